@@ -1,0 +1,167 @@
+#include "Runtime/Threads/Thread.h"
+
+#include <cerrno>
+#include <ctime>
+#include <dlfcn.h>
+#include <sched.h>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Memory/Allocation.h"
+
+namespace
+{
+pthread_t g_MainThread = pthread_self();
+}
+
+ThreadID CurrentThreadID() { return pthread_self(); }
+ThreadID MainThreadID() { return g_MainThread; }
+void RecordMainThread() { g_MainThread = pthread_self(); }
+bool IsMainThread() { return pthread_equal(pthread_self(), g_MainThread) != 0; }
+bool MayContinueAfterFatalCheck() { return false; }
+
+void ThreadSleep(double seconds)
+{
+    float asFloat = static_cast<float>(seconds);
+    if (asFloat < 0.0f)
+        asFloat -= 0.99999994f;
+    long whole = static_cast<long>(asFloat);
+    if (whole < 0 || seconds < 0.0)
+        return;
+    long micro = static_cast<long>((seconds - static_cast<double>(whole)) * 1000000.0);
+    timespec request{whole, micro * 1000};
+    timespec remaining{};
+    // A signal may cut the sleep short; sleep out the rest.
+    while (nanosleep(&request, &remaining) == -1 && errno == EINTR)
+        request = remaining;
+}
+
+int Thread::ComputeOsPriority(int priorityCode, int minimum, int maximum, int defaultPriority)
+{
+    switch (priorityCode)
+    {
+        case kLowestPriority: return minimum;
+        case kBelowNormalPriority: return minimum + (defaultPriority - minimum) / 2;
+        case kNormalPriority: return defaultPriority;
+        case kHighPriority: return maximum;
+        default: return minimum;
+    }
+}
+
+void Thread::StartThread(EntryFunction entry, void* userData, uint32_t stackSize, int processor)
+{
+    m_QuitRequested.store(false);
+    m_Entry = entry;
+    m_UserData = userData;
+    m_Running.store(true);
+    CreateOsThread(stackSize, processor);
+}
+
+void Thread::CreateOsThread(uint32_t stackSize, int processor)
+{
+    m_DefaultOsPriority = 0;
+    m_Processor = processor; // recorded only: no affinity is applied
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    if (stackSize != 0)
+        pthread_attr_setstacksize(&attr, stackSize);
+    m_HasThread = pthread_create(&m_Thread, &attr, &Thread::ThreadEntry, this) == 0;
+    pthread_attr_destroy(&attr);
+    if (!m_HasThread)
+    {
+        m_Running.store(false);
+        return;
+    }
+    int policy = 0;
+    sched_param param{};
+    if (pthread_getschedparam(m_Thread, &policy, &param) == 0)
+        m_DefaultOsPriority = param.sched_priority;
+    if (m_Priority != kNormalPriority)
+        ApplyThreadPriority();
+}
+
+void* Thread::ThreadEntry(void* self)
+{
+    Thread* thread = static_cast<Thread*>(self);
+    InitializeMemoryForThread();
+    thread->SetCurrentThreadName();
+    void* result = thread->m_Entry(thread->m_UserData);
+    thread->m_Running.store(false, std::memory_order_seq_cst);
+    CleanupMemoryForThread();
+    return result;
+}
+
+void Thread::SetCurrentThreadName()
+{
+    if (m_Name == nullptr)
+        return;
+    using SetNameFunction = int (*)(pthread_t, const char*);
+    static SetNameFunction setName = reinterpret_cast<SetNameFunction>(dlsym(RTLD_DEFAULT, "pthread_setname_np"));
+    if (setName == nullptr)
+        return;
+    // Linux keeps at most 15 characters of a thread name.
+    char shortName[16] = {};
+    for (int i = 0; i < 15 && m_Name[i] != '\0'; ++i)
+        shortName[i] = m_Name[i];
+    setName(pthread_self(), shortName);
+}
+
+void Thread::ApplyThreadPriority()
+{
+    if (!m_HasThread)
+        return;
+    int policy = 0;
+    sched_param param{};
+    if (pthread_getschedparam(m_Thread, &policy, &param) != 0)
+        return;
+    int target = ComputeOsPriority(m_Priority, sched_get_priority_min(policy), sched_get_priority_max(policy), m_DefaultOsPriority);
+    if (target == param.sched_priority)
+        return;
+    // Without privileges a real-time range cannot be entered; the thread keeps its defaults then.
+    param.sched_priority = target;
+    pthread_setschedparam(m_Thread, policy, &param);
+}
+
+void Thread::SetPriority(int priorityCode)
+{
+    if (priorityCode == m_Priority)
+        return;
+    m_Priority = priorityCode;
+    if (IsRunning())
+        ApplyThreadPriority();
+}
+
+void Thread::RequestQuit()
+{
+    m_QuitRequested.store(true, std::memory_order_seq_cst);
+}
+
+void Thread::Join(bool signalQuit)
+{
+    if (IsRunning() && signalQuit)
+        m_QuitRequested.store(true, std::memory_order_seq_cst);
+    JoinOsThread();
+    m_Running.store(false);
+}
+
+bool Thread::IsCurrentThread() const
+{
+    return m_HasThread && pthread_equal(m_Thread, pthread_self()) != 0;
+}
+
+void Thread::JoinOsThread()
+{
+    if (!m_HasThread)
+        return;
+    if (IsCurrentThread())
+    {
+        ReportMessage(FormatToString("***Thread '%s' tried to join itself!***", m_Name ? m_Name : "").c_str(), 0, "", 97, kLogModeError, 0);
+        // Joining oneself cannot succeed; the handle is forgotten as after a failed join.
+        ReportMessage(FormatToString("Error joining threads: %d", EDEADLK).c_str(), 0, "", 104, kLogModeError, 0);
+        m_HasThread = false;
+        return;
+    }
+    int result = pthread_join(m_Thread, nullptr);
+    if (result != 0)
+        ReportMessage(FormatToString("Error joining threads: %d", result).c_str(), 0, "", 104, kLogModeError, 0);
+    m_HasThread = false;
+}

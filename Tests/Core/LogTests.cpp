@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Log.h"
+
+namespace
+{
+struct Printed
+{
+    int level;
+    std::string text;
+};
+
+std::vector<Printed> g_Printed;
+int g_HookResult = 0;
+
+int RecordingPrintHook(int level, const char* format, va_list args)
+{
+    g_Printed.push_back({level, FormatToStringV(format, args)});
+    return g_HookResult;
+}
+
+struct Heard
+{
+    std::string message;
+    int type;
+};
+std::vector<Heard> g_Heard;
+
+void RecordingListener(const std::string& message, const std::string&, int type)
+{
+    g_Heard.push_back({message, type});
+}
+
+void ReportingListener(const std::string& message, const std::string&, int type)
+{
+    g_Heard.push_back({message, type});
+    ReportMessage("nested", 0, "", 1, kLogModeError, 0);
+}
+
+class LogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Printed.clear();
+        g_Heard.clear();
+        g_HookResult = 0;
+        SetPrintHook(&RecordingPrintHook);
+    }
+    void TearDown() override
+    {
+        SetLogListener(nullptr);
+        SetPrintHook(nullptr);
+        ClearReportedMessages();
+    }
+};
+}
+
+TEST_F(LogTest, EntryLayoutsFollowErrorNumberAndLineFeed)
+{
+    ReportMessage("msg", 0, "", 12, kLogModeError, 0);
+    ReportMessage("msg", 5, "", 12, kLogModeError, 0);
+    FormatAndDispatchLog("one line", "", nullptr, 0, "f.cpp", 3, kLogModeError, 0);
+    FormatAndDispatchLog("one line", "", nullptr, 7, "f.cpp", 3, kLogModeError, 0);
+    ASSERT_EQ(g_Printed.size(), 4u);
+    EXPECT_EQ(g_Printed[0].text, "msg\n \n(Filename:  Line: 12)\n\n");
+    EXPECT_EQ(g_Printed[1].text, "msg\n \n(Error: 5 Filename:  Line: 12)\n\n");
+    EXPECT_EQ(g_Printed[2].text, "one line (Filename: f.cpp Line: 3)\n");
+    EXPECT_EQ(g_Printed[3].text, "one line (Error: 7 Filename: f.cpp Line: 3)\n");
+}
+
+TEST_F(LogTest, ModeMapsToListenerTypeAndConsoleLevel)
+{
+    struct Case
+    {
+        int32_t mode;
+        int type;
+        int level;
+    };
+    const Case cases[] = {
+        {0x1, 0, 0}, {0x4, 3, 3}, {0x200, 2, 2}, {0x100, 0, 0}, {0x8011, 0, 0}, {0x804, 0, 3},
+        {0x4400, 3, 3}, {0x4200, 2, 2}, {0x4100, 0, 0}, {0x204000, 1, 1}, {0x20104, 4, 3}, {0x1000, 2, 0},
+    };
+    SetLogListener(&RecordingListener);
+    for (const Case& c : cases)
+    {
+        g_Printed.clear();
+        g_Heard.clear();
+        ReportMessage("m", 0, "", 0, c.mode, 0);
+        ASSERT_EQ(g_Heard.size(), 1u) << std::hex << c.mode;
+        EXPECT_EQ(g_Heard[0].type, c.type) << std::hex << c.mode;
+        ASSERT_EQ(g_Printed.size(), 1u);
+        EXPECT_EQ(g_Printed[0].level, c.level) << std::hex << c.mode;
+    }
+}
+
+TEST_F(LogTest, ListenerHearsOtherThreadsOnlyWhenAllowed)
+{
+    SetLogListener(&RecordingListener, false);
+    std::thread([] { ReportMessage("worker", 0, "", 0, kLogModeError, 0); }).join();
+    EXPECT_TRUE(g_Heard.empty());
+    EXPECT_EQ(g_Printed.size(), 1u);
+
+    SetLogListener(&RecordingListener, true);
+    std::thread([] { ReportMessage("worker", 0, "", 0, kLogModeError, 0); }).join();
+    EXPECT_EQ(g_Heard.size(), 1u);
+}
+
+TEST_F(LogTest, ReportFromInsideListenerIsDropped)
+{
+    SetLogListener(&ReportingListener);
+    ReportMessage("outer", 0, "", 0, kLogModeError, 0);
+    ASSERT_EQ(g_Heard.size(), 1u);
+    EXPECT_EQ(g_Heard[0].message, "outer");
+    ASSERT_EQ(g_Printed.size(), 1u);
+    // The guard is released afterwards.
+    ReportMessage("next", 0, "", 0, kLogModeError, 0);
+    EXPECT_EQ(g_Heard.size(), 2u);
+}
+
+TEST_F(LogTest, PrintHookDecidesWhetherConsoleGetsOutput)
+{
+    testing::internal::CaptureStdout();
+    g_HookResult = 0;
+    LogPrintf("hidden %d\n", 1);
+    g_HookResult = 1;
+    LogPrintf("shown %d\n", 2);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "shown 2\n");
+    ASSERT_EQ(g_Printed.size(), 2u);
+    EXPECT_EQ(g_Printed[0].level, kConsoleLevelPlain);
+}
+
+TEST_F(LogTest, OnceStoreReportsEachTripleOnce)
+{
+    ReportMessageOnce("same", 0x200, 1);
+    ReportMessageOnce("same", 0x200, 2);
+    ReportMessageOnce("same", 0x200, 1);
+    ReportMessageOnce("same", 0x100, 1);
+    EXPECT_EQ(g_Printed.size(), 3u);
+    ClearReportedMessages();
+    ReportMessageOnce("same", 0x200, 1);
+    EXPECT_EQ(g_Printed.size(), 4u);
+}
+
+TEST_F(LogTest, OnceStoreIsSafeAcrossThreads)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 200; ++i)
+                ReportMessageOnce("threaded " + std::to_string(i % 50), 0x200, 0);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    ClearReportedMessages();
+    SUCCEED();
+}
+
+TEST_F(LogTest, PrintLongTextSplitsLinesAndLongPieces)
+{
+    g_HookResult = 0;
+    PrintLongText("a\r\n\r\nb");
+    ASSERT_EQ(g_Printed.size(), 2u);
+    EXPECT_EQ(g_Printed[0].text, "a\n");
+    EXPECT_EQ(g_Printed[1].text, "b\n");
+
+    g_Printed.clear();
+    PrintLongText(std::string(2500, 'x').c_str(), -1);
+    ASSERT_EQ(g_Printed.size(), 3u);
+    EXPECT_EQ(g_Printed[0].text.size(), 1024u);
+    EXPECT_EQ(g_Printed[1].text.size(), 1024u);
+    EXPECT_EQ(g_Printed[2].text.size(), 455u);
+}
+
+TEST_F(LogTest, FormatToStringCutsAtBufferSize)
+{
+    std::string big(20000, 'q');
+    std::string result = FormatToString("%s", big.c_str());
+    EXPECT_EQ(result.size(), 10239u);
+    EXPECT_EQ(FormatToString("%d-%s", 42, "x"), "42-x");
+}

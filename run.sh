@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the player and runs it.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash ./setup.sh
+build=${QUARN_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quarn
+exec "$build/Classes/quarn" "$@"

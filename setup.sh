@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the player and the tests need.
+# Quiet and quick when everything is already there.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build ccache pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # engine core
+  uuid-dev zlib1g-dev liblzma-dev
+  # shell, graphics (GLES through Mesa, headless under Xvfb or SDL's offscreen driver)
+  libsdl2-dev libegl-dev libgles-dev libgl1-mesa-dri libglu1-mesa-dev xvfb xauth
+  # images, fonts, physics, containers
+  libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libsparsehash-dev
+  # sound decoding and web requests
+  libvorbis-dev libmpg123-dev libsndfile1-dev libxmp-dev libcurl4-openssl-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
