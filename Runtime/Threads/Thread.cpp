@@ -95,10 +95,13 @@ void Thread::CreateOsThread(uint32_t stackSize, int processor)
     pthread_attr_init(&attr);
     if (stackSize != 0)
         pthread_attr_setstacksize(&attr, stackSize);
-    m_HasThread = pthread_create(&m_Thread, &attr, &Thread::ThreadEntry, this) == 0;
+    // Set before the thread exists: its body may already look at it (a thread that joins itself).
+    m_HasThread = true;
+    const bool created = pthread_create(&m_Thread, &attr, &Thread::ThreadEntry, this) == 0;
     pthread_attr_destroy(&attr);
-    if (!m_HasThread)
+    if (!created)
     {
+        m_HasThread = false;
         m_Running.store(false);
         return;
     }

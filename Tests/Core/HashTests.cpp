@@ -96,14 +96,21 @@ TEST(SpookyHash, KeySweepCoversShortAndLongPathsWithSeeds)
 {
     // The final pass hashes 4,096 bytes (long path); the keys, up to 255 bytes, cross from the short
     // path (191 bytes) to the long one (192 bytes) with a different seed each.
-    auto spooky = [](const void* key, int length, uint32_t seed, void* out) {
-        uint64_t h[2] = {seed, seed};
-        SpookyHash128(key, static_cast<size_t>(length), &h[0], &h[1]);
-        std::memcpy(out, h, 16);
+    struct Case
+    {
+        size_t bytes; // how much of the 128-bit result each pass keeps
+        uint32_t expected;
     };
-    EXPECT_EQ(KeySweepValue(16, spooky), 0x893CFCBEu);
-    EXPECT_EQ(KeySweepValue(8, spooky), 0x972C4BDCu);
-    EXPECT_EQ(KeySweepValue(4, spooky), 0xA48BE265u);
+    const Case cases[] = {{16, 0x893CFCBEu}, {8, 0x972C4BDCu}, {4, 0xA48BE265u}};
+    for (const Case& c : cases)
+    {
+        auto spooky = [&c](const void* key, int length, uint32_t seed, void* out) {
+            uint64_t h[2] = {seed, seed};
+            SpookyHash128(key, static_cast<size_t>(length), &h[0], &h[1]);
+            std::memcpy(out, h, c.bytes);
+        };
+        EXPECT_EQ(KeySweepValue(c.bytes, spooky), c.expected) << c.bytes;
+    }
 }
 
 TEST(SpookyHash, ChainingPassesThePreviousResultAsSeeds)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "Platform/Shell/ConsolePrintHook.h"
+#include "Runtime/Core/Log.h"
 
 namespace
 {
@@ -51,4 +52,15 @@ TEST(ConsolePrintHook, SystemLogHookLetsPrintingGoOn)
 {
     for (int level : {0, 1, 2, 3, 5})
         EXPECT_NE(CallHook(&LogToSystemConsole, level, "shell hook test %d %s\n", level, "text"), 0) << level;
+}
+
+TEST(ConsolePrintHook, EngineConsoleStillPrintsWithSystemLogHook)
+{
+    SetPrintHook(&LogToSystemConsole);
+    testing::internal::CaptureStdout();
+    LogPrintf("plain %d\n", 1);
+    ReportMessage("entry", 0, "", 3, kLogModeInfo, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    SetPrintHook(nullptr);
+    EXPECT_EQ(out, "plain 1\nentry\n \n(Filename:  Line: 3)\n\n");
 }
