@@ -1,6 +1,6 @@
 #include "Runtime/Core/YesNoPreferences.h"
 
-#include "Platform/Shell/PlayerPrefs.h"
+#include "Platform/Defaults/PlayerPrefs.h"
 
 bool GetPreferenceBool(const std::string& key, bool defaultValue)
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Shell/PlayerPrefs.h"
+#include "Platform/Defaults/PlayerPrefs.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Core/VersionNumber.h"
 #include "Runtime/Core/YesNoPreferences.h"
