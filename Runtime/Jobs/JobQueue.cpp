@@ -127,6 +127,7 @@ void JobQueue::Shutdown(int quitMode)
         FreeWithLabel(m_Workers, kMemThread);
     m_Workers = nullptr;
 
+    DrainGroupQueue();
     // Another queue may still be popping from the shared free stacks; only the last one empties them.
     if (g_LiveQueues.fetch_sub(1) == 1)
         ReleaseFreeJobMemory();
@@ -134,6 +135,27 @@ void JobQueue::Shutdown(int quitMode)
     m_GroupQueue->~AtomicQueue();
     FreeWithLabel(m_GroupQueue, kMemThread);
     m_GroupQueue = nullptr;
+}
+
+void JobQueue::DrainGroupQueue()
+{
+    // Groups still queued here were either finished by a thread that completed their fence (only the
+    // node is left to recycle) or never started; the latter are dropped, and their fences read finished.
+    while (AtomicQueueNode* node = m_GroupQueue->Dequeue())
+    {
+        JobGroup* group = GroupOfNode(node);
+        group->node = node;
+        TaggedPointer word = AtomicLoadTagged(&group->word);
+        if (word.pointer != nullptr &&
+            AtomicCompareExchangeTagged(&group->word, word, TaggedPointer{nullptr, word.tag + 2}))
+        {
+            g_FreeJobs.PushAll(static_cast<JobNode*>(word.pointer), group->lastJob);
+            group->remaining.store(0, std::memory_order_release);
+            RecycleGroup(group);
+            continue;
+        }
+        ReleaseQueuedNode(group);
+    }
 }
 
 void JobQueue::SetWorkerPriority(int priorityCode)
@@ -399,7 +421,11 @@ JobNode* JobQueue::StealJob(JobGroup* group, uint32_t fenceVersion)
         JobNode* job = static_cast<JobNode*>(m_ReadyStack.Pop());
         if (job == nullptr)
             break;
-        if (job->group == group)
+        // The group may have finished and started again as another submission between the version
+        // check and the pop: a job of that newer run must not be taken for one of the awaited run. The
+        // popped job keeps its run unfinished, so a version read now tells the two apart.
+        bool sameRun = job->group == group && static_cast<uint32_t>(group->Version()) == fenceVersion - 1;
+        if (sameRun)
         {
             found = job;
             break;

@@ -62,6 +62,7 @@ private:
     JobNode* StealJob(JobGroup* group, uint32_t fenceVersion);
     void MoveOneQueuedGroupToReadyStack();
     void ReleaseQueuedNode(JobGroup* group);
+    void DrainGroupQueue();
 
     AtomicStack m_ReadyStack;
     AtomicQueue* m_GroupQueue = nullptr;

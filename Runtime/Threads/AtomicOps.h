@@ -5,8 +5,8 @@
 // Lock-free building blocks of the job scheduler and the stream ring buffer.
 
 // A pointer and a 64-bit word that change together in one 128-bit compare-and-swap. The word is a
-// tag (stack and queue heads) or a version (job groups). The pointer comes first: a reader that
-// loads only the pointer synchronises with the writer's compare-and-swap on the same address.
+// tag (stack and queue heads) or a version (job groups). The pointer sits at the pair's own address,
+// the one every compare-and-swap of the pair synchronises on.
 struct alignas(16) TaggedPointer
 {
     void* pointer;
@@ -23,7 +23,13 @@ inline TaggedPointer AtomicLoadTagged(const TaggedPointer* target)
     return result;
 }
 
-inline uint64_t AtomicLoadTag(const TaggedPointer* target) { return __atomic_load_n(&target->tag, __ATOMIC_ACQUIRE); }
+// Reads the word alone. The pointer is loaded first (and dropped) so that the read also synchronises
+// with compare-and-swaps on the pair's address; race detectors track synchronisation per address.
+inline uint64_t AtomicLoadTag(const TaggedPointer* target)
+{
+    (void)__atomic_load_n(&target->pointer, __ATOMIC_ACQUIRE);
+    return __atomic_load_n(&target->tag, __ATOMIC_ACQUIRE);
+}
 
 // The fallback for processors without a native 128-bit compare-and-swap: a small table of spin
 // locks keyed by address. Always compiled, so that it can be tested on every machine.

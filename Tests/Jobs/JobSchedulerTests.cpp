@@ -437,6 +437,7 @@ TEST(JobQueue, OwnQueueFinishesQueuedJobsWhenShutDownWhenIdle)
 
 TEST(JobQueue, ManyThreadsScheduleAndStealWithDependencies)
 {
+    ReportedErrors errors;
     WorkerPool pool(4);
     constexpr int kSchedulers = 3;
     constexpr int kRounds = 150;
@@ -485,4 +486,5 @@ TEST(JobQueue, ManyThreadsScheduleAndStealWithDependencies)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
+    EXPECT_TRUE(errors.Take().empty());
 }
