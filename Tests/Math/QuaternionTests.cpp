@@ -70,7 +70,7 @@ TEST(Quaternion, EulerRoundTripsThroughQuaternionsIncludingGimbalLock)
             EXPECT_GE(back[i], -1e-4f);
             EXPECT_LE(back[i], kTwoPI - 1e-4f);
         }
-        EXPECT_TRUE(SameRotation(EulerToQuaternion(back), q, 2e-3f)) << a.x << " " << a.y << " " << a.z;
+        EXPECT_TRUE(SameRotation(EulerToQuaternion(back), q, 1e-5f)) << a.x << " " << a.y << " " << a.z;
     }
 
     // Away from the poles the angles themselves come back, wrapped into one turn.
