@@ -28,11 +28,16 @@ public:
     bool GetResolve() const { return m_Resolve; }
     uint32_t GetMetaFlagsInForce() const { return m_MetaFlags.back(); }
 
+    // Meta flags given to a structure or container are in force for every reference inside it, as
+    // the type tree's nodes inherit them.
     template<class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = 0)
     {
         if constexpr (!SerializePrimitive<T> && !std::is_enum_v<T>)
+        {
+            MetaFlagScope scope(*this, metaFlags);
             data.Transfer(*this);
+        }
     }
     void Transfer(std::string&, const char*, uint32_t = 0) {}
     template<class T, class A>
@@ -40,6 +45,7 @@ public:
     {
         if constexpr (!SerializePrimitive<T> && !std::is_enum_v<T>)
         {
+            MetaFlagScope scope(*this, metaFlags);
             for (T& element : data)
                 Transfer(element, "data");
         }
@@ -47,6 +53,7 @@ public:
     template<class A, class B>
     void Transfer(std::pair<A, B>& data, const char* name, uint32_t metaFlags = 0)
     {
+        MetaFlagScope scope(*this, metaFlags);
         Transfer(data.first, "first");
         Transfer(data.second, "second");
     }
@@ -54,6 +61,7 @@ public:
     void Transfer(std::map<K, V, C, A>& data, const char* name, uint32_t metaFlags = 0)
     {
         // Keys may hold references too; a changed key moves its entry.
+        MetaFlagScope scope(*this, metaFlags);
         std::vector<std::pair<K, V>> entries(data.begin(), data.end());
         for (auto& entry : entries)
             Transfer(entry, "data");
@@ -75,6 +83,21 @@ public:
     void PopMetaFlags() { m_MetaFlags.pop_back(); }
 
 private:
+    struct MetaFlagScope
+    {
+        MetaFlagScope(PPtrRemapper& remapper, uint32_t flags) : m_Remapper(flags != 0 ? &remapper : nullptr)
+        {
+            if (m_Remapper != nullptr)
+                m_Remapper->PushMetaFlags(flags);
+        }
+        ~MetaFlagScope()
+        {
+            if (m_Remapper != nullptr)
+                m_Remapper->PopMetaFlags();
+        }
+        PPtrRemapper* m_Remapper;
+    };
+
     GenerateIDFunctor& m_Functor;
     std::vector<uint32_t> m_MetaFlags;
     bool m_Resolve;
