@@ -102,7 +102,8 @@ int64_t BlockCursorReader::EndReading()
 
 void BlockCursorReader::Fail(void* destination, size_t size)
 {
-    std::memset(destination, 0, size);
+    if (size != 0)
+        std::memset(destination, 0, size);
 }
 
 void BlockCursorReader::ReadSlow(void* destination, size_t size)

@@ -33,7 +33,8 @@ public:
     {
         if (std::ptrdiff_t(size) <= m_BlockEnd - m_Current)
         {
-            std::memcpy(destination, m_Current, size);
+            if (size != 0) // constant for single values; empty arrays may pass null
+                std::memcpy(destination, m_Current, size);
             m_Current += size;
         }
         else

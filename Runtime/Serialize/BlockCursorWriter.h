@@ -19,7 +19,8 @@ public:
     {
         if (std::ptrdiff_t(size) < m_BlockEnd - m_Current)
         {
-            std::memcpy(m_Current, source, size);
+            if (size != 0) // constant for single values; empty arrays may pass null
+                std::memcpy(m_Current, source, size);
             m_Current += size;
         }
         else
