@@ -15,6 +15,15 @@ struct Vector3f
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
 
+    static const char* GetTypeString() { return "Vector3f"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+
     Vector3f& operator+=(const Vector3f& v) { x += v.x; y += v.y; z += v.z; return *this; }
     Vector3f& operator-=(const Vector3f& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
     Vector3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
