@@ -63,14 +63,15 @@ int Counted::alive = 0;
 
 TEST(StartupTable, LabelledStaticObjectLivesBetweenPasses)
 {
-    LabelledStatic<Counted> onFirstUse(kMemUtility, "Tests", "a name that is much longer than thirty-one characters", kCreateOnFirstUse);
+    // Static: the records join the process table, whose clean-up pass reads them after the test.
+    static LabelledStatic<Counted> onFirstUse(kMemUtility, "Tests", "a name that is much longer than thirty-one characters", kCreateOnFirstUse);
     EXPECT_EQ(onFirstUse.Get(), nullptr);
     EXPECT_EQ(onFirstUse.GetOrCreate().value, 7);
     EXPECT_EQ(Counted::alive, 1);
     EXPECT_EQ(std::string(onFirstUse.GetRecord().name), "a name that is much longer than");
     EXPECT_EQ(std::string(onFirstUse.GetRecord().area), "Tests");
 
-    LabelledStatic<Counted> now(kMemUtility, nullptr, nullptr, kCreateNow);
+    static LabelledStatic<Counted> now(kMemUtility, nullptr, nullptr, kCreateNow);
     EXPECT_NE(now.Get(), nullptr);
     EXPECT_EQ(Counted::alive, 2);
     EXPECT_EQ(std::string(now.GetRecord().area), "");
