@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,9 +18,13 @@ struct Printed
 std::vector<Printed> g_Printed;
 int g_HookResult = 0;
 
+std::mutex g_PrintedMutex; // the hook runs on whichever thread logs
+
 int RecordingPrintHook(int level, const char* format, va_list args)
 {
-    g_Printed.push_back({level, FormatToStringV(format, args)});
+    std::string text = FormatToStringV(format, args);
+    std::lock_guard<std::mutex> lock(g_PrintedMutex);
+    g_Printed.push_back({level, std::move(text)});
     return g_HookResult;
 }
 

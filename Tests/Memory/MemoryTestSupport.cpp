@@ -47,3 +47,8 @@ bool CapturedLog::Contains(const std::string& text) const
             return true;
     return false;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The out-of-memory tests ask for impossible sizes on purpose: the C heap must answer null.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
