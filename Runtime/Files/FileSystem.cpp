@@ -84,6 +84,7 @@ void DestroyFileSystemHook()
 }
 
 // The file system exists from before the start-up pass until after the clean-up pass.
+// Every program that links the library keeps this registrar (see the library's link options).
 struct FileSystemHooksRegistrar
 {
     FileSystemHooksRegistrar()
@@ -92,6 +93,10 @@ struct FileSystemHooksRegistrar
     }
 } s_FileSystemHooksRegistrar;
 }
+
+// Referenced from the link line of every program that links the library, so that this object,
+// and with it the registrar above, is never left out of the link.
+extern "C" const int g_QuarnFilesHooksAnchor = 1;
 
 Mutex& FileSystemLock()
 {

@@ -163,9 +163,6 @@ bool LocalFileSystemPosix::SetLength(FileEntry& entry, uint64_t length)
 
 uint64_t LocalFileSystemPosix::Size(FileEntry& entry)
 {
-    FILE* stream = Stream(entry);
-    if (stream != nullptr)
-        std::fflush(stream);
     struct stat status;
     if (stat(entry.m_Path, &status) != 0)
         return 0;

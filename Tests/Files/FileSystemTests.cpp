@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <set>
+#include <thread>
 #include <string>
 #include <sys/stat.h>
 
@@ -398,4 +401,35 @@ TEST(File, MemoryFilesThroughTheSameFileObject)
     EXPECT_TRUE(file.Write("two", 3));
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(ReadWhole("mem:/log"), "onetwo");
+}
+
+TEST(FileSystem, PathsResolveWhileAnotherThreadMountsAndUnmounts)
+{
+    FileSystem& fs = GetFileSystem();
+    std::vector<std::unique_ptr<MemoryFileSystem>> handlers;
+    for (int i = 0; i < 8; ++i)
+        handlers.push_back(std::make_unique<MemoryFileSystem>("spin:/"));
+    std::atomic<bool> done{false};
+    std::atomic<int> wrongOwners{0};
+    std::thread resolver([&] {
+        while (!done.load())
+        {
+            FileEntry entry("spin:/x");
+            bool known = entry.m_Owner == fs.GetLocalFileSystem();
+            for (const auto& handler : handlers)
+                known = known || entry.m_Owner == handler.get();
+            if (!known)
+                ++wrongOwners;
+        }
+    });
+    for (int round = 0; round < 2000; ++round)
+    {
+        for (const auto& handler : handlers)
+            fs.Mount(handler.get());
+        for (const auto& handler : handlers)
+            fs.Unmount(handler.get());
+    }
+    done.store(true);
+    resolver.join();
+    EXPECT_EQ(wrongOwners.load(), 0);
 }
