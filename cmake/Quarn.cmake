@@ -18,5 +18,5 @@ function(quarn_test area)
   add_executable(${exe} ${sources} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quarn_test_main)
   gtest_discover_tests(${exe} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QUARN_TEST=1")
+                       PROPERTIES ENVIRONMENT "QUARN_TEST=1;QUARN_PREFS_PATH=${CMAKE_BINARY_DIR}/test-prefs/${area}.bin")
 endfunction()

@@ -19,16 +19,47 @@ void RecordMainThread() { g_MainThread = pthread_self(); }
 bool IsMainThread() { return pthread_equal(pthread_self(), g_MainThread) != 0; }
 bool MayContinueAfterFatalCheck() { return false; }
 
+bool ThreadSleepDuration(double seconds, long& wholeSeconds, long& microseconds)
+{
+    // The whole seconds come from the time rounded to a float, the microseconds from the rest.
+    const float asFloat = static_cast<float>(seconds);
+    if (!(asFloat >= 0.0f)) // negative, or not a number
+        return false;
+    constexpr float kLongestSleep = 2147483648.0f;
+    if (asFloat >= kLongestSleep)
+    {
+        wholeSeconds = 2147483647;
+        microseconds = 0;
+        return true;
+    }
+    long whole = static_cast<long>(asFloat);
+    long long micro = static_cast<long long>((seconds - static_cast<double>(whole)) * 1000000.0);
+    // The float may round above or below the request; carry, so that nanosleep gets a valid time
+    // instead of failing and not sleeping at all.
+    whole += static_cast<long>(micro / 1000000);
+    micro %= 1000000;
+    if (micro < 0)
+    {
+        micro += 1000000;
+        whole -= 1;
+    }
+    if (whole < 0)
+    {
+        whole = 0;
+        micro = 0;
+    }
+    wholeSeconds = whole;
+    microseconds = static_cast<long>(micro);
+    return true;
+}
+
 void ThreadSleep(double seconds)
 {
-    float asFloat = static_cast<float>(seconds);
-    if (asFloat < 0.0f)
-        asFloat -= 0.99999994f;
-    long whole = static_cast<long>(asFloat);
-    if (whole < 0 || seconds < 0.0)
+    long whole = 0;
+    long micro = 0;
+    if (!ThreadSleepDuration(seconds, whole, micro))
         return;
-    long micro = static_cast<long>((seconds - static_cast<double>(whole)) * 1000000.0);
-    timespec request{whole, micro * 1000};
+    timespec request{static_cast<time_t>(whole), micro * 1000};
     timespec remaining{};
     // A signal may cut the sleep short; sleep out the rest.
     while (nanosleep(&request, &remaining) == -1 && errno == EINTR)
@@ -64,10 +95,13 @@ void Thread::CreateOsThread(uint32_t stackSize, int processor)
     pthread_attr_init(&attr);
     if (stackSize != 0)
         pthread_attr_setstacksize(&attr, stackSize);
-    m_HasThread = pthread_create(&m_Thread, &attr, &Thread::ThreadEntry, this) == 0;
+    // Set before the thread exists: its body may already look at it (a thread that joins itself).
+    m_HasThread = true;
+    const bool created = pthread_create(&m_Thread, &attr, &Thread::ThreadEntry, this) == 0;
     pthread_attr_destroy(&attr);
-    if (!m_HasThread)
+    if (!created)
     {
+        m_HasThread = false;
         m_Running.store(false);
         return;
     }
@@ -155,8 +189,10 @@ void Thread::JoinOsThread()
     if (IsCurrentThread())
     {
         ReportMessage(FormatToString("***Thread '%s' tried to join itself!***", m_Name ? m_Name : "").c_str(), 0, "", 97, kLogModeError, 0);
-        // Joining oneself cannot succeed; the handle is forgotten as after a failed join.
+        // Joining oneself cannot succeed; the handle is forgotten as after a failed join. Detached,
+        // the thread still gives its resources back when it ends.
         ReportMessage(FormatToString("Error joining threads: %d", EDEADLK).c_str(), 0, "", 104, kLogModeError, 0);
+        pthread_detach(m_Thread);
         m_HasThread = false;
         return;
     }

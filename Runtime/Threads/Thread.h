@@ -13,6 +13,8 @@ bool IsMainThread();
 
 // Sleeps for the given seconds with microsecond resolution; a negative time returns at once.
 void ThreadSleep(double seconds);
+// The whole seconds and microseconds (0 to 999,999) that ThreadSleep waits; false when it returns at once.
+bool ThreadSleepDuration(double seconds, long& wholeSeconds, long& microseconds);
 
 // Code that detects a fatal internal condition asks this and stops the program when it answers false.
 bool MayContinueAfterFatalCheck();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,10 +16,12 @@ struct Printed
 };
 
 std::vector<Printed> g_Printed;
+std::mutex g_PrintedLock; // the hook is called from every reporting thread
 int g_HookResult = 0;
 
 int RecordingPrintHook(int level, const char* format, va_list args)
 {
+    std::lock_guard<std::mutex> lock(g_PrintedLock);
     g_Printed.push_back({level, FormatToStringV(format, args)});
     return g_HookResult;
 }
@@ -157,8 +160,8 @@ TEST_F(LogTest, OnceStoreIsSafeAcrossThreads)
         });
     for (std::thread& t : threads)
         t.join();
-    ClearReportedMessages();
-    SUCCEED();
+    // 50 distinct messages, each reported once however the threads raced.
+    EXPECT_EQ(g_Printed.size(), 50u);
 }
 
 TEST_F(LogTest, PrintLongTextSplitsLinesAndLongPieces)

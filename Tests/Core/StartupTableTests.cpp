@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,15 @@ TEST(StartupTable, EntryRegisteredDuringPassRunsInSamePass)
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"start first", "start late"}));
 }
 
+TEST(StartupTableDeathTest, FullTableSaysWhyBeforeStopping)
+{
+    auto table = std::make_unique<StartupTable>();
+    for (int i = 0; i < kStartupTableCapacity; ++i)
+        table->Register(&Start, &Clean, 0, const_cast<char*>("filler"));
+    EXPECT_EQ(table->GetCount(), kStartupTableCapacity);
+    EXPECT_DEATH(table->Register(&Start, &Clean, 0, const_cast<char*>("one too many")), "Start-up table is full");
+}
+
 namespace
 {
 struct Counted
@@ -59,24 +70,37 @@ struct Counted
     int value = 7;
 };
 int Counted::alive = 0;
+
+// Registered in the process table like every labelled static object: they must outlive the
+// clean-up pass that StopEngineCore runs after the tests.
+LabelledStatic<Counted> g_CreatedInStartupPass(kMemUtility, "Tests", "StartupPass", kCreateInStartupPass);
+LabelledStatic<Counted> g_CreatedNow(kMemUtility, nullptr, nullptr, kCreateNow);
+LabelledStatic<Counted> g_CreatedOnFirstUse(kMemUtility, "Tests", "a name that is much longer than thirty-one characters",
+                                            kCreateOnFirstUse);
 }
 
-TEST(StartupTable, LabelledStaticObjectLivesBetweenPasses)
+TEST(StartupTable, LabelledStaticObjectsAreCreatedByTheirMode)
 {
-    LabelledStatic<Counted> onFirstUse(kMemUtility, "Tests", "a name that is much longer than thirty-one characters", kCreateOnFirstUse);
-    EXPECT_EQ(onFirstUse.Get(), nullptr);
-    EXPECT_EQ(onFirstUse.GetOrCreate().value, 7);
-    EXPECT_EQ(Counted::alive, 1);
-    EXPECT_EQ(std::string(onFirstUse.GetRecord().name), "a name that is much longer than");
-    EXPECT_EQ(std::string(onFirstUse.GetRecord().area), "Tests");
+    // The test main has run the start-up pass, as the player does.
+    ASSERT_NE(g_CreatedInStartupPass.Get(), nullptr);
+    EXPECT_EQ(g_CreatedInStartupPass.Get()->value, 7);
+    ASSERT_NE(g_CreatedNow.Get(), nullptr);
+    EXPECT_EQ(std::string(g_CreatedNow.GetRecord().area), "");
+    EXPECT_EQ(std::string(g_CreatedNow.GetRecord().name), "");
 
-    LabelledStatic<Counted> now(kMemUtility, nullptr, nullptr, kCreateNow);
-    EXPECT_NE(now.Get(), nullptr);
-    EXPECT_EQ(Counted::alive, 2);
-    EXPECT_EQ(std::string(now.GetRecord().area), "");
-    // Objects registered in the process table are destroyed by its clean-up pass; do it by hand here.
-    now.GetRecord().destroy(const_cast<LabelledStaticRecord*>(&now.GetRecord()));
-    onFirstUse.GetRecord().destroy(const_cast<LabelledStaticRecord*>(&onFirstUse.GetRecord()));
-    EXPECT_EQ(Counted::alive, 0);
-    EXPECT_EQ(now.Get(), nullptr);
+    EXPECT_EQ(g_CreatedOnFirstUse.Get(), nullptr);
+    const int before = Counted::alive;
+    EXPECT_EQ(g_CreatedOnFirstUse.GetOrCreate().value, 7);
+    EXPECT_EQ(&g_CreatedOnFirstUse.GetOrCreate(), g_CreatedOnFirstUse.Get()); // created once
+    EXPECT_EQ(Counted::alive, before + 1);
+    EXPECT_EQ(std::string(g_CreatedOnFirstUse.GetRecord().name), "a name that is much longer than");
+    EXPECT_EQ(std::string(g_CreatedOnFirstUse.GetRecord().area), "Tests");
+    EXPECT_EQ(g_CreatedOnFirstUse.GetRecord().label, kMemUtility);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(g_CreatedOnFirstUse.Get()) % 16, 0u);
+
+    // Destroying runs the destructor and clears the pointer; the clean-up pass then skips it.
+    auto& record = const_cast<LabelledStaticRecord&>(g_CreatedOnFirstUse.GetRecord());
+    record.destroy(&record);
+    EXPECT_EQ(Counted::alive, before);
+    EXPECT_EQ(g_CreatedOnFirstUse.Get(), nullptr);
 }

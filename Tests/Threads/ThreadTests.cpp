@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <mutex>
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Threads/Mutex.h"
@@ -103,9 +107,74 @@ TEST(Thread, MainThreadIsRecorded)
     EXPECT_FALSE(other);
 }
 
-TEST(Thread, NegativeSleepReturnsAtOnce)
+TEST(Thread, SleepDurationInWholeSecondsAndMicroseconds)
 {
-    ThreadSleep(-1.0);
-    ThreadSleep(0.0000015);
-    SUCCEED();
+    struct Case
+    {
+        double seconds;
+        bool sleeps;
+        long whole;
+        long micro;
+    };
+    const Case cases[] = {
+        {0.0000015, true, 0, 1},
+        {2.5, true, 2, 500000},
+        {0.0, true, 0, 0},
+        {-1.0, false, 0, 0},
+        {-0.0000001, false, 0, 0},
+        // Rounded to a float these land just above the request; the sleep must not turn invalid.
+        {33.9999985, true, 33, 999999},
+        {16777217.5, true, 16777217, 500000},
+        {1e30, true, 2147483647, 0},
+    };
+    for (const Case& c : cases)
+    {
+        long whole = -1, micro = -1;
+        EXPECT_EQ(ThreadSleepDuration(c.seconds, whole, micro), c.sleeps) << c.seconds;
+        if (!c.sleeps)
+            continue;
+        EXPECT_EQ(whole, c.whole) << c.seconds;
+        EXPECT_EQ(micro, c.micro) << c.seconds;
+    }
+    long whole = 0, micro = 0;
+    EXPECT_FALSE(ThreadSleepDuration(std::nan(""), whole, micro));
+    ThreadSleep(-1.0); // returns at once
+}
+
+namespace
+{
+std::vector<std::string> g_Printed;
+std::mutex g_PrintedLock;
+
+int RecordPrint(int, const char* format, va_list args)
+{
+    std::lock_guard<std::mutex> lock(g_PrintedLock);
+    g_Printed.push_back(FormatToStringV(format, args));
+    return 0;
+}
+
+void* JoinItself(void* data)
+{
+    static_cast<Thread*>(data)->Join(false);
+    return nullptr;
+}
+}
+
+TEST(Thread, JoiningItselfReportsBothErrorsAndGoesOn)
+{
+    g_Printed.clear();
+    SetPrintHook(&RecordPrint);
+    Thread thread;
+    thread.SetName("SelfJoiner");
+    thread.StartThread(&JoinItself, &thread);
+    while (thread.IsRunning())
+        std::this_thread::yield();
+    thread.Join(true); // the handle is already forgotten: nothing left to join
+    SetPrintHook(nullptr);
+
+    std::lock_guard<std::mutex> lock(g_PrintedLock);
+    ASSERT_EQ(g_Printed.size(), 2u);
+    EXPECT_EQ(g_Printed[0], "***Thread 'SelfJoiner' tried to join itself!***\n \n(Filename:  Line: 97)\n\n");
+    EXPECT_EQ(g_Printed[1], FormatToString("Error joining threads: %d\n \n(Filename:  Line: 104)\n\n", EDEADLK));
+    EXPECT_FALSE(thread.IsRunning());
 }

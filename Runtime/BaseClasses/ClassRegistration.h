@@ -1,0 +1,63 @@
+#pragma once
+// Included by the .cpp of every registered class, beside the class's own code:
+//
+//     QUARN_IMPLEMENT_OBJECT_CLASS(TagManager, kConcreteClass);
+//     QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kAbstractClass,
+//                                  .initialize = &Renderer::InitializeClass, .cleanup = &Renderer::CleanupClass);
+//
+// This defines the class's type-registration function (registering its base first when that is not
+// registered yet), its factory (for concrete classes: storage from AllocateWithLabel with 16-byte
+// alignment, constructed with (label, mode) when the class takes the mode, else with (label)), and the
+// registration entry RegisterNativeClass_<Name>() that enters the class's callbacks in the class
+// callback table; the build's class list calls these entries once at start-up.
+#include <type_traits>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Memory/Allocation.h"
+
+enum ClassKind
+{
+    kConcreteClass,
+    kAbstractClass,
+};
+
+struct ClassCallbacks
+{
+    ClassCallback initialize = nullptr;
+    ClassCallback postInitialize = nullptr;
+    ClassCallback cleanup = nullptr;
+};
+
+template<class T>
+Object* ProduceObjectOfClass(MemoryLabel label, ObjectCreationMode mode)
+{
+    void* memory = AllocateWithLabel(sizeof(T), label, 16, "", __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    if constexpr (std::is_constructible_v<T, MemoryLabel, ObjectCreationMode>)
+        return ::new (memory) T(label, mode);
+    else
+        return ::new (memory) T(label);
+}
+
+template<class T, ClassKind Kind>
+void RegisterClassTypeOf()
+{
+    if (LookupClassRTTI(T::Super::kClassID) == nullptr)
+        T::Super::RegisterType();
+    ObjectFactory factory = nullptr;
+    if constexpr (Kind == kConcreteClass)
+        factory = &ProduceObjectOfClass<T>;
+    RegisterClassType(T::kClassID, T::Super::kClassID, T::kClassName, static_cast<int32_t>(sizeof(T)), factory,
+                      Kind == kAbstractClass);
+}
+
+#define QUARN_IMPLEMENT_OBJECT_CLASS(Name, Kind, ...)                                                         \
+    void Name::RegisterType() { RegisterClassTypeOf<Name, Kind>(); }                                          \
+    void RegisterNativeClass_##Name()                                                                         \
+    {                                                                                                         \
+        const ClassCallbacks callbacks{__VA_ARGS__};                                                          \
+        RegisterClassCallbacks(Name::kClassID, &Name::RegisterType, callbacks.initialize, callbacks.postInitialize, \
+                               callbacks.cleanup);                                                            \
+    }                                                                                                         \
+    static_assert(std::is_base_of_v<Object, Name>, #Name " must derive from Object")

@@ -1,0 +1,161 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+
+#include "Runtime/Memory/Allocation.h"
+
+namespace
+{
+constexpr size_t kBucketAlignment = 16;
+}
+
+uint32_t InstanceIDMap::HashKey(int32_t key)
+{
+    uint32_t h = static_cast<uint32_t>(key);
+    h = (h + 0x7ed55d16u) + (h << 12);
+    h = (h ^ 0xc761c23cu) ^ (h >> 19);
+    h = (h + 0x165667b1u) + (h << 5);
+    h = (h + 0xd3a2646cu) ^ (h << 9);
+    h = (h + 0xfd7046c5u) + (h << 3);
+    h = (h ^ 0xb55a4f09u) ^ (h >> 16);
+    return h;
+}
+
+InstanceIDMap::InstanceIDMap(size_t bucketCount)
+{
+    size_t count = kMinBucketCount;
+    while (count < bucketCount)
+        count *= 2;
+    SetBucketCount(count);
+}
+
+InstanceIDMap::~InstanceIDMap()
+{
+    FreeWithLabel(m_Buckets, kMemSTL);
+}
+
+void InstanceIDMap::SetBucketCount(size_t count)
+{
+    m_Buckets = static_cast<Bucket*>(AllocateWithLabel(count * sizeof(Bucket), kMemSTL, kBucketAlignment, "", __LINE__));
+    for (size_t i = 0; i < count; ++i)
+        m_Buckets[i] = Bucket{kEmptyKey, nullptr};
+    m_BucketCount = count;
+    m_UsedCount = 0;
+    m_ErasedCount = 0;
+    m_EnlargeThreshold = count / 2;
+    m_ShrinkThreshold = count / 5;
+}
+
+void InstanceIDMap::Rebuild(size_t newBucketCount)
+{
+    Bucket* old = m_Buckets;
+    size_t oldCount = m_BucketCount;
+    SetBucketCount(newBucketCount);
+    const size_t mask = m_BucketCount - 1;
+    for (size_t i = 0; i < oldCount; ++i)
+    {
+        if (old[i].key == kEmptyKey || old[i].key == kErasedKey)
+            continue;
+        size_t bucket = HashKey(old[i].key) & mask;
+        for (size_t probe = 1; m_Buckets[bucket].key != kEmptyKey; ++probe)
+            bucket = (bucket + probe) & mask;
+        m_Buckets[bucket] = old[i];
+        ++m_UsedCount;
+    }
+    FreeWithLabel(old, kMemSTL);
+}
+
+void InstanceIDMap::ShrinkIfErasedEnough()
+{
+    if (!m_ConsiderShrink)
+        return;
+    const size_t live = GetLiveCount();
+    if (live < m_ShrinkThreshold && m_BucketCount > kMinBucketCount)
+    {
+        size_t newCount = m_BucketCount / 2;
+        // live < newCount / 5 exactly, without rounding the fifth.
+        while (newCount > kMinBucketCount && live * 5 < newCount)
+            newCount /= 2;
+        Rebuild(newCount);
+    }
+    m_ConsiderShrink = false;
+}
+
+size_t InstanceIDMap::FindBucket(int32_t key) const
+{
+    if (key == kEmptyKey || key == kErasedKey)
+        return m_BucketCount;
+    const size_t mask = m_BucketCount - 1;
+    size_t bucket = HashKey(key) & mask;
+    // Every table keeps at least half its buckets empty, so the walk ends.
+    for (size_t probe = 1;; ++probe)
+    {
+        int32_t found = m_Buckets[bucket].key;
+        if (found == key)
+            return bucket;
+        if (found == kEmptyKey)
+            return m_BucketCount;
+        bucket = (bucket + probe) & mask;
+    }
+}
+
+Object* InstanceIDMap::Find(int32_t key) const
+{
+    size_t bucket = FindBucket(key);
+    return bucket == m_BucketCount ? nullptr : m_Buckets[bucket].object;
+}
+
+bool InstanceIDMap::Insert(int32_t key, Object* object)
+{
+    if (key == kEmptyKey || key == kErasedKey)
+        return false;
+    if (FindBucket(key) != m_BucketCount)
+        return false;
+
+    ShrinkIfErasedEnough();
+    if (m_UsedCount + 1 > m_EnlargeThreshold)
+    {
+        const size_t wanted = GetLiveCount() + 1;
+        size_t newCount = kMinBucketCount;
+        while (wanted >= newCount / 2)
+            newCount *= 2;
+        Rebuild(newCount);
+    }
+
+    const size_t mask = m_BucketCount - 1;
+    size_t bucket = HashKey(key) & mask;
+    size_t firstErased = m_BucketCount;
+    for (size_t probe = 1; m_Buckets[bucket].key != kEmptyKey; ++probe)
+    {
+        if (m_Buckets[bucket].key == kErasedKey && firstErased == m_BucketCount)
+            firstErased = bucket;
+        bucket = (bucket + probe) & mask;
+    }
+    if (firstErased != m_BucketCount)
+    {
+        m_Buckets[firstErased] = Bucket{key, object};
+        --m_ErasedCount;
+    }
+    else
+    {
+        m_Buckets[bucket] = Bucket{key, object};
+        ++m_UsedCount;
+    }
+    return true;
+}
+
+bool InstanceIDMap::Erase(int32_t key)
+{
+    size_t bucket = FindBucket(key);
+    if (bucket == m_BucketCount)
+        return false;
+    m_Buckets[bucket] = Bucket{kErasedKey, nullptr};
+    ++m_ErasedCount;
+    m_ConsiderShrink = true;
+    return true;
+}
+
+size_t InstanceIDMap::SkipFree(size_t bucket) const
+{
+    while (bucket < m_BucketCount && (m_Buckets[bucket].key == kEmptyKey || m_Buckets[bucket].key == kErasedKey))
+        ++bucket;
+    return bucket;
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class Object;
+
+// Open-addressing hash map from instance ID to object. Key -1 marks an empty bucket and -2 an erased
+// one; neither is ever an instance ID. The bucket count is a power of two, never below 32. Not locked:
+// the process-wide map is guarded by the object lock (see Object.h).
+class InstanceIDMap
+{
+public:
+    static constexpr int32_t kEmptyKey = -1;
+    static constexpr int32_t kErasedKey = -2;
+    static constexpr size_t kMinBucketCount = 32;
+
+    explicit InstanceIDMap(size_t bucketCount = kMinBucketCount);
+    ~InstanceIDMap();
+    InstanceIDMap(const InstanceIDMap&) = delete;
+    InstanceIDMap& operator=(const InstanceIDMap&) = delete;
+
+    // Enters (key, object) unless the key is present already (then nothing changes); false when the
+    // key was present or is one of the two marker keys.
+    bool Insert(int32_t key, Object* object);
+    // Marks the key's bucket erased; false when the key is absent.
+    bool Erase(int32_t key);
+    // The object under the key, or null.
+    Object* Find(int32_t key) const;
+    // The bucket holding the key, or the bucket count when the key is absent.
+    size_t FindBucket(int32_t key) const;
+
+    size_t GetBucketCount() const { return m_BucketCount; }
+    size_t GetLiveCount() const { return m_UsedCount - m_ErasedCount; }
+    size_t GetUsedCount() const { return m_UsedCount; }
+    size_t GetErasedCount() const { return m_ErasedCount; }
+
+    // Walking the live entries in bucket order: the first live bucket at or after the given one, or
+    // the bucket count when there is none.
+    size_t SkipFree(size_t bucket) const;
+    int32_t KeyAt(size_t bucket) const { return m_Buckets[bucket].key; }
+    Object* ObjectAt(size_t bucket) const { return m_Buckets[bucket].object; }
+
+    static uint32_t HashKey(int32_t key);
+
+private:
+    struct Bucket
+    {
+        int32_t key;
+        Object* object;
+    };
+
+    void Rebuild(size_t newBucketCount);
+    void SetBucketCount(size_t count);
+    void ShrinkIfErasedEnough();
+
+    Bucket* m_Buckets = nullptr;
+    size_t m_BucketCount = 0;
+    size_t m_UsedCount = 0;   // live plus erased entries
+    size_t m_ErasedCount = 0;
+    size_t m_EnlargeThreshold = 0;
+    size_t m_ShrinkThreshold = 0;
+    bool m_ConsiderShrink = false; // an erasure happened since the last shrink check
+};

@@ -1,0 +1,393 @@
+#include "Runtime/BaseClasses/Object.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
+#include "Runtime/Core/StartupTable.h"
+#include "Runtime/Memory/Allocation.h"
+#include "Runtime/Threads/Mutex.h"
+
+namespace
+{
+constexpr size_t kInitialInstanceIDMapBuckets = 131072;
+constexpr int32_t kRunTimeInstanceIDFloor = -10000;
+
+// Created by static initialisation, before the engine starts, and destroyed at process exit.
+Mutex g_ObjectLock;
+int32_t g_RunTimeInstanceIDCounter = -10;
+InstanceIDMap* g_InstanceIDMap = nullptr;
+bool g_ImmediateDestroyBlocked = false;
+PersistenceHooks* g_PersistenceHooks = nullptr;
+ScriptingWrapperHooks* g_WrapperHooks = nullptr;
+
+void StartObjectModel(void*)
+{
+    CreateClassRegistry();
+    void* memory = AllocateWithLabel(sizeof(InstanceIDMap), kMemBaseObject, alignof(InstanceIDMap), "", __LINE__);
+    g_InstanceIDMap = new (memory) InstanceIDMap(kInitialInstanceIDMapBuckets);
+}
+
+void StopObjectModel(void*)
+{
+    if (g_InstanceIDMap != nullptr)
+    {
+        g_InstanceIDMap->~InstanceIDMap();
+        FreeWithLabel(g_InstanceIDMap, kMemBaseObject);
+        g_InstanceIDMap = nullptr;
+    }
+    DestroyClassRegistry();
+}
+
+StartupCallbackRegistrar g_ObjectModelStartup(&StartObjectModel, &StopObjectModel);
+
+// Event entries: fixed-size records under the pool label.
+EventEntry* AllocateEventEntry()
+{
+    return static_cast<EventEntry*>(AllocateWithLabel(sizeof(EventEntry), kMemPoolAlloc, 16, "", __LINE__));
+}
+
+void FreeEventEntry(EventEntry* entry)
+{
+    FreeWithLabel(entry, kMemPoolAlloc);
+}
+
+void FreeEventList(Object* object)
+{
+    EventEntry* entry = object->GetEventList();
+    object->SetEventList(nullptr);
+    while (entry != nullptr)
+    {
+        EventEntry* next = entry->next;
+        FreeEventEntry(entry);
+        entry = next;
+    }
+}
+
+void DestructAndFree(Object* object)
+{
+    MemoryLabel label = GetMemoryLabel(object);
+    object->~Object();
+    FreeWithLabel(object, label);
+}
+}
+
+QUARN_IMPLEMENT_OBJECT_CLASS(EditorExtension, kConcreteClass);
+
+void Object::RegisterType() { RegisterObjectClassType(); }
+
+Object::Object(MemoryLabel label, ObjectCreationMode)
+    : m_InstanceID(0),
+      m_Flags(static_cast<uint32_t>(label) & kMemoryLabelMask),
+      m_EventList(nullptr),
+      m_ScriptingHandle(0),
+      m_ScriptingWrapper(nullptr)
+{
+}
+
+Object::~Object() = default;
+
+void Object::ReleaseBeforeDestroy() {}
+void Object::PostLoad(int32_t) {}
+void Object::PostLoadOnLoadingThread() {}
+void Object::CheckConsistency() {}
+void Object::ResetToDefaults() {}
+void Object::ResetFromContext() {}
+const char* Object::GetName() const { return ""; }
+void Object::SetName(const char*) {}
+bool Object::AssetFlag() const { return false; }
+size_t Object::GetExtraMemoryUsage() const { return 0; }
+int32_t Object::GetClassID() const { return kClassID; }
+bool Object::IsScriptComponent() const { return false; }
+void Object::TransferWrite(SerializedWriter&) {}
+void Object::TransferRead(SerializedReader&) {}
+void Object::TransferRemapReferences(PPtrRemapper&) {}
+void Object::TransferTypeTree(TypeTreeBuilder&) {}
+void Object::TransferReadSwapped(SerializedSwapReader&) {}
+void Object::TransferReadByName(TypeTreeReader&) {}
+
+void Object::SetHideFlags(uint32_t hideFlags)
+{
+    m_Flags = (m_Flags & ~kHideFlagsMask) | ((hideFlags << kHideFlagsShift) & kHideFlagsMask);
+}
+
+void Object::SetPersistent(bool persistent)
+{
+    if (persistent)
+        m_Flags |= kPersistentBit;
+    else
+        m_Flags &= ~kPersistentBit;
+}
+
+void Object::CacheClassID()
+{
+    const uint32_t low = m_Flags & ((1u << kCachedClassIDShift) - 1);
+    m_Flags = low | (static_cast<uint32_t>(GetClassID()) << kCachedClassIDShift);
+}
+
+void Object::AttachScriptingWrapper(void* wrapper)
+{
+    if (wrapper == m_ScriptingWrapper)
+        return;
+    // A wrapper already attached is let go before another one is taken, so its handle is not leaked.
+    if (m_ScriptingWrapper != nullptr)
+    {
+        if (g_WrapperHooks != nullptr)
+        {
+            g_WrapperHooks->SetWrapperCachedPtr(m_ScriptingWrapper, nullptr);
+            if (m_ScriptingHandle != 0)
+                g_WrapperHooks->FreeManagedHandle(m_ScriptingHandle);
+        }
+        m_ScriptingHandle = 0;
+        m_ScriptingWrapper = nullptr;
+    }
+    if (wrapper != nullptr)
+    {
+        m_ScriptingHandle = g_WrapperHooks != nullptr ? g_WrapperHooks->NewStrongManagedHandle(wrapper) : 0;
+        m_ScriptingWrapper = wrapper;
+    }
+}
+
+void Object::operator delete(Object* object, std::destroying_delete_t)
+{
+    if (object == nullptr)
+        return;
+    if (object->GetInstanceID() != 0)
+        DeleteObjectLocked(object);
+    else
+        DestructAndFree(object);
+}
+
+MemoryLabel GetMemoryLabel(const Object* object)
+{
+    return static_cast<MemoryLabel>(object->GetFlags() & Object::kMemoryLabelMask);
+}
+
+void LockObjectTable() { g_ObjectLock.Lock(); }
+void UnlockObjectTable() { g_ObjectLock.Unlock(); }
+
+void SetPersistenceHooks(PersistenceHooks* hooks) { g_PersistenceHooks = hooks; }
+PersistenceHooks* GetPersistenceHooks() { return g_PersistenceHooks; }
+void SetScriptingWrapperHooks(ScriptingWrapperHooks* hooks) { g_WrapperHooks = hooks; }
+ScriptingWrapperHooks* GetScriptingWrapperHooks() { return g_WrapperHooks; }
+
+int32_t NextRunTimeInstanceIDNoLock()
+{
+    g_RunTimeInstanceIDCounter -= 2;
+    return g_RunTimeInstanceIDCounter;
+}
+
+Object* AssignNewInstanceID(Object* object)
+{
+    ObjectTableLock lock;
+    object->SetInstanceID(NextRunTimeInstanceIDNoLock());
+    object->CacheClassID();
+    InsertIntoInstanceIDMap(object);
+    return object;
+}
+
+void InsertIntoInstanceIDMap(Object* object)
+{
+    if (g_InstanceIDMap != nullptr)
+        g_InstanceIDMap->Insert(object->GetInstanceID(), object);
+}
+
+void InsertIntoInstanceIDMapLocked(Object* object)
+{
+    ObjectTableLock lock;
+    InsertIntoInstanceIDMap(object);
+}
+
+void RegisterWithExistingInstanceID(Object* object)
+{
+    object->CacheClassID();
+    InsertIntoInstanceIDMap(object);
+}
+
+void ReserveRunTimeInstanceIDs()
+{
+    ObjectTableLock lock;
+    if (g_RunTimeInstanceIDCounter > kRunTimeInstanceIDFloor)
+        g_RunTimeInstanceIDCounter = kRunTimeInstanceIDFloor;
+}
+
+Object* InstanceIDMapFind(int32_t instanceID)
+{
+    return g_InstanceIDMap != nullptr ? g_InstanceIDMap->Find(instanceID) : nullptr;
+}
+
+size_t InstanceIDMapSkipFree(size_t bucket)
+{
+    return g_InstanceIDMap != nullptr ? g_InstanceIDMap->SkipFree(bucket) : 0;
+}
+
+size_t InstanceIDMapBucketCount()
+{
+    return g_InstanceIDMap != nullptr ? g_InstanceIDMap->GetBucketCount() : 0;
+}
+
+Object* InstanceIDMapObjectAt(size_t bucket)
+{
+    return g_InstanceIDMap->ObjectAt(bucket);
+}
+
+Object* ResolvePPtr(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* object = InstanceIDMapFind(instanceID))
+        return object;
+    return LoadObjectForInstanceID(instanceID);
+}
+
+Object* LoadObjectForInstanceID(int32_t instanceID)
+{
+    // Negative IDs belong to run-time objects, which no file holds.
+    if (instanceID <= 0 || g_PersistenceHooks == nullptr)
+        return nullptr;
+    return g_PersistenceHooks->LoadObject(instanceID);
+}
+
+Object* ResolvePPtrForLoading(int32_t instanceID, bool threaded)
+{
+    if (!threaded)
+        return ResolvePPtr(instanceID);
+    if (instanceID == 0 || g_PersistenceHooks == nullptr)
+        return nullptr;
+    return g_PersistenceHooks->ReadObjectForLoadingThread(instanceID);
+}
+
+void InstanceIDToLocalIdentifier(int32_t instanceID, int32_t& fileID, int64_t& pathID)
+{
+    fileID = 0;
+    pathID = 0;
+    if (instanceID != 0 && g_PersistenceHooks != nullptr)
+        g_PersistenceHooks->InstanceIDToLocalIdentifier(instanceID, fileID, pathID);
+}
+
+int32_t LocalIdentifierToInstanceID(int32_t fileID, int64_t pathID)
+{
+    return g_PersistenceHooks != nullptr ? g_PersistenceHooks->LocalIdentifierToInstanceID(fileID, pathID) : 0;
+}
+
+bool CanResolveInstanceID(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return false;
+    if (InstanceIDMapFind(instanceID) != nullptr)
+        return true;
+    return g_PersistenceHooks != nullptr && g_PersistenceHooks->IsObjectOnDisk(instanceID);
+}
+
+void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (InstanceIDMapFind(instanceIDs[i]) != nullptr)
+            instanceIDs[i] = 0;
+}
+
+bool IsInPlayMode() { return true; }
+
+void UnregisterObjectBeforeDelete(Object* object)
+{
+    if (object->GetEventList() != nullptr)
+    {
+        InvokeObjectEventCallbacks(object, kObjectEventWillDestroy);
+        FreeEventList(object);
+    }
+    if (g_InstanceIDMap != nullptr)
+        g_InstanceIDMap->Erase(object->GetInstanceID());
+    object->ReleaseBeforeDestroy();
+    object->SetInstanceID(0);
+    // The wrapper keeps the instance ID it holds: the script side tells destroyed objects apart by it.
+    if (object->GetScriptingWrapper() != nullptr)
+        object->AttachScriptingWrapper(nullptr);
+}
+
+void DeleteObjectInternal(Object* object)
+{
+    if (object == nullptr)
+        return;
+    UnregisterObjectBeforeDelete(object);
+    DestructAndFree(object);
+}
+
+void DeleteObjectLocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    ObjectTableLock lock;
+    DeleteObjectInternal(object);
+}
+
+void DestroyObjectNow(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent() && g_PersistenceHooks != nullptr)
+        g_PersistenceHooks->MakeObjectUnpersistent(object->GetInstanceID(), 1);
+    object->SetPersistent(false);
+    DeleteObjectLocked(object);
+}
+
+void DestroyObjectByInstanceID(int32_t instanceID)
+{
+    if (g_PersistenceHooks != nullptr)
+        g_PersistenceHooks->MakeObjectUnpersistent(instanceID, 0);
+    ObjectTableLock lock;
+    DeleteObjectInternal(InstanceIDMapFind(instanceID));
+}
+
+void DeleteUnregisteredObject(Object* object)
+{
+    if (object != nullptr)
+        DestructAndFree(object);
+}
+
+void SetImmediateDestroyBlocked(bool blocked) { g_ImmediateDestroyBlocked = blocked; }
+bool IsImmediateDestroyBlocked() { return g_ImmediateDestroyBlocked; }
+
+void AddObjectEventCallback(Object* object, ObjectEventCallback callback, void* userData)
+{
+    EventEntry* entry = AllocateEventEntry();
+    if (entry == nullptr)
+        return;
+    *entry = EventEntry{userData, object->GetEventList(), callback};
+    object->SetEventList(entry);
+}
+
+void RemoveObjectEventCallback(Object* object, ObjectEventCallback callback, void* userData)
+{
+    EventEntry* previous = nullptr;
+    for (EventEntry* entry = object->GetEventList(); entry != nullptr; previous = entry, entry = entry->next)
+    {
+        if (entry->callback != callback || entry->userData != userData)
+            continue;
+        if (previous == nullptr)
+            object->SetEventList(entry->next);
+        else
+            previous->next = entry->next;
+        FreeEventEntry(entry);
+        return;
+    }
+}
+
+bool HasObjectEventCallback(const Object* object, ObjectEventCallback callback, void* userData)
+{
+    for (EventEntry* entry = object->GetEventList(); entry != nullptr; entry = entry->next)
+        if (entry->callback == callback && entry->userData == userData)
+            return true;
+    return false;
+}
+
+void InvokeObjectEventCallbacks(Object* object, int32_t eventCode)
+{
+    EventEntry* entry = object->GetEventList();
+    while (entry != nullptr)
+    {
+        // Read before the call: the callback may remove its own entry.
+        EventEntry* next = entry->next;
+        entry->callback(entry->userData, object, eventCode);
+        entry = next;
+    }
+}

@@ -1,0 +1,214 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Memory/MemoryLabels.h"
+
+// The transfer kinds of the six serialization passes; the serialization layer defines them.
+class SerializedWriter;
+class SerializedReader;
+class SerializedSwapReader;
+class PPtrRemapper;
+class TypeTreeBuilder;
+class TypeTreeReader;
+
+struct EventEntry;
+
+// How ProduceObject registers what a factory made. Factories may pass it on to the constructor.
+enum ObjectCreationMode : int32_t
+{
+    kCreateObjectDefault = 0,  // registered at once, under the object lock
+    kCreateObjectDeferred = 1, // an object read on the loading thread: registered later on the main thread
+    kCreateObjectNoLock = 2,   // registered at once; the caller holds the object lock
+};
+
+// Load modes passed to Object::PostLoad.
+enum : int32_t
+{
+    kPostLoadDefault = 0,
+    kPostLoadFromFile = 3,  // loaded from a file and integrated
+    kPostLoadCreated = 4,   // just created and attached
+    kPostLoadActivated = 8, // activated with its game object
+};
+
+// Declares what every registered class needs: its ClassID, name and base, its type-registration
+// function and the GetClassID answer. Put it first in the class body; it leaves access public.
+// The matching QUARN_IMPLEMENT_OBJECT_CLASS goes in the class's .cpp (ClassRegistration.h).
+#define QUARN_DECLARE_OBJECT_CLASS_WITH_ID(Name, Base, ClassIDValue) \
+public:                                                              \
+    using Super = Base;                                              \
+    static constexpr int32_t kClassID = (ClassIDValue);              \
+    static constexpr const char* kClassName = #Name;                 \
+    static void RegisterType();                                      \
+    int32_t GetClassID() const override { return kClassID; }
+
+#define QUARN_DECLARE_OBJECT_CLASS(Name, Base) QUARN_DECLARE_OBJECT_CLASS_WITH_ID(Name, Base, ClassIDs::Name)
+
+// The root of every native engine object: game objects, components, assets and managers.
+//
+// An object is constructed unregistered (instance ID 0), then registered (AssignNewInstanceID for run-time
+// objects, the persistent manager for objects of serialized files), which caches its ClassID and enters
+// it in the instance-ID map, and is destroyed through DestroyObjectNow or the deletion functions below,
+// which unregister it before destructing and freeing it under its own memory label.
+class Object
+{
+public:
+    static constexpr int32_t kClassID = ClassIDs::Object;
+    static constexpr const char* kClassName = "Object";
+    static void RegisterType();
+
+    // Bits of the flags word.
+    static constexpr uint32_t kMemoryLabelMask = 0xFFF;
+    static constexpr int kHideFlagsShift = 14;
+    static constexpr uint32_t kHideFlagsMask = 0x3Fu << kHideFlagsShift;
+    static constexpr uint32_t kPersistentBit = 1u << 20;
+    static constexpr int kCachedClassIDShift = 21;
+
+    explicit Object(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    virtual ~Object();
+    // Called while the object is unregistered: it has left the instance-ID map but still has its ID.
+    virtual void ReleaseBeforeDestroy();
+    virtual void PostLoad(int32_t loadMode);
+    virtual void PostLoadOnLoadingThread();
+    virtual void CheckConsistency();
+    virtual void ResetToDefaults();
+    virtual void ResetFromContext();
+    virtual const char* GetName() const;
+    virtual void SetName(const char* name);
+    virtual bool AssetFlag() const;
+    virtual void SetHideFlags(uint32_t hideFlags);
+    virtual size_t GetExtraMemoryUsage() const;
+    virtual int32_t GetClassID() const;
+    // With a wrapper: keeps it alive through a strong handle. With null: clears the wrapper's native
+    // pointer and frees the handle.
+    virtual void AttachScriptingWrapper(void* wrapper);
+    virtual bool IsScriptComponent() const;
+
+    // The serialization passes. A derived class's pass visits its base part first.
+    virtual void TransferWrite(SerializedWriter& transfer);
+    virtual void TransferRead(SerializedReader& transfer);
+    virtual void TransferRemapReferences(PPtrRemapper& transfer);
+    virtual void TransferTypeTree(TypeTreeBuilder& transfer);
+    virtual void TransferReadSwapped(SerializedSwapReader& transfer);
+    virtual void TransferReadByName(TypeTreeReader& transfer);
+
+    int32_t GetInstanceID() const { return m_InstanceID; }
+    // For the persistent manager, which sets positive IDs before RegisterWithExistingInstanceID.
+    void SetInstanceID(int32_t instanceID) { m_InstanceID = instanceID; }
+    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetHideFlags() const { return (m_Flags & kHideFlagsMask) >> kHideFlagsShift; }
+    bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
+    void SetPersistent(bool persistent);
+    // The ClassID cached when the object was registered; nothing reads it before that.
+    int32_t GetCachedClassID() const { return static_cast<int32_t>(m_Flags >> kCachedClassIDShift); }
+    void CacheClassID();
+
+    EventEntry* GetEventList() const { return m_EventList; }
+    void SetEventList(EventEntry* first) { m_EventList = first; }
+    int32_t GetScriptingHandle() const { return m_ScriptingHandle; }
+    void* GetScriptingWrapper() const { return m_ScriptingWrapper; }
+
+    // `delete object` runs the object model's deletion: a registered object is unregistered first, and
+    // the storage is freed under the object's own memory label.
+    void operator delete(Object* object, std::destroying_delete_t);
+
+private:
+    int32_t m_InstanceID;
+    uint32_t m_Flags;
+    EventEntry* m_EventList;
+    int32_t m_ScriptingHandle;
+    void* m_ScriptingWrapper;
+};
+
+// Base of GameObject, Component and NamedObject. Adds nothing to Object.
+class EditorExtension : public Object
+{
+    QUARN_DECLARE_OBJECT_CLASS(EditorExtension, Object)
+    explicit EditorExtension(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Object(label, mode) {}
+};
+
+MemoryLabel GetMemoryLabel(const Object* object);
+
+// The object lock: one recursive mutex guarding the instance-ID map and the run-time ID counter.
+// Insertions and erasures take it; other threads read the map only while holding it; the main thread
+// reads without it.
+void LockObjectTable();
+void UnlockObjectTable();
+class ObjectTableLock
+{
+public:
+    ObjectTableLock() { LockObjectTable(); }
+    ~ObjectTableLock() { UnlockObjectTable(); }
+    ObjectTableLock(const ObjectTableLock&) = delete;
+    ObjectTableLock& operator=(const ObjectTableLock&) = delete;
+};
+
+// Registration.
+Object* AssignNewInstanceID(Object* object);
+// The caller holds the object lock.
+void InsertIntoInstanceIDMap(Object* object);
+void InsertIntoInstanceIDMapLocked(Object* object);
+// For an object whose positive ID the persistent manager set; the caller holds the object lock.
+void RegisterWithExistingInstanceID(Object* object);
+// Moves the run-time counter to -10000 when it is above (so the next ID is -10002 or lower).
+void ReserveRunTimeInstanceIDs();
+// The next run-time ID without the lock; the caller holds it.
+int32_t NextRunTimeInstanceIDNoLock();
+
+// Lookup.
+Object* ResolvePPtr(int32_t instanceID);
+Object* LoadObjectForInstanceID(int32_t instanceID);
+Object* ResolvePPtrForLoading(int32_t instanceID, bool threaded);
+void InstanceIDToLocalIdentifier(int32_t instanceID, int32_t& fileID, int64_t& pathID);
+int32_t LocalIdentifierToInstanceID(int32_t fileID, int64_t pathID);
+bool CanResolveInstanceID(int32_t instanceID);
+// The caller holds the object lock.
+void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
+// The live object with the ID, or null, without loading; the caller holds the object lock or is the
+// main thread.
+Object* InstanceIDMapFind(int32_t instanceID);
+// Walking the live objects: the first live bucket at or after the given one, or
+// InstanceIDMapBucketCount() at the end. Read the entry with InstanceIDMapObjectAt.
+size_t InstanceIDMapSkipFree(size_t bucket);
+size_t InstanceIDMapBucketCount();
+Object* InstanceIDMapObjectAt(size_t bucket);
+bool IsInPlayMode();
+
+// Destruction.
+void DestroyObjectNow(Object* object);
+// The caller holds the object lock.
+void DeleteObjectInternal(Object* object);
+void DeleteObjectLocked(Object* object);
+void DestroyObjectByInstanceID(int32_t instanceID);
+// The caller holds the object lock.
+void UnregisterObjectBeforeDelete(Object* object);
+void DeleteUnregisteredObject(Object* object);
+void SetImmediateDestroyBlocked(bool blocked);
+bool IsImmediateDestroyBlocked();
+
+// Event callbacks: a list per object, newest first, called on the main thread.
+enum ObjectEventCode : int32_t
+{
+    kObjectEventBecameVisible = 0,
+    kObjectEventBecameInvisible = 1,
+    kObjectEventWillDestroy = 2,
+    kObjectEventAnimatorUnbind = 3,
+};
+using ObjectEventCallback = void (*)(void* userData, Object* object, int32_t eventCode);
+
+struct EventEntry
+{
+    void* userData;
+    EventEntry* next;
+    ObjectEventCallback callback;
+};
+
+void AddObjectEventCallback(Object* object, ObjectEventCallback callback, void* userData);
+void RemoveObjectEventCallback(Object* object, ObjectEventCallback callback, void* userData);
+bool HasObjectEventCallback(const Object* object, ObjectEventCallback callback, void* userData);
+void InvokeObjectEventCallbacks(Object* object, int32_t eventCode);

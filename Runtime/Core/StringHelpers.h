@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Small text operations shared across the engine. Texts are NUL-terminated or std::string; every
+// operation that builds a text returns a new string.
+
+// True when the text begins with every byte of the prefix; an empty prefix always matches.
+bool StartsWith(const char* text, const char* prefix);
+bool StartsWith(const std::string& text, const std::string& prefix);
+
+// The difference of the first unequal bytes (as unsigned bytes, a minus b), 0 when equal.
+int CompareStrings(const char* a, const char* b);
+// As CompareStrings with ASCII 'A'-'Z' lowered in both texts.
+int CompareCaseInsensitive(const char* a, const char* b);
+int CompareCaseInsensitive(const std::string& a, const std::string& b);
+
+// Decimal text to a number: leading blanks, an optional sign, digits; 0 when there are none.
+// Values beyond the range of long are clamped to it.
+long StringToInt(const char* text);
+std::string IntToString(int32_t value);
+
+// The leading decimal number of the text (sign, digits, '.', fraction digits; no exponent).
+// byteCount, when given, receives the number of bytes the number took.
+float ParseFloatPrefix(const char* text, int* byteCount = nullptr);
+
+std::string ConcatStrings(const char* a, const char* b);
+std::string ConcatStringAndText(const std::string& a, const char* b);
+// a, the separator when both a and b are non-empty, then b.
+std::string JoinWithSeparator(const std::string& a, const char* separator, const std::string& b);
+
+// The text without its leading and trailing bytes that are in the set.
+std::string TrimCharacters(const std::string& text, const char* set);
+
+// Appends to out the non-empty pieces of text between separators. Once maxPieces - 1 pieces are
+// found, the rest of the text (separators and all) is the last piece; maxPieces of 0 or less
+// splits at every separator.
+void SplitStringLimited(const std::string& text, char separator, std::vector<std::string>& out, int maxPieces);

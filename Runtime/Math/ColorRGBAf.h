@@ -1,0 +1,20 @@
+#pragma once
+
+// A colour of four 32-bit floats r, g, b, a (linear or gamma as the caller keeps it).
+struct ColorRGBAf
+{
+    float r, g, b, a;
+
+    ColorRGBAf() = default;
+    constexpr ColorRGBAf(float inR, float inG, float inB, float inA = 1.0f) : r(inR), g(inG), b(inB), a(inA) {}
+
+    float& operator[](int i) { return (&r)[i]; }
+    const float& operator[](int i) const { return (&r)[i]; }
+};
+
+inline bool operator==(const ColorRGBAf& x, const ColorRGBAf& y)
+{
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+inline bool operator!=(const ColorRGBAf& x, const ColorRGBAf& y) { return !(x == y); }
+inline ColorRGBAf operator*(const ColorRGBAf& c, float s) { return ColorRGBAf(c.r * s, c.g * s, c.b * s, c.a * s); }

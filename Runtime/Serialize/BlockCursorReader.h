@@ -1,0 +1,113 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Serialize/ByteSwap.h"
+
+class CacheReaderBase;
+class ResourceImage;
+
+// Walks a window of a cacher's stream through the block that is currently locked. A value that lies
+// wholly inside the block costs one comparison and one copy; block switches, bounds checks and the
+// corrupted-file report go through the out-of-line slow paths. Once a read fails, every further read
+// through the cursor yields zeros.
+class BlockCursorReader
+{
+public:
+    enum { kResourceImageCount = 3 };
+
+    void Init(CacheReaderBase& cacher, int64_t start, int64_t size);
+    void SetPosition(int64_t position);
+    int64_t GetPosition() const { return int64_t(m_Current - m_BlockBegin) + int64_t(m_Block) * m_BlockSize; }
+    int64_t EndReading();
+
+    bool HasError() const { return m_Error; }
+    CacheReaderBase* GetCacher() const { return m_Cacher; }
+    int64_t GetWindowStart() const { return m_WindowStart; }
+    int64_t GetWindowEnd() const { return m_WindowEnd; }
+
+    // Reads size bytes; zeros on failure.
+    void Read(void* destination, size_t size)
+    {
+        if (std::ptrdiff_t(size) <= m_BlockEnd - m_Current)
+        {
+            if (size != 0) // constant for single values; empty arrays may pass null
+                std::memcpy(destination, m_Current, size);
+            m_Current += size;
+        }
+        else
+            ReadLong(destination, size);
+    }
+    // A read that may cross one block end; size is at most one block.
+    void ReadSlow(void* destination, size_t size);
+    void Skip(int64_t size);
+    void Align4();
+    // Sets the error flag and reports the corrupted file when [position, position + size) leaves the window.
+    void CheckRange(int64_t position, int64_t size);
+
+    // Checks a count read from the stream against the bytes left: count x minimum element size must
+    // fit in the window. A refused count reports the corrupted file and sets the error flag.
+    bool CheckCount(int32_t count, size_t minimumElementSize);
+
+    template<class T>
+    T ReadValue()
+    {
+        T value;
+        Read(&value, sizeof(T));
+        return value;
+    }
+    uint8_t ReadByte() { return ReadValue<uint8_t>(); }
+    uint16_t ReadSwapped16() { return SwapBytes(ReadValue<uint16_t>()); }
+    uint32_t ReadSwapped32() { return SwapBytes(ReadValue<uint32_t>()); }
+    uint64_t ReadSwapped64() { return SwapBytes(ReadValue<uint64_t>()); }
+
+    // Values at an absolute position (the caller byte-reverses when it needs to).
+    uint8_t ReadAt8(int64_t position) { return ReadAt<uint8_t>(position); }
+    uint16_t ReadAt16(int64_t position) { return ReadAt<uint16_t>(position); }
+    uint32_t ReadAt32(int64_t position) { return ReadAt<uint32_t>(position); }
+    uint64_t ReadAt64(int64_t position) { return ReadAt<uint64_t>(position); }
+
+    // Resource images: the file's three records and the one a transfer has marked as pending.
+    void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
+    ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
+    void SetPendingResourceImage(ResourceImage* image) { m_PendingResourceImage = image; }
+    ResourceImage* GetPendingResourceImage() const { return m_PendingResourceImage; }
+    // Bytes [offset, offset + size) of the pending image; null (and an error report) when there is no
+    // pending image or the range does not lie inside it.
+    const uint8_t* GetResourceImageData(uint32_t offset, uint32_t size);
+
+private:
+    template<class T>
+    T ReadAt(int64_t position)
+    {
+        T value;
+        int64_t inBlock = position - int64_t(m_Block) * m_BlockSize;
+        if (position >= m_WindowStart && inBlock >= 0 && inBlock + int64_t(sizeof(T)) <= m_BlockEnd - m_BlockBegin)
+        {
+            std::memcpy(&value, m_BlockBegin + inBlock, sizeof(T));
+            return value;
+        }
+        SetPosition(position);
+        ReadSlow(&value, sizeof(T));
+        return value;
+    }
+
+    void ReadLong(void* destination, size_t size);
+    void LockBlock(int32_t block);
+    void UnlockBlock();
+    void Fail(void* destination, size_t size);
+
+    uint8_t* m_Current = nullptr;
+    uint8_t* m_BlockBegin = nullptr;
+    uint8_t* m_BlockEnd = nullptr;
+    CacheReaderBase* m_Cacher = nullptr;
+    int32_t m_Block = -1;
+    int32_t m_BlockSize = 0;
+    int64_t m_WindowStart = 0;
+    int64_t m_WindowEnd = 0;
+    bool m_Error = false;
+    ResourceImage* m_PendingResourceImage = nullptr;
+    ResourceImage* m_ResourceImages[kResourceImageCount] = {};
+};

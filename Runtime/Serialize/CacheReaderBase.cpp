@@ -1,0 +1,28 @@
+#include "Runtime/Serialize/CacheReaderBase.h"
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Serialize/CacheWriterBase.h"
+
+CacheReaderBase::~CacheReaderBase() = default;
+
+const uint8_t* CacheReaderBase::GetAddressOfMemory()
+{
+    ErrorString("GetAddressOfMemory called on CacheReaderBase which does not support it");
+    return nullptr;
+}
+
+CacheWriterBase::~CacheWriterBase() = default;
+
+int CacheWriterBase::GetWriterQuery() const { return 0; }
+
+uint8_t* CacheWriterBase::GetAddressOfMemory()
+{
+    ErrorString("GetAddressOfMemory called on CacheWriterBase which does not support it");
+    return nullptr;
+}
+
+void ReportCorruptedFile(const std::string& pathName)
+{
+    std::string message = "The file '" + pathName + "' is corrupted! Remove it and launch quarn again!\n[Position out of bounds!]";
+    ReportMessage(message.c_str(), 0, "", __LINE__, kLogModeInternalError, 0);
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A readable stream cut into equal cache blocks. Positions are absolute 64-bit byte offsets; the
+// block size is a multiple of 4, so alignment relative to a block's begin is absolute alignment.
+class CacheReaderBase
+{
+public:
+    virtual ~CacheReaderBase();
+
+    // Copies a range straight into the destination, bypassing the blocks. False when the bytes
+    // could not be had; the destination is then zero-filled.
+    virtual bool DirectRead(void* destination, int64_t position, size_t size) = 0;
+    // Makes a block's bytes available as [begin, end); end - begin is short for the last block and
+    // 0 for a block past the end. False when the block's bytes could not be read (they are then zeros).
+    virtual bool LockCacheBlock(int32_t block, uint8_t** begin, uint8_t** end) = 0;
+    virtual void UnlockCacheBlock(int32_t block) = 0;
+    virtual int32_t GetCacheSize() const = 0;
+    virtual std::string GetPathName() const = 0;
+    virtual int64_t GetFileLength() const = 0;
+    // Base of a stream held wholly in memory; the base class reports that it has none.
+    virtual const uint8_t* GetAddressOfMemory();
+};
+
+// The corrupted-file report every reading path gives for bytes it cannot deliver.
+void ReportCorruptedFile(const std::string& pathName);

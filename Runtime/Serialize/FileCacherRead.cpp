@@ -1,0 +1,131 @@
+#include "Runtime/Serialize/FileCacherRead.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Memory/Allocation.h"
+
+FileCacherRead::FileCacherRead(const std::string& path, int32_t blockSize)
+    : m_Path(ToCacherAbsolutePath(path)), m_BlockSize(blockSize)
+{
+    // A missing file has length 0: every read of it then reports the corrupted file.
+    if (!GetCacherFileLength(m_Path, m_FileSize))
+        m_FileSize = 0;
+    for (Slot& slot : m_Slots)
+        slot.buffer = static_cast<uint8_t*>(AllocateWithLabel(size_t(blockSize), kMemSerialization, 16, "", __LINE__));
+}
+
+FileCacherRead::~FileCacherRead()
+{
+    for (Slot& slot : m_Slots)
+    {
+        WaitForCacherRead(slot.request);
+        FreeWithLabel(slot.buffer, kMemSerialization);
+    }
+    CloseCacherFile(m_Path);
+}
+
+int FileCacherRead::FindOrLoadBlock(int32_t block)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        if (m_Slots[i].block == block && !m_Slots[i].failed)
+            return i;
+    }
+    // The last free slot that is neither reading nor handed out; with none, wait for slot 0.
+    int chosen = -1;
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!IsInProgress(i) && !m_Slots[i].locked)
+            chosen = i;
+    }
+    if (chosen < 0)
+    {
+        chosen = m_Slots[0].locked ? 1 : 0;
+        WaitForCacherRead(m_Slots[chosen].request);
+    }
+    LoadBlock(block, chosen);
+    return chosen;
+}
+
+void FileCacherRead::LoadBlock(int32_t block, int slotIndex)
+{
+    uint64_t offset = uint64_t(block) * uint64_t(m_BlockSize);
+    if (block < 0 || offset >= m_FileSize)
+        return;
+    Slot& slot = m_Slots[slotIndex];
+    slot.request.path = m_Path;
+    slot.request.buffer = slot.buffer;
+    slot.request.size = std::min<uint64_t>(uint64_t(m_BlockSize), m_FileSize - offset);
+    slot.request.offset = offset;
+    slot.block = block;
+    slot.failed = false;
+    RequestCacherRead(slot.request);
+}
+
+bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** begin, uint8_t** end)
+{
+    uint64_t offset = uint64_t(block) * uint64_t(m_BlockSize);
+    if (block < 0 || offset >= m_FileSize)
+    {
+        // Past the end of the file: no bytes, and no slot is handed out with another block's bytes.
+        *begin = *end = nullptr;
+        return true;
+    }
+
+    int slotIndex = FindOrLoadBlock(block);
+    int other = 1 - slotIndex;
+    if (!IsInProgress(other) && !m_Slots[other].locked && m_Slots[other].block != block + 1)
+        LoadBlock(block + 1, other);
+
+    Slot& slot = m_Slots[slotIndex];
+    WaitForCacherRead(slot.request);
+    slot.locked = true;
+    *begin = slot.buffer;
+    *end = slot.buffer + slot.request.size;
+    if (slot.request.status != CacherReadCommand::kDone)
+    {
+        // Stale bytes of an earlier block must never be parsed as this one.
+        std::memset(slot.buffer, 0, size_t(slot.request.size));
+        slot.failed = true;
+        ReportCorruptedFile(m_Path);
+        return false;
+    }
+    return true;
+}
+
+void FileCacherRead::UnlockCacheBlock(int32_t block)
+{
+    for (Slot& slot : m_Slots)
+    {
+        if (slot.block == block && slot.locked)
+        {
+            slot.locked = false;
+            return;
+        }
+    }
+}
+
+bool FileCacherRead::DirectRead(void* destination, int64_t position, size_t size)
+{
+    if (position < 0 || uint64_t(position) > m_FileSize || m_FileSize - uint64_t(position) < size)
+    {
+        ReportMessage("m_FileSize - position < size", 0, "", __LINE__, kLogModeInternalError, 0);
+        std::memset(destination, 0, size);
+        return false;
+    }
+    m_DirectRequest.path = m_Path;
+    m_DirectRequest.buffer = destination;
+    m_DirectRequest.size = size;
+    m_DirectRequest.offset = uint64_t(position);
+    RequestCacherRead(m_DirectRequest);
+    WaitForCacherRead(m_DirectRequest);
+    if (m_DirectRequest.status != CacherReadCommand::kDone)
+    {
+        std::memset(destination, 0, size);
+        ReportCorruptedFile(m_Path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/Internal/CacherFileAccess.h"
+
+// Reads a file through two cache blocks, reading the block after the one in use ahead of time.
+class FileCacherRead : public CacheReaderBase
+{
+public:
+    // The persistent manager reads with this block size.
+    static constexpr int32_t kDefaultBlockSize = 7168;
+
+    FileCacherRead(const std::string& path, int32_t blockSize);
+    ~FileCacherRead() override;
+    FileCacherRead(const FileCacherRead&) = delete;
+    FileCacherRead& operator=(const FileCacherRead&) = delete;
+
+    bool DirectRead(void* destination, int64_t position, size_t size) override;
+    bool LockCacheBlock(int32_t block, uint8_t** begin, uint8_t** end) override;
+    void UnlockCacheBlock(int32_t block) override;
+    int32_t GetCacheSize() const override { return m_BlockSize; }
+    std::string GetPathName() const override { return m_Path; }
+    int64_t GetFileLength() const override { return int64_t(m_FileSize); }
+
+private:
+    struct Slot
+    {
+        uint8_t* buffer = nullptr;
+        int32_t block = -1;
+        bool locked = false;
+        bool failed = false;
+        CacherReadCommand request;
+    };
+
+    int FindOrLoadBlock(int32_t block);
+    void LoadBlock(int32_t block, int slot);
+    bool IsInProgress(int slot) const { return m_Slots[slot].request.status == CacherReadCommand::kInProgress; }
+
+    std::string m_Path;
+    int32_t m_BlockSize;
+    uint64_t m_FileSize = 0;
+    Slot m_Slots[2];
+    CacherReadCommand m_DirectRequest;
+};

@@ -1,0 +1,25 @@
+#include "Runtime/Serialize/SerializedReader.h"
+
+#include "Runtime/Serialize/ObjectReferenceHooks.h"
+#include "Runtime/Serialize/StringTransfer.h"
+
+template<class Derived, bool Swap>
+int32_t BasicSerializedReader<Derived, Swap>::ResolveLocalIdentifier(uint32_t flags, int32_t fileID, int64_t pathID)
+{
+    const ObjectReferenceHooks& hooks = GetObjectReferenceHooks();
+    if ((flags & kTransferFileLocalReferences) && hooks.localIdentifierToInstanceID != nullptr)
+        return hooks.localIdentifierToInstanceID(fileID, pathID);
+    return fileID;
+}
+
+template<class Derived, bool Swap>
+void BasicSerializedReader<Derived, Swap>::ReadString(std::string& data)
+{
+    if constexpr (Swap)
+        StringTransferReadSwapped(data, m_Cursor);
+    else
+        StringTransferRead(data, m_Cursor);
+}
+
+template class BasicSerializedReader<SerializedReader, false>;
+template class BasicSerializedReader<SerializedSwapReader, true>;

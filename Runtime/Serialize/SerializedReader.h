@@ -1,0 +1,150 @@
+#pragma once
+#include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Serialize/BlockCursorReader.h"
+#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferBase.h"
+
+// The two stream reading passes share this body; Swap byte-reverses every multi-byte value.
+// Element counts are checked against the data left before anything is allocated from them.
+template<class Derived, bool Swap>
+class BasicSerializedReader : public TransferBase
+{
+public:
+    explicit BasicSerializedReader(uint32_t flags = kTransferNone, MemoryLabel label = kMemSerialization)
+        : TransferBase(flags, label) {}
+
+    BlockCursorReader& GetCursor() { return m_Cursor; }
+    bool IsReading() const { return true; }
+
+    template<class T>
+    void Transfer(T& data, const char* name, uint32_t metaFlags = 0)
+    {
+        if constexpr (std::is_enum_v<T>)
+            data = static_cast<T>(ReadPrimitive<std::underlying_type_t<T>>());
+        else if constexpr (SerializePrimitive<T>)
+            data = ReadPrimitive<T>();
+        else
+            data.Transfer(Self());
+    }
+    void Transfer(std::string& data, const char* name, uint32_t metaFlags = 0) { ReadString(data); }
+    template<class T, class A>
+    void Transfer(std::vector<T, A>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        static_assert(!std::is_same_v<T, bool>, "store booleans in a vector of UInt8");
+        int32_t count = ReadPrimitive<int32_t>();
+        if (!m_Cursor.CheckCount(count, SerializedMinimumSize<T>::Get()))
+            return data.clear();
+        data.resize(size_t(count));
+        if constexpr (kIsBlockReadable<T>)
+        {
+            m_Cursor.Read(data.data(), data.size() * sizeof(T));
+            if constexpr (Swap && sizeof(T) > 1)
+            {
+                for (T& element : data)
+                    element = SwapBytes(element);
+            }
+        }
+        else
+        {
+            for (T& element : data)
+                Self().Transfer(element, "data");
+        }
+    }
+    template<class A, class B>
+    void Transfer(std::pair<A, B>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        Self().Transfer(data.first, "first");
+        Self().Transfer(data.second, "second");
+    }
+    template<class K, class V, class C, class A>
+    void Transfer(std::map<K, V, C, A>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        data.clear();
+        int32_t count = ReadPrimitive<int32_t>();
+        if (!m_Cursor.CheckCount(count, SerializedMinimumSize<std::pair<K, V>>::Get()))
+            return;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            std::pair<K, V> element{};
+            Self().Transfer(element, "data");
+            data.insert_or_assign(std::move(element.first), std::move(element.second));
+        }
+    }
+    template<class T>
+    void Transfer(PPtr<T>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        TransferPPtr(data);
+    }
+    void TransferPPtr(PPtrBase& data)
+    {
+        int32_t fileID = ReadPrimitive<int32_t>();
+        int64_t pathID = ReadPrimitive<int64_t>();
+        data.SetInstanceID(ResolveLocalIdentifier(m_Flags, fileID, pathID));
+    }
+
+    void Align() { m_Cursor.Align4(); }
+
+    // Typeless data: int32 count (checked), the bytes (skipped when there is no buffer), alignment.
+    void TransferTypeless(std::vector<uint8_t>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        int32_t count = ReadTypelessDataSize();
+        data.resize(size_t(count));
+        ReadTypelessData(data.data(), size_t(count));
+    }
+    int32_t ReadTypelessDataSize()
+    {
+        int32_t count = ReadPrimitive<int32_t>();
+        return m_Cursor.CheckCount(count, 1) ? count : 0;
+    }
+    void ReadTypelessData(void* data, size_t size)
+    {
+        if (data != nullptr)
+            m_Cursor.Read(data, size);
+        else
+            m_Cursor.Skip(int64_t(size));
+        m_Cursor.Align4();
+    }
+
+    template<SerializePrimitive T>
+    T ReadPrimitive()
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return m_Cursor.ReadByte() != 0;
+        else if constexpr (Swap)
+            return SwapBytes(m_Cursor.ReadValue<T>());
+        else
+            return m_Cursor.ReadValue<T>();
+    }
+
+    // Instance ID of a stored reference: file-local pairs go through the object model's hook.
+    static int32_t ResolveLocalIdentifier(uint32_t flags, int32_t fileID, int64_t pathID);
+
+protected:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+    void ReadString(std::string& data);
+
+    BlockCursorReader m_Cursor;
+};
+
+// Reads data of the running byte order.
+class SerializedReader : public BasicSerializedReader<SerializedReader, false>
+{
+public:
+    using BasicSerializedReader::BasicSerializedReader;
+};
+
+// Reads data of the other byte order.
+class SerializedSwapReader : public BasicSerializedReader<SerializedSwapReader, true>
+{
+public:
+    using BasicSerializedReader::BasicSerializedReader;
+};
+
+extern template class BasicSerializedReader<SerializedReader, false>;
+extern template class BasicSerializedReader<SerializedSwapReader, true>;

@@ -1,0 +1,138 @@
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+
+TypeTreeBuilder::TypeTreeBuilder(TypeTree& tree, uint32_t flags, const void* objectBase, size_t objectSize,
+                                 const void* scriptBase, size_t scriptSize)
+    : TransferBase(flags), m_Tree(tree), m_ObjectBase(static_cast<const uint8_t*>(objectBase)),
+      m_ObjectSize(objectSize), m_ScriptBase(static_cast<const uint8_t*>(scriptBase)), m_ScriptSize(scriptSize)
+{
+}
+
+void TypeTreeBuilder::BeginField(const char* name, const char* typeName, const void* fieldAddress, uint32_t metaFlags)
+{
+    TypeTreeIterator node;
+    if (!m_Current.IsNull())
+    {
+        uint32_t parentFlags = m_Tree.GetNode(m_Current).m_MetaFlag;
+        node = m_Tree.AddChildNode(m_Current);
+        m_Tree.GetNode(node).m_MetaFlag = (metaFlags | parentFlags) & ~uint32_t(kAnyChildUsesAlignBytesFlag);
+    }
+    else
+    {
+        node = m_Tree.Root();
+        m_Tree.GetNode(node).m_MetaFlag = metaFlags;
+    }
+
+    uint32_t typeOffset = m_Tree.InternString(typeName);
+    uint32_t nameOffset = m_Tree.InternString(name);
+    TypeTreeNode& fresh = m_Tree.GetNode(node);
+    fresh.m_Type = typeOffset;
+    fresh.m_Name = nameOffset;
+    fresh.m_ByteSize = 0;
+    if ((fresh.m_MetaFlag & kNoFieldIndexFlag) && (m_Flags & kTransferNoIndexForFlaggedFields))
+        fresh.m_Index = -1;
+    else
+        fresh.m_Index = m_FieldIndex++;
+
+    const uint8_t* address = static_cast<const uint8_t*>(fieldAddress);
+    if (address != nullptr && m_ObjectBase != nullptr && address >= m_ObjectBase && address < m_ObjectBase + m_ObjectSize)
+        m_Tree.SetByteOffset(node, int32_t(address - m_ObjectBase));
+    else if (address != nullptr && m_ScriptBase != nullptr && address >= m_ScriptBase && address < m_ScriptBase + m_ScriptSize)
+        m_Tree.SetByteOffset(node, int32_t(address - m_ScriptBase) | TypeTree::kScriptOffsetBit);
+
+    m_Current = node;
+}
+
+void TypeTreeBuilder::EndField()
+{
+    TypeTreeIterator child = m_Current;
+    TypeTreeIterator parent = child.Parent();
+    m_Current = parent;
+    if (parent.IsNull())
+        return;
+    const TypeTreeNode& closed = m_Tree.GetNode(child);
+    TypeTreeNode& node = m_Tree.GetNode(parent);
+    if (node.m_ByteSize != -1 && closed.m_ByteSize != -1)
+        node.m_ByteSize += closed.m_ByteSize;
+    else
+        node.m_ByteSize = -1;
+    if (closed.m_MetaFlag & kAnyChildUsesAlignBytesFlag)
+        node.m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
+}
+
+void TypeTreeBuilder::BeginArrayField(const char* name, const char* typeName, const void* sizeAddress, uint32_t metaFlags)
+{
+    BeginField(name, typeName, nullptr, metaFlags);
+    m_Tree.GetNode(m_Current).m_IsArray = 1;
+    BeginField("size", "int", sizeAddress, 0);
+    SetByteSize(4);
+    EndField();
+}
+
+void TypeTreeBuilder::EndArrayField()
+{
+    m_Tree.GetNode(m_Current).m_ByteSize = -1;
+    EndField();
+}
+
+void TypeTreeBuilder::SetByteSize(int32_t size)
+{
+    m_Tree.GetNode(m_Current).m_ByteSize = size;
+    m_BytePosition += size;
+}
+
+void TypeTreeBuilder::SetFieldVersion(int version)
+{
+    m_Tree.GetNode(m_Current).m_Version = uint16_t(version);
+}
+
+void TypeTreeBuilder::Align()
+{
+    m_BytePosition = (m_BytePosition + 3) & ~3;
+    if (m_Current.IsNull())
+        return;
+    TypeTreeIterator last = m_Current.LastChild();
+    if (last.IsNull())
+        return;
+    m_Tree.GetNode(last).m_MetaFlag |= kAlignBytesFlag;
+    m_Tree.GetNode(m_Current).m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
+}
+
+void TypeTreeBuilder::Transfer(std::string& data, const char* name, uint32_t metaFlags)
+{
+    BeginField(name, "string", &data, metaFlags);
+    BeginArrayField("Array", "Array", nullptr, 0);
+    BeginField("data", "char", nullptr, 0);
+    SetByteSize(1);
+    EndField();
+    EndArrayField();
+    EndField();
+}
+
+void TypeTreeBuilder::TransferPPtr(PPtrBase& data, const char* name, const char* typeName, uint32_t metaFlags)
+{
+    BeginField(name, typeName, &data, metaFlags);
+    BeginField("m_FileID", "int", &data, 0);
+    SetByteSize(4);
+    EndField();
+    BeginField("m_PathID", "SInt64", nullptr, 0);
+    SetByteSize(8);
+    EndField();
+    EndField();
+}
+
+void TypeTreeBuilder::AddTypelessData(const char* name, uint32_t metaFlags)
+{
+    BeginArrayField(name, "TypelessData", nullptr, metaFlags);
+    BeginField("data", "UInt8", nullptr, metaFlags);
+    SetByteSize(1);
+    EndField();
+    m_TypelessData = true;
+    EndArrayField();
+    Align();
+}
+
+void TypeTreeBuilder::TransferTypeless(std::vector<uint8_t>& data, const char* name, uint32_t metaFlags)
+{
+    AddTypelessData(name, metaFlags);
+    TransferTypelessData();
+}

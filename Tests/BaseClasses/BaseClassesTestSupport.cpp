@@ -1,0 +1,217 @@
+#include "BaseClassesTestSupport.h"
+
+#include <cstdarg>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/FindObjectsOfClass.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Log.h"
+
+void RegisterNativeClass_EditorExtension();
+void RegisterNativeClass_GameManager();
+void RegisterNativeClass_GlobalGameManager();
+void RegisterNativeClass_LevelGameManager();
+void RegisterNativeClass_NamedObject();
+void RegisterNativeClass_TagManager();
+
+void (*TestThing::s_OnRelease)(TestThing*) = nullptr;
+void TestThing::ReleaseBeforeDestroy()
+{
+    if (s_OnRelease != nullptr)
+        s_OnRelease(this);
+}
+QUARN_IMPLEMENT_OBJECT_CLASS(TestThing, kConcreteClass);
+
+namespace testmanagers
+{
+QUARN_IMPLEMENT_OBJECT_CLASS(PlayerSettings, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(InputManager, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(TimeManager, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(BuildSettings, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(RenderSettings, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(HaloManager, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(LightmapSettings, kConcreteClass);
+}
+
+void EnsureTestClassesRegistered()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterNativeClass_EditorExtension();
+    RegisterNativeClass_GameManager();
+    RegisterNativeClass_GlobalGameManager();
+    RegisterNativeClass_LevelGameManager();
+    RegisterNativeClass_NamedObject();
+    RegisterNativeClass_TagManager();
+    RegisterNativeClass_TestThing();
+    testmanagers::RegisterNativeClass_PlayerSettings();
+    testmanagers::RegisterNativeClass_InputManager();
+    testmanagers::RegisterNativeClass_TimeManager();
+    testmanagers::RegisterNativeClass_BuildSettings();
+    testmanagers::RegisterNativeClass_RenderSettings();
+    testmanagers::RegisterNativeClass_HaloManager();
+    testmanagers::RegisterNativeClass_LightmapSettings();
+    RegisterAllClasses();
+    CreateMessageRegistry();
+    FillGlobalManagerClassIDs();
+}
+
+void DestroyAllLiveObjects()
+{
+    std::vector<Object*> objects;
+    FindObjectsOfClass(ClassIDs::Object, &objects, false);
+    for (Object* object : objects)
+        DestroyObjectNow(object);
+}
+
+namespace
+{
+LogCapture* g_Capture = nullptr;
+
+void CaptureListener(const std::string& message, const std::string&, int type)
+{
+    if (g_Capture != nullptr)
+    {
+        g_Capture->messages.push_back(message);
+        g_Capture->types.push_back(type);
+    }
+}
+
+int CapturePrint(int, const char* format, va_list args)
+{
+    if (g_Capture != nullptr)
+        g_Capture->printed += FormatToStringV(format, args);
+    return 0;
+}
+}
+
+LogCapture::LogCapture()
+{
+    g_Capture = this;
+    SetLogListener(&CaptureListener);
+    SetPrintHook(&CapturePrint);
+}
+
+LogCapture::~LogCapture()
+{
+    SetLogListener(nullptr);
+    SetPrintHook(nullptr);
+    g_Capture = nullptr;
+}
+
+size_t LogCapture::Count(const std::string& message) const
+{
+    size_t count = 0;
+    for (const std::string& m : messages)
+        count += m == message ? 1 : 0;
+    return count;
+}
+
+FakePersistence::FakePersistence() { SetPersistenceHooks(this); }
+FakePersistence::~FakePersistence() { SetPersistenceHooks(nullptr); }
+
+void FakePersistence::AddFileObject(const std::string& path, int64_t pathID, int32_t classID)
+{
+    m_Objects[m_NextID] = FileObject{path, pathID, classID};
+    m_NextID += 2;
+}
+
+int32_t FakePersistence::InstanceIDOf(const std::string& path, int64_t pathID)
+{
+    for (const auto& [id, object] : m_Objects)
+        if (object.path == path && object.pathID == pathID)
+            return id;
+    return 0;
+}
+
+Object* FakePersistence::LoadObject(int32_t instanceID)
+{
+    calls.push_back("LoadObject " + std::to_string(instanceID));
+    auto it = m_Objects.find(instanceID);
+    if (it == m_Objects.end())
+        return nullptr;
+    Object* object = ProduceObject(it->second.classID, instanceID, kMemBaseObject, kCreateObjectDefault);
+    if (object != nullptr)
+        object->SetPersistent(true);
+    return object;
+}
+
+Object* FakePersistence::ReadObjectForLoadingThread(int32_t instanceID)
+{
+    calls.push_back("ReadObjectForLoadingThread " + std::to_string(instanceID));
+    return nullptr;
+}
+
+bool FakePersistence::IsObjectOnDisk(int32_t instanceID)
+{
+    calls.push_back("IsObjectOnDisk " + std::to_string(instanceID));
+    return m_Objects.count(instanceID) != 0;
+}
+
+void FakePersistence::MakeObjectUnpersistent(int32_t instanceID, int32_t mode)
+{
+    calls.push_back("MakeObjectUnpersistent " + std::to_string(instanceID) + " " + std::to_string(mode));
+    if (Object* object = InstanceIDMapFind(instanceID))
+        object->SetPersistent(false);
+}
+
+void FakePersistence::RaiseInstanceIDFloors()
+{
+    calls.push_back("RaiseInstanceIDFloors");
+    ReserveRunTimeInstanceIDs();
+}
+
+void FakePersistence::InstanceIDToLocalIdentifier(int32_t instanceID, int32_t& fileID, int64_t& pathID)
+{
+    auto it = m_Objects.find(instanceID);
+    fileID = 0;
+    pathID = it != m_Objects.end() ? it->second.pathID : 0;
+}
+
+int32_t FakePersistence::LocalIdentifierToInstanceID(int32_t, int64_t) { return 0; }
+
+void FakePersistence::GetObjectPathIDsAndClassIDs(const std::string& path, std::vector<int64_t>& pathIDs, std::vector<int32_t>& classIDs)
+{
+    calls.push_back("GetObjectPathIDsAndClassIDs " + path + (lockDepth > 0 ? " locked" : " unlocked"));
+    for (const auto& [id, object] : m_Objects)
+    {
+        if (object.path != path)
+            continue;
+        pathIDs.push_back(object.pathID);
+        classIDs.push_back(object.classID);
+    }
+}
+
+int32_t FakePersistence::PathAndPathIDToInstanceID(const std::string& path, int64_t pathID)
+{
+    return InstanceIDOf(path, pathID);
+}
+
+void FakePersistence::PostLoadBucket(AwakeFromLoadQueue&, int32_t bucket, int32_t loadMode)
+{
+    calls.push_back("PostLoadBucket " + std::to_string(bucket) + " " + std::to_string(loadMode));
+}
+
+void FakePersistence::ClearBucket(AwakeFromLoadQueue&, int32_t bucket)
+{
+    calls.push_back("ClearBucket " + std::to_string(bucket));
+}
+
+FakeWrapperHooks::FakeWrapperHooks() { SetScriptingWrapperHooks(this); }
+FakeWrapperHooks::~FakeWrapperHooks() { SetScriptingWrapperHooks(nullptr); }
+
+int32_t FakeWrapperHooks::NewStrongManagedHandle(void* wrapper)
+{
+    liveHandles[nextHandle] = wrapper;
+    return nextHandle++;
+}
+
+void FakeWrapperHooks::FreeManagedHandle(int32_t handle) { liveHandles.erase(handle); }
+
+void FakeWrapperHooks::SetWrapperCachedPtr(void* wrapper, Object* object)
+{
+    static_cast<FakeWrapper*>(wrapper)->cachedPtr = object;
+}

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+
+namespace
+{
+Object* FakeObject(int32_t key) { return reinterpret_cast<Object*>(static_cast<intptr_t>(key) * 16 + 0x1000); }
+
+// Keys with even values, as instance IDs are.
+int32_t Key(int i) { return 2 * (i + 1); }
+
+TEST(InstanceIDMap, ShrinksOnTheInsertionAfterLiveEntriesDropBelowAFifth)
+{
+    struct Case
+    {
+        size_t liveAfterErasing;
+        size_t expectedBuckets;
+    };
+    // 131072 buckets: the shrink threshold is 26214.
+    const Case cases[] = {{26213, 65536}, {26214, 131072}, {5000, 16384}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.liveAfterErasing);
+        InstanceIDMap map(131072);
+        const int inserted = 30000;
+        for (int i = 0; i < inserted; ++i)
+            ASSERT_TRUE(map.Insert(Key(i), FakeObject(Key(i))));
+        ASSERT_EQ(map.GetBucketCount(), 131072u);
+        for (int i = 0; i < inserted - static_cast<int>(c.liveAfterErasing); ++i)
+            ASSERT_TRUE(map.Erase(Key(i)));
+        EXPECT_EQ(map.GetBucketCount(), 131072u); // erasing never resizes
+
+        ASSERT_TRUE(map.Insert(-4, FakeObject(-4)));
+        EXPECT_EQ(map.GetBucketCount(), c.expectedBuckets);
+        EXPECT_EQ(map.GetLiveCount(), c.liveAfterErasing + 1);
+        // Every live entry survives the rebuild; erased ones are gone.
+        for (int i = 0; i < inserted; ++i)
+        {
+            const bool live = i >= inserted - static_cast<int>(c.liveAfterErasing);
+            ASSERT_EQ(map.Find(Key(i)), live ? FakeObject(Key(i)) : nullptr) << i;
+        }
+        EXPECT_EQ(map.Find(-4), FakeObject(-4));
+    }
+}
+
+TEST(InstanceIDMap, GrowsWhenUsedBucketsWouldPassHalf)
+{
+    InstanceIDMap map;
+    for (int i = 0; i < 16; ++i)
+        ASSERT_TRUE(map.Insert(Key(i), FakeObject(Key(i))));
+    EXPECT_EQ(map.GetBucketCount(), 32u);
+    ASSERT_TRUE(map.Insert(Key(16), FakeObject(Key(16))));
+    EXPECT_EQ(map.GetBucketCount(), 64u);
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_EQ(map.Find(Key(i)), FakeObject(Key(i)));
+}
+
+TEST(InstanceIDMap, ErasedBucketIsReusedAndDoesNotEndALookup)
+{
+    // Three keys whose probes start in the same bucket of a 32-bucket map.
+    std::vector<int32_t> same;
+    const uint32_t target = InstanceIDMap::HashKey(2) & 31;
+    for (int32_t key = 2; same.size() < 3; key += 2)
+        if ((InstanceIDMap::HashKey(key) & 31) == target)
+            same.push_back(key);
+
+    InstanceIDMap map;
+    ASSERT_TRUE(map.Insert(same[0], FakeObject(same[0])));
+    ASSERT_TRUE(map.Insert(same[1], FakeObject(same[1])));
+    const size_t firstBucket = map.FindBucket(same[0]);
+    EXPECT_EQ(firstBucket, target);
+    EXPECT_EQ(map.FindBucket(same[1]), (target + 1) & 31);
+
+    ASSERT_TRUE(map.Erase(same[0]));
+    EXPECT_EQ(map.Find(same[1]), FakeObject(same[1])); // the probe walks past the erased bucket
+    EXPECT_EQ(map.GetErasedCount(), 1u);
+
+    ASSERT_TRUE(map.Insert(same[2], FakeObject(same[2])));
+    EXPECT_EQ(map.FindBucket(same[2]), firstBucket);
+    EXPECT_EQ(map.GetErasedCount(), 0u);
+    EXPECT_EQ(map.GetUsedCount(), 2u);
+    EXPECT_FALSE(map.Erase(same[0]));
+}
+
+TEST(InstanceIDMap, InsertingAPresentKeyOrAMarkerChangesNothing)
+{
+    InstanceIDMap map;
+    ASSERT_TRUE(map.Insert(-12, FakeObject(1)));
+    EXPECT_FALSE(map.Insert(-12, FakeObject(2)));
+    EXPECT_EQ(map.Find(-12), FakeObject(1));
+    EXPECT_FALSE(map.Insert(InstanceIDMap::kEmptyKey, FakeObject(3)));
+    EXPECT_FALSE(map.Insert(InstanceIDMap::kErasedKey, FakeObject(3)));
+    EXPECT_EQ(map.Find(InstanceIDMap::kEmptyKey), nullptr);
+    EXPECT_EQ(map.GetLiveCount(), 1u);
+}
+
+TEST(InstanceIDMap, SkipFreeVisitsEveryLiveEntryOnce)
+{
+    InstanceIDMap map;
+    for (int i = 0; i < 10; ++i)
+        map.Insert(Key(i), FakeObject(Key(i)));
+    map.Erase(Key(3));
+    std::vector<int32_t> seen;
+    for (size_t b = map.SkipFree(0); b < map.GetBucketCount(); b = map.SkipFree(b + 1))
+        seen.push_back(map.KeyAt(b));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int32_t>{2, 4, 6, 10, 12, 14, 16, 18, 20}));
+}
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "BaseClassesTestSupport.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PooledName.h"
+
+// A concrete named class; constructed directly, never registered.
+class TestAsset : public NamedObject
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(TestAsset, NamedObject, 201)
+    explicit TestAsset(MemoryLabel label) : NamedObject(label) {}
+};
+QUARN_IMPLEMENT_OBJECT_CLASS(TestAsset, kConcreteClass);
+
+namespace
+{
+// A small block of common strings in the layout the serialization layer provides.
+constexpr char kBlock[] = "Base\0m_Name\0Vector3f\0";
+const char* FindCommon(const char* text)
+{
+    const char* end = kBlock + sizeof(kBlock) - 1;
+    if (text >= kBlock && text <= end)
+        return text;
+    for (const char* p = kBlock; p < end; p += std::strlen(p) + 1)
+        if (std::strcmp(p, text) == 0)
+            return p;
+    return std::strcmp(text, "") == 0 ? end : nullptr;
+}
+const CommonStringSource kSource{kBlock, kBlock + sizeof(kBlock) - 1, &FindCommon};
+
+class PooledNameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetPooledNameCommonStrings(&kSource); }
+    void TearDown() override { SetPooledNameCommonStrings(nullptr); }
+};
+
+TEST_F(PooledNameTest, CommonStringsAreSharedAndOtherTextsAreCountedCopies)
+{
+    PooledName name;
+    name.Assign("m_Name", kMemString);
+    EXPECT_EQ(name.Get(), kBlock + 5);
+    EXPECT_FALSE(name.IsHeapCopy());
+    EXPECT_EQ(name.GetReferenceCount(), 0u);
+
+    // A pointer into the block is kept as it is.
+    name.Assign(kBlock, kMemString);
+    EXPECT_EQ(name.Get(), kBlock);
+
+    PooledName first;
+    PooledName second;
+    first.Assign("Hero", kMemString);
+    second.Assign("Hero", kMemString);
+    EXPECT_TRUE(first.IsHeapCopy());
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_STREQ(first.c_str(), "Hero");
+
+    PooledName shared;
+    shared.AssignFrom(first);
+    EXPECT_EQ(shared.Get(), first.Get());
+    EXPECT_EQ(first.GetReferenceCount(), 2u);
+    first.Release();
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_STREQ(first.c_str(), "");
+    EXPECT_EQ(shared.GetReferenceCount(), 1u);
+    EXPECT_STREQ(shared.c_str(), "Hero");
+
+    shared.Clear();
+    EXPECT_NE(shared.Get(), nullptr);
+    EXPECT_STREQ(shared.c_str(), "");
+    EXPECT_FALSE(shared.IsHeapCopy());
+}
+
+TEST_F(PooledNameTest, ManySharersKeepTheCopyAlive)
+{
+    PooledName original;
+    original.Assign("Shared by many", kMemString);
+    // Past the range of a 16-bit count.
+    std::vector<PooledName> copies(70000, original);
+    EXPECT_EQ(original.GetReferenceCount(), 70001u);
+    copies.resize(1);
+    EXPECT_EQ(original.GetReferenceCount(), 2u);
+    original.Release();
+    EXPECT_STREQ(copies[0].c_str(), "Shared by many");
+    EXPECT_EQ(copies[0].GetReferenceCount(), 1u);
+}
+
+TEST_F(PooledNameTest, AssigningTheNamesOwnTextKeepsIt)
+{
+    PooledName name;
+    name.Assign("Self", kMemString);
+    name.Assign(name.c_str(), kMemString);
+    EXPECT_STREQ(name.c_str(), "Self");
+    EXPECT_EQ(name.GetReferenceCount(), 1u);
+    name.AssignFrom(name);
+    EXPECT_STREQ(name.c_str(), "Self");
+    EXPECT_EQ(name.GetReferenceCount(), 1u);
+    name.Assign(nullptr, kMemString);
+    EXPECT_STREQ(name.c_str(), "");
+}
+
+TEST_F(PooledNameTest, NamedObjectRenamesOnlyWhenTheTextDiffers)
+{
+    EnsureTestClassesRegistered();
+    void* memory = AllocateWithLabel(sizeof(TestAsset), kMemTexture, 16, "", __LINE__);
+    TestAsset* asset = ::new (memory) TestAsset(kMemTexture);
+    EXPECT_STREQ(asset->GetName(), "");
+
+    asset->SetName("Crate");
+    const char* before = asset->GetPooledName().Get();
+    asset->SetName("Crate");
+    EXPECT_EQ(asset->GetPooledName().Get(), before);
+
+    asset->SetName("Vector3f");
+    EXPECT_FALSE(asset->GetPooledName().IsHeapCopy());
+    EXPECT_STREQ(asset->GetName(), "Vector3f");
+    DeleteUnregisteredObject(asset);
+}
+}

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "Platform/Defaults/PlayerPrefs.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Core/VersionNumber.h"
+#include "Runtime/Core/YesNoPreferences.h"
+
+TEST(StringHelpers, StartsWithMatchesWholePrefix)
+{
+    struct Case
+    {
+        const char* text;
+        const char* prefix;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"abc", "", true}, {"abc", "ab", true}, {"abc", "abc", true},
+        {"ab", "abc", false}, {"abc", "b", false}, {"", "a", false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(StartsWith(c.text, c.prefix), c.expected) << c.text << " / " << c.prefix;
+        EXPECT_EQ(StartsWith(std::string(c.text), std::string(c.prefix)), c.expected) << c.text << " / " << c.prefix;
+    }
+}
+
+TEST(StringHelpers, ComparisonsGiveUnsignedByteDifference)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        int exact;
+        int caseless;
+    };
+    const Case cases[] = {
+        {"Shader", "shader", 'S' - 's', 0},
+        {"abc", "abc", 0, 0},
+        {"abd", "ABC", 'a' - 'A', 'd' - 'c'},
+        {"ab", "a", 'b', 'b'},
+        {"a", "ab", -'b', -'b'},
+        {"\xFF", "a", 0xFF - 'a', 0xFF - 'a'}, // bytes compare as unsigned
+        {"[", "A", '[' - 'A', '[' - 'a'},      // only letters are lowered
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CompareStrings(c.a, c.b), c.exact) << c.a << " / " << c.b;
+        EXPECT_EQ(CompareCaseInsensitive(c.a, c.b), c.caseless) << c.a << " / " << c.b;
+    }
+    EXPECT_EQ(CompareCaseInsensitive(std::string("Shader"), std::string("SHADER")), 0);
+}
+
+TEST(StringHelpers, NumbersToAndFromText)
+{
+    struct IntCase
+    {
+        const char* text;
+        long expected;
+    };
+    const IntCase ints[] = {
+        {"42", 42}, {"  -7x", -7}, {"+3", 3}, {"abc", 0}, {"", 0},
+        {"99999999999999999999999", LONG_MAX}, {"-99999999999999999999999", LONG_MIN},
+    };
+    for (const IntCase& c : ints)
+        EXPECT_EQ(StringToInt(c.text), c.expected) << c.text;
+
+    EXPECT_EQ(IntToString(-2147483647 - 1), "-2147483648");
+    EXPECT_EQ(IntToString(0), "0");
+}
+
+TEST(StringHelpers, ParseFloatPrefixCountsBytesUsed)
+{
+    struct Case
+    {
+        const char* text;
+        float value;
+        int count;
+    };
+    const Case cases[] = {
+        {"-12.5x", -12.5f, 5}, {".5", 0.5f, 2}, {"7.", 7.0f, 2}, {"+3.25", 3.25f, 5},
+        {"1e5", 1.0f, 1},      {"", 0.0f, 0},  {"x1", 0.0f, 0}, {"-", 0.0f, 1},
+        {".", 0.0f, 0},        {"-.", 0.0f, 1}, {"0.1", 0.1f, 3},
+    };
+    for (const Case& c : cases)
+    {
+        int count = -1;
+        EXPECT_EQ(ParseFloatPrefix(c.text, &count), c.value) << c.text;
+        EXPECT_EQ(count, c.count) << c.text;
+    }
+    EXPECT_EQ(ParseFloatPrefix("2.5"), 2.5f); // the count is optional
+}
+
+TEST(StringHelpers, ConcatenationAndJoining)
+{
+    EXPECT_EQ(ConcatStrings("ab", "cd"), "abcd");
+    EXPECT_EQ(ConcatStringAndText(std::string("ab"), ""), "ab");
+
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        const char* expected;
+    };
+    const Case cases[] = {{"a", "b", "a, b"}, {"", "b", "b"}, {"a", "", "a"}, {"", "", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(JoinWithSeparator(c.a, ", ", c.b), c.expected) << c.a << " / " << c.b;
+}
+
+TEST(StringHelpers, TrimCharactersRemovesSetFromBothEnds)
+{
+    struct Case
+    {
+        const char* text;
+        const char* set;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"  ab c  ", " ", "ab c"}, {"\t\n x \r", " \t\r\n", "x"}, {"xxxx", "x", ""},
+        {"", "x", ""},             {"-a-", "-", "a"},             {"abc", "", "abc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrimCharacters(c.text, c.set), c.expected) << '"' << c.text << '"';
+}
+
+TEST(StringHelpers, SplitStringLimitedKeepsRemainderAsLastPiece)
+{
+    struct Case
+    {
+        const char* text;
+        int maxPieces;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a  b c d e", 4, {"a", "b", "c", "d e"}},
+        {"  a  b ", 0, {"a", "b"}},
+        {"a b c", -1, {"a", "b", "c"}},
+        {" a b", 1, {" a b"}},
+        {"a b c", 2, {"a", "b c"}},
+        {"   ", 3, {}},
+        {"", 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> pieces;
+        SplitStringLimited(c.text, ' ', pieces, c.maxPieces);
+        EXPECT_EQ(pieces, c.expected) << '"' << c.text << "\" max " << c.maxPieces;
+    }
+
+    std::vector<std::string> appended = {"kept"};
+    SplitStringLimited("x,y", ',', appended, 0);
+    EXPECT_EQ(appended, (std::vector<std::string>{"kept", "x", "y"}));
+}
+
+TEST(VersionNumber, PacksDigitsReleaseTypeAndBuild)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"3.2.7p4", 0x0327A004}, {"4.6.9f1", 0x04698001}, {"5", 0x05008000},
+        {"19.1.0b2", 0x19106002}, {"", 0},                {"2.6.1f3", 0x02618003},
+        {"3.2", 0x03208000},     {"3.2.", 0x03208000},   {"3.", 0x03008000},
+        {"3.2p1", 0x0320A001},   {"5.6.3P2", 0x0563A002}, {"1.0.0a12", 0x01004012},
+        {"10.0.0f1234", 0x10008123}, {"3.2.7x4", 0x03270004}, {"4.0.0d9", 0x04002009},
+        {"4.0.0R", 0x04008000},  {"4.0.0c1", 0x04000001},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseVersionNumber(c.text), c.expected) << c.text;
+
+    // Packed versions order as the versions do.
+    EXPECT_LT(ParseVersionNumber("4.6.9f1"), ParseVersionNumber("5.0.0b1"));
+    EXPECT_LT(ParseVersionNumber("5.0.0b1"), ParseVersionNumber("5.0.0f1"));
+    EXPECT_LT(ParseVersionNumber("5.0.0f1"), ParseVersionNumber("5.0.0p1"));
+}
+
+TEST(YesNoPreferences, OnlyExactYesAndNoCount)
+{
+    const std::string key = "YesNoPreferencesTest";
+    PrefsDeleteKey(key);
+    EXPECT_TRUE(GetPreferenceBool(key, true));
+    EXPECT_FALSE(GetPreferenceBool(key, false));
+
+    SetPreferenceBool(key, false);
+    EXPECT_EQ(PrefsGetString(key), "no");
+    EXPECT_FALSE(GetPreferenceBool(key, true));
+    SetPreferenceBool(key, true);
+    EXPECT_EQ(PrefsGetString(key), "yes");
+    EXPECT_TRUE(GetPreferenceBool(key, false));
+
+    for (const char* other : {"Yes", "NO", "1", "true", ""})
+    {
+        PrefsSetString(key, other);
+        EXPECT_TRUE(GetPreferenceBool(key, true)) << other;
+        EXPECT_FALSE(GetPreferenceBool(key, false)) << other;
+    }
+    PrefsDeleteKey(key);
+}

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "Runtime/Serialize/BlockCursorReader.h"
+#include "Runtime/Serialize/BlockCursorWriter.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/StringTransfer.h"
+#include "SerializeTestSupport.h"
+
+namespace
+{
+// A stream held as a list of blocks, as object cloning leaves it.
+struct BlockList
+{
+    std::vector<std::vector<uint8_t>> storage;
+    std::vector<uint8_t*> pointers;
+
+    BlockList(const std::vector<uint8_t>& bytes, size_t blockSize)
+    {
+        for (size_t at = 0; at < bytes.size(); at += blockSize)
+        {
+            std::vector<uint8_t> block(blockSize, 0xEE);
+            std::copy(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + blockSize), block.begin());
+            storage.push_back(block);
+        }
+        for (auto& block : storage)
+            pointers.push_back(block.data());
+    }
+};
+
+class TempFile
+{
+public:
+    explicit TempFile(const std::vector<uint8_t>& bytes)
+    {
+        char name[] = "/tmp/quarn_serialize_XXXXXX";
+        int fd = mkstemp(name);
+        m_Path = name;
+        if (!bytes.empty())
+        {
+            EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        }
+        ::close(fd);
+    }
+    ~TempFile() { std::filesystem::remove(m_Path); }
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+}
+
+TEST(SerializedStream, ReadsOfAnyPlaceAndSizeDeliverTheStreamBytes)
+{
+    // Fast path, one block crossing, an unaligned head, whole blocks read directly and a tail.
+    struct Case
+    {
+        int64_t start;
+        size_t size;
+    };
+    const Case cases[] = {{0, 4}, {254, 4}, {255, 1}, {3, 256}, {100, 900}, {256, 512}, {1, 1998}, {1999, 1}};
+    std::vector<uint8_t> bytes = PatternBytes(2000);
+    BlockList blocks(bytes, 256);
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        MemoryCacheReader memory(bytes);
+        MemoryCacherReadBlocks list(blocks.pointers.data(), int64_t(bytes.size()), 256);
+        for (CacheReaderBase* cacher : {static_cast<CacheReaderBase*>(&memory), static_cast<CacheReaderBase*>(&list)})
+        {
+            BlockCursorReader cursor;
+            cursor.Init(*cacher, 0, int64_t(bytes.size()));
+            cursor.SetPosition(c.start);
+            std::vector<uint8_t> out(c.size);
+            cursor.Read(out.data(), out.size());
+            EXPECT_EQ(out, std::vector<uint8_t>(bytes.begin() + c.start, bytes.begin() + c.start + int64_t(c.size)))
+                << "start " << c.start << " size " << c.size << " from " << cacher->GetPathName();
+            EXPECT_EQ(cursor.GetPosition(), c.start + int64_t(c.size));
+            EXPECT_FALSE(cursor.HasError());
+            EXPECT_EQ(cursor.EndReading(), c.start + int64_t(c.size));
+        }
+        EXPECT_EQ(memory.GetLockCount(), 0);
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(SerializedStream, ReadPastTheWindowReportsOnceAndYieldsZerosFromThenOn)
+{
+    std::vector<uint8_t> bytes = PatternBytes(600);
+    MemoryCacheReader cacher(bytes);
+    LogCapture log;
+    BlockCursorReader cursor;
+    cursor.Init(cacher, 250, 12); // window [250, 262) across a block end
+    uint32_t first = 0;
+    cursor.Read(&first, 4);
+    EXPECT_EQ(first, 0x020100FAu); // bytes 250, 0, 1, 2
+
+    uint64_t straddling = 0xFFFFFFFFFFFFFFFFull;
+    cursor.Read(&straddling, 8); // [254, 262): exactly the rest of the window
+    EXPECT_EQ(straddling, 0x0A09080706050403ull);
+    uint8_t past = 0xAA;
+    cursor.Read(&past, 1); // one byte past the window, inside the array
+    EXPECT_EQ(past, 0);
+    EXPECT_TRUE(cursor.HasError());
+    EXPECT_EQ(log.Count(CorruptedFileMessage("MemoryStream")), 1u);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].mode, 0x8011);
+
+    // Every later read, fast or slow, gives zeros and no further report.
+    cursor.SetPosition(250);
+    uint32_t again = 0xFFFFFFFF;
+    cursor.Read(&again, 4);
+    EXPECT_EQ(again, 0u);
+    EXPECT_EQ(log.Entries().size(), 1u);
+}
+
+TEST(SerializedStream, WindowBeforeStartAndPastTheFileAreRefused)
+{
+    std::vector<uint8_t> bytes = PatternBytes(40);
+    MemoryCacheReader cacher(bytes);
+    LogCapture log;
+    BlockCursorReader cursor;
+    cursor.Init(cacher, 8, 100); // window claims more than the stream holds
+    EXPECT_EQ(cursor.ReadAt32(4), 0u); // before the window start
+    EXPECT_TRUE(cursor.HasError());
+
+    BlockCursorReader beyond;
+    beyond.Init(cacher, 32, 100);
+    std::vector<uint8_t> out(16, 0xAA);
+    beyond.Read(out.data(), out.size()); // [32, 48) with 40 bytes in the stream
+    EXPECT_EQ(out, std::vector<uint8_t>(16, 0));
+    EXPECT_GE(log.Count(CorruptedFileMessage("MemoryStream")), 2u);
+}
+
+TEST(SerializedStream, SwappedAndAbsoluteReads)
+{
+    std::vector<uint8_t> bytes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E};
+    MemoryCacheReader cacher(bytes);
+    BlockCursorReader cursor;
+    cursor.Init(cacher, 0, int64_t(bytes.size()));
+    EXPECT_EQ(cursor.ReadSwapped16(), 0x0102);
+    EXPECT_EQ(cursor.ReadSwapped32(), 0x03040506u);
+    EXPECT_EQ(cursor.ReadSwapped64(), 0x0708090A0B0C0D0Eull);
+    EXPECT_EQ(cursor.ReadAt8(3), 0x04);
+    EXPECT_EQ(cursor.ReadAt16(1), 0x0302);
+    EXPECT_EQ(cursor.ReadAt32(2), 0x06050403u);
+    EXPECT_EQ(cursor.ReadAt64(5), 0x0D0C0B0A09080706ull);
+    EXPECT_FALSE(cursor.HasError());
+}
+
+TEST(SerializedStream, ReaderAlignsRelativeToTheBlockAndSkips)
+{
+    std::vector<uint8_t> bytes = PatternBytes(600);
+    MemoryCacheReader cacher(bytes);
+    BlockCursorReader cursor;
+    cursor.Init(cacher, 0, 600);
+    struct Case
+    {
+        int64_t from;
+        int64_t aligned;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 4}, Case{3, 4}, Case{4, 4}, Case{257, 260}, Case{255, 256}})
+    {
+        cursor.SetPosition(c.from);
+        cursor.Align4();
+        EXPECT_EQ(cursor.GetPosition(), c.aligned) << c.from;
+    }
+    cursor.SetPosition(10);
+    cursor.Skip(500);
+    EXPECT_EQ(cursor.GetPosition(), 510);
+    EXPECT_EQ(cursor.ReadByte(), bytes[510]);
+}
+
+TEST(SerializedStream, WriterFillsBlocksAndEndsAtTheWrittenLength)
+{
+    struct Case
+    {
+        size_t prefix; // bytes written before the value
+        size_t size;
+    };
+    // Values that end strictly inside a block, exactly at its end, across it, and longer than a block.
+    for (Case c : {Case{0, 4}, Case{252, 4}, Case{253, 4}, Case{0, 256}, Case{10, 700}, Case{255, 257}})
+    {
+        std::vector<uint8_t> out;
+        MemoryCacheWriter cacher(out);
+        BlockCursorWriter cursor;
+        cursor.BeginWriting(cacher);
+        std::vector<uint8_t> prefix(c.prefix, 0x11);
+        cursor.Write(prefix.data(), prefix.size());
+        std::vector<uint8_t> value = PatternBytes(c.size);
+        cursor.Write(value.data(), value.size());
+        EXPECT_EQ(cursor.GetPosition(), int64_t(c.prefix + c.size));
+        EXPECT_TRUE(cursor.EndWriting());
+        std::vector<uint8_t> expected = prefix;
+        expected.insert(expected.end(), value.begin(), value.end());
+        EXPECT_EQ(out, expected) << c.prefix << "+" << c.size;
+        EXPECT_EQ(cacher.GetLockCount(), 0);
+    }
+}
+
+TEST(SerializedStream, WriterAlignPadsWithZerosOnlyWhenNeeded)
+{
+    std::vector<uint8_t> out;
+    MemoryCacheWriter cacher(out);
+    BlockCursorWriter cursor;
+    cursor.BeginWriting(cacher);
+    cursor.Align4();
+    EXPECT_EQ(cursor.GetPosition(), 0);
+    cursor.WriteValue<uint32_t>(0x01020304);
+    cursor.Align4();
+    EXPECT_EQ(cursor.GetPosition(), 4);
+    cursor.WriteByte(7);
+    cursor.Align4();
+    EXPECT_TRUE(cursor.EndWriting());
+    EXPECT_EQ(out, (std::vector<uint8_t>{4, 3, 2, 1, 7, 0, 0, 0}));
+}
+
+TEST(SerializedStream, BlockListGivesOnlyTheValidTailOfTheLastBlock)
+{
+    std::vector<uint8_t> bytes = PatternBytes(600);
+    BlockList blocks(bytes, 256);
+    MemoryCacherReadBlocks cacher(blocks.pointers.data(), 600, 256);
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    EXPECT_TRUE(cacher.LockCacheBlock(2, &begin, &end));
+    EXPECT_EQ(end - begin, 88);
+    EXPECT_EQ(begin[0], bytes[512]);
+    EXPECT_TRUE(cacher.LockCacheBlock(3, &begin, &end));
+    EXPECT_EQ(end - begin, 0);
+    EXPECT_EQ(cacher.GetAddressOfMemory(), blocks.pointers[0]);
+}
+
+TEST(SerializedStream, AddressOfMemoryOnlyForStreamsInMemory)
+{
+    LogCapture log;
+    TempFile file({1, 2, 3});
+    FileCacherRead cacher(file.Path(), 256);
+    EXPECT_EQ(cacher.GetAddressOfMemory(), nullptr);
+    EXPECT_EQ(log.Count("GetAddressOfMemory called on CacheReaderBase which does not support it"), 1u);
+}
+
+TEST(FileCacher, SmallFileIsOneShortBlockAndNothingIsReadPastIt)
+{
+    TempFile file(PatternBytes(10));
+    uint64_t readsBefore = GetCacherReadCount();
+    {
+        FileCacherRead cacher(file.Path(), FileCacherRead::kDefaultBlockSize);
+        EXPECT_EQ(cacher.GetFileLength(), 10);
+        EXPECT_EQ(cacher.GetPathName(), std::filesystem::absolute(file.Path()).lexically_normal().string());
+        uint8_t* begin = nullptr;
+        uint8_t* end = nullptr;
+        EXPECT_TRUE(cacher.LockCacheBlock(0, &begin, &end));
+        EXPECT_EQ(end - begin, 10);
+        EXPECT_EQ(std::vector<uint8_t>(begin, end), PatternBytes(10));
+        cacher.UnlockCacheBlock(0);
+    }
+    EXPECT_EQ(GetCacherReadCount() - readsBefore, 1u);
+}
+
+TEST(FileCacher, CursorReadsAWholeFileThroughSmallBlocks)
+{
+    std::vector<uint8_t> bytes = PatternBytes(1000);
+    TempFile file(bytes);
+    FileCacherRead cacher(file.Path(), 64);
+    LogCapture log;
+    struct Case
+    {
+        int64_t start;
+        size_t size;
+    };
+    for (Case c : {Case{0, 1000}, Case{63, 2}, Case{5, 300}, Case{960, 40}})
+    {
+        BlockCursorReader cursor;
+        cursor.Init(cacher, 0, 1000);
+        cursor.SetPosition(c.start);
+        std::vector<uint8_t> out(c.size);
+        cursor.Read(out.data(), out.size());
+        EXPECT_EQ(out, std::vector<uint8_t>(bytes.begin() + c.start, bytes.begin() + c.start + int64_t(c.size)));
+        cursor.EndReading();
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(FileCacher, FailedBlockReadIsReportedAndGivesZerosNotStaleBytes)
+{
+    std::vector<uint8_t> bytes = PatternBytes(300);
+    TempFile file(bytes);
+    FileCacherRead cacher(file.Path(), 128);
+    LogCapture log;
+    BlockCursorReader cursor;
+    cursor.Init(cacher, 0, 300);
+    uint8_t first = cursor.ReadByte();
+    EXPECT_EQ(first, 0);
+    cursor.EndReading();
+
+    // The file shrinks under the open cacher: block 2 can no longer be read in full.
+    std::filesystem::resize_file(file.Path(), 200);
+    BlockCursorReader later;
+    later.Init(cacher, 0, 300);
+    later.SetPosition(260);
+    uint32_t value = 0xFFFFFFFF;
+    later.Read(&value, 4);
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(later.HasError());
+    EXPECT_GE(log.Count(CorruptedFileMessage(cacher.GetPathName())), 1u);
+}
+
+TEST(FileCacher, MissingFileReadsAsCorrupted)
+{
+    LogCapture log;
+    FileCacherRead cacher("/tmp/quarn_serialize_no_such_file", 256);
+    EXPECT_EQ(cacher.GetFileLength(), 0);
+    BlockCursorReader cursor;
+    cursor.Init(cacher, 0, 16);
+    EXPECT_EQ(cursor.ReadAt32(0), 0u);
+    EXPECT_TRUE(cursor.HasError());
+}
+
+TEST(StringTransfer, RoundTripsInBothByteOrders)
+{
+    for (bool swap : {false, true})
+    {
+        for (const std::string& text : {std::string(), std::string("m_Name"), std::string(700, 'x')})
+        {
+            std::vector<uint8_t> bytes;
+            MemoryCacheWriter writerCacher(bytes);
+            BlockCursorWriter writer;
+            writer.BeginWriting(writerCacher);
+            StringTransferWrite(text, writer, swap);
+            ASSERT_TRUE(writer.EndWriting());
+            ASSERT_EQ(bytes.size(), 4 + text.size());
+
+            MemoryCacheReader readerCacher(bytes);
+            BlockCursorReader reader;
+            reader.Init(readerCacher, 0, int64_t(bytes.size()));
+            std::string back = "old";
+            swap ? StringTransferReadSwapped(back, reader) : StringTransferRead(back, reader);
+            EXPECT_EQ(back, text);
+            EXPECT_EQ(reader.EndReading(), int64_t(bytes.size()));
+        }
+    }
+}
+
+TEST(StringTransfer, LengthLargerThanTheDataLeftIsRefusedBeforeAllocating)
+{
+    struct Case
+    {
+        int32_t length;
+        size_t bytesAfter;
+    };
+    for (Case c : {Case{0x7FFFFFFF, 8}, Case{-1, 8}, Case{9, 8}})
+    {
+        std::vector<uint8_t> bytes(4 + c.bytesAfter, 'a');
+        std::memcpy(bytes.data(), &c.length, 4);
+        MemoryCacheReader cacher(bytes);
+        LogCapture log;
+        BlockCursorReader reader;
+        reader.Init(cacher, 0, int64_t(bytes.size()));
+        std::string text = "kept?";
+        StringTransferRead(text, reader);
+        EXPECT_TRUE(text.empty()) << c.length;
+        EXPECT_TRUE(reader.HasError());
+        EXPECT_EQ(log.Count(CorruptedFileMessage("MemoryStream")), 1u);
+    }
+}
+
+TEST(StringTransfer, PendingResourceImageSuppliesTheCharacters)
+{
+    ResourceImage image("level.resS", {'h', 'e', 'l', 'l', 'o', '!'});
+    struct Case
+    {
+        int32_t size;
+        int32_t offset;
+        std::string expected;
+        bool reported;
+    };
+    for (const Case& c : {Case{4, 1, "ello", false}, Case{6, 0, "hello!", false}, Case{4, 3, "unchanged", true},
+                          Case{-1, 0, "unchanged", true}})
+    {
+        std::vector<uint8_t> bytes(8);
+        std::memcpy(bytes.data(), &c.size, 4);
+        std::memcpy(bytes.data() + 4, &c.offset, 4);
+        MemoryCacheReader cacher(bytes);
+        LogCapture log;
+        BlockCursorReader reader;
+        reader.Init(cacher, 0, 8);
+        reader.SetPendingResourceImage(&image);
+        std::string text = "unchanged";
+        StringTransferRead(text, reader);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(reader.GetPendingResourceImage(), nullptr);
+        EXPECT_EQ(log.Count("Resource image for 'MemoryStream' couldn't be loaded!"), c.reported ? 1u : 0u);
+        EXPECT_EQ(reader.EndReading(), 8);
+    }
+}
