@@ -66,6 +66,14 @@ struct FunctionTraits<R (C::*)(A...) const noexcept> : FunctionTraits<R (C::*)(A
 template<class T>
 using StorageOf = std::remove_cv_t<std::remove_reference_t<T>>;
 
+template<class M>
+struct MemberPointerTraits;
+template<class C, class T>
+struct MemberPointerTraits<T C::*>
+{
+    using Type = T;
+};
+
 // A parameter passed as T& (not const) is by reference: its value is written back to the argument.
 template<class A>
 constexpr bool kIsByRef = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
@@ -249,10 +257,12 @@ public:
         return *this;
     }
 
-    template<class T>
-    ClassBuilder& Field(const char* name, T C::*member, uint32_t flags = kFieldPublic)
+    // A data member of C (or of a base of C), given as &C::member.
+    template<class M>
+    ClassBuilder& Field(const char* name, M member, uint32_t flags = kFieldPublic)
     {
-        m_LastMember = AddField(name, flags & ~kFieldStatic, detail::MemberOffset(member), nullptr,
+        using T = typename detail::MemberPointerTraits<M>::Type;
+        m_LastMember = AddField(name, flags & ~kFieldStatic, detail::MemberOffset<C>(static_cast<T C::*>(member)), nullptr,
                                 StorageOpsFor<std::remove_cv_t<T>>(), typeid(std::remove_cv_t<T>));
         return *this;
     }
@@ -322,7 +332,7 @@ public:
 
     // References the class holds outside its registered fields, for the liveness walk:
     // void Trace(const RefVisitor& visitor) const.
-    template<void (C::*Trace)(const RefVisitor&) const>
+    template<auto Trace>
     ClassBuilder& TraceReferences()
     {
         SetTrace([](const ScriptObject* object, const RefVisitor& visitor) { (static_cast<const C*>(object)->*Trace)(visitor); });

@@ -35,7 +35,7 @@ struct CoroutinePromise
     template<class First, class... Rest>
     explicit CoroutinePromise(First& first, Rest&...)
     {
-        if constexpr (std::is_base_of_v<ScriptObject, std::remove_cv_t<First>>)
+        if constexpr (std::is_base_of_v<ScriptObject, std::remove_cvref_t<First>>)
             KeepOwner(&first);
     }
 
