@@ -193,7 +193,9 @@ TEST(LocalFileSystem, RecursiveEnumerationDoesNotFollowLinkLoops)
             EXPECT_EQ(record.m_LastWriteTime, 0u) << "an unreadable status leaves a zeroed record";
         }
         if (std::string(record.m_Path) == dir / "a/up")
+        {
             EXPECT_TRUE(record.m_IsDirectory) << "a link to a directory is still listed as one";
+        }
     }
 }
 

@@ -46,9 +46,13 @@ TEST(StreamedResource, SourcesAreConfinedToTheDataFolderAndArchiveNames)
         std::string path;
         EXPECT_EQ(resource.ResolveSourcePath(path), c.ok) << c.source;
         if (c.ok)
+        {
             EXPECT_EQ(path, c.path) << c.source;
+        }
         else if (c.source[0] != '\0')
+        {
             EXPECT_EQ(capture.LoggedMessages().size(), 1u) << "a refused source is reported: " << c.source;
+        }
     }
     SetCurrentDirectory(previous);
 }

@@ -274,7 +274,9 @@ TEST(Enums, ValuesAndParsing)
         int64_t value = 0;
         EXPECT_EQ(mood->TryParseEnum(c.text, c.ignoreCase, value), c.ok) << c.text;
         if (c.ok)
+        {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
     EXPECT_THROW(mood->ParseEnum("Bored", true), System::ArgumentException);
     EXPECT_EQ(mood->GetEnumName(3), "3");
