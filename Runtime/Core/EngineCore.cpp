@@ -1,5 +1,8 @@
 #include "Runtime/Core/EngineCore.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Threads/Thread.h"
@@ -7,6 +10,20 @@
 namespace
 {
 bool g_EngineCoreStarted = false;
+// Constant-initialised, so registrars in other translation units may run in any order.
+EngineCoreHooks g_Hooks[kMaxEngineCoreHooks] = {};
+int g_HookCount = 0;
+}
+
+void RegisterEngineCoreHooks(const EngineCoreHooks& hooks)
+{
+    if (g_HookCount >= kMaxEngineCoreHooks)
+    {
+        std::fprintf(stderr, "Too many engine core hooks (%d); cannot register another.\n", kMaxEngineCoreHooks);
+        std::fflush(stderr);
+        std::abort();
+    }
+    g_Hooks[g_HookCount++] = hooks;
 }
 
 void StartEngineCore(int argc, const char* const* argv)
@@ -16,7 +33,17 @@ void StartEngineCore(int argc, const char* const* argv)
     g_EngineCoreStarted = true;
     RecordMainThread();
     InitializeMemoryForThread();
+    for (int i = 0; i < g_HookCount; ++i)
+    {
+        if (g_Hooks[i].beforeStartupPass != nullptr)
+            g_Hooks[i].beforeStartupPass(argc, argv);
+    }
     RunStartupCallbacks();
+    for (int i = 0; i < g_HookCount; ++i)
+    {
+        if (g_Hooks[i].afterStartupPass != nullptr)
+            g_Hooks[i].afterStartupPass(argc, argv);
+    }
 }
 
 void StopEngineCore()
@@ -25,6 +52,11 @@ void StopEngineCore()
         return;
     g_EngineCoreStarted = false;
     RunCleanupCallbacks();
+    for (int i = g_HookCount; i > 0; --i)
+    {
+        if (g_Hooks[i - 1].afterCleanupPass != nullptr)
+            g_Hooks[i - 1].afterCleanupPass();
+    }
     CleanupMemoryForThread();
 }
 

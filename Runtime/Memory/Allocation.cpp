@@ -1,25 +1,88 @@
-// First cut of the allocation entries: plain C heap behind the final signatures, so that the
-// allocation router replaces this file without touching any caller.
+// The allocation entries of the engine and the program's global new and delete, all through the
+// allocation router. With the malloc switch (the QUARN_MALLOC_ONLY build option, or the environment
+// variable QUARN_MALLOC_ONLY=1 at start) every entry goes to the plain C heap instead, so that
+// sanitizers and heap debuggers see each block; the build option also leaves new and delete alone.
 #include "Runtime/Memory/Allocation.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <new>
+
+#include "Runtime/Memory/AllocationRouter.h"
 
 namespace
 {
-size_t RoundAlignment(size_t alignment)
+#if defined(QUARN_MALLOC_ONLY) && QUARN_MALLOC_ONLY
+constexpr bool kMallocOnlyBuild = true;
+#else
+constexpr bool kMallocOnlyBuild = false;
+#endif
+
+// -1 until the environment has been read (on the first allocation, possibly before main).
+std::atomic<int> g_MallocOnly{-1};
+
+bool MallocOnly()
 {
-    return (((alignment == 0 ? 1 : alignment) - 1) | 15) + 1;
+    if (kMallocOnlyBuild)
+        return true;
+    int mode = g_MallocOnly.load(std::memory_order_relaxed);
+    if (mode < 0)
+    {
+        const char* value = std::getenv("QUARN_MALLOC_ONLY");
+        mode = value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0 ? 1 : 0;
+        g_MallocOnly.store(mode, std::memory_order_relaxed);
+    }
+    return mode == 1;
+}
+
+size_t MallocAlignment(size_t alignment)
+{
+    if (alignment == 0)
+        alignment = 1;
+    if ((alignment & (alignment - 1)) != 0)
+        alignment = size_t(1) << (64 - __builtin_clzll(static_cast<unsigned long long>(alignment)));
+    return ((alignment - 1) | 15) + 1;
+}
+
+void* MallocAllocate(size_t size, size_t alignment)
+{
+    void* p = nullptr;
+    if (posix_memalign(&p, MallocAlignment(alignment), size == 0 ? 1 : size) != 0)
+        return nullptr;
+    return p;
+}
+
+void* MallocReallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == nullptr)
+        return MallocAllocate(size, alignment);
+    if (size == 0)
+    {
+        std::free(ptr);
+        return nullptr;
+    }
+    // The C heap aligns to 16 on its own; larger alignments need a fresh aligned block.
+    if (MallocAlignment(alignment) <= alignof(std::max_align_t))
+        return std::realloc(ptr, size);
+    void* p = MallocAllocate(size, alignment);
+    if (p == nullptr)
+        return nullptr;
+    size_t old = malloc_usable_size(ptr);
+    std::memcpy(p, ptr, old < size ? old : size);
+    std::free(ptr);
+    return p;
 }
 }
 
-void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel, int, const char*, int)
+bool IsMallocOnlyMode() { return MallocOnly(); }
+
+void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
-    void* p = nullptr;
-    if (posix_memalign(&p, RoundAlignment(alignment), size == 0 ? 1 : size) != 0)
-        return nullptr;
-    return p;
+    if (MallocOnly())
+        return MallocAllocate(size, alignment);
+    return GetAllocationRouter().Allocate(size, alignment, label, options, file, line);
 }
 
 void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
@@ -29,30 +92,136 @@ void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const 
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
-    if (ptr == nullptr)
-        return AllocateAlignedWithLabel(size, alignment, label, options, file, line);
-    if (size == 0)
-    {
-        std::free(ptr);
-        return nullptr;
-    }
-    void* p = AllocateAlignedWithLabel(size, alignment, label, options, file, line);
-    if (p == nullptr)
-        return nullptr;
-    size_t old = malloc_usable_size(ptr);
-    std::memcpy(p, ptr, old < size ? old : size);
-    std::free(ptr);
-    return p;
+    if (MallocOnly())
+        return MallocReallocate(ptr, size, alignment);
+    return GetAllocationRouter().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 
-void FreeWithLabel(void* ptr, MemoryLabel) { std::free(ptr); }
-void FreeWithLabelRecord(void* ptr, MemoryLabel) noexcept { std::free(ptr); }
+void FreeWithLabel(void* ptr, MemoryLabel label)
+{
+    if (ptr == nullptr)
+        return;
+    if (MallocOnly())
+        std::free(ptr);
+    else
+        GetAllocationRouter().Deallocate(ptr, label);
+}
+
+void FreeWithLabelRecord(void* ptr, MemoryLabel label) noexcept
+{
+    try
+    {
+        FreeWithLabel(ptr, label);
+    }
+    catch (...)
+    {
+        // A report raised while freeing must not escape an unwinding path.
+    }
+}
 
 void* EngineAlloc(size_t size) { return AllocateWithLabel(size == 0 ? 4 : size, kMemNewDelete, 16, "Overloaded New", 0); }
 void* EngineAllocArray(size_t size) { return AllocateWithLabel(size == 0 ? 4 : size, kMemNewDelete, 16, "Overloaded New[]", 0); }
-void* EngineAllocNoThrow(size_t size) noexcept { return AllocateWithLabel(size, kMemNewDelete, 16, "Overloaded New", 0); }
-void EngineFree(void* ptr) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void EngineFreeArray(void* ptr) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
 
-void InitializeMemoryForThread() {}
-void CleanupMemoryForThread() {}
+void* EngineAllocNoThrow(size_t size) noexcept
+{
+    try
+    {
+        return AllocateWithLabel(size, kMemNewDelete, 16, "Overloaded New", 0);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void EngineFree(void* ptr) noexcept { FreeWithLabelRecord(ptr, kMemNewDelete); }
+void EngineFreeArray(void* ptr) noexcept { FreeWithLabelRecord(ptr, kMemNewDelete); }
+
+void InitializeMemoryForThread() { GetAllocationRouter().InitializeForThread(0); }
+void CleanupMemoryForThread() { GetAllocationRouter().CleanupForThread(); }
+
+#if !(defined(QUARN_MALLOC_ONLY) && QUARN_MALLOC_ONLY)
+// The global new and delete of the whole program, label "NewDelete". A failed new throws, as the
+// language requires; the router has reported the failure by then.
+namespace
+{
+void* AlignedNew(size_t size, std::align_val_t alignment, const char* file)
+{
+    if (MallocOnly())
+        return MallocAllocate(size == 0 ? 4 : size, static_cast<size_t>(alignment));
+    return GetAllocationRouter().Allocate(size == 0 ? 4 : size, static_cast<size_t>(alignment), kMemNewDelete, kAllocateOptionNone, file, 0);
+}
+}
+
+void* operator new(size_t size)
+{
+    void* p = EngineAlloc(size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* operator new[](size_t size)
+{
+    void* p = EngineAllocArray(size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return EngineAllocNoThrow(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return EngineAllocNoThrow(size); }
+
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    void* p = AlignedNew(size, alignment, "Overloaded New");
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* operator new[](size_t size, std::align_val_t alignment)
+{
+    void* p = AlignedNew(size, alignment, "Overloaded New[]");
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return AlignedNew(size, alignment, "Overloaded New");
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return AlignedNew(size, alignment, "Overloaded New[]");
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete(void* p) noexcept { EngineFree(p); }
+void operator delete[](void* p) noexcept { EngineFreeArray(p); }
+void operator delete(void* p, size_t) noexcept { EngineFree(p); }
+void operator delete[](void* p, size_t) noexcept { EngineFreeArray(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { EngineFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { EngineFreeArray(p); }
+void operator delete(void* p, std::align_val_t) noexcept { EngineFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { EngineFreeArray(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { EngineFree(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { EngineFreeArray(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { EngineFree(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { EngineFreeArray(p); }
+#endif

@@ -23,6 +23,10 @@ void* EngineAllocNoThrow(size_t size) noexcept;
 void EngineFree(void* ptr) noexcept;
 void EngineFreeArray(void* ptr) noexcept;
 
+// Whether every allocation goes straight to the C heap (the malloc switch for sanitizer builds and
+// diagnosis: the QUARN_MALLOC_ONLY build option, or QUARN_MALLOC_ONLY=1 in the environment).
+bool IsMallocOnlyMode();
+
 // Per-thread set-up and tear-down of temporary memory; every engine thread brackets its body with them.
 void InitializeMemoryForThread();
 void CleanupMemoryForThread();

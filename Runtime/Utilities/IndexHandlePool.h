@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 // A pool of versioned 32-bit handles: bits 0-23 an index, bits 24-31 a version. An allocated entry
 // holds its own handle; a free entry's index field holds the next free index (the list ends at the
@@ -37,17 +38,12 @@ public:
     static uint32_t IndexOf(uint32_t handle) { return handle & kIndexMask; }
     static uint32_t VersionOf(uint32_t handle) { return handle >> kVersionShift; }
 
-    size_t GetEntryCount() const { return m_Count; }
+    size_t GetEntryCount() const { return m_Entries.size(); }
     uint32_t GetFreeHead() const { return m_FreeHead; }
     uint32_t GetEntry(size_t index) const { return m_Entries[index]; }
-    MemoryLabel GetMemoryLabel() const { return m_Label; }
+    MemoryLabel GetMemoryLabel() const { return m_Entries.get_memory_label(); }
 
 private:
-    void Append(uint32_t entry);
-
-    uint32_t* m_Entries = nullptr;
-    size_t m_Count = 0;
-    size_t m_Capacity = 0;
+    dynamic_array<uint32_t> m_Entries;
     uint32_t m_FreeHead = 0;
-    MemoryLabel m_Label;
 };

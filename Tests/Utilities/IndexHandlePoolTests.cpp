@@ -42,6 +42,7 @@ TEST(IndexHandlePool, HandsOutVersionedHandlesAndRefusesStaleOnes)
     EXPECT_EQ(pool.GetEntryCount(), 1u);
     EXPECT_EQ(pool.GetEntry(0), 0x00FFFFFFu);
     EXPECT_EQ(pool.GetFreeHead(), 1u);
+    EXPECT_EQ(pool.GetMemoryLabel(), kMemSTL);
 
     EXPECT_EQ(pool.Allocate(), 0x01000001u);
     EXPECT_EQ(pool.Allocate(), 0x01000002u);

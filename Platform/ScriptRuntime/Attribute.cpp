@@ -1,0 +1,20 @@
+#include "Platform/ScriptRuntime/Attribute.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+
+namespace System
+{
+Attribute::~Attribute() = default;
+}
+
+SCRIPT_REGISTER_CLASS(System::Attribute, "corlib.dll", "System", "Attribute")
+{
+}
+SCRIPT_REGISTER_CLASS(System::SerializableAttribute, "corlib.dll", "System", "SerializableAttribute")
+{
+    c.Base<System::Attribute>();
+}
+SCRIPT_REGISTER_CLASS(System::NonSerializedAttribute, "corlib.dll", "System", "NonSerializedAttribute")
+{
+    c.Base<System::Attribute>();
+}

@@ -1,0 +1,224 @@
+#include "Runtime/Files/AsyncReadManager.h"
+
+#include <new>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Memory/Allocation.h"
+
+namespace
+{
+AsyncReadManager* g_AsyncReadManager = nullptr;
+
+// The status is written under the manager's lock; WaitForCompletion peeks at it without the
+// lock only to decide whether to take it.
+int32_t PeekStatus(const AsyncReadCommand& command) { return __atomic_load_n(&command.status, __ATOMIC_ACQUIRE); }
+void StoreStatus(AsyncReadCommand& command, int32_t status) { __atomic_store_n(&command.status, status, __ATOMIC_RELEASE); }
+}
+
+AsyncReadCommand::AsyncReadCommand() { DispatchSemaphore::Create(semaphore); }
+
+AsyncReadCommand::~AsyncReadCommand() { DispatchSemaphore::Release(semaphore); }
+
+AsyncReadManager::AsyncReadManager()
+{
+    m_Pending.reserve(16);
+    DispatchSemaphore::Create(m_WorkSemaphore);
+    m_Thread.SetName("AsyncReadManager");
+    m_Thread.StartThread(&AsyncReadManager::ThreadEntry, this);
+}
+
+AsyncReadManager::~AsyncReadManager()
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        m_Stopping = true;
+    }
+    m_Thread.RequestQuit();
+    DispatchSemaphore::Signal(m_WorkSemaphore);
+    m_Thread.Join(false);
+
+    // Commands the thread never took fail rather than leave their waiters waiting.
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        for (AsyncReadCommand* command : m_Pending)
+            Complete(*command, AsyncReadCommand::kAsyncReadFailed);
+        m_Pending.clear();
+    }
+    for (CachedFile& slot : m_Cache)
+        CloseCachedFile(slot);
+    DispatchSemaphore::Release(m_WorkSemaphore);
+}
+
+void AsyncReadManager::Request(AsyncReadCommand& command)
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (m_Stopping)
+        {
+            StoreStatus(command, AsyncReadCommand::kAsyncReadFailed);
+            return;
+        }
+        StoreStatus(command, AsyncReadCommand::kAsyncReadInProgress);
+        m_Pending.push_back(&command);
+    }
+    DispatchSemaphore::Signal(m_WorkSemaphore);
+}
+
+void AsyncReadManager::WaitForCompletion(AsyncReadCommand& command)
+{
+    if (PeekStatus(command) != AsyncReadCommand::kAsyncReadInProgress)
+        return;
+    m_Mutex.Lock();
+    if (command.status != AsyncReadCommand::kAsyncReadInProgress)
+    {
+        m_Mutex.Unlock();
+        return;
+    }
+    command.waiting = true;
+    m_Mutex.Unlock();
+    DispatchSemaphore::Wait(command.semaphore);
+    Mutex::AutoLock lock(m_Mutex);
+    command.waiting = false;
+}
+
+void AsyncReadManager::CloseFile(const std::string& path)
+{
+    AsyncReadCommand command;
+    command.path = path;
+    command.kind = AsyncReadCommand::kCloseFile;
+    Request(command);
+    WaitForCompletion(command);
+}
+
+void AsyncReadManager::Complete(AsyncReadCommand& command, int32_t status)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    StoreStatus(command, status);
+    // Signalled under the lock: once the waiter wakes it may free the command.
+    if (command.waiting)
+        DispatchSemaphore::Signal(command.semaphore);
+}
+
+void* AsyncReadManager::ThreadEntry(void* self)
+{
+    static_cast<AsyncReadManager*>(self)->Run();
+    return nullptr;
+}
+
+void AsyncReadManager::Run()
+{
+    std::vector<AsyncReadCommand*> work;
+    work.reserve(16);
+    while (!m_Thread.IsQuitSignaled())
+    {
+        DispatchSemaphore::Wait(m_WorkSemaphore);
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            work.assign(m_Pending.begin(), m_Pending.end());
+            m_Pending.clear();
+        }
+        for (AsyncReadCommand* command : work)
+            Execute(*command);
+        work.clear();
+    }
+}
+
+void AsyncReadManager::Execute(AsyncReadCommand& command)
+{
+    switch (command.kind)
+    {
+        case AsyncReadCommand::kCloseAllFiles:
+            for (CachedFile& slot : m_Cache)
+            {
+                if (slot.file.IsOpen())
+                    CloseCachedFile(slot);
+            }
+            Complete(command, AsyncReadCommand::kAsyncReadSucceeded);
+            return;
+        case AsyncReadCommand::kCloseFile:
+            for (CachedFile& slot : m_Cache)
+            {
+                if (!slot.path.empty() && slot.path == command.path)
+                {
+                    CloseCachedFile(slot);
+                    break;
+                }
+            }
+            Complete(command, AsyncReadCommand::kAsyncReadSucceeded);
+            return;
+        case AsyncReadCommand::kReadRange:
+        {
+            File* file = CachedFileFor(command.path);
+            if (file == nullptr)
+            {
+                Complete(command, AsyncReadCommand::kAsyncReadFailed);
+                return;
+            }
+            uint64_t bytesRead = file->ReadAt(command.offset, command.buffer, command.size);
+            Complete(command, bytesRead == command.size ? AsyncReadCommand::kAsyncReadSucceeded : AsyncReadCommand::kAsyncReadFailed);
+            return;
+        }
+        default:
+            Complete(command, AsyncReadCommand::kAsyncReadFailed);
+            return;
+    }
+}
+
+File* AsyncReadManager::CachedFileFor(const std::string& path)
+{
+    uint32_t stamp = ++m_UseCounter;
+    for (CachedFile& slot : m_Cache)
+    {
+        if (slot.file.IsOpen() && slot.path == path)
+        {
+            slot.stamp = stamp;
+            return &slot.file;
+        }
+    }
+    CachedFile* chosen = &m_Cache[0];
+    for (CachedFile& slot : m_Cache)
+    {
+        if (slot.stamp < chosen->stamp)
+            chosen = &slot;
+    }
+    CloseCachedFile(*chosen);
+    if (chosen->file.Open(path, kFileRead))
+    {
+        chosen->path = path;
+        chosen->stamp = stamp;
+        return &chosen->file;
+    }
+    ErrorString(FormatToString("Could not open file %s for read", path.c_str()));
+    chosen->path.clear();
+    chosen->stamp = 0;
+    return nullptr;
+}
+
+void AsyncReadManager::CloseCachedFile(CachedFile& slot)
+{
+    if (slot.file.IsOpen())
+        slot.file.Close();
+    slot.path.clear();
+    slot.stamp = 0;
+}
+
+void StartAsyncReader()
+{
+    if (g_AsyncReadManager != nullptr)
+        return;
+    void* memory = AllocateWithLabel(sizeof(AsyncReadManager), kMemDefault, alignof(AsyncReadManager), "", __LINE__);
+    g_AsyncReadManager = new (memory) AsyncReadManager();
+}
+
+void StopAsyncReader()
+{
+    AsyncReadManager* manager = g_AsyncReadManager;
+    if (manager == nullptr)
+        return;
+    g_AsyncReadManager = nullptr;
+    manager->~AsyncReadManager();
+    FreeWithLabel(manager, kMemDefault);
+}
+
+AsyncReadManager* GetAsyncReadManager() { return g_AsyncReadManager; }

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+
+class FileEntry;
+
+// Path-level operations over the one file system. Each resolves its path into a temporary entry;
+// relative paths mean names inside the current directory. Failure is the result: false, 0 or an
+// unchanged output.
+
+// The path exists and is not a directory.
+bool FileExists(const std::string& path);
+// The path exists and is a directory.
+bool DirectoryExists(const std::string& path);
+bool IsAbsoluteFilePath(const std::string& path);
+std::string ToAbsolutePath(const std::string& path);
+// One level: false on an existing file (silently), true on an existing directory; a failure to
+// create prints "CreateDirectory '%s' failed: %s".
+bool CreateDirectory(const std::string& path);
+// True when a directory is there or was made, with every missing parent.
+bool CreateDirectoryAndParents(const std::string& path);
+// Deletes a file or a whole directory tree.
+bool DeletePath(const std::string& path);
+uint64_t FileSizeOf(const std::string& path);
+bool ChangeFileFlags(const std::string& path, uint32_t mask, uint32_t value);
+bool IsPathLocked(const std::string& path);
+// Inserts the path of every direct child; always true.
+bool GetFolderContents(const std::string& path, std::set<std::string>& contents);
+// The whole file; on failure the text is emptied (or, when the file cannot be opened, left alone).
+bool ReadStringFromFile(std::string& text, const std::string& path);
+bool WriteBytesToFile(const void* bytes, uint64_t count, const std::string& path);
+bool ReadFromFile(const std::string& path, void* buffer, uint64_t position, uint64_t count);
+// When the path exists: whether it is a directory; else whether one was made.
+bool MakeDirectoryIfMissing(const std::string& path);
+// When the path exists: whether it is not a directory; else whether an empty file was made.
+bool MakeEmptyFileIfMissing(const std::string& path);
+// False when nothing is at the path.
+bool DeleteIfExists(const std::string& path, bool recursive);
+// Renames within a file system, else copies and deletes the source once the copy succeeded.
+bool MoveFileOrDirectory(const std::string& from, const std::string& to);
+// Copies a file or a directory tree, replacing the target. The copy is made under a temporary
+// name beside the target and put in place only once it is complete, so a failed copy leaves an
+// existing target as it was.
+bool CopyFileOrDirectory(FileEntry& from, FileEntry& to);

@@ -1,0 +1,408 @@
+#include "Runtime/Files/LocalFileSystem.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Platform/Shell/BackupMark.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/PathString.h"
+#include "Runtime/Memory/Allocation.h"
+
+namespace
+{
+constexpr uint64_t kCopyChunk = 65536;
+constexpr size_t kLinkBufferSize = 1024;
+
+FILE* Stream(FileEntry& entry) { return static_cast<FILE*>(entry.m_Handle); }
+
+int StreamOrigin(int origin)
+{
+    switch (origin)
+    {
+        case kSeekCurrent: return SEEK_CUR;
+        case kSeekEnd: return SEEK_END;
+        default: return SEEK_SET;
+    }
+}
+
+bool IsListedKindFiltered(bool isDirectory, bool isHidden, const char* name, uint32_t filter)
+{
+    if (filter == 0)
+        return false;
+    if ((filter & kFilterDotNames) != 0 && name[0] == '.')
+        return true;
+    if (isDirectory)
+        return (filter & (isHidden ? kFilterHiddenDirectories : kFilterDirectories)) != 0;
+    return (filter & (isHidden ? kFilterHiddenFiles : kFilterFiles)) != 0;
+}
+
+std::atomic<bool> g_ReportedBackupMarkInMemory{false};
+}
+
+bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
+{
+    FILE* stream = nullptr;
+    switch (mode)
+    {
+        case kFileRead: stream = std::fopen(entry.m_Path, "rbe"); break;
+        case kFileWrite: stream = std::fopen(entry.m_Path, "wbe"); break;
+        case kFileReadWrite:
+            stream = std::fopen(entry.m_Path, "r+be");
+            if (stream == nullptr)
+                stream = std::fopen(entry.m_Path, "w+be");
+            break;
+        case kFileAppend:
+            stream = std::fopen(entry.m_Path, "abe");
+            if (stream != nullptr)
+                fseeko(stream, 0, SEEK_END);
+            break;
+        default: break;
+    }
+    entry.m_Handle = stream;
+    entry.m_Owner = this;
+    entry.m_Accessor = this;
+    return stream != nullptr;
+}
+
+bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
+{
+    FILE* stream = Stream(entry);
+    if (stream == nullptr)
+        return false;
+    if (fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
+        return false;
+    size_t read = std::fread(buffer, 1, count, stream);
+    if (bytesRead != nullptr)
+        *bytesRead = read;
+    entry.m_ErrorCode = std::ferror(stream);
+    return entry.m_ErrorCode == 0;
+}
+
+bool LocalFileSystemPosix::Read(FileEntry& entry, uint64_t count, void* buffer, uint64_t* bytesRead)
+{
+    FILE* stream = Stream(entry);
+    if (stream == nullptr)
+        return false;
+    size_t read = std::fread(buffer, 1, count, stream);
+    if (bytesRead != nullptr)
+        *bytesRead = read;
+    entry.m_ErrorCode = std::ferror(stream);
+    return read > 0 && entry.m_ErrorCode == 0;
+}
+
+bool LocalFileSystemPosix::WriteAt(FileEntry& entry, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+{
+    FILE* stream = Stream(entry);
+    if (stream == nullptr)
+        return false;
+    if (fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
+        return false;
+    return Write(entry, count, buffer, bytesWritten);
+}
+
+bool LocalFileSystemPosix::Write(FileEntry& entry, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+{
+    FILE* stream = Stream(entry);
+    if (stream == nullptr)
+        return false;
+    size_t written = std::fwrite(buffer, 1, count, stream);
+    if (bytesWritten != nullptr)
+        *bytesWritten = written;
+    entry.m_ErrorCode = std::ferror(stream);
+    return entry.m_ErrorCode == 0;
+}
+
+bool LocalFileSystemPosix::Close(FileEntry& entry)
+{
+    FILE* stream = Stream(entry);
+    if (stream == nullptr)
+        return true;
+    entry.m_Handle = nullptr;
+    entry.m_ErrorCode = 0;
+    if (std::fclose(stream) != 0)
+    {
+        entry.m_ErrorCode = errno;
+        return false;
+    }
+    return true;
+}
+
+bool LocalFileSystemPosix::Seek(FileEntry& entry, int64_t offset, int origin)
+{
+    FILE* stream = Stream(entry);
+    return stream != nullptr && fseeko(stream, static_cast<off_t>(offset), StreamOrigin(origin)) == 0;
+}
+
+uint64_t LocalFileSystemPosix::Position(FileEntry& entry)
+{
+    FILE* stream = Stream(entry);
+    if (stream == nullptr)
+        return 0;
+    off_t position = ftello(stream);
+    return position < 0 ? 0 : static_cast<uint64_t>(position);
+}
+
+bool LocalFileSystemPosix::SetLength(FileEntry& entry, uint64_t length)
+{
+    FILE* stream = Stream(entry);
+    // Buffered writes must reach the file before its length changes under them.
+    if (stream != nullptr)
+        std::fflush(stream);
+    return truncate(entry.m_Path, static_cast<off_t>(length)) == 0;
+}
+
+uint64_t LocalFileSystemPosix::Size(FileEntry& entry)
+{
+    struct stat status;
+    if (stat(entry.m_Path, &status) != 0)
+        return 0;
+    return static_cast<uint64_t>(status.st_size);
+}
+
+std::string LocalFileSystemPosix::ToAbsolutePath(const char* path)
+{
+    if (IsAbsolutePath(path))
+        return path;
+    return JoinPath(GetCurrentDirectory(), path);
+}
+
+void LocalFileSystemPosix::InitEntry(FileEntry& entry)
+{
+    entry.m_Owner = this;
+    entry.m_Accessor = this;
+}
+
+bool LocalFileSystemPosix::ParentPath(const char* path, std::string& parent)
+{
+    std::string text(path);
+    for (char& c : text)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    size_t slash = text.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    parent = text.substr(0, slash);
+    return true;
+}
+
+bool LocalFileSystemPosix::IsDirectory(FileEntry& entry)
+{
+    struct stat status;
+    return stat(entry.m_Path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool LocalFileSystemPosix::IsSymbolicLink(FileEntry& entry)
+{
+    struct stat status;
+    return lstat(entry.m_Path, &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+FileTime LocalFileSystemPosix::LastWriteTime(FileEntry& entry)
+{
+    struct stat status;
+    if (stat(entry.m_Path, &status) != 0)
+        return 0;
+    return MakeFileTime(status.st_mtime);
+}
+
+bool LocalFileSystemPosix::IsLocked(FileEntry& entry)
+{
+    std::string path(entry.m_Path);
+    if (DirectoryExists(path))
+    {
+        std::set<std::string> children;
+        GetFolderContents(path, children);
+        for (const std::string& child : children)
+        {
+            if (IsPathLocked(child))
+                return true;
+        }
+        return false;
+    }
+    if (!FileExists(path))
+        return false;
+    FILE* stream = std::fopen(entry.m_Path, "rbe");
+    if (stream == nullptr)
+        return true;
+    int descriptor = fileno(stream);
+    bool refused = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+    if (!refused)
+        flock(descriptor, LOCK_UN);
+    std::fclose(stream);
+    return refused;
+}
+
+bool LocalFileSystemPosix::SetFileFlags(FileEntry& entry, uint32_t mask, uint32_t value)
+{
+    constexpr uint32_t kBackupBits = kFileFlagExcludeFromBackup | kFileFlagDoNotBackup;
+    if ((mask & kBackupBits) == 0)
+        return true;
+    bool result = SetExcludeFromBackup(entry.m_Path, mask, value);
+    if (BackupMarkKeptInMemory() && !g_ReportedBackupMarkInMemory.exchange(true))
+        LogString("This file system keeps no extended attributes: backup marks are kept in memory for this run only.");
+    return result;
+}
+
+bool LocalFileSystemPosix::MakeEmptyFile(FileEntry& entry)
+{
+    FILE* stream = std::fopen(entry.m_Path, "we");
+    if (stream == nullptr)
+        return false;
+    std::fclose(stream);
+    return true;
+}
+
+bool LocalFileSystemPosix::MakeDirectory(FileEntry& entry) { return mkdir(entry.m_Path, 0755) == 0; }
+
+bool LocalFileSystemPosix::Delete(FileEntry& entry, bool recursive)
+{
+    if (IsDirectory(entry))
+    {
+        // A link to a directory is unlinked below; the directory it points to is left alone.
+        if (!IsSymbolicLink(entry))
+        {
+            if (recursive)
+            {
+                DirectoryListing children;
+                Enumerate(entry, children, false, 0);
+                for (const DirectoryListingEntry& child : children)
+                {
+                    FileEntry childEntry(child.m_Path);
+                    GetFileSystem().DeleteEntry(childEntry, true);
+                }
+            }
+            return rmdir(entry.m_Path) == 0;
+        }
+    }
+    return unlink(entry.m_Path) == 0;
+}
+
+bool LocalFileSystemPosix::ResolveSymbolicLink(FileEntry& entry, FileEntry& target)
+{
+    if (!IsSymbolicLink(entry))
+    {
+        target = entry;
+        return true;
+    }
+    char buffer[kLinkBufferSize];
+    ssize_t length = readlink(entry.m_Path, buffer, sizeof(buffer));
+    if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer))
+        return false;
+    std::string text(buffer, static_cast<size_t>(length));
+    // A relative link names a file beside the link, not one in the current directory.
+    if (!text.empty() && text[0] != '/')
+    {
+        std::string folder = DirectoryOfPath(entry.m_Path);
+        if (!folder.empty() || entry.m_Path[0] == '/')
+            text = JoinPath(folder.empty() ? std::string("/") : folder, text);
+    }
+    target.Set(text);
+    return true;
+}
+
+bool LocalFileSystemPosix::CopyFile(FileEntry& from, FileEntry& to)
+{
+    FileAccessor source;
+    FileAccessor target;
+    if (!source.Open(from, kFileRead) || !target.Open(to, kFileWrite))
+        return false;
+    uint64_t length = source.Size();
+    if (length == 0)
+        return target.Close();
+
+    size_t chunk = static_cast<size_t>(length < kCopyChunk ? length : kCopyChunk);
+    void* buffer = AllocateWithLabel(chunk, kMemTempAlloc, 16, "", __LINE__);
+    uint64_t total = 0;
+    bool ok = true;
+    while (total < length)
+    {
+        uint64_t bytesRead = 0;
+        if (!source.Read(chunk, buffer, &bytesRead) || bytesRead == 0)
+        {
+            ok = false;
+            break;
+        }
+        uint64_t bytesWritten = 0;
+        if (!target.Write(bytesRead, buffer, &bytesWritten) || bytesWritten != bytesRead)
+        {
+            ok = false;
+            break;
+        }
+        total += bytesWritten;
+    }
+    FreeWithLabel(buffer, kMemTempAlloc);
+    bool closed = target.Close();
+    return ok && closed;
+}
+
+bool LocalFileSystemPosix::Move(FileEntry& from, FileEntry& to)
+{
+    std::string source = ToAbsolutePath(from.m_Path);
+    std::string target = ToAbsolutePath(to.m_Path);
+    return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool LocalFileSystemPosix::Enumerate(FileEntry& entry, DirectoryListing& listing, bool recursive, uint32_t filter)
+{
+    DIR* directory = opendir(entry.m_Path);
+    if (directory == nullptr)
+        return false;
+    std::string prefix(entry.m_Path);
+    if (prefix.empty() || prefix.back() != '/')
+        prefix.push_back('/');
+
+    bool ok = true;
+    while (dirent* item = readdir(directory))
+    {
+        const char* name = item->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        DirectoryListingEntry record;
+        // A name that makes the path too long cannot be used by any operation: it is left out
+        // rather than listed under a cut path that would name another file.
+        if (!record.SetPath(prefix + name))
+            continue;
+        struct stat status;
+        if (stat(record.m_Path, &status) == 0)
+        {
+            record.m_IsDirectory = S_ISDIR(status.st_mode);
+            record.m_LastWriteTime = MakeFileTime(status.st_mtime);
+        }
+        record.m_IsHidden = name[0] == '.';
+        if (IsListedKindFiltered(record.m_IsDirectory, record.m_IsHidden, name, filter))
+            continue;
+        listing.push_back(record);
+        if (!recursive || !record.m_IsDirectory)
+            continue;
+        // A linked directory is listed but not entered, so a link back up cannot loop.
+        struct stat linkStatus;
+        if (lstat(record.m_Path, &linkStatus) != 0 || S_ISLNK(linkStatus.st_mode))
+            continue;
+        FileEntry child;
+        child.SetPathText(record.m_Path);
+        InitEntry(child);
+        if (!Enumerate(child, listing, recursive, filter))
+        {
+            ok = false;
+            break;
+        }
+    }
+    closedir(directory);
+    return ok;
+}
+
+bool LocalFileSystemPosix::Exists(FileEntry& entry) { return access(entry.m_Path, F_OK) == 0; }

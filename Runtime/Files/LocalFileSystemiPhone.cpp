@@ -1,0 +1,46 @@
+#include "Runtime/Files/LocalFileSystem.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "Platform/Shell/ShellPaths.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/PathString.h"
+
+std::string LocalFileSystemiPhone::BundlePath()
+{
+    const char* path = ::BundlePath();
+    return path != nullptr ? std::string(path) : std::string();
+}
+
+std::string LocalFileSystemiPhone::ContentRootPath() { return BundlePath(); }
+
+std::string LocalFileSystemiPhone::ManagedFolder() { return JoinPath(DataFolder(), "Managed"); }
+
+std::string LocalFileSystemiPhone::DataFolder() { return JoinPath(ContentRootPath(), "Data"); }
+
+std::string LocalFileSystemiPhone::CachesPath()
+{
+    const char* path = CachesDirectory();
+    return path != nullptr ? std::string(path) : std::string();
+}
+
+std::string LocalFileSystemiPhone::UserDataFolder() { return UserConfigFolder(); }
+
+std::string LocalFileSystemiPhone::UserConfigFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0')
+        return std::string();
+    std::string configParent = JoinPath(home, ".config");
+    std::string folder = JoinPath(home, ".config/quarn3d");
+    if (!DirectoryExists(folder))
+    {
+        LogPrintf("Creating user config folder: %s\n", folder.c_str());
+        // A fresh home has no ".config" yet; without it the folder could not be made.
+        mkdir(configParent.c_str(), 0700);
+        mkdir(folder.c_str(), 0700);
+    }
+    return folder;
+}

@@ -1,0 +1,9 @@
+#include "Runtime/Memory/BaseAllocator.h"
+
+bool BaseAllocator::DeallocateIfOwned(void* p)
+{
+    if (!Contains(p))
+        return false;
+    Deallocate(p);
+    return true;
+}

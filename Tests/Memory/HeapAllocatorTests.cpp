@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Memory/AddressTable.h"
+#include "Runtime/Memory/DynamicHeapAllocator.h"
+#include "Runtime/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Memory/LowLevelAllocator.h"
+#include "Runtime/Memory/QuarnDefaultAllocator.h"
+#include "Tests/Memory/MemoryTestSupport.h"
+
+namespace
+{
+using DefaultAllocator = QuarnDefaultAllocator<LowLevelAllocator>;
+using DynamicHeap = DynamicHeapAllocator<LowLevelAllocator>;
+constexpr uint32_t kMiB = 1024 * 1024;
+
+const void* FakeAddress(uint64_t high, uint32_t low) { return reinterpret_cast<const void*>((high << 32) | low); }
+}
+
+TEST(DefaultAllocator, StatisticsFollowEveryBlock)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    void* first = allocator.Allocate(8, 16); // builds the address tables for this neighbourhood
+    size_t tables = allocator.GetOverheadBytes() - DefaultAllocator::kBlockOverhead;
+    size_t used = allocator.GetUsedBytes(), reserved = allocator.GetReservedBytes();
+
+    void* p = allocator.Allocate(100, 16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(allocator.GetUsedBytes(), used + 100);
+    EXPECT_EQ(allocator.GetReservedBytes(), reserved + 123);
+    EXPECT_GE(allocator.GetOverheadBytes(), tables + 2 * DefaultAllocator::kBlockOverhead);
+    EXPECT_EQ(allocator.GetAllocationCount(), 2u);
+    EXPECT_EQ(allocator.GetBlockSize(p), 100u);
+    EXPECT_GE(allocator.GetPeakUsedBytes(), used + 100);
+
+    allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetUsedBytes(), used);
+    EXPECT_EQ(allocator.GetReservedBytes(), reserved);
+    EXPECT_EQ(allocator.GetAllocationCount(), 1u);
+    allocator.Deallocate(first);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 108u);
+}
+
+TEST(DefaultAllocator, OwnsOnlyTheStartsOfItsOwnBlocks)
+{
+    DefaultAllocator a("A"), b("B");
+    char* block = static_cast<char*>(a.Allocate(256, 16));
+    void* other = b.Allocate(256, 16);
+    alignas(16) char onStack[32];
+    struct Case
+    {
+        const void* p;
+        bool owned;
+    };
+    const Case cases[] = {{block, true}, {block + 1, false}, {block + 16, false}, {block + 128, false},
+                          {other, false}, {onStack, false}, {nullptr, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(a.Contains(c.p), c.owned) << c.p;
+    EXPECT_FALSE(a.DeallocateIfOwned(other));
+    EXPECT_TRUE(b.Contains(other));
+    EXPECT_TRUE(a.DeallocateIfOwned(block));
+    EXPECT_FALSE(a.Contains(block));
+    b.Deallocate(other);
+}
+
+TEST(DefaultAllocator, ReallocateKeepsDataAndHonoursEachAlignment)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    const size_t alignments[] = {16, 32, 64, 256, 4096, 16};
+    const size_t sizes[] = {10, 200, 3000, 50, 70000, 5};
+    unsigned char* p = static_cast<unsigned char*>(allocator.Allocate(10, 16));
+    for (size_t i = 0; i < 10; ++i)
+        p[i] = static_cast<unsigned char>(i * 7);
+    size_t live = 10;
+    for (int step = 0; step < 6; ++step)
+    {
+        unsigned char* q = static_cast<unsigned char*>(allocator.Reallocate(p, sizes[step], alignments[step]));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % alignments[step], 0u);
+        size_t kept = live < sizes[step] ? live : sizes[step];
+        for (size_t i = 0; i < kept; ++i)
+        {
+            ASSERT_EQ(q[i], static_cast<unsigned char>(i * 7)) << "step " << step;
+        }
+        for (size_t i = kept; i < sizes[step]; ++i)
+            q[i] = static_cast<unsigned char>(i * 7);
+        live = sizes[step];
+        EXPECT_TRUE(allocator.Contains(q));
+        EXPECT_EQ(allocator.GetBlockSize(q), sizes[step]);
+        EXPECT_EQ(allocator.GetUsedBytes(), sizes[step]);
+        EXPECT_EQ(allocator.GetAllocationCount(), 1u);
+        p = q;
+    }
+    EXPECT_EQ(allocator.Reallocate(p, SIZE_MAX - 8, 16), nullptr);
+    EXPECT_TRUE(allocator.Contains(p)) << "a failed reallocation keeps the old block";
+    allocator.Deallocate(p);
+}
+
+TEST(AddressTable, RecordsEveryAddressBeyondTheBuiltInRegions)
+{
+    AddressTable table;
+    std::vector<const void*> addresses;
+    // Seven distinct 4 GiB ranges: five built-in regions and two more.
+    for (uint64_t high = 1; high <= 7; ++high)
+        for (uint32_t low : {0x10u, 0x2000u, 0xFFFFFFF0u})
+            addresses.push_back(FakeAddress(high * 0x101, low));
+    for (const void* p : addresses)
+        ASSERT_TRUE(table.Add(p));
+    EXPECT_TRUE(table.UsesExtraRegions());
+    for (const void* p : addresses)
+    {
+        EXPECT_TRUE(table.Contains(p)) << p;
+        EXPECT_FALSE(table.Contains(static_cast<const char*>(p) + 16)) << p;
+    }
+    // High word 0 must not alias a region given to another high word.
+    EXPECT_FALSE(table.Contains(FakeAddress(0, 0x10)));
+    EXPECT_FALSE(table.Contains(FakeAddress(8 * 0x101, 0x10)));
+    size_t overhead = table.GetOverheadBytes();
+    for (const void* p : addresses)
+        table.Remove(p);
+    for (const void* p : addresses)
+        EXPECT_FALSE(table.Contains(p));
+    EXPECT_LT(table.GetOverheadBytes(), overhead) << "emptied leaves are given back";
+}
+
+TEST(NewDeleteAllocator, AnswersOnlyForItsOwnBlocksWithTheirUsableSize)
+{
+    IphoneNewLabelAllocator allocator;
+    EXPECT_STREQ(allocator.GetName(), "IOS new_delete");
+    void* p = allocator.Allocate(13, 16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(allocator.Contains(p));
+    EXPECT_GE(allocator.GetBlockSize(p), 13u);
+    DefaultAllocator other("OTHER");
+    void* foreign = other.Allocate(64, 16);
+    EXPECT_FALSE(allocator.Contains(foreign));
+    EXPECT_EQ(allocator.GetBlockSize(foreign), 0u);
+    EXPECT_FALSE(allocator.DeallocateIfOwned(foreign));
+    EXPECT_EQ(allocator.Reallocate(foreign, 100, 16), nullptr);
+    EXPECT_TRUE(other.Contains(foreign));
+    other.Deallocate(foreign);
+
+    std::memcpy(p, "thirteen byte", 13);
+    void* q = allocator.Reallocate(p, 4000, 64);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 64, 0u);
+    EXPECT_EQ(std::memcmp(q, "thirteen byte", 13), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u) << "keeps no statistics";
+    EXPECT_TRUE(allocator.DeallocateIfOwned(q));
+    EXPECT_FALSE(allocator.Contains(q));
+}
+
+TEST(DynamicHeapAllocator, RequestSizesRoundToAThirtySecondOfTheirPowerOfTwo)
+{
+    struct Case
+    {
+        size_t size, alignment, expected;
+    };
+    const Case cases[] = {{1, 16, 16}, {33, 1, 33}, {33, 16, 48}, {100, 4, 100}, {1000, 16, 1008}, {5000, 16, 5120}, {65537, 16, 67584}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DynamicHeap::RequestSize(c.size, c.alignment), c.expected) << c.size;
+}
+
+TEST(DynamicHeapAllocator, PoolsServeSmallRequestsAndLargeOnesGetTheirOwnBlock)
+{
+    DynamicHeap heap(kMiB, 0, true, "TEST_FALLBACK");
+    void* small = heap.Allocate(100, 16);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetReservedBytes(), kMiB);
+    EXPECT_EQ(heap.GetUsedBytes(), 112u);
+
+    // More than a quarter of the pool: from the front pool while it fits there.
+    void* medium = heap.Allocate(300000, 16);
+    ASSERT_NE(medium, nullptr);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetReservedBytes(), kMiB);
+    void* medium2 = heap.Allocate(300000, 16);
+    void* medium3 = heap.Allocate(300000, 16);
+    EXPECT_EQ(heap.GetReservedBytes(), kMiB);
+    // The front pool has no room left for another: a large block, no new pool.
+    void* medium4 = heap.Allocate(300000, 16);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetReservedBytes(), kMiB + 300000);
+
+    void* huge = heap.Allocate(2 * kMiB, 64);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(huge) % 64, 0u);
+    EXPECT_EQ(heap.GetReservedBytes(), kMiB + 300000 + 2 * kMiB);
+    EXPECT_EQ(heap.GetBlockSize(huge), 2u * kMiB);
+    EXPECT_TRUE(heap.Contains(huge));
+    EXPECT_TRUE(heap.SelfCheck());
+
+    for (void* p : {huge, medium4, medium3, medium2, medium})
+        EXPECT_TRUE(heap.DeallocateIfOwned(p));
+    EXPECT_EQ(heap.GetReservedBytes(), kMiB);
+    // Freeing the last block of a pool gives the pool back at once.
+    heap.Deallocate(small);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_EQ(heap.GetUsedBytes(), 0u);
+    EXPECT_EQ(heap.GetAllocationCount(), 0u);
+}
+
+TEST(DynamicHeapAllocator, ForeignPointersAreRefusedAndChangeNothing)
+{
+    DynamicHeap heap(kMiB, 0, true, "TEST_FALLBACK");
+    void* mine = heap.Allocate(64, 16);
+    DefaultAllocator other("OTHER");
+    void* foreign = other.Allocate(64, 16);
+    size_t used = heap.GetUsedBytes();
+    EXPECT_FALSE(heap.Contains(foreign));
+    EXPECT_FALSE(heap.DeallocateIfOwned(foreign));
+    EXPECT_EQ(heap.Reallocate(foreign, 128, 16), nullptr);
+    EXPECT_EQ(heap.GetUsedBytes(), used);
+    EXPECT_TRUE(heap.DeallocateIfOwned(nullptr));
+    EXPECT_TRUE(other.Contains(foreign));
+    other.Deallocate(foreign);
+    heap.Deallocate(mine);
+}
+
+TEST(DynamicHeapAllocator, ReallocateGrowsInsideThePoolOrMovesOutOfIt)
+{
+    DynamicHeap heap(kMiB, 0, true, "TEST_FALLBACK");
+    void* anchor = heap.Allocate(16, 16); // keeps the pool alive throughout
+    char* p = static_cast<char*>(heap.Allocate(100, 16));
+    std::memcpy(p, "payload", 8);
+    char* grown = static_cast<char*>(heap.Reallocate(p, 5000, 16));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown, p) << "the free space behind the block is used in place";
+    EXPECT_STREQ(grown, "payload");
+    EXPECT_GE(heap.GetUsedBytes(), 5000u);
+    char* large = static_cast<char*>(heap.Reallocate(grown, 3 * kMiB, 16));
+    ASSERT_NE(large, nullptr);
+    EXPECT_STREQ(large, "payload");
+    EXPECT_EQ(heap.GetBlockSize(large), 3u * kMiB);
+    char* back = static_cast<char*>(heap.Reallocate(large, 64, 16));
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back, "payload");
+    EXPECT_EQ(heap.GetReservedBytes(), kMiB);
+    EXPECT_EQ(heap.Reallocate(back, 0, 16), nullptr);
+    EXPECT_EQ(heap.GetAllocationCount(), 1u);
+    EXPECT_TRUE(heap.SelfCheck());
+    heap.Deallocate(anchor);
+}
