@@ -35,8 +35,15 @@ const CommonStringSource kSource{kBlock, kBlock + sizeof(kBlock) - 1, &FindCommo
 class PooledNameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetPooledNameCommonStrings(&kSource); }
-    void TearDown() override { SetPooledNameCommonStrings(nullptr); }
+    // The engine installs its own table at start-up; it is put back afterwards.
+    void SetUp() override
+    {
+        m_Installed = GetPooledNameCommonStrings();
+        SetPooledNameCommonStrings(&kSource);
+    }
+    void TearDown() override { SetPooledNameCommonStrings(m_Installed); }
+
+    const CommonStringSource* m_Installed = nullptr;
 };
 
 TEST_F(PooledNameTest, CommonStringsAreSharedAndOtherTextsAreCountedCopies)
