@@ -16,6 +16,17 @@ struct Quaternionf
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
+    // Stored as "Quaternionf" with four "float" members.
+    static const char* GetTypeString() { return "Quaternionf"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+
     static const Quaternionf identity;
 };
 

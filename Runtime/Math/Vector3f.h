@@ -20,6 +20,16 @@ struct Vector3f
     Vector3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
     Vector3f& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
 
+    // Stored as "Vector3f" with three "float" members.
+    static const char* GetTypeString() { return "Vector3f"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+
     static const Vector3f zero;
     static const Vector3f one;
     static const Vector3f xAxis;
