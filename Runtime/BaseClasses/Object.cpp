@@ -3,9 +3,13 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Memory/Allocation.h"
+#include "Runtime/Serialize/CommonStringTable.h"
+#include "Runtime/Serialize/ObjectReferenceHooks.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Mutex.h"
 
 namespace
@@ -21,15 +25,49 @@ bool g_ImmediateDestroyBlocked = false;
 PersistenceHooks* g_PersistenceHooks = nullptr;
 ScriptingWrapperHooks* g_WrapperHooks = nullptr;
 
+bool RemapReferencesOfInstanceID(int32_t instanceID, PPtrRemapper& remapper)
+{
+    Object* object = ResolvePPtr(instanceID);
+    if (object == nullptr)
+        return false;
+    object->TransferRemapReferences(remapper);
+    return true;
+}
+
+const char* FindCommonName(const char* text)
+{
+    const int32_t offset = CommonStringTable::FindOffset(text);
+    return offset >= 0 ? CommonStringTable::GetBuffer() + offset : nullptr;
+}
+
+// The serialization layer reaches objects through these: references in file form, the walk over
+// strong references, and the shared type and field names that names may point into.
+void InstallSerializationHooks()
+{
+    ObjectReferenceHooks hooks;
+    hooks.localIdentifierToInstanceID = &LocalIdentifierToInstanceID;
+    hooks.instanceIDToLocalIdentifier = &InstanceIDToLocalIdentifier;
+    hooks.remapReferencesOfInstanceID = &RemapReferencesOfInstanceID;
+    SetObjectReferenceHooks(&hooks);
+
+    static const CommonStringSource commonNames{
+        CommonStringTable::GetBuffer(), CommonStringTable::GetBuffer() + CommonStringTable::GetBufferSize() - 1,
+        &FindCommonName};
+    SetPooledNameCommonStrings(&commonNames);
+}
+
 void StartObjectModel(void*)
 {
     CreateClassRegistry();
     void* memory = AllocateWithLabel(sizeof(InstanceIDMap), kMemBaseObject, alignof(InstanceIDMap), "", __LINE__);
     g_InstanceIDMap = new (memory) InstanceIDMap(kInitialInstanceIDMapBuckets);
+    InstallSerializationHooks();
 }
 
 void StopObjectModel(void*)
 {
+    SetObjectReferenceHooks(nullptr);
+    SetPooledNameCommonStrings(nullptr);
     if (g_InstanceIDMap != nullptr)
     {
         g_InstanceIDMap->~InstanceIDMap();
@@ -105,6 +143,16 @@ void Object::TransferRemapReferences(PPtrRemapper&) {}
 void Object::TransferTypeTree(TypeTreeBuilder&) {}
 void Object::TransferReadSwapped(SerializedSwapReader&) {}
 void Object::TransferReadByName(TypeTreeReader&) {}
+
+TypeTreeRoot Object::GetTypeTreeRoot() const
+{
+    const ClassRTTI* rtti = LookupClassRTTI(GetClassID());
+    TypeTreeRoot root;
+    root.className = rtti != nullptr ? rtti->name.c_str() : kClassName;
+    root.objectBase = this;
+    root.objectSize = rtti != nullptr ? static_cast<size_t>(rtti->size) : sizeof(Object);
+    return root;
+}
 
 void Object::SetHideFlags(uint32_t hideFlags)
 {

@@ -15,6 +15,7 @@ class TypeTreeBuilder;
 class TypeTreeReader;
 
 struct EventEntry;
+struct TypeTreeRoot;
 
 // How ProduceObject registers what a factory made. Factories may pass it on to the constructor.
 enum ObjectCreationMode : int32_t
@@ -42,6 +43,7 @@ public:                                                              \
     static constexpr int32_t kClassID = (ClassIDValue);              \
     static constexpr const char* kClassName = #Name;                 \
     static void RegisterType();                                      \
+    static const char* GetTypeString() { return kClassName; }       \
     int32_t GetClassID() const override { return kClassID; }
 
 #define QUARN_DECLARE_OBJECT_CLASS(Name, Base) QUARN_DECLARE_OBJECT_CLASS_WITH_ID(Name, Base, ClassIDs::Name)
@@ -58,6 +60,7 @@ public:
     static constexpr int32_t kClassID = ClassIDs::Object;
     static constexpr const char* kClassName = "Object";
     static void RegisterType();
+    static const char* GetTypeString() { return kClassName; }
 
     // Bits of the flags word.
     static constexpr uint32_t kMemoryLabelMask = 0xFFF;
@@ -96,6 +99,15 @@ public:
     virtual void TransferTypeTree(TypeTreeBuilder& transfer);
     virtual void TransferReadSwapped(SerializedSwapReader& transfer);
     virtual void TransferReadByName(TypeTreeReader& transfer);
+    // The transfer routine of the Object part: it has no serialized fields. Derived routines call
+    // their base's first.
+    template<class TransferFunction>
+    void Transfer(TransferFunction&) {}
+
+    // What the serialization helpers ask of an object: the type-tree root (the registered class name
+    // and size) and the label for what a read pass allocates for it.
+    TypeTreeRoot GetTypeTreeRoot() const;
+    MemoryLabel GetMemoryLabel() const { return static_cast<MemoryLabel>(m_Flags & kMemoryLabelMask); }
 
     int32_t GetInstanceID() const { return m_InstanceID; }
     // For the persistent manager, which sets positive IDs before RegisterWithExistingInstanceID.

@@ -84,6 +84,11 @@ void SetPooledNameCommonStrings(const CommonStringSource* source)
     g_CommonStrings.store(source, std::memory_order_release);
 }
 
+const CommonStringSource* GetPooledNameCommonStrings()
+{
+    return g_CommonStrings.load(std::memory_order_acquire);
+}
+
 PooledName::PooledName() : m_Text(SharedEmptyName()) {}
 
 PooledName::PooledName(const PooledName& other) : m_Text(other.m_Text)

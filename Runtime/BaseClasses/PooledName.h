@@ -16,6 +16,7 @@ struct CommonStringSource
 // Installed by the serialization layer at start-up (null removes it). Until then names that match no
 // common string are heap copies, and the empty name is a shared constant of this file.
 void SetPooledNameCommonStrings(const CommonStringSource* source);
+const CommonStringSource* GetPooledNameCommonStrings();
 
 // A name: one pointer to its text, which is either a shared common string (never freed) or a heap copy
 // with a reference count shared by every copy of the name. Copies and releases may happen on several

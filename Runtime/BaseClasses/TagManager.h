@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
 struct SortingLayerEntry
 {
     std::string name;
     uint32_t uniqueID = 1; // 0 always denotes the layer "Default"
+
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // The serialized fields of the tag manager as its passes read and write them; an absent optional is a
@@ -30,6 +35,7 @@ struct TagManagerStoredData
 class TagManager : public GlobalGameManager
 {
     QUARN_DECLARE_OBJECT_CLASS(TagManager, GlobalGameManager)
+    DECLARE_TRANSFER_PASSES(override)
     static constexpr int32_t kLayerCount = 32;
     static constexpr int32_t kFirstUserLayer = 8;
     static constexpr int32_t kFirstProjectTag = 20000;

@@ -16,6 +16,7 @@ struct Quaternionf
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
+    // Stored as "Quaternionf" with four "float" members.
     static const char* GetTypeString() { return "Quaternionf"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

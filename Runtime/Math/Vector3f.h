@@ -15,6 +15,12 @@ struct Vector3f
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
 
+    Vector3f& operator+=(const Vector3f& v) { x += v.x; y += v.y; z += v.z; return *this; }
+    Vector3f& operator-=(const Vector3f& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
+    Vector3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3f& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+
+    // Stored as "Vector3f" with three "float" members.
     static const char* GetTypeString() { return "Vector3f"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -23,11 +29,6 @@ struct Vector3f
         transfer.Transfer(y, "y");
         transfer.Transfer(z, "z");
     }
-
-    Vector3f& operator+=(const Vector3f& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    Vector3f& operator-=(const Vector3f& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    Vector3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vector3f& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
 
     static const Vector3f zero;
     static const Vector3f one;

@@ -47,6 +47,15 @@ public:                                                                         
     void Class::TransferTypeTree(TypeTreeBuilder& transfer) { Transfer(transfer); }          \
     void Class::TransferReadSwapped(SerializedSwapReader& transfer) { Transfer(transfer); }
 
+// For a base class whose transfer routine derived classes in other files call first: instantiates the
+// routine for every pass beside IMPLEMENT_TRANSFER_PASSES.
+#define INSTANTIATE_TRANSFER_ROUTINE(Class)                          \
+    template void Class::Transfer(SerializedWriter& transfer);       \
+    template void Class::Transfer(SerializedReader& transfer);       \
+    template void Class::Transfer(PPtrRemapper& transfer);           \
+    template void Class::Transfer(TypeTreeBuilder& transfer);        \
+    template void Class::Transfer(SerializedSwapReader& transfer);
+
 // Where the type-tree pass finds an object's fields: the class name of the root and the address
 // ranges whose fields get byte offsets (the native object, and a script instance for script components).
 struct TypeTreeRoot

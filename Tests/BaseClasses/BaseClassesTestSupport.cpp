@@ -14,6 +14,11 @@ void RegisterNativeClass_GlobalGameManager();
 void RegisterNativeClass_LevelGameManager();
 void RegisterNativeClass_NamedObject();
 void RegisterNativeClass_TagManager();
+void RegisterNativeClass_GameObject();
+void RegisterNativeClass_Component();
+void RegisterNativeClass_Transform();
+void RegisterSceneTestClasses();
+void RegisterSceneTestMessageHandlers();
 
 void (*TestThing::s_OnRelease)(TestThing*) = nullptr;
 void TestThing::ReleaseBeforeDestroy()
@@ -47,6 +52,10 @@ void EnsureTestClassesRegistered()
     RegisterNativeClass_NamedObject();
     RegisterNativeClass_TagManager();
     RegisterNativeClass_TestThing();
+    RegisterNativeClass_GameObject();
+    RegisterNativeClass_Component();
+    RegisterNativeClass_Transform();
+    RegisterSceneTestClasses();
     testmanagers::RegisterNativeClass_PlayerSettings();
     testmanagers::RegisterNativeClass_InputManager();
     testmanagers::RegisterNativeClass_TimeManager();
@@ -56,6 +65,9 @@ void EnsureTestClassesRegistered()
     testmanagers::RegisterNativeClass_LightmapSettings();
     RegisterAllClasses();
     CreateMessageRegistry();
+    CallClassInitializers();
+    RegisterSceneTestMessageHandlers();
+    BuildMessageHandlerTables();
     FillGlobalManagerClassIDs();
 }
 

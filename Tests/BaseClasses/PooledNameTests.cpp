@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PooledName.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 // A concrete named class; constructed directly, never registered.
 class TestAsset : public NamedObject
@@ -35,8 +36,15 @@ const CommonStringSource kSource{kBlock, kBlock + sizeof(kBlock) - 1, &FindCommo
 class PooledNameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetPooledNameCommonStrings(&kSource); }
-    void TearDown() override { SetPooledNameCommonStrings(nullptr); }
+    // The engine installs its own table at start-up; it is put back afterwards.
+    void SetUp() override
+    {
+        m_Installed = GetPooledNameCommonStrings();
+        SetPooledNameCommonStrings(&kSource);
+    }
+    void TearDown() override { SetPooledNameCommonStrings(m_Installed); }
+
+    const CommonStringSource* m_Installed = nullptr;
 };
 
 TEST_F(PooledNameTest, CommonStringsAreSharedAndOtherTextsAreCountedCopies)
@@ -119,5 +127,32 @@ TEST_F(PooledNameTest, NamedObjectRenamesOnlyWhenTheTextDiffers)
     EXPECT_FALSE(asset->GetPooledName().IsHeapCopy());
     EXPECT_STREQ(asset->GetName(), "Vector3f");
     DeleteUnregisteredObject(asset);
+}
+
+TEST(NamedObjectTransferTest, NameTravelsAsAPaddedStringAndSharesCommonNames)
+{
+    EnsureTestClassesRegistered();
+    auto make = [] { return ::new (AllocateWithLabel(sizeof(TestAsset), kMemTexture, 16, "", __LINE__)) TestAsset(kMemTexture); };
+    TestAsset* source = make();
+    TestAsset* copy = make();
+    struct Case
+    {
+        const char* name;
+        size_t bytes;
+        bool heapCopy;
+    };
+    const Case cases[] = {{"Crate", 12, true}, {"", 4, false}, {"m_Name", 12, false}};
+    for (const Case& c : cases)
+    {
+        source->SetName(c.name);
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(WriteObjectToVector(*source, data));
+        EXPECT_EQ(data.size(), c.bytes) << c.name;
+        ASSERT_TRUE(ReadObjectFromVector(*copy, data));
+        EXPECT_STREQ(copy->GetName(), c.name);
+        EXPECT_EQ(copy->GetPooledName().IsHeapCopy(), c.heapCopy) << c.name;
+    }
+    DeleteUnregisteredObject(source);
+    DeleteUnregisteredObject(copy);
 }
 }

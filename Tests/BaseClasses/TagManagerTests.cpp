@@ -3,6 +3,9 @@
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <cstring>
 
 namespace
 {
@@ -201,5 +204,56 @@ TEST_F(TagManagerTest, IsAnAssetNamedAfterItsClassThatIgnoresRenaming)
     tags->SetName("Other");
     EXPECT_STREQ(tags->GetName(), "TagManager");
     EXPECT_EQ(std::string(GetClassName(tags)), "TagManager");
+}
+}
+
+namespace
+{
+TEST_F(TagManagerTest, StreamFormPadsEveryStringAndRoundTrips)
+{
+    TagManagerStoredData stored;
+    stored.tags = std::vector<std::string>{"Enemy", "", "Boss"};
+    stored.layers = ThirtyTwoLayers();
+    (*stored.layers)[9] = "Ground";
+    stored.sortingLayers = Sorting({11, 0, 12});
+    tags->ApplyStoredData(stored);
+
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(WriteObjectToVector(*tags, data));
+    // tags: count, "Enemy" padded to 8, "Boss" 4; layers: count, 32 lengths, the names padded.
+    size_t layerBytes = 0;
+    for (int i = 0; i < 32; ++i)
+        layerBytes += 4 + ((tags->LayerToName(i).size() + 3) & ~size_t(3));
+    const size_t sortingBytes = 4 + 3 * (4 + 8 + 4); // each name of 7 characters pads to 8, then the ID
+    EXPECT_EQ(data.size(), (4 + 4 + 8 + 4 + 4) + (4 + layerBytes) + sortingBytes);
+
+    auto* copy = static_cast<TagManager*>(ProduceObject(ClassIDs::TagManager, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(ReadObjectFromVector(*copy, data));
+    EXPECT_EQ(copy->NameToTag("Enemy"), 20000);
+    EXPECT_EQ(copy->NameToTag("Boss"), 20001);
+    EXPECT_EQ(copy->NameToLayer("Ground"), 9);
+    EXPECT_EQ(copy->LayerToName(2), "Ignore Raycast");
+    EXPECT_EQ(copy->SortingLayerValueFromID(12), 1);
+    EXPECT_EQ(copy->GetDefaultSortingLayerPosition(), 1);
+
+    // A stored list whose count is larger than the data is refused without allocating.
+    std::vector<uint8_t> damaged = data;
+    const int32_t huge = 0x7fffffff;
+    std::memcpy(damaged.data(), &huge, 4);
+    LogCapture log;
+    EXPECT_FALSE(ReadObjectFromVector(*copy, damaged));
+    EXPECT_EQ(copy->NameToTag("Untagged"), 0);
+}
+
+TEST_F(TagManagerTest, TypeTreeDeclaresVersionTwoAndItsThreeFields)
+{
+    TypeTree tree;
+    GenerateTypeTree(*tags, tree);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator it = tree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+        fields.push_back(std::string(it.NameString()) + ":" + it.TypeString());
+    EXPECT_EQ(fields, (std::vector<std::string>{"tags:vector", "layers:vector", "m_SortingLayers:vector"}));
+    EXPECT_EQ(tree.GetNode(tree.Root()).m_Version, 2);
+    EXPECT_STREQ(tree.Root().TypeString(), "TagManager");
 }
 }

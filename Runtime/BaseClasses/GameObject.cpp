@@ -1,0 +1,700 @@
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include <new>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/BaseClasses/ObjectPointerTransfer.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Memory/Allocation.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Transform/Transform.h"
+
+QUARN_IMPLEMENT_OBJECT_CLASS(GameObject, kConcreteClass, .initialize = &GameObject::InitializeClass,
+                             .cleanup = &GameObject::CleanupClass);
+
+namespace
+{
+// Line numbers under which the object model's reports are filed.
+constexpr int kLineAlreadyActivating = 169;
+constexpr int kLineTransformMissing = 733;
+constexpr int kLineDuplicateEntry = 766;
+constexpr int kLineUnloadableComponent = 789;
+constexpr int kLineBrokenReference = 830;
+constexpr int kLineForeignComponent = 835;
+constexpr int kLineNullComponent = 841;
+constexpr int kLinePrefabMultipleTransforms = 853;
+constexpr int kLineMultipleTransforms = 855;
+constexpr int kLineLayerRange = 874;
+
+constexpr int32_t kSilentlyDroppedClassID = 17; // unloadable entries of this ID go without a report
+constexpr uint32_t kForeignComponentHideFlags = 61;
+
+ActiveGameObjectLists* g_ActiveLists = nullptr;
+ComponentConflictQuery g_ConflictQuery = nullptr;
+
+ActiveGameObjectLists& Lists()
+{
+    if (g_ActiveLists == nullptr)
+    {
+        void* memory = AllocateWithLabel(sizeof(ActiveGameObjectLists), kMemBaseObject, alignof(ActiveGameObjectLists), "", __LINE__);
+        g_ActiveLists = new (memory) ActiveGameObjectLists();
+        for (ActiveGameObjectNode& head : g_ActiveLists->heads)
+            head.next = head.previous = &head;
+    }
+    return *g_ActiveLists;
+}
+
+void ReportError(const std::string& message, int line, int32_t instanceID)
+{
+    ReportMessage(message.c_str(), 0, "", line, kLogModeError, instanceID);
+}
+
+bool IsTransformClass(int32_t classID)
+{
+    return classID == ClassIDs::Transform || classID == ClassIDs::RectTransform;
+}
+
+Transform* TransformAt(const std::vector<ComponentPair>& list, size_t index)
+{
+    return dynamic_cast<Transform*>(list[index].component);
+}
+
+int32_t InstanceIDOf(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+// The post-load bucket of a class: managers, other assets, bodies, 2D colliders, canvases, game
+// objects and components, animators, (unused), script components.
+int BucketForClassID(int32_t classID)
+{
+    if (classID == ClassIDs::Animator)
+        return 6;
+    if (classID == ClassIDs::ScriptBehaviour)
+        return 8;
+    if (classID == 156)
+        return 7;
+    if (classID == ClassIDs::Rigidbody2D || classID == ClassIDs::Rigidbody)
+        return 2;
+    if (IsDerivedFrom(classID, ClassIDs::Collider2D))
+        return 3;
+    if (classID == ClassIDs::GameObject)
+        return 5;
+    if (classID == ClassIDs::Canvas)
+        return 4;
+    if (IsDerivedFrom(classID, ClassIDs::Component))
+        return 5;
+    if (IsDerivedFrom(classID, ClassIDs::GameManager))
+        return 0;
+    return 1;
+}
+}
+
+// The components an activation walk made active, woken after the whole walk in bucket order.
+struct GameObject::ActivationQueue
+{
+    static constexpr int kBucketCount = 9;
+    std::vector<int32_t> buckets[kBucketCount];
+
+    void Add(Component* component)
+    {
+        buckets[BucketForClassID(component->GetClassID())].push_back(component->GetInstanceID());
+    }
+
+    void Run(int32_t loadMode)
+    {
+        for (std::vector<int32_t>& bucket : buckets)
+            for (int32_t instanceID : bucket)
+                if (Object* object = InstanceIDMapFind(instanceID))
+                    object->PostLoad(loadMode);
+    }
+};
+
+ActiveGameObjectLists& GetActiveGameObjectLists() { return Lists(); }
+
+void SetComponentConflictQuery(ComponentConflictQuery query) { g_ConflictQuery = query; }
+
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
+    : EditorExtension(label, mode),
+      m_Layer(0),
+      m_Tag(0),
+      m_IsActive(false),
+      m_ActiveCache(kActiveNotEvaluated),
+      m_IsDestroying(false),
+      m_IsActivating(false),
+      m_MessageMask(0)
+{
+    m_ActiveNode.owner = this;
+}
+
+GameObject::~GameObject()
+{
+    UnlinkFromActiveList();
+}
+
+void GameObject::InitializeClass() { Lists(); }
+
+void GameObject::CleanupClass()
+{
+    if (g_ActiveLists != nullptr)
+    {
+        g_ActiveLists->~ActiveGameObjectLists();
+        FreeWithLabel(g_ActiveLists, kMemBaseObject);
+        g_ActiveLists = nullptr;
+    }
+    DestroyMessageRegistry();
+}
+
+template<class TransferFunction>
+void ComponentPair::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(classID, "first");
+    TransferObjectPointer(transfer, component, "second", 0);
+}
+
+template<class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetFieldVersion(kSerializedVersion);
+    if (!transfer.HasFlag(kTransferLiveCopy))
+        transfer.Transfer(m_Component, "m_Component", 0x10041);
+    transfer.Transfer(m_Layer, "m_Layer");
+
+    std::string name = m_Name.c_str();
+    transfer.Transfer(name, "m_Name");
+    transfer.Align();
+    if (transfer.IsReading())
+        m_Name.Assign(name.c_str(), kMemString);
+
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.Transfer(m_IsActive, "m_IsActive");
+    // Data of version 3 and older stored prefab objects inactive.
+    if (transfer.IsReading() && transfer.VersionAtMost(3) && IsPersistent())
+        m_IsActive = true;
+}
+IMPLEMENT_TRANSFER_PASSES(GameObject)
+
+void GameObject::PostLoad(int32_t loadMode)
+{
+    Super::PostLoad(loadMode);
+    UpdateMessageMask();
+    UpdateActiveListMembership();
+}
+
+void GameObject::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.Assign(name, GetMemoryLabel());
+}
+
+void GameObject::SetHideFlags(uint32_t hideFlags)
+{
+    Super::SetHideFlags(hideFlags);
+    for (const ComponentPair& entry : m_Component)
+        if (entry.component != nullptr)
+            entry.component->SetHideFlags(hideFlags);
+}
+
+bool GameObject::IsActiveInHierarchy()
+{
+    if (m_ActiveCache != kActiveNotEvaluated)
+        return m_ActiveCache != 0;
+    const bool own = m_IsActive && !IsPersistent();
+    m_ActiveCache = own ? 1 : 0;
+    Transform* transform = QueryTransform(*this);
+    if (transform == nullptr || transform->GetParent() == nullptr || transform->GetParent()->GetGameObjectPtr() == nullptr)
+        return own;
+    if (!own)
+        return false;
+    const bool result = transform->GetParent()->GetGameObject().IsActiveInHierarchy();
+    m_ActiveCache = result ? 1 : 0;
+    return result;
+}
+
+Transform* QueryTransform(const GameObject& gameObject)
+{
+    const std::vector<ComponentPair>& list = gameObject.GetComponentList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (IsTransformClass(list[i].classID))
+            return TransformAt(list, i);
+    return nullptr;
+}
+
+Component* GameObject::FindComponentExactClass(int32_t classID) const
+{
+    for (const ComponentPair& entry : m_Component)
+        if (entry.classID == classID)
+            return entry.component;
+    return nullptr;
+}
+
+Component* GameObject::FindComponentOfClass(int32_t classID) const
+{
+    for (const ComponentPair& entry : m_Component)
+        if (IsDerivedFrom(entry.classID, classID))
+            return entry.component;
+    return nullptr;
+}
+
+int32_t GameObject::CountComponentsDerivedFrom(int32_t classID) const
+{
+    int32_t count = 0;
+    for (const ComponentPair& entry : m_Component)
+        count += IsDerivedFrom(entry.classID, classID) ? 1 : 0;
+    return count;
+}
+
+Component* GameObject::FindConflictingComponent(int32_t classID) const
+{
+    if (g_ConflictQuery == nullptr)
+        return nullptr;
+    std::vector<int32_t> conflicts;
+    g_ConflictQuery(classID, conflicts);
+    for (const ComponentPair& entry : m_Component)
+        for (int32_t conflict : conflicts)
+            if (IsDerivedFrom(entry.classID, conflict))
+                return entry.component;
+    return nullptr;
+}
+
+int32_t GameObject::GetComponentIndex(const Component* component) const
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (m_Component[i].component == component)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool GameObject::AnyComponentHandlesMessage(const MessageDefinition& message) const
+{
+    const int32_t messageID = message.messageID;
+    if (messageID < 0)
+        return false;
+    const MessageRegistry& registry = GetMessageHandlerTable();
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const ComponentPair entry = m_Component[i];
+        if (registry.HandlesMessage(entry.classID, messageID) &&
+            registry.ClassHandlesMessage(entry.component, entry.classID, messageID))
+            return true;
+    }
+    return false;
+}
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer > 31)
+    {
+        ReportError("A game object can only be in one layer. The layer needs to be in the range [0...31]", kLineLayerRange, 0);
+        return;
+    }
+    m_Layer = layer;
+    MessagePayload data;
+    SendMessageToComponents(EngineMessages::OnLayersChanged, data);
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    UpdateActiveListMembership();
+    MessagePayload data;
+    SendMessageToComponents(EngineMessages::OnLayersChanged, data);
+}
+
+void GameObject::Activate()
+{
+    if (IsActiveInHierarchy())
+        return;
+    m_IsActive = true;
+    RunActivationWalk(kDeactivateGameObjectDeactivated);
+}
+
+void GameObject::Deactivate(int32_t reason)
+{
+    const bool wasActive = IsActiveInHierarchy();
+    m_IsActive = false;
+    if (wasActive)
+        RunActivationWalk(reason);
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(kDeactivateGameObjectDeactivated);
+}
+
+void GameObject::RunActivationWalk(int32_t reason)
+{
+    ActivationQueue queue;
+    ActivationWalkStep(reason, queue);
+    queue.Run(kPostLoadActivated);
+}
+
+void GameObject::ActivationWalkStep(int32_t reason, ActivationQueue& queue)
+{
+    if (m_IsActivating)
+    {
+        ReportError("GameObject is already being activated or deactivated.", kLineAlreadyActivating, GetInstanceID());
+        return;
+    }
+    m_IsActivating = true;
+
+    bool newActive;
+    bool changed;
+    if (m_ActiveCache == kActiveNotEvaluated)
+    {
+        newActive = IsActiveInHierarchy();
+        changed = true;
+    }
+    else
+    {
+        const bool remembered = m_ActiveCache != 0;
+        m_ActiveCache = kActiveNotEvaluated;
+        newActive = IsActiveInHierarchy();
+        changed = remembered != newActive;
+    }
+
+    // Deeper objects first: their components hear of the change before the parent's.
+    if (Transform* transform = QueryTransform(*this))
+    {
+        for (int32_t i = 0; i < transform->GetChildCount(); ++i)
+        {
+            Transform* child = transform->GetChild(i);
+            if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+                child->GetGameObject().ActivationWalkStep(reason, queue);
+        }
+    }
+
+    if (changed)
+    {
+        // The count is re-read: a deactivation may change the list.
+        for (size_t i = 0; i < m_Component.size(); ++i)
+        {
+            Component* component = m_Component[i].component;
+            if (component == nullptr)
+                continue;
+            if (newActive)
+            {
+                component->SetGameObjectInternal(this);
+                queue.Add(component);
+            }
+            else
+            {
+                component->Deactivate(reason);
+            }
+        }
+        if (newActive)
+            UpdateActiveListMembership();
+        else
+            UnlinkFromActiveList();
+    }
+    m_IsActivating = false;
+}
+
+void GameObject::TransformParentChanged()
+{
+    if (m_ActiveCache != kActiveNotEvaluated)
+        RunActivationWalk(kDeactivateGameObjectDeactivated);
+}
+
+void GameObject::UnlinkFromActiveList()
+{
+    ActiveGameObjectNode& node = m_ActiveNode;
+    if (node.next == nullptr)
+        return;
+    node.previous->next = node.next;
+    node.next->previous = node.previous;
+    node.next = nullptr;
+    node.previous = nullptr;
+}
+
+void GameObject::UpdateActiveListMembership()
+{
+    UnlinkFromActiveList();
+    if (!IsActiveInHierarchy())
+        return;
+    ActiveGameObjectNode& head = Lists().heads[m_Tag != 0 ? 0 : 1];
+    m_ActiveNode.next = head.next;
+    m_ActiveNode.previous = &head;
+    head.next->previous = &m_ActiveNode;
+    head.next = &m_ActiveNode;
+}
+
+void GameObject::UpdateMessageMask()
+{
+    const uint32_t oldMask = m_MessageMask;
+    m_MessageMask = 0;
+    if (m_IsDestroying)
+        return;
+    uint32_t mask = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component)
+            mask |= component->ComputeMessageMask();
+    m_MessageMask = mask;
+    if (mask == oldMask)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component)
+            component->ApplyMessageMask(mask);
+}
+
+void GameObject::SendMessageToComponents(const MessageDefinition& message, MessagePayload& data)
+{
+    const int32_t messageID = message.messageID;
+    if (messageID < 0)
+        return;
+    const MessageRegistry& registry = GetMessageHandlerTable();
+    // The count is re-read after every call: a handler may add or remove components.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const ComponentPair entry = m_Component[i];
+        if (entry.component == nullptr || !registry.HandlesMessage(entry.classID, messageID))
+            continue;
+        if (const ClassMessageHandlers* handlers = registry.GetClassHandlers(entry.classID))
+            handlers->CallHandler(entry.component, messageID, data);
+    }
+}
+
+void GameObject::AttachComponent(Component* component)
+{
+    if (component == nullptr)
+        return;
+    m_Component.push_back(ComponentPair{component->GetClassID(), component});
+    component->SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    component->PostLoad(IsActiveInHierarchy() ? kPostLoadActivated : kPostLoadDefault);
+    MessagePayload data;
+    data.type = ClassIDs::Component;
+    data.pointer = component;
+    SendMessageToComponents(EngineMessages::OnDidAddComponent, data);
+    UpdateMessageMask();
+}
+
+void GameObject::AttachComponentQuietly(Component* component)
+{
+    if (component == nullptr)
+        return;
+    m_Component.push_back(ComponentPair{component->GetClassID(), component});
+    component->SetGameObjectInternal(this);
+}
+
+void GameObject::DetachComponentAt(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Component.size())
+        return;
+    Component* component = m_Component[static_cast<size_t>(index)].component;
+    m_Component.erase(m_Component.begin() + index);
+    if (component == nullptr)
+        return;
+    component->SetGameObjectInternal(nullptr);
+    MessagePayload data;
+    data.type = ClassIDs::Component;
+    data.pointer = component;
+    SendMessageToComponents(EngineMessages::OnDidRemoveComponent, data);
+    UpdateMessageMask();
+}
+
+void GameObject::RemoveComponentEntry(size_t index)
+{
+    Component* component = m_Component[index].component;
+    m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(index));
+    if (component != nullptr && component->GetGameObjectPtr() == this)
+        component->SetGameObjectInternal(nullptr);
+}
+
+void GameObject::PrepareForDestroy()
+{
+    m_IsDestroying = true;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component)
+            component->OnBeforeDestroy();
+}
+
+void GameObject::VisitReferences(void (*visit)(int32_t instanceID, void* context), void* context) const
+{
+    for (const ComponentPair& entry : m_Component)
+        visit(InstanceIDOf(entry.component), context);
+}
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+    const int32_t instanceID = GetInstanceID();
+
+    // 1. The same component listed more than once keeps its first entry.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const int32_t id = InstanceIDOf(m_Component[i].component);
+        for (size_t j = i + 1; j < m_Component.size();)
+        {
+            if (InstanceIDOf(m_Component[j].component) != id)
+            {
+                ++j;
+                continue;
+            }
+            ReportError(FormatToString("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+                                       GetClassName(this), GetName(), ClassIDToName(m_Component[i].classID)),
+                        kLineDuplicateEntry, instanceID);
+            m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(j));
+        }
+    }
+
+    // 2. Components that cannot be had.
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const ComponentPair entry = m_Component[i];
+        const int32_t id = InstanceIDOf(entry.component);
+        if (CanResolveInstanceID(id))
+        {
+            ++i;
+            continue;
+        }
+        m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+        if (entry.classID == kSilentlyDroppedClassID)
+            DestroyObjectByInstanceID(id);
+        else
+            ReportError(FormatToString("Component %s could not be loaded when loading game object. Cleaning up!",
+                                       ClassIDToName(entry.classID)),
+                        kLineUnloadableComponent, instanceID);
+    }
+
+    // 3. Entries carry their component's class.
+    for (ComponentPair& entry : m_Component)
+        if (entry.component != nullptr)
+            entry.classID = entry.component->GetClassID();
+
+    // 4. Back-references.
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const ComponentPair entry = m_Component[i];
+        if (entry.component == nullptr)
+        {
+            ReportError(FormatToString("Failed to load component (%s)! Removing it!", ClassIDToName(entry.classID)),
+                        kLineNullComponent, instanceID);
+            m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        GameObject* owner = entry.component->GetGameObjectPtr();
+        if (owner == nullptr)
+        {
+            entry.component->SetGameObjectInternal(this);
+            ReportError(FormatToString("Component (%s) has a broken GameObject reference. Fixing!", GetClassName(entry.component)),
+                        kLineBrokenReference, instanceID);
+        }
+        else if (owner != this)
+        {
+            ReportError(FormatToString("Failed to load component (%s)! Removing it!", GetClassName(entry.component)),
+                        kLineForeignComponent, instanceID);
+            entry.component->SetHideFlags(kForeignComponentHideFlags);
+            m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+
+    // 5. Exactly one Transform-class component, first.
+    if (EnsureSingleTransform(false, false) > 1)
+    {
+        if (IsPersistent())
+            ReportError("Prefab has multiple Transform components! Removing them automatically would not be safe.",
+                        kLinePrefabMultipleTransforms, instanceID);
+        else
+            ReportError("GameObject has multiple Transform components! Merged into single one.", kLineMultipleTransforms,
+                        instanceID);
+    }
+}
+
+int32_t GameObject::EnsureSingleTransform(bool preferLater, bool mergePersistent)
+{
+    int32_t count = 0;
+    int64_t keptIndex = -1;
+    bool mergedDifferentClasses = false;
+    bool merged = false;
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        if (!IsTransformClass(m_Component[i].classID) || TransformAt(m_Component, i) == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        ++count;
+        if (keptIndex < 0)
+        {
+            keptIndex = static_cast<int64_t>(i);
+            ++i;
+            continue;
+        }
+        if (!mergePersistent && IsPersistent())
+            return count;
+
+        Transform* kept = TransformAt(m_Component, static_cast<size_t>(keptIndex));
+        Transform* extra = TransformAt(m_Component, i);
+        merged = true;
+        const bool sameClass = kept->GetClassID() == extra->GetClassID();
+        const bool keepEarlier = mergedDifferentClasses || sameClass ||
+                                 (kept->GetClassID() == ClassIDs::RectTransform && !preferLater);
+        if (!sameClass && !mergedDifferentClasses)
+        {
+            mergedDifferentClasses = true;
+            if (keepEarlier)
+                MergeTransformInto(*extra, *kept, true);
+            else
+                MergeTransformInto(*kept, *extra, true);
+        }
+        else
+        {
+            MergeTransformInto(*extra, *kept, false);
+        }
+
+        if (keepEarlier)
+        {
+            RemoveComponentEntry(i);
+            DestroyObjectNow(extra);
+        }
+        else
+        {
+            // The later one stays; it moves down into the kept one's place in the walk.
+            RemoveComponentEntry(static_cast<size_t>(keptIndex));
+            DestroyObjectNow(kept);
+            keptIndex = static_cast<int64_t>(i) - 1;
+        }
+    }
+
+    if (count == 0)
+    {
+        ReportError("Transform component could not be found on game object. Adding one!", kLineTransformMissing, GetInstanceID());
+        // The add path appends the new Transform and then moves it to the front.
+        if (auto* transform = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, GetMemoryLabel(), kCreateObjectDefault)))
+        {
+            transform->ResetToDefaults();
+            AttachComponent(transform);
+            EnsureSingleTransform(true, true);
+        }
+        return count;
+    }
+    if (keptIndex != 0)
+        std::swap(m_Component[static_cast<size_t>(keptIndex)], m_Component[0]);
+    if (merged)
+        UpdateMessageMask();
+    return count;
+}
+
+void CopyGameObjectFields(const GameObject& source, GameObject& target)
+{
+    target.m_Layer = source.m_Layer;
+    target.m_Tag = source.m_Tag;
+    target.m_IsActive = source.m_IsActive;
+    target.m_Name.AssignFrom(source.m_Name);
+    target.m_ActiveCache = GameObject::kActiveNotEvaluated;
+}

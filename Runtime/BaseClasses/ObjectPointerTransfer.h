@@ -1,0 +1,70 @@
+#pragma once
+// Transfer of a plain object pointer held by a class (a component's owner, a transform's parent) in
+// the stored reference form: a "PPtr<Class>" of "m_FileID" and "m_PathID". Include it in the .cpp that
+// holds the class's transfer routine.
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/Serialize/TransferBase.h"
+
+// The object of an instance ID when it is a T, else null: a stored reference to an object of another
+// class (damaged or foreign data) never becomes a pointer of the wrong type.
+template<class T>
+T* ObjectOfClass(Object* object)
+{
+    return dynamic_cast<T*>(object);
+}
+
+template<class T, class TransferFunction>
+void TransferObjectPointer(TransferFunction& transfer, T*& pointer, const char* name, uint32_t metaFlags)
+{
+    PPtr<T> reference(pointer != nullptr ? pointer->GetInstanceID() : 0);
+    transfer.Transfer(reference, name, metaFlags);
+    if constexpr (std::is_base_of_v<PPtrRemapper, TransferFunction>)
+    {
+        if (transfer.GetResolve())
+            pointer = ObjectOfClass<T>(ResolvePPtr(reference.GetInstanceID()));
+    }
+    else if (transfer.IsReading())
+    {
+        // References of a file read on the loading thread resolve through the loading thread's path.
+        const bool threaded = transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
+        pointer = ObjectOfClass<T>(ResolvePPtrForLoading(reference.GetInstanceID(), threaded));
+    }
+}
+
+// An array of object pointers as a "vector" of "PPtr<Class>". Reading keeps an entry for every stored
+// reference, null where it does not resolve to a T, so the load repair can see what was stored.
+template<class T, class TransferFunction>
+void TransferObjectPointerArray(TransferFunction& transfer, std::vector<T*>& pointers, const char* name, uint32_t metaFlags)
+{
+    std::vector<PPtr<T>> references;
+    references.reserve(pointers.size());
+    for (T* pointer : pointers)
+        references.emplace_back(pointer != nullptr ? pointer->GetInstanceID() : 0);
+    transfer.Transfer(references, name, metaFlags);
+
+    bool resolve = false;
+    bool threaded = false;
+    if constexpr (std::is_base_of_v<PPtrRemapper, TransferFunction>)
+        resolve = transfer.GetResolve();
+    else
+    {
+        resolve = transfer.IsReading();
+        threaded = transfer.HasFlag(kTransferFileLocalReferences) && transfer.HasFlag(kTransferOnLoadingThread);
+    }
+    if (!resolve)
+        return;
+    pointers.clear();
+    pointers.reserve(references.size());
+    for (const PPtr<T>& reference : references)
+    {
+        Object* object = std::is_base_of_v<PPtrRemapper, TransferFunction> ? ResolvePPtr(reference.GetInstanceID())
+                                                                          : ResolvePPtrForLoading(reference.GetInstanceID(), threaded);
+        pointers.push_back(ObjectOfClass<T>(object));
+    }
+}

@@ -1,0 +1,175 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Math/Matrix3x3f.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+
+// Bits of a transform change mask.
+enum TransformChangeMask : uint8_t
+{
+    kChangePosition = 0x01,
+    kChangeRotation = 0x02,
+    kChangeScale = 0x08,
+    kChangeParent = 0x20,
+    kChangeFromRectLayout = 0x40,
+    kChangeSiblingOrder = 0x80,
+    kChangePositionRotation = kChangePosition | kChangeRotation,                 // 3
+    kChangeTRS = kChangePosition | kChangeRotation | kChangeScale,               // 11
+    kChangeTRSAndParent = kChangeTRS | kChangeParent,                            // 0x2b
+    kChangeTRSAfterLoad = kChangeTRS | kChangeFromRectLayout,                    // 0x4b
+};
+
+// Classes of a local scale; bits 1 uniform, 2 non-uniform, 4 odd number of mirroring axes.
+enum TransformScaleClass : uint8_t
+{
+    kNoScale = 0,
+    kUniformScale = 1,
+    kNonUniformScale = 2,
+    kOddNegativeScale = 4,
+};
+
+// Options of Transform::SetParent.
+enum : int32_t
+{
+    kWorldPositionStays = 1,
+    kLocalPositionStays = 2,
+};
+
+// The component that places a game object: local position, rotation and scale relative to its parent,
+// the parent link and the ordered children, a cached local-to-world matrix, and change notification.
+// Main thread only: even reads of world matrices write the cache.
+class Transform : public Component
+{
+    QUARN_DECLARE_OBJECT_CLASS(Transform, Component)
+    DECLARE_TRANSFER_PASSES(override)
+    // A refresh of the world matrix keeps this many transforms on its stack.
+    static constexpr int kWorldMatrixStackSize = 31;
+
+    explicit Transform(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    ~Transform() override;
+
+    void PostLoad(int32_t loadMode) override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    uint32_t ComputeMessageMask() override;
+    void ApplyMessageMask(uint32_t mask) override;
+
+    // Local state.
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalRotation(const Quaternionf& rotation);
+    void StoreLocalRotation(const Quaternionf& rotation);
+    void SetLocalEulerAngles(const Vector3f& degrees);
+    Vector3f GetLocalEulerAngles() const;
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // Animation writers: compare with a tolerance, collect the change in the pending mask, send nothing.
+    void SetLocalPositionDeferred(const Vector3f& position);
+    void SetLocalRotationDeferred(const Quaternionf& rotation);
+    void SetLocalScaleDeferred(const Vector3f& scale);
+    void FlushPendingChanges();
+    void CopyLocalTransform(const Transform& source);
+    uint8_t GetScaleClass() const { return m_ScaleClass; }
+    uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
+    bool WantsTransformChanged() const { return m_WantsTransformChanged; }
+    void SetWantsTransformChanged(bool wants) { m_WantsTransformChanged = wants; }
+
+    // Hierarchy.
+    Transform* GetParent() const { return m_Father; }
+    int32_t GetChildCount() const { return static_cast<int32_t>(m_Children.size()); }
+    Transform* GetChild(int32_t index) const { return m_Children[static_cast<size_t>(index)]; }
+    const std::vector<Transform*>& GetChildren() const { return m_Children; }
+    bool SetParent(Transform* newParent, int32_t options = kWorldPositionStays);
+    void RemoveFromParent(bool notify);
+    void SetSiblingIndex(int32_t index, bool notify = true);
+    int32_t GetSiblingIndex() const;
+    bool IsChildOf(const Transform* other) const;
+    Transform* GetRoot();
+    int32_t GetDepth() const;
+    Transform* Find(const char* path, bool activeOnly = false);
+    // Position of the child in m_Children (GetChildCount() when absent).
+    int32_t FindChild(const Transform* child) const;
+    // Erases the child from the list by pointer; the child's parent link is left as it is.
+    void RemoveChild(const Transform* child);
+    // Load-repair and merge helpers: link maintenance without any notification.
+    void SetParentInternal(Transform* parent) { m_Father = parent; }
+    std::vector<Transform*>& GetChildrenInternal() { return m_Children; }
+
+    // Notification.
+    void NotifyTransformChanged(uint8_t mask);
+    void SendMessageToHierarchy(const MessageDefinition& message, MessagePayload& data);
+    void InvalidateWorldMatrixCache();
+    bool IsWorldMatrixCacheValid() const { return m_WorldMatrixValid; }
+
+    // World space.
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix3x3f GetWorldScale() const;
+    Vector3f GetLossyWorldScale() const;
+    // The cached local-to-world matrix; answers the transform kind.
+    uint8_t ComputeLocalToWorldMatrix(Matrix4x4f& out);
+    Matrix4x4f GetLocalToWorldMatrix();
+    Matrix4x4f GetLocalToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    uint8_t GetWorldScaleMatrix(Matrix4x4f& out);
+
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void SetRotationUnnormalized(const Quaternionf& rotation);
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionWithoutNotification(const Vector3f& position);
+    void SetRotationWithoutNotification(const Quaternionf& rotation);
+    void SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& worldRotationAndScale);
+    void RotateAround(const Vector3f& worldAxis, float angle);
+    void MoveLocalPointTo(const Vector3f& worldTarget, const Vector3f& localPoint);
+
+    // The local matrix T × R × S (scale left out for scale class 0); answers the scale class.
+    static uint8_t GetLocalMatrix(const Transform& transform, Matrix4x4f& out);
+
+private:
+    friend void ClassifyLocalScale(Transform& transform);
+    friend void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues);
+    uint8_t ComputeLocalToWorldMatrixDeep(Matrix4x4f& out);
+    Vector3f ParentInverseTransformPoint(const Vector3f& point) const;
+    Quaternionf LocalRotationForWorld(const Quaternionf& rotation) const;
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedWorldMatrix;
+    uint8_t m_CachedTransformKind;
+    bool m_WorldMatrixValid;
+    uint8_t m_PendingChangeMask;
+    uint8_t m_ScaleClass;
+    bool m_WantsTransformChanged;
+    std::vector<Transform*> m_Children;
+    Transform* m_Father;
+};
+
+// Recomputes the scale class of the transform's local scale.
+void ClassifyLocalScale(Transform& transform);
+uint8_t ClassifyScale(const Vector3f& scale);
+// Combines accumulated kind bits with the scale classes of the transform and its ancestors.
+uint8_t CombineTransformKind(uint8_t bits, const Transform& transform);
+// Moves the surplus transform's place in the hierarchy, its children and (with copyValues) its local
+// values onto the kept one, without notification. Used when a game object has more than one.
+void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues);
+// Search among the active game objects; only roots when the path begins with "/".
+Transform* FindGameObjectByPath(const char* path);
+// The names from below stopAt down to the transform, joined by "/".
+std::string BuildTransformPath(const Transform* transform, const Transform* stopAt);

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BaseClassesTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "SceneTestSupport.h"
+
+namespace
+{
+using Events = std::vector<std::string>;
+
+class TransformTest : public SceneTest
+{
+};
+
+void ExpectNear(const Vector3f& a, const Vector3f& b, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+// Equal as rotations (q and -q are the same).
+void ExpectSameRotation(const Quaternionf& a, const Quaternionf& b, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(std::fabs(Dot(a, b)), 1.0f, tolerance);
+}
+
+TEST_F(TransformTest, ChildListRepairReportsInWalkOrder)
+{
+    GameObject* parent = Make("parent");
+    GameObject* a = Make("A", &T(parent));
+    GameObject* elsewhere = Make("elsewhere");
+    GameObject* b = Make("B", &T(elsewhere));
+    std::vector<Transform*>& children = T(parent).GetChildrenInternal();
+    children = {&T(a), nullptr, &T(a), &T(b)};
+
+    LogCapture log;
+    T(parent).CheckConsistency();
+    EXPECT_EQ(T(parent).GetChildren(), (std::vector<Transform*>{&T(a)}));
+    EXPECT_EQ(log.messages, (Events{
+                                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                                "CheckConsistency: Transform child can't be loaded",
+                                "CheckConsistency: Transform child has another parent",
+                            }));
+    EXPECT_EQ(T(elsewhere).GetChildren(), (std::vector<Transform*>{&T(b)}));
+
+    // A child its parent does not list is appended to it; bad floats become 0 and the rotation unit.
+    T(parent).GetChildrenInternal().clear();
+    T(a).SetLocalTRS(Vector3f(NAN, 1, INFINITY), Quaternionf(0, 0, 0, 2), Vector3f::one);
+    T(a).CheckConsistency();
+    EXPECT_EQ(T(parent).GetChildren(), (std::vector<Transform*>{&T(a)}));
+    EXPECT_EQ(T(a).GetLocalPosition(), Vector3f(0, 1, 0));
+    EXPECT_EQ(T(a).GetLocalRotation(), Quaternionf::identity);
+}
+
+TEST_F(TransformTest, ReparentKeepsWorldPoseOrLocalValuesWithTheirMessages)
+{
+    GameObject* oldParent = Make("old", nullptr, kListener);
+    GameObject* newParent = Make("new", nullptr, kListener);
+    GameObject* child = Make("child", &T(oldParent), kListener);
+    T(oldParent).SetLocalPosition(Vector3f(1, 2, 3));
+    T(newParent).SetLocalTRS(Vector3f(-4, 0, 2), AxisAngleToQuaternion(Vector3f::yAxis, 0.7f), Vector3f(2, 2, 2));
+    T(child).SetLocalTRS(Vector3f(0.5f, 0, 0), AxisAngleToQuaternion(Vector3f::zAxis, 0.3f), Vector3f::one);
+    const Vector3f worldPosition = T(child).GetPosition();
+    const Quaternionf worldRotation = T(child).GetRotation();
+    TakeEvents();
+
+    EXPECT_TRUE(T(child).SetParent(&T(newParent), kWorldPositionStays));
+    ExpectNear(T(child).GetPosition(), worldPosition);
+    ExpectSameRotation(T(child).GetRotation(), worldRotation);
+    ExpectNear(T(child).GetLocalScale(), Vector3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(TakeEvents(), (Events{"OnBeforeTransformParentChanged child", "OnTransformChanged child 0x20",
+                                    "OnTransformParentChanged child", "OnTransformChildrenChanged old",
+                                    "OnTransformChildrenChanged new"}));
+    EXPECT_EQ(T(oldParent).GetChildCount(), 0);
+    EXPECT_EQ(T(newParent).GetChildren(), (std::vector<Transform*>{&T(child)}));
+
+    const Vector3f local = T(child).GetLocalPosition();
+    EXPECT_TRUE(T(child).SetParent(&T(oldParent), kLocalPositionStays));
+    EXPECT_EQ(T(child).GetLocalPosition(), local);
+    EXPECT_EQ(TakeEvents(), (Events{"OnBeforeTransformParentChanged child", "OnTransformChanged child 0x2b",
+                                    "OnTransformParentChanged child", "OnTransformChildrenChanged new",
+                                    "OnTransformChildrenChanged old"}));
+
+    // The current parent: true and silent. Itself or a descendant: false and silent.
+    EXPECT_TRUE(T(child).SetParent(&T(oldParent)));
+    EXPECT_FALSE(T(oldParent).SetParent(&T(oldParent)));
+    EXPECT_FALSE(T(oldParent).SetParent(&T(child)));
+    EXPECT_TRUE(TakeEvents().empty());
+    EXPECT_EQ(T(child).GetParent(), &T(oldParent));
+}
+
+TEST_F(TransformTest, ReparentUnderInactiveParentDeactivatesAndRefusesDuringAWalk)
+{
+    GameObject* parent = Make("parent");
+    GameObject* hidden = Make("hidden");
+    GameObject* child = Make("child", &T(parent));
+    hidden->SetActive(false);
+    TakeEvents();
+    T(child).SetParent(&T(hidden), kLocalPositionStays);
+    EXPECT_FALSE(child->IsActiveInHierarchy());
+    const Events events = TakeEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "Deactivate child 0"), events.end());
+
+    // While its old parent is being walked, a transform cannot move.
+    GameObject* mover = Make("mover", &T(parent));
+    LogCapture log;
+    bool moved = true;
+    g_OnProbeDeactivate = [&](Component& c) {
+        if (&c.GetGameObject() == mover)
+            moved = T(mover).SetParent(nullptr);
+    };
+    parent->SetActive(false);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(log.Count("Cannot change GameObject hierarchy while activating or deactivating the parent."), 1u);
+    EXPECT_EQ(T(mover).GetParent(), &T(parent));
+}
+
+TEST_F(TransformTest, KeepWorldUnderRotatedNonUniformParentKeepsOnlyTheDiagonalScale)
+{
+    GameObject* parent = Make("parent", nullptr, kNoExtra);
+    GameObject* child = Make("child", nullptr, kNoExtra);
+    T(parent).SetLocalTRS(Vector3f::zero, AxisAngleToQuaternion(Vector3f::zAxis, 0.78539816f), Vector3f(2, 1, 1));
+    T(child).SetParent(&T(parent), kWorldPositionStays);
+    // The wanted world scale (1, 1, 1) seen through the parent has shear; the diagonal is kept.
+    const Vector3f scale = T(child).GetLocalScale();
+    EXPECT_NEAR(scale.x, 0.75f, 1e-5f);
+    EXPECT_NEAR(scale.y, 0.75f, 1e-5f);
+    EXPECT_NEAR(scale.z, 1.0f, 1e-6f);
+    ExpectSameRotation(T(child).GetRotation(), Quaternionf::identity);
+}
+
+TEST_F(TransformTest, SiblingIndexClampsToTheLastPlace)
+{
+    GameObject* parent = Make("parent", nullptr, kNoExtra);
+    GameObject* a = Make("a", &T(parent), kListener);
+    GameObject* b = Make("b", &T(parent), kNoExtra);
+    GameObject* c = Make("c", &T(parent), kNoExtra);
+    struct Case
+    {
+        int32_t index;
+        std::vector<GameObject*> order;
+        bool announced;
+    };
+    const Case cases[] = {
+        {-1, {b, c, a}, true}, {2, {b, c, a}, false}, {0, {a, b, c}, true}, {2147483647, {b, c, a}, true}, {1, {b, a, c}, true},
+    };
+    for (const Case& k : cases)
+    {
+        T(a).SetSiblingIndex(k.index);
+        std::vector<Transform*> expected;
+        for (GameObject* g : k.order)
+            expected.push_back(&T(g));
+        EXPECT_EQ(T(parent).GetChildren(), expected) << k.index;
+        EXPECT_EQ(T(a).GetSiblingIndex(), static_cast<int32_t>(std::find(k.order.begin(), k.order.end(), a) - k.order.begin()));
+        const Events announced = {"OnTransformChanged a 0x80", "OnTransformParentChanged a"};
+        EXPECT_EQ(TakeEvents(), k.announced ? announced : Events()) << k.index;
+    }
+    EXPECT_EQ(T(parent).GetSiblingIndex(), 0);
+}
+
+TEST_F(TransformTest, ScaleClasses)
+{
+    struct Case
+    {
+        Vector3f scale;
+        uint8_t scaleClass;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, 0}, {{1, 1.00005f, 1}, 0}, {{2, 2, 2}, 1}, {{1, 2, 1}, 2}, {{1, -2, 1}, 6}, {{-1, -1, -1}, 6}, {{-1, -2, 1}, 2},
+    };
+    GameObject* object = Make("object", nullptr, kNoExtra);
+    for (const Case& c : cases)
+    {
+        T(object).SetLocalScale(c.scale);
+        EXPECT_EQ(T(object).GetScaleClass(), c.scaleClass) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+    }
+}
+
+TEST_F(TransformTest, SettersAnnounceOnlyRealChanges)
+{
+    GameObject* parent = Make("parent", nullptr, kListener);
+    Make("child", &T(parent), kListener);
+    struct Case
+    {
+        const char* what;
+        std::function<void(Transform&)> set;
+        Events events;
+    };
+    const Case cases[] = {
+        {"position", [](Transform& t) { t.SetLocalPosition(Vector3f(1, 0, 0)); },
+         {"OnTransformChanged parent 0x1", "OnTransformChanged child 0x1"}},
+        {"same position", [](Transform& t) { t.SetLocalPosition(Vector3f(1, 0, 0)); }, {}},
+        {"rotation", [](Transform& t) { t.SetLocalRotation(Quaternionf(0, 0, 2, 0)); },
+         {"OnTransformChanged parent 0x2", "OnTransformChanged child 0x3"}},
+        {"same rotation", [](Transform& t) { t.SetLocalRotation(Quaternionf(0, 0, 1, 0)); }, {}},
+        {"scale", [](Transform& t) { t.SetLocalScale(Vector3f(2, 2, 2)); },
+         {"OnTransformChanged parent 0xb", "OnTransformChanged child 0xb"}},
+        {"TRS without scale change", [](Transform& t) { t.SetLocalTRS(Vector3f::zero, Quaternionf(0, 0, 1, 0), Vector3f(2, 2, 2)); },
+         {"OnTransformChanged parent 0x3", "OnTransformChanged child 0x3"}},
+        {"same world pose", [](Transform& t) { t.SetPositionAndRotation(t.GetPosition(), t.GetRotation()); },
+         {"OnTransformChanged parent 0x3", "OnTransformChanged child 0x3"}},
+        {"deferred", [](Transform& t) { t.SetLocalPositionDeferred(Vector3f(0, 5, 0)); }, {}},
+        {"flush", [](Transform& t) { t.FlushPendingChanges(); }, {"OnTransformChanged parent 0x1", "OnTransformChanged child 0x1"}},
+        {"rotate about zero axis", [](Transform& t) { t.RotateAround(Vector3f::zero, 1.0f); }, {}},
+        {"rotate", [](Transform& t) { t.RotateAround(Vector3f::yAxis, 1.0f); },
+         {"OnTransformChanged parent 0x2", "OnTransformChanged child 0x3"}},
+    };
+    for (const Case& c : cases)
+    {
+        c.set(T(parent));
+        EXPECT_EQ(TakeEvents(), c.events) << c.what;
+    }
+}
+
+TEST_F(TransformTest, DeferredSettersWaitForTheFlush)
+{
+    GameObject* parent = Make("parent", nullptr, kNoExtra);
+    GameObject* child = Make("child", &T(parent), kNoExtra);
+    const Matrix4x4f before = T(child).GetLocalToWorldMatrix();
+    T(parent).SetLocalPositionDeferred(Vector3f(3, 0, 0));
+    T(child).SetLocalScaleDeferred(Vector3f(1, 1, 4));
+    EXPECT_TRUE(MatricesWithinTolerance(T(child).GetLocalToWorldMatrix(), before, 0));
+    ExpectNear(T(child).GetPosition(), Vector3f(3, 0, 0));
+    EXPECT_EQ(T(child).GetScaleClass(), kNonUniformScale);
+
+    // Below the tolerance, and the same rotation with the other sign, change nothing.
+    T(child).SetLocalPositionDeferred(Vector3f(0, 5e-6f, 0));
+    T(child).SetLocalRotationDeferred(Quaternionf(-0.0f, -0.0f, -0.0f, -1.0f));
+    EXPECT_EQ(T(child).GetPendingChangeMask(), kChangeScale);
+    EXPECT_EQ(T(child).GetLocalRotation(), Quaternionf::identity);
+
+    T(parent).FlushPendingChanges();
+    EXPECT_EQ(T(child).GetPendingChangeMask(), 0);
+    EXPECT_EQ(T(child).GetLocalToWorldMatrix().GetPosition(), Vector3f(3, 0, 0));
+    EXPECT_EQ(T(child).GetLocalToWorldMatrix().Get(2, 2), 4.0f);
+}
+
+TEST_F(TransformTest, FindWalksNamesAndBacktracks)
+{
+    GameObject* root = Make("root", nullptr, kNoExtra);
+    GameObject* arm1 = Make("arm", &T(root), kNoExtra);
+    GameObject* arm2 = Make("arm", &T(root), kNoExtra);
+    GameObject* hand = Make("hand", &T(arm2), kNoExtra);
+    GameObject* off = Make("off", &T(root), kNoExtra);
+    off->SetActive(false);
+    (void)arm1;
+    struct Case
+    {
+        const char* path;
+        bool activeOnly;
+        Transform* expected;
+    };
+    const Case cases[] = {
+        {"", false, &T(root)},           {"arm", false, &T(arm1)},   {"arm/hand", false, &T(hand)}, {"arm/foot", false, nullptr},
+        {"..", false, nullptr},          {"off", false, &T(off)},    {"off", true, nullptr},        {"ARM", false, nullptr},
+        {"arm/hand/..", false, &T(arm2)}, {"arm/../arm/hand", false, &T(hand)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(T(root).Find(c.path, c.activeOnly), c.expected) << c.path;
+    EXPECT_EQ(T(hand).Find("..", false), &T(arm2));
+    EXPECT_EQ(BuildTransformPath(&T(hand), nullptr), "root/arm/hand");
+    EXPECT_EQ(BuildTransformPath(&T(hand), &T(root)), "arm/hand");
+    EXPECT_EQ(T(hand).GetDepth(), 2);
+    EXPECT_EQ(T(hand).GetRoot(), &T(root));
+    EXPECT_TRUE(T(hand).IsChildOf(&T(root)));
+    EXPECT_FALSE(T(root).IsChildOf(&T(hand)));
+}
+
+TEST_F(TransformTest, PathSearchMatchesWholeRootNames)
+{
+    GameObject* cam = Make("Cam", nullptr, kNoExtra);
+    GameObject* x = Make("X", &T(cam), kNoExtra);
+    GameObject* camera = Make("Camera", nullptr, kNoExtra);
+    GameObject* inner = Make("Cam", &T(camera), kNoExtra);
+    struct Case
+    {
+        const char* path;
+        Transform* expected;
+    };
+    const Case cases[] = {
+        {"CamX", nullptr},  {"Cam/X", &T(x)},        {"Camera", &T(camera)}, {"Cam", &T(cam)},
+        {"/Cam/X", &T(x)},  {"Camera/Cam", &T(inner)}, {"", nullptr},         {"/", nullptr},
+        {"Cama", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindGameObjectByPath(c.path), c.expected) << c.path;
+    // Only roots for a leading "/": the inner "Cam" is not a root, the outer one is found first.
+    cam->SetActive(false);
+    EXPECT_EQ(FindGameObjectByPath("Cam"), &T(inner));
+    EXPECT_EQ(FindGameObjectByPath("/Cam"), nullptr);
+}
+
+TEST_F(TransformTest, SerializedFormRoundTrips)
+{
+    GameObject* parent = Make("parent", nullptr, kNoExtra);
+    GameObject* child = Make("child", &T(parent), kNoExtra);
+    T(child).SetLocalTRS(Vector3f(1, 2, 3), Quaternionf(0, 0.6f, 0, 0.8f), Vector3f(-1, 2, 2));
+
+    TypeTree tree;
+    GenerateTypeTree(T(child), tree);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator it = tree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+        fields.push_back(std::string(it.NameString()) + ":" + it.TypeString());
+    EXPECT_EQ(fields, (Events{"m_GameObject:PPtr<GameObject>", "m_LocalRotation:Quaternionf", "m_LocalPosition:Vector3f",
+                              "m_LocalScale:Vector3f", "m_Children:vector", "m_Father:PPtr<Transform>"}));
+
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(WriteObjectToVector(T(child), data));
+    EXPECT_EQ(data.size(), 12u + 40u + 4u + 12u);
+    auto* copy = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(ReadObjectFromVector(*copy, data));
+    EXPECT_EQ(copy->GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(copy->GetLocalRotation(), Quaternionf(0, 0.6f, 0, 0.8f));
+    EXPECT_EQ(copy->GetScaleClass(), kNonUniformScale | kOddNegativeScale);
+    EXPECT_EQ(copy->GetParent(), &T(parent));
+    EXPECT_EQ(copy->GetGameObjectPtr(), child);
+
+    // The parent's list comes back with the child in it; a live copy carries no links.
+    std::vector<uint8_t> parentData;
+    ASSERT_TRUE(WriteObjectToVector(T(parent), parentData));
+    auto* parentCopy = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(ReadObjectFromVector(*parentCopy, parentData));
+    EXPECT_EQ(parentCopy->GetChildren(), (std::vector<Transform*>{&T(child)}));
+    std::vector<uint8_t> live;
+    ASSERT_TRUE(WriteObjectToVector(T(child), live, kTransferLiveCopy));
+    EXPECT_EQ(live.size(), 40u);
+}
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "SceneTestSupport.h"
+
+namespace
+{
+class TransformWorldSpaceTest : public SceneTest
+{
+protected:
+    // A chain of transforms without game objects, each with its own offset, turn and scale.
+    std::vector<Transform*> MakeChain(int length)
+    {
+        std::vector<Transform*> chain;
+        for (int i = 0; i < length; ++i)
+        {
+            auto* t = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+            t->ResetToDefaults();
+            const float scale = i % 3 == 0 ? 1.0f : (i % 3 == 1 ? 1.02f : 0.98f);
+            t->SetLocalTRS(Vector3f(0.1f * float(i), 1.0f, -0.05f * float(i)),
+                           AxisAngleToQuaternion(Normalize(Vector3f(1, float(i % 5), 2)), 0.05f * float(i)),
+                           Vector3f(scale, scale, i % 7 == 0 ? 1.1f : scale));
+            if (!chain.empty())
+                t->SetParent(chain.back(), kLocalPositionStays);
+            chain.push_back(t);
+        }
+        return chain;
+    }
+};
+
+Matrix4x4f LocalMatrix(const Transform& t)
+{
+    Matrix4x4f m;
+    m.SetPositionRotationScale(t.GetLocalPosition(), t.GetLocalRotation(), t.GetLocalScale());
+    return m;
+}
+
+TEST_F(TransformWorldSpaceTest, DeepChainMatchesTheProductOfLocalsAndCachesTheRefreshedPath)
+{
+    std::vector<Transform*> chain = MakeChain(40);
+    Matrix4x4f expected = Matrix4x4f::identity;
+    for (Transform* t : chain)
+        expected = expected * LocalMatrix(*t);
+    for (Transform* t : chain)
+        ASSERT_FALSE(t->IsWorldMatrixCacheValid());
+
+    Matrix4x4f leaf;
+    chain.back()->ComputeLocalToWorldMatrix(leaf);
+    EXPECT_TRUE(MatricesWithinTolerance(leaf, expected, 1e-3f));
+    // The leaf, its 30 nearest ancestors and the 31st ancestor hold caches; those above do not.
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(chain[size_t(i)]->IsWorldMatrixCacheValid(), i >= 40 - 32) << i;
+
+    // Every cache is a correct world matrix, and a change below refreshes only what it covers.
+    Matrix4x4f partial = Matrix4x4f::identity;
+    for (int i = 0; i < 40; ++i)
+    {
+        partial = partial * LocalMatrix(*chain[size_t(i)]);
+        EXPECT_TRUE(MatricesWithinTolerance(chain[size_t(i)]->GetLocalToWorldMatrix(), partial, 1e-3f)) << i;
+    }
+    chain[20]->SetLocalPosition(Vector3f(5, 5, 5));
+    EXPECT_TRUE(chain[19]->IsWorldMatrixCacheValid());
+    EXPECT_FALSE(chain[20]->IsWorldMatrixCacheValid());
+    EXPECT_FALSE(chain[39]->IsWorldMatrixCacheValid());
+}
+
+TEST_F(TransformWorldSpaceTest, LossyScaleDropsShear)
+{
+    std::vector<Transform*> chain = MakeChain(2);
+    chain[0]->SetLocalTRS(Vector3f::zero, Quaternionf::identity, Vector3f(2, 1, 1));
+    chain[1]->SetLocalTRS(Vector3f::zero, AxisAngleToQuaternion(Vector3f::zAxis, 0.78539816f), Vector3f::one);
+    const Vector3f lossy = chain[1]->GetLossyWorldScale();
+    EXPECT_NEAR(lossy.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(lossy.y, 1.5f, 1e-5f);
+    EXPECT_NEAR(lossy.z, 1.0f, 1e-6f);
+    EXPECT_NEAR(chain[1]->GetWorldScale().Get(0, 1), -0.5f, 1e-5f);
+}
+
+TEST_F(TransformWorldSpaceTest, TransformKindsCombineAlongTheChain)
+{
+    struct Case
+    {
+        Vector3f parentScale;
+        Vector3f childScale;
+        uint8_t parentKind;
+        uint8_t childKind;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, {1, 1, 1}, 0, 0},
+        {{2, 2, 2}, {1, 1, 1}, 1, 1},
+        {{2, 2, 2}, {1, 3, 1}, 1, 2},
+        {{-1, -1, -1}, {-1, -1, -1}, 6, 2},
+        {{1, 1, -1}, {1, 1, 1}, 6, 6},
+        {{1, 1, -1}, {3, 3, 3}, 6, 6},
+    };
+    std::vector<Transform*> chain = MakeChain(2);
+    for (const Case& c : cases)
+    {
+        chain[0]->SetLocalScale(c.parentScale);
+        chain[1]->SetLocalScale(c.childScale);
+        Matrix4x4f m;
+        EXPECT_EQ(chain[1]->ComputeLocalToWorldMatrix(m), c.childKind) << c.childScale.y;
+        EXPECT_EQ(chain[0]->ComputeLocalToWorldMatrix(m), c.parentKind);
+    }
+    // A root's world matrix is its local matrix.
+    Matrix4x4f root;
+    chain[0]->ComputeLocalToWorldMatrix(root);
+    EXPECT_TRUE(MatricesWithinTolerance(root, LocalMatrix(*chain[0]), 0));
+}
+
+TEST_F(TransformWorldSpaceTest, PointsAndDirectionsRoundTrip)
+{
+    std::vector<Transform*> chain = MakeChain(4);
+    const Vector3f point(0.3f, -2.0f, 5.0f);
+    const Vector3f world = chain[3]->TransformPoint(point);
+    EXPECT_TRUE(CompareApproximately(world, chain[3]->GetLocalToWorldMatrix().MultiplyPoint3(point), 1e-4f));
+    EXPECT_TRUE(CompareApproximately(chain[3]->InverseTransformPoint(world), point, 1e-4f));
+    EXPECT_TRUE(CompareApproximately(chain[3]->GetWorldToLocalMatrix().MultiplyPoint3(world), point, 1e-4f));
+    const Vector3f direction = Normalize(Vector3f(1, 2, 3));
+    EXPECT_TRUE(CompareApproximately(chain[3]->InverseTransformDirection(chain[3]->TransformDirection(direction)), direction, 1e-5f));
+
+    // A zero scale inverts to 0 instead of infinity.
+    chain[0]->SetLocalTRS(Vector3f::zero, Quaternionf::identity, Vector3f(0, 1, 1));
+    const Vector3f local = chain[0]->InverseTransformPoint(Vector3f(7, 2, 3));
+    EXPECT_EQ(local.x, 0.0f);
+    EXPECT_EQ(local.y, 2.0f);
+
+    // World setters land where asked.
+    chain[0]->SetLocalScale(Vector3f(2, 2, 2));
+    chain[3]->SetPosition(Vector3f(1, 2, 3));
+    EXPECT_TRUE(CompareApproximately(chain[3]->GetPosition(), Vector3f(1, 2, 3), 1e-4f));
+    const Quaternionf wanted = AxisAngleToQuaternion(Vector3f::xAxis, 1.0f);
+    chain[3]->SetRotation(wanted);
+    EXPECT_NEAR(std::fabs(Dot(chain[3]->GetRotation(), wanted)), 1.0f, 1e-5f);
+}
+
+TEST_F(TransformWorldSpaceTest, RotateAroundTurnsAboutTheWorldAxis)
+{
+    std::vector<Transform*> chain = MakeChain(2);
+    chain[0]->SetLocalRotation(AxisAngleToQuaternion(Vector3f::xAxis, 0.5f));
+    const Quaternionf before = chain[1]->GetRotation();
+    const Vector3f position = chain[1]->GetPosition();
+    chain[1]->RotateAround(Vector3f::yAxis, 1.57079633f);
+    const Quaternionf expected = AxisAngleToQuaternion(Vector3f::yAxis, 1.57079633f) * before;
+    EXPECT_NEAR(std::fabs(Dot(chain[1]->GetRotation(), expected)), 1.0f, 1e-5f);
+    EXPECT_EQ(chain[1]->GetPosition(), position);
+}
+
+TEST_F(TransformWorldSpaceTest, WorldScaleMatrixIsIdentityWithoutScale)
+{
+    std::vector<Transform*> chain = MakeChain(2);
+    chain[0]->SetLocalTRS(Vector3f(4, 5, 6), AxisAngleToQuaternion(Vector3f::yAxis, 0.4f), Vector3f::one);
+    chain[1]->SetLocalTRS(Vector3f(1, 0, 0), Quaternionf::identity, Vector3f::one);
+    Matrix4x4f m;
+    EXPECT_EQ(chain[1]->GetWorldScaleMatrix(m), 0);
+    EXPECT_TRUE(m.IsIdentity(0));
+
+    chain[1]->SetLocalScale(Vector3f(1, 3, 1));
+    EXPECT_EQ(chain[1]->GetWorldScaleMatrix(m), kNonUniformScale);
+    EXPECT_EQ(m[12], 0.0f);
+    EXPECT_EQ(m[13], 0.0f);
+    EXPECT_EQ(m[14], 0.0f);
+    EXPECT_EQ(m[15], 1.0f);
+    EXPECT_NEAR(m.Get(1, 1), 3.0f, 1e-5f);
+}
+}
