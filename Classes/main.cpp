@@ -9,6 +9,7 @@
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/ConsolePrintHook.h"
 #include "Platform/Shell/CrashHandling.h"
+#include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/Core/EngineCore.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     InstallPrintHook(&SetPrintHook);
     // A closed pipe on standard output must not end the player at its first print.
     std::signal(SIGPIPE, SIG_IGN);
+    // Ctrl-C and a polite kill end the player through its normal termination.
+    InstallQuitSignalHandlers();
 
     PlayerOptions options;
     std::string error;

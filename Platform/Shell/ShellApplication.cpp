@@ -4,6 +4,7 @@
 
 #include "Platform/Shell/LifeCycleListener.h"
 #include "Platform/Shell/PlatformQueries.h"
+#include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellSettings.h"
 
@@ -180,7 +181,7 @@ bool ShellApplication::Step()
     ShellEvent event;
     while (m_State != kTerminated && m_Backend.PollEvent(event))
         HandleEvent(event);
-    if (m_QuitRequested)
+    if (m_QuitRequested || QuitSignalReceived())
         Terminate();
     if (m_State == kTerminated)
         return false;

@@ -54,7 +54,8 @@ public:
     // context cannot be made.
     bool Launch();
     // One display refresh: handles pending events, waits for the refresh and ticks the link when it
-    // is due. False once the application has terminated.
+    // is due. A quit request or quit signal (QuitSignals.h) terminates the application here. False
+    // once the application has terminated.
     bool Step();
     // Launch, then Step until the end. 0 on a clean end, 1 when launching failed.
     int Run();

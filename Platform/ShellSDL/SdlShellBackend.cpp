@@ -50,6 +50,8 @@ bool SdlShellBackend::OpenWindow(const ShellWindowParams& params)
         // Touches and the mouse are told apart by the shell; SDL must not make one from the other.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        // Quit signals belong to the shell (QuitSignals.h), not to SDL.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         {
             m_Error = std::string("SDL video could not start: ") + SDL_GetError();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "Platform/Shell/DeferredShellEvents.h"
 #include "Platform/Shell/LifeCycleListener.h"
 #include "Platform/Shell/PlatformQueries.h"
+#include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellSettings.h"
@@ -359,4 +361,19 @@ TEST_F(ShellApplicationTest, ControllerSendsPauseMessagesOnTheNextFrame)
     application.Step();
     SetDeferredShellEventActions(DeferredShellEventActions());
     DispatchDeferredShellEvents();
+}
+
+TEST_F(ShellApplicationTest, QuitSignalEndsTheRunCleanly)
+{
+    InstallQuitSignalHandlers();
+    ShellApplication application(m_Backend, m_Delegate);
+    ASSERT_TRUE(application.Launch());
+    EXPECT_TRUE(application.Step());
+    std::raise(SIGTERM);
+    EXPECT_TRUE(QuitSignalReceived());
+    EXPECT_FALSE(application.Step());
+    EXPECT_EQ(g_Log.back(), "terminate");
+    ClearQuitSignal();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 }
