@@ -11,6 +11,7 @@ packages=(
   uuid-dev zlib1g-dev liblzma-dev
   # shell, graphics (GLES through Mesa, headless under Xvfb or SDL's offscreen driver)
   libsdl2-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev xvfb xauth
+  libfontconfig-dev
   # images, fonts, physics, containers
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libsparsehash-dev
   # sound decoding and web requests

@@ -1,18 +1,56 @@
 // The player's entry point.
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "Classes/PlayerOptions.h"
+#include "Classes/QuarnAppController.h"
+#include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/ConsolePrintHook.h"
+#include "Platform/Shell/CrashHandling.h"
+#include "Platform/Shell/QuitSignals.h"
+#include "Platform/Shell/ShellApplication.h"
+#include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/Log.h"
 
 int main(int argc, char** argv)
 {
-    // A closed pipe on standard output must not end the player at its first print.
-    std::signal(SIGPIPE, SIG_IGN);
+    InstallUncaughtExceptionHandler();
     // Before anything prints: with no seekable standard output, console lines also go to the system log.
     InstallPrintHook(&SetPrintHook);
+    // A closed pipe on standard output must not end the player at its first print.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Ctrl-C and a polite kill end the player through its normal termination.
+    InstallQuitSignalHandlers();
+
+    PlayerOptions options;
+    std::string error;
+    if (!ParsePlayerOptions(argc, argv, std::getenv("QUARN_MAX_FRAMES"), options, error))
+    {
+        std::fprintf(stderr, "quarn: %s\n", error.c_str());
+        return 2;
+    }
+
     StartEngineCore(argc, argv);
     LogString("Engine core started");
+
+    int status = 0;
+    {
+        SdlShellBackend backend;
+        QuarnAppController controller;
+        ShellApplication application(backend, controller);
+        application.SetMaxFrames(options.maxFrames);
+        status = application.Run();
+        if (status != 0)
+            ErrorString(std::string("The player could not start: ") + application.LastError());
+        else
+            LogPrintf("Ran %llu frames on %s\n", static_cast<unsigned long long>(application.GetFrameCount()),
+                      backend.VideoDriver());
+    }
+
+    PrefsFlush();
     StopEngineCore();
-    return 0;
+    return status;
 }

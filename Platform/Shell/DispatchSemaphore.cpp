@@ -32,3 +32,9 @@ void DispatchSemaphore::Release(Holder& holder)
     delete semaphore;
     holder.semaphore = nullptr;
 }
+
+void DispatchSemaphore::Reset(Holder& holder)
+{
+    Release(holder);
+    Create(holder);
+}

@@ -1,17 +1,36 @@
 #include "Platform/Shell/ShellPaths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <deque>
 #include <limits.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+// Answers are handed out as C texts that stay valid for the process, so replaced values are kept.
+struct CachedPath
+{
+    std::deque<std::string> values;
+    bool known = false;
+
+    const char* Set(const std::string& value)
+    {
+        values.push_back(value);
+        known = true;
+        return values.back().c_str();
+    }
+    const char* Get() const { return values.back().c_str(); }
+};
+
 std::mutex g_Lock;
-std::string g_Bundle;
-bool g_HasBundle = false;
-std::string g_Caches;
-bool g_HasCaches = false;
+CachedPath g_Bundle;
+CachedPath g_Caches;
+CachedPath g_Data;
+CachedPath g_Documents;
+CachedPath g_Library;
 
 std::string ExecutableFolder()
 {
@@ -29,51 +48,134 @@ std::string FromEnvironment(const char* name)
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
 }
+
+// $<xdgName>, else $HOME/<homeRelative>, followed by quarn3d/<application>.
+std::string UserFolder(const char* xdgName, const char* homeRelative)
+{
+    std::string base = FromEnvironment(xdgName);
+    if (base.empty())
+    {
+        std::string home = FromEnvironment("HOME");
+        if (home.empty())
+            return std::string();
+        base = home + "/" + homeRelative;
+    }
+    return base + "/quarn3d/" + ApplicationIdentifier();
+}
+
+const char* DataFolderLocked()
+{
+    if (!g_Data.known)
+    {
+        std::string path = FromEnvironment("QUARN_DATA_PATH");
+        if (path.empty())
+            path = UserFolder("XDG_DATA_HOME", ".local/share");
+        g_Data.Set(path);
+    }
+    return g_Data.Get();
+}
+
+const char* SubfolderLocked(CachedPath& cache, const char* name)
+{
+    if (!cache.known)
+    {
+        std::string base = DataFolderLocked();
+        std::string path = base.empty() ? std::string() : base + "/" + name;
+        if (!path.empty())
+            MakeFolders(path);
+        cache.Set(path);
+    }
+    return cache.Get();
+}
+}
+
+std::string ApplicationIdentifier()
+{
+    std::string id = FromEnvironment("QUARN_APPLICATION_ID");
+    if (id.empty() || id == "." || id == "..")
+        return "Quarn";
+    for (char& c : id)
+        if (c == '/')
+            c = '_';
+    return id;
+}
+
+bool MakeFolders(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    for (size_t i = 1; i <= path.size(); ++i)
+    {
+        if (i != path.size() && path[i] != '/')
+            continue;
+        std::string prefix = path.substr(0, i);
+        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 const char* BundlePath()
 {
     std::lock_guard<std::mutex> lock(g_Lock);
-    if (!g_HasBundle)
+    if (!g_Bundle.known)
     {
-        g_Bundle = FromEnvironment("QUARN_BUNDLE_PATH");
-        if (g_Bundle.empty())
-            g_Bundle = ExecutableFolder();
-        g_HasBundle = true;
+        std::string path = FromEnvironment("QUARN_BUNDLE_PATH");
+        g_Bundle.Set(path.empty() ? ExecutableFolder() : path);
     }
-    return g_Bundle.c_str();
+    return g_Bundle.Get();
+}
+
+const char* ApplicationDataFolder()
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    return DataFolderLocked();
+}
+
+const char* DocumentsDirectory()
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    return SubfolderLocked(g_Documents, "Documents");
+}
+
+const char* LibraryDirectory()
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    return SubfolderLocked(g_Library, "Library");
 }
 
 const char* CachesDirectory()
 {
     std::lock_guard<std::mutex> lock(g_Lock);
-    if (!g_HasCaches)
+    if (!g_Caches.known)
     {
-        g_Caches = FromEnvironment("QUARN_CACHES_PATH");
-        if (g_Caches.empty())
-        {
-            std::string xdg = FromEnvironment("XDG_CACHE_HOME");
-            std::string home = FromEnvironment("HOME");
-            if (!xdg.empty())
-                g_Caches = xdg + "/quarn";
-            else if (!home.empty())
-                g_Caches = home + "/.cache/quarn";
-        }
-        g_HasCaches = true;
+        std::string path = FromEnvironment("QUARN_CACHES_PATH");
+        if (path.empty())
+            path = UserFolder("XDG_CACHE_HOME", ".cache");
+        if (!path.empty())
+            MakeFolders(path);
+        g_Caches.Set(path);
     }
-    return g_Caches.c_str();
+    return g_Caches.Get();
 }
 
 void SetBundlePath(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(g_Lock);
-    g_Bundle = path;
-    g_HasBundle = true;
+    g_Bundle.Set(path);
 }
 
 void SetCachesDirectory(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(g_Lock);
-    g_Caches = path;
-    g_HasCaches = true;
+    g_Caches.Set(path);
+}
+
+void SetApplicationDataFolder(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_Lock);
+    g_Data.Set(path);
+    g_Documents.known = false;
+    g_Library.known = false;
 }

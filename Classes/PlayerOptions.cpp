@@ -1,0 +1,43 @@
+#include "Classes/PlayerOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+bool ParseCount(const char* text, uint64_t& out)
+{
+    if (text == nullptr || *text < '0' || *text > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0')
+        return false;
+    out = value;
+    return true;
+}
+}
+
+bool ParsePlayerOptions(int argc, const char* const* argv, const char* environmentFrames, PlayerOptions& options,
+                        std::string& error)
+{
+    if (environmentFrames != nullptr && *environmentFrames != '\0' && !ParseCount(environmentFrames, options.maxFrames))
+    {
+        error = std::string("QUARN_MAX_FRAMES is not a frame count: ") + environmentFrames;
+        return false;
+    }
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "-frames") != 0)
+            continue;
+        if (i + 1 >= argc || !ParseCount(argv[i + 1], options.maxFrames))
+        {
+            error = std::string("-frames needs a frame count") + (i + 1 < argc ? std::string(", not ") + argv[i + 1] : "");
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}

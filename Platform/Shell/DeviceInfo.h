@@ -1,0 +1,37 @@
+#pragma once
+
+// The device's answers about itself. Text answers are UTF-8 copies kept for the life of the process.
+// A query whose source yields nothing answers null and is asked again next time; other answers are
+// kept until the shell's settings change (ShellSettings.h). Main thread only.
+
+const char* VendorIdentifier();       // a UUID text, the same on every run (kept beside the application folder)
+const char* DeviceUniqueIdentifier(); // the vendor identifier, kept in a cache of its own
+const char* DeviceName();
+const char* SystemName();
+const char* SystemVersion();
+const char* DeviceModel();            // e.g. "iPhone6,1"
+int CPUCount();
+const char* PreferredLanguage();      // e.g. "en-GB"; null when none is known
+
+// Generation code of the device model; 0 for an unknown family (not cached).
+int DeviceGenerationFromModel();
+// Screen density in dots per inch from the generation; -1 when unknown (not cached).
+float ScreenDpiForDevice();
+
+// The generation code for one model identifier, and the density for one generation code.
+int DeviceGenerationForModel(const char* model);
+float ScreenDpiForGeneration(int generation);
+
+// Rendering size the build asks for: the player's "targetResolution" setting applied to the main
+// screen's size in pixels.
+void TargetResolution(int* outWidth, int* outHeight);
+void ComputeTargetResolution(int setting, int generation, int screenWidth, int screenHeight, int* outWidth,
+                             int* outHeight);
+// The player setting TargetResolution reads (0 until the build's settings set it).
+void SetTargetResolutionSetting(int setting);
+int GetTargetResolutionSetting();
+// The main screen's size in pixels: the window's size in points times its scale.
+void MainScreenPixelSize(int* outWidth, int* outHeight);
+
+// System fonts to fall back on, in order; the list ends with a null entry.
+const char* const* FallbackFontNames();

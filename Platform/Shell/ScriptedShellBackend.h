@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Platform/Shell/ShellBackend.h"
+
+// A window system played from a script, for tests: events are queued for a given display refresh,
+// refreshes pass at once, and what the shell asks of the window is recorded.
+class ScriptedShellBackend : public ShellBackend
+{
+public:
+    // Delivers the event once that many refreshes have passed (0: before the first one).
+    void QueueEvent(const ShellEvent& event, uint64_t atRefresh = 0);
+    // Makes the next OpenWindow, or CreateGLContext for versions at or above the given one, fail.
+    void FailWindow(const std::string& reason) { m_WindowFailure = reason; }
+    void FailGLContextFrom(int majorVersion) { m_FailGLFrom = majorVersion; }
+    void SetRefreshRate(double rate) { m_RefreshRate = rate; }
+
+    uint64_t GetRefreshCount() const { return m_Refreshes; }
+    int GetSwapCount() const { return m_Swaps; }
+    int GetClearCount() const { return m_Clears; }
+    bool IsWindowOpen() const { return m_WindowOpen; }
+    int GetContextVersion() const { return m_ContextVersion; }
+    bool IsScreenSleepAllowed() const { return m_ScreenSleepAllowed; }
+    const ShellWindowParams& GetWindowParams() const { return m_WindowParams; }
+
+    bool OpenWindow(const ShellWindowParams& params) override;
+    void CloseWindow() override;
+    bool CreateGLContext(int majorVersion) override;
+    void DestroyGLContext() override;
+    void ClearSurface(float red, float green, float blue, float alpha) override;
+    void SwapBuffers() override;
+    void DrawableSize(int* width, int* height) override;
+    bool PollEvent(ShellEvent& event) override;
+    void WaitForRefresh() override;
+    double RefreshRate() override { return m_RefreshRate; }
+    double Now() override { return static_cast<double>(m_Refreshes) / m_RefreshRate; }
+    void SetScreenSleepAllowed(bool allowed) override { m_ScreenSleepAllowed = allowed; }
+    const char* LastError() override { return m_Error.c_str(); }
+
+private:
+    struct Queued
+    {
+        ShellEvent event;
+        uint64_t atRefresh;
+    };
+    std::deque<Queued> m_Events;
+    std::string m_WindowFailure;
+    std::string m_Error;
+    ShellWindowParams m_WindowParams;
+    int m_FailGLFrom = 0;
+    double m_RefreshRate = 60.0;
+    uint64_t m_Refreshes = 0;
+    int m_Swaps = 0;
+    int m_Clears = 0;
+    int m_ContextVersion = 0;
+    bool m_WindowOpen = false;
+    bool m_ScreenSleepAllowed = true;
+};

@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/TouchSink.h"
+
+class ShellBackend;
+class ShellApplication;
+struct ShellEvent;
+
+// The application's own handlers, told before the registered life-cycle listeners. Each is optional.
+class ShellApplicationDelegate
+{
+public:
+    virtual ~ShellApplicationDelegate() = default;
+    virtual void ApplicationDidFinishLaunching(ShellApplication&) {}
+    virtual void ApplicationDidBecomeActive(ShellApplication&) {}
+    virtual void ApplicationWillResignActive(ShellApplication&) {}
+    virtual void ApplicationDidEnterBackground(ShellApplication&) {}
+    virtual void ApplicationWillEnterForeground(ShellApplication&) {}
+    virtual void ApplicationWillTerminate(ShellApplication&) {}
+    virtual void ApplicationDidReceiveMemoryWarning(ShellApplication&) {}
+    // One display-link tick: the frame to draw. Not called while in the background.
+    virtual void DisplayLinkTick(ShellApplication&) {}
+};
+
+// The application over a window backend: its life cycle, the display link that drives frames, and
+// the touches (the mouse counts as one finger). Main thread only.
+class ShellApplication
+{
+public:
+    enum State
+    {
+        kNotLaunched,
+        kInactive,
+        kActive,
+        kBackground,
+        kTerminated,
+    };
+
+    ShellApplication(ShellBackend& backend, ShellApplicationDelegate& delegate);
+
+    void SetTouchSink(TouchSink* sink) { m_TouchSink = sink; }
+    // Ends the run by itself after that many ticks; 0 runs until quit.
+    void SetMaxFrames(uint64_t frames) { m_MaxFrames = frames; }
+    // The engine's target frame rate: sets the display link's interval (the link starts at the
+    // interval for the rate known at launch, -1 until the engine says otherwise).
+    void SetTargetFrameRate(int rate);
+
+    // Opens the window with the screen setting's size, makes an OpenGL ES context (3, else 2), tells
+    // of the launch and becomes active. False, with the reason in LastError, when the window or the
+    // context cannot be made.
+    bool Launch();
+    // One display refresh: handles pending events, waits for the refresh and ticks the link when it
+    // is due. A quit request or quit signal (QuitSignals.h) terminates the application here. False
+    // once the application has terminated.
+    bool Step();
+    // Launch, then Step until the end. 0 on a clean end, 1 when launching failed.
+    int Run();
+    // Ends the run at the next step, as a quit from the window system would.
+    void RequestQuit() { m_QuitRequested = true; }
+
+    // The life-cycle transitions. Each one that does not apply to the current state is ignored;
+    // those that need an earlier one (becoming active from the background, say) make it first.
+    void BecomeActive();
+    void ResignActive();
+    void EnterBackground();
+    void EnterForeground();
+    void Terminate();
+
+    void HandleEvent(const ShellEvent& event);
+
+    State GetState() const { return m_State; }
+    DisplayLink& GetDisplayLink() { return m_DisplayLink; }
+    ShellBackend& GetBackend() { return m_Backend; }
+    uint64_t GetFrameCount() const { return m_Frames; }
+    int GetGLVersion() const { return m_GLVersion; }
+    const char* LastError() const { return m_Error; }
+
+private:
+    void HandleTouch(const ShellEvent& event);
+    void HandleMouse(const ShellEvent& event);
+    void UpdateTouch(int64_t id, int phase, float pixelX, float pixelY, double timestamp);
+    int TapCountFor(float x, float y, double timestamp);
+
+    ShellBackend& m_Backend;
+    ShellApplicationDelegate& m_Delegate;
+    TouchSink* m_TouchSink = nullptr;
+    DisplayLink m_DisplayLink;
+    State m_State = kNotLaunched;
+    bool m_QuitRequested = false;
+    bool m_MouseDown = false;
+    uint64_t m_MaxFrames = 0;
+    uint64_t m_Frames = 0;
+    int m_TargetFrameRate = -1;
+    int m_GLVersion = 0;
+    const char* m_Error = "";
+
+    std::map<int64_t, ShellTouch> m_Touches;
+    // Where and when the last finger left the screen, for counting taps.
+    float m_LastTapX = 0.0f, m_LastTapY = 0.0f;
+    double m_LastTapTime = -1.0;
+    int m_LastTapCount = 0;
+};

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+
+// One event from the window system, in the backend's terms. The application turns these into
+// life-cycle notices and touches.
+struct ShellEvent
+{
+    enum Type
+    {
+        kNone,
+        kQuit,                  // the user or the system asks the application to end
+        kFocusGained,           // the window became the one the user works in
+        kFocusLost,
+        kMinimized,             // the window went out of sight
+        kRestored,
+        kWillEnterBackground,   // the system's own background notices, where it sends them
+        kDidEnterBackground,
+        kWillEnterForeground,
+        kDidEnterForeground,
+        kLowMemory,
+        kResized,               // width and height: the new drawable size in pixels
+        kTouchDown,             // finger, x and y in pixels from the top-left corner
+        kTouchMove,
+        kTouchUp,
+        kTouchCancel,
+        kMouseDown,             // button (1 left, 2 middle, 3 right), x and y in pixels from the top-left corner
+        kMouseMove,
+        kMouseUp,
+    };
+
+    Type type = kNone;
+    int64_t finger = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    int width = 0;
+    int height = 0;
+    int button = 0;
+    double timestamp = 0.0; // seconds on the backend's clock
+};
+
+struct ShellWindowParams
+{
+    const char* title = "Quarn";
+    int width = 0;  // pixels
+    int height = 0; // pixels
+};
+
+// What the shell needs from a window system: one window with an OpenGL ES context, its events, and
+// the display's refresh. Implemented over SDL2 for the player and scripted for tests.
+class ShellBackend
+{
+public:
+    virtual ~ShellBackend() = default;
+
+    // Opens the window; false (with the reason in LastError) when the system cannot.
+    virtual bool OpenWindow(const ShellWindowParams& params) = 0;
+    virtual void CloseWindow() = 0;
+    // Makes an OpenGL ES context of that major version current on the window.
+    virtual bool CreateGLContext(int majorVersion) = 0;
+    virtual void DestroyGLContext() = 0;
+    // Clears the window's surface to the colour (the frame before the renderer exists).
+    virtual void ClearSurface(float red, float green, float blue, float alpha) = 0;
+    virtual void SwapBuffers() = 0;
+    virtual void DrawableSize(int* width, int* height) = 0;
+
+    // The next pending event; false when none is pending. Never blocks.
+    virtual bool PollEvent(ShellEvent& event) = 0;
+    // Returns at the display's next refresh.
+    virtual void WaitForRefresh() = 0;
+    // Refreshes per second of the window's display.
+    virtual double RefreshRate() = 0;
+    // Seconds on the backend's clock, the one event timestamps use.
+    virtual double Now() = 0;
+
+    virtual void SetScreenSleepAllowed(bool allowed) = 0;
+    virtual const char* LastError() = 0;
+};

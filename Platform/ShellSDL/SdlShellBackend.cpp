@@ -1,0 +1,295 @@
+#include "Platform/ShellSDL/SdlShellBackend.h"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+
+namespace
+{
+// The few OpenGL ES entry points the backend itself needs, looked up on the current context.
+using ClearColorFunc = void (*)(float, float, float, float);
+using ClearFunc = void (*)(unsigned);
+using GetStringFunc = const unsigned char* (*)(unsigned);
+using ReadPixelsFunc = void (*)(int, int, int, int, unsigned, unsigned, void*);
+constexpr unsigned kGLColorBufferBit = 0x4000;
+constexpr unsigned kGLVersion = 0x1F02;
+constexpr unsigned kGLRenderer = 0x1F01;
+constexpr unsigned kGLRGBA = 0x1908;
+constexpr unsigned kGLUnsignedByte = 0x1401;
+
+SDL_Window* AsWindow(void* window) { return static_cast<SDL_Window*>(window); }
+
+bool EnvironmentSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+}
+
+bool SdlShellBackend::NoDisplayAvailable() { return !EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY"); }
+
+SdlShellBackend::SdlShellBackend() = default;
+
+SdlShellBackend::~SdlShellBackend()
+{
+    DestroyGLContext();
+    CloseWindow();
+    if (m_VideoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlShellBackend::OpenWindow(const ShellWindowParams& params)
+{
+    if (m_Window != nullptr)
+        return true;
+    if (!m_VideoStarted)
+    {
+        // Without a display SDL would try every driver in turn; go straight to the offscreen one
+        // unless the user chose a driver.
+        if (NoDisplayAvailable() && !EnvironmentSet("SDL_VIDEODRIVER"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Touches and the mouse are told apart by the shell; SDL must not make one from the other.
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        // Quit signals belong to the shell (QuitSignals.h), not to SDL.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        {
+            m_Error = std::string("SDL video could not start: ") + SDL_GetError();
+            return false;
+        }
+        m_VideoStarted = true;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    int width = params.width > 0 ? params.width : 640;
+    int height = params.height > 0 ? params.height : 960;
+    m_Window = SDL_CreateWindow(params.title != nullptr ? params.title : "", SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (m_Window == nullptr)
+    {
+        m_Error = std::string("the window could not be opened: ") + SDL_GetError();
+        return false;
+    }
+    m_NextRefresh = Now();
+    return true;
+}
+
+void SdlShellBackend::CloseWindow()
+{
+    if (m_Window == nullptr)
+        return;
+    DestroyGLContext();
+    SDL_DestroyWindow(AsWindow(m_Window));
+    m_Window = nullptr;
+}
+
+bool SdlShellBackend::CreateGLContext(int majorVersion)
+{
+    if (m_Window == nullptr)
+    {
+        m_Error = "no window for an OpenGL ES context";
+        return false;
+    }
+    DestroyGLContext();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, majorVersion);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    m_Context = SDL_GL_CreateContext(AsWindow(m_Window));
+    if (m_Context == nullptr)
+    {
+        m_Error = "no OpenGL ES " + std::to_string(majorVersion) + " context: " + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(AsWindow(m_Window), static_cast<SDL_GLContext>(m_Context));
+    // The shell paces frames itself; a swap must not wait for the display as well.
+    SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+void SdlShellBackend::DestroyGLContext()
+{
+    if (m_Context == nullptr)
+        return;
+    SDL_GL_MakeCurrent(AsWindow(m_Window), nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
+    m_Context = nullptr;
+}
+
+void* SdlShellBackend::ProcAddress(const char* name)
+{
+    return m_Context != nullptr ? SDL_GL_GetProcAddress(name) : nullptr;
+}
+
+void SdlShellBackend::ClearSurface(float red, float green, float blue, float alpha)
+{
+    auto clearColor = reinterpret_cast<ClearColorFunc>(ProcAddress("glClearColor"));
+    auto clear = reinterpret_cast<ClearFunc>(ProcAddress("glClear"));
+    if (clearColor == nullptr || clear == nullptr)
+        return;
+    clearColor(red, green, blue, alpha);
+    clear(kGLColorBufferBit);
+}
+
+void SdlShellBackend::SwapBuffers()
+{
+    if (m_Context != nullptr)
+        SDL_GL_SwapWindow(AsWindow(m_Window));
+}
+
+void SdlShellBackend::DrawableSize(int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    if (m_Window != nullptr)
+        SDL_GL_GetDrawableSize(AsWindow(m_Window), width, height);
+}
+
+std::string SdlShellBackend::ContextDescription()
+{
+    auto getString = reinterpret_cast<GetStringFunc>(ProcAddress("glGetString"));
+    if (getString == nullptr)
+        return std::string();
+    const unsigned char* version = getString(kGLVersion);
+    const unsigned char* renderer = getString(kGLRenderer);
+    std::string text = version != nullptr ? reinterpret_cast<const char*>(version) : "";
+    if (renderer != nullptr)
+        text += std::string(" | ") + reinterpret_cast<const char*>(renderer);
+    return text;
+}
+
+bool SdlShellBackend::ReadPixel(int x, int y, uint8_t rgba[4])
+{
+    auto readPixels = reinterpret_cast<ReadPixelsFunc>(ProcAddress("glReadPixels"));
+    if (readPixels == nullptr)
+        return false;
+    readPixels(x, y, 1, 1, kGLRGBA, kGLUnsignedByte, rgba);
+    return true;
+}
+
+const char* SdlShellBackend::VideoDriver() const
+{
+    const char* driver = m_VideoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver != nullptr ? driver : "";
+}
+
+double SdlShellBackend::Now()
+{
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double SdlShellBackend::RefreshRate()
+{
+    SDL_DisplayMode mode;
+    int display = m_Window != nullptr ? SDL_GetWindowDisplayIndex(AsWindow(m_Window)) : 0;
+    if (m_VideoStarted && display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60.0; // the offscreen driver reports no rate
+}
+
+void SdlShellBackend::WaitForRefresh()
+{
+    double period = 1.0 / RefreshRate();
+    double now = Now();
+    // A late frame does not make the following refreshes come faster: ticks never pile up.
+    if (m_NextRefresh < now - period)
+        m_NextRefresh = now;
+    double wait = m_NextRefresh - now;
+    if (wait > 0.0)
+        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    m_NextRefresh += period;
+}
+
+void SdlShellBackend::SetScreenSleepAllowed(bool allowed)
+{
+    if (!m_VideoStarted)
+        return;
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+bool SdlShellBackend::PollEvent(ShellEvent& event)
+{
+    if (!m_VideoStarted)
+        return false;
+    SDL_Event sdlEvent;
+    while (SDL_PollEvent(&sdlEvent) == 1)
+        if (ConvertEvent(&sdlEvent, event))
+            return true;
+    return false;
+}
+
+bool SdlShellBackend::ConvertEvent(const void* raw, ShellEvent& event)
+{
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    event = ShellEvent();
+    event.timestamp = Now();
+    int drawableWidth = 0, drawableHeight = 0, windowWidth = 0, windowHeight = 0;
+    DrawableSize(&drawableWidth, &drawableHeight);
+    if (m_Window != nullptr)
+        SDL_GetWindowSize(AsWindow(m_Window), &windowWidth, &windowHeight);
+    // Mouse positions come in window coordinates, which differ from pixels on high-density screens.
+    float pixelsPerX = windowWidth > 0 ? static_cast<float>(drawableWidth) / windowWidth : 1.0f;
+    float pixelsPerY = windowHeight > 0 ? static_cast<float>(drawableHeight) / windowHeight : 1.0f;
+
+    switch (e.type)
+    {
+        case SDL_QUIT: event.type = ShellEvent::kQuit; return true;
+        case SDL_APP_TERMINATING: event.type = ShellEvent::kQuit; return true;
+        case SDL_APP_LOWMEMORY: event.type = ShellEvent::kLowMemory; return true;
+        case SDL_APP_WILLENTERBACKGROUND: event.type = ShellEvent::kWillEnterBackground; return true;
+        case SDL_APP_DIDENTERBACKGROUND: event.type = ShellEvent::kDidEnterBackground; return true;
+        case SDL_APP_WILLENTERFOREGROUND: event.type = ShellEvent::kWillEnterForeground; return true;
+        case SDL_APP_DIDENTERFOREGROUND: event.type = ShellEvent::kDidEnterForeground; return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event)
+            {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: event.type = ShellEvent::kFocusGained; return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: event.type = ShellEvent::kFocusLost; return true;
+                case SDL_WINDOWEVENT_MINIMIZED: event.type = ShellEvent::kMinimized; return true;
+                case SDL_WINDOWEVENT_RESTORED: event.type = ShellEvent::kRestored; return true;
+                case SDL_WINDOWEVENT_CLOSE: event.type = ShellEvent::kQuit; return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    event.type = ShellEvent::kResized;
+                    event.width = drawableWidth;
+                    event.height = drawableHeight;
+                    return true;
+                default: return false;
+            }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+                return false;
+            event.type = e.type == SDL_FINGERDOWN ? ShellEvent::kTouchDown
+                       : e.type == SDL_FINGERUP   ? ShellEvent::kTouchUp
+                                                  : ShellEvent::kTouchMove;
+            event.finger = static_cast<int64_t>(e.tfinger.fingerId);
+            event.x = e.tfinger.x * drawableWidth;
+            event.y = e.tfinger.y * drawableHeight;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID)
+                return false;
+            event.type = e.type == SDL_MOUSEBUTTONDOWN ? ShellEvent::kMouseDown : ShellEvent::kMouseUp;
+            event.button = e.button.button;
+            event.x = e.button.x * pixelsPerX;
+            event.y = e.button.y * pixelsPerY;
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                return false;
+            event.type = ShellEvent::kMouseMove;
+            event.x = e.motion.x * pixelsPerX;
+            event.y = e.motion.y * pixelsPerY;
+            return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Platform/Shell/ShellBackend.h"
+
+// The shell's window system over SDL2: a real window under X11 (or Wayland) and SDL's offscreen
+// driver when no display is set, an OpenGL ES context through SDL/EGL, and refreshes paced by the
+// display's rate on SDL's clock.
+class SdlShellBackend : public ShellBackend
+{
+public:
+    SdlShellBackend();
+    ~SdlShellBackend() override;
+
+    bool OpenWindow(const ShellWindowParams& params) override;
+    void CloseWindow() override;
+    bool CreateGLContext(int majorVersion) override;
+    void DestroyGLContext() override;
+    void ClearSurface(float red, float green, float blue, float alpha) override;
+    void SwapBuffers() override;
+    void DrawableSize(int* width, int* height) override;
+    bool PollEvent(ShellEvent& event) override;
+    void WaitForRefresh() override;
+    double RefreshRate() override;
+    double Now() override;
+    void SetScreenSleepAllowed(bool allowed) override;
+    const char* LastError() override { return m_Error.c_str(); }
+
+    // The video driver SDL runs on ("x11", "wayland", "offscreen"); empty before OpenWindow.
+    const char* VideoDriver() const;
+    // The current context's version and renderer texts; empty without a context.
+    std::string ContextDescription();
+    // Reads one pixel of the back buffer (bottom-left origin); false without a context.
+    bool ReadPixel(int x, int y, uint8_t rgba[4]);
+
+    // True when the process has no display to show a window on, so the offscreen driver is used.
+    static bool NoDisplayAvailable();
+
+private:
+    bool ConvertEvent(const void* sdlEvent, ShellEvent& event);
+    void* ProcAddress(const char* name);
+
+    void* m_Window = nullptr;
+    void* m_Context = nullptr;
+    bool m_VideoStarted = false;
+    double m_NextRefresh = 0.0;
+    std::string m_Error;
+};

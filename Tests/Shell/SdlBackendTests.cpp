@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Platform/Shell/ShellBackend.h"
+#include "Platform/ShellSDL/SdlShellBackend.h"
+
+// The real window system: a window (offscreen when there is no display) with an OpenGL ES context
+// from Mesa, cleared and read back.
+TEST(SdlShellBackend, OpensAWindowWithAGLESContext)
+{
+    SdlShellBackend backend;
+    ShellWindowParams params;
+    params.width = 64;
+    params.height = 32;
+    if (!backend.OpenWindow(params))
+        GTEST_SKIP() << "this machine cannot open an SDL window: " << backend.LastError();
+    int version = 0;
+    for (int candidate : {3, 2})
+        if (backend.CreateGLContext(candidate))
+        {
+            version = candidate;
+            break;
+        }
+    if (version == 0)
+        GTEST_SKIP() << "this machine has no OpenGL ES through SDL: " << backend.LastError();
+
+    EXPECT_EQ(backend.ContextDescription().rfind("OpenGL ES", 0), 0u) << backend.ContextDescription();
+    if (SdlShellBackend::NoDisplayAvailable() && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    {
+        EXPECT_STREQ(backend.VideoDriver(), "offscreen");
+    }
+    int width = 0, height = 0;
+    backend.DrawableSize(&width, &height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 32);
+
+    backend.ClearSurface(1.0f, 0.0f, 1.0f, 1.0f);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(backend.ReadPixel(3, 3, pixel));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 255);
+    backend.SwapBuffers();
+    EXPECT_GT(backend.RefreshRate(), 0.0);
+
+    ShellEvent event;
+    while (backend.PollEvent(event))
+    {
+    }
+    backend.CloseWindow();
+    EXPECT_FALSE(backend.ReadPixel(0, 0, pixel));
+}

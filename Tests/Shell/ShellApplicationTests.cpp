@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "Classes/QuarnAppController.h"
+#include "Platform/Shell/DeferredShellEvents.h"
+#include "Platform/Shell/LifeCycleListener.h"
+#include "Platform/Shell/PlatformQueries.h"
+#include "Platform/Shell/QuitSignals.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
+#include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/ShellSettings.h"
+
+namespace
+{
+std::vector<std::string> g_Log;
+
+class RecordingDelegate : public ShellApplicationDelegate
+{
+public:
+    void ApplicationDidFinishLaunching(ShellApplication&) override { g_Log.push_back("launch"); }
+    void ApplicationDidBecomeActive(ShellApplication&) override { g_Log.push_back("active"); }
+    void ApplicationWillResignActive(ShellApplication&) override { g_Log.push_back("resign"); }
+    void ApplicationDidEnterBackground(ShellApplication&) override { g_Log.push_back("background"); }
+    void ApplicationWillEnterForeground(ShellApplication&) override { g_Log.push_back("foreground"); }
+    void ApplicationWillTerminate(ShellApplication&) override { g_Log.push_back("terminate"); }
+    void ApplicationDidReceiveMemoryWarning(ShellApplication&) override { g_Log.push_back("memory"); }
+    void DisplayLinkTick(ShellApplication& application) override
+    {
+        ticksAt.push_back(static_cast<ScriptedShellBackend&>(application.GetBackend()).GetRefreshCount());
+    }
+    std::vector<uint64_t> ticksAt;
+};
+
+// Hears what the delegate heard, after it: listeners come second.
+class RecordingListener : public LifeCycleListener
+{
+public:
+    void DidFinishLaunching(LifeCycleNotice) override { g_Log.push_back("+launch"); }
+    void DidBecomeActive(LifeCycleNotice) override { g_Log.push_back("+active"); }
+    void WillResignActive(LifeCycleNotice) override { g_Log.push_back("+resign"); }
+    void DidEnterBackground(LifeCycleNotice) override { g_Log.push_back("+background"); }
+    void WillEnterForeground(LifeCycleNotice) override { g_Log.push_back("+foreground"); }
+    void WillTerminate(LifeCycleNotice) override { g_Log.push_back("+terminate"); }
+};
+
+class RecordingTouches : public TouchSink
+{
+public:
+    void ProcessTouches(const std::vector<ShellTouch>& changed, const std::vector<ShellTouch>& all) override
+    {
+        calls.push_back({changed, all});
+    }
+    struct Call
+    {
+        std::vector<ShellTouch> changed, all;
+    };
+    std::vector<Call> calls;
+};
+
+ShellEvent Event(ShellEvent::Type type)
+{
+    ShellEvent event;
+    event.type = type;
+    return event;
+}
+
+ShellEvent Pointer(ShellEvent::Type type, int64_t finger, float x, float y, double time, int button = 1)
+{
+    ShellEvent event;
+    event.type = type;
+    event.finger = finger;
+    event.x = x;
+    event.y = y;
+    event.timestamp = time;
+    event.button = button;
+    return event;
+}
+
+class ShellApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Log.clear();
+        UnregisterAllLifeCycleListeners();
+        m_SavedScreen = GetScreenSettings();
+        SetScreenSettings(ScreenSettings{320, 480, 2.0f, 1});
+    }
+    void TearDown() override
+    {
+        UnregisterAllLifeCycleListeners();
+        SetScreenSettings(m_SavedScreen);
+    }
+    std::vector<std::string> Lines(std::initializer_list<const char*> items) { return {items.begin(), items.end()}; }
+
+    ScreenSettings m_SavedScreen;
+    ScriptedShellBackend m_Backend;
+    RecordingDelegate m_Delegate;
+};
+}
+
+TEST_F(ShellApplicationTest, LaunchOpensTheScreenSizedWindowAndBecomesActive)
+{
+    RecordingListener listener;
+    RegisterLifeCycleListener(&listener);
+    ShellApplication application(m_Backend, m_Delegate);
+    ASSERT_TRUE(application.Launch());
+    EXPECT_TRUE(m_Backend.IsWindowOpen());
+    EXPECT_EQ(m_Backend.GetWindowParams().width, 640);
+    EXPECT_EQ(m_Backend.GetWindowParams().height, 960);
+    EXPECT_EQ(application.GetGLVersion(), 3);
+    EXPECT_EQ(application.GetState(), ShellApplication::kActive);
+    EXPECT_EQ(g_Log, Lines({"launch", "+launch", "active", "+active"}));
+}
+
+TEST_F(ShellApplicationTest, LifeCycleEventsFollowTheStates)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<ShellEvent::Type> events;
+        std::vector<std::string> heard;
+        ShellApplication::State state;
+    };
+    const Case cases[] = {
+        {"focus lost and back", {ShellEvent::kFocusLost, ShellEvent::kFocusGained}, {"resign", "active"},
+         ShellApplication::kActive},
+        {"repeated focus changes are heard once",
+         {ShellEvent::kFocusGained, ShellEvent::kFocusLost, ShellEvent::kFocusLost}, {"resign"},
+         ShellApplication::kInactive},
+        {"minimise resigns first", {ShellEvent::kMinimized}, {"resign", "background"}, ShellApplication::kBackground},
+        {"restore comes through the foreground", {ShellEvent::kMinimized, ShellEvent::kRestored},
+         {"resign", "background", "foreground", "active"}, ShellApplication::kActive},
+        {"the system's own background notices",
+         {ShellEvent::kWillEnterBackground, ShellEvent::kDidEnterBackground, ShellEvent::kWillEnterForeground,
+          ShellEvent::kDidEnterForeground},
+         {"resign", "background", "foreground", "active"}, ShellApplication::kActive},
+        {"quit while active", {ShellEvent::kQuit}, {"resign", "terminate"}, ShellApplication::kTerminated},
+        {"quit from the background", {ShellEvent::kMinimized, ShellEvent::kQuit},
+         {"resign", "background", "terminate"}, ShellApplication::kTerminated},
+        {"nothing after the end", {ShellEvent::kQuit, ShellEvent::kFocusGained, ShellEvent::kQuit},
+         {"resign", "terminate"}, ShellApplication::kTerminated},
+        {"memory warning", {ShellEvent::kLowMemory}, {"memory"}, ShellApplication::kActive},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedShellBackend backend;
+        RecordingDelegate delegate;
+        ShellApplication application(backend, delegate);
+        ASSERT_TRUE(application.Launch());
+        g_Log.clear();
+        for (ShellEvent::Type type : c.events)
+            application.HandleEvent(Event(type));
+        EXPECT_EQ(g_Log, c.heard);
+        EXPECT_EQ(application.GetState(), c.state);
+    }
+}
+
+TEST_F(ShellApplicationTest, DisplayLinkTicksAtTheRateOverTheInterval)
+{
+    ShellApplication application(m_Backend, m_Delegate);
+    application.SetMaxFrames(4);
+    EXPECT_EQ(application.Run(), 0);
+    // The engine's first target rate (-1) runs the link at 30 per second: every second refresh.
+    EXPECT_EQ(m_Delegate.ticksAt, (std::vector<uint64_t>{2, 4, 6, 8}));
+    EXPECT_EQ(application.GetState(), ShellApplication::kTerminated);
+    EXPECT_FALSE(m_Backend.IsWindowOpen());
+    EXPECT_EQ(g_Log.back(), "terminate");
+
+    const std::pair<int, int> newLink[] = {{-1, 2}, {0, 2}, {25, 2}, {30, 2}, {45, 1}, {60, 1}, {120, 1}, {15, 4}};
+    for (auto [rate, interval] : newLink)
+        EXPECT_EQ(FrameIntervalForNewLink(rate), interval) << rate;
+    const std::pair<int, int> change[] = {{0, 1}, {-1, 1}, {45, 1}, {25, 2}, {20, 3}, {1, 60}, {200, 1}};
+    for (auto [rate, interval] : change)
+        EXPECT_EQ(FrameIntervalForRateChange(rate), interval) << rate;
+}
+
+TEST_F(ShellApplicationTest, LinkIsSilentInTheBackgroundAndFollowsRateChanges)
+{
+    ShellApplication application(m_Backend, m_Delegate);
+    ASSERT_TRUE(application.Launch());
+    m_Backend.QueueEvent(Event(ShellEvent::kMinimized), 2);
+    m_Backend.QueueEvent(Event(ShellEvent::kRestored), 6);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(application.Step());
+    EXPECT_EQ(m_Delegate.ticksAt, (std::vector<uint64_t>{2, 8}));
+
+    application.SetTargetFrameRate(60);
+    for (int i = 0; i < 3; ++i)
+        application.Step();
+    EXPECT_EQ(m_Delegate.ticksAt, (std::vector<uint64_t>{2, 8, 9, 10, 11}));
+
+    application.RequestQuit();
+    EXPECT_FALSE(application.Step());
+    EXPECT_FALSE(application.Step());
+}
+
+TEST_F(ShellApplicationTest, LaunchFailsCleanly)
+{
+    m_Backend.FailWindow("no display");
+    ShellApplication application(m_Backend, m_Delegate);
+    EXPECT_EQ(application.Run(), 1);
+    EXPECT_STREQ(application.LastError(), "no display");
+    EXPECT_TRUE(g_Log.empty());
+
+    ScriptedShellBackend onlyTwo;
+    onlyTwo.FailGLContextFrom(3);
+    ShellApplication fallback(onlyTwo, m_Delegate);
+    ASSERT_TRUE(fallback.Launch());
+    EXPECT_EQ(fallback.GetGLVersion(), 2);
+
+    ScriptedShellBackend none;
+    none.FailGLContextFrom(1);
+    ShellApplication failing(none, m_Delegate);
+    EXPECT_FALSE(failing.Launch());
+    EXPECT_FALSE(none.IsWindowOpen());
+    EXPECT_NE(std::string(failing.LastError()).find("OpenGL ES"), std::string::npos);
+}
+
+TEST_F(ShellApplicationTest, MouseAndFingersBecomeTouches)
+{
+    RecordingTouches touches;
+    ShellApplication application(m_Backend, m_Delegate);
+    application.SetTouchSink(&touches);
+    ASSERT_TRUE(application.Launch());
+
+    // Pixels become points (scale 2). The mouse is a finger only while the left button is down.
+    application.HandleEvent(Pointer(ShellEvent::kMouseMove, 0, 10, 10, 0.0));
+    application.HandleEvent(Pointer(ShellEvent::kMouseDown, 0, 100, 50, 1.0, 3));
+    EXPECT_TRUE(touches.calls.empty());
+    application.HandleEvent(Pointer(ShellEvent::kMouseDown, 0, 100, 50, 1.0));
+    application.HandleEvent(Pointer(ShellEvent::kTouchDown, 7, 200, 300, 1.1));
+    application.HandleEvent(Pointer(ShellEvent::kMouseMove, 0, 110, 60, 1.2));
+    application.HandleEvent(Pointer(ShellEvent::kTouchUp, 7, 202, 302, 1.3));
+    application.HandleEvent(Pointer(ShellEvent::kMouseUp, 0, 110, 60, 1.4));
+    // A move or end of a finger never seen going down is dropped.
+    application.HandleEvent(Pointer(ShellEvent::kTouchMove, 9, 1, 1, 1.5));
+
+    ASSERT_EQ(touches.calls.size(), 5u);
+    const ShellTouch& first = touches.calls[0].changed[0];
+    EXPECT_EQ(first.id, kMouseTouchId);
+    EXPECT_EQ(first.phase, kTouchBegan);
+    EXPECT_EQ(first.x, 50.0f);
+    EXPECT_EQ(first.y, 25.0f);
+
+    const auto& second = touches.calls[1];
+    EXPECT_EQ(second.changed[0].id, 7);
+    ASSERT_EQ(second.all.size(), 2u);
+    EXPECT_EQ(second.all[0].phase, kTouchStationary); // the mouse, which did not move
+
+    EXPECT_EQ(touches.calls[2].changed[0].phase, kTouchMoved);
+    EXPECT_EQ(touches.calls[2].changed[0].x, 55.0f);
+    EXPECT_EQ(touches.calls[3].changed[0].phase, kTouchEnded);
+    EXPECT_EQ(touches.calls[3].changed[0].x, 101.0f);
+    EXPECT_EQ(touches.calls[4].changed[0].phase, kTouchEnded);
+    EXPECT_EQ(touches.calls[4].all.size(), 1u);
+}
+
+TEST_F(ShellApplicationTest, QuickTapsNearEachOtherCountUp)
+{
+    RecordingTouches touches;
+    ShellApplication application(m_Backend, m_Delegate);
+    application.SetTouchSink(&touches);
+    ASSERT_TRUE(application.Launch());
+    struct Tap
+    {
+        float x;
+        double down, up;
+        int count;
+    };
+    const Tap taps[] = {
+        {100, 0.0, 0.1, 1}, {104, 0.3, 0.35, 2}, {100, 0.5, 0.55, 3}, // quick and near
+        {100, 1.2, 1.3, 1},                                            // too late
+        {400, 1.4, 1.5, 1},                                            // too far
+    };
+    for (const Tap& tap : taps)
+    {
+        touches.calls.clear();
+        application.HandleEvent(Pointer(ShellEvent::kTouchDown, 1, tap.x, 100, tap.down));
+        application.HandleEvent(Pointer(ShellEvent::kTouchUp, 1, tap.x, 100, tap.up));
+        ASSERT_EQ(touches.calls.size(), 2u);
+        EXPECT_EQ(touches.calls[0].changed[0].tapCount, tap.count) << tap.down;
+    }
+}
+
+TEST_F(ShellApplicationTest, QuitCancelsFingersStillDown)
+{
+    RecordingTouches touches;
+    ShellApplication application(m_Backend, m_Delegate);
+    application.SetTouchSink(&touches);
+    ASSERT_TRUE(application.Launch());
+    application.HandleEvent(Pointer(ShellEvent::kTouchDown, 3, 10, 10, 0.0));
+    application.HandleEvent(Pointer(ShellEvent::kTouchDown, 4, 20, 20, 0.0));
+    application.HandleEvent(Event(ShellEvent::kQuit));
+    ASSERT_EQ(touches.calls.size(), 4u);
+    EXPECT_EQ(touches.calls[2].changed[0].phase, kTouchCanceled);
+    EXPECT_EQ(touches.calls[3].changed[0].phase, kTouchCanceled);
+    EXPECT_EQ(touches.calls[3].all.size(), 1u);
+}
+
+TEST_F(ShellApplicationTest, ResizeChangesTheScreenAndSleepSettingReachesTheWindow)
+{
+    ShellApplication application(m_Backend, m_Delegate);
+    ASSERT_TRUE(application.Launch());
+    ShellEvent resized = Event(ShellEvent::kResized);
+    resized.width = 1000;
+    resized.height = 600;
+    application.HandleEvent(resized);
+    EXPECT_EQ(GetScreenSettings().width, 500);
+    EXPECT_EQ(GetScreenSettings().height, 300);
+
+    SetScreenSleepAllowed(false);
+    EXPECT_FALSE(m_Backend.IsScreenSleepAllowed());
+    SetScreenSleepAllowed(true);
+    EXPECT_TRUE(m_Backend.IsScreenSleepAllowed());
+    application.RequestQuit();
+    application.Step();
+}
+
+namespace
+{
+std::vector<std::string> g_Messages;
+}
+
+TEST_F(ShellApplicationTest, ControllerSendsPauseMessagesOnTheNextFrame)
+{
+    DispatchDeferredShellEvents();
+    DeferredShellEventActions actions;
+    actions.sendMessageToAllActiveGameObjects = [](const char* message, bool argument) {
+        g_Messages.push_back(std::string(message) + (argument ? " true" : " false"));
+    };
+    SetDeferredShellEventActions(actions);
+    g_Messages.clear();
+
+    QuarnAppController controller;
+    ShellApplication application(m_Backend, controller);
+    application.SetTargetFrameRate(60);
+    ASSERT_TRUE(application.Launch());
+    application.Step();
+    EXPECT_EQ(g_Messages, (std::vector<std::string>{"OnApplicationPause false"})) << "the launch's activation";
+    g_Messages.clear();
+
+    // Resign and become active between two frames; while inactive, ticks draw nothing.
+    int swaps = m_Backend.GetSwapCount();
+    application.HandleEvent(Event(ShellEvent::kFocusLost));
+    EXPECT_TRUE(controller.IsAppInactive());
+    application.Step();
+    EXPECT_EQ(m_Backend.GetSwapCount(), swaps);
+    EXPECT_TRUE(g_Messages.empty());
+    application.HandleEvent(Event(ShellEvent::kFocusGained));
+    application.Step();
+    EXPECT_EQ(g_Messages, (std::vector<std::string>{"OnApplicationPause true", "OnApplicationPause false"}));
+    EXPECT_EQ(m_Backend.GetSwapCount(), swaps + 1);
+    EXPECT_EQ(m_Backend.GetClearCount(), m_Backend.GetSwapCount());
+
+    application.RequestQuit();
+    application.Step();
+    SetDeferredShellEventActions(DeferredShellEventActions());
+    DispatchDeferredShellEvents();
+}
+
+TEST_F(ShellApplicationTest, QuitSignalEndsTheRunCleanly)
+{
+    InstallQuitSignalHandlers();
+    ShellApplication application(m_Backend, m_Delegate);
+    ASSERT_TRUE(application.Launch());
+    EXPECT_TRUE(application.Step());
+    std::raise(SIGTERM);
+    EXPECT_TRUE(QuitSignalReceived());
+    EXPECT_FALSE(application.Step());
+    EXPECT_EQ(g_Log.back(), "terminate");
+    ClearQuitSignal();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
