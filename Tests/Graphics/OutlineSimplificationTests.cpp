@@ -79,7 +79,11 @@ TEST(OutlinePreparation, ReduceToCornersKeepsCornersAndMovesThemOutwards)
         // Three step directions since the last corner close a run; the chord split keeps (3, 2).
         {"octagon of a dilated pixel", Walk({{1, 0}, {2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1}}), kOutlineOuter, 0.0f,
          Loop({{3, 1}, {3, 2}, {1, 3}, {0, 2}, {1, 0}})},
-        {"a one-pixel dent stays within the chord tolerance", Walk({{0, 0}, {3, 0}, {4, 1}, {5, 0}, {8, 0}, {8, 4}, {0, 4}}), kOutlineOuter, 0.0f,
+        // Steps right, up-right, then down-right: three directions close the run at (9, 1), so
+        // the rise at (4, 0) - (5, 1) is flattened while the fall keeps its corner.
+        {"three step directions make a corner", Walk({{0, 0}, {4, 0}, {5, 1}, {9, 1}, {10, 0}, {14, 0}, {14, 4}, {0, 4}}), kOutlineOuter, 0.0f,
+         Loop({{9, 1}, {10, 0}, {14, 0}, {14, 4}, {0, 4}, {0, 0}})},
+        {"a one-pixel bump is kept", Walk({{0, 0}, {3, 0}, {4, 1}, {5, 0}, {8, 0}, {8, 4}, {0, 4}}), kOutlineOuter, 0.0f,
          Loop({{0, 0}, {3, 0}, {4, 1}, {5, 0}, {8, 0}, {8, 4}, {0, 4}})},
     };
     for (const Case& c : cases)
