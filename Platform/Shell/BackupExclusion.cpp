@@ -1,5 +1,6 @@
 #include "Platform/Shell/BackupExclusion.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +16,7 @@ namespace
 {
 std::mutex g_Lock;
 std::set<std::string> g_MarkedInMemory; // canonical paths
+std::atomic<bool> g_UsedMemory{false};
 
 // The file system has no room for user attributes on this file (not the file's fault).
 bool AttributesRefused(int error) { return error == ENOTSUP; }
@@ -63,6 +65,7 @@ bool SetExcludeFromBackup(const char* path, bool exclude)
     }
     if (!AttributesRefused(errno))
         return false;
+    g_UsedMemory.store(true);
     RememberInMemory(canonical, exclude);
     return true;
 }
@@ -80,3 +83,5 @@ bool IsExcludedFromBackup(const char* path)
     std::lock_guard<std::mutex> lock(g_Lock);
     return g_MarkedInMemory.count(canonical) != 0;
 }
+
+bool BackupMarkKeptInMemory() { return g_UsedMemory.load(); }

@@ -7,6 +7,8 @@
 bool SetExcludeFromBackup(const char* path, bool exclude);
 // Whether the path carries the mark (on disk, or in memory where the file system refused it).
 bool IsExcludedFromBackup(const char* path);
+// True once a file system refused the attribute and a mark was kept in memory instead.
+bool BackupMarkKeptInMemory();
 
 // The attribute's name.
 extern const char* const kBackupExclusionAttribute;

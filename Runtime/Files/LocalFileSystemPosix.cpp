@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Platform/Shell/BackupMark.h"
+#include "Platform/Shell/BackupExclusion.h"
+#include "Platform/Shell/PlatformQueries.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
@@ -251,7 +252,7 @@ bool LocalFileSystemPosix::SetFileFlags(FileEntry& entry, uint32_t mask, uint32_
     constexpr uint32_t kBackupBits = kFileFlagExcludeFromBackup | kFileFlagDoNotBackup;
     if ((mask & kBackupBits) == 0)
         return true;
-    bool result = SetExcludeFromBackup(entry.m_Path, mask, value);
+    bool result = SetPlatformFileFlags(entry.m_Path, mask, value);
     if (BackupMarkKeptInMemory() && !g_ReportedBackupMarkInMemory.exchange(true))
         LogString("This file system keeps no extended attributes: backup marks are kept in memory for this run only.");
     return result;

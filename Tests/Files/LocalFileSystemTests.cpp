@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Platform/Shell/BackupMark.h"
+#include "Platform/Shell/BackupExclusion.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileOperations.h"
