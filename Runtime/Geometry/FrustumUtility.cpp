@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 void GetFrustumCorners(const Matrix4x4f& clipToWorld, Vector3f outCorners[8])
@@ -145,4 +146,22 @@ void GetPyramidPoints(const Matrix4x4f& m, Vector3f outPoints[5], float r, float
     outPoints[2] = m.MultiplyPoint3(Vector3f(s, -s, r));
     outPoints[3] = m.MultiplyPoint3(Vector3f(s, s, r));
     outPoints[4] = m.MultiplyPoint3(Vector3f(-s, s, r));
+}
+
+void ExtractProjectionPlanes(const Matrix4x4f& m, Plane outPlanes[6])
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            Plane& plane = outPlanes[axis * 2 + side];
+            plane.normal = Vector3f(m.Get(3, 0) + sign * m.Get(axis, 0), m.Get(3, 1) + sign * m.Get(axis, 1),
+                                    m.Get(3, 2) + sign * m.Get(axis, 2));
+            plane.distance = m.Get(3, 3) + sign * m.Get(axis, 3);
+            const float length = Magnitude(plane.normal);
+            plane.normal /= length;
+            plane.distance /= length;
+        }
+    }
 }

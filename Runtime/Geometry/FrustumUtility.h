@@ -1,6 +1,8 @@
 #pragma once
 #include "Runtime/Math/Vector3f.h"
 
+struct Plane;
+
 class Matrix4x4f;
 
 // Frustum corners come in ring order of clip space: 0..3 on the near plane (clip z = −1), 4..7 on
@@ -19,3 +21,7 @@ void GetCircumsphere(const Vector3f& p0, const Vector3f& p1, const Vector3f& p2,
 // Apex (the matrix's translation) and the four corners of the base square at depth r with half
 // size r / divisor, through m.
 void GetPyramidPoints(const Matrix4x4f& m, Vector3f outPoints[5], float r, float divisor);
+// The six planes of a (projection × view) matrix, facing inwards, in the order left, right,
+// bottom, top, near, far: row 3 plus and minus rows 0, 1 and 2, each divided by the length of its
+// normal part.
+void ExtractProjectionPlanes(const Matrix4x4f& m, Plane outPlanes[6]);

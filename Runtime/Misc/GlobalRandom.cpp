@@ -1,5 +1,6 @@
 #include "Runtime/Misc/GlobalRandom.h"
 
+#include <bit>
 #include <ctime>
 
 namespace
@@ -25,4 +26,21 @@ void SeedRandomState(RandomState& state, uint32_t seed)
 void SeedGlobalRandomFromClock()
 {
     SeedRandomState(g_State, static_cast<uint32_t>(std::time(nullptr)));
+}
+
+uint32_t RandomNextWord(RandomState& state)
+{
+    const uint32_t t = state.x ^ (state.x << 11);
+    state.x = state.y;
+    state.y = state.z;
+    state.z = state.w;
+    state.w = state.w ^ (state.w >> 19) ^ t ^ (t >> 8);
+    return state.w;
+}
+
+float RandomNextFloat(RandomState& state)
+{
+    // 1.1920930e-7: one unit in the last place above 2^-23, so that 0x7FFFFF maps to exactly 1.
+    constexpr float kScale = std::bit_cast<float>(0x34000001u);
+    return static_cast<float>(RandomNextWord(state) & 0x7FFFFFu) * kScale;
 }

@@ -40,6 +40,17 @@ TEST(GlobalRandom, SeedExpandsWithTheMultiplier)
     EXPECT_EQ(state.w, state.z * 1812433253u + 1u);
 }
 
+TEST(GlobalRandom, DrawsReachBothEndsOfTheUnitRange)
+{
+    // With x = 0 the next word is w ^ (w >> 19): 0 for w = 0, and 0x007FFFFF (low 23 bits all
+    // set) for w = 0x007FFFF0.
+    RandomState state{0, 0, 0, 0};
+    EXPECT_EQ(RandomNextFloat(state), 0.0f);
+    state = {0, 0, 0, 0x007FFFF0u};
+    EXPECT_EQ(RandomNextFloat(state), 1.0f);
+    EXPECT_EQ(state.w, 0x007FFFFFu);
+}
+
 TEST(ModuleInterfaces, AbsentModulesAnswerNull)
 {
     EXPECT_EQ(GetIAudio(), nullptr);
