@@ -60,6 +60,8 @@ public:
 int UnhandledExceptionHandler::s_Registrations = 0;
 }
 
+int UnhandledCatcherRegistrations() { return QuarnEngine::UnhandledExceptionHandler::s_Registrations; }
+
 SCRIPT_REGISTER_CLASS(QuarnEngine::Object, "QuarnEngine.dll", "QuarnEngine", "Object") {}
 SCRIPT_REGISTER_CLASS(QuarnEngine::Component, "QuarnEngine.dll", "QuarnEngine", "Component") { c.Base<QuarnEngine::Object>(); }
 SCRIPT_REGISTER_CLASS(QuarnEngine::Behaviour, "QuarnEngine.dll", "QuarnEngine", "Behaviour") { c.Base<QuarnEngine::Component>(); }

@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -85,7 +86,7 @@ public:
 // Native stand-ins: a concrete engine object, and a script component (class 114).
 class WrapTarget : public EditorExtension
 {
-    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(WrapTarget, EditorExtension, 1100)
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(WrapTarget, EditorExtension, 201)
     explicit WrapTarget(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : EditorExtension(label, mode) {}
 };
 
@@ -97,6 +98,9 @@ class ScriptBehaviour : public EditorExtension
     explicit ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : EditorExtension(label, mode) {}
 };
 }
+
+// How often the engine assembly's catcher of unhandled exceptions was registered.
+int UnhandledCatcherRegistrations();
 
 // Registers the native classes once, starts the script runtime once.
 void EnsureScriptingTestEnvironment();
