@@ -40,9 +40,9 @@ scripting::Ref<scripting::ScriptObject> NewWrapperForClassID(int32_t classID)
     {
         if (const scripting::ScriptClass* scriptClass = manager->ClassForClassID(classID))
             return NewManagedObject(scriptClass);
+        classID = GetBaseClassID(classID);
         if (classID == 0)
             return nullptr;
-        classID = GetBaseClassID(classID);
     }
 }
 
