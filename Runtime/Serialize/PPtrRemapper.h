@@ -69,6 +69,18 @@ public:
         for (auto& entry : entries)
             data.insert_or_assign(std::move(entry.first), std::move(entry.second));
     }
+    template<class T, class C, class A>
+    void Transfer(std::set<T, C, A>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        // Elements are keys: remapped copies are inserted anew.
+        MetaFlagScope scope(*this, metaFlags);
+        std::vector<T> elements(data.begin(), data.end());
+        for (T& element : elements)
+            Transfer(element, "data");
+        data.clear();
+        for (T& element : elements)
+            data.insert(std::move(element));
+    }
     template<class T>
     void Transfer(PPtr<T>& data, const char* name, uint32_t metaFlags = 0)
     {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -66,6 +67,8 @@ template<class T, class A>
 struct SerializedMinimumSize<std::vector<T, A>> { static constexpr size_t Get() { return 4; } };
 template<class K, class V, class C, class A>
 struct SerializedMinimumSize<std::map<K, V, C, A>> { static constexpr size_t Get() { return 4; } };
+template<class T, class C, class A>
+struct SerializedMinimumSize<std::set<T, C, A>> { static constexpr size_t Get() { return 4; } };
 template<class A, class B>
 struct SerializedMinimumSize<std::pair<A, B>>
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -74,6 +75,21 @@ public:
             std::pair<K, V> element{};
             Self().Transfer(element, "data");
             data.insert_or_assign(std::move(element.first), std::move(element.second));
+        }
+    }
+    // A set's stored elements replace its contents; duplicates collapse.
+    template<class T, class C, class A>
+    void Transfer(std::set<T, C, A>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        data.clear();
+        int32_t count = ReadPrimitive<int32_t>();
+        if (!m_Cursor.CheckCount(count, SerializedMinimumSize<T>::Get()))
+            return;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            T element{};
+            Self().Transfer(element, "data");
+            data.insert(std::move(element));
         }
     }
     template<class T>

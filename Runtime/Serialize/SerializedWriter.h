@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -62,6 +63,16 @@ public:
         for (auto& entry : data)
         {
             std::pair<K, V> element(entry.first, entry.second);
+            Transfer(element, "data");
+        }
+    }
+    template<class T, class C, class A>
+    void Transfer(std::set<T, C, A>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        WritePrimitive(int32_t(data.size()));
+        for (const T& entry : data)
+        {
+            T element(entry);
             Transfer(element, "data");
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -62,6 +63,16 @@ public:
         BeginField(name, "map", &data, metaFlags);
         BeginArrayField("Array", "Array", nullptr, 0);
         std::pair<K, V> element{};
+        Transfer(element, "data");
+        EndArrayField();
+        EndField();
+    }
+    template<class T, class C, class A>
+    void Transfer(std::set<T, C, A>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        BeginField(name, "set", &data, metaFlags);
+        BeginArrayField("Array", "Array", nullptr, 0);
+        T element{};
         Transfer(element, "data");
         EndArrayField();
         EndField();

@@ -1,0 +1,134 @@
+#include "Runtime/Scripting/ScriptingWrapper.h"
+
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/StrongHandles.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+
+int32_t GetWrapperInstanceID(const EngineObjectWrapper* wrapper) { return wrapper != nullptr ? wrapper->objectId : 0; }
+Object* GetWrapperCachedPtr(const EngineObjectWrapper* wrapper) { return wrapper != nullptr ? wrapper->nativePtr : nullptr; }
+
+int32_t GetWrapperInstanceID(const scripting::ScriptObject* wrapper)
+{
+    return GetWrapperInstanceID(dynamic_cast<const EngineObjectWrapper*>(wrapper));
+}
+
+Object* GetWrapperCachedPtr(const scripting::ScriptObject* wrapper)
+{
+    return GetWrapperCachedPtr(dynamic_cast<const EngineObjectWrapper*>(wrapper));
+}
+
+void SetWrapperInstanceID(EngineObjectWrapper* wrapper, int32_t instanceID) { wrapper->objectId = instanceID; }
+void SetWrapperCachedPtr(EngineObjectWrapper* wrapper, Object* object) { wrapper->nativePtr = object; }
+
+EngineObjectWrapper* AsEngineObjectWrapper(scripting::ScriptObject* object)
+{
+    return dynamic_cast<EngineObjectWrapper*>(object);
+}
+
+scripting::Ref<scripting::ScriptObject> NewWrapperForClassID(int32_t classID)
+{
+    ScriptingManager* manager = GetScriptingManager();
+    if (manager == nullptr)
+        return nullptr;
+    for (;;)
+    {
+        if (const scripting::ScriptClass* scriptClass = manager->ClassForClassID(classID))
+            return NewManagedObject(scriptClass);
+        classID = GetBaseClassID(classID);
+        if (classID == 0)
+            return nullptr;
+    }
+}
+
+scripting::ScriptObject* BindScriptingWrapper(scripting::ScriptObject* wrapper, Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    ObjectTableLock lock;
+    if (void* existing = object->GetScriptingWrapper())
+        return static_cast<scripting::ScriptObject*>(existing);
+    EngineObjectWrapper* engineWrapper = AsEngineObjectWrapper(wrapper);
+    if (engineWrapper == nullptr)
+    {
+        ErrorStringObject("The script object bound to a native object is not an engine object.", object->GetInstanceID());
+        return nullptr;
+    }
+    engineWrapper->nativePtr = object;
+    engineWrapper->objectId = object->GetInstanceID();
+    object->AttachScriptingWrapper(static_cast<scripting::ScriptObject*>(engineWrapper));
+    return engineWrapper;
+}
+
+scripting::ScriptObject* GetOrCreateScriptingWrapper(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (void* existing = object->GetScriptingWrapper())
+        return static_cast<scripting::ScriptObject*>(existing);
+    if (object->GetClassID() == ClassIDs::ScriptBehaviour)
+        return nullptr;
+    scripting::Ref<scripting::ScriptObject> wrapper = NewWrapperForClassID(object->GetClassID());
+    if (!wrapper)
+        return nullptr;
+    return BindScriptingWrapper(wrapper.Get(), object);
+}
+
+scripting::ScriptObject* WrapperForInstanceID(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    return GetOrCreateScriptingWrapper(ResolvePPtr(instanceID));
+}
+
+scripting::ScriptObject* GetOrCreateRecordWrapper(void* record, uint32_t& recordHandle, const scripting::ScriptClass* handleClass)
+{
+    if (recordHandle != 0)
+    {
+        if (scripting::ScriptObject* alive = scripting::GetHandleTarget(recordHandle))
+            return alive;
+        scripting::FreeManagedHandle(recordHandle);
+        recordHandle = 0;
+    }
+    scripting::Ref<scripting::ScriptObject> made = NewManagedObject(handleClass);
+    auto* handleObject = dynamic_cast<ScriptingHandleObject*>(made.Get());
+    if (handleObject == nullptr)
+        return nullptr;
+    handleObject->handlePtr = record;
+    recordHandle = scripting::NewStrongHandle(handleObject);
+    return handleObject;
+}
+
+namespace
+{
+// Wrappers travel through the object model as their ScriptObject pointer.
+class BridgeWrapperHooks final : public ScriptingWrapperHooks
+{
+public:
+    int32_t NewStrongManagedHandle(void* wrapper) override
+    {
+        return static_cast<int32_t>(scripting::NewStrongHandle(static_cast<scripting::ScriptObject*>(wrapper)));
+    }
+    void FreeManagedHandle(int32_t handle) override { scripting::FreeManagedHandle(static_cast<uint32_t>(handle)); }
+    void SetWrapperCachedPtr(void* wrapper, Object* object) override
+    {
+        if (EngineObjectWrapper* engineWrapper = AsEngineObjectWrapper(static_cast<scripting::ScriptObject*>(wrapper)))
+            engineWrapper->nativePtr = object;
+    }
+};
+
+BridgeWrapperHooks g_BridgeWrapperHooks;
+}
+
+void InstallScriptingWrapperHooks() { SetScriptingWrapperHooks(&g_BridgeWrapperHooks); }
+
+void RemoveScriptingWrapperHooks()
+{
+    if (GetScriptingWrapperHooks() == &g_BridgeWrapperHooks)
+        SetScriptingWrapperHooks(nullptr);
+}

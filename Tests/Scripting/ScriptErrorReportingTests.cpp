@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Runtime/Threads/Thread.h"
+#include "ScriptingTestSupport.h"
+
+namespace
+{
+using ScriptStackTraces = ScriptManagerTest;
+
+struct HookResult
+{
+    std::string listener;
+    std::string console;
+};
+
+HookResult RunHook(int32_t mode)
+{
+    HookResult result;
+    std::string file = "Player.cpp";
+    int line = 12;
+    ExtractStackTraceLogHook("message", result.listener, result.console, 0, file, &line, mode, 0);
+    return result;
+}
+
+TEST_F(ScriptStackTraces, LogEntriesGetTheScriptStackAsTheirModeAsks)
+{
+    QuarnEngine::StackTraceUtility::s_Stack = "  at Game.Player.Update ()";
+    struct Case
+    {
+        int32_t mode;
+        const char* console;
+        const char* listener;
+    };
+    const Case cases[] = {
+        {kLogModeError, "  at Game.Player.Update ()\n[Player.cpp line 12]", "processed:  at Game.Player.Update ()\n[Player.cpp line 12]"},
+        {kLogModeScript, "  at Game.Player.Update ()", "processed:  at Game.Player.Update ()"},
+        {kLogModeError | 0x40000, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        HookResult result = RunHook(c.mode);
+        EXPECT_EQ(result.console, c.console) << c.mode;
+        EXPECT_EQ(result.listener, c.listener) << c.mode;
+    }
+
+    // An empty stack stays empty and is not post-processed.
+    QuarnEngine::StackTraceUtility::s_Stack.clear();
+    HookResult empty = RunHook(kLogModeError);
+    EXPECT_EQ(empty.console, "");
+    EXPECT_EQ(empty.listener, "");
+}
+
+TEST_F(ScriptStackTraces, FailuresPrintAndLeaveTheEntryAlone)
+{
+    QuarnEngine::StackTraceUtility::s_Stack = "  at X ()";
+    QuarnEngine::StackTraceUtility::s_ExtractThrows = true;
+    LogCapture log;
+    HookResult result = RunHook(kLogModeError);
+    EXPECT_EQ(result.console, "");
+    EXPECT_NE(log.printed.find("Could not extract the script stack trace"), std::string::npos);
+    EXPECT_TRUE(log.entries.empty());
+
+    // Other threads keep their native stack text.
+    QuarnEngine::StackTraceUtility::s_ExtractThrows = false;
+    HookResult other;
+    Thread thread;
+    thread.StartThread([](void* data) -> void* {
+        *static_cast<HookResult*>(data) = RunHook(kLogModeError);
+        return nullptr;
+    }, &other);
+    thread.Join(false);
+    EXPECT_EQ(other.console, "");
+}
+
+std::exception_ptr Thrown(const System::Exception& exception)
+{
+    try
+    {
+        exception.Throw();
+    }
+    catch (...)
+    {
+        return std::current_exception();
+    }
+}
+
+TEST_F(ScriptStackTraces, ScriptExceptionsAreLoggedAsExceptionEntries)
+{
+    struct Case
+    {
+        const char* prefix;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "System.ArgumentException: bad size"},
+        {"Coroutine failed: ", "Coroutine failed: System.ArgumentException: bad size"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        LogScriptException(Thrown(System::ArgumentException("bad size")), 42, c.prefix);
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_EQ(log.entries[0].message, c.message);
+        EXPECT_EQ(log.entries[0].stack, "processed:  at Game.Probe.Fail ()");
+        EXPECT_EQ(log.entries[0].type, kLogTypeException);
+        EXPECT_NE(log.printed.find("  at Game.Probe.Fail ()"), std::string::npos);
+    }
+
+    ScriptExceptionRecord record;
+    ExtractExceptionInfo(Thrown(System::ArgumentException("bad size")), record);
+    EXPECT_EQ(record.stackTrace, "  at Game.Probe.Fail ()");
+    EXPECT_EQ(record.line, -1);
+    EXPECT_EQ(record.errorNumber, 0);
+    EXPECT_FALSE(record.file.empty());
+}
+
+TEST_F(ScriptStackTraces, AFailingExtractionIsReportedAndTheExceptionStillLogged)
+{
+    QuarnEngine::StackTraceUtility::s_ExceptionExtractThrows = true;
+    LogCapture log;
+    LogScriptException(Thrown(System::InvalidOperationException("late")), 0);
+    EXPECT_EQ(log.Count("Couldn't extract exception string from exception (another exception of class 'System.FormatException' was "
+                        "thrown while processing the stack trace)"),
+              1u);
+    EXPECT_EQ(log.Count("System.InvalidOperationException: late"), 1u);
+}
+}

@@ -1,0 +1,216 @@
+#include "ScriptingTestSupport.h"
+
+#include <cstdarg>
+
+#include "Platform/ScriptRuntime/Array.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Scripting/ScriptRuntimeStartup.h"
+
+void RegisterNativeClass_EditorExtension();
+void RegisterNativeClass_GameManager();
+void RegisterNativeClass_GlobalGameManager();
+void RegisterNativeClass_ScriptManager();
+
+QUARN_IMPLEMENT_OBJECT_CLASS(WrapTarget, kConcreteClass);
+namespace testnative
+{
+QUARN_IMPLEMENT_OBJECT_CLASS(ScriptBehaviour, kConcreteClass);
+}
+
+namespace QuarnEngine
+{
+std::string StackTraceUtility::s_Stack;
+bool StackTraceUtility::s_ExtractThrows = false;
+bool StackTraceUtility::s_ExceptionExtractThrows = false;
+int StackTraceUtility::s_ProjectFolderCalls = 0;
+
+std::string StackTraceUtility::ExtractStackTrace()
+{
+    if (s_ExtractThrows)
+        throw System::InvalidOperationException("no stack");
+    return s_Stack;
+}
+
+std::string StackTraceUtility::PostprocessStacktrace(std::string stack, bool stripEngineLines)
+{
+    return (stripEngineLines ? "processed:" : "kept:") + stack;
+}
+
+void StackTraceUtility::SetProjectFolder(std::string) { ++s_ProjectFolderCalls; }
+
+void StackTraceUtility::ExtractStringFromExceptionInternal(scripting::Value exception, std::string& message, std::string& stackTrace)
+{
+    if (s_ExceptionExtractThrows)
+        throw System::FormatException("bad format");
+    auto* thrown = dynamic_cast<System::Exception*>(exception.GetObject());
+    message = thrown != nullptr ? thrown->GetClassName() + ": " + thrown->GetMessage() : "?";
+    stackTrace = "  at Game.Probe.Fail ()";
+}
+
+class UnhandledExceptionHandler : public scripting::ScriptObject
+{
+public:
+    static void RegisterUECatcher() { ++s_Registrations; }
+    static int s_Registrations;
+};
+int UnhandledExceptionHandler::s_Registrations = 0;
+}
+
+int UnhandledCatcherRegistrations() { return QuarnEngine::UnhandledExceptionHandler::s_Registrations; }
+
+SCRIPT_REGISTER_CLASS(QuarnEngine::Object, "QuarnEngine.dll", "QuarnEngine", "Object") {}
+SCRIPT_REGISTER_CLASS(QuarnEngine::Component, "QuarnEngine.dll", "QuarnEngine", "Component") { c.Base<QuarnEngine::Object>(); }
+SCRIPT_REGISTER_CLASS(QuarnEngine::Behaviour, "QuarnEngine.dll", "QuarnEngine", "Behaviour") { c.Base<QuarnEngine::Component>(); }
+SCRIPT_REGISTER_CLASS(QuarnEngine::ScriptBehaviour, "QuarnEngine.dll", "QuarnEngine", "ScriptBehaviour")
+{
+    c.Base<QuarnEngine::Behaviour>();
+}
+SCRIPT_REGISTER_CLASS(QuarnEngine::ScriptableObject, "QuarnEngine.dll", "QuarnEngine", "ScriptableObject") { c.Base<QuarnEngine::Object>(); }
+SCRIPT_REGISTER_CLASS(QuarnEngine::GameObject, "QuarnEngine.dll", "QuarnEngine", "GameObject") { c.Base<QuarnEngine::Object>(); }
+SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationState, "QuarnEngine.dll", "QuarnEngine", "AnimationState") {}
+SCRIPT_REGISTER_CLASS(QuarnEngine::StackTraceUtility, "QuarnEngine.dll", "QuarnEngine", "StackTraceUtility")
+{
+    c.Method<&QuarnEngine::StackTraceUtility::ExtractStackTrace>("ExtractStackTrace");
+    c.Method<&QuarnEngine::StackTraceUtility::PostprocessStacktrace>("PostprocessStacktrace");
+    c.Method<&QuarnEngine::StackTraceUtility::SetProjectFolder>("SetProjectFolder");
+    c.Method<&QuarnEngine::StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal");
+}
+SCRIPT_REGISTER_CLASS(QuarnEngine::UnhandledExceptionHandler, "QuarnEngine.dll", "QuarnEngine", "UnhandledExceptionHandler")
+{
+    c.Method<&QuarnEngine::UnhandledExceptionHandler::RegisterUECatcher>("RegisterUECatcher");
+}
+
+namespace Game
+{
+int32_t Probe::Sum(int32_t a, int32_t b, int64_t pointer)
+{
+    seen.push_back(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(pointer));
+    return a + b;
+}
+
+void Probe::TakeAll(bool flag, int32_t number, float ratio, std::string text, scripting::Ref<scripting::ScriptObject> object, Vec vec,
+                    scripting::Ref<scripting::Array<int32_t>> array, int64_t pointer)
+{
+    seen.push_back(FormatToString("%d %d %.2f %s %s %.1f,%.1f %d %lld", flag ? 1 : 0, number, ratio, text.c_str(),
+                                  object.Get() == this ? "self" : "other", vec.x, vec.y, array ? array->Length() : -1,
+                                  static_cast<long long>(pointer)));
+}
+
+void Probe::Fail(std::string why)
+{
+    throw System::ArgumentException(why);
+}
+
+void Probe::Double(Vec& vec)
+{
+    vec.x *= 2.0f;
+    vec.y *= 2.0f;
+}
+}
+
+SCRIPT_REGISTER_CLASS(Game::Vec, "Game.dll", "Game", "Vec")
+{
+    c.Field("x", &Game::Vec::x);
+    c.Field("y", &Game::Vec::y);
+}
+SCRIPT_REGISTER_CLASS(Game::Player, "Game.dll", "Game", "Player") { c.Base<QuarnEngine::ScriptBehaviour>(); }
+SCRIPT_REGISTER_CLASS(Game::Probe, "Game.dll", "Game", "Probe")
+{
+    c.Method<&Game::Probe::Sum>("Sum");
+    c.Method<&Game::Probe::TakeAll>("TakeAll");
+    c.Method<&Game::Probe::NoArguments>("NoArguments");
+    c.Method<&Game::Probe::TwoArguments>("TwoArguments");
+    c.Method<&Game::Probe::Fail>("Fail");
+    c.Method<&Game::Probe::IsReady>("IsReady");
+    c.Method<&Game::Probe::Double>("Double");
+}
+
+void EnsureScriptingTestEnvironment()
+{
+    static bool ready = false;
+    if (ready)
+        return;
+    ready = true;
+    RegisterNativeClass_EditorExtension();
+    RegisterNativeClass_GameManager();
+    RegisterNativeClass_GlobalGameManager();
+    RegisterNativeClass_ScriptManager();
+    RegisterNativeClass_WrapTarget();
+    testnative::RegisterNativeClass_ScriptBehaviour();
+    RegisterAllClasses();
+    CreateMessageRegistry();
+    FillGlobalManagerClassIDs();
+    const char* arguments[] = {""};
+    StartScriptRuntime("Data/Managed", "Data/Managed", 1, arguments);
+}
+
+namespace
+{
+LogCapture* g_Capture = nullptr;
+
+void CaptureListener(const std::string& message, const std::string& stack, int type)
+{
+    if (g_Capture != nullptr)
+        g_Capture->entries.push_back({message, stack, type});
+}
+
+int CapturePrint(int, const char* format, va_list args)
+{
+    if (g_Capture != nullptr)
+        g_Capture->printed += FormatToStringV(format, args);
+    return 0;
+}
+}
+
+LogCapture::LogCapture()
+{
+    g_Capture = this;
+    SetLogListener(&CaptureListener);
+    SetPrintHook(&CapturePrint);
+}
+
+LogCapture::~LogCapture()
+{
+    SetLogListener(nullptr);
+    SetPrintHook(nullptr);
+    g_Capture = nullptr;
+}
+
+size_t LogCapture::Count(const std::string& message) const
+{
+    size_t count = 0;
+    for (const Entry& entry : entries)
+        count += entry.message == message ? 1 : 0;
+    return count;
+}
+
+void ScriptManagerTest::SetUp()
+{
+    EnsureScriptingTestEnvironment();
+    QuarnEngine::StackTraceUtility::s_Stack.clear();
+    QuarnEngine::StackTraceUtility::s_ExtractThrows = false;
+    QuarnEngine::StackTraceUtility::s_ExceptionExtractThrows = false;
+    LogCapture quiet; // missing common classes are expected here
+    LoadManager({"QuarnEngine.dll", "Game.dll"});
+}
+
+ScriptManager* ScriptManagerTest::LoadManager(std::vector<std::string> names)
+{
+    if (m_Manager != nullptr)
+        DestroyObjectNow(m_Manager);
+    m_Manager = MakeNative<ScriptManager>();
+    m_Manager->SetAssemblyNames(std::move(names));
+    m_Manager->PostLoad(kPostLoadFromFile);
+    return m_Manager;
+}
+
+void ScriptManagerTest::TearDown()
+{
+    if (m_Manager != nullptr)
+        DestroyObjectNow(m_Manager);
+    m_Manager = nullptr;
+}

@@ -1,0 +1,141 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/ScriptRuntime/Array.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+
+// Script classes standing in for the engine assembly, registered in "QuarnEngine.dll" the way the engine's
+// script API registers them, and a game assembly.
+namespace QuarnEngine
+{
+class Object : public EngineObjectWrapper
+{
+};
+class Component : public Object
+{
+};
+class Behaviour : public Component
+{
+};
+class ScriptBehaviour : public Behaviour
+{
+};
+class ScriptableObject : public Object
+{
+};
+class GameObject : public Object
+{
+};
+class AnimationState : public ScriptingHandleObject
+{
+};
+
+// Answers set by each test.
+class StackTraceUtility : public scripting::ScriptObject
+{
+public:
+    static std::string ExtractStackTrace();
+    static std::string PostprocessStacktrace(std::string stack, bool stripEngineLines);
+    static void SetProjectFolder(std::string folder);
+    static void ExtractStringFromExceptionInternal(scripting::Value exception, std::string& message, std::string& stackTrace);
+
+    static std::string s_Stack;
+    static bool s_ExtractThrows;
+    static bool s_ExceptionExtractThrows;
+    static int s_ProjectFolderCalls;
+};
+}
+
+namespace Game
+{
+struct Vec
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+class Player : public QuarnEngine::ScriptBehaviour
+{
+};
+
+// Methods that native code invokes in the tests.
+class Probe : public scripting::ScriptObject
+{
+public:
+    int32_t Sum(int32_t a, int32_t b, int64_t pointer);
+    void TakeAll(bool flag, int32_t number, float ratio, std::string text, scripting::Ref<scripting::ScriptObject> object, Vec vec,
+                 scripting::Ref<scripting::Array<int32_t>> array, int64_t pointer);
+    int32_t NoArguments() { return ++calls; }
+    int32_t TwoArguments(int32_t a, int32_t b) { return ++calls + a + b; }
+    void Fail(std::string why);
+    bool IsReady() const { return true; }
+    static void Double(Vec& vec);
+
+    int32_t calls = 0;
+    std::vector<std::string> seen;
+};
+}
+
+// Native stand-ins: a concrete engine object, and a script component (class 114).
+class WrapTarget : public EditorExtension
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(WrapTarget, EditorExtension, 201)
+    explicit WrapTarget(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : EditorExtension(label, mode) {}
+};
+
+namespace testnative
+{
+class ScriptBehaviour : public EditorExtension
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(ScriptBehaviour, EditorExtension, 114)
+    explicit ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : EditorExtension(label, mode) {}
+};
+}
+
+// How often the engine assembly's catcher of unhandled exceptions was registered.
+int UnhandledCatcherRegistrations();
+
+// Registers the native classes once, starts the script runtime once.
+void EnsureScriptingTestEnvironment();
+
+template<class T>
+T* MakeNative()
+{
+    return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// Log entries and console lines, captured for the life of the object.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    struct Entry
+    {
+        std::string message;
+        std::string stack;
+        int type;
+    };
+    std::vector<Entry> entries;
+    std::string printed;
+    size_t Count(const std::string& message) const;
+};
+
+// A script manager in slot 5 with the engine and game assemblies, post-loaded; destroyed afterwards.
+class ScriptManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Replaces the manager by one with these assembly names, post-loaded.
+    ScriptManager* LoadManager(std::vector<std::string> names);
+
+    ScriptManager* m_Manager = nullptr;
+};
