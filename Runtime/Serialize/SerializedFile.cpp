@@ -407,12 +407,33 @@ bool SerializedFile::ExtractScriptReferences()
             ErrorString("Script extraction failure");
             return false;
         }
-        int32_t pair[2] = {};
-        if (!m_Cacher->DirectRead(pair, int64_t(m_StreamOffset) + info.byteStart + offset, sizeof(pair)))
+        // The path ID is 32 bits in the files that wrote it so; a reference whose stored "m_PathID"
+        // has 8 bytes is read whole, so the value is right in either byte order.
+        TypeTreeIterator scriptNode = FindChildByPath(root, "m_Script.m_PathID");
+        bool widePathID = !scriptNode.IsNull() && scriptNode.Node().m_ByteSize == 8;
+        uint8_t pair[12] = {};
+        size_t pairSize = widePathID ? 12 : 8;
+        if (offset + int64_t(pairSize) > int64_t(info.byteSize) ||
+            !m_Cacher->DirectRead(pair, int64_t(m_StreamOffset) + info.byteStart + offset, pairSize))
+        {
+            ErrorString("Script extraction failure");
             return false;
+        }
+        bool swap = m_Endianness == 1;
         LocalIdentifier script;
-        script.fileID = m_Endianness == 1 ? SwapBytes(pair[0]) : pair[0];
-        script.pathID = m_Endianness == 1 ? SwapBytes(pair[1]) : pair[1];
+        std::memcpy(&script.fileID, pair, 4);
+        script.fileID = swap ? SwapBytes(script.fileID) : script.fileID;
+        if (widePathID)
+        {
+            std::memcpy(&script.pathID, pair + 4, 8);
+            script.pathID = swap ? SwapBytes(script.pathID) : script.pathID;
+        }
+        else
+        {
+            int32_t narrow = 0;
+            std::memcpy(&narrow, pair + 4, 4);
+            script.pathID = swap ? SwapBytes(narrow) : narrow;
+        }
         auto existing = std::find(m_ScriptTypes.begin(), m_ScriptTypes.end(), script);
         if (existing == m_ScriptTypes.end())
             existing = m_ScriptTypes.insert(m_ScriptTypes.end(), script);

@@ -77,10 +77,11 @@ SerializedFileWriter::SerializedFileWriter(uint32_t formatVersion, bool bigEndia
 
 SerializedFileWriter::~SerializedFileWriter() = default;
 
-void SerializedFileWriter::SetError(const std::string& error)
+void SerializedFileWriter::SetError(const std::string& error, bool sticky)
 {
-    if (m_Error.empty())
+    if (!m_Failed)
         m_Error = error;
+    m_Failed = m_Failed || sticky;
 }
 
 bool SerializedFileWriter::FindReference(int32_t instanceID, LocalIdentifier& local) const
@@ -127,17 +128,17 @@ bool SerializedFileWriter::AddObjectData(int64_t pathID, int32_t classID, std::v
 {
     if (m_Version < 14 && (pathID < INT32_MIN || pathID > INT32_MAX))
     {
-        SetError("path ID " + std::to_string(pathID) + " does not fit the 32 bits of format version " + std::to_string(m_Version));
+        SetError("path ID " + std::to_string(pathID) + " does not fit the 32 bits of format version " + std::to_string(m_Version), false);
         return false;
     }
     if (m_Objects.count(pathID) != 0)
     {
-        SetError("path ID " + std::to_string(pathID) + " is used twice");
+        SetError("path ID " + std::to_string(pathID) + " is used twice", false);
         return false;
     }
     if (classID < 0 || classID > 0xFFFF)
     {
-        SetError("class ID " + std::to_string(classID) + " does not fit 16 bits");
+        SetError("class ID " + std::to_string(classID) + " does not fit 16 bits", false);
         return false;
     }
     int32_t typeID = options.typeID == INT32_MIN ? classID : options.typeID;
@@ -287,7 +288,7 @@ bool SerializedFileWriter::Write(std::vector<uint8_t>& out)
         if (m_TypeTrees && type.tree == nullptr)
             SetError("type " + std::to_string(typeID) + " has no type tree; add one or turn type trees off");
     }
-    if (!m_Error.empty())
+    if (m_Failed)
         return false;
 
     // Object data, each object 8-byte aligned relative to the data start.

@@ -86,7 +86,8 @@ public:
 
     // Looks up a mapped reference (used while the write pass runs).
     bool FindReference(int32_t instanceID, LocalIdentifier& local) const;
-    void SetError(const std::string& error);
+    // A sticky error makes Write fail; a refused addition only leaves its message.
+    void SetError(const std::string& error, bool sticky = true);
 
 private:
     struct StoredType
@@ -119,4 +120,5 @@ private:
     bool m_ImageEnabled[SerializedFile::kResourceImageCount] = {};
     std::vector<uint8_t> m_Images[SerializedFile::kResourceImageCount];
     std::string m_Error;
+    bool m_Failed = false;
 };
