@@ -72,6 +72,8 @@ struct SerializedFile::MetadataReader
     // Up to the NUL, or to the end of the metadata when there is none.
     void ReadCString(std::string& text)
     {
+        if (Remaining() == 0)
+            return text.clear();
         const void* nul = std::memchr(cursor, '\0', Remaining());
         const uint8_t* stop = nul != nullptr ? static_cast<const uint8_t*>(nul) : end;
         text.assign(reinterpret_cast<const char*>(cursor), size_t(stop - cursor));
