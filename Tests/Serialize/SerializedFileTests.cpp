@@ -325,7 +325,7 @@ TEST_F(SerializedFileTest, ScriptReferenceBehindAVariableSizeFieldFailsTheOpen)
     tree.GetNode(name).m_ByteSize = -1;
     TypeTreeIterator script = tree.AddChildNode(tree.Root());
     tree.GetNode(script).m_Name = tree.InternString("m_Script");
-    tree.GetNode(script).m_Type = tree.InternString("PPtr<MonoScript>");
+    tree.GetNode(script).m_Type = tree.InternString("PPtr<ScriptAsset>");
     tree.GetNode(script).m_ByteSize = 12;
     SerializedFileWriter writer(9, false);
     ASSERT_TRUE(writer.AddObjectData(1, 114, std::vector<uint8_t>(16, 0), &tree));
