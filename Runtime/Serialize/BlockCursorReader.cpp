@@ -14,6 +14,7 @@ void BlockCursorReader::Init(CacheReaderBase& cacher, int64_t start, int64_t siz
     m_WindowEnd = start + size;
     m_Error = false;
     m_PendingResourceImage = nullptr;
+    m_ResourceImageMode = false;
     m_Block = -1;
     LockBlock(int32_t(start / m_BlockSize));
     int64_t offset = start - int64_t(m_Block) * m_BlockSize;
@@ -205,10 +206,16 @@ void BlockCursorReader::SetResourceImages(ResourceImage* const images[kResourceI
         m_ResourceImages[i] = images != nullptr ? images[i] : nullptr;
 }
 
-const uint8_t* BlockCursorReader::GetResourceImageData(uint32_t offset, uint32_t size)
+void BlockCursorReader::EnterResourceImageMode(int slot)
+{
+    if (slot >= 0 && slot < kResourceImageCount && m_ResourceImages[slot] != nullptr)
+        SetPendingResourceImage(m_ResourceImages[slot]);
+}
+
+const uint8_t* BlockCursorReader::GetResourceImageData(uint32_t offset, uint64_t size)
 {
     ResourceImage* image = m_PendingResourceImage;
-    if (image != nullptr && uint64_t(offset) + size <= image->GetSize())
+    if (image != nullptr && size <= image->GetSize() && offset <= image->GetSize() - size)
         return image->GetData() + offset;
     std::string message = "Resource image for '" + m_Cacher->GetPathName() + "' couldn't be loaded!";
     ErrorString(message);

@@ -72,11 +72,20 @@ public:
     // Resource images: the file's three records and the one a transfer has marked as pending.
     void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
-    void SetPendingResourceImage(ResourceImage* image) { m_PendingResourceImage = image; }
+    void SetPendingResourceImage(ResourceImage* image)
+    {
+        m_PendingResourceImage = image;
+        m_ResourceImageMode = image != nullptr;
+    }
     ResourceImage* GetPendingResourceImage() const { return m_PendingResourceImage; }
+    // Resource-image mode: the next string or array stores (size, offset) into the image of the slot
+    // instead of its bytes. A slot the file has no image for leaves the mode off.
+    void EnterResourceImageMode(int slot);
+    bool InResourceImageMode() const { return m_ResourceImageMode; }
+    void LeaveResourceImageMode() { SetPendingResourceImage(nullptr); }
     // Bytes [offset, offset + size) of the pending image; null (and an error report) when there is no
     // pending image or the range does not lie inside it.
-    const uint8_t* GetResourceImageData(uint32_t offset, uint32_t size);
+    const uint8_t* GetResourceImageData(uint32_t offset, uint64_t size);
 
 private:
     template<class T>
@@ -109,5 +118,6 @@ private:
     int64_t m_WindowEnd = 0;
     bool m_Error = false;
     ResourceImage* m_PendingResourceImage = nullptr;
+    bool m_ResourceImageMode = false;
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,12 @@ public:
     void Transfer(std::vector<T, A>& data, const char* name, uint32_t metaFlags = 0)
     {
         static_assert(!std::is_same_v<T, bool>, "store booleans in a vector of UInt8");
+        if (m_Cursor.InResourceImageMode())
+        {
+            if constexpr (kIsBlockReadable<T>)
+                return ReadFromResourceImage(data);
+            m_Cursor.LeaveResourceImageMode();
+        }
         int32_t count = ReadPrimitive<int32_t>();
         if (!m_Cursor.CheckCount(count, SerializedMinimumSize<T>::Get()))
             return data.clear();
@@ -105,6 +112,7 @@ public:
     }
 
     void Align() { m_Cursor.Align4(); }
+    void UseResourceImage(int slot) { m_Cursor.EnterResourceImageMode(slot); }
 
     // Typeless data: int32 count (checked), the bytes (skipped when there is no buffer), alignment.
     void TransferTypeless(std::vector<uint8_t>& data, const char* name, uint32_t metaFlags = 0)
@@ -143,6 +151,28 @@ public:
 
 protected:
     Derived& Self() { return static_cast<Derived&>(*this); }
+
+    // (count, offset) in the stream; the elements are copied out of the image after a bounds check.
+    // A range outside the image reports and empties the array.
+    template<class T, class A>
+    void ReadFromResourceImage(std::vector<T, A>& data)
+    {
+        int32_t count = ReadPrimitive<int32_t>();
+        uint32_t offset = ReadPrimitive<uint32_t>();
+        uint64_t size = count >= 0 ? uint64_t(count) * sizeof(T) : UINT64_MAX;
+        const uint8_t* bytes = m_Cursor.GetResourceImageData(offset, size);
+        m_Cursor.LeaveResourceImageMode();
+        if (bytes == nullptr)
+            return data.clear();
+        data.resize(size_t(count));
+        if (count != 0)
+            std::memcpy(data.data(), bytes, size_t(size));
+        if constexpr (Swap && sizeof(T) > 1)
+        {
+            for (T& element : data)
+                element = SwapBytes(element);
+        }
+    }
     void ReadString(std::string& data);
 
     BlockCursorReader m_Cursor;

@@ -5,7 +5,20 @@
 
 void SerializedWriter::Transfer(std::string& data, const char*, uint32_t)
 {
+    if (std::vector<uint8_t>* image = TakeResourceImageSink())
+        return WriteToResourceImage(*image, data.data(), data.size());
     StringTransferWrite(data, m_Cursor, m_Swap);
+}
+
+void SerializedWriter::SetResourceImageSink(int slot, std::vector<uint8_t>* bytes)
+{
+    if (slot >= 0 && slot < 3)
+        m_ResourceImageSinks[slot] = bytes;
+}
+
+void SerializedWriter::UseResourceImage(int slot)
+{
+    m_PendingSink = slot >= 0 && slot < 3 ? m_ResourceImageSinks[slot] : nullptr;
 }
 
 void SerializedWriter::TransferPPtr(PPtrBase& data)

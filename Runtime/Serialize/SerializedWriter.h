@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -41,6 +42,12 @@ public:
     void Transfer(std::vector<T, A>& data, const char* name, uint32_t metaFlags = 0)
     {
         static_assert(!std::is_same_v<T, bool>, "store booleans in a vector of UInt8");
+        std::vector<uint8_t>* image = TakeResourceImageSink();
+        if constexpr (SerializePrimitive<T>)
+        {
+            if (image != nullptr)
+                return WriteToResourceImage(*image, data.data(), data.size());
+        }
         WritePrimitive(int32_t(data.size()));
         if constexpr (SerializePrimitive<T>)
         {
@@ -85,6 +92,11 @@ public:
 
     void Align() { m_Cursor.Align4(); }
 
+    // Where the bytes of resource-image fields go: one byte array per slot (not owned; null = the slot
+    // has no image, its fields are written inline).
+    void SetResourceImageSink(int slot, std::vector<uint8_t>* bytes);
+    void UseResourceImage(int slot);
+
     // Typeless data: a raw byte block (int32 count, the bytes, then alignment).
     void TransferTypeless(std::vector<uint8_t>& data, const char* name, uint32_t metaFlags = 0);
     void WriteTypelessDataSize(int32_t count) { WritePrimitive(count); }
@@ -99,7 +111,30 @@ public:
     }
 
 private:
+    std::vector<uint8_t>* TakeResourceImageSink()
+    {
+        std::vector<uint8_t>* sink = m_PendingSink;
+        m_PendingSink = nullptr;
+        return sink;
+    }
+    // Stores (count, offset) in the stream and the elements, aligned to 16, in the image.
+    template<SerializePrimitive T>
+    void WriteToResourceImage(std::vector<uint8_t>& image, const T* elements, size_t count)
+    {
+        size_t offset = (image.size() + 15) & ~size_t(15);
+        image.resize(offset + count * sizeof(T));
+        for (size_t i = 0; i < count; ++i)
+        {
+            T value = m_Swap ? SwapBytes(elements[i]) : elements[i];
+            std::memcpy(image.data() + offset + i * sizeof(T), &value, sizeof(T));
+        }
+        WritePrimitive(int32_t(count));
+        WritePrimitive(uint32_t(offset));
+    }
+
     BlockCursorWriter m_Cursor;
+    std::vector<uint8_t>* m_ResourceImageSinks[3] = {};
+    std::vector<uint8_t>* m_PendingSink = nullptr;
     int32_t m_TargetPlatform;
     bool m_Swap;
 };

@@ -15,14 +15,14 @@ int32_t ReadInt32(BlockCursorReader& cursor)
 template<bool Swap>
 void ReadString(std::string& text, BlockCursorReader& cursor)
 {
-    if (cursor.GetPendingResourceImage() != nullptr)
+    if (cursor.InResourceImageMode())
     {
         // The characters live in the pending resource image: size, then offset into it.
         int32_t size = ReadInt32<Swap>(cursor);
         int32_t offset = ReadInt32<Swap>(cursor);
-        const uint8_t* bytes = cursor.GetResourceImageData(uint32_t(offset), uint32_t(size));
-        cursor.SetPendingResourceImage(nullptr);
-        if (bytes != nullptr && size >= 0)
+        const uint8_t* bytes = cursor.GetResourceImageData(uint32_t(offset), size >= 0 ? uint64_t(size) : UINT64_MAX);
+        cursor.LeaveResourceImageMode();
+        if (bytes != nullptr)
             text.assign(reinterpret_cast<const char*>(bytes), size_t(size));
         return;
     }

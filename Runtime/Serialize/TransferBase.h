@@ -40,6 +40,10 @@ public:
     bool IsRemapping() const { return false; }
     bool IsBuildingTypeTree() const { return false; }
 
+    // The next string or array field keeps its bytes in resource image slot N of the file. Only the
+    // stream passes of a serialized file act on it; every other pass transfers the field as usual.
+    void UseResourceImage(int) {}
+
     void SetFieldVersion(int) {}
     bool VersionIsCurrent() const { return true; }
     bool VersionEquals(int) const { return false; }

@@ -7,3 +7,4 @@
 #include "Runtime/Serialize/SerializedWriter.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTreeReader.h"

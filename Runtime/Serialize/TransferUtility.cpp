@@ -58,3 +58,19 @@ void GenerateTypeTree(TypeTree& tree, uint32_t flags, const TypeTreeRoot& root,
     pass(builder, context);
     builder.EndField();
 }
+
+bool ReadByNameFromVector(const std::vector<uint8_t>& data, const TypeTree& storedTree, uint32_t flags,
+                          MemoryLabel label, const char* className, void (*pass)(TypeTreeReader&, void*), void* context)
+{
+    MemoryCacheReader cacher(data);
+    TypeTreeReader reader(storedTree, cacher, 0, int64_t(data.size()), flags, label);
+    reader.BeginField("Base", className, nullptr, true);
+    pass(reader, context);
+    reader.EndField();
+    if (reader.GetFurthestPosition() > int64_t(data.size()) || reader.GetCursor().HasError())
+    {
+        ErrorString("Error while reading serialized data.");
+        return false;
+    }
+    return true;
+}

@@ -29,6 +29,7 @@
 #include "Runtime/Serialize/SerializedWriter.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTreeReader.h"
 
 #define DECLARE_TRANSFER_PASSES(Specifier)                                      \
 public:                                                                         \
@@ -38,14 +39,16 @@ public:                                                                         
     void TransferRead(SerializedReader& transfer) Specifier;                    \
     void TransferRemapReferences(PPtrRemapper& transfer) Specifier;             \
     void TransferTypeTree(TypeTreeBuilder& transfer) Specifier;                 \
-    void TransferReadSwapped(SerializedSwapReader& transfer) Specifier;
+    void TransferReadSwapped(SerializedSwapReader& transfer) Specifier;        \
+    void TransferReadByName(TypeTreeReader& transfer) Specifier;
 
 #define IMPLEMENT_TRANSFER_PASSES(Class)                                                     \
     void Class::TransferWrite(SerializedWriter& transfer) { Transfer(transfer); }            \
     void Class::TransferRead(SerializedReader& transfer) { Transfer(transfer); }             \
     void Class::TransferRemapReferences(PPtrRemapper& transfer) { Transfer(transfer); }      \
     void Class::TransferTypeTree(TypeTreeBuilder& transfer) { Transfer(transfer); }          \
-    void Class::TransferReadSwapped(SerializedSwapReader& transfer) { Transfer(transfer); }
+    void Class::TransferReadSwapped(SerializedSwapReader& transfer) { Transfer(transfer); }  \
+    void Class::TransferReadByName(TypeTreeReader& transfer) { Transfer(transfer); }
 
 // For a base class whose transfer routine derived classes in other files call first: instantiates the
 // routine for every pass beside IMPLEMENT_TRANSFER_PASSES.
@@ -76,16 +79,21 @@ bool ReadSwappedFromVector(const std::vector<uint8_t>& data, uint32_t flags, Mem
                            void (*pass)(SerializedSwapReader&, void*), void* context);
 void GenerateTypeTree(TypeTree& tree, uint32_t flags, const TypeTreeRoot& root,
                       void (*pass)(TypeTreeBuilder&, void*), void* context);
+// Reads data laid out as the stored tree describes, opening the root field around the pass. Reading
+// past the end of the array reports "Error while reading serialized data.".
+bool ReadByNameFromVector(const std::vector<uint8_t>& data, const TypeTree& storedTree, uint32_t flags,
+                          MemoryLabel label, const char* className, void (*pass)(TypeTreeReader&, void*), void* context);
 
 // An object the helpers below can run passes over: the entry points DECLARE_TRANSFER_PASSES gives.
 template<class T>
 concept TransferPassTarget = requires(T& object, SerializedWriter& w, SerializedReader& r, SerializedSwapReader& s,
-                                      TypeTreeBuilder& b, PPtrRemapper& p) {
+                                      TypeTreeBuilder& b, PPtrRemapper& p, TypeTreeReader& n) {
     object.TransferWrite(w);
     object.TransferRead(r);
     object.TransferReadSwapped(s);
     object.TransferTypeTree(b);
     object.TransferRemapReferences(p);
+    object.TransferReadByName(n);
 };
 
 // The type-tree root of an object: its own GetTypeTreeRoot() when it has one (the object model gives
@@ -123,6 +131,14 @@ bool ReadObjectFromVector(T& object, const std::vector<uint8_t>& data, uint32_t 
                                      [](SerializedSwapReader& r, void* o) { static_cast<T*>(o)->TransferReadSwapped(r); }, &object);
     return ReadFromVector(data, flags, TransferMemoryLabelOf(object),
                           [](SerializedReader& r, void* o) { static_cast<T*>(o)->TransferRead(r); }, &object);
+}
+
+template<TransferPassTarget T>
+bool ReadObjectByNameFromVector(T& object, const std::vector<uint8_t>& data, const TypeTree& storedTree,
+                                uint32_t flags = kTransferNone)
+{
+    return ReadByNameFromVector(data, storedTree, flags, TransferMemoryLabelOf(object), TypeTreeRootOf(object).className,
+                                [](TypeTreeReader& r, void* o) { static_cast<T*>(o)->TransferReadByName(r); }, &object);
 }
 
 template<TransferPassTarget T>

@@ -270,6 +270,23 @@ TEST(TransferPasses, EveryFieldKindRoundTripsInBothByteOrders)
     }
 }
 
+TEST(TransferPasses, EveryFieldKindReadsByNameFromItsOwnLayoutInBothByteOrders)
+{
+    Gate gate = MakeGate();
+    TypeTree tree;
+    GenerateTypeTree(gate, tree);
+    for (uint32_t flags : {uint32_t(kTransferNone), uint32_t(kTransferSwapByteOrder)})
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(WriteObjectToVector(gate, bytes, flags));
+        Gate back;
+        LogCapture log;
+        ASSERT_TRUE(ReadObjectByNameFromVector(back, bytes, tree, flags));
+        ExpectSameGate(gate, back);
+        EXPECT_TRUE(log.Entries().empty());
+    }
+}
+
 TEST(TransferPasses, ReferencesWithoutFileFormAreTheInstanceIDAndZero)
 {
     Door door;

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Runtime/Serialize/SerializedIdentifiers.h"
+
+// Gives every stored object (stream index, path ID) a positive, even instance ID on first sight and
+// answers both ways. A preallocated range gives a whole stream's objects the IDs base + 2 x path ID
+// without storing them. Not locked: the persistent manager's stream lock guards it.
+class InstanceIDRemapper
+{
+public:
+    // (found, identifier); not found gives (-1, 0).
+    bool InstanceIDToGlobalIdentifier(int32_t instanceID, GlobalIdentifier& identifier) const;
+    // The ID of the identifier, assigning the next one on first sight; 0 for stream -1.
+    int32_t GlobalIdentifierToInstanceID(const GlobalIdentifier& identifier);
+    void Remove(int32_t instanceID);
+
+    // Reserves base = highest + 2 .. base + 2 x (largest path ID) for the stream. Only when every path
+    // ID is non-negative and its ID fits in 32 bits; otherwise nothing is reserved, the IDs come from
+    // the maps, and the answer is false.
+    bool PreallocateIDs(int32_t streamIndex, const std::vector<int64_t>& pathIDs);
+    // Ends the range; the highest ID keeps its raised value so later IDs never meet the range.
+    void ClearPreallocatedIDs();
+    int32_t GetPreallocatedBase() const { return m_RangeBase; }
+    int32_t GetPreallocatedEnd() const { return m_RangeEnd; }
+
+    int32_t GetHighestInstanceID() const { return m_Highest; }
+    // Lifts the highest assigned ID to the floor when it is below.
+    void RaiseHighestInstanceID(int32_t floor);
+
+private:
+    bool InRange(int32_t streamIndex, int64_t pathID) const;
+
+    std::map<GlobalIdentifier, int32_t> m_Forward;
+    std::map<int32_t, GlobalIdentifier> m_Reverse;
+    int32_t m_Highest = 0;
+    int32_t m_RangeBase = 0;
+    int32_t m_RangeEnd = 0;
+    int32_t m_RangeStream = -1;
+};

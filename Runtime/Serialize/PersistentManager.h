@@ -1,0 +1,134 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Serialize/InstanceIDRemapper.h"
+#include "Runtime/Serialize/SerializedIdentifiers.h"
+#include "Runtime/Threads/Mutex.h"
+
+class SerializedFile;
+
+// One serialized file the manager knows, by stream index.
+struct StreamEntry
+{
+    SerializedFile* file = nullptr;                    // null while the stream is closed
+    std::unique_ptr<std::vector<int64_t>> destroyed;   // path IDs treated as absent; null until the first
+    int32_t errorCode = 0;                             // of the last open: 0 none, 1 newer format, -1 other
+    bool externallyLoaded = false;                     // opened by LoadExternalStream
+};
+
+// The one place that knows which serialized files exist, which are open, and which stored object each
+// persistent instance ID stands for. Files are streams named by path and numbered in order of first
+// mention; objects are named three ways: instance ID, global identifier (stream, path ID) and local
+// identifier (file ID, path ID) as a file stores it.
+//
+// Locks: StreamMutex guards the streams, name-space tables, remapper, path tables and active streams;
+// every public operation takes it except the two identifier conversions that run inside a read or write.
+// ExternalSetMutex guards the external stream set only. IntegrationMutex guards the activation queue.
+// Order where several are held: StreamMutex, IntegrationMutex, then the object lock.
+class PersistentManager
+{
+public:
+    static constexpr int32_t kCacheBlockSize = 7168;
+    static constexpr int32_t kInstanceIDFloor = 10000;
+
+    PersistentManager();
+    virtual ~PersistentManager();
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
+
+    // The stream index of a path (ASCII letters compared without case); -1 when unknown and not created.
+    virtual int32_t InsertPathName(const std::string& path, bool create) = 0;
+    // The path as it was first given.
+    virtual std::string PathNameForStream(int32_t streamIndex) const = 0;
+
+    void Lock() { m_StreamMutex.Lock(); }
+    void Unlock() { m_StreamMutex.Unlock(); }
+
+    // Paths and streams.
+    void SetPathRemap(const std::string& path, const std::string& target);
+    std::string RemapPath(const std::string& path) const;
+    // The stream's entry after opening its file when closed and possible. The caller holds StreamMutex.
+    StreamEntry& GetStream(int32_t streamIndex);
+    bool LoadExternalStream(const std::string& path, const std::string& filePath, uint32_t options, uint32_t startOffset,
+                            int64_t size);
+    void UnloadStream(const std::string& path, bool freeDestroyedList);
+    void UnloadUnusedStreams();
+    bool IsStreamLoaded(const std::string& path);
+    bool IsExternalStream(const std::string& path);
+    std::string GetLoadError(const std::string& path);
+
+    // Identifiers.
+    InstanceIDRemapper& GetRemapper() { return m_Remapper; }
+    bool InstanceIDToGlobalIdentifier(int32_t instanceID, GlobalIdentifier& identifier);
+    int32_t PathAndPathIDToInstanceID(const std::string& path, int64_t pathID);
+    // Run inside a read or write, which holds StreamMutex.
+    int32_t LocalIdentifierToInstanceID(int32_t streamIndex, const LocalIdentifier& local);
+    LocalIdentifier InstanceIDToLocalIdentifier(int32_t instanceID);
+    void RaiseInstanceIDFloors();
+    // The stream being read or written (-1 = none); the loading code sets them around each object.
+    void SetActiveReadStream(int32_t streamIndex) { m_ActiveReadStream = streamIndex; }
+    int32_t GetActiveReadStream() const { return m_ActiveReadStream; }
+    void SetActiveWriteStream(int32_t streamIndex) { m_ActiveWriteStream = streamIndex; }
+    int32_t GetActiveWriteStream() const { return m_ActiveWriteStream; }
+
+    // Objects on disk.
+    SerializedFile* StreamForObject(int32_t streamIndex, int64_t pathID);
+    int32_t GetSerializedClassID(int32_t instanceID);
+    bool IsObjectOnDisk(int32_t instanceID);
+    void GetObjectPathIDs(const std::string& path, std::vector<int64_t>& pathIDs);
+    void GetObjectPathIDsAndClassIDs(const std::string& path, std::vector<int64_t>& pathIDs, std::vector<int32_t>& classIDs);
+    // Mode 0 forgets the object's file identity; mode 1 also records it as destroyed in its stream.
+    void MakeObjectUnpersistent(int32_t instanceID, int mode);
+
+    Mutex& GetIntegrationMutex() { return m_IntegrationMutex; }
+
+protected:
+    Mutex& GetStreamMutex() { return m_StreamMutex; }
+    // Appends the empty entry and name-space tables of a new stream index.
+    void AddStreamSlots();
+
+private:
+    using NameSpaceTable = std::vector<std::pair<int32_t, int32_t>>;
+
+    void RegisterExternals(int32_t streamIndex);
+    void ReleaseStreamEntry(StreamEntry& entry, bool freeDestroyedList);
+    void CloseStream(int32_t streamIndex, bool freeDestroyedList);
+    bool IsDestroyed(const StreamEntry& entry, int64_t pathID) const;
+    static void SetTableEntry(NameSpaceTable& table, int32_t key, int32_t value);
+    static bool FindTableEntry(const NameSpaceTable& table, int32_t key, int32_t& value);
+
+    std::vector<StreamEntry> m_Streams;
+    std::vector<NameSpaceTable> m_GlobalToLocal;
+    std::vector<NameSpaceTable> m_LocalToGlobal;
+    InstanceIDRemapper m_Remapper;
+    std::vector<std::pair<std::string, std::string>> m_PathRemaps; // sorted by path, without case
+    std::set<std::string> m_ExternalStreams;
+    int32_t m_ActiveReadStream = -1;
+    int32_t m_ActiveWriteStream = -1;
+    Mutex m_StreamMutex;
+    Mutex m_IntegrationMutex;
+    Mutex m_ExternalSetMutex;
+};
+
+// Streams named by path: the path index map and the path array.
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    int32_t InsertPathName(const std::string& path, bool create) override;
+    std::string PathNameForStream(int32_t streamIndex) const override;
+
+private:
+    std::vector<std::pair<std::string, int32_t>> m_PathIndex; // lower-cased path, sorted bytewise
+    std::vector<std::string> m_Paths;
+};
+
+// The engine's one manager: created before any file is read, destroyed at shutdown.
+void CreatePersistentManager();
+PersistentManager* GetPersistentManagerPtr();
+PersistentManager& GetPersistentManager();
+void CleanupPersistentManager();

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Memory/MemoryLabels.h"
+
+class PPtrRemapper;
+class SerializedReader;
+class SerializedSwapReader;
+class SerializedWriter;
+class TypeTreeBuilder;
+class TypeTreeReader;
+struct TypeTreeRoot;
+
+// One engine object as the serialized-file reader sees it: its class, its persistent and hide-flag
+// bits, and the six passes. The object model implements it for its objects (the names and signatures
+// are the object's own); tests implement it over plain classes with DECLARE_TRANSFER_PASSES(override).
+class PersistentObject
+{
+public:
+    virtual ~PersistentObject() = default;
+
+    virtual int32_t GetClassID() const = 0;
+    virtual MemoryLabel GetMemoryLabel() const = 0;
+    // The class name and address ranges the type-tree pass records.
+    virtual TypeTreeRoot GetTypeTreeRoot() = 0;
+    virtual bool IsPersistent() const = 0;
+    virtual void SetPersistent(bool persistent) = 0;
+    virtual void SetHideFlags(uint32_t hideFlags) = 0;
+
+    virtual void TransferWrite(SerializedWriter& transfer) = 0;
+    virtual void TransferRead(SerializedReader& transfer) = 0;
+    virtual void TransferRemapReferences(PPtrRemapper& transfer) = 0;
+    virtual void TransferTypeTree(TypeTreeBuilder& transfer) = 0;
+    virtual void TransferReadSwapped(SerializedSwapReader& transfer) = 0;
+    virtual void TransferReadByName(TypeTreeReader& transfer) = 0;
+};
+
+// What the persistent layer needs of the object model: its class registry and its instance-ID map.
+// The object model installs one at start-up; without one no class is known and no object is in memory.
+class PersistentObjectModel
+{
+public:
+    virtual ~PersistentObjectModel() = default;
+
+    // The class is registered with a factory (objects of it can be produced).
+    virtual bool CanProduceClass(int32_t classID) = 0;
+    // The class is registered and not abstract.
+    virtual bool IsConcreteClass(int32_t classID) = 0;
+    virtual std::string ClassIDToName(int32_t classID) = 0;
+
+    // A new, unregistered object of the class; null when the class cannot be produced.
+    virtual PersistentObject* ProduceObject(int32_t classID, MemoryLabel label) = 0;
+    // Enters the object in the instance-ID map under a persistent ID.
+    virtual void RegisterInstanceID(PersistentObject* object, int32_t instanceID) = 0;
+    // The object in memory with the ID, or null; never loads.
+    virtual PersistentObject* FindObject(int32_t instanceID) = 0;
+    // Moves the run-time (negative) ID counter to -10000 or below.
+    virtual void ReserveRunTimeInstanceIDs() = 0;
+};
+
+// Installs (or, with null, removes) the object model. Not owned.
+void SetPersistentObjectModel(PersistentObjectModel* model);
+PersistentObjectModel* GetPersistentObjectModel();

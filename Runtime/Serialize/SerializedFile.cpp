@@ -1,0 +1,598 @@
+#include "Runtime/Serialize/SerializedFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Serialize/ByteSwap.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/PersistentObjectModel.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializedReader.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeReader.h"
+
+namespace
+{
+constexpr int32_t kScriptBehaviourClassID = 114;
+constexpr int32_t kHeaderSize = 20;
+constexpr uint32_t kAllHideFlags = 0x3F;
+
+uint32_t ReadBigEndian32(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+}
+
+SerializedTypeRecord::SerializedTypeRecord() = default;
+SerializedTypeRecord::~SerializedTypeRecord() = default;
+SerializedTypeRecord::SerializedTypeRecord(SerializedTypeRecord&&) noexcept = default;
+SerializedTypeRecord& SerializedTypeRecord::operator=(SerializedTypeRecord&&) noexcept = default;
+
+// Reads the metadata in memory; every read is checked against its end.
+struct SerializedFile::MetadataReader
+{
+    const uint8_t* begin;
+    const uint8_t* cursor;
+    const uint8_t* end;
+    bool swap;
+
+    size_t Remaining() const { return size_t(end - cursor); }
+
+    template<class T>
+    bool Read(T& value)
+    {
+        if (Remaining() < sizeof(T))
+            return false;
+        std::memcpy(&value, cursor, sizeof(T));
+        cursor += sizeof(T);
+        if (swap)
+            value = SwapBytes(value);
+        return true;
+    }
+    bool ReadBytes(void* destination, size_t size)
+    {
+        if (Remaining() < size)
+            return false;
+        std::memcpy(destination, cursor, size);
+        cursor += size;
+        return true;
+    }
+    // Four 32-bit words, each byte-reversed separately in a big-endian file.
+    bool ReadWords(uint32_t (&words)[4])
+    {
+        for (uint32_t& word : words)
+        {
+            if (!Read(word))
+                return false;
+        }
+        return true;
+    }
+    // Up to the NUL, or to the end of the metadata when there is none.
+    void ReadCString(std::string& text)
+    {
+        if (Remaining() == 0)
+            return text.clear();
+        const void* nul = std::memchr(cursor, '\0', Remaining());
+        const uint8_t* stop = nul != nullptr ? static_cast<const uint8_t*>(nul) : end;
+        text.assign(reinterpret_cast<const char*>(cursor), size_t(stop - cursor));
+        cursor = nul != nullptr ? stop + 1 : end;
+    }
+    // Pads to a multiple of 4 counted from the metadata start.
+    bool Align4()
+    {
+        size_t offset = size_t(cursor - begin);
+        size_t padding = (4 - offset % 4) % 4;
+        if (Remaining() < padding)
+            return false;
+        cursor += padding;
+        return true;
+    }
+    // A stored count is accepted only when count records of the smallest size fit in what is left.
+    bool ReadCount(int32_t& count, size_t minimumRecordSize)
+    {
+        return Read(count) && count >= 0 && uint64_t(count) * minimumRecordSize <= Remaining();
+    }
+};
+
+SerializedFile::SerializedFile() = default;
+
+SerializedFile::~SerializedFile()
+{
+    for (ResourceImage*& image : m_ResourceImages)
+    {
+        delete image;
+        image = nullptr;
+    }
+}
+
+void SerializedFile::Release()
+{
+    if (m_ReferenceCount.fetch_sub(1) == 1)
+        delete this;
+}
+
+std::string SerializedFile::GetPathName() const { return m_Cacher != nullptr ? m_Cacher->GetPathName() : std::string(); }
+
+int SerializedFile::Open(const std::string& path, ResourceImage* resourceImages[kResourceImageCount],
+                         int32_t cacheBlockSize, uint32_t options, uint32_t streamOffset, int64_t streamSize)
+{
+    return OpenFromCacher(std::make_unique<FileCacherRead>(path, cacheBlockSize), resourceImages, options, streamOffset,
+                          streamSize);
+}
+
+int SerializedFile::OpenFromCacher(std::unique_ptr<CacheReaderBase> cacher, ResourceImage* resourceImages[kResourceImageCount],
+                                   uint32_t options, uint32_t streamOffset, int64_t streamSize)
+{
+    for (int i = 0; i < kResourceImageCount; ++i)
+        m_ResourceImages[i] = resourceImages != nullptr ? resourceImages[i] : nullptr;
+    m_Cacher = std::move(cacher);
+    m_Options = options | kTransferFromSerializedFile;
+    m_StreamOffset = streamOffset;
+    int64_t length = m_Cacher->GetFileLength();
+    int64_t available = std::max<int64_t>(length - int64_t(streamOffset), 0);
+    int64_t size = streamSize < 0 ? available : std::min(streamSize, available);
+    m_StreamSize = uint32_t(std::min<int64_t>(size, UINT32_MAX));
+    return ReadHeader();
+}
+
+int SerializedFile::ReadHeader()
+{
+    if (m_StreamSize < kHeaderSize)
+        return kOpenFailed;
+    uint8_t header[kHeaderSize];
+    if (!m_Cacher->DirectRead(header, m_StreamOffset, kHeaderSize))
+        return kOpenFailed;
+    uint32_t metadataSize = ReadBigEndian32(header);
+    m_FileSize = ReadBigEndian32(header + 4);
+    m_FormatVersion = ReadBigEndian32(header + 8);
+    uint32_t dataOffset = ReadBigEndian32(header + 12);
+    if (metadataSize == 0xFFFFFFFFu || m_FormatVersion == 1)
+        return kOpenFailed;
+    if (m_FormatVersion > kNewestFormatVersion)
+        return kOpenNewerVersion;
+
+    uint64_t metadataStart = 0;
+    uint64_t metadataLength = 0;
+    if (m_FormatVersion < 9)
+    {
+        if (metadataSize == 0 || m_StreamSize < m_FileSize || metadataSize > m_FileSize)
+            return kOpenFailed;
+        uint32_t endiannessAt = m_FileSize - metadataSize;
+        if (!m_Cacher->DirectRead(&m_Endianness, int64_t(m_StreamOffset) + endiannessAt, 1))
+            return kOpenFailed;
+        metadataStart = uint64_t(endiannessAt) + 1;
+        metadataLength = metadataSize - 1;
+        m_DataOffset = 0;
+        m_ObjectLimit = endiannessAt;
+    }
+    else
+    {
+        // The metadata must lie inside the file before anything is allocated for it.
+        if (m_StreamSize < m_FileSize || m_FileSize < dataOffset || uint64_t(kHeaderSize) + metadataSize > m_FileSize)
+            return kOpenFailed;
+        m_Endianness = header[16];
+        metadataStart = kHeaderSize;
+        metadataLength = metadataSize;
+        m_DataOffset = dataOffset;
+        m_ObjectLimit = m_FileSize;
+    }
+    if (m_Endianness > 1)
+        return kOpenFailed;
+
+    std::vector<uint8_t> metadata(static_cast<size_t>(metadataLength));
+    if (metadataLength != 0 && !m_Cacher->DirectRead(metadata.data(), int64_t(m_StreamOffset + metadataStart), metadata.size()))
+        return kOpenFailed;
+    if (!ParseMetadata(metadata.data(), metadata.data() + metadata.size(), m_Endianness == 1))
+        return kOpenFailed;
+    if (m_FormatVersion <= 10 && !ExtractScriptReferences())
+        return kOpenFailed;
+    PatchLegacyClassIDs();
+    return kOpenOk;
+}
+
+bool SerializedFile::ReadTypeRecords(MetadataReader& in)
+{
+    uint32_t version = m_FormatVersion;
+    int32_t typeCount = 0;
+    if (version >= 13)
+    {
+        if (!in.Read(m_TypeTreesPresent) || !in.ReadCount(typeCount, 4 + 16))
+            return false;
+        for (int32_t i = 0; i < typeCount; ++i)
+        {
+            int32_t classID = 0;
+            SerializedTypeRecord record;
+            if (!in.Read(classID) || (classID < 0 && !in.ReadBytes(record.scriptID, 16)) || !in.ReadBytes(record.typeHash, 16))
+                return false;
+            if (m_TypeTreesPresent)
+            {
+                record.tree = std::make_unique<TypeTree>();
+                if (!TypeTree::Read(*record.tree, in.cursor, in.end, int(version), in.swap))
+                    return false;
+            }
+            m_Types[classID] = std::move(record);
+        }
+        return true;
+    }
+
+    // Older files store a tree with every type; a type count above 0 means trees are present.
+    if (!in.ReadCount(typeCount, 4 + 8))
+        return false;
+    m_TypeTreesPresent = typeCount > 0 ? 1 : 0;
+    for (int32_t i = 0; i < typeCount; ++i)
+    {
+        int32_t classID = 0;
+        if (!in.Read(classID))
+            return false;
+        SerializedTypeRecord record;
+        record.tree = std::make_unique<TypeTree>();
+        if (!TypeTree::Read(*record.tree, in.cursor, in.end, int(version), in.swap))
+            return false;
+        m_Types[classID] = std::move(record);
+    }
+    return true;
+}
+
+bool SerializedFile::ReadObjectTable(MetadataReader& in)
+{
+    uint32_t version = m_FormatVersion;
+    size_t entrySize = version >= 14 ? 8 + 16 + (version >= 15 ? 1 : 0) : 4 + 16;
+    int32_t objectCount = 0;
+    if (!in.ReadCount(objectCount, entrySize))
+        return false;
+    m_Objects.reserve(size_t(objectCount));
+    for (int32_t i = 0; i < objectCount; ++i)
+    {
+        int64_t pathID = 0;
+        if (version >= 14)
+        {
+            if (!in.Align4() || !in.Read(pathID))
+                return false;
+        }
+        else
+        {
+            int32_t narrow = 0;
+            if (!in.Read(narrow))
+                return false;
+            pathID = narrow;
+        }
+        SerializedObjectInfo info;
+        uint16_t classID = 0;
+        int16_t scriptIndex = -1;
+        if (!in.Read(info.byteStart) || !in.Read(info.byteSize) || !in.Read(info.typeID) || !in.Read(classID) ||
+            !in.Read(scriptIndex))
+            return false;
+        info.classID = classID;
+        info.scriptTypeIndex = version >= 11 ? scriptIndex : -1;
+        if (version >= 15 && !in.Read(info.stripped))
+            return false;
+
+        uint64_t start = uint64_t(info.byteStart) + m_DataOffset;
+        uint64_t end = start + info.byteSize;
+        if (start > UINT32_MAX || end > UINT32_MAX || end > m_ObjectLimit)
+            return false;
+        info.byteStart = uint32_t(start);
+        m_Objects.emplace_back(pathID, info);
+    }
+    return true;
+}
+
+bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap)
+{
+    MetadataReader in{begin, begin, end, swap};
+    uint32_t version = m_FormatVersion;
+    if (version >= 7)
+        in.ReadCString(m_EngineVersion);
+    if (version >= 8)
+    {
+        if (!in.Read(m_BuildTarget))
+            return false;
+        if (m_BuildTarget != kSupportedBuildTarget)
+        {
+            ErrorString(FormatToString("The file can not be loaded because it was created for another build target that is not "
+                                       "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
+                                       "target platform that it is used by.\nFile's Build target is: %d\n",
+                                       m_BuildTarget));
+            return false;
+        }
+    }
+    if (!ReadTypeRecords(in))
+        return false;
+    if (version >= 7 && version <= 13)
+    {
+        uint32_t skipped = 0;
+        if (!in.Read(skipped))
+            return false;
+    }
+    if (!ReadObjectTable(in))
+        return false;
+
+    if (version >= 11)
+    {
+        int32_t scriptCount = 0;
+        if (!in.ReadCount(scriptCount, version >= 14 ? 12 : 8))
+            return false;
+        m_ScriptTypes.resize(size_t(scriptCount));
+        for (LocalIdentifier& script : m_ScriptTypes)
+        {
+            if (!in.Read(script.fileID))
+                return false;
+            if (version >= 14)
+            {
+                if (!in.Align4() || !in.Read(script.pathID))
+                    return false;
+            }
+            else
+            {
+                int32_t narrow = 0;
+                if (!in.Read(narrow))
+                    return false;
+                script.pathID = narrow;
+            }
+        }
+    }
+
+    int32_t externalCount = 0;
+    if (!in.ReadCount(externalCount, version >= 5 ? 16 + 4 + 1 : 1))
+        return false;
+    for (int32_t i = 0; i < externalCount; ++i)
+    {
+        ExternalFileReference reference;
+        if (version >= 5)
+        {
+            std::string dropped;
+            if (version >= 6)
+                in.ReadCString(dropped);
+            if (!in.ReadWords(reference.guid) || !in.Read(reference.type))
+                return false;
+        }
+        in.ReadCString(reference.path);
+        m_Externals.push_back(std::move(reference));
+    }
+    if (version >= 5)
+    {
+        std::string dropped;
+        in.ReadCString(dropped);
+    }
+
+    // Without trees the objects can only be read with the running layout, which only this engine
+    // version writes; with trees they are read by name whatever wrote them.
+    if (!m_Objects.empty() && !m_TypeTreesPresent && !(m_Options & kTransferBuiltinResourceFile))
+    {
+        size_t newline = m_EngineVersion.find('\n');
+        bool matches = newline != std::string::npos ? m_EngineVersion.substr(newline + 1) == "2"
+                                                    : m_EngineVersion == kExpectedEngineVersion;
+        if (!matches)
+        {
+            ErrorString(FormatToString("Invalid serialized file version. File: \"%s\". Expected version: 5.1.2p3. Actual version: %s.",
+                                       GetPathName().c_str(), m_EngineVersion.c_str()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SerializedFile::ExtractScriptReferences()
+{
+    for (auto& [pathID, info] : m_Objects)
+    {
+        if (info.classID != kScriptBehaviourClassID)
+            continue;
+        auto type = m_Types.find(info.typeID);
+        if (type == m_Types.end() || type->second.tree == nullptr)
+        {
+            ErrorString("Script extraction failure");
+            return false;
+        }
+        // Offset of "m_Script" from the sizes of the fields stored before it.
+        TypeTreeIterator root = type->second.tree->Root();
+        int64_t offset = 0;
+        bool found = false;
+        for (TypeTreeIterator child = root.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            if (std::strcmp(child.NameString(), "m_Script") == 0)
+            {
+                found = true;
+                break;
+            }
+            const TypeTreeNode& node = child.Node();
+            if (node.m_ByteSize == -1)
+                break;
+            offset += node.m_ByteSize;
+            if (node.m_MetaFlag & kAlignBytesFlag)
+                offset = (offset + 3) & ~int64_t(3);
+        }
+        if (!found || offset + 8 > int64_t(info.byteSize))
+        {
+            ErrorString("Script extraction failure");
+            return false;
+        }
+        // The path ID is 32 bits in the files that wrote it so; a reference whose stored "m_PathID"
+        // has 8 bytes is read whole, so the value is right in either byte order.
+        TypeTreeIterator scriptNode = FindChildByPath(root, "m_Script.m_PathID");
+        bool widePathID = !scriptNode.IsNull() && scriptNode.Node().m_ByteSize == 8;
+        uint8_t pair[12] = {};
+        size_t pairSize = widePathID ? 12 : 8;
+        if (offset + int64_t(pairSize) > int64_t(info.byteSize) ||
+            !m_Cacher->DirectRead(pair, int64_t(m_StreamOffset) + info.byteStart + offset, pairSize))
+        {
+            ErrorString("Script extraction failure");
+            return false;
+        }
+        bool swap = m_Endianness == 1;
+        LocalIdentifier script;
+        std::memcpy(&script.fileID, pair, 4);
+        script.fileID = swap ? SwapBytes(script.fileID) : script.fileID;
+        if (widePathID)
+        {
+            std::memcpy(&script.pathID, pair + 4, 8);
+            script.pathID = swap ? SwapBytes(script.pathID) : script.pathID;
+        }
+        else
+        {
+            int32_t narrow = 0;
+            std::memcpy(&narrow, pair + 4, 4);
+            script.pathID = swap ? SwapBytes(narrow) : narrow;
+        }
+        auto existing = std::find(m_ScriptTypes.begin(), m_ScriptTypes.end(), script);
+        if (existing == m_ScriptTypes.end())
+            existing = m_ScriptTypes.insert(m_ScriptTypes.end(), script);
+        info.scriptTypeIndex = int16_t(existing - m_ScriptTypes.begin());
+    }
+    return true;
+}
+
+bool SerializedFile::IsBuiltinScriptReference(const LocalIdentifier& script) const
+{
+    if (script.fileID <= 0 || script.pathID != 12000 || size_t(script.fileID) > m_Externals.size())
+        return false;
+    const ExternalFileReference& external = m_Externals[size_t(script.fileID - 1)];
+    bool builtinGuid = external.guid[0] == 0 && external.guid[1] == 0 && external.guid[2] == 14 && external.guid[3] == 0;
+    return builtinGuid || external.path == kDefaultResourcesPath;
+}
+
+void SerializedFile::PatchLegacyClassIDs()
+{
+    for (auto& [pathID, info] : m_Objects)
+    {
+        switch (info.classID)
+        {
+        case kScriptBehaviourClassID:
+            if (info.scriptTypeIndex >= 0 && size_t(info.scriptTypeIndex) < m_ScriptTypes.size() &&
+                IsBuiltinScriptReference(m_ScriptTypes[size_t(info.scriptTypeIndex)]))
+            {
+                info.classID = 218;
+                info.scriptTypeIndex = -1;
+            }
+            break;
+        case 241: info.classID = 240; break;
+        case 243: info.classID = 273; break;
+        case 245: info.classID = 272; break;
+        case 1012: info.classID = 1011; break;
+        default: break;
+        }
+    }
+}
+
+const SerializedObjectInfo* SerializedFile::FindObject(int64_t pathID) const
+{
+    auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
+                                  [](const std::pair<int64_t, SerializedObjectInfo>& entry, int64_t id) { return entry.first < id; });
+    return found != m_Objects.end() && found->first == pathID ? &found->second : nullptr;
+}
+
+int32_t SerializedFile::GetClassID(int64_t pathID) const
+{
+    const SerializedObjectInfo* info = FindObject(pathID);
+    return info != nullptr ? info->classID : -1;
+}
+
+void SerializedFile::GetAllFileIDs(std::vector<int64_t>& pathIDs) const
+{
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    for (const auto& [pathID, info] : m_Objects)
+    {
+        if (model != nullptr && model->CanProduceClass(info.classID))
+            pathIDs.push_back(pathID);
+    }
+}
+
+bool SerializedFile::GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdentifier& scriptReference, MemoryLabel& label) const
+{
+    const SerializedObjectInfo* info = FindObject(pathID);
+    if (info == nullptr)
+        return false;
+    classID = info->classID;
+    label = m_MemoryLabel;
+    if (info->scriptTypeIndex >= 0 && size_t(info->scriptTypeIndex) < m_ScriptTypes.size())
+        scriptReference = m_ScriptTypes[size_t(info->scriptTypeIndex)];
+    else
+        scriptReference = LocalIdentifier{-1, 0};
+    return true;
+}
+
+const SerializedTypeRecord* SerializedFile::GetTypeRecord(int32_t typeID) const
+{
+    auto found = m_Types.find(typeID);
+    return found != m_Types.end() ? &found->second : nullptr;
+}
+
+void SerializedFile::ReportLayoutMismatch(int32_t classID, int64_t storedSize, int64_t sizeRead) const
+{
+    if (classID == kScriptBehaviourClassID)
+    {
+        ErrorString(FormatToString("A script behaviour has a different serialization layout when loading. (Read %d bytes but "
+                                   "expected %d bytes)\nDid you #ifdef QUARN_EDITOR a section of your serialized properties "
+                                   "in any of your scripts?",
+                                   int(sizeRead), int(storedSize)));
+        return;
+    }
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    std::string name = model != nullptr ? model->ClassIDToName(classID) : std::to_string(classID);
+    ErrorString(FormatToString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                               name.c_str(), int(sizeRead), int(storedSize)));
+}
+
+void SerializedFile::ReadObject(int64_t pathID, int readMode, bool persistent, const TypeTree** storedTree,
+                                bool* readByName, PersistentObject& object)
+{
+    if (readByName != nullptr)
+        *readByName = false;
+    const SerializedObjectInfo* info = FindObject(pathID);
+    if (info == nullptr)
+        return;
+    SerializedTypeRecord& record = m_Types[info->typeID];
+
+    if (m_TypeTreesPresent && record.layoutState == -1 && object.GetClassID() == info->typeID)
+    {
+        TypeTree running;
+        GenerateTypeTree(running, m_Options | kTransferRunningLayout, object.GetTypeTreeRoot(),
+                         [](TypeTreeBuilder& b, void* o) { static_cast<PersistentObject*>(o)->TransferTypeTree(b); }, &object);
+        record.layoutState = record.tree != nullptr && EqualTypeTrees(*record.tree, running) ? 0 : 1;
+    }
+
+    object.SetPersistent(persistent);
+    uint32_t flags = m_Options | kTransferFileLocalReferences | (m_Endianness == 1 ? kTransferSwapByteOrder : 0u) |
+                     (readMode == 1 ? kTransferOnLoadingThread : 0u);
+    int64_t start = int64_t(info->byteStart) + m_StreamOffset;
+    int64_t size = info->byteSize;
+
+    if (record.tree != nullptr && record.layoutState != 0)
+    {
+        TypeTreeReader reader(*record.tree, *m_Cacher, start, size, flags, object.GetMemoryLabel());
+        reader.BeginField("Base", object.GetTypeTreeRoot().className, nullptr, true);
+        object.TransferReadByName(reader);
+        reader.EndField();
+        if (readByName != nullptr)
+            *readByName = true;
+        if (reader.GetFurthestPosition() > start + size)
+            ReportLayoutMismatch(object.GetClassID(), size, reader.GetFurthestPosition() - start);
+    }
+    else if (m_Endianness == 1)
+    {
+        SerializedSwapReader reader(flags, object.GetMemoryLabel());
+        reader.GetCursor().Init(*m_Cacher, start, size);
+        reader.GetCursor().SetResourceImages(m_ResourceImages);
+        object.TransferReadSwapped(reader);
+        int64_t read = reader.GetCursor().EndReading() - start;
+        if (read != size)
+            ReportLayoutMismatch(object.GetClassID(), size, read);
+    }
+    else
+    {
+        SerializedReader reader(flags, object.GetMemoryLabel());
+        reader.GetCursor().Init(*m_Cacher, start, size);
+        reader.GetCursor().SetResourceImages(m_ResourceImages);
+        object.TransferRead(reader);
+        int64_t read = reader.GetCursor().EndReading() - start;
+        if (read != size)
+            ReportLayoutMismatch(object.GetClassID(), size, read);
+    }
+
+    if (storedTree != nullptr)
+        *storedTree = record.tree.get();
+    if (m_Options & kTransferBuiltinResourceFile)
+        object.SetHideFlags(kAllHideFlags);
+}

@@ -1,0 +1,143 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Serialize/SerializedIdentifiers.h"
+
+class CacheReaderBase;
+class PersistentObject;
+class ResourceImage;
+class TypeTree;
+
+// The layout record of one stored type.
+struct SerializedTypeRecord
+{
+    uint8_t scriptID[16] = {};  // zero for native classes
+    uint8_t typeHash[16] = {};
+    std::unique_ptr<TypeTree> tree; // null when the file stores no trees
+    int8_t layoutState = -1;       // -1 unknown, 0 same as the running layout, 1 differs
+
+    SerializedTypeRecord();
+    ~SerializedTypeRecord();
+    SerializedTypeRecord(SerializedTypeRecord&&) noexcept;
+    SerializedTypeRecord& operator=(SerializedTypeRecord&&) noexcept;
+};
+
+struct SerializedObjectInfo
+{
+    uint32_t byteStart = 0; // from the stream offset, the data offset already added
+    uint32_t byteSize = 0;
+    int32_t typeID = 0;
+    int32_t classID = 0;
+    int16_t scriptTypeIndex = -1;
+    uint8_t stripped = 0;
+};
+
+struct ExternalFileReference
+{
+    std::string path;
+    uint32_t guid[4] = {};
+    int32_t type = 0;
+};
+
+// A file of engine objects: format version, engine version, build target, the type tree of every
+// class it uses, the object table keyed by path ID, script references and references to other files.
+// Opened read-only; reads one object at a time into an object the persistent manager has produced,
+// with the fastest pass that is safe for the object's class. Reference counted.
+class SerializedFile
+{
+public:
+    static constexpr uint32_t kNewestFormatVersion = 15;
+    static constexpr int kResourceImageCount = 3; // "resG", "res", "resS"
+    static constexpr int32_t kSupportedBuildTarget = 9;
+    static constexpr const char* kExpectedEngineVersion = "5.1.2p3";
+    static constexpr const char* kDefaultResourcesPath = "library/quarn default resources";
+    static constexpr const char* kEditorResourcesPath = "library/quarn editor resources";
+
+    enum OpenResult { kOpenOk = 0, kOpenNewerVersion = 1, kOpenFailed = -1 };
+
+    SerializedFile();
+
+    // Opens the file at the path (or the file embedded at streamOffset of it; streamSize -1 = to the
+    // end). Takes over the resource images (null entries allowed) whatever the result.
+    int Open(const std::string& path, ResourceImage* resourceImages[kResourceImageCount], int32_t cacheBlockSize,
+             uint32_t options, uint32_t streamOffset, int64_t streamSize);
+    // The same over any stream; the file owns the cacher.
+    int OpenFromCacher(std::unique_ptr<CacheReaderBase> cacher, ResourceImage* resourceImages[kResourceImageCount],
+                       uint32_t options, uint32_t streamOffset, int64_t streamSize);
+
+    void Retain() { m_ReferenceCount.fetch_add(1); }
+    // The last release destroys the file.
+    void Release();
+
+    bool HasObject(int64_t pathID) const { return FindObject(pathID) != nullptr; }
+    // The class ID of the object, -1 when the path ID is absent.
+    int32_t GetClassID(int64_t pathID) const;
+    int64_t GetHighestID() const { return m_Objects.empty() ? 0 : m_Objects.back().first; }
+    // Path IDs of the objects whose class can be produced, in table order.
+    void GetAllFileIDs(std::vector<int64_t>& pathIDs) const;
+    bool GetObjectInfo(int64_t pathID, int32_t& classID, LocalIdentifier& scriptReference, MemoryLabel& label) const;
+    // Reads the object's bytes into the object; does nothing when the path ID is absent.
+    void ReadObject(int64_t pathID, int readMode, bool persistent, const TypeTree** storedTree, bool* readByName,
+                    PersistentObject& object);
+    void AddExternalRef(const ExternalFileReference& reference) { m_Externals.push_back(reference); }
+
+    uint32_t GetFormatVersion() const { return m_FormatVersion; }
+    const std::string& GetEngineVersion() const { return m_EngineVersion; }
+    int32_t GetBuildTarget() const { return m_BuildTarget; }
+    bool IsBigEndian() const { return m_Endianness == 1; }
+    bool HasTypeTrees() const { return m_TypeTreesPresent != 0; }
+    uint32_t GetOptions() const { return m_Options; }
+    std::string GetPathName() const;
+    const std::deque<ExternalFileReference>& GetExternals() const { return m_Externals; }
+    const std::vector<LocalIdentifier>& GetScriptTypes() const { return m_ScriptTypes; }
+    const std::vector<std::pair<int64_t, SerializedObjectInfo>>& GetObjects() const { return m_Objects; }
+    const SerializedTypeRecord* GetTypeRecord(int32_t typeID) const;
+    ResourceImage* GetResourceImage(int slot) const { return m_ResourceImages[slot]; }
+
+    // Whether a script reference names the built-in behaviour of the default resources.
+    bool IsBuiltinScriptReference(const LocalIdentifier& script) const;
+
+private:
+    struct MetadataReader;
+
+    ~SerializedFile();
+    SerializedFile(const SerializedFile&) = delete;
+    SerializedFile& operator=(const SerializedFile&) = delete;
+
+    int ReadHeader();
+    bool ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap);
+    bool ReadTypeRecords(MetadataReader& in);
+    bool ReadObjectTable(MetadataReader& in);
+    bool ExtractScriptReferences();
+    void PatchLegacyClassIDs();
+    const SerializedObjectInfo* FindObject(int64_t pathID) const;
+    void ReportLayoutMismatch(int32_t classID, int64_t storedSize, int64_t sizeRead) const;
+
+    std::atomic<int32_t> m_ReferenceCount{1};
+    std::unique_ptr<CacheReaderBase> m_Cacher;
+    uint32_t m_StreamOffset = 0;
+    uint32_t m_StreamSize = 0;
+    uint32_t m_Options = 0;
+    uint32_t m_FormatVersion = 0;
+    uint32_t m_DataOffset = 0;
+    uint32_t m_FileSize = 0;
+    uint32_t m_ObjectLimit = 0;
+    std::string m_EngineVersion;
+    uint8_t m_Endianness = 0;
+    uint8_t m_TypeTreesPresent = 0;
+    int32_t m_BuildTarget = -2;
+    MemoryLabel m_MemoryLabel = kMemBaseObject;
+    std::map<int32_t, SerializedTypeRecord> m_Types;
+    std::vector<std::pair<int64_t, SerializedObjectInfo>> m_Objects;
+    std::vector<LocalIdentifier> m_ScriptTypes;
+    std::deque<ExternalFileReference> m_Externals;
+    ResourceImage* m_ResourceImages[kResourceImageCount] = {};
+};

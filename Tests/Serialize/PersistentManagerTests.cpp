@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Serialize/Internal/CacherFileAccess.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "SerializeTestSupport.h"
+#include "SerializedTestObjects.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+int32_t ResolveThroughManager(int32_t fileID, int64_t pathID)
+{
+    PersistentManager& manager = GetPersistentManager();
+    return manager.LocalIdentifierToInstanceID(manager.GetActiveReadStream(), LocalIdentifier{fileID, pathID});
+}
+
+class PersistentManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreatePersistentManager();
+        m_Model.AddClass(Crate::kClassID, "Crate", [] { return std::make_unique<Crate>(); });
+        m_Model.AddClass(1002, "AbstractThing", nullptr);
+        ObjectReferenceHooks hooks;
+        hooks.localIdentifierToInstanceID = &ResolveThroughManager;
+        SetObjectReferenceHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        SetObjectReferenceHooks(nullptr);
+        CleanupPersistentManager();
+    }
+
+    PersistentManager& Manager() { return GetPersistentManager(); }
+
+    // Writes two crates (path IDs 1 and 2; 2 references 1 in its own file and object 9 of "other.assets").
+    std::string WriteCrateFile(const std::string& name, uint32_t version = 15, bool bigEndian = false, bool typeTrees = true)
+    {
+        SerializedFileWriter writer(version, bigEndian);
+        writer.SetTypeTreesEnabled(typeTrees);
+        int32_t other = writer.AddExternal(ExternalFileReference{"other.assets", {}, 0});
+        writer.MapReference(501, LocalIdentifier{0, 1});
+        writer.MapReference(502, LocalIdentifier{other, 9});
+        for (int i = 1; i <= 2; ++i)
+        {
+            m_Written[i - 1] = Crate();
+            FillCrate(m_Written[i - 1], i);
+            if (i == 2)
+            {
+                m_Written[1].m_Next = PPtr<Crate>(501);
+                m_Written[1].m_Elsewhere = PPtr<Crate>(502);
+            }
+            EXPECT_TRUE(writer.AddObject(i, Crate::kClassID, m_Written[i - 1])) << writer.GetError();
+        }
+        std::string path = m_Folder.Path(name);
+        EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        return path;
+    }
+
+    // Reads one object of a stream into a fresh crate, the way the loading code does.
+    std::unique_ptr<Crate> ReadCrate(const std::string& path, int64_t pathID, bool* byName = nullptr)
+    {
+        PersistentManager& manager = Manager();
+        manager.Lock();
+        int32_t stream = manager.InsertPathName(path, true);
+        SerializedFile* file = manager.StreamForObject(stream, pathID);
+        std::unique_ptr<Crate> crate;
+        if (file != nullptr)
+        {
+            crate = std::make_unique<Crate>();
+            manager.SetActiveReadStream(stream);
+            file->ReadObject(pathID, 0, true, nullptr, byName, *crate);
+            manager.SetActiveReadStream(-1);
+        }
+        manager.Unlock();
+        return crate;
+    }
+
+    FakeObjectModel m_Model;
+    TemporaryFolder m_Folder;
+    Crate m_Written[2];
+};
+}
+
+TEST_F(PersistentManagerTest, ObjectsWrittenByTheToolReadBackForEveryFormatVersionAndByteOrder)
+{
+    // Format 3 is left out: its nested trees keep no alignment flags, so aligned classes cannot use it.
+    for (uint32_t version : {2u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u})
+    {
+        for (bool bigEndian : {false, true})
+        {
+            for (bool typeTrees : {true, false})
+            {
+                if (!typeTrees && version < 7)
+                    continue; // without trees only files that name the engine version are readable
+                std::string name = "v" + std::to_string(version) + (bigEndian ? "b" : "l") + (typeTrees ? "t" : "n");
+                std::string path = WriteCrateFile(name, version, bigEndian, typeTrees);
+                std::vector<int64_t> pathIDs;
+                std::vector<int32_t> classIDs;
+                Manager().GetObjectPathIDsAndClassIDs(path, pathIDs, classIDs);
+                EXPECT_EQ(pathIDs, (std::vector<int64_t>{1, 2})) << name;
+                EXPECT_EQ(classIDs, (std::vector<int32_t>{Crate::kClassID, Crate::kClassID})) << name;
+
+                for (int i = 1; i <= 2; ++i)
+                {
+                    LogCapture log;
+                    bool byName = true;
+                    std::unique_ptr<Crate> back = ReadCrate(path, i, &byName);
+                    ASSERT_NE(back, nullptr) << name;
+                    EXPECT_TRUE(log.Entries().empty()) << name << ": " << log.Entries()[0].message;
+                    EXPECT_FALSE(byName) << name << ": same layout reads with the stream passes";
+                    Crate expected = m_Written[i - 1];
+                    if (i == 2)
+                    {
+                        expected.m_Next = PPtr<Crate>(Manager().PathAndPathIDToInstanceID(path, 1));
+                        expected.m_Elsewhere = PPtr<Crate>(Manager().PathAndPathIDToInstanceID("other.assets", 9));
+                    }
+                    ExpectSameCrate(expected, *back);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PersistentManagerTest, PathsNameStreamsWithoutLetterCase)
+{
+    int32_t first = Manager().InsertPathName("Assets/Level.assets", true);
+    EXPECT_EQ(Manager().InsertPathName("assets/LEVEL.assets", false), first);
+    EXPECT_EQ(Manager().PathNameForStream(first), "Assets/Level.assets");
+    EXPECT_EQ(Manager().InsertPathName("unknown", false), -1);
+    EXPECT_EQ(Manager().InsertPathName("second", true), first + 1);
+}
+
+TEST_F(PersistentManagerTest, PersistentIDsArePositiveEvenAndRaisedAboveTheFloor)
+{
+    InstanceIDRemapper& remapper = Manager().GetRemapper();
+    EXPECT_EQ(Manager().PathAndPathIDToInstanceID("a", 5), 2);
+    EXPECT_EQ(Manager().PathAndPathIDToInstanceID("a", 6), 4);
+    EXPECT_EQ(Manager().PathAndPathIDToInstanceID("a", 5), 2);
+    Manager().RaiseInstanceIDFloors();
+    EXPECT_EQ(m_Model.m_RunTimeCounter, -10000);
+    EXPECT_EQ(Manager().PathAndPathIDToInstanceID("b", 1), 10002);
+    GlobalIdentifier global;
+    ASSERT_TRUE(Manager().InstanceIDToGlobalIdentifier(10002, global));
+    EXPECT_EQ(global, (GlobalIdentifier{Manager().InsertPathName("b", false), 1}));
+    EXPECT_FALSE(Manager().InstanceIDToGlobalIdentifier(3, global));
+    EXPECT_EQ(global, (GlobalIdentifier{-1, 0}));
+
+    remapper.RaiseHighestInstanceID(12000);
+    Manager().RaiseInstanceIDFloors();
+    EXPECT_EQ(Manager().PathAndPathIDToInstanceID("b", 2), 12002);
+    EXPECT_EQ(remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{-1, 4}), 0);
+}
+
+TEST_F(PersistentManagerTest, PreallocatedRangeComputesIDsWithoutTheMaps)
+{
+    InstanceIDRemapper remapper;
+    remapper.RaiseHighestInstanceID(5000);
+    ASSERT_TRUE(remapper.PreallocateIDs(3, {7, 1, 20}));
+    EXPECT_EQ(remapper.GetPreallocatedBase(), 5002);
+    EXPECT_EQ(remapper.GetPreallocatedEnd(), 5042);
+    EXPECT_EQ(remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{3, 7}), 5016);
+    GlobalIdentifier global;
+    ASSERT_TRUE(remapper.InstanceIDToGlobalIdentifier(5016, global));
+    EXPECT_EQ(global, (GlobalIdentifier{3, 7}));
+    // Path IDs beyond the range and other streams still go through the maps.
+    EXPECT_EQ(remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{3, 21}), 5044);
+    EXPECT_EQ(remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{4, 7}), 5046);
+
+    remapper.ClearPreallocatedIDs();
+    EXPECT_FALSE(remapper.InstanceIDToGlobalIdentifier(5016, global));
+    EXPECT_EQ(remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{3, 7}), 5048);
+
+    // Ranges whose IDs would leave 32 bits or go below the base are not made.
+    struct Case
+    {
+        std::vector<int64_t> pathIDs;
+        bool made;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, true},
+        {{}, true},
+        {{int64_t(1) << 32}, false},
+        {{(int64_t(INT32_MAX) - 5048) / 2 + 1}, false},
+        {{(int64_t(INT32_MAX) - 5050) / 2}, true},
+        {{5, -1}, false},
+    };
+    for (const Case& c : cases)
+    {
+        InstanceIDRemapper fresh;
+        fresh.RaiseHighestInstanceID(5048);
+        EXPECT_EQ(fresh.PreallocateIDs(3, c.pathIDs), c.made) << (c.pathIDs.empty() ? 0 : c.pathIDs[0]);
+        if (!c.made)
+        {
+            EXPECT_EQ(fresh.GetHighestInstanceID(), 5048);
+            for (int64_t pathID : c.pathIDs)
+            {
+                int32_t id = fresh.GlobalIdentifierToInstanceID(GlobalIdentifier{3, pathID});
+                EXPECT_GT(id, 5048);
+                EXPECT_EQ(id % 2, 0);
+            }
+        }
+    }
+}
+
+TEST_F(PersistentManagerTest, LocalIdentifiersResolveThroughTheStreamsExternals)
+{
+    SerializedFileWriter writer(15, false);
+    std::string selfPath = m_Folder.Path("self");
+    writer.AddExternal(ExternalFileReference{"other.assets", {}, 0});
+    writer.AddExternal(ExternalFileReference{selfPath, {}, 0}); // names the file itself
+    std::vector<uint8_t> unused;
+    ASSERT_TRUE(writer.WriteFile(selfPath));
+    PersistentManager& manager = Manager();
+    manager.Lock();
+    int32_t self = manager.InsertPathName(selfPath, true);
+    ASSERT_NE(manager.GetStream(self).file, nullptr);
+    int32_t other = manager.InsertPathName("other.assets", false);
+    ASSERT_GE(other, 0);
+
+    EXPECT_EQ(manager.LocalIdentifierToInstanceID(self, LocalIdentifier{1, 0}), 0) << "path ID 0 is no object";
+    EXPECT_EQ(manager.LocalIdentifierToInstanceID(self, LocalIdentifier{7, 3}), 0) << "file ID the stream does not list";
+    EXPECT_EQ(manager.LocalIdentifierToInstanceID(-1, LocalIdentifier{1, 3}), 0) << "outside a read";
+    int32_t own = manager.LocalIdentifierToInstanceID(self, LocalIdentifier{0, 3});
+    EXPECT_EQ(manager.LocalIdentifierToInstanceID(self, LocalIdentifier{2, 3}), own);
+    int32_t external = manager.LocalIdentifierToInstanceID(self, LocalIdentifier{1, 3});
+    EXPECT_EQ(external, manager.PathAndPathIDToInstanceID("other.assets", 3));
+
+    // Writing: the file itself is file ID 0; a stream the file did not list becomes a new external.
+    EXPECT_EQ(manager.InstanceIDToLocalIdentifier(own), (LocalIdentifier{0, 0})) << "no write in progress";
+    manager.SetActiveWriteStream(self);
+    EXPECT_EQ(manager.InstanceIDToLocalIdentifier(own), (LocalIdentifier{0, 3}));
+    EXPECT_EQ(manager.InstanceIDToLocalIdentifier(external), (LocalIdentifier{1, 3}));
+    int32_t third = manager.PathAndPathIDToInstanceID("third.assets", 8);
+    EXPECT_EQ(manager.InstanceIDToLocalIdentifier(third), (LocalIdentifier{3, 8}));
+    EXPECT_EQ(manager.InstanceIDToLocalIdentifier(third), (LocalIdentifier{3, 8}));
+    EXPECT_EQ(manager.GetStream(self).file->GetExternals().back().path, "third.assets");
+    EXPECT_EQ(manager.InstanceIDToLocalIdentifier(12345), (LocalIdentifier{0, 0}));
+    manager.SetActiveWriteStream(-1);
+    manager.Unlock();
+}
+
+TEST_F(PersistentManagerTest, PathRemapsKeepTheFirstTargetAndCanBeRemoved)
+{
+    Manager().SetPathRemap("Library/Thing", "/data/a");
+    Manager().SetPathRemap("library/thing", "/data/b");
+    EXPECT_EQ(Manager().RemapPath("LIBRARY/THING"), "/data/a");
+    Manager().SetPathRemap("library/THING", "");
+    EXPECT_EQ(Manager().RemapPath("relative/thing"), ToCacherAbsolutePath("relative/thing"));
+    EXPECT_EQ(Manager().RemapPath("Library/Thing"), ToCacherAbsolutePath("Library/Thing"));
+
+    std::string real = WriteCrateFile("real");
+    Manager().SetPathRemap("virtual/level", real);
+    EXPECT_NE(ReadCrate("virtual/level", 1), nullptr);
+}
+
+TEST_F(PersistentManagerTest, DestroyedObjectsDisappearAndKeepTheirStreamOpen)
+{
+    std::string path = WriteCrateFile("level");
+    int32_t first = Manager().PathAndPathIDToInstanceID(path, 1);
+    int32_t second = Manager().PathAndPathIDToInstanceID(path, 2);
+    std::unique_ptr<Crate> loaded = ReadCrate(path, 1);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Manager().GetSerializedClassID(first), Crate::kClassID);
+    EXPECT_TRUE(Manager().IsObjectOnDisk(first));
+
+    Manager().MakeObjectUnpersistent(first, 1);
+    std::vector<int64_t> pathIDs;
+    Manager().GetObjectPathIDs(path, pathIDs);
+    EXPECT_EQ(pathIDs, std::vector<int64_t>{2});
+    EXPECT_EQ(ReadCrate(path, 1), nullptr);
+    EXPECT_EQ(Manager().GetSerializedClassID(first), -1);
+    EXPECT_FALSE(Manager().IsObjectOnDisk(first));
+
+    // Mode 0 only forgets the identity: the object gets a new ID and stays listed.
+    Manager().MakeObjectUnpersistent(second, 0);
+    EXPECT_NE(Manager().PathAndPathIDToInstanceID(path, 2), second);
+    pathIDs.clear();
+    Manager().GetObjectPathIDs(path, pathIDs);
+    EXPECT_EQ(pathIDs, std::vector<int64_t>{2});
+
+    LogCapture log;
+    Manager().UnloadUnusedStreams();
+    EXPECT_TRUE(Manager().IsStreamLoaded(path)) << "a stream with destroyed objects stays";
+    Manager().UnloadStream(path, false);
+    EXPECT_FALSE(Manager().IsStreamLoaded(path));
+    EXPECT_EQ(ReadCrate(path, 1), nullptr) << "the destroyed list outlives the unload";
+    EXPECT_NE(ReadCrate(path, 2), nullptr);
+    EXPECT_TRUE(Manager().IsStreamLoaded(path)) << "reopened on demand";
+}
+
+TEST_F(PersistentManagerTest, UnloadingUnusedStreamsReportsWhatWasReleasedAndKept)
+{
+    std::vector<std::string> printed;
+    static std::vector<std::string>* s_Printed = nullptr;
+    s_Printed = &printed;
+    SetPrintHook([](int, const char* format, va_list args) {
+        s_Printed->push_back(FormatToStringV(format, args));
+        return 0;
+    });
+    Manager().UnloadUnusedStreams();
+    std::string a = WriteCrateFile("a");
+    std::string b = WriteCrateFile("b");
+    ReadCrate(a, 1);
+    ReadCrate(b, 1);
+    EXPECT_TRUE(Manager().LoadExternalStream("bundle/c", WriteCrateFile("c"), 0x100, 0, -1));
+    Manager().UnloadUnusedStreams();
+    SetPrintHook(nullptr);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "Unloading 0 Unused Serialized files (Serialized files now loaded: 0)\n");
+    EXPECT_EQ(printed[1], "Unloading 2 Unused Serialized files (Serialized files now loaded: 1)\n");
+    EXPECT_FALSE(Manager().IsStreamLoaded(a));
+    EXPECT_TRUE(Manager().IsStreamLoaded("bundle/c"));
+    EXPECT_TRUE(Manager().IsExternalStream("bundle/c"));
+}
+
+TEST_F(PersistentManagerTest, ExternalStreamsLoadOnceAndUnload)
+{
+    std::string file = WriteCrateFile("bundled");
+    EXPECT_TRUE(Manager().LoadExternalStream("archive:/level", file, 0x100, 0, -1));
+    LogCapture log;
+    EXPECT_FALSE(Manager().LoadExternalStream("archive:/level", file, 0x100, 0, -1));
+    EXPECT_EQ(log.Count("Tryng to load a stream which is already loaded."), 1u);
+    EXPECT_NE(ReadCrate("archive:/level", 2), nullptr);
+    EXPECT_FALSE(Manager().LoadExternalStream("archive:/missing", m_Folder.Path("nothing"), 0x100, 0, -1));
+    Manager().UnloadStream("archive:/level", true);
+    EXPECT_FALSE(Manager().IsExternalStream("archive:/level"));
+    EXPECT_FALSE(Manager().IsStreamLoaded("archive:/level"));
+}
+
+TEST_F(PersistentManagerTest, LoadErrorsNameTheReason)
+{
+    std::string newer = m_Folder.Path("newer");
+    std::vector<uint8_t> bytes;
+    SerializedFileWriter writer(15, false);
+    ASSERT_TRUE(writer.Write(bytes));
+    bytes[11] = 16; // format version 16
+    WriteBytes(newer, bytes);
+    std::string damaged = m_Folder.Path("damaged");
+    bytes[11] = 15;
+    bytes[16] = 7; // endianness
+    WriteBytes(damaged, bytes);
+
+    EXPECT_EQ(Manager().GetLoadError(newer),
+              "Failed to load '" + newer + "' because its serialized file version is higher than what this version of Quarn supports.");
+    EXPECT_EQ(Manager().GetLoadError(damaged), "Unknown error occurred while loading '" + damaged + "'.");
+    EXPECT_EQ(Manager().GetLoadError(m_Folder.Path("absent")), "");
+    EXPECT_EQ(Manager().GetLoadError(WriteCrateFile("fine")), "");
+    EXPECT_FALSE(Manager().IsStreamLoaded(newer));
+}
+
+TEST_F(PersistentManagerTest, ResourceImagesNextToTheFileAreFound)
+{
+    SerializedFileWriter writer(15, false);
+    writer.EnableResourceImage(1);
+    Crate crate;
+    FillCrate(crate, 6);
+    // Without an image in slot 0 the fields that ask for it are written in the object.
+    ASSERT_TRUE(writer.AddObject(1, Crate::kClassID, crate));
+    std::string path = m_Folder.Path("imaged");
+    ASSERT_TRUE(writer.WriteFile(path));
+    std::unique_ptr<Crate> back = ReadCrate(path, 1);
+    ASSERT_NE(back, nullptr);
+    ExpectSameCrate(crate, *back);
+
+    SerializedFileWriter imaged(15, false);
+    imaged.EnableResourceImage(0);
+    ASSERT_TRUE(imaged.AddObject(1, Crate::kClassID, crate));
+    std::string imagedPath = m_Folder.Path("imaged0");
+    ASSERT_TRUE(imaged.WriteFile(imagedPath));
+    LogCapture log;
+    back = ReadCrate(imagedPath, 1);
+    ASSERT_NE(back, nullptr);
+    ExpectSameCrate(crate, *back);
+    EXPECT_TRUE(log.Entries().empty());
+}

@@ -1,0 +1,86 @@
+#include "PersistentTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+FakeObjectModel::FakeObjectModel() { SetPersistentObjectModel(this); }
+
+FakeObjectModel::~FakeObjectModel()
+{
+    if (GetPersistentObjectModel() == this)
+        SetPersistentObjectModel(nullptr);
+}
+
+void FakeObjectModel::AddClass(int32_t classID, const std::string& name,
+                               std::function<std::unique_ptr<TestPersistentObject>()> factory)
+{
+    m_Classes[classID] = ClassEntry{name, std::move(factory)};
+}
+
+bool FakeObjectModel::CanProduceClass(int32_t classID)
+{
+    auto found = m_Classes.find(classID);
+    return found != m_Classes.end() && found->second.factory != nullptr;
+}
+
+bool FakeObjectModel::IsConcreteClass(int32_t classID) { return CanProduceClass(classID); }
+
+std::string FakeObjectModel::ClassIDToName(int32_t classID)
+{
+    auto found = m_Classes.find(classID);
+    return found != m_Classes.end() ? found->second.name : "Unknown";
+}
+
+PersistentObject* FakeObjectModel::ProduceObject(int32_t classID, MemoryLabel)
+{
+    if (!CanProduceClass(classID))
+        return nullptr;
+    m_Unregistered.push_back(m_Classes[classID].factory());
+    return m_Unregistered.back().get();
+}
+
+void FakeObjectModel::RegisterInstanceID(PersistentObject* object, int32_t instanceID)
+{
+    for (auto it = m_Unregistered.begin(); it != m_Unregistered.end(); ++it)
+    {
+        if (it->get() == object)
+        {
+            (*it)->m_InstanceID = instanceID;
+            m_Objects[instanceID] = std::move(*it);
+            m_Unregistered.erase(it);
+            return;
+        }
+    }
+}
+
+PersistentObject* FakeObjectModel::FindObject(int32_t instanceID)
+{
+    auto found = m_Objects.find(instanceID);
+    return found != m_Objects.end() ? found->second.get() : nullptr;
+}
+
+TemporaryFolder::TemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quarn-serialize-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    char* made = mkdtemp(buffer.data());
+    m_Path = made != nullptr ? std::string(made) : std::filesystem::temp_directory_path().string();
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(m_Path, error);
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return;
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/PersistentObjectModel.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+// An object the persistent layer can read into: a test class gets the bookkeeping from here and
+// its passes from DECLARE_TRANSFER_PASSES(override).
+class TestPersistentObject : public PersistentObject
+{
+public:
+    explicit TestPersistentObject(int32_t classID, const char* className) : m_ClassID(classID), m_ClassName(className) {}
+
+    int32_t GetClassID() const override { return m_ClassID; }
+    MemoryLabel GetMemoryLabel() const override { return kMemBaseObject; }
+    TypeTreeRoot GetTypeTreeRoot() override { return TypeTreeRoot{m_ClassName, this, sizeof(*this), nullptr, 0}; }
+    bool IsPersistent() const override { return m_Persistent; }
+    void SetPersistent(bool persistent) override { m_Persistent = persistent; }
+    void SetHideFlags(uint32_t hideFlags) override { m_HideFlags = hideFlags; }
+
+    int32_t m_ClassID;
+    const char* m_ClassName;
+    bool m_Persistent = false;
+    uint32_t m_HideFlags = 0;
+    int32_t m_InstanceID = 0;
+};
+
+// The object model's stand-in: classes registered by ID with a factory, objects kept by instance ID.
+class FakeObjectModel : public PersistentObjectModel
+{
+public:
+    struct ClassEntry
+    {
+        std::string name;
+        std::function<std::unique_ptr<TestPersistentObject>()> factory; // empty for abstract classes
+    };
+
+    FakeObjectModel();
+    ~FakeObjectModel() override;
+
+    void AddClass(int32_t classID, const std::string& name, std::function<std::unique_ptr<TestPersistentObject>()> factory);
+
+    bool CanProduceClass(int32_t classID) override;
+    bool IsConcreteClass(int32_t classID) override;
+    std::string ClassIDToName(int32_t classID) override;
+    PersistentObject* ProduceObject(int32_t classID, MemoryLabel label) override;
+    void RegisterInstanceID(PersistentObject* object, int32_t instanceID) override;
+    PersistentObject* FindObject(int32_t instanceID) override;
+    void ReserveRunTimeInstanceIDs() override { m_RunTimeCounter = std::min(m_RunTimeCounter, -10000); }
+
+    int32_t m_RunTimeCounter = 0;
+
+private:
+    std::map<int32_t, ClassEntry> m_Classes;
+    std::vector<std::unique_ptr<TestPersistentObject>> m_Unregistered;
+    std::map<int32_t, std::unique_ptr<TestPersistentObject>> m_Objects;
+};
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    std::string Path(const std::string& name) const { return m_Path + "/" + name; }
+
+private:
+    std::string m_Path;
+};
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,523 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "SerializeTestSupport.h"
+#include "SerializedTestObjects.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+const char* const kCorrupted = "The file 'MemoryStream' is corrupted! Remove it and launch quarn again!\n[Position out of bounds!]";
+
+// A serialized file opened from bytes in memory; released at the end of the scope.
+class OpenedFile
+{
+public:
+    explicit OpenedFile(std::vector<uint8_t> bytes, uint32_t options = 0, ResourceImage* image0 = nullptr)
+        : m_Bytes(std::move(bytes)), m_File(new SerializedFile())
+    {
+        ResourceImage* images[SerializedFile::kResourceImageCount] = {image0, nullptr, nullptr};
+        m_Result = m_File->OpenFromCacher(std::make_unique<MemoryCacheReader>(m_Bytes), images, options, 0, -1);
+    }
+    ~OpenedFile() { m_File->Release(); }
+
+    int Result() const { return m_Result; }
+    SerializedFile& File() { return *m_File; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    SerializedFile* m_File;
+    int m_Result;
+};
+
+std::vector<uint8_t> WriteCrates(uint32_t version, bool bigEndian, bool typeTrees = true, int count = 2)
+{
+    SerializedFileWriter writer(version, bigEndian);
+    writer.SetTypeTreesEnabled(typeTrees);
+    for (int i = 1; i <= count; ++i)
+    {
+        Crate crate;
+        FillCrate(crate, i);
+        EXPECT_TRUE(writer.AddObject(i, Crate::kClassID, crate)) << writer.GetError();
+    }
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(writer.Write(bytes)) << writer.GetError();
+    return bytes;
+}
+
+void PutBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = uint8_t(value >> (24 - 8 * i));
+}
+
+// A script component whose script reference follows an aligned bool and a short.
+class Behaviour : public TestPersistentObject
+{
+public:
+    DECLARE_TRANSFER_PASSES(override)
+    Behaviour() : TestPersistentObject(114, "ScriptBehaviour") {}
+    bool m_Enabled = true;
+    int16_t m_Order = 3;
+    PPtr<Crate> m_Script;
+};
+
+template<class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Enabled, "m_Enabled");
+    transfer.Align();
+    transfer.Transfer(m_Order, "m_Order");
+    transfer.Align();
+    transfer.Transfer(m_Script, "m_Script");
+}
+IMPLEMENT_TRANSFER_PASSES(Behaviour)
+
+class SerializedFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterPrimitiveConverters();
+        m_Model.AddClass(Crate::kClassID, "Crate", [] { return std::make_unique<Crate>(); });
+    }
+    void TearDown() override { ClearTypeConverters(); }
+
+    FakeObjectModel m_Model;
+};
+}
+
+TEST_F(SerializedFileTest, HeaderChecksRefuseDamagedAndNewerFiles)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        int expected;
+    };
+    const Case cases[] = {
+        {"intact", [](std::vector<uint8_t>&) {}, 0},
+        {"newer format", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 16); }, 1},
+        {"format 1", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 1); }, -1},
+        {"file size one past the stream", [](std::vector<uint8_t>& b) { PutBigEndian(b, 4, uint32_t(b.size() + 1)); }, -1},
+        {"metadata size of all ones", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, 0xFFFFFFFFu); }, -1},
+        {"metadata larger than the file", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, uint32_t(b.size())); }, -1},
+        {"data offset past the file", [](std::vector<uint8_t>& b) { PutBigEndian(b, 12, uint32_t(b.size() + 1)); }, -1},
+        {"endianness 2", [](std::vector<uint8_t>& b) { b[16] = 2; }, -1},
+        {"shorter than a header", [](std::vector<uint8_t>& b) { b.resize(19); }, -1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = WriteCrates(9, false);
+        c.damage(bytes);
+        LogCapture log;
+        OpenedFile file(bytes);
+        EXPECT_EQ(file.Result(), c.expected) << c.what;
+    }
+}
+
+TEST_F(SerializedFileTest, EveryTruncationAndEveryDamagedMetadataByteIsSurvived)
+{
+    // Each prefix of the file and each metadata byte set to 0xFF: the open fails or succeeds, and
+    // every object of a file that opens still reads without a crash.
+    for (uint32_t version : {8u, 10u, 15u})
+    {
+        for (bool bigEndian : {false, true})
+        {
+            std::vector<uint8_t> bytes = WriteCrates(version, bigEndian);
+            std::vector<std::vector<uint8_t>> variants;
+            for (size_t length = 0; length < bytes.size(); length += 7)
+                variants.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));
+            for (size_t at = 0; at < bytes.size(); ++at)
+            {
+                variants.push_back(bytes);
+                variants.back()[at] ^= 0xFF;
+            }
+            for (const std::vector<uint8_t>& variant : variants)
+            {
+                LogCapture log;
+                OpenedFile file(variant);
+                if (file.Result() != 0)
+                    continue;
+                for (const auto& [pathID, info] : file.File().GetObjects())
+                {
+                    Crate crate;
+                    file.File().ReadObject(pathID, 0, true, nullptr, nullptr, crate);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SerializedFileTest, EngineVersionMattersOnlyForFilesWithoutTypeTrees)
+{
+    struct Case
+    {
+        const char* text;
+        bool typeTrees;
+        int objects;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"5.1.2p3", false, 2, true},
+        {"5.1.2p4", false, 2, false},
+        {"anything\n2", false, 2, true},
+        {"anything\n3", false, 2, false},
+        {"4.0.0", true, 2, true},
+        {"4.0.0", false, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFileWriter writer(15, false);
+        writer.SetTypeTreesEnabled(c.typeTrees);
+        writer.SetEngineVersion(c.text);
+        for (int i = 1; i <= c.objects; ++i)
+        {
+            Crate crate;
+            writer.AddObject(i, Crate::kClassID, crate);
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.Write(bytes));
+        LogCapture log;
+        OpenedFile file(bytes);
+        EXPECT_EQ(file.Result(), c.accepted ? 0 : -1) << c.text;
+        std::string message = std::string("Invalid serialized file version. File: \"MemoryStream\". Expected version: 5.1.2p3. "
+                                           "Actual version: ") + c.text + ".";
+        EXPECT_EQ(log.Count(message), c.accepted ? 0u : 1u) << c.text;
+    }
+}
+
+TEST_F(SerializedFileTest, OtherBuildTargetsAreRefused)
+{
+    SerializedFileWriter writer(15, false);
+    writer.SetBuildTarget(13);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.Write(bytes));
+    LogCapture log;
+    OpenedFile file(bytes);
+    EXPECT_EQ(file.Result(), -1);
+    EXPECT_EQ(log.Count("The file can not be loaded because it was created for another build target that is not compatible "
+                        "with this platform.\nPlease make sure to build AssetBundles using the build target platform that "
+                        "it is used by.\nFile's Build target is: 13\n"),
+              1u);
+}
+
+TEST_F(SerializedFileTest, PathIDsReadAtEveryMetadataAlignment)
+{
+    // Engine texts of four lengths put the 64-bit path IDs at every offset modulo 4.
+    for (const char* text : {"", "a", "ab", "abc"})
+    {
+        SerializedFileWriter writer(14, false);
+        writer.SetEngineVersion(text);
+        Crate crate;
+        for (int64_t pathID : {int64_t(-3), int64_t(5), int64_t(1) << 40})
+            ASSERT_TRUE(writer.AddObject(pathID, Crate::kClassID, crate));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.Write(bytes));
+        OpenedFile file(bytes);
+        ASSERT_EQ(file.Result(), 0);
+        EXPECT_TRUE(file.File().HasObject(int64_t(1) << 40));
+        EXPECT_TRUE(file.File().HasObject(-3));
+        EXPECT_EQ(file.File().GetHighestID(), int64_t(1) << 40);
+    }
+
+    SerializedFileWriter narrow(13, false);
+    Crate crate;
+    EXPECT_FALSE(narrow.AddObject(int64_t(1) << 40, Crate::kClassID, crate)) << "13 stores 32-bit path IDs";
+    EXPECT_TRUE(narrow.AddObject(-7, Crate::kClassID, crate));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(narrow.Write(bytes));
+    OpenedFile file(bytes);
+    ASSERT_EQ(file.Result(), 0);
+    EXPECT_TRUE(file.File().HasObject(-7));
+}
+
+TEST_F(SerializedFileTest, LegacyClassIDsArePatched)
+{
+    SerializedFileWriter writer(15, false);
+    writer.SetTypeTreesEnabled(false);
+    ExternalFileReference builtin;
+    builtin.guid[2] = 14;
+    builtin.path = "resources/anything";
+    int32_t builtinFile = writer.AddExternal(builtin);
+    ExternalFileReference byPath;
+    byPath.path = SerializedFile::kDefaultResourcesPath;
+    int32_t byPathFile = writer.AddExternal(byPath);
+    ExternalFileReference other;
+    other.path = "scripts";
+    int32_t otherFile = writer.AddExternal(other);
+
+    struct Case
+    {
+        int32_t stored;
+        LocalIdentifier script; // fileID -1: none
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {241, {-1, 0}, 240},         {243, {-1, 0}, 273},           {245, {-1, 0}, 272},
+        {1012, {-1, 0}, 1011},       {114, {builtinFile, 12000}, 218}, {114, {byPathFile, 12000}, 218},
+        {114, {otherFile, 12000}, 114}, {114, {builtinFile, 11999}, 114}, {1001, {-1, 0}, 1001},
+    };
+    int64_t pathID = 1;
+    for (const Case& c : cases)
+    {
+        SerializedObjectOptions options;
+        if (c.script.fileID >= 0)
+            options.scriptTypeIndex = writer.AddScriptType(c.script);
+        ASSERT_TRUE(writer.AddObjectData(pathID++, c.stored, {0, 0, 0, 0}, nullptr, options));
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+    OpenedFile file(bytes);
+    ASSERT_EQ(file.Result(), 0);
+    pathID = 1;
+    for (const Case& c : cases)
+        EXPECT_EQ(file.File().GetClassID(pathID++), c.expected) << c.stored;
+    EXPECT_EQ(file.File().GetClassID(999), -1);
+}
+
+TEST_F(SerializedFileTest, OldFilesFindScriptReferencesInTheObjectData)
+{
+    // Format 10 stores no script index: it comes from the "m_Script" field found through the tree.
+    SerializedFileWriter writer(10, true);
+    writer.MapReference(55, LocalIdentifier{1, 12000});
+    writer.MapReference(56, LocalIdentifier{2, 40});
+    ExternalFileReference builtin;
+    builtin.path = SerializedFile::kDefaultResourcesPath;
+    writer.AddExternal(builtin);
+    writer.AddExternal(ExternalFileReference{"scripts", {}, 0});
+    Behaviour builtinScript, ownScript, sameScript;
+    builtinScript.m_Script = PPtr<Crate>(55);
+    ownScript.m_Script = PPtr<Crate>(56);
+    sameScript.m_Script = PPtr<Crate>(56);
+    ASSERT_TRUE(writer.AddObject(1, 114, builtinScript));
+    ASSERT_TRUE(writer.AddObject(2, 114, ownScript));
+    ASSERT_TRUE(writer.AddObject(3, 114, sameScript));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+
+    OpenedFile file(bytes);
+    ASSERT_EQ(file.Result(), 0);
+    EXPECT_EQ(file.File().GetClassID(1), 218);
+    EXPECT_EQ(file.File().GetClassID(2), 114);
+    int32_t classID = 0;
+    LocalIdentifier script;
+    MemoryLabel label;
+    ASSERT_TRUE(file.File().GetObjectInfo(3, classID, script, label));
+    EXPECT_EQ(script, (LocalIdentifier{2, 40}));
+    ASSERT_EQ(file.File().GetScriptTypes().size(), 2u) << "equal references share one entry";
+}
+
+TEST_F(SerializedFileTest, ScriptReferenceBehindAVariableSizeFieldFailsTheOpen)
+{
+    TypeTree tree;
+    tree.GetNode(0).m_Name = tree.InternString("Base");
+    tree.GetNode(0).m_Type = tree.InternString("ScriptBehaviour");
+    tree.GetNode(0).m_ByteSize = -1;
+    TypeTreeIterator name = tree.AddChildNode(tree.Root());
+    tree.GetNode(name).m_Name = tree.InternString("m_Name");
+    tree.GetNode(name).m_Type = tree.InternString("string");
+    tree.GetNode(name).m_ByteSize = -1;
+    TypeTreeIterator script = tree.AddChildNode(tree.Root());
+    tree.GetNode(script).m_Name = tree.InternString("m_Script");
+    tree.GetNode(script).m_Type = tree.InternString("PPtr<ScriptAsset>");
+    tree.GetNode(script).m_ByteSize = 12;
+    SerializedFileWriter writer(9, false);
+    ASSERT_TRUE(writer.AddObjectData(1, 114, std::vector<uint8_t>(16, 0), &tree));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.Write(bytes));
+    LogCapture log;
+    OpenedFile file(bytes);
+    EXPECT_EQ(file.Result(), -1);
+    EXPECT_EQ(log.Count("Script extraction failure"), 1u);
+}
+
+TEST_F(SerializedFileTest, ReadObjectChoosesThePassByLayoutAndByteOrder)
+{
+    struct Case
+    {
+        bool bigEndian;
+        bool typeTrees;
+        bool otherLayout;
+        bool otherTypeID;
+        bool byName;
+    };
+    const Case cases[] = {
+        {false, true, false, false, false}, {true, true, false, false, false}, {false, false, false, false, false},
+        {true, false, false, false, false}, {false, true, true, false, true},  {true, true, true, false, true},
+        {false, true, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFileWriter writer(15, c.bigEndian);
+        writer.SetTypeTreesEnabled(c.typeTrees);
+        Crate stored;
+        FillCrate(stored, 4);
+        SerializedObjectOptions options;
+        if (c.otherTypeID)
+            options.typeID = -3;
+        if (c.otherLayout)
+        {
+            CrateWithLid lid;
+            lid.m_Count = stored.m_Count;
+            lid.m_Name = stored.m_Name;
+            lid.m_Lid = 8;
+            lid.m_Latch = stored.m_Latch;
+            ASSERT_TRUE(writer.AddObject(1, Crate::kClassID, lid, options));
+        }
+        else
+            ASSERT_TRUE(writer.AddObject(1, Crate::kClassID, stored, options));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.Write(bytes));
+        OpenedFile file(bytes);
+        ASSERT_EQ(file.Result(), 0);
+
+        for (int read = 0; read < 2; ++read) // the layout state is kept for the second read
+        {
+            Crate back;
+            bool byName = !c.byName;
+            const TypeTree* tree = nullptr;
+            LogCapture log;
+            file.File().ReadObject(1, 0, true, &tree, &byName, back);
+            EXPECT_EQ(byName, c.byName);
+            EXPECT_EQ(tree != nullptr, c.typeTrees);
+            EXPECT_TRUE(back.IsPersistent());
+            EXPECT_TRUE(log.Entries().empty());
+            EXPECT_EQ(back.m_Count, stored.m_Count);
+            EXPECT_EQ(back.m_Name, stored.m_Name);
+            EXPECT_EQ(back.m_Latch, stored.m_Latch);
+            if (!c.otherLayout)
+                ExpectSameCrate(stored, back);
+        }
+    }
+}
+
+TEST_F(SerializedFileTest, SizeMismatchesAreReportedForTheStreamPassesAndForReadingPastTheObject)
+{
+    Crate stored;
+    FillCrate(stored, 2);
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(WriteObjectToVector(stored, data, kTransferFileLocalReferences));
+    TypeTree tree;
+    GenerateTypeTree(stored, tree);
+    int32_t size = int32_t(data.size());
+
+    struct Case
+    {
+        int32_t classID;
+        bool typeTrees;
+        int extraBytes; // > 0: the stored object is longer than what the class reads; < 0: shorter
+        std::string message;
+    };
+    const Case cases[] = {
+        {114, false, 4,
+         "A script behaviour has a different serialization layout when loading. (Read " + std::to_string(size) +
+             " bytes but expected " + std::to_string(size + 4) +
+             " bytes)\nDid you #ifdef QUARN_EDITOR a section of your serialized properties in any of your scripts?"},
+        {Crate::kClassID, false, 4,
+         "Mismatched serialization in the builtin class 'Crate'. (Read " + std::to_string(size) + " bytes but expected " +
+             std::to_string(size + 4) + " bytes)"},
+        {Crate::kClassID, true, 4, ""}, // a read by name that stops short reports nothing
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFileWriter writer(15, false);
+        writer.SetTypeTreesEnabled(c.typeTrees);
+        std::vector<uint8_t> bytes = data;
+        bytes.resize(bytes.size() + size_t(c.extraBytes), 0);
+        SerializedObjectOptions options;
+        options.typeID = c.typeTrees ? -1 : c.classID; // a negative type ID is always read by name
+        ASSERT_TRUE(writer.AddObjectData(1, c.classID, bytes, c.typeTrees ? &tree : nullptr, options));
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(writer.Write(file));
+        OpenedFile opened(file);
+        ASSERT_EQ(opened.Result(), 0);
+        Crate back(c.classID);
+        LogCapture log;
+        opened.File().ReadObject(1, 0, false, nullptr, nullptr, back);
+        if (c.message.empty())
+            EXPECT_TRUE(log.Entries().empty());
+        else
+            EXPECT_EQ(log.Count(c.message), 1u);
+        ExpectSameCrate(stored, back);
+    }
+
+    // A stored tree that describes more bytes than the object has: reading by name runs past it.
+    SerializedFileWriter writer(15, false);
+    std::vector<uint8_t> shortData(data.begin(), data.end() - 8);
+    SerializedObjectOptions options;
+    options.typeID = -1;
+    ASSERT_TRUE(writer.AddObjectData(1, Crate::kClassID, shortData, &tree, options));
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(writer.Write(file));
+    OpenedFile opened(file);
+    ASSERT_EQ(opened.Result(), 0);
+    Crate back;
+    LogCapture log;
+    opened.File().ReadObject(1, 0, false, nullptr, nullptr, back);
+    EXPECT_GE(log.Count(kCorrupted), 1u);
+    size_t mismatches = 0;
+    for (const LogCapture::Entry& entry : log.Entries())
+        mismatches += entry.message.rfind("Mismatched serialization in the builtin class 'Crate'.", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(mismatches, 1u);
+}
+
+TEST_F(SerializedFileTest, ResourceImageFieldsAreCopiedInAfterABoundsCheck)
+{
+    for (bool bigEndian : {false, true})
+    {
+        SerializedFileWriter writer(15, bigEndian);
+        writer.EnableResourceImage(0);
+        Crate stored;
+        FillCrate(stored, 3);
+        ASSERT_TRUE(writer.AddObject(1, Crate::kClassID, stored));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.Write(bytes));
+        std::vector<uint8_t> image = writer.GetResourceImage(0);
+        ASSERT_GE(image.size(), stored.m_Label.size() + 12);
+
+        {
+            OpenedFile file(bytes, 0, new ResourceImage("crates.resG", image));
+            ASSERT_EQ(file.Result(), 0);
+            Crate back;
+            LogCapture log;
+            file.File().ReadObject(1, 0, true, nullptr, nullptr, back);
+            ExpectSameCrate(stored, back);
+            EXPECT_TRUE(log.Entries().empty());
+        }
+        {
+            // The image is shorter than the ranges the object stores.
+            OpenedFile file(bytes, 0, new ResourceImage("crates.resG", std::vector<uint8_t>(4, 0)));
+            ASSERT_EQ(file.Result(), 0);
+            Crate back;
+            back.m_Label = "before";
+            LogCapture log;
+            file.File().ReadObject(1, 0, true, nullptr, nullptr, back);
+            EXPECT_EQ(back.m_Label, "before");
+            EXPECT_TRUE(back.m_Samples.empty());
+            EXPECT_EQ(log.Count("Resource image for 'MemoryStream' couldn't be loaded!"), 2u);
+            EXPECT_EQ(back.m_Tags, stored.m_Tags) << "the fields after them still read";
+        }
+    }
+}
+
+TEST_F(SerializedFileTest, BuiltinResourceFilesSkipTheVersionCheckAndHideTheirObjects)
+{
+    std::vector<uint8_t> bytes;
+    SerializedFileWriter writer(15, false);
+    writer.SetTypeTreesEnabled(false);
+    writer.SetEngineVersion("1.0");
+    Crate crate;
+    ASSERT_TRUE(writer.AddObject(1, Crate::kClassID, crate));
+    ASSERT_TRUE(writer.Write(bytes));
+    OpenedFile file(bytes, kTransferBuiltinResourceFile);
+    ASSERT_EQ(file.Result(), 0);
+    Crate back;
+    file.File().ReadObject(1, 0, true, nullptr, nullptr, back);
+    EXPECT_EQ(back.m_HideFlags, 0x3Fu);
+}
