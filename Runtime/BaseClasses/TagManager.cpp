@@ -50,6 +50,11 @@ void TransferStringList(TransferFunction& transfer, std::vector<std::string>& li
         transfer.EndArrayField();
         transfer.EndField();
     }
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeReader>)
+    {
+        // The stored tree knows the padding: read the list by name.
+        transfer.Transfer(list, name, metaFlags);
+    }
     else if constexpr (std::is_same_v<TransferFunction, SerializedWriter>)
     {
         transfer.WritePrimitive(static_cast<int32_t>(list.size()));

@@ -124,6 +124,8 @@ void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
 template<class T>
 void AnimationCurveTpl<T>::TransferWrite(SerializedWriter& transfer) { Transfer(transfer); }
 template<class T>
+void AnimationCurveTpl<T>::TransferReadByName(TypeTreeReader& transfer) { Transfer(transfer); }
+template<class T>
 void AnimationCurveTpl<T>::TransferRead(SerializedReader& transfer) { Transfer(transfer); }
 template<class T>
 void AnimationCurveTpl<T>::TransferReadSwapped(SerializedSwapReader& transfer) { Transfer(transfer); }
@@ -550,7 +552,8 @@ template class AnimationCurveTpl<Quaternionf>;
     template void AnimationCurveTpl<Value>::Transfer<SerializedReader>(SerializedReader&);       \
     template void AnimationCurveTpl<Value>::Transfer<SerializedSwapReader>(SerializedSwapReader&); \
     template void AnimationCurveTpl<Value>::Transfer<TypeTreeBuilder>(TypeTreeBuilder&);         \
-    template void AnimationCurveTpl<Value>::Transfer<PPtrRemapper>(PPtrRemapper&);
+    template void AnimationCurveTpl<Value>::Transfer<PPtrRemapper>(PPtrRemapper&);               \
+    template void AnimationCurveTpl<Value>::Transfer<TypeTreeReader>(TypeTreeReader&);
 
 INSTANTIATE_CURVE_TRANSFER(float)
 INSTANTIATE_CURVE_TRANSFER(Vector3f)

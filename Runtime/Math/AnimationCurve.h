@@ -12,6 +12,7 @@ class SerializedSwapReader;
 class SerializedWriter;
 class PPtrRemapper;
 class TypeTreeBuilder;
+class TypeTreeReader;
 
 // One key of a curve: a time, a value and the slopes on either side of it. A slope of +infinity
 // marks a step: the segment it belongs to holds the left key's value.
@@ -92,6 +93,7 @@ public:
     void TransferReadSwapped(SerializedSwapReader& transfer);
     void TransferTypeTree(TypeTreeBuilder& transfer);
     void TransferRemapReferences(PPtrRemapper& transfer);
+    void TransferReadByName(TypeTreeReader& transfer);
 
     int GetKeyCount() const { return int(m_Curve.size()); }
     const KeyframeType& GetKey(int index) const { return m_Curve[size_t(index)]; }

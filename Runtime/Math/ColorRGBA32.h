@@ -28,7 +28,22 @@ struct ColorRGBA32
     {
         transfer.SetFieldVersion(2);
         uint8_t bytes[4] = {r, g, b, a};
-        if constexpr (requires { transfer.GetCursor().Read(bytes, sizeof(bytes)); })
+        if constexpr (requires { transfer.ConvertsByteOrder(); })
+        {
+            // Read by name as the stored "unsigned int": undo the reader's byte reversal so the
+            // bytes keep their r, g, b, a order; a missing field leaves the colour as it is.
+            uint32_t packed = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+            if (transfer.ConvertsByteOrder())
+                packed = __builtin_bswap32(packed);
+            transfer.Transfer(packed, "rgba");
+            if (transfer.ConvertsByteOrder())
+                packed = __builtin_bswap32(packed);
+            r = uint8_t(packed);
+            g = uint8_t(packed >> 8);
+            b = uint8_t(packed >> 16);
+            a = uint8_t(packed >> 24);
+        }
+        else if constexpr (requires { transfer.GetCursor().Read(bytes, sizeof(bytes)); })
         {
             transfer.GetCursor().Read(bytes, sizeof(bytes));
             r = bytes[0];

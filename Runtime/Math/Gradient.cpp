@@ -80,3 +80,4 @@ template void GradientNEW::Transfer<SerializedReader>(SerializedReader&);
 template void GradientNEW::Transfer<SerializedSwapReader>(SerializedSwapReader&);
 template void GradientNEW::Transfer<TypeTreeBuilder>(TypeTreeBuilder&);
 template void GradientNEW::Transfer<PPtrRemapper>(PPtrRemapper&);
+template void GradientNEW::Transfer<TypeTreeReader>(TypeTreeReader&);

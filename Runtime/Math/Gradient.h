@@ -8,6 +8,7 @@ class SerializedReader;
 class SerializedSwapReader;
 class SerializedWriter;
 class PPtrRemapper;
+class TypeTreeReader;
 class TypeTreeBuilder;
 
 // The engine's colour gradient: up to eight colour keys and up to eight alpha keys over a time
@@ -38,6 +39,7 @@ public:
     void TransferReadSwapped(SerializedSwapReader& transfer);
     void TransferTypeTree(TypeTreeBuilder& transfer);
     void TransferRemapReferences(PPtrRemapper& transfer);
+    void TransferReadByName(TypeTreeReader& transfer);
 
     // A colour count below 2 becomes 2 with key 1 taking key 0's r, g, b and the colour times 0 and
     // 65535; the same for the alpha count, the alphas and the alpha times. A stored count above 8

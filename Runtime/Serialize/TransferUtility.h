@@ -57,7 +57,8 @@ public:                                                                         
     template void Class::Transfer(SerializedReader& transfer);       \
     template void Class::Transfer(PPtrRemapper& transfer);           \
     template void Class::Transfer(TypeTreeBuilder& transfer);        \
-    template void Class::Transfer(SerializedSwapReader& transfer);
+    template void Class::Transfer(SerializedSwapReader& transfer);  \
+    template void Class::Transfer(TypeTreeReader& transfer);
 
 // Where the type-tree pass finds an object's fields: the class name of the root and the address
 // ranges whose fields get byte offsets (the native object, and a script instance for script components).

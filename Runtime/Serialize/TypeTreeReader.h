@@ -2,6 +2,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -46,6 +47,8 @@ public:
     ~TypeTreeReader();
 
     bool IsReading() const { return true; }
+    // True for data of the other byte order: stored values are byte-reversed as they are read.
+    bool ConvertsByteOrder() const { return (m_Flags & kTransferSwapByteOrder) != 0; }
     BlockCursorReader& GetCursor() { return m_Cursor; }
     // A table of old field names consulted before the global one (not owned).
     void SetRenamedFieldTable(const RenamedFieldTable* table) { m_RenamedFields = table; }
@@ -118,6 +121,8 @@ private:
             return "vector";
         else if constexpr (IsMap<T>::value)
             return "map";
+        else if constexpr (IsSet<T>::value)
+            return "set";
         else if constexpr (IsPair<T>::value)
             return "pair";
         else
@@ -131,6 +136,8 @@ private:
     template<class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
     template<class T> struct IsMap : std::false_type {};
     template<class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+    template<class T> struct IsSet : std::false_type {};
+    template<class K, class C, class A> struct IsSet<std::set<K, C, A>> : std::true_type {};
     template<class T> struct IsPair : std::false_type {};
     template<class A, class B> struct IsPair<std::pair<A, B>> : std::true_type {};
 
@@ -179,6 +186,23 @@ private:
             ReadElements(elements.data(), count);
             for (auto& element : elements)
                 data.insert_or_assign(std::move(element.first), std::move(element.second));
+        }
+        EndArrayField();
+    }
+    template<class K, class C, class A>
+    void ReadOpenField(std::set<K, C, A>& data)
+    {
+        int32_t count = 0;
+        if (!BeginArrayField("Array", "Array", count))
+            return;
+        data.clear();
+        if (CheckElementCount(count))
+        {
+            std::vector<K> elements;
+            elements.resize(size_t(count));
+            ReadElements(elements.data(), count);
+            for (auto& element : elements)
+                data.insert(std::move(element));
         }
         EndArrayField();
     }

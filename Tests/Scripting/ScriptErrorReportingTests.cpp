@@ -85,6 +85,7 @@ std::exception_ptr Thrown(const System::Exception& exception)
     {
         return std::current_exception();
     }
+    return nullptr; // Throw always throws
 }
 
 TEST_F(ScriptStackTraces, ScriptExceptionsAreLoggedAsExceptionEntries)
