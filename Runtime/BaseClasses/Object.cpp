@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/PersistenceBridge.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
@@ -62,10 +63,12 @@ void StartObjectModel(void*)
     void* memory = AllocateWithLabel(sizeof(InstanceIDMap), kMemBaseObject, alignof(InstanceIDMap), "", __LINE__);
     g_InstanceIDMap = new (memory) InstanceIDMap(kInitialInstanceIDMapBuckets);
     InstallSerializationHooks();
+    InstallPersistenceBridge();
 }
 
 void StopObjectModel(void*)
 {
+    RemovePersistenceBridge();
     SetObjectReferenceHooks(nullptr);
     SetPooledNameCommonStrings(nullptr);
     if (g_InstanceIDMap != nullptr)

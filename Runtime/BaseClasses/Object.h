@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Serialize/PersistentObjectModel.h"
 
 // The transfer kinds of the six serialization passes; the serialization layer defines them.
 class SerializedWriter;
@@ -54,7 +55,10 @@ public:                                                              \
 // objects, the persistent manager for objects of serialized files), which caches its ClassID and enters
 // it in the instance-ID map, and is destroyed through DestroyObjectNow or the deletion functions below,
 // which unregister it before destructing and freeing it under its own memory label.
-class Object
+//
+// The serialized-file reader sees objects as PersistentObject: the class, label, type-tree root,
+// persistent and hide-flag bits and the six passes below are what it reads through.
+class Object : public PersistentObject
 {
 public:
     static constexpr int32_t kClassID = ClassIDs::Object;
@@ -73,7 +77,7 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    virtual ~Object();
+    ~Object() override;
     // Called while the object is unregistered: it has left the instance-ID map but still has its ID.
     virtual void ReleaseBeforeDestroy();
     virtual void PostLoad(int32_t loadMode);
@@ -84,21 +88,21 @@ public:
     virtual const char* GetName() const;
     virtual void SetName(const char* name);
     virtual bool AssetFlag() const;
-    virtual void SetHideFlags(uint32_t hideFlags);
+    void SetHideFlags(uint32_t hideFlags) override;
     virtual size_t GetExtraMemoryUsage() const;
-    virtual int32_t GetClassID() const;
+    int32_t GetClassID() const override;
     // With a wrapper: keeps it alive through a strong handle. With null: clears the wrapper's native
     // pointer and frees the handle.
     virtual void AttachScriptingWrapper(void* wrapper);
     virtual bool IsScriptComponent() const;
 
     // The serialization passes. A derived class's pass visits its base part first.
-    virtual void TransferWrite(SerializedWriter& transfer);
-    virtual void TransferRead(SerializedReader& transfer);
-    virtual void TransferRemapReferences(PPtrRemapper& transfer);
-    virtual void TransferTypeTree(TypeTreeBuilder& transfer);
-    virtual void TransferReadSwapped(SerializedSwapReader& transfer);
-    virtual void TransferReadByName(TypeTreeReader& transfer);
+    void TransferWrite(SerializedWriter& transfer) override;
+    void TransferRead(SerializedReader& transfer) override;
+    void TransferRemapReferences(PPtrRemapper& transfer) override;
+    void TransferTypeTree(TypeTreeBuilder& transfer) override;
+    void TransferReadSwapped(SerializedSwapReader& transfer) override;
+    void TransferReadByName(TypeTreeReader& transfer) override;
     // The transfer routine of the Object part: it has no serialized fields. Derived routines call
     // their base's first.
     template<class TransferFunction>
@@ -106,16 +110,16 @@ public:
 
     // What the serialization helpers ask of an object: the type-tree root (the registered class name
     // and size) and the label for what a read pass allocates for it.
-    TypeTreeRoot GetTypeTreeRoot() const;
-    MemoryLabel GetMemoryLabel() const { return static_cast<MemoryLabel>(m_Flags & kMemoryLabelMask); }
+    TypeTreeRoot GetTypeTreeRoot() const override;
+    MemoryLabel GetMemoryLabel() const override { return static_cast<MemoryLabel>(m_Flags & kMemoryLabelMask); }
 
     int32_t GetInstanceID() const { return m_InstanceID; }
     // For the persistent manager, which sets positive IDs before RegisterWithExistingInstanceID.
     void SetInstanceID(int32_t instanceID) { m_InstanceID = instanceID; }
     uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetHideFlags() const { return (m_Flags & kHideFlagsMask) >> kHideFlagsShift; }
-    bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
-    void SetPersistent(bool persistent);
+    bool IsPersistent() const override { return (m_Flags & kPersistentBit) != 0; }
+    void SetPersistent(bool persistent) override;
     // The ClassID cached when the object was registered; nothing reads it before that.
     int32_t GetCachedClassID() const { return static_cast<int32_t>(m_Flags >> kCachedClassIDShift); }
     void CacheClassID();

@@ -1,5 +1,6 @@
 #include "Runtime/Files/AsyncReadManager.h"
 
+#include <atomic>
 #include <new>
 
 #include "Runtime/Core/Log.h"
@@ -8,7 +9,15 @@
 
 namespace
 {
-AsyncReadManager* g_AsyncReadManager = nullptr;
+// Read from any thread; set and cleared only under ReaderLifeLock, so that a reader started on first
+// use from two threads at once is started once.
+std::atomic<AsyncReadManager*> g_AsyncReadManager{nullptr};
+
+Mutex& ReaderLifeLock()
+{
+    static Mutex lock;
+    return lock;
+}
 
 // The status is written under the manager's lock; WaitForCompletion peeks at it without the
 // lock only to decide whether to take it.
@@ -205,20 +214,21 @@ void AsyncReadManager::CloseCachedFile(CachedFile& slot)
 
 void StartAsyncReader()
 {
-    if (g_AsyncReadManager != nullptr)
+    Mutex::AutoLock lock(ReaderLifeLock());
+    if (g_AsyncReadManager.load() != nullptr)
         return;
     void* memory = AllocateWithLabel(sizeof(AsyncReadManager), kMemDefault, alignof(AsyncReadManager), "", __LINE__);
-    g_AsyncReadManager = new (memory) AsyncReadManager();
+    g_AsyncReadManager.store(new (memory) AsyncReadManager());
 }
 
 void StopAsyncReader()
 {
-    AsyncReadManager* manager = g_AsyncReadManager;
+    Mutex::AutoLock lock(ReaderLifeLock());
+    AsyncReadManager* manager = g_AsyncReadManager.exchange(nullptr);
     if (manager == nullptr)
         return;
-    g_AsyncReadManager = nullptr;
     manager->~AsyncReadManager();
     FreeWithLabel(manager, kMemDefault);
 }
 
-AsyncReadManager* GetAsyncReadManager() { return g_AsyncReadManager; }
+AsyncReadManager* GetAsyncReadManager() { return g_AsyncReadManager.load(); }

@@ -90,7 +90,10 @@ private:
     uint32_t m_UseCounter = 0;
 };
 
-// Start-up and shut-down of the one reader; GetAsyncReadManager is null outside that span.
+// Start-up and shut-down of the one reader; GetAsyncReadManager is null outside that span. Both may be
+// called more than once and from any thread; a reader still running when the file system is destroyed
+// at the end of the process is stopped first. Stopping fails the commands not yet taken, so stop only
+// once no other thread is still submitting.
 void StartAsyncReader();
 void StopAsyncReader();
 AsyncReadManager* GetAsyncReadManager();

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/Internal/FileSystemLock.h"
@@ -79,6 +80,8 @@ void CreateFileSystemHook(int, const char* const*) { CreateFileSystem(); }
 void SetupCommandLineHook(int argc, const char* const* argv) { SetupCommandLine(argc, argv); }
 void DestroyFileSystemHook()
 {
+    // The reader reads through the file system; a program that never stopped it stops it here.
+    StopAsyncReader();
     DestroyFileSystem();
     SetCurrentDirectory(std::string());
 }

@@ -84,7 +84,7 @@ bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** begin, uint8_t** en
     slot.locked = true;
     *begin = slot.buffer;
     *end = slot.buffer + slot.request.size;
-    if (slot.request.status != CacherReadCommand::kDone)
+    if (slot.request.status != AsyncReadCommand::kAsyncReadSucceeded)
     {
         // Stale bytes of an earlier block must never be parsed as this one.
         std::memset(slot.buffer, 0, size_t(slot.request.size));
@@ -121,7 +121,7 @@ bool FileCacherRead::DirectRead(void* destination, int64_t position, size_t size
     m_DirectRequest.offset = uint64_t(position);
     RequestCacherRead(m_DirectRequest);
     WaitForCacherRead(m_DirectRequest);
-    if (m_DirectRequest.status != CacherReadCommand::kDone)
+    if (m_DirectRequest.status != AsyncReadCommand::kAsyncReadSucceeded)
     {
         std::memset(destination, 0, size);
         ReportCorruptedFile(m_Path);

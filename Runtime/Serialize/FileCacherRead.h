@@ -2,7 +2,8 @@
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/Internal/CacherFileAccess.h"
 
-// Reads a file through two cache blocks, reading the block after the one in use ahead of time.
+// Reads a file through two cache blocks on the asynchronous reader, reading the block after the one in
+// use ahead of time. A read that fails gives zeros and the corrupted-file report, never stale bytes.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -28,16 +29,16 @@ private:
         int32_t block = -1;
         bool locked = false;
         bool failed = false;
-        CacherReadCommand request;
+        AsyncReadCommand request;
     };
 
     int FindOrLoadBlock(int32_t block);
     void LoadBlock(int32_t block, int slot);
-    bool IsInProgress(int slot) const { return m_Slots[slot].request.status == CacherReadCommand::kInProgress; }
+    bool IsInProgress(int slot) const { return IsCacherReadInProgress(m_Slots[slot].request); }
 
     std::string m_Path;
     int32_t m_BlockSize;
     uint64_t m_FileSize = 0;
     Slot m_Slots[2];
-    CacherReadCommand m_DirectRequest;
+    AsyncReadCommand m_DirectRequest;
 };

@@ -450,4 +450,6 @@ void CleanupPersistentManager()
 {
     delete g_PersistentManager;
     g_PersistentManager = nullptr;
+    // The manager's files read through the asynchronous reader; with them gone it stops too.
+    StopAsyncReader();
 }

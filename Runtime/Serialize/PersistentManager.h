@@ -127,7 +127,8 @@ private:
     std::vector<std::string> m_Paths;
 };
 
-// The engine's one manager: created before any file is read, destroyed at shutdown.
+// The engine's one manager: created before any file is read, destroyed at shutdown. The clean-up also
+// stops the asynchronous reader.
 void CreatePersistentManager();
 PersistentManager* GetPersistentManagerPtr();
 PersistentManager& GetPersistentManager();

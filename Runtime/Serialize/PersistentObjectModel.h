@@ -23,7 +23,7 @@ public:
     virtual int32_t GetClassID() const = 0;
     virtual MemoryLabel GetMemoryLabel() const = 0;
     // The class name and address ranges the type-tree pass records.
-    virtual TypeTreeRoot GetTypeTreeRoot() = 0;
+    virtual TypeTreeRoot GetTypeTreeRoot() const = 0;
     virtual bool IsPersistent() const = 0;
     virtual void SetPersistent(bool persistent) = 0;
     virtual void SetHideFlags(uint32_t hideFlags) = 0;

@@ -15,7 +15,7 @@ ResourceImage::ResourceImage(const std::string& path, bool streamed) : m_Path(pa
         return;
     }
     m_Bytes.resize(size_t(length));
-    CacherReadCommand command;
+    AsyncReadCommand command;
     command.path = absolute;
     command.buffer = m_Bytes.data();
     command.size = length;
@@ -24,7 +24,7 @@ ResourceImage::ResourceImage(const std::string& path, bool streamed) : m_Path(pa
     {
         RequestCacherRead(command);
         WaitForCacherRead(command);
-        if (command.status != CacherReadCommand::kDone)
+        if (command.status != AsyncReadCommand::kAsyncReadSucceeded)
         {
             m_Bytes.clear();
             ErrorString("Resource image '" + path + "' could not be read.");

@@ -122,8 +122,8 @@ size_t LogCapture::Count(const std::string& message) const
     return count;
 }
 
-FakePersistence::FakePersistence() { SetPersistenceHooks(this); }
-FakePersistence::~FakePersistence() { SetPersistenceHooks(nullptr); }
+FakePersistence::FakePersistence() : m_Previous(GetPersistenceHooks()) { SetPersistenceHooks(this); }
+FakePersistence::~FakePersistence() { SetPersistenceHooks(m_Previous); }
 
 void FakePersistence::AddFileObject(const std::string& path, int64_t pathID, int32_t classID)
 {

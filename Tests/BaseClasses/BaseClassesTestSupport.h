@@ -55,7 +55,8 @@ public:
     size_t Count(const std::string& message) const;
 };
 
-// An in-memory persistent manager: files of (path ID, ClassID) objects produced on demand.
+// An in-memory persistent manager: files of (path ID, ClassID) objects produced on demand. Stands in
+// for the installed hooks while it lives.
 class FakePersistence : public PersistenceHooks
 {
 public:
@@ -91,6 +92,7 @@ private:
     };
     std::map<int32_t, FileObject> m_Objects;
     int32_t m_NextID = 2;
+    PersistenceHooks* m_Previous; // the object model's own hooks, put back afterwards
 };
 
 // A script bridge that records what the object model asks of it.

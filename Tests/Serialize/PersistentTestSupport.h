@@ -17,7 +17,7 @@ public:
 
     int32_t GetClassID() const override { return m_ClassID; }
     MemoryLabel GetMemoryLabel() const override { return kMemBaseObject; }
-    TypeTreeRoot GetTypeTreeRoot() override { return TypeTreeRoot{m_ClassName, this, sizeof(*this), nullptr, 0}; }
+    TypeTreeRoot GetTypeTreeRoot() const override { return TypeTreeRoot{m_ClassName, this, sizeof(*this), nullptr, 0}; }
     bool IsPersistent() const override { return m_Persistent; }
     void SetPersistent(bool persistent) override { m_Persistent = persistent; }
     void SetHideFlags(uint32_t hideFlags) override { m_HideFlags = hideFlags; }

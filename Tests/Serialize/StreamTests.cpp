@@ -301,8 +301,10 @@ TEST(FileCacher, FailedBlockReadIsReportedAndGivesZerosNotStaleBytes)
     EXPECT_EQ(first, 0);
     cursor.EndReading();
 
-    // The file shrinks under the open cacher: block 2 can no longer be read in full.
+    // The file shrinks under the open cacher: block 2 can no longer be read in full. The reader's
+    // open handle may still hold the old bytes in its buffer, so it lets go of the file first.
     std::filesystem::resize_file(file.Path(), 200);
+    CloseCacherFile(cacher.GetPathName());
     BlockCursorReader later;
     later.Init(cacher, 0, 300);
     later.SetPosition(260);

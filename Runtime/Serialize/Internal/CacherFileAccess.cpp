@@ -1,56 +1,62 @@
 #include "Runtime/Serialize/Internal/CacherFileAccess.h"
 
 #include <atomic>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/FileOperations.h"
 
 namespace
 {
 std::atomic<uint64_t> g_ReadCount{0};
 }
 
-// Reads complete before RequestCacherRead returns; the status protocol is the asynchronous one.
-void RequestCacherRead(CacherReadCommand& command)
+void RequestCacherRead(AsyncReadCommand& command)
 {
     ++g_ReadCount;
-    command.status = CacherReadCommand::kFailed;
-    int fd = ::open(command.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    uint8_t* out = static_cast<uint8_t*>(command.buffer);
-    uint64_t done = 0;
-    while (done < command.size)
+    AsyncReadManager* reader = GetAsyncReadManager();
+    if (reader == nullptr)
     {
-        ssize_t got = ::pread(fd, out + done, size_t(command.size - done), off_t(command.offset + done));
-        if (got <= 0)
-            break;
-        done += uint64_t(got);
+        StartAsyncReader();
+        reader = GetAsyncReadManager();
     }
-    ::close(fd);
-    if (done == command.size)
-        command.status = CacherReadCommand::kDone;
+    if (reader == nullptr)
+    {
+        command.status = AsyncReadCommand::kAsyncReadFailed;
+        return;
+    }
+    reader->Request(command);
 }
 
-void WaitForCacherRead(CacherReadCommand&) {}
+bool IsCacherReadInProgress(const AsyncReadCommand& command)
+{
+    // The reader thread writes the status under its lock; this only looks.
+    return __atomic_load_n(&command.status, __ATOMIC_ACQUIRE) == AsyncReadCommand::kAsyncReadInProgress;
+}
 
-void CloseCacherFile(const std::string&) {}
+void WaitForCacherRead(AsyncReadCommand& command)
+{
+    if (!IsCacherReadInProgress(command))
+        return;
+    // A command in progress was queued on the running reader; stopping it completes every command.
+    if (AsyncReadManager* reader = GetAsyncReadManager())
+        reader->WaitForCompletion(command);
+}
+
+void CloseCacherFile(const std::string& path)
+{
+    if (AsyncReadManager* reader = GetAsyncReadManager())
+        reader->CloseFile(path);
+}
 
 bool GetCacherFileLength(const std::string& path, uint64_t& length)
 {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    FileEntry entry(path);
+    if (!entry.Exists() || entry.IsDirectory())
         return false;
-    length = uint64_t(info.st_size);
+    length = entry.Size();
     return true;
 }
 
-std::string ToCacherAbsolutePath(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
-}
+std::string ToCacherAbsolutePath(const std::string& path) { return ToAbsolutePath(path); }
 
 uint64_t GetCacherReadCount() { return g_ReadCount.load(); }

@@ -1,26 +1,22 @@
 #pragma once
-// The file cacher's only contact with the file layer. Each call has the shape of the engine's
-// asynchronous reader (a caller-owned command, submit, wait, close by path), so moving the cacher
-// onto that reader changes these functions and nothing else.
+// The file cacher's and the resource images' contact with the file layer: byte ranges are read on
+// the engine's asynchronous reader, lengths and absolute paths come from the virtual file system.
 #include <cstdint>
 #include <string>
 
-struct CacherReadCommand
-{
-    enum Status : int32_t { kDone = 0, kInProgress = 1, kFailed = 2, kIdle = 3 };
+#include "Runtime/Files/AsyncReadManager.h"
 
-    std::string path;
-    void* buffer = nullptr;
-    uint64_t size = 0;
-    uint64_t offset = 0;
-    int32_t status = kIdle;
-};
-
-void RequestCacherRead(CacherReadCommand& command);
-void WaitForCacherRead(CacherReadCommand& command);
+// Queues the command on the asynchronous reader. Programs that read files without the engine's
+// start-up (tools, tests) have the reader started here on first use.
+void RequestCacherRead(AsyncReadCommand& command);
+// Blocks while the command is queued or being read.
+void WaitForCacherRead(AsyncReadCommand& command);
+// The command is queued or being read; safe while the reader thread completes it.
+bool IsCacherReadInProgress(const AsyncReadCommand& command);
+// Lets the reader close its open handle of the path; nothing when no reader runs.
 void CloseCacherFile(const std::string& path);
 
-// Length of the file at a path; false when there is no such file.
+// Length of the file at a path; false when there is no such file (or it is a directory).
 bool GetCacherFileLength(const std::string& path, uint64_t& length);
 std::string ToCacherAbsolutePath(const std::string& path);
 

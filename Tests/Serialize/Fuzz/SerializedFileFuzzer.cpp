@@ -41,7 +41,7 @@ public:
 
     int32_t GetClassID() const override { return 1001; }
     MemoryLabel GetMemoryLabel() const override { return kMemBaseObject; }
-    TypeTreeRoot GetTypeTreeRoot() override { return TypeTreeRoot{"Target", this, sizeof(*this), nullptr, 0}; }
+    TypeTreeRoot GetTypeTreeRoot() const override { return TypeTreeRoot{"Target", this, sizeof(*this), nullptr, 0}; }
     bool IsPersistent() const override { return m_Persistent; }
     void SetPersistent(bool persistent) override { m_Persistent = persistent; }
     void SetHideFlags(uint32_t) override {}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/HexConversion.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -69,7 +70,7 @@ int List(const std::string& path)
 }
 }
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     std::string output;
     uint32_t version = SerializedFile::kNewestFormatVersion;
@@ -129,4 +130,14 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    // Reading a file back (--list) goes through the file system and its reader, which the engine's
+    // start-up creates and its clean-up ends.
+    StartEngineCore(argc, argv);
+    int status = Run(argc, argv);
+    StopEngineCore();
+    return status;
 }

@@ -1,0 +1,168 @@
+#include "Runtime/BaseClasses/PersistenceBridge.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PersistentObjectModel.h"
+
+namespace
+{
+// Every object the serialization layer is handed is an Object; anything else (a stand-in of another
+// layer) is refused rather than cast blindly.
+Object* AsObject(PersistentObject* object) { return dynamic_cast<Object*>(object); }
+
+// The class registry and the instance-ID map, as the serialized-file reader and the persistent
+// manager ask for them.
+class EngineObjectModel final : public PersistentObjectModel
+{
+public:
+    bool CanProduceClass(int32_t classID) override
+    {
+        const ClassRTTI* rtti = LookupClassRTTI(classID);
+        return rtti != nullptr && rtti->factory != nullptr;
+    }
+
+    bool IsConcreteClass(int32_t classID) override
+    {
+        const ClassRTTI* rtti = LookupClassRTTI(classID);
+        return rtti != nullptr && !rtti->isAbstract;
+    }
+
+    std::string ClassIDToName(int32_t classID) override { return ::ClassIDToName(classID); }
+
+    PersistentObject* ProduceObject(int32_t classID, MemoryLabel label) override
+    {
+        // Straight from the factory: the object stays unregistered (instance ID 0) until the reader
+        // has given it its persistent ID.
+        const ClassRTTI* rtti = LookupClassRTTI(classID);
+        if (rtti == nullptr || rtti->factory == nullptr)
+            return nullptr;
+        return rtti->factory(label, kCreateObjectDeferred);
+    }
+
+    void RegisterInstanceID(PersistentObject* persistentObject, int32_t instanceID) override
+    {
+        Object* object = AsObject(persistentObject);
+        if (object == nullptr || instanceID == 0)
+            return;
+        ObjectTableLock lock;
+        object->SetInstanceID(instanceID);
+        RegisterWithExistingInstanceID(object);
+    }
+
+    PersistentObject* FindObject(int32_t instanceID) override
+    {
+        // Callers may be on the loading thread: the map is read under the object lock there.
+        ObjectTableLock lock;
+        return InstanceIDMapFind(instanceID);
+    }
+
+    void ReserveRunTimeInstanceIDs() override { ::ReserveRunTimeInstanceIDs(); }
+};
+
+// The persistent manager's side of the object model's persistence calls.
+class PersistentManagerHooks final : public PersistenceHooks
+{
+public:
+    Object* LoadObject(int32_t) override { return nullptr; }
+
+    Object* ReadObjectForLoadingThread(int32_t instanceID) override
+    {
+        ObjectTableLock lock;
+        return InstanceIDMapFind(instanceID);
+    }
+
+    bool IsObjectOnDisk(int32_t instanceID) override
+    {
+        PersistentManager* manager = GetPersistentManagerPtr();
+        return manager != nullptr && manager->IsObjectOnDisk(instanceID);
+    }
+
+    void MakeObjectUnpersistent(int32_t instanceID, int32_t mode) override
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->MakeObjectUnpersistent(instanceID, mode);
+        else if (Object* object = FindLive(instanceID))
+            object->SetPersistent(false);
+    }
+
+    void RaiseInstanceIDFloors() override
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->RaiseInstanceIDFloors();
+        else
+            ::ReserveRunTimeInstanceIDs();
+    }
+
+    void InstanceIDToLocalIdentifier(int32_t instanceID, int32_t& fileID, int64_t& pathID) override
+    {
+        PersistentManager* manager = GetPersistentManagerPtr();
+        LocalIdentifier local = manager != nullptr ? manager->InstanceIDToLocalIdentifier(instanceID) : LocalIdentifier{};
+        fileID = local.fileID;
+        pathID = local.pathID;
+    }
+
+    int32_t LocalIdentifierToInstanceID(int32_t fileID, int64_t pathID) override
+    {
+        // Relative to the file being read; the read holds the manager's stream lock.
+        PersistentManager* manager = GetPersistentManagerPtr();
+        if (manager == nullptr)
+            return 0;
+        return manager->LocalIdentifierToInstanceID(manager->GetActiveReadStream(), LocalIdentifier{fileID, pathID});
+    }
+
+    // The manager exists from engine start to shutdown, so a lock taken here is released on it.
+    void Lock() override
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->Lock();
+    }
+
+    void Unlock() override
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->Unlock();
+    }
+
+    void GetObjectPathIDsAndClassIDs(const std::string& path, std::vector<int64_t>& pathIDs,
+                                     std::vector<int32_t>& classIDs) override
+    {
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->GetObjectPathIDsAndClassIDs(path, pathIDs, classIDs);
+    }
+
+    int32_t PathAndPathIDToInstanceID(const std::string& path, int64_t pathID) override
+    {
+        PersistentManager* manager = GetPersistentManagerPtr();
+        return manager != nullptr ? manager->PathAndPathIDToInstanceID(path, pathID) : 0;
+    }
+
+    void PostLoadBucket(AwakeFromLoadQueue&, int32_t, int32_t) override {}
+    void ClearBucket(AwakeFromLoadQueue&, int32_t) override {}
+
+private:
+    static Object* FindLive(int32_t instanceID)
+    {
+        ObjectTableLock lock;
+        return InstanceIDMapFind(instanceID);
+    }
+};
+
+EngineObjectModel g_EngineObjectModel;
+PersistentManagerHooks g_PersistentManagerHooks;
+}
+
+void InstallPersistenceBridge()
+{
+    SetPersistentObjectModel(&g_EngineObjectModel);
+    SetPersistenceHooks(&g_PersistentManagerHooks);
+}
+
+void RemovePersistenceBridge()
+{
+    if (GetPersistenceHooks() == &g_PersistentManagerHooks)
+        SetPersistenceHooks(nullptr);
+    if (GetPersistentObjectModel() == &g_EngineObjectModel)
+        SetPersistentObjectModel(nullptr);
+}
