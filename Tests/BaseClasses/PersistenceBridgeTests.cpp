@@ -1,0 +1,252 @@
+// A scene written with the serialized-file writer and read back through the persistent manager into
+// live engine objects: the object model and the persistent manager reached through the installed
+// bridges, with no stand-in on either side.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BaseClassesTestSupport.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PersistentObjectModel.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "SceneTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+// The scene's objects by path ID.
+enum : int64_t
+{
+    kRootObject = 1,
+    kRootTransform = 2,
+    kChildObject = 3,
+    kChildTransform = 4,
+    kLooseObject = 5, // a game object without components
+};
+
+class PersistenceBridgeTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "quarn-bridge-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
+        m_Folder = buffer.data();
+        CreatePersistentManager();
+    }
+
+    void TearDown() override
+    {
+        // Loaded objects tell the manager they are destroyed, so it must still exist here.
+        SceneTest::TearDown();
+        CleanupPersistentManager();
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    // Root (with a Transform) holding Child (with a Transform) at (1, 2, 3), and a loose game object.
+    std::string WriteScene(const std::string& name, uint32_t version, bool bigEndian)
+    {
+        GameObject* root = Make("Root", nullptr, kNoExtra);
+        GameObject* child = Make("Child", &T(root), kNoExtra);
+        T(child).SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+        GameObject* loose = static_cast<GameObject*>(ProduceObject(ClassIDs::GameObject, 0, kMemBaseObject, kCreateObjectDefault));
+        loose->ResetToDefaults();
+        loose->SetName("Loose");
+
+        SerializedFileWriter writer(version, bigEndian);
+        const struct
+        {
+            int64_t pathID;
+            Object* object;
+        } objects[] = {{kRootObject, root}, {kRootTransform, &T(root)}, {kChildObject, child}, {kChildTransform, &T(child)},
+                       {kLooseObject, loose}};
+        for (const auto& entry : objects)
+            writer.MapReference(entry.object->GetInstanceID(), LocalIdentifier{0, entry.pathID});
+        for (const auto& entry : objects)
+            EXPECT_TRUE(writer.AddObject(entry.pathID, entry.object->GetClassID(), *entry.object)) << writer.GetError();
+        std::string path = m_Folder + "/" + name;
+        EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        // Only the loaded copies remain.
+        DestroyAllLiveObjects();
+        return path;
+    }
+
+    // What the loading code will do: produce every object of the stream through the installed object
+    // model under its persistent ID, then read each with the stream active. The objects enter the
+    // instance-ID map before any is read, so references between them resolve while reading.
+    std::vector<Object*> LoadStream(const std::string& path)
+    {
+        PersistentManager& manager = GetPersistentManager();
+        PersistentObjectModel* model = GetPersistentObjectModel();
+        std::vector<Object*> loaded;
+        if (model == nullptr)
+            return loaded;
+        manager.Lock();
+        const int32_t stream = manager.InsertPathName(path, true);
+        std::vector<int64_t> pathIDs;
+        std::vector<int32_t> classIDs;
+        manager.GetObjectPathIDsAndClassIDs(path, pathIDs, classIDs);
+        for (size_t i = 0; i < pathIDs.size(); ++i)
+        {
+            PersistentObject* object = model->ProduceObject(classIDs[i], kMemBaseObject);
+            model->RegisterInstanceID(object, manager.PathAndPathIDToInstanceID(path, pathIDs[i]));
+            loaded.push_back(dynamic_cast<Object*>(object));
+        }
+        for (size_t i = 0; i < pathIDs.size(); ++i)
+        {
+            SerializedFile* file = manager.StreamForObject(stream, pathIDs[i]);
+            if (file == nullptr || loaded[i] == nullptr)
+                continue;
+            manager.SetActiveReadStream(stream);
+            file->ReadObject(pathIDs[i], 0, true, nullptr, nullptr, *loaded[i]);
+            manager.SetActiveReadStream(-1);
+        }
+        manager.Unlock();
+        return loaded;
+    }
+
+    static Object* Loaded(const std::string& path, int64_t pathID)
+    {
+        return InstanceIDMapFind(GetPersistentManager().PathAndPathIDToInstanceID(path, pathID));
+    }
+
+    std::string m_Folder;
+};
+}
+
+TEST_F(PersistenceBridgeTest, SceneReadsBackIntoLiveObjectsWhoseReferencesResolveToEachOther)
+{
+    const struct
+    {
+        uint32_t version;
+        bool bigEndian;
+    } formats[] = {{15, false}, {15, true}, {9, false}};
+    for (const auto& format : formats)
+    {
+        const std::string name = "scene" + std::to_string(format.version) + (format.bigEndian ? "b" : "l");
+        const std::string path = WriteScene(name, format.version, format.bigEndian);
+
+        std::vector<int64_t> pathIDs;
+        std::vector<int32_t> classIDs;
+        GetPersistentManager().GetObjectPathIDsAndClassIDs(path, pathIDs, classIDs);
+        EXPECT_EQ(pathIDs, (std::vector<int64_t>{1, 2, 3, 4, 5})) << name;
+        EXPECT_EQ(classIDs, (std::vector<int32_t>{ClassIDs::GameObject, ClassIDs::Transform, ClassIDs::GameObject,
+                                                  ClassIDs::Transform, ClassIDs::GameObject}))
+            << name;
+
+        LogCapture log;
+        std::vector<Object*> loaded = LoadStream(path);
+        EXPECT_TRUE(log.messages.empty()) << name << ": " << (log.messages.empty() ? "" : log.messages[0]);
+        ASSERT_EQ(loaded.size(), 5u) << name;
+        std::vector<int32_t> ids;
+        for (Object* object : loaded)
+        {
+            ASSERT_NE(object, nullptr) << name;
+            EXPECT_GT(object->GetInstanceID(), 0) << name;
+            EXPECT_EQ(object->GetInstanceID() % 2, 0) << name;
+            EXPECT_TRUE(object->IsPersistent()) << name;
+            EXPECT_EQ(ResolvePPtr(object->GetInstanceID()), object) << name;
+            ids.push_back(object->GetInstanceID());
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << name << ": instance IDs are distinct";
+
+        auto* root = dynamic_cast<GameObject*>(Loaded(path, kRootObject));
+        auto* rootTransform = dynamic_cast<Transform*>(Loaded(path, kRootTransform));
+        auto* child = dynamic_cast<GameObject*>(Loaded(path, kChildObject));
+        auto* childTransform = dynamic_cast<Transform*>(Loaded(path, kChildTransform));
+        ASSERT_TRUE(root && rootTransform && child && childTransform) << name;
+        EXPECT_STREQ(root->GetName(), "Root") << name;
+        EXPECT_STREQ(child->GetName(), "Child") << name;
+
+        // m_Component
+        ASSERT_EQ(root->GetComponentCount(), 1) << name;
+        EXPECT_EQ(root->GetComponentAt(0), rootTransform) << name;
+        EXPECT_EQ(root->GetComponentClassIDAt(0), ClassIDs::Transform) << name;
+        ASSERT_EQ(child->GetComponentCount(), 1) << name;
+        EXPECT_EQ(child->GetComponentAt(0), childTransform) << name;
+        // m_GameObject
+        EXPECT_EQ(rootTransform->GetGameObjectPtr(), root) << name;
+        EXPECT_EQ(childTransform->GetGameObjectPtr(), child) << name;
+        // m_Father and m_Children
+        EXPECT_EQ(rootTransform->GetParent(), nullptr) << name;
+        ASSERT_EQ(rootTransform->GetChildCount(), 1) << name;
+        EXPECT_EQ(rootTransform->GetChild(0), childTransform) << name;
+        EXPECT_EQ(childTransform->GetParent(), rootTransform) << name;
+        EXPECT_EQ(childTransform->GetChildCount(), 0) << name;
+        EXPECT_EQ(childTransform->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f)) << name;
+
+        DestroyAllLiveObjects();
+    }
+}
+
+TEST_F(PersistenceBridgeTest, ObjectModelCallsReachTheManager)
+{
+    const std::string path = WriteScene("scene", 15, false);
+    PersistenceHooks* hooks = GetPersistenceHooks();
+    ASSERT_NE(hooks, nullptr);
+    PersistentManager& manager = GetPersistentManager();
+
+    // Before loading: stored objects of registered, concrete classes can be resolved; nothing loads yet.
+    const int32_t looseID = manager.PathAndPathIDToInstanceID(path, kLooseObject);
+    EXPECT_TRUE(CanResolveInstanceID(looseID));
+    EXPECT_FALSE(CanResolveInstanceID(manager.PathAndPathIDToInstanceID(path, 99)));
+    EXPECT_EQ(ResolvePPtr(looseID), nullptr);
+    EXPECT_EQ(hooks->PathAndPathIDToInstanceID(path, kLooseObject), looseID);
+
+    std::vector<Object*> loaded = LoadStream(path);
+    ASSERT_EQ(loaded.size(), 5u);
+    Object* loose = Loaded(path, kLooseObject);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(hooks->ReadObjectForLoadingThread(looseID), loose);
+
+    // References in file form, both ways, relative to the stream being read or written.
+    const int32_t stream = manager.InsertPathName(path, false);
+    const int32_t childTransformID = manager.PathAndPathIDToInstanceID(path, kChildTransform);
+    manager.Lock();
+    manager.SetActiveReadStream(stream);
+    EXPECT_EQ(LocalIdentifierToInstanceID(0, kChildTransform), childTransformID);
+    EXPECT_EQ(LocalIdentifierToInstanceID(0, 0), 0);
+    EXPECT_EQ(LocalIdentifierToInstanceID(7, kChildTransform), 0) << "file ID the stream does not list";
+    manager.SetActiveReadStream(-1);
+    manager.SetActiveWriteStream(stream);
+    int32_t fileID = -1;
+    int64_t pathID = -1;
+    InstanceIDToLocalIdentifier(childTransformID, fileID, pathID);
+    EXPECT_EQ(fileID, 0);
+    EXPECT_EQ(pathID, kChildTransform);
+    InstanceIDToLocalIdentifier(-12, fileID, pathID);
+    EXPECT_EQ(fileID, 0);
+    EXPECT_EQ(pathID, 0) << "a run-time object has no place in a file";
+    manager.SetActiveWriteStream(-1);
+    manager.Unlock();
+
+    // Destroying a loaded object records it as destroyed in its file and forgets its identity.
+    DestroyObjectNow(loose);
+    std::vector<int64_t> pathIDs;
+    manager.GetObjectPathIDs(path, pathIDs);
+    EXPECT_EQ(pathIDs, (std::vector<int64_t>{1, 2, 3, 4}));
+    EXPECT_FALSE(CanResolveInstanceID(looseID));
+    GlobalIdentifier global;
+    EXPECT_FALSE(manager.InstanceIDToGlobalIdentifier(looseID, global));
+
+    // Unloading keeps the identity: the object is persistent no more, but its file still lists it.
+    Object* root = Loaded(path, kRootObject);
+    ASSERT_NE(root, nullptr);
+    const int32_t rootID = root->GetInstanceID();
+    hooks->MakeObjectUnpersistent(rootID, 0);
+    EXPECT_FALSE(root->IsPersistent());
+    EXPECT_FALSE(manager.InstanceIDToGlobalIdentifier(rootID, global));
+    pathIDs.clear();
+    manager.GetObjectPathIDs(path, pathIDs);
+    EXPECT_EQ(pathIDs, (std::vector<int64_t>{1, 2, 3, 4}));
+}
