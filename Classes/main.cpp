@@ -14,6 +14,7 @@
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Player/EngineServices.h"
 
 int main(int argc, char** argv)
 {
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 
     StartEngineCore(argc, argv);
     LogString("Engine core started");
+    StartEngineServices();
 
     int status = 0;
     {
@@ -50,7 +52,9 @@ int main(int argc, char** argv)
                       backend.VideoDriver());
     }
 
+    // Preferences are written before the engine's services go, as shutdown does it.
     PrefsFlush();
+    StopEngineServices();
     StopEngineCore();
     return status;
 }
