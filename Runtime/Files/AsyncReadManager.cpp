@@ -103,9 +103,12 @@ void AsyncReadManager::CloseFile(const std::string& path)
 void AsyncReadManager::Complete(AsyncReadCommand& command, int32_t status)
 {
     Mutex::AutoLock lock(m_Mutex);
+    // Read before the status is published: a caller that sees the new status without the lock may
+    // free the command at once. A waiting caller cannot: it stays blocked until the signal, which is
+    // given under the lock, and it takes the lock again before it returns.
+    const bool waiting = command.waiting;
     StoreStatus(command, status);
-    // Signalled under the lock: once the waiter wakes it may free the command.
-    if (command.waiting)
+    if (waiting)
         DispatchSemaphore::Signal(command.semaphore);
 }
 
