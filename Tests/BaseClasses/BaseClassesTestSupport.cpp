@@ -17,6 +17,7 @@ void RegisterNativeClass_TagManager();
 void RegisterNativeClass_GameObject();
 void RegisterNativeClass_Component();
 void RegisterNativeClass_Transform();
+void RegisterNativeClass_RectTransform();
 void RegisterSceneTestClasses();
 void RegisterSceneTestMessageHandlers();
 
@@ -55,6 +56,7 @@ void EnsureTestClassesRegistered()
     RegisterNativeClass_GameObject();
     RegisterNativeClass_Component();
     RegisterNativeClass_Transform();
+    RegisterNativeClass_RectTransform();
     RegisterSceneTestClasses();
     testmanagers::RegisterNativeClass_PlayerSettings();
     testmanagers::RegisterNativeClass_InputManager();
