@@ -19,6 +19,7 @@ void RegisterNativeClass_Component();
 void RegisterNativeClass_Transform();
 void RegisterNativeClass_RectTransform();
 void RegisterSceneTestClasses();
+void RegisterComponentStandIns();
 void RegisterSceneTestMessageHandlers();
 
 void (*TestThing::s_OnRelease)(TestThing*) = nullptr;
@@ -58,6 +59,7 @@ void EnsureTestClassesRegistered()
     RegisterNativeClass_Transform();
     RegisterNativeClass_RectTransform();
     RegisterSceneTestClasses();
+    RegisterComponentStandIns();
     testmanagers::RegisterNativeClass_PlayerSettings();
     testmanagers::RegisterNativeClass_InputManager();
     testmanagers::RegisterNativeClass_TimeManager();
