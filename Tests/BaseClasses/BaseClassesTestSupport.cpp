@@ -20,6 +20,7 @@ void RegisterNativeClass_Transform();
 void RegisterNativeClass_RectTransform();
 void RegisterSceneTestClasses();
 void RegisterComponentStandIns();
+void RegisterComponentTestMessageHandlers();
 void RegisterSceneTestMessageHandlers();
 
 void (*TestThing::s_OnRelease)(TestThing*) = nullptr;
@@ -71,6 +72,7 @@ void EnsureTestClassesRegistered()
     CreateMessageRegistry();
     CallClassInitializers();
     RegisterSceneTestMessageHandlers();
+    RegisterComponentTestMessageHandlers();
     BuildMessageHandlerTables();
     FillGlobalManagerClassIDs();
 }

@@ -1,7 +1,29 @@
 #include "ComponentTestClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "SceneTestSupport.h"
+
+QUARN_IMPLEMENT_OBJECT_CLASS(RectListener, kConcreteClass);
+
+namespace
+{
+template<const MessageDefinition& Message>
+void RecordRectMessage(Object* receiver, int32_t, MessagePayload&)
+{
+    g_SceneEvents.push_back(std::string(Message.name) + " " + static_cast<Component*>(receiver)->GetName());
+}
+}
+
+void RegisterComponentTestMessageHandlers()
+{
+    using namespace EngineMessages;
+    RegisterClassMessageHandler(RectListener::kClassID, OnRectTransformDimensionsChange,
+                                &RecordRectMessage<OnRectTransformDimensionsChange>, 0);
+    RegisterClassMessageHandler(RectListener::kClassID, OnRectTransformRemoved, &RecordRectMessage<OnRectTransformRemoved>, 0);
+}
 
 namespace standins
 {
@@ -39,6 +61,7 @@ void Collider::PostLoad(int32_t loadMode)
 
 void RegisterComponentStandIns()
 {
+    RegisterNativeClass_RectListener();
     using namespace standins;
     RegisterNativeClass_Behaviour();
     RegisterNativeClass_Renderer();

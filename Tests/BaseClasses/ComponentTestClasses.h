@@ -50,7 +50,16 @@ QUARN_STANDIN_COMPONENT(MeshCollider, Collider)
 #undef QUARN_STANDIN_COMPONENT
 }
 
+// Records "OnRectTransformDimensionsChange <name>" and "OnRectTransformRemoved <name>" into the scene
+// events (ClassID 204).
+class RectListener : public Component
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(RectListener, Component, 204)
+    explicit RectListener(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
+};
+
 void RegisterComponentStandIns();
+void RegisterComponentTestMessageHandlers();
 
 // The class names of a game object's components, in list order.
 class GameObject;
