@@ -229,9 +229,7 @@ bool ValidateComponentAddition(GameObject& gameObject, int32_t classID, const sc
 
     pendingList.push_back({classID, scriptClass});
 
-    // A copy: the recursion below may rebuild nothing, but keeps no reference into the tables either.
-    const ComponentClassSet required = RequiredComponentsOf(classID);
-    for (int32_t requiredID : required)
+    for (int32_t requiredID : RequiredComponentsOf(classID))
     {
         if (gameObject.FindComponentOfClass(requiredID) != nullptr || PendingDerivesFrom(pendingList, requiredID))
             continue;

@@ -7,7 +7,7 @@ constexpr uint32_t kWantsTriangleShape = 0x4;
 
 MeshCollisionShapeFactory* g_Factory = nullptr;
 
-void* Create(Object& mesh, int32_t kind)
+void* Create(Object* mesh, int32_t kind)
 {
     return g_Factory != nullptr ? g_Factory->CreateMeshShape(mesh, kind) : nullptr;
 }
@@ -39,21 +39,21 @@ void MeshCollisionShapes::MarkForRebuild()
         m_RebuildRequested = 1;
 }
 
-void* MeshCollisionShapes::GetTriangleShape(Object& mesh)
+void* MeshCollisionShapes::GetTriangleShape(Object* mesh)
 {
     if (m_TriangleShape == nullptr)
         m_TriangleShape = Create(mesh, MeshCollisionShapeFactory::kTriangleShape);
     return m_TriangleShape;
 }
 
-void* MeshCollisionShapes::GetConvexShape(Object& mesh)
+void* MeshCollisionShapes::GetConvexShape(Object* mesh)
 {
     if (m_ConvexShape == nullptr)
         m_ConvexShape = Create(mesh, MeshCollisionShapeFactory::kConvexShape);
     return m_ConvexShape;
 }
 
-void MeshCollisionShapes::CreateRequested(Object& mesh)
+void MeshCollisionShapes::CreateRequested(Object* mesh)
 {
     if (g_Factory == nullptr)
         return;

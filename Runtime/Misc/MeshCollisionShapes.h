@@ -15,11 +15,11 @@ public:
     };
     virtual ~MeshCollisionShapeFactory() = default;
     // Builds the shape from the mesh's collision data and an identity transform; null on failure.
-    virtual void* CreateMeshShape(Object& mesh, int32_t kind) = 0;
+    virtual void* CreateMeshShape(Object* mesh, int32_t kind) = 0;
     virtual void ReleaseTriangleShape(void* shape) = 0;
     virtual void ReleaseConvexShape(void* shape) = 0;
     // The mesh's collision flags: 0x2 a convex shape is wanted, 0x4 a triangle shape.
-    virtual uint32_t GetMeshCollisionFlags(Object& mesh) = 0;
+    virtual uint32_t GetMeshCollisionFlags(Object* mesh) = 0;
 };
 void SetMeshCollisionShapeFactory(MeshCollisionShapeFactory* factory);
 MeshCollisionShapeFactory* GetMeshCollisionShapeFactory();
@@ -38,10 +38,10 @@ public:
     void Release();
     // Marks existing shapes as stale.
     void MarkForRebuild();
-    void* GetTriangleShape(Object& mesh);
-    void* GetConvexShape(Object& mesh);
+    void* GetTriangleShape(Object* mesh);
+    void* GetConvexShape(Object* mesh);
     // Creates the shapes the mesh's collision flags ask for and that are missing.
-    void CreateRequested(Object& mesh);
+    void CreateRequested(Object* mesh);
 
     bool NeedsRebuild() const { return m_RebuildRequested != 0; }
 
