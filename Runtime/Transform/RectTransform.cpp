@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeConverter.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(RectTransform, kConcreteClass, .initialize = &RectTransform::InitializeClass);
 
@@ -67,6 +68,8 @@ RectTransform::~RectTransform() = default;
 
 void RectTransform::InitializeClass()
 {
+    // Older data stored the anchored position under its first name.
+    RegisterRenamedField("RectTransform", "m_Position", "m_AnchoredPosition");
     RegisterClassMessageHandler(ClassIDs::RectTransform, EngineMessages::OnTransformChanged, &HandleTransformChanged,
                                 kMessageParameterInt);
 }
