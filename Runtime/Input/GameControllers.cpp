@@ -60,6 +60,12 @@ void InitGameControllers()
     SetGameControllerSource(&GameControllerCount, &GameControllerName);
 }
 
+void ShutdownGameControllers()
+{
+    g_System = nullptr;
+    SetGameControllerSource(nullptr, nullptr);
+}
+
 int GameControllerCount()
 {
     return g_System != nullptr ? g_System->GetControllerCount() : 0;

@@ -21,6 +21,8 @@ constexpr int32_t kControllerPauseFlagCount = 4;
 // Looks the platform's controller system up, once per process whatever the outcome, and makes the
 // platform's joystick-name list ask this module.
 void InitGameControllers();
+// Forgets the controller system, before it goes away at the end of the run.
+void ShutdownGameControllers();
 // Once per frame after the touch step: every controller's sticks, buttons and pause button into the
 // input manager.
 void PollGameControllers();
