@@ -40,7 +40,9 @@ TEST(KeyNames, EveryNamedCodeMapsBothWays)
         SCOPED_TRACE(row.code);
         EXPECT_EQ(KeyNameFromCode(row.code), row.name);
         if (*row.name != '\0')
+        {
             EXPECT_EQ(KeyCodeFromName(row.name), row.code);
+        }
     }
 
     // The whole table: every name leads back to its code, and no two codes share a name.
