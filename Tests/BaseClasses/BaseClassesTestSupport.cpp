@@ -18,6 +18,9 @@ void RegisterNativeClass_GameObject();
 void RegisterNativeClass_Component();
 void RegisterNativeClass_Transform();
 void RegisterSceneTestClasses();
+void RegisterNativeClass_Behaviour();
+void RegisterNativeClass_DelayedCallManager();
+void RegisterBehaviourTestClasses();
 void RegisterSceneTestMessageHandlers();
 
 void (*TestThing::s_OnRelease)(TestThing*) = nullptr;
@@ -56,6 +59,9 @@ void EnsureTestClassesRegistered()
     RegisterNativeClass_Component();
     RegisterNativeClass_Transform();
     RegisterSceneTestClasses();
+    RegisterNativeClass_Behaviour();
+    RegisterNativeClass_DelayedCallManager();
+    RegisterBehaviourTestClasses();
     testmanagers::RegisterNativeClass_PlayerSettings();
     testmanagers::RegisterNativeClass_InputManager();
     testmanagers::RegisterNativeClass_TimeManager();
