@@ -226,8 +226,15 @@ DelayedCallManager* GetDelayedCallManager()
 void ScheduleDelayedCall(DelayedCallback callback, Object* object, void* userData, DelayedCallCleanup cleanup, int32_t mode,
                          float delay, float repeatRate)
 {
-    if (DelayedCallManager* manager = GetDelayedCallManager())
-        manager->Schedule(callback, object != nullptr ? object->GetInstanceID() : 0, userData, cleanup, mode, delay, repeatRate);
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr)
+    {
+        // Nothing will ever run it: release what it holds now.
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
+    manager->Schedule(callback, object != nullptr ? object->GetInstanceID() : 0, userData, cleanup, mode, delay, repeatRate);
 }
 
 void ScheduleObjectDestroy(Object* object, float delay)

@@ -80,7 +80,7 @@ private:
 
 // The manager of global manager slot 8; null when there is none.
 DelayedCallManager* GetDelayedCallManager();
-// Schedules on the manager of slot 8 (nothing without one). The object is by instance ID, 0 for none.
+// Schedules on the manager of slot 8; without one, only the clean-up runs. The object is by instance ID, 0 for none.
 void ScheduleDelayedCall(DelayedCallback callback, Object* object, void* userData, DelayedCallCleanup cleanup, int32_t mode,
                          float delay, float repeatRate);
 // Destroys the object through DestroyObjectChecked once the delay has passed on the smaller of the
