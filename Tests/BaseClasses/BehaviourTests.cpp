@@ -127,7 +127,9 @@ TEST_F(BehaviourManagerTest, EmptyBucketsStayAndDestroyedMembersLeave)
     Walk();
     ASSERT_EQ(GetBehaviourManager().GetBuckets().count(7), 1u);
 
-    // Destroyed without being deactivated first, it still leaves every list.
+    // Taken off its game object and destroyed without being deactivated first, it still leaves every list.
+    object->DetachComponentAt(object->GetComponentIndex(only));
+    ASSERT_TRUE(only->IsActiveAndEnabled());
     DestroyObjectNow(only);
     EXPECT_EQ(GetBehaviourManager().GetBuckets().count(7), 1u);
     EXPECT_TRUE(Walk().empty());
