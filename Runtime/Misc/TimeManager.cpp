@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineClock.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Misc/ElapsedTime.h"
@@ -29,12 +30,38 @@ TimeManager* GetTimeManager()
     return static_cast<TimeManager*>(GetGlobalManager(kTimeManagerSlot));
 }
 
+namespace
+{
+// The engine core's view of the game clocks: whichever time manager is live.
+class TimeManagerClock : public EngineClock
+{
+public:
+    explicit TimeManagerClock(const TimeManager& manager) : m_Manager(manager) {}
+    double GetFixedTime() const override { return m_Manager.GetFixedStepTime(); }
+    double GetFrameTime() const override { return m_Manager.GetFrameTime(); }
+    double GetCurrentTime() const override { return m_Manager.GetCurTime(); }
+    int32_t GetFrameCount() const override { return m_Manager.GetFrameCount(); }
+
+private:
+    const TimeManager& m_Manager;
+};
+}
+
 TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode), m_Clock(&ElapsedTimeSeconds)
 {
     m_FixedTime.deltaTime = kDefaultFixedTimestep;
     m_FixedTime.smoothDeltaTime = kDefaultFixedTimestep;
     m_FixedTime.invDeltaTime = 1.0f / kDefaultFixedTimestep;
     ResetTime(true);
+    m_EngineClock = new TimeManagerClock(*this);
+    SetEngineClock(m_EngineClock);
+}
+
+TimeManager::~TimeManager()
+{
+    if (&GetEngineClock() == m_EngineClock)
+        SetEngineClock(nullptr);
+    delete m_EngineClock;
 }
 
 template<class TransferFunction>

@@ -33,6 +33,7 @@ class TimeManager : public GlobalGameManager
     static constexpr float kMaximumTimeScale = 100.0f;
 
     explicit TimeManager(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    ~TimeManager() override;
 
     void PostLoad(int32_t loadMode) override;
     void CheckConsistency() override;
@@ -103,6 +104,7 @@ private:
     float m_MaximumTimestep = kDefaultMaximumTimestep;
     int32_t m_VSyncFrameRate = -1;
     Clock m_Clock;
+    class EngineClock* m_EngineClock = nullptr; // installed for the engine core while this manager lives
 };
 
 // The time manager of global manager slot 7, or null.

@@ -27,7 +27,6 @@ void RegisterComponentTestMessageHandlers()
 
 namespace standins
 {
-QUARN_IMPLEMENT_OBJECT_CLASS(Behaviour, kAbstractClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kAbstractClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(MeshRenderer, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(SpriteRenderer, kConcreteClass);
@@ -63,7 +62,6 @@ void RegisterComponentStandIns()
 {
     RegisterNativeClass_RectListener();
     using namespace standins;
-    RegisterNativeClass_Behaviour();
     RegisterNativeClass_Renderer();
     RegisterNativeClass_MeshRenderer();
     RegisterNativeClass_SpriteRenderer();

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 
 // Stand-ins for component classes whose own code lives in other areas, registered under their real
@@ -15,23 +16,32 @@ namespace standins
         explicit Name(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Base(label, mode) {} \
     };
 
-QUARN_STANDIN_COMPONENT(Behaviour, Component)
+// Behaviours join no managers here: the component rules only need the class tree.
+#define QUARN_STANDIN_BEHAVIOUR(Name)                                                                       \
+    class Name : public ::Behaviour                                                                           \
+    {                                                                                                         \
+        QUARN_DECLARE_OBJECT_CLASS(Name, ::Behaviour)                                                         \
+        explicit Name(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : ::Behaviour(label, mode) {} \
+        void JoinManagers() override {}                                                                       \
+        void LeaveManagers() override {}                                                                      \
+    };
+
 QUARN_STANDIN_COMPONENT(Renderer, Component)
 QUARN_STANDIN_COMPONENT(MeshRenderer, Renderer)
 QUARN_STANDIN_COMPONENT(SpriteRenderer, Renderer)
 QUARN_STANDIN_COMPONENT(MeshFilter, Component)
 QUARN_STANDIN_COMPONENT(Rigidbody2D, Component)
-QUARN_STANDIN_COMPONENT(Joint2D, Behaviour)
+QUARN_STANDIN_BEHAVIOUR(Joint2D)
 QUARN_STANDIN_COMPONENT(AnchoredJoint2D, Joint2D)
 QUARN_STANDIN_COMPONENT(SpringJoint2D, AnchoredJoint2D)
-QUARN_STANDIN_COMPONENT(Camera, Behaviour)
-QUARN_STANDIN_COMPONENT(AudioBehaviour, Behaviour)
+QUARN_STANDIN_BEHAVIOUR(Camera)
+QUARN_STANDIN_BEHAVIOUR(AudioBehaviour)
 QUARN_STANDIN_COMPONENT(AudioSource, AudioBehaviour)
 QUARN_STANDIN_COMPONENT(AudioListener, AudioBehaviour)
-QUARN_STANDIN_COMPONENT(AudioFilter, Behaviour)
+QUARN_STANDIN_BEHAVIOUR(AudioFilter)
 QUARN_STANDIN_COMPONENT(AudioEchoFilter, AudioFilter)
-QUARN_STANDIN_COMPONENT(Canvas, Behaviour)
-QUARN_STANDIN_COMPONENT(Effector2D, Behaviour)
+QUARN_STANDIN_BEHAVIOUR(Canvas)
+QUARN_STANDIN_BEHAVIOUR(Effector2D)
 QUARN_STANDIN_COMPONENT(AreaEffector2D, Effector2D)
 QUARN_STANDIN_COMPONENT(PointEffector2D, Effector2D)
 
@@ -47,14 +57,15 @@ QUARN_STANDIN_COMPONENT(BoxCollider, Collider)
 QUARN_STANDIN_COMPONENT(SphereCollider, Collider)
 QUARN_STANDIN_COMPONENT(CapsuleCollider, Collider)
 QUARN_STANDIN_COMPONENT(MeshCollider, Collider)
+#undef QUARN_STANDIN_BEHAVIOUR
 #undef QUARN_STANDIN_COMPONENT
 }
 
 // Records "OnRectTransformDimensionsChange <name>" and "OnRectTransformRemoved <name>" into the scene
-// events (ClassID 204).
+// events (ClassID 206).
 class RectListener : public Component
 {
-    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(RectListener, Component, 204)
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(RectListener, Component, 206)
     explicit RectListener(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
 };
 

@@ -6,6 +6,7 @@
 
 #include "InputTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClock.h"
 #include "Runtime/Misc/ElapsedTime.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -240,4 +241,14 @@ TEST(ElapsedTime, CountsFromItsFirstCallAndNeverGoesBack)
     EXPECT_GE(second, first);
     EXPECT_LT(second, 3600.0);
 }
+}
+
+TEST_F(TimeManagerTest, EngineCoreReadsTheLiveTimeManagersClocks)
+{
+    RunFrame(0.5);
+    const EngineClock& clock = GetEngineClock();
+    EXPECT_EQ(clock.GetFrameCount(), m_Time->GetFrameCount());
+    EXPECT_EQ(clock.GetFrameTime(), m_Time->GetFrameTime());
+    EXPECT_EQ(clock.GetFixedTime(), m_Time->GetFixedStepTime());
+    EXPECT_EQ(clock.GetCurrentTime(), m_Time->GetCurTime());
 }
