@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/Shell/StandInMotionDevice.h"
+
 namespace
 {
 bool ParseCount(const char* text, uint64_t& out)
@@ -30,6 +32,21 @@ bool ParsePlayerOptions(int argc, const char* const* argv, const char* environme
     }
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "-acceleration") == 0)
+        {
+            MotionReading reading;
+            if (i + 1 >= argc || !ParseMotionTriple(argv[i + 1], reading))
+            {
+                error = "-acceleration needs three numbers as x,y,z";
+                return false;
+            }
+            options.hasAcceleration = true;
+            options.acceleration[0] = reading.x;
+            options.acceleration[1] = reading.y;
+            options.acceleration[2] = reading.z;
+            ++i;
+            continue;
+        }
         if (std::strcmp(argv[i], "-frames") != 0)
             continue;
         if (i + 1 >= argc || !ParseCount(argv[i + 1], options.maxFrames))

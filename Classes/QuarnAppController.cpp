@@ -4,10 +4,14 @@
 #include "Platform/Shell/DeferredShellEvents.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/MotionSensors.h"
+#include "Runtime/Input/TouchTracking.h"
 
 void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication&)
 {
     LogPrintf("-> applicationDidFinishLaunching()\n");
+    StartMotionSensors();
 }
 
 void QuarnAppController::ApplicationDidBecomeActive(ShellApplication&)
@@ -39,6 +43,7 @@ void QuarnAppController::ApplicationWillEnterForeground(ShellApplication&)
 void QuarnAppController::ApplicationWillTerminate(ShellApplication&)
 {
     LogPrintf("-> applicationWillTerminate()\n");
+    StopMotionSensors();
     PrefsFlush();
 }
 
@@ -54,8 +59,13 @@ void QuarnAppController::DisplayLinkTick(ShellApplication& application)
     // One frame: what the shell deferred to it, then the picture (a plain clear until the renderer
     // draws the scene).
     DispatchDeferredShellEvents();
+    // The input state of the frame: the sensors, then the touches (which end with the controllers).
+    PollMotionSensors();
+    AdvanceTouchFrame();
+    UpdateInput();
     ShellBackend& backend = application.GetBackend();
     backend.ClearSurface(0.08f, 0.10f, 0.16f, 1.0f);
     backend.SwapBuffers();
+    ClearFrameInput();
     ++m_Repaints;
 }

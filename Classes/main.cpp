@@ -11,9 +11,15 @@
 #include "Platform/Shell/CrashHandling.h"
 #include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/StandInMotionDevice.h"
+#include "Platform/ShellSDL/SdlGameControllerSystem.h"
+#include "Platform/ShellSDL/SdlMotionDevice.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Input/GameControllers.h"
+#include "Runtime/Input/ShellTouchInput.h"
+#include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/EngineServices.h"
 
 int main(int argc, char** argv)
@@ -37,12 +43,26 @@ int main(int argc, char** argv)
     StartEngineCore(argc, argv);
     LogString("Engine core started");
     StartEngineServices();
+    InitTouches();
 
     int status = 0;
     {
+        // Motion comes from the device's sensors where it has them, else from the stand-in, which
+        // the command line drives.
+        StandInMotionDevice standInMotion;
+        if (options.hasAcceleration)
+            standInMotion.SetSteadyAcceleration(options.acceleration[0], options.acceleration[1], options.acceleration[2]);
+        SdlMotionDevice motion(standInMotion);
+        SetMotionSensorDevice(&motion);
+        SdlGameControllerSystem controllers;
+        SetGameControllerSystem(&controllers);
+        InitGameControllers();
+
         SdlShellBackend backend;
         QuarnAppController controller;
         ShellApplication application(backend, controller);
+        ShellTouchInput touches;
+        application.SetTouchSink(&touches);
         application.SetMaxFrames(options.maxFrames);
         status = application.Run();
         if (status != 0)
@@ -50,7 +70,11 @@ int main(int argc, char** argv)
         else
             LogPrintf("Ran %llu frames on %s\n", static_cast<unsigned long long>(application.GetFrameCount()),
                       backend.VideoDriver());
+        ShutdownGameControllers();
+        SetGameControllerSystem(nullptr);
+        SetMotionSensorDevice(nullptr);
     }
+    ShutdownTouches();
 
     // Preferences are written before the engine's services go, as shutdown does it.
     PrefsFlush();

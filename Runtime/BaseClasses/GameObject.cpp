@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
@@ -674,13 +675,8 @@ int32_t GameObject::EnsureSingleTransform(bool preferLater, bool mergePersistent
     if (count == 0)
     {
         ReportError("Transform component could not be found on game object. Adding one!", kLineTransformMissing, GetInstanceID());
-        // The add path appends the new Transform and then moves it to the front.
-        if (auto* transform = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, GetMemoryLabel(), kCreateObjectDefault)))
-        {
-            transform->ResetToDefaults();
-            AttachComponent(transform);
-            EnsureSingleTransform(true, true);
-        }
+        // The add path appends the new Transform and then moves it to the front itself.
+        AddComponentValidated(*this, ClassIDs::Transform, nullptr, nullptr);
         return count;
     }
     if (keptIndex != 0)

@@ -16,6 +16,15 @@ struct Vector2f
     Vector2f& operator*=(float s) { x *= s; y *= s; return *this; }
     Vector2f& operator/=(float s) { x /= s; y /= s; return *this; }
 
+    // Stored as "Vector2f" with two "float" members.
+    static const char* GetTypeString() { return "Vector2f"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+
     static const Vector2f zero;
     static const Vector2f one;
 };

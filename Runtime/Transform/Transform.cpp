@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Transform/RectTransform.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(Transform, kConcreteClass);
 
@@ -355,6 +356,11 @@ bool Transform::SetParent(Transform* newParent, int32_t options)
         GetPositionAndRotation(worldPosition, worldRotation);
         worldRotationAndScale = GetWorldRotationAndScale();
     }
+    RectTransform* rectTransform = AsRectTransform(this);
+    Vector3f rectWorldPosition;
+    Rectf rect;
+    if (rectTransform != nullptr)
+        rectTransform->SaveRectBeforeReparent(rectWorldPosition, rect);
 
     Transform* oldParent = m_Father;
     if (oldParent != nullptr)
@@ -367,6 +373,8 @@ bool Transform::SetParent(Transform* newParent, int32_t options)
     {
         SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
         SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+        if (rectTransform != nullptr)
+            rectTransform->RestoreRectAfterReparent(rectWorldPosition, rect);
         NotifyTransformChanged(kChangeParent);
     }
     else
@@ -575,6 +583,8 @@ void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues)
         kept.m_LocalScale = surplus.m_LocalScale;
         kept.m_PendingChangeMask |= kChangeTRS;
         ClassifyLocalScale(kept);
+        if (RectTransform* rect = AsRectTransform(&kept))
+            rect->SetAnchoredPosition(Vector2f(kept.m_LocalPosition.x, kept.m_LocalPosition.y));
     }
 }
 

@@ -142,6 +142,7 @@ class Transform : public Component
     static uint8_t GetLocalMatrix(const Transform& transform, Matrix4x4f& out);
 
 private:
+    friend class RectTransform;
     friend void ClassifyLocalScale(Transform& transform);
     friend void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues);
     uint8_t ComputeLocalToWorldMatrixDeep(Matrix4x4f& out);

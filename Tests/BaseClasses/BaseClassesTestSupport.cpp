@@ -17,7 +17,13 @@ void RegisterNativeClass_TagManager();
 void RegisterNativeClass_GameObject();
 void RegisterNativeClass_Component();
 void RegisterNativeClass_Transform();
+void RegisterNativeClass_RectTransform();
 void RegisterSceneTestClasses();
+void RegisterNativeClass_Behaviour();
+void RegisterNativeClass_DelayedCallManager();
+void RegisterBehaviourTestClasses();
+void RegisterComponentStandIns();
+void RegisterComponentTestMessageHandlers();
 void RegisterSceneTestMessageHandlers();
 
 void (*TestThing::s_OnRelease)(TestThing*) = nullptr;
@@ -55,7 +61,12 @@ void EnsureTestClassesRegistered()
     RegisterNativeClass_GameObject();
     RegisterNativeClass_Component();
     RegisterNativeClass_Transform();
+    RegisterNativeClass_RectTransform();
     RegisterSceneTestClasses();
+    RegisterNativeClass_Behaviour();
+    RegisterNativeClass_DelayedCallManager();
+    RegisterBehaviourTestClasses();
+    RegisterComponentStandIns();
     testmanagers::RegisterNativeClass_PlayerSettings();
     testmanagers::RegisterNativeClass_InputManager();
     testmanagers::RegisterNativeClass_TimeManager();
@@ -67,6 +78,7 @@ void EnsureTestClassesRegistered()
     CreateMessageRegistry();
     CallClassInitializers();
     RegisterSceneTestMessageHandlers();
+    RegisterComponentTestMessageHandlers();
     BuildMessageHandlerTables();
     FillGlobalManagerClassIDs();
 }

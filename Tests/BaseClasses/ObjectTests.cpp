@@ -322,7 +322,7 @@ TEST_F(ObjectTest, ProduceRegistersByMode)
     EXPECT_EQ(editor->GetInstanceID(), noLock->GetInstanceID() - 2);
 
     EXPECT_EQ(ProduceObject(ClassIDs::GameManager, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
-    EXPECT_EQ(ProduceObject(ClassIDs::Camera, 0, kMemBaseObject, kCreateObjectDefault), nullptr); // not in this build
+    EXPECT_EQ(ProduceObject(ClassIDs::Light, 0, kMemBaseObject, kCreateObjectDefault), nullptr); // not in this build
     EXPECT_EQ(ProduceObject(17, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
 }
 }

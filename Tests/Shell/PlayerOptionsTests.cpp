@@ -42,3 +42,35 @@ TEST(PlayerOptions, FrameCountFromArgumentsOrEnvironment)
         }
     }
 }
+
+TEST(PlayerOptions, AccelerationForTheStandInSensor)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool good;
+        bool set;
+        double y;
+    };
+    const Case cases[] = {
+        {{"quarn"}, true, false, 0.0},
+        {{"quarn", "-acceleration", "0,-1,0"}, true, true, -1.0},
+        {{"quarn", "-frames", "3", "-acceleration", "0.5,0.25,-0.5"}, true, true, 0.25},
+        {{"quarn", "-acceleration"}, false, false, 0.0},
+        {{"quarn", "-acceleration", "0,-1"}, false, false, 0.0},
+        {{"quarn", "-acceleration", "x,y,z"}, false, false, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerOptions options;
+        std::string error;
+        const bool good = ParsePlayerOptions(static_cast<int>(c.arguments.size()), c.arguments.data(), nullptr, options, error);
+        const std::string trace = c.arguments.size() > 1 ? c.arguments.back() : "-";
+        EXPECT_EQ(good, c.good) << trace;
+        if (good)
+        {
+            EXPECT_EQ(options.hasAcceleration, c.set) << trace;
+            EXPECT_EQ(options.acceleration[1], c.y) << trace;
+        }
+    }
+}

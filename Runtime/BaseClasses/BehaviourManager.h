@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <map>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+
+// The members of one execution order: `active` is what the walk visits, `pending` what joined since
+// the last walk. Both heads are sentinels of circular lists.
+struct ExecutionOrderBucket
+{
+    BehaviourListNode* active;
+    BehaviourListNode* pending;
+};
+
+// Holds behaviours by execution order and walks them once per tick. Joining during a walk only
+// queues the member; leaving at any time just unlinks its node. Main thread only.
+class BaseBehaviourManager
+{
+public:
+    BaseBehaviourManager() = default;
+    BaseBehaviourManager(const BaseBehaviourManager&) = delete;
+    BaseBehaviourManager& operator=(const BaseBehaviourManager&) = delete;
+    // Frees the lists and buckets; calls nothing on members and leaves their nodes as they are.
+    virtual ~BaseBehaviourManager();
+    virtual void Update() = 0;
+
+    // Puts the node at the end of the bucket's pending list (unlinking it first).
+    void InsertPending(BehaviourListNode& node, int32_t executionOrder);
+    void MergePending();
+
+    const std::map<int32_t, ExecutionOrderBucket>& GetBuckets() const { return m_Buckets; }
+
+protected:
+    // The walk: merge pending members, then for each bucket in ascending order call `op` on every
+    // member still in it.
+    void WalkMembers(void (Behaviour::*op)());
+
+private:
+    ExecutionOrderBucket& BucketFor(int32_t executionOrder);
+
+    std::map<int32_t, ExecutionOrderBucket> m_Buckets;
+};
+
+class BehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+class FixedBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+class LateBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Native per-frame work; walked with Behaviour::Update like BehaviourManager.
+class UpdateManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Created by the Behaviour class's initialize callback and destroyed by its clean-up callback.
+BehaviourManager& GetBehaviourManager();
+FixedBehaviourManager& GetFixedBehaviourManager();
+LateBehaviourManager& GetLateBehaviourManager();
+UpdateManager& GetUpdateManager();
+void CreateBehaviourManagers();
+void DestroyBehaviourManagers();

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "BehaviourTestSupport.h"
+#include "Runtime/Serialize/TransferUtility.h"
+
+namespace
+{
+using Events = std::vector<std::string>;
+
+class BehaviourManagerTest : public BehaviourTest
+{
+protected:
+    Events Walk()
+    {
+        TakeBehaviourEvents();
+        GetBehaviourManager().Update();
+        return TakeBehaviourEvents();
+    }
+};
+
+TEST_F(BehaviourManagerTest, MembershipFollowsEnabledAndActiveInHierarchy)
+{
+    GameObject* object = Make("object");
+    TestBehaviour* behaviour = AddBehaviour(object, "b");
+    EXPECT_TRUE(behaviour->IsActiveAndEnabled());
+    EXPECT_EQ(TakeBehaviourEvents(), (Events{"Join b"}));
+
+    // Setting the value it already has calls nothing.
+    behaviour->SetEnabled(true);
+    EXPECT_TRUE(TakeBehaviourEvents().empty());
+
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(behaviour->IsActiveAndEnabled());
+    EXPECT_EQ(TakeBehaviourEvents(), (Events{"Leave b"}));
+    behaviour->SetEnabled(false);
+    behaviour->Deactivate(kDeactivateGameObjectDeactivated);
+    EXPECT_EQ(TakeBehaviourEvents(), (Events{"Deactivate b 0"}));
+
+    // Enabled on an inactive game object: the switch is stored, the join waits for activation.
+    object->SetActive(false);
+    TakeBehaviourEvents();
+    behaviour->SetEnabled(true);
+    EXPECT_TRUE(behaviour->GetEnabled());
+    EXPECT_FALSE(behaviour->IsActiveAndEnabled());
+    EXPECT_TRUE(TakeBehaviourEvents().empty());
+    object->SetActive(true);
+    EXPECT_TRUE(behaviour->IsActiveAndEnabled());
+    EXPECT_EQ(TakeBehaviourEvents(), (Events{"Join b"}));
+
+    object->SetActive(false);
+    EXPECT_FALSE(behaviour->IsActiveAndEnabled());
+    EXPECT_EQ(TakeBehaviourEvents(), (Events{"Deactivate b 0", "Leave b"}));
+
+    // Without a game object a behaviour counts as inactive.
+    auto* loose = static_cast<TestBehaviour*>(ProduceObject(TestBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    loose->label = "loose";
+    loose->PostLoad(kPostLoadCreated);
+    loose->SetEnabled(false);
+    loose->SetEnabled(true);
+    EXPECT_FALSE(loose->IsActiveAndEnabled());
+    EXPECT_TRUE(TakeBehaviourEvents().empty());
+}
+
+TEST_F(BehaviourManagerTest, WalkRunsExecutionOrdersAscendingAndEqualOrdersByJoining)
+{
+    GameObject* object = Make("object");
+    AddBehaviour(object, "late", 100);
+    TestBehaviour* first = AddBehaviour(object, "first", 0);
+    AddBehaviour(object, "early", -100);
+    AddBehaviour(object, "second", 0);
+    EXPECT_EQ(Walk(), (Events{"Update early", "Update first", "Update second", "Update late"}));
+
+    // Leaving and joining again moves a member behind the others of its order.
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    EXPECT_EQ(Walk(), (Events{"Update early", "Update second", "Update first", "Update late"}));
+
+    // Each manager calls its own operation.
+    TakeBehaviourEvents();
+    GetFixedBehaviourManager().Update();
+    GetLateBehaviourManager().Update();
+    EXPECT_EQ(TakeBehaviourEvents(), (Events{"FixedUpdate early", "FixedUpdate second", "FixedUpdate first", "FixedUpdate late",
+                                             "LateUpdate early", "LateUpdate second", "LateUpdate first", "LateUpdate late"}));
+}
+
+TEST_F(BehaviourManagerTest, ChangesDuringTheWalkTakeEffectSafely)
+{
+    GameObject* object = Make("object");
+    TestBehaviour* a = AddBehaviour(object, "a");
+    TestBehaviour* b = AddBehaviour(object, "b");
+    TestBehaviour* c = AddBehaviour(object, "c");
+    TestBehaviour* d = AddBehaviour(object, "d");
+    TestBehaviour* joiner = AddBehaviour(object, "joiner");
+    TestBehaviour* newBucket = AddBehaviour(object, "newBucket", 50);
+    joiner->SetEnabled(false);
+    newBucket->SetEnabled(false);
+    Walk();
+
+    // a enables two behaviours (one in a bucket the walk has not reached) and disables itself; b
+    // disables c before its turn and bounces d (leave and join before its turn).
+    a->onUpdate = [&](TestBehaviour& self) {
+        joiner->SetEnabled(true);
+        newBucket->SetEnabled(true);
+        self.SetEnabled(false);
+    };
+    b->onUpdate = [&](TestBehaviour&) {
+        c->SetEnabled(false);
+        d->SetEnabled(false);
+        d->SetEnabled(true);
+    };
+    TakeBehaviourEvents();
+    GetBehaviourManager().Update();
+    Events events = TakeBehaviourEvents();
+    EXPECT_EQ(events, (Events{"Update a", "Join joiner", "Join newBucket", "Leave a", "Update b", "Leave c", "Leave d", "Join d"}));
+
+    a->onUpdate = nullptr;
+    b->onUpdate = nullptr;
+    EXPECT_EQ(Walk(), (Events{"Update b", "Update joiner", "Update d", "Update newBucket"}));
+}
+
+TEST_F(BehaviourManagerTest, EmptyBucketsStayAndDestroyedMembersLeave)
+{
+    UpdateManager manager;
+    manager.Update(); // no buckets
+    GameObject* object = Make("object");
+    TestBehaviour* only = AddBehaviour(object, "only", 7);
+    Walk();
+    ASSERT_EQ(GetBehaviourManager().GetBuckets().count(7), 1u);
+
+    // Taken off its game object and destroyed without being deactivated first, it still leaves every list.
+    object->DetachComponentAt(object->GetComponentIndex(only));
+    ASSERT_TRUE(only->IsActiveAndEnabled());
+    DestroyObjectNow(only);
+    EXPECT_EQ(GetBehaviourManager().GetBuckets().count(7), 1u);
+    EXPECT_TRUE(Walk().empty());
+
+    // A native member of the update list is walked with Update.
+    TestBehaviour* native = AddBehaviour(object, "native");
+    native->SetEnabled(false);
+    manager.InsertPending(native->updateNode, 0);
+    TakeBehaviourEvents();
+    manager.Update();
+    EXPECT_EQ(TakeBehaviourEvents(), (Events{"Update native"}));
+    native->updateNode.Unlink();
+}
+
+TEST_F(BehaviourManagerTest, EnabledSwitchIsSerializedAsOneAlignedByte)
+{
+    GameObject* object = Make("object");
+    TestBehaviour* source = AddBehaviour(object, "source");
+    source->SetEnabled(false);
+    source->value = 0x01020304;
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(WriteObjectToVector(*source, data));
+    // Owner reference (12 bytes), the switch and its padding (4), the test behaviour's own fields.
+    ASSERT_GE(data.size(), 20u);
+    EXPECT_EQ(data[12], 0);
+    EXPECT_EQ(data[13] | data[14] | data[15], 0);
+    EXPECT_EQ(data[16], 0x04);
+
+    TestBehaviour* destination = AddBehaviour(object, "destination");
+    ASSERT_TRUE(destination->GetEnabled());
+    ASSERT_TRUE(ReadObjectFromVector(*destination, data));
+    EXPECT_FALSE(destination->GetEnabled());
+    EXPECT_EQ(destination->value, 0x01020304);
+}
+}
