@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-FakeObjectModel::FakeObjectModel() { SetPersistentObjectModel(this); }
+FakeObjectModel::FakeObjectModel() : m_Previous(GetPersistentObjectModel()) { SetPersistentObjectModel(this); }
 
 FakeObjectModel::~FakeObjectModel()
 {
     if (GetPersistentObjectModel() == this)
-        SetPersistentObjectModel(nullptr);
+        SetPersistentObjectModel(m_Previous);
 }
 
 void FakeObjectModel::AddClass(int32_t classID, const std::string& name,

@@ -58,6 +58,7 @@ private:
     std::map<int32_t, ClassEntry> m_Classes;
     std::vector<std::unique_ptr<TestPersistentObject>> m_Unregistered;
     std::map<int32_t, std::unique_ptr<TestPersistentObject>> m_Objects;
+    PersistentObjectModel* m_Previous; // an installed object model, put back afterwards
 };
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
