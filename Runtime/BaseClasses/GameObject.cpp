@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
@@ -66,52 +67,7 @@ int32_t InstanceIDOf(const Object* object)
 {
     return object != nullptr ? object->GetInstanceID() : 0;
 }
-
-// The post-load bucket of a class: managers, other assets, bodies, 2D colliders, canvases, game
-// objects and components, animators, (unused), script components.
-int BucketForClassID(int32_t classID)
-{
-    if (classID == ClassIDs::Animator)
-        return 6;
-    if (classID == ClassIDs::ScriptBehaviour)
-        return 8;
-    if (classID == 156)
-        return 7;
-    if (classID == ClassIDs::Rigidbody2D || classID == ClassIDs::Rigidbody)
-        return 2;
-    if (IsDerivedFrom(classID, ClassIDs::Collider2D))
-        return 3;
-    if (classID == ClassIDs::GameObject)
-        return 5;
-    if (classID == ClassIDs::Canvas)
-        return 4;
-    if (IsDerivedFrom(classID, ClassIDs::Component))
-        return 5;
-    if (IsDerivedFrom(classID, ClassIDs::GameManager))
-        return 0;
-    return 1;
 }
-}
-
-// The components an activation walk made active, woken after the whole walk in bucket order.
-struct GameObject::ActivationQueue
-{
-    static constexpr int kBucketCount = 9;
-    std::vector<int32_t> buckets[kBucketCount];
-
-    void Add(Component* component)
-    {
-        buckets[BucketForClassID(component->GetClassID())].push_back(component->GetInstanceID());
-    }
-
-    void Run(int32_t loadMode)
-    {
-        for (std::vector<int32_t>& bucket : buckets)
-            for (int32_t instanceID : bucket)
-                if (Object* object = InstanceIDMapFind(instanceID))
-                    object->PostLoad(loadMode);
-    }
-};
 
 ActiveGameObjectLists& GetActiveGameObjectLists() { return Lists(); }
 
@@ -337,12 +293,13 @@ void GameObject::SetActive(bool active)
 
 void GameObject::RunActivationWalk(int32_t reason)
 {
-    ActivationQueue queue;
+    // The components the walk made active are woken after the whole walk, by class kind.
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     ActivationWalkStep(reason, queue);
-    queue.Run(kPostLoadActivated);
+    queue.PostLoadInScriptOrder(kPostLoadActivated, false);
 }
 
-void GameObject::ActivationWalkStep(int32_t reason, ActivationQueue& queue)
+void GameObject::ActivationWalkStep(int32_t reason, AwakeFromLoadQueue& queue)
 {
     if (m_IsActivating)
     {
@@ -388,7 +345,7 @@ void GameObject::ActivationWalkStep(int32_t reason, ActivationQueue& queue)
             if (newActive)
             {
                 component->SetGameObjectInternal(this);
-                queue.Add(component);
+                queue.Add(*component);
             }
             else
             {

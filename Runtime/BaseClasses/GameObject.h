@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+class AwakeFromLoadQueue;
 class Component;
 class GameObject;
 class Transform;
@@ -121,8 +122,7 @@ class GameObject : public EditorExtension
 
 private:
     friend void CopyGameObjectFields(const GameObject& source, GameObject& target);
-    struct ActivationQueue;
-    void ActivationWalkStep(int32_t reason, ActivationQueue& queue);
+    void ActivationWalkStep(int32_t reason, AwakeFromLoadQueue& queue);
     void UnlinkFromActiveList();
     void RemoveComponentEntry(size_t index);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -21,72 +22,6 @@ constexpr uint32_t kCopyWriteFlags = kTransferLiveCopy;
 constexpr uint32_t kCopyReadFlags = kTransferLiveCopy | kTransferCloneRead;
 
 bool IsScriptComponentClass(int32_t classID) { return IsDerivedFrom(classID, ClassIDs::ScriptBehaviour); }
-
-// The copies to wake, grouped by class kind: managers, other assets, bodies, 2D colliders, canvases,
-// game objects and components, animators, (unused), script components.
-class CloneWakeQueue
-{
-public:
-    static constexpr int kGroupCount = 9;
-
-    void Add(Object& object)
-    {
-        m_Groups[GroupOf(object.GetClassID())].push_back(object.GetInstanceID());
-    }
-
-    void Run(int32_t loadMode)
-    {
-        SortScriptGroup();
-        for (std::vector<int32_t>& group : m_Groups)
-            for (int32_t instanceID : group)
-                if (Object* object = InstanceIDMapFind(instanceID))
-                    object->PostLoad(loadMode);
-    }
-
-private:
-    static int GroupOf(int32_t classID)
-    {
-        if (classID == ClassIDs::Animator)
-            return 6;
-        if (classID == ClassIDs::ScriptBehaviour)
-            return 8;
-        if (classID == 156)
-            return 7;
-        if (classID == ClassIDs::Rigidbody2D || classID == ClassIDs::Rigidbody)
-            return 2;
-        if (IsDerivedFrom(classID, ClassIDs::Collider2D))
-            return 3;
-        if (classID == ClassIDs::GameObject)
-            return 5;
-        if (classID == ClassIDs::Canvas)
-            return 4;
-        if (IsDerivedFrom(classID, ClassIDs::Component))
-            return 5;
-        if (IsDerivedFrom(classID, ClassIDs::GameManager))
-            return 0;
-        return 1;
-    }
-
-    // Ascending execution order; among equal orders the higher instance ID first.
-    void SortScriptGroup()
-    {
-        ScriptComponentHooks* hooks = GetScriptComponentHooks();
-        std::vector<std::pair<int32_t, int32_t>> keyed;
-        for (int32_t instanceID : m_Groups[8])
-        {
-            Object* object = InstanceIDMapFind(instanceID);
-            const int32_t order = hooks != nullptr && object != nullptr ? hooks->GetExecutionOrder(*static_cast<Component*>(object)) : 0;
-            keyed.emplace_back(order, instanceID);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : a.second > b.second;
-        });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            m_Groups[8][i] = keyed[i].second;
-    }
-
-    std::vector<int32_t> m_Groups[kGroupCount];
-};
 
 void AppendCloneSuffix(Object& copy)
 {
@@ -231,7 +166,7 @@ Object* CopyObjects(Object& source, TempRemapTable& table)
 
 void AwakeClones(const TempRemapTable& table)
 {
-    CloneWakeQueue queue;
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     for (const TempRemapTable::Pair& pair : table)
     {
         if (Object* copy = InstanceIDMapFind(pair.second))
@@ -240,7 +175,7 @@ void AwakeClones(const TempRemapTable& table)
             queue.Add(*copy);
         }
     }
-    queue.Run(kPostLoadCreated);
+    queue.PostLoadInScriptOrder(kPostLoadCreated, false);
 }
 
 Object* CopyObject(Object& source)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -190,11 +191,9 @@ std::string ValidateGlobalManagerTable()
 
 void CollectManagersAfterSceneLoad(AwakeFromLoadQueue& queue)
 {
-    if (PersistenceHooks* hooks = GetPersistenceHooks())
-    {
-        hooks->PostLoadBucket(queue, 0, kPostLoadFromFile);
-        hooks->ClearBucket(queue, 0);
-    }
+    constexpr int kManagerBucket = 0;
+    queue.PostLoadBucket(kManagerBucket, kPostLoadFromFile);
+    queue.ClearBucket(kManagerBucket);
 
     std::vector<Object*> managers;
     FindObjectsOfClass(ClassIDs::GameManager, &managers, false);

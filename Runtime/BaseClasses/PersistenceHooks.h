@@ -4,7 +4,6 @@
 #include <vector>
 
 class Object;
-class AwakeFromLoadQueue;
 
 // What the object model needs of the persistent manager, which lives above it in the serialization
 // layer and installs itself here at start-up. Without one installed, nothing is on disk: IDs that are
@@ -38,10 +37,6 @@ public:
                                              std::vector<int32_t>& classIDs) = 0;
     // The instance ID of (file, path ID), allocating one when the pair has none.
     virtual int32_t PathAndPathIDToInstanceID(const std::string& path, int64_t pathID) = 0;
-
-    // The post-load queue's work for the manager loading: wake one bucket with a load mode, empty it.
-    virtual void PostLoadBucket(AwakeFromLoadQueue& queue, int32_t bucket, int32_t loadMode) = 0;
-    virtual void ClearBucket(AwakeFromLoadQueue& queue, int32_t bucket) = 0;
 };
 
 // Installs (or, with null, removes) the persistent manager's hooks. Not owned.

@@ -214,16 +214,6 @@ int32_t FakePersistence::PathAndPathIDToInstanceID(const std::string& path, int6
     return InstanceIDOf(path, pathID);
 }
 
-void FakePersistence::PostLoadBucket(AwakeFromLoadQueue&, int32_t bucket, int32_t loadMode)
-{
-    calls.push_back("PostLoadBucket " + std::to_string(bucket) + " " + std::to_string(loadMode));
-}
-
-void FakePersistence::ClearBucket(AwakeFromLoadQueue&, int32_t bucket)
-{
-    calls.push_back("ClearBucket " + std::to_string(bucket));
-}
-
 FakeWrapperHooks::FakeWrapperHooks() { SetScriptingWrapperHooks(this); }
 FakeWrapperHooks::~FakeWrapperHooks() { SetScriptingWrapperHooks(nullptr); }
 

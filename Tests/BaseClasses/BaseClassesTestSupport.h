@@ -77,8 +77,6 @@ public:
     void Unlock() override { --lockDepth; }
     void GetObjectPathIDsAndClassIDs(const std::string& path, std::vector<int64_t>& pathIDs, std::vector<int32_t>& classIDs) override;
     int32_t PathAndPathIDToInstanceID(const std::string& path, int64_t pathID) override;
-    void PostLoadBucket(AwakeFromLoadQueue& queue, int32_t bucket, int32_t loadMode) override;
-    void ClearBucket(AwakeFromLoadQueue& queue, int32_t bucket) override;
 
     std::vector<std::string> calls;
     int lockDepth = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "BaseClassesTestSupport.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -169,15 +170,21 @@ TEST_F(ManagerTableTest, LevelManagersAreCollectedInSlotOrderAndDestroyed)
 TEST_F(ManagerTableTest, SceneLoadWakesManagersUsesTheFirstDuplicateAndCreatesMissingOnes)
 {
     ExpectOnlySlots({kTimeManagerSlot, kRenderSettingsSlot, kHaloManagerSlot, kSceneSettingsSlot});
-    FakePersistence persistence;
     TimeManager* time = Make<TimeManager>();
     RenderSettings* a = Make<RenderSettings>();
     RenderSettings* b = Make<RenderSettings>();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*time);
+    queue.Add(*a);
+    queue.Add(*b);
+    queue.Add(*Make<TestThing>());
 
     LogCapture log;
-    CollectManagersAfterSceneLoad(*reinterpret_cast<AwakeFromLoadQueue*>(&persistence));
+    CollectManagersAfterSceneLoad(queue);
 
-    EXPECT_EQ(persistence.calls, (std::vector<std::string>{"PostLoadBucket 0 3", "ClearBucket 0"}));
+    // Only the managers' bucket is woken and emptied; the rest of the load stays queued.
+    EXPECT_EQ(queue.GetBucket(0).size(), 0u);
+    EXPECT_EQ(queue.GetBucket(1).size(), 1u);
     EXPECT_EQ(log.Count("Multiple managers are loaded of type: RenderSettings"), 1u);
     EXPECT_EQ(GetGlobalManager(kRenderSettingsSlot), std::min(a, b, std::less<RenderSettings*>()));
     EXPECT_EQ(GetGlobalManager(kTimeManagerSlot), time);

@@ -1,0 +1,143 @@
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ScriptComponentHooks.h"
+
+namespace
+{
+constexpr int kManagerBucket = 0;
+
+bool IsValidBucket(int bucket) { return bucket >= 0 && bucket < AwakeFromLoadQueue::kBucketCount; }
+}
+
+AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label) : m_Label(label)
+{
+    for (dynamic_array<Item>& bucket : m_Buckets)
+        bucket.set_memory_label(label);
+}
+
+void AwakeFromLoadQueue::Reserve(size_t count)
+{
+    for (int bucket = kManagerBucket + 1; bucket < kBucketCount; ++bucket)
+        m_Buckets[bucket].reserve(count);
+}
+
+void AwakeFromLoadQueue::Add(Object& object)
+{
+    // The virtual answer equals the cached one once the object is registered, and is already right for
+    // loaded objects that are queued before their registration.
+    const int32_t classID = object.GetClassID();
+    m_Buckets[BucketForClassID(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+}
+
+void AwakeFromLoadQueue::RegisterAll()
+{
+    ObjectTableLock lock;
+    for (dynamic_array<Item>& bucket : m_Buckets)
+        for (const Item& item : bucket)
+            RegisterWithExistingInstanceID(item.object);
+}
+
+void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
+{
+    if (!IsValidBucket(bucket))
+        return;
+    dynamic_array<Item>& items = m_Buckets[bucket];
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    for (size_t i = 0; i < items.size(); ++i)
+        if (Object* object = ResolvePPtr(items[i].instanceID))
+            object->PostLoad(loadMode);
+}
+
+void AwakeFromLoadQueue::PostLoadAll()
+{
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+        PostLoadBucket(bucket, kPostLoadFromFile);
+}
+
+void AwakeFromLoadQueue::PostLoadInScriptOrder(int32_t loadMode, bool checkConsistency)
+{
+    SortScriptBucketByExecutionOrder();
+    for (dynamic_array<Item>& items : m_Buckets)
+    {
+        if (checkConsistency)
+            for (size_t i = 0; i < items.size(); ++i)
+                if (Object* object = ResolvePPtr(items[i].instanceID))
+                    object->CheckConsistency();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (Object* object = ResolvePPtr(items[i].instanceID))
+                object->PostLoad(loadMode);
+    }
+}
+
+void AwakeFromLoadQueue::ClearBucket(int bucket)
+{
+    if (!IsValidBucket(bucket))
+        return;
+    dynamic_array<Item> empty(m_Label);
+    m_Buckets[bucket].swap(empty);
+}
+
+void AwakeFromLoadQueue::Clear()
+{
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+        ClearBucket(bucket);
+}
+
+int AwakeFromLoadQueue::BucketForClassID(int32_t classID)
+{
+    if (classID == ClassIDs::Animator)
+        return 6;
+    if (classID == ClassIDs::ScriptBehaviour)
+        return kScriptBucket;
+    if (classID == 156)
+        return 7;
+    if (classID == ClassIDs::Rigidbody2D || classID == ClassIDs::Rigidbody)
+        return 2;
+    if (IsDerivedFrom(classID, ClassIDs::Collider2D))
+        return 3;
+    if (classID == ClassIDs::GameObject)
+        return 5;
+    if (classID == ClassIDs::Canvas)
+        return 4;
+    if (IsDerivedFrom(classID, ClassIDs::Component))
+        return 5;
+    if (IsDerivedFrom(classID, ClassIDs::GameManager))
+        return kManagerBucket;
+    return 1;
+}
+
+int32_t AwakeFromLoadQueue::ScriptExecutionOrderOf(const Item& item)
+{
+    Object* object = ResolvePPtr(item.instanceID);
+    if (object == nullptr || !IsDerivedFrom(object->GetClassID(), ClassIDs::ScriptBehaviour))
+        return 0;
+    ScriptComponentHooks* hooks = GetScriptComponentHooks();
+    return hooks != nullptr ? hooks->GetExecutionOrder(*static_cast<const Component*>(object)) : 0;
+}
+
+void AwakeFromLoadQueue::SortScriptBucketByExecutionOrder()
+{
+    dynamic_array<Item>& items = m_Buckets[kScriptBucket];
+    if (items.size() < 2)
+        return;
+    // Each order is looked up once: the lookup goes through the instance-ID map and the script bridge.
+    std::vector<std::pair<int32_t, Item>> keyed;
+    keyed.reserve(items.size());
+    for (const Item& item : items)
+        keyed.emplace_back(ScriptExecutionOrderOf(item), item);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return a.second.instanceID > b.second.instanceID;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        items[i] = keyed[i].second;
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class Object;
+
+// Objects read, cloned or activated together, announced to the engine in dependency order: managers,
+// other assets, physics bodies, 2D colliders, canvases, game objects and components, animators, (class
+// 156), script components. Holds plain pointers and owns none of the objects; one thread uses it, and
+// entries are looked up again by instance ID before each call, so objects destroyed in between are
+// skipped.
+class AwakeFromLoadQueue
+{
+public:
+    static constexpr int kBucketCount = 9;
+    static constexpr int kScriptBucket = 8;
+
+    struct Item
+    {
+        Object* object;
+        int32_t instanceID; // 0 when the object has none
+        int32_t classID;
+    };
+
+    explicit AwakeFromLoadQueue(MemoryLabel label);
+    AwakeFromLoadQueue(const AwakeFromLoadQueue&) = delete;
+    AwakeFromLoadQueue& operator=(const AwakeFromLoadQueue&) = delete;
+
+    // Room for count items in each of buckets 1 to 8.
+    void Reserve(size_t count);
+    void Add(Object& object);
+
+    // Under the object lock, once for the whole queue: caches each object's ClassID and enters it in the
+    // instance-ID map, in bucket order, then insertion order.
+    void RegisterAll();
+
+    // Sorts the bucket by ascending instance ID, then post-loads each object that still resolves.
+    // Bucket numbers outside 0 to 8 do nothing.
+    void PostLoadBucket(int bucket, int32_t loadMode);
+    // PostLoadBucket with load mode 3 for every bucket in order.
+    void PostLoadAll();
+    // Bucket by bucket, in insertion order except the script bucket, which is first sorted by execution
+    // order: consistency checks (when asked) for the whole bucket, then its post-loads.
+    void PostLoadInScriptOrder(int32_t loadMode, bool checkConsistency);
+
+    // Empty one bucket or all of them, freeing their storage.
+    void ClearBucket(int bucket);
+    void Clear();
+
+    const dynamic_array<Item>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
+    MemoryLabel GetMemoryLabel() const { return m_Label; }
+
+    static int BucketForClassID(int32_t classID);
+    // The execution order of the item's script; 0 for objects that are gone, are not script components
+    // or have no script.
+    static int32_t ScriptExecutionOrderOf(const Item& item);
+
+private:
+    void SortScriptBucketByExecutionOrder();
+
+    MemoryLabel m_Label;
+    dynamic_array<Item> m_Buckets[kBucketCount];
+};

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "BaseClassesTestSupport.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/Memory/Allocation.h"
+#include "SceneTestSupport.h"
+
+namespace
+{
+using Events = std::vector<std::string>;
+
+// What the queue's objects saw: "PostLoad <name> <mode>" and "Check <name>".
+Events g_QueueEvents;
+
+// A component that answers with any ClassID, so that one recording class can stand in every bucket.
+class PretendObject final : public Component
+{
+public:
+    PretendObject(int32_t classID, const char* name) : Component(kMemBaseObject), m_PretendClassID(classID), m_Label(name) {}
+    int32_t GetClassID() const override { return m_PretendClassID; }
+    void PostLoad(int32_t loadMode) override { g_QueueEvents.push_back("PostLoad " + m_Label + " " + std::to_string(loadMode)); }
+    void CheckConsistency() override { g_QueueEvents.push_back("Check " + m_Label); }
+
+private:
+    int32_t m_PretendClassID;
+    std::string m_Label;
+};
+
+// Execution orders by instance ID; objects it does not know have order 0.
+class FakeScriptHooks : public ScriptComponentHooks
+{
+public:
+    FakeScriptHooks() { SetScriptComponentHooks(this); }
+    ~FakeScriptHooks() override { SetScriptComponentHooks(nullptr); }
+    bool IsMarkedDestroyed(const Component&) override { return false; }
+    const void* GetScriptClass(const Component&) override { return nullptr; }
+    const void* GetScriptClassOfAsset(const Object&) override { return nullptr; }
+    std::string GetScriptClassName(const void*) override { return ""; }
+    std::string GetScriptClassFullName(const void*) override { return ""; }
+    bool WrapperIsOfClass(const Component&, const void*) override { return false; }
+    void CopyScript(const Component&, Component&) override {}
+    int32_t GetExecutionOrder(const Component& component) override
+    {
+        auto it = orders.find(component.GetInstanceID());
+        return it != orders.end() ? it->second : 0;
+    }
+    std::map<int32_t, int32_t> orders;
+};
+
+class AwakeFromLoadQueueTest : public SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        g_QueueEvents.clear();
+    }
+    void TearDown() override
+    {
+        // Pretend ClassIDs may be unknown to the registry, so these are not left to the class walk.
+        for (PretendObject* object : m_Made)
+        {
+            if (object->GetInstanceID() != 0 && InstanceIDMapFind(object->GetInstanceID()) == object)
+                DestroyObjectNow(object);
+            else
+                DeleteUnregisteredObject(object);
+        }
+        m_Made.clear();
+        SceneTest::TearDown();
+        g_QueueEvents.clear();
+    }
+
+    // An object not yet in the instance-ID map, as loading produces them; ID 0 means it has none.
+    PretendObject* MakeUnregistered(int32_t classID, const char* name, int32_t instanceID)
+    {
+        void* memory = AllocateWithLabel(sizeof(PretendObject), kMemBaseObject, 16, "", __LINE__);
+        auto* object = ::new (memory) PretendObject(classID, name);
+        object->SetInstanceID(instanceID);
+        m_Made.push_back(object);
+        return object;
+    }
+    // A registered object with a new run-time ID.
+    PretendObject* MakePretend(int32_t classID, const char* name)
+    {
+        PretendObject* object = MakeUnregistered(classID, name, 0);
+        AssignNewInstanceID(object);
+        return object;
+    }
+
+    void Destroy(PretendObject* object)
+    {
+        std::erase(m_Made, object);
+        DestroyObjectNow(object);
+    }
+
+    static Events TakeQueueEvents()
+    {
+        Events events;
+        events.swap(g_QueueEvents);
+        return events;
+    }
+
+private:
+    std::vector<PretendObject*> m_Made;
+};
+
+TEST_F(AwakeFromLoadQueueTest, BucketsFollowTheClassTestsInTheirOrder)
+{
+    struct Case
+    {
+        int32_t classID;
+        int bucket;
+    };
+    const Case cases[] = {
+        {ClassIDs::Animator, 6},          // a Behaviour, but tested before components
+        {ClassIDs::ScriptBehaviour, 8},
+        {156, 7},                         // no class of this build
+        {ClassIDs::Rigidbody2D, 2},
+        {ClassIDs::Rigidbody, 2},
+        {ClassIDs::Collider2D, 3},        // a class derives from itself
+        {ClassIDs::CircleCollider2D, 3},
+        {ClassIDs::BoxCollider2D, 3},
+        {ClassIDs::GameObject, 5},
+        {ClassIDs::Canvas, 4},            // a Behaviour, but tested before components
+        {ClassIDs::Component, 5},
+        {ClassIDs::Transform, 5},
+        {ClassIDs::Behaviour, 5},
+        {ProbeComponent::kClassID, 5},
+        {ClassIDs::GameManager, 0},
+        {ClassIDs::TimeManager, 0},
+        {ClassIDs::TagManager, 0},
+        {ClassIDs::Texture2D, 1},
+        {ClassIDs::Object, 1},
+        {TestThing::kClassID, 1},
+        {0, 1},
+        {-5, 1},
+        {100000, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AwakeFromLoadQueue::BucketForClassID(c.classID), c.bucket) << "ClassID " << c.classID;
+}
+
+TEST_F(AwakeFromLoadQueueTest, PostLoadAllGoesByBucketThenAscendingInstanceID)
+{
+    // Made in reverse of the wanted order and added in a shuffled one.
+    PretendObject* canvas = MakePretend(ClassIDs::Canvas, "canvas");
+    PretendObject* collider = MakePretend(ClassIDs::BoxCollider2D, "collider");
+    PretendObject* body = MakePretend(ClassIDs::Rigidbody2D, "body");
+    PretendObject* texture = MakePretend(ClassIDs::Texture2D, "texture");
+    PretendObject* manager = MakePretend(ClassIDs::TimeManager, "manager");
+    PretendObject* first = MakePretend(ClassIDs::Component, "first");  // higher (less negative) ID
+    PretendObject* second = MakePretend(ClassIDs::Component, "second");
+    ASSERT_GT(first->GetInstanceID(), second->GetInstanceID());
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (PretendObject* object : {first, texture, canvas, second, manager, collider, body})
+        queue.Add(*object);
+    EXPECT_EQ(queue.GetBucket(5).size(), 2u);
+    EXPECT_EQ(queue.GetBucket(5)[0].object, first);
+    EXPECT_EQ(queue.GetBucket(5)[0].instanceID, first->GetInstanceID());
+    EXPECT_EQ(queue.GetBucket(5)[0].classID, ClassIDs::Component);
+
+    queue.PostLoadAll();
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad manager 3", "PostLoad texture 3", "PostLoad body 3", "PostLoad collider 3",
+                                         "PostLoad canvas 3", "PostLoad second 3", "PostLoad first 3"}));
+
+    // One bucket alone, with the caller's mode.
+    queue.PostLoadBucket(3, 4);
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad collider 4"}));
+    queue.PostLoadBucket(-1, 4);
+    queue.PostLoadBucket(AwakeFromLoadQueue::kBucketCount, 4);
+    EXPECT_TRUE(TakeQueueEvents().empty());
+}
+
+TEST_F(AwakeFromLoadQueueTest, ScriptOrderKeepsInsertionOrderOutsideTheScriptBucket)
+{
+    PretendObject* early = MakePretend(ClassIDs::Component, "early");
+    PretendObject* late = MakePretend(ClassIDs::Component, "late");
+    PretendObject* manager = MakePretend(ClassIDs::GameManager, "manager");
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*late);
+    queue.Add(*early);
+    queue.Add(*manager);
+    queue.PostLoadInScriptOrder(8, false);
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad manager 8", "PostLoad late 8", "PostLoad early 8"}));
+
+    // With the consistency pass, a whole bucket is checked before any of it is post-loaded.
+    queue.PostLoadInScriptOrder(4, true);
+    EXPECT_EQ(TakeQueueEvents(), (Events{"Check manager", "PostLoad manager 4", "Check late", "Check early",
+                                         "PostLoad late 4", "PostLoad early 4"}));
+}
+
+TEST_F(AwakeFromLoadQueueTest, ScriptBucketGoesByExecutionOrderThenHigherInstanceID)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> orders; // per script, in making order (IDs descend)
+        std::vector<int> addOrder;   // indices into the made scripts
+        bool hooks;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"lower execution order first", {0, -100}, {0, 1}, true, {"PostLoad s1 8", "PostLoad s0 8"}},
+        {"equal orders: higher ID first", {0, 0}, {1, 0}, true, {"PostLoad s0 8", "PostLoad s1 8"}},
+        {"orders before IDs", {5, 0, 5, -1}, {0, 1, 2, 3}, true,
+         {"PostLoad s3 8", "PostLoad s1 8", "PostLoad s0 8", "PostLoad s2 8"}},
+        {"no script bridge: all order 0", {-100, 100}, {1, 0}, false, {"PostLoad s0 8", "PostLoad s1 8"}},
+    };
+    for (const Case& c : cases)
+    {
+        FakeScriptHooks hooks;
+        if (!c.hooks)
+            SetScriptComponentHooks(nullptr);
+        std::vector<PretendObject*> scripts;
+        for (size_t i = 0; i < c.orders.size(); ++i)
+        {
+            const std::string name = "s" + std::to_string(i);
+            scripts.push_back(MakePretend(ClassIDs::ScriptBehaviour, name.c_str()));
+            hooks.orders[scripts.back()->GetInstanceID()] = c.orders[i];
+        }
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        for (int index : c.addOrder)
+            queue.Add(*scripts[index]);
+        // A component ahead of the scripts shows the bucket is still last.
+        queue.Add(*MakePretend(ClassIDs::Component, "component"));
+        queue.PostLoadInScriptOrder(8, false);
+
+        Events expected{"PostLoad component 8"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(TakeQueueEvents(), expected) << c.what;
+    }
+}
+
+TEST_F(AwakeFromLoadQueueTest, ExecutionOrderIsZeroForGoneAndNonScriptObjects)
+{
+    FakeScriptHooks hooks;
+    PretendObject* script = MakePretend(ClassIDs::ScriptBehaviour, "script");
+    PretendObject* other = MakePretend(ClassIDs::Component, "other");
+    hooks.orders[script->GetInstanceID()] = 7;
+    hooks.orders[other->GetInstanceID()] = 9;
+
+    using Item = AwakeFromLoadQueue::Item;
+    EXPECT_EQ(AwakeFromLoadQueue::ScriptExecutionOrderOf(Item{script, script->GetInstanceID(), ClassIDs::ScriptBehaviour}), 7);
+    EXPECT_EQ(AwakeFromLoadQueue::ScriptExecutionOrderOf(Item{other, other->GetInstanceID(), ClassIDs::Component}), 0);
+    EXPECT_EQ(AwakeFromLoadQueue::ScriptExecutionOrderOf(Item{nullptr, 0, ClassIDs::ScriptBehaviour}), 0);
+    const int32_t goneID = script->GetInstanceID();
+    Destroy(script);
+    EXPECT_EQ(AwakeFromLoadQueue::ScriptExecutionOrderOf(Item{nullptr, goneID, ClassIDs::ScriptBehaviour}), 0);
+}
+
+TEST_F(AwakeFromLoadQueueTest, ObjectsDestroyedAfterBeingQueuedAreSkipped)
+{
+    FakeScriptHooks hooks;
+    PretendObject* kept = MakePretend(ClassIDs::Component, "kept");
+    PretendObject* gone = MakePretend(ClassIDs::Component, "gone");
+    PretendObject* keptScript = MakePretend(ClassIDs::ScriptBehaviour, "keptScript");
+    PretendObject* goneScript = MakePretend(ClassIDs::ScriptBehaviour, "goneScript");
+    PretendObject* idless = MakeUnregistered(ClassIDs::Component, "idless", 0); // nothing to look it up by
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (PretendObject* object : {kept, gone, keptScript, goneScript, idless})
+        queue.Add(*object);
+    Destroy(gone);
+    Destroy(goneScript);
+
+    LogCapture log;
+    queue.PostLoadInScriptOrder(8, true);
+    EXPECT_EQ(TakeQueueEvents(), (Events{"Check kept", "PostLoad kept 8", "Check keptScript", "PostLoad keptScript 8"}));
+    queue.PostLoadAll();
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad kept 3", "PostLoad keptScript 3"}));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(AwakeFromLoadQueueTest, RegisterAllEntersLoadedObjectsWithTheirClassIDs)
+{
+    PretendObject* body = MakeUnregistered(ClassIDs::Rigidbody2D, "body", 7001);
+    PretendObject* manager = MakeUnregistered(ClassIDs::TimeManager, "manager", 7002);
+    ASSERT_EQ(InstanceIDMapFind(7001), nullptr);
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(4);
+    queue.Add(*body);
+    queue.Add(*manager);
+    queue.RegisterAll();
+
+    EXPECT_EQ(InstanceIDMapFind(7001), body);
+    EXPECT_EQ(InstanceIDMapFind(7002), manager);
+    EXPECT_EQ(body->GetCachedClassID(), ClassIDs::Rigidbody2D);
+    EXPECT_EQ(manager->GetCachedClassID(), ClassIDs::TimeManager);
+    queue.PostLoadAll();
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad manager 3", "PostLoad body 3"}));
+}
+
+TEST_F(AwakeFromLoadQueueTest, ClearingFreesOneBucketOrAll)
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*MakePretend(ClassIDs::GameManager, "manager"));
+    queue.Add(*MakePretend(ClassIDs::Canvas, "canvas"));
+    queue.Add(*MakePretend(ClassIDs::ScriptBehaviour, "script"));
+    EXPECT_EQ(queue.GetBucket(4).get_memory_label(), kMemTempAlloc);
+
+    queue.ClearBucket(4);
+    queue.ClearBucket(-1);
+    queue.ClearBucket(AwakeFromLoadQueue::kBucketCount);
+    EXPECT_EQ(queue.GetBucket(4).size(), 0u);
+    EXPECT_EQ(queue.GetBucket(4).capacity(), 0u);
+    EXPECT_EQ(queue.GetBucket(4).get_memory_label(), kMemTempAlloc);
+    EXPECT_EQ(queue.GetBucket(0).size(), 1u);
+    queue.PostLoadAll();
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad manager 3", "PostLoad script 3"}));
+
+    queue.Clear();
+    for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+        EXPECT_EQ(queue.GetBucket(bucket).capacity(), 0u) << "bucket " << bucket;
+    queue.PostLoadAll();
+    EXPECT_TRUE(TakeQueueEvents().empty());
+}
+
+TEST_F(AwakeFromLoadQueueTest, ActivationWakesByBucketAndScriptsByExecutionOrder)
+{
+    FakeScriptHooks hooks;
+    GameObject* gameObject = Make("object", nullptr, kNoExtra, false);
+    PretendObject* lateScript = MakePretend(ClassIDs::ScriptBehaviour, "lateScript");
+    PretendObject* earlyScript = MakePretend(ClassIDs::ScriptBehaviour, "earlyScript");
+    PretendObject* animator = MakePretend(ClassIDs::Animator, "animator");
+    PretendObject* canvas = MakePretend(ClassIDs::Canvas, "canvas");
+    PretendObject* body = MakePretend(ClassIDs::Rigidbody2D, "body");
+    PretendObject* plain = MakePretend(ClassIDs::Component, "plain");
+    PretendObject* other = MakePretend(ClassIDs::Component, "other");
+    hooks.orders[lateScript->GetInstanceID()] = 50;
+    hooks.orders[earlyScript->GetInstanceID()] = -50;
+    for (PretendObject* component : {lateScript, earlyScript, animator, plain, canvas, other, body})
+        gameObject->AttachComponent(component);
+    TakeQueueEvents(); // attaching wakes each component on its own
+
+    gameObject->Activate();
+    // Components of one bucket keep the component-list order; scripts go by execution order.
+    EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad body 8", "PostLoad canvas 8", "PostLoad plain 8", "PostLoad other 8",
+                                         "PostLoad animator 8", "PostLoad earlyScript 8", "PostLoad lateScript 8"}));
+}
+}
