@@ -138,9 +138,6 @@ public:
         return manager != nullptr ? manager->PathAndPathIDToInstanceID(path, pathID) : 0;
     }
 
-    void PostLoadBucket(AwakeFromLoadQueue&, int32_t, int32_t) override {}
-    void ClearBucket(AwakeFromLoadQueue&, int32_t) override {}
-
 private:
     static Object* FindLive(int32_t instanceID)
     {
