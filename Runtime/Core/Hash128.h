@@ -13,6 +13,18 @@ struct Hash128
     };
 
     bool IsValid() const { return (u64[0] | u64[1]) != 0; }
+
+    // Stored as its sixteen bytes in memory order, each a "UInt8" field "bytes[0]" to "bytes[15]".
+    static const char* GetTypeString() { return "Hash128"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static constexpr const char* kByteNames[16] = {
+            "bytes[0]", "bytes[1]", "bytes[2]",  "bytes[3]",  "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
+            "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]", "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
+        for (int i = 0; i < 16; ++i)
+            transfer.Transfer(bytes[i], kByteNames[i]);
+    }
     friend bool operator==(const Hash128& a, const Hash128& b) { return a.u64[0] == b.u64[0] && a.u64[1] == b.u64[1]; }
     friend bool operator!=(const Hash128& a, const Hash128& b) { return !(a == b); }
     friend bool operator<(const Hash128& a, const Hash128& b)

@@ -53,6 +53,19 @@ int CompareCaseInsensitive(const std::string& a, const std::string& b)
     return CompareCaseInsensitive(a.c_str(), b.c_str());
 }
 
+std::string LowercaseCopy(const std::string& text)
+{
+    std::string copy(text);
+    LowercaseInPlace(copy);
+    return copy;
+}
+
+void LowercaseInPlace(std::string& text)
+{
+    for (char& c : text)
+        c = static_cast<char>(LowerAscii(static_cast<unsigned char>(c)));
+}
+
 long StringToInt(const char* text)
 {
     return std::strtol(text, nullptr, 10);

@@ -15,6 +15,9 @@ int CompareStrings(const char* a, const char* b);
 // As CompareStrings with ASCII 'A'-'Z' lowered in both texts.
 int CompareCaseInsensitive(const char* a, const char* b);
 int CompareCaseInsensitive(const std::string& a, const std::string& b);
+// The text with ASCII 'A'-'Z' lowered; other bytes unchanged.
+std::string LowercaseCopy(const std::string& text);
+void LowercaseInPlace(std::string& text);
 
 // Decimal text to a number: leading blanks, an optional sign, digits; 0 when there are none.
 // Values beyond the range of long are clamped to it.

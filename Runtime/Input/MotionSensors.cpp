@@ -6,12 +6,14 @@
 #include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Runtime/Input/TouchTracking.h"
+#include "Runtime/Misc/PlayerSettings.h"
 
 namespace
 {
 MotionSensorDevice* g_Manager = nullptr;
 bool g_GyroscopeAutoStart = false;
 float g_GyroscopeUpdateInterval = 0.0f;
+// Used only while no player settings are loaded.
 int32_t g_AccelerometerFrequency = 60;
 // Read on the sensor thread by the accelerometer handler.
 std::atomic<int32_t> g_ContentOrientation{0};
@@ -46,8 +48,20 @@ Vector3f ToVector(const MotionReading& reading)
 }
 }
 
-void SetAccelerometerFrequency(int32_t frequency) { g_AccelerometerFrequency = frequency; }
-int32_t GetAccelerometerFrequency() { return g_AccelerometerFrequency; }
+void SetAccelerometerFrequency(int32_t frequency)
+{
+    if (PlayerSettings* settings = GetPlayerSettings())
+        settings->accelerometerFrequency = frequency;
+    else
+        g_AccelerometerFrequency = frequency;
+}
+
+int32_t GetAccelerometerFrequency()
+{
+    if (const PlayerSettings* settings = GetPlayerSettings())
+        return settings->accelerometerFrequency;
+    return g_AccelerometerFrequency;
+}
 void SetGyroscopeAutoStart(bool start) { g_GyroscopeAutoStart = start; }
 void SetGyroscopeUpdateInterval(float seconds) { g_GyroscopeUpdateInterval = seconds; }
 
@@ -100,7 +114,7 @@ void StartMotionSensors()
     }
     if (created && g_Manager->IsAccelerometerAvailable())
     {
-        const int32_t frequency = g_AccelerometerFrequency;
+        const int32_t frequency = GetAccelerometerFrequency();
         if (frequency >= 1)
             g_Manager->StartAccelerometerUpdates(1.0f / static_cast<float>(frequency), &OnAccelerometerSample, nullptr);
     }

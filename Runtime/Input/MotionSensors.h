@@ -17,7 +17,8 @@ void StopMotionSensors();
 // store.
 void PollMotionSensors();
 
-// Samples per second; 0 or less starts no accelerometer updates. The player settings set it.
+// Samples per second; 0 or less starts no accelerometer updates. The player settings'
+// "accelerometerFrequency" once they are loaded (the setter writes it there), 60 before.
 void SetAccelerometerFrequency(int32_t frequency);
 int32_t GetAccelerometerFrequency();
 // The gyroscope's update interval in seconds and whether the gyroscope starts with the sensors.

@@ -70,6 +70,8 @@ public:
     bool VersionAtMost(int version) const;
 
     void ReadTypelessDataSize(int32_t& count, const char* name);
+    // Refuses an element count the object's bytes after the current position could not hold.
+    bool CheckElementCount(int32_t count);
     void ReadRaw(size_t size, void* destination);
 
     // Where the stored node's data ends when it starts at position.
@@ -307,8 +309,6 @@ private:
         if (position + size > m_FurthestPosition)
             m_FurthestPosition = position + size;
     }
-    // Refuses an element count the object's bytes after the current position could not hold.
-    bool CheckElementCount(int32_t count);
     int64_t SkipElements(const TypeTreeIterator& element, int64_t position, int64_t count);
     TypeTreeIterator FindChild(PositionEntry& top, const char* name, int64_t& position);
 

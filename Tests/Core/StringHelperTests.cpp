@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Defaults/PlayerPrefs.h"
@@ -52,6 +53,24 @@ TEST(StringHelpers, ComparisonsGiveUnsignedByteDifference)
         EXPECT_EQ(CompareCaseInsensitive(c.a, c.b), c.caseless) << c.a << " / " << c.b;
     }
     EXPECT_EQ(CompareCaseInsensitive(std::string("Shader"), std::string("SHADER")), 0);
+}
+
+TEST(StringHelpers, LoweringTouchesAsciiCapitalsOnly)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Resources/quarn_builtin_extra", "resources/quarn_builtin_extra"},
+        {"AZaz@[`{09", "azaz@[`{09"},
+        {"CAF\xC3\x89", "caf\xC3\x89"},
+        {std::string("A\0B", 3), std::string("a\0b", 3)},
+        {"", ""},
+    };
+    for (const auto& [text, lowered] : cases)
+    {
+        EXPECT_EQ(LowercaseCopy(text), lowered) << text;
+        std::string inPlace = text;
+        LowercaseInPlace(inPlace);
+        EXPECT_EQ(inPlace, lowered) << text;
+    }
 }
 
 TEST(StringHelpers, NumbersToAndFromText)

@@ -7,10 +7,13 @@
 #include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/ScriptedGameControllerSystem.h"
 #include "Platform/Shell/StandInMotionDevice.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/TouchTracking.h"
+#include "Runtime/Misc/PlayerSettings.h"
 
 namespace
 {
@@ -250,6 +253,30 @@ TEST_F(MotionTest, AccelerometerFrequencySetsTheInterval)
     EXPECT_FALSE(Sensors().IsAccelerometerRunning());
     Sensors().PushAccelerometerSample(0.5, 0.5, 0.5, 4.0);
     EXPECT_EQ(GetAcceleration(), Vector3f(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(MotionTest, LoadedPlayerSettingsChooseTheAccelerometerRate)
+{
+    EnsureInputClassesRegistered();
+    auto* settings = static_cast<PlayerSettings*>(ProduceObject(ClassIDs::PlayerSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(settings, nullptr);
+    settings->accelerometerFrequency = 30;
+    SetGlobalManager(kPlayerSettingsSlot, settings);
+    EXPECT_EQ(GetAccelerometerFrequency(), 30);
+    StartMotionSensors();
+    EXPECT_EQ(Sensors().GetAccelerometerInterval(), static_cast<double>(1.0f / 30.0f));
+    StopMotionSensors();
+
+    // The setter writes the loaded settings.
+    SetAccelerometerFrequency(0);
+    EXPECT_EQ(settings->accelerometerFrequency, 0);
+    StartMotionSensors();
+    EXPECT_FALSE(Sensors().IsAccelerometerRunning());
+    StopMotionSensors();
+
+    DestroyObjectNow(settings);
+    EXPECT_EQ(GetGlobalManager(kPlayerSettingsSlot), nullptr);
+    EXPECT_EQ(GetAccelerometerFrequency(), 60) << "without settings the rate before loading holds";
 }
 
 TEST_F(MotionTest, SteadyAccelerationArrivesEveryPoll)

@@ -10,6 +10,7 @@ void RegisterNativeClass_GameManager();
 void RegisterNativeClass_GlobalGameManager();
 void RegisterNativeClass_TimeManager();
 void RegisterNativeClass_InputManager();
+void RegisterNativeClass_PlayerSettings();
 
 namespace
 {
@@ -38,6 +39,7 @@ void EnsureInputClassesRegistered()
     RegisterNativeClass_GlobalGameManager();
     RegisterNativeClass_TimeManager();
     RegisterNativeClass_InputManager();
+    RegisterNativeClass_PlayerSettings();
     RegisterAllClasses();
     FillGlobalManagerClassIDs();
 }

@@ -14,6 +14,7 @@ void RegisterNativeClass_EditorExtension();
 void RegisterNativeClass_GameManager();
 void RegisterNativeClass_GlobalGameManager();
 void RegisterNativeClass_ScriptManager();
+void RegisterNativeClass_RuntimeInitializeOnLoadManager();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(WrapTarget, kConcreteClass);
 namespace testnative
@@ -139,6 +140,7 @@ void EnsureScriptingTestEnvironment()
     RegisterNativeClass_GameManager();
     RegisterNativeClass_GlobalGameManager();
     RegisterNativeClass_ScriptManager();
+    RegisterNativeClass_RuntimeInitializeOnLoadManager();
     RegisterNativeClass_WrapTarget();
     testnative::RegisterNativeClass_ScriptBehaviour();
     RegisterAllClasses();

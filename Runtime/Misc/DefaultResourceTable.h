@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Object;
+
+// The engine's built-in assets (internal shaders, the default font, primitive meshes, the default
+// sprite material, the GUI skin and its textures) by name and class, mapped to their objects in the
+// built-in resource file. Filled when graphics start, emptied (destroying what was loaded) when they
+// stop; objects load one by one on their first Find. Main thread.
+class DefaultResourceTable
+{
+public:
+    struct Entry
+    {
+        const char* name;   // a static text
+        int32_t classID;
+        int64_t localID;    // the object's path ID in the built-in file
+        int32_t instanceID;
+    };
+
+    // Where the built-in objects live, as the persistent manager knows the file.
+    static constexpr const char* kBuiltinResourcePath = "Library/quarn default resources";
+
+    // Registers every built-in entry under the logical path, marks the table filled and sorts it.
+    void RegisterBuiltins();
+    // Appends one entry; the instance ID is allocated for (path, local ID) without reading anything.
+    void Register(int64_t localID, const char* name, const char* className);
+    // The instance ID of the entry of exactly this class and name, or 0.
+    int32_t Lookup(int32_t classID, const char* name) const;
+    // The asset, loaded when needed. Before the table is filled only six names are asked for at all
+    // (others answer null silently); a missing entry, or an object that does not load or is not of
+    // the class, reports "The resource <name> could not be loaded from the resource file!".
+    Object* Find(int32_t classID, const char* name) const;
+    // Destroys every entry's live object, then empties the table.
+    void UnloadAll();
+
+    bool IsFilled() const { return m_Filled; }
+    const std::string& GetResourcePath() const { return m_ResourcePath; }
+    const std::vector<Entry>& GetEntries() const { return m_Entries; }
+
+private:
+    std::vector<Entry> m_Entries;
+    std::string m_ResourcePath;
+    bool m_Filled = false;
+};
+
+// The process's table, created empty by the start-up pass and destroyed by the clean-up pass.
+DefaultResourceTable& GetDefaultResourceTable();

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/TransferUtility.h"
+
+// One asset of the resource folders and the objects it depends on, in stored order.
+struct ResourceManager_Dependency
+{
+    PPtr<Object> m_Object;
+    std::vector<PPtr<Object>> m_Dependencies;
+
+    static const char* GetTypeString() { return "ResourceManager_Dependency"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Object, "m_Object");
+        transfer.Transfer(m_Dependencies, "m_Dependencies");
+    }
+};
+
+// The assets scripts load by path (global manager slot 12): for every asset of the build's resource
+// folders its lower-case path without extension and a reference, and the objects each depends on.
+// Read with the global managers and never changed afterwards, so lookups take no lock. Entries are
+// references only: they do not keep their assets loaded. Main thread.
+class ResourceManager : public GlobalGameManager
+{
+    QUARN_DECLARE_OBJECT_CLASS(ResourceManager, GlobalGameManager)
+    DECLARE_TRANSFER_PASSES(override)
+
+    // Paths compared byte by byte; entries of one path keep the order in which they were read.
+    using Container = std::multimap<std::string, PPtr<Object>>;
+    using Range = std::pair<Container::const_iterator, Container::const_iterator>;
+
+    explicit ResourceManager(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    ~ResourceManager() override;
+
+    bool AssetFlag() const override { return true; }
+
+    // The entries whose path equals the path with ASCII letters lowered, in container order.
+    Range FindPath(const std::string& path) const;
+    Range AllEntries() const { return {m_Container.begin(), m_Container.end()}; }
+
+    // Loads what the object depends on: every script class first, then everything, each dependency
+    // before its own dependencies. The object itself is not loaded. Cycles end.
+    void PreloadDependencies(int32_t instanceID) const;
+    // Appends the object, then its dependencies depth first, each once.
+    void CollectDependencies(int32_t instanceID, std::vector<int32_t>& list) const;
+    // Orders the dependency records by their object's instance ID, for the binary search.
+    void SortDependentAssets();
+
+    // The object's dependency record, or null when it has none.
+    const ResourceManager_Dependency* FindDependencies(int32_t instanceID) const;
+
+    void AddEntry(const std::string& path, int32_t instanceID) { m_Container.emplace(path, PPtr<Object>(instanceID)); }
+    void AddDependencies(const ResourceManager_Dependency& record) { m_DependentAssets.push_back(record); }
+
+private:
+    template<class Visit>
+    void WalkDependencies(int32_t instanceID, Visit visit) const;
+
+    Container m_Container;
+    std::vector<ResourceManager_Dependency> m_DependentAssets;
+};
+
+// The resource manager of global manager slot 12, or null.
+ResourceManager* GetResourceManager();

@@ -1,0 +1,104 @@
+#pragma once
+// Two stored shapes the plain container transfers do not give, for a class's transfer routine:
+//
+//   TransferAlignedStringArray: a "vector" of "string" whose every string is padded to 4 bytes.
+//   TransferArrayAsMap: entries kept in memory as an array in stored order (duplicates and all) and
+//   stored, and named in type trees, as a "map" of its element type (a "pair" of "first" and "second").
+//
+// Both are an int32 element count followed by the elements in the stream passes; the tolerant reader
+// reads them by the stored tree, and a stored field of another type leaves the array as it was.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/Serialize/SerializedReader.h"
+#include "Runtime/Serialize/SerializedWriter.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTreeReader.h"
+
+template<class TransferFunction>
+void TransferAlignedStringArray(TransferFunction& transfer, std::vector<std::string>& list, const char* name,
+                                uint32_t metaFlags = 0)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
+    {
+        transfer.BeginField(name, "vector", &list, metaFlags);
+        transfer.BeginArrayField("Array", "Array", nullptr, 0);
+        std::string element;
+        transfer.Transfer(element, "data");
+        transfer.Align();
+        transfer.EndArrayField();
+        transfer.EndField();
+    }
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeReader>)
+    {
+        // The stored tree carries the padding.
+        transfer.Transfer(list, name, metaFlags);
+    }
+    else if constexpr (std::is_same_v<TransferFunction, SerializedWriter>)
+    {
+        transfer.WritePrimitive(static_cast<int32_t>(list.size()));
+        for (std::string& text : list)
+        {
+            transfer.Transfer(text, "data");
+            transfer.Align();
+        }
+    }
+    else if constexpr (std::is_base_of_v<PPtrRemapper, TransferFunction>)
+    {
+        // Texts hold no references.
+    }
+    else
+    {
+        const int32_t count = transfer.template ReadPrimitive<int32_t>();
+        list.clear();
+        if (!transfer.GetCursor().CheckCount(count, 4))
+            return;
+        list.resize(static_cast<size_t>(count));
+        for (std::string& text : list)
+        {
+            transfer.Transfer(text, "data");
+            transfer.Align();
+        }
+    }
+}
+
+template<class TransferFunction, class Element>
+void TransferArrayAsMap(TransferFunction& transfer, std::vector<Element>& entries, const char* name, uint32_t metaFlags = 0)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
+    {
+        transfer.BeginField(name, "map", &entries, metaFlags);
+        transfer.BeginArrayField("Array", "Array", nullptr, 0);
+        Element element{};
+        transfer.Transfer(element, "data");
+        transfer.EndArrayField();
+        transfer.EndField();
+    }
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeReader>)
+    {
+        const int result = transfer.BeginField(name, "map", nullptr, false);
+        if (result == 0)
+            return;
+        int32_t count = 0;
+        if (result > 0 && transfer.BeginArrayField("Array", "Array", count))
+        {
+            entries.clear();
+            if (transfer.CheckElementCount(count))
+            {
+                entries.resize(static_cast<size_t>(count));
+                for (int32_t i = 0; i < count && !transfer.GetCursor().HasError(); ++i)
+                    transfer.Transfer(entries[static_cast<size_t>(i)], "data");
+            }
+            transfer.EndArrayField();
+        }
+        transfer.EndField();
+    }
+    else
+    {
+        // The stream passes and the remap pass: the same count and elements as an array.
+        transfer.Transfer(entries, name, metaFlags);
+    }
+}
