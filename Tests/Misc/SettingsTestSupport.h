@@ -75,8 +75,6 @@ public:
     void GetObjectPathIDsAndClassIDs(const std::string& path, std::vector<int64_t>& pathIDs,
                                      std::vector<int32_t>& classIDs) override;
     int32_t PathAndPathIDToInstanceID(const std::string& path, int64_t pathID) override;
-    void PostLoadBucket(AwakeFromLoadQueue&, int32_t, int32_t) override {}
-    void ClearBucket(AwakeFromLoadQueue&, int32_t) override {}
 
     // Instance IDs in the order they were loaded.
     std::vector<int32_t> loads;
