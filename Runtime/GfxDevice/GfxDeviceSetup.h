@@ -64,6 +64,9 @@ int GetGfxThreadingMode();
 
 bool HasGfxDevice();
 // The device that issues rendering work: the API device, or the recording client when one exists.
+// The reference form is only for code that runs after graphics start; code that may run before it
+// (settings, plugin events, the shell's pause handling) asks HasGfxDevice or uses the pointer form,
+// which is null until then.
 GfxDevice& GetGfxDevice();
 GfxDevice* GetGfxDevicePtr();
 // Installs the current device (null uninstalls; only start-up and tests call it). The plugin
