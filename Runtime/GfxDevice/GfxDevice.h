@@ -1,0 +1,493 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Misc/NativePluginTable.h"
+
+// Types of other areas that only pass through the device.
+class GpuProgram;
+class GpuProgramParameters;
+class DynamicVBO;
+
+// The shared dynamic VBO is created by the back end (CreateSharedDynamicVBO) and destroyed by the
+// base through this function, which the area that defines DynamicVBO installs; without one the
+// device leaves the object to its creator.
+using DynamicVBODeleter = void (*)(DynamicVBO* vbo);
+void SetDynamicVBODeleter(DynamicVBODeleter deleter);
+class ThreadSharedObject;
+class PropertySheet;
+class MaterialPropertyBlock;
+class RenderTexture;
+class ImageReference;
+class ComputeProgramHandle; // a back end's compute program
+struct ImmediateModeState;
+struct RenderTextureDesc;
+
+using ComputeBufferID = uint32_t;
+
+// A fixed-function texture-stage set-up made by CreateTextureCombiners; back ends derive from it.
+class TextureCombiners
+{
+public:
+    explicit TextureCombiners(int stageCount) : m_StageCount(stageCount) {}
+    virtual ~TextureCombiners() = default;
+    int GetStageCount() const { return m_StageCount; }
+
+private:
+    int m_StageCount;
+};
+
+enum ShaderStage : int32_t
+{
+    kShaderStageVertex = 0,
+    kShaderStageFragment,
+    kShaderStageHull,
+    kShaderStageDomain,
+    kShaderStageGeometry,
+    kShaderStageCompute,
+    kShaderStageCount
+};
+
+// A program bound to one stage together with its parameter list.
+struct GpuProgramStageBinding
+{
+    GpuProgram* program = nullptr;
+    const GpuProgramParameters* parameters = nullptr;
+};
+
+// A texture as the fixed-function and program binding code hands it to the device (16 bytes).
+struct GfxTextureBinding
+{
+    TextureID texID;
+    float mipBias = 0.0f;
+    uint8_t flags = 0; // the dimension in the low 4 bits
+    uint8_t reserved[3] = {0, 0, 0};
+};
+
+// A value that is a literal or taken from a material property (-1: the literal).
+struct GfxFloatRef
+{
+    float value = 0.0f;
+    int32_t propertyID = -1;
+};
+
+// One geometry job: the device maps size bytes at offset of the buffer, stores the mapped pointer in
+// the first field of the data block, runs the job and unmaps when the job is waited for.
+struct GeometryJobRecord
+{
+    uint32_t fence = 0; // the low 24 bits are the fence id
+    uint32_t reserved = 0;
+    void* data = nullptr;
+    VertexBuffer* buffer = nullptr;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+static_assert(sizeof(GeometryJobRecord) == 32, "geometry job records are 32 bytes");
+using GeometryJobFunction = void (*)(void* data);
+
+// The engine's one abstract graphics device. Every back end (and the recording client) implements
+// these operations in this order; the order is part of the contract between the base and them.
+// Operations a back end does not support keep the base's neutral body (nothing happens; null, zero
+// or false comes back), and callers treat a null result as a feature that is absent. Every operation
+// is called on the thread that owns the device, except AllocateTextureId and CreateComputeBufferID.
+class GfxDevice : public PluginEventDevice
+{
+public:
+    GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
+    virtual ~GfxDevice();
+
+    virtual void ResetCachedState();
+    virtual void BeforePluginRenderEvent();
+    virtual void AfterPluginRenderEvent();
+    virtual int GetApiLevel() const { return 0; }
+    virtual void SetReservedHint(int value) { m_ReservedHint = value; }
+    virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) = 0;
+    virtual void SetProjectionFlipY(bool flip);
+    virtual void BlendBarrier() {}
+
+    // Render state objects.
+    virtual DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
+    virtual DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
+    virtual DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
+    virtual DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
+    virtual void RecordSetBlendState(const DeviceBlendState* state, const GfxFloatRef& alphaRef, const PropertySheet* sheet,
+                                     const PropertySheet* secondSheet);
+    virtual void SetBlendState(const DeviceBlendState* state, float alphaRef) = 0;
+    virtual void SetRasterState(const DeviceRasterState* state) = 0;
+    virtual void SetDepthState(const DeviceDepthState* state) = 0;
+    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
+    virtual void SetStencilRefMask(int mask) { m_StencilRefMask = mask; }
+    virtual void SetSRGBWriteMode(bool enable) = 0;
+    virtual bool GetSRGBWriteMode() = 0;
+    virtual void SetGlobalCullFlip(bool flip) = 0;
+    virtual void SetForcedCullMode(int cullMode) = 0;
+    virtual void SetWireframeDrawing(bool wireframe) = 0;
+    virtual bool IsWireframeDrawing() const = 0;
+
+    // Transforms.
+    virtual void SetWorldTransform(const Matrix4x4f& matrix, int transformKind);
+    virtual void SetWorldMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetViewMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    virtual const Matrix4x4f& GetWorldViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetWorldMatrix() const = 0;
+    virtual const Matrix4x4f& GetViewMatrix() const = 0;
+    virtual const Matrix4x4f& GetProjectionMatrix() const = 0;
+    virtual const Matrix4x4f& GetApiProjectionMatrix() const = 0;
+    virtual void SetLodFadeParam(float fade);
+    virtual void SetLightmapScaleOffset(const Vector4f& scaleOffset);
+    virtual void SetTransformCullFlip(bool flip) = 0;
+
+    // Fixed-function state.
+    virtual void SetFixedFunctionLighting(bool lightingOn, bool separateSpecular, int colorMaterialMode) {}
+    virtual void RecordSetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material, const PropertySheet* sheet);
+    virtual void SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material) {}
+    virtual void RecordSetFixedFunctionColor(const GfxFloatRef color[4], const PropertySheet* sheet);
+    virtual void SetFixedFunctionColor(const ColorRGBAf& color) {}
+    virtual void RecordSetFogParams(const GfxFogParams& fog, const PropertySheet* sheet);
+    virtual void SetFogParams(const GfxFogParams& fog) {}
+    virtual void ClearFogParams() {}
+
+    // Viewport and scissor.
+    virtual void SetViewport(const RectInt& rect) = 0;
+    virtual RectInt GetViewport() const = 0;
+    virtual void SetScissorRect(const RectInt& rect) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() const = 0;
+    virtual RectInt GetScissorRect() const = 0;
+
+    // Fixed-function texture stages; CreateTextureCombiners gives null for an unsupported count.
+    virtual TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) = 0;
+    virtual void DeleteTextureCombiners(TextureCombiners*& combiners) = 0;
+    virtual void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) {}
+
+    // Textures and programs.
+    virtual void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) = 0;
+    virtual void ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
+                                           int colorSpace) = 0;
+    virtual void ApplyPropertyBlock(const MaterialPropertyBlock& block) = 0;
+    virtual GpuProgram* BuildGpuProgramFromSource(const char* source, size_t length);
+    virtual void SetShadersMainThread(const GpuProgramStageBinding stages[kShaderStageCount], const PropertySheet* sheet,
+                                      const PropertySheet* secondSheet) = 0;
+    virtual bool IsProgramStageBound(int shaderStage) const = 0;
+    virtual void FreeGpuProgramObject(GpuProgram* program) = 0;
+    virtual void DeleteGpuProgram(GpuProgram* program);
+    virtual void RegisterConstantBuffer(int nameID, int size) {}
+
+    // Fixed-function lights.
+    virtual void SetFixedFunctionLightCount(int count) = 0;
+    virtual void SetFixedFunctionLight(int index, const GfxFixedFunctionLight& light) = 0;
+    virtual void SetFixedFunctionAmbient(const ColorRGBAf& ambient) = 0;
+
+    // Buffers. Flags bit 0 of the updates: the data stays valid after the call.
+    virtual IndexBuffer* CreateIndexBuffer() { return nullptr; }
+    virtual void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags) {}
+    virtual void* BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size) { return nullptr; }
+    virtual void EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten) {}
+    virtual void DeleteIndexBuffer(IndexBuffer* buffer) {}
+    virtual VertexBuffer* CreateVertexBuffer() { return nullptr; }
+    virtual void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags) {}
+    virtual void* BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size) { return nullptr; }
+    virtual void EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten) {}
+    virtual void DeleteVertexBuffer(VertexBuffer* buffer) {}
+    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) { return nullptr; }
+
+    // Drawing.
+    virtual void DrawFromBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
+                                 const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                 const ChannelAssigns& channels) {}
+    virtual void DrawIndexedFromMemory(GfxPrimitiveType topology, const uint16_t* indices, int indexCount,
+                                       const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
+                                       const ChannelAssigns& channels, int vertexCount);
+    virtual void QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecord* records, int count);
+    virtual void WaitGeometryJobFence(uint32_t fence);
+    virtual void WaitAllGeometryJobs();
+    virtual void AddDrawStats(int primitives, int vertices, int objects);
+    virtual void StartDynamicBatch(GfxPrimitiveType topology, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,
+                                   const ChannelAssigns& channels, int vertexCount, int indexCount);
+    virtual void AppendMeshToDynamicBatch(const Matrix4x4f& matrix, const void* meshData, int firstVertex, int vertexCount,
+                                          int firstIndexByte, int indexCount);
+    virtual void FlushDynamicBatch();
+    virtual void AppendGeometryToDynamicBatch(const void* records, int recordCount);
+    virtual void AppendSpriteToDynamicBatch(const Matrix4x4f& matrix, const void* spriteData, const ColorRGBAf& color);
+    virtual void AddBatchStats(int primitives, int vertices, int objects);
+    virtual void AddSetPassCall();
+    // Drop one reference of a shared mesh or texture data object (the client defers the drop to the
+    // render thread).
+    virtual void ReleaseSharedMeshData(ThreadSharedObject* meshData);
+    virtual void ReleaseSharedTextureData(ThreadSharedObject* textureData);
+
+    // GPU skinning; absent unless a back end overrides it.
+    virtual GPUSkinPoseBuffer* AllocateSkinPoseBuffer() { return nullptr; }
+    virtual void FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) {}
+    virtual void UploadSkinPoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) {}
+    virtual void RunGpuSkinning(const VertexStreamSource& source, GPUSkinPoseBuffer* poses, VertexBuffer* destination,
+                                int vertexCount, int bonesPerVertex, uint32_t channelMask, bool runNow) {}
+
+    // Render targets.
+    virtual RenderSurfaceBase* CreateColorTarget(TextureID texture, int width, int height, int samples, int volumeDepth,
+                                                 int dimension, int format, uint32_t flags) = 0;
+    virtual RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension,
+                                                 int depthFormat, uint32_t flags) = 0;
+    virtual void DestroyTargetSurface(RenderSurfaceBase* surface) = 0;
+    virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
+    virtual void ResolveMultisampledColor(RenderSurfaceBase* source, RenderSurfaceBase* destination) = 0;
+    virtual void MarkContentsUnneeded(RenderSurfaceBase* surface) = 0;
+    virtual void ResetActiveSurfaceFlags() {}
+    virtual void ResetSurfaceFlags(RenderSurfaceBase* surface) {}
+    virtual void CopyDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface) {}
+    virtual RenderSurfaceBase* GetCurrentColorTarget(int index) = 0;
+    virtual RenderSurfaceBase* GetCurrentDepthTarget() = 0;
+    virtual int GetActiveColorTargetCount() const = 0;
+    virtual RenderSurfaceBase* GetDisplayColorTarget() { return m_DisplayColor; }
+    virtual RenderSurfaceBase* GetDisplayDepthTarget() { return m_DisplayDepth; }
+    virtual void SetDisplayColorTarget(RenderSurfaceBase* surface) { m_DisplayColor = surface; }
+    virtual void SetDisplayDepthTarget(RenderSurfaceBase* surface) { m_DisplayDepth = surface; }
+    virtual bool IsRenderTargetSizeSupported(int width, int height) const;
+    virtual void SetSurfaceUsage(RenderSurfaceBase* surface, int usage, int reserved) = 0;
+
+    // Texture ids and uploads.
+    virtual TextureID AllocateTextureId();
+    virtual void ReleaseTextureId(TextureID texture) {}
+    virtual void BindOutsideTexture(TextureID texture, uintptr_t nativeHandle);
+    virtual void UnbindOutsideTexture(TextureID texture);
+    // uploadFlags bit 0: the data stays valid after the call.
+    virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
+                                 int format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) = 0;
+    virtual void UpdateTexture2DRegion(TextureID texture, const uint8_t* data, int dataSize, int x, int y, int width, int height,
+                                       int format, int colorSpace) = 0;
+    virtual void UploadCubemap(TextureID texture, const uint8_t* data, int dataSize, int bytesPerFace, int faceSize, int format,
+                               int mipCount, uint32_t uploadFlags, int colorSpace) = 0;
+    virtual void UploadVolumeTexture(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                     int format, int mipCount, uint32_t uploadFlags) = 0;
+    virtual void DeleteTexture(TextureID texture) = 0;
+    virtual void ReservedSyncQuery(void* handle, const int32_t arguments[5], int32_t results[2]);
+    virtual void ReservedDataUpload(void* handle, const int32_t arguments[4], const uint8_t* bytes, size_t length) {}
+
+    // Frame.
+    virtual bool IsReadyForFrame() const = 0;
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    virtual void PresentFrame() = 0;
+    virtual void PresentToDisplay(void* display) { PresentFrame(); }
+    virtual bool IsContextValid() const = 0;
+    virtual bool RecoverDisturbedContext() { return true; }
+    virtual void ReservedExecutingHook() {}
+    virtual void DrainGpuWork() = 0;
+    virtual uint32_t InsertCpuFence() { return 0; }
+    virtual uint32_t GetNextCpuFence() const { return 0; }
+    virtual void WaitOnCpuFence(uint32_t fence) {}
+    virtual void AcquireThreadOwnership() {}
+    virtual void ReleaseThreadOwnership() {}
+
+    // Immediate-mode drawing.
+    virtual void DrawImmediateShape(int shapeKind, float x, float y, float z, float size);
+    virtual void ImmediateAddVertex(float x, float y, float z);
+    virtual void ImmediateSetNormal(float x, float y, float z);
+    virtual void ImmediateSetColor(float r, float g, float b, float a);
+    virtual void ImmediateSetTexCoordAllUnits(float x, float y, float z);
+    virtual void ImmediateSetTexCoord(int unit, float x, float y, float z);
+    virtual void ImmediateBeginPrimitive(GfxPrimitiveType topology, const ChannelAssigns* channels);
+    virtual void ImmediateEndAndDraw();
+
+    // Read-back and copies.
+    virtual bool CopyDisplayToImage(int x, int y, int width, int height, void* pixels) = 0;
+    virtual bool ReadPixels(ImageReference& image, int x, int y, int width, int height, int destinationX, int destinationY) = 0;
+    virtual void CopyFramebufferToTexture(RenderSurfaceBase* destination, int sourceKind, int x, int y, int width, int height) = 0;
+    virtual void CommitPendingState() = 0;
+    virtual void ReservedHookA() {}
+    virtual void RestoreBackBufferTargets() {}
+
+    // Statistics.
+    virtual void ResetFrameStats();
+    virtual void BeginFrameTiming();
+    virtual void EndFrameTiming();
+    virtual void SaveStats();
+    virtual void RestoreStats();
+    virtual void SynchronizeStats() {}
+
+    virtual void SetExtraDepthBias(float bias, float slopeBias)
+    {
+        m_ExtraDepthBias = bias;
+        m_ExtraSlopeBias = slopeBias;
+    }
+    virtual void SetTextureDebugName(TextureID texture, const char* name) {}
+    virtual void SetRenderSurfaceDebugName(RenderSurfaceBase* surface, const char* name) {}
+    virtual void SetVertexBufferDebugName(VertexBuffer* buffer, const char* name) {}
+    virtual void SetIndexBufferDebugName(IndexBuffer* buffer, const char* name) {}
+    virtual void SetGpuProgramDebugName(GpuProgram* program, const char* name) {}
+    virtual int GetBoundTargetWidth() const { return 0; }
+    virtual int GetBoundTargetHeight() const { return 0; }
+    virtual void ReservedHookB() {}
+    virtual void ReservedHookC() {}
+    virtual void AdjustProjectionForApi(Matrix4x4f& matrix, bool openGLStyleClipDepth, bool flipY) const;
+    virtual void ReleaseGpuPrograms() = 0;
+    virtual int GetPreferredRenderTextureFormat() const { return 0; }
+    virtual int GetPreferredHDRRenderTextureFormat() const { return 2; }
+    virtual void* GetApiDeviceHandle() const { return nullptr; }
+    virtual void* GetApiTextureHandle(TextureID texture) const { return nullptr; }
+    virtual int32_t GetNativeTextureName(TextureID texture) const;
+    virtual void IssuePluginEvent(int eventID);
+
+    // Compute.
+    virtual ComputeBufferID CreateComputeBufferID();
+    virtual void ReleaseComputeBufferID(ComputeBufferID id) {}
+    virtual void WriteComputeBufferData(ComputeBufferID buffer, const void* data, int size) {}
+    virtual void ReadComputeBufferData(ComputeBufferID buffer, void* destination, int size) {}
+    virtual void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) {}
+    virtual void SetRandomWriteTargetTexture(int index, TextureID texture) {}
+    virtual void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) {}
+    virtual void ClearRandomWriteTargets() {}
+    virtual ComputeProgramHandle* BuildComputeProgram(const uint8_t* code, size_t size) { return nullptr; }
+    virtual void ReleaseComputeProgram(ComputeProgramHandle** program) {}
+    virtual void LinkComputeProgramResources(ComputeProgramHandle* program, const void* resources, size_t size) {}
+    virtual void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) {}
+    virtual void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) {}
+    virtual void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) {}
+    virtual void FreeComputeBuffer(ComputeBufferID buffer) {}
+    virtual void SetComputeUniform(ComputeProgramHandle* program, int location, int byteSize, const void* data) {}
+    virtual void BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers,
+                                      const int* bindPoints, const uint8_t* data, const int* sizes) {}
+    virtual void SetComputeTextures(ComputeProgramHandle* program, int textureCount, const TextureID* textures, const int* units,
+                                    int bufferCount, const ComputeBufferID* buffers, const int* bufferUnits) {}
+    virtual void ReleaseComputeHandle(ComputeProgramHandle** handle) {}
+    virtual void RunComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z) {}
+    virtual void DrawWithoutVertexBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) {}
+    virtual void DrawWithoutVertexBuffersIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset) {}
+
+    virtual void SetStereoTarget(int eye) {}
+    virtual void ModuleHookA(int value) {}
+    virtual void ModuleHookB(int value) {}
+    virtual void ModuleHookC(int value) {}
+    virtual bool ReservedQueryA() const { return true; }
+    virtual uint64_t GetPoolKeyTag(const RenderTextureDesc& descriptor) const { return 0; }
+    virtual int ReservedQueryB() const { return 0; }
+    virtual bool FlushToDevice(int argument) { return false; }
+    virtual DynamicVBO* CreateSharedDynamicVBO() = 0;
+
+    // Non-virtual support used by the back ends and callers.
+    DynamicVBO* GetSharedDynamicVBO();
+    void FreeSharedDynamicVBO();
+    // The reusable index buffer for drawing from memory, created on first use.
+    IndexBuffer* GetCustomIndexBuffer();
+    // A vertex stream of at least vertexCount elements (8 bytes each) of kind 0 or 1, for meshes that
+    // lack a channel a program reads.
+    VertexStreamSource GetDefaultVertexStream(int kind, int vertexCount);
+    void SetFixedFunctionLightParams(int index, const GfxFixedFunctionLight& light);
+    void RegisterIndexBuffer(IndexBuffer& buffer) { m_IndexBuffers.PushFront(buffer); }
+    void UnregisterIndexBuffer(IndexBuffer& buffer) { GfxBufferList::Remove(buffer); }
+    void RegisterVertexBuffer(VertexBuffer& buffer) { m_VertexBuffers.PushFront(buffer); }
+    void UnregisterVertexBuffer(VertexBuffer& buffer) { GfxBufferList::Remove(buffer); }
+    const GfxBufferList& GetIndexBufferList() const { return m_IndexBuffers; }
+    const GfxBufferList& GetVertexBufferList() const { return m_VertexBuffers; }
+    // Back ends call this from their destructors while their buffer operations still work.
+    void ReleaseHelperBuffers();
+
+    // State the base keeps for every back end.
+    BuiltinParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    const BuiltinParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
+    const GfxFogParams& GetFogParams() const { return m_FogParams; }
+    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    bool UsesOpenGLStyleClipDepth() const { return m_UsesOpenGLClipDepth; }
+    bool UsesSecondConvention() const { return m_SecondConvention; }
+    int GetReservedHint() const { return m_ReservedHint; }
+    int GetRenderTargetValue() const { return m_RenderTargetValue; }
+    bool GetProjectionFlipY() const { return m_ProjectionFlipY; }
+    bool GetGlobalCullFlip() const { return m_GlobalCullFlip; }
+    int GetForcedCullMode() const { return m_ForcedCullMode; }
+    float GetExtraDepthBias() const { return m_ExtraDepthBias; }
+    float GetExtraSlopeBias() const { return m_ExtraSlopeBias; }
+    int GetStencilRefMask() const { return m_StencilRefMask; }
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    void SetInsideFrame(bool inside) { m_InsideFrame = inside; }
+    bool IsRecording() const { return m_IsRecording; }
+    bool IsInitialized() const { return m_IsInitialized; }
+    RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
+    // Null after ReleaseHelperBuffers.
+    const ImmediateModeState* GetImmediateModeState() const { return m_Immediate; }
+
+    // The plugin table's view of the device.
+    void PrepareForPluginEvent() final { BeforePluginRenderEvent(); }
+    void RestoreAfterPluginEvent() final { AfterPluginRenderEvent(); }
+
+protected:
+    // What a stage points at before a back end binds a program.
+    struct StageProgramRecord
+    {
+        int32_t id = -1;
+        int16_t first = 0;
+        int16_t second = 0;
+        int32_t extra = 0;
+    };
+
+    BuiltinParamValues m_BuiltinParamValues;
+    GfxFogParams m_FogParams;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_SavedStats;
+    bool m_InsideFrame = false;
+    bool m_IsRecording = false;
+    bool m_IsInitialized = false;
+    GfxDeviceRenderer m_Renderer = kGfxRendererClientOnly;
+    bool m_UsesOpenGLClipDepth = true;
+    bool m_SecondConvention = false;
+    int m_ReservedHint = 0;
+    bool m_ProjectionFlipY = false;
+    bool m_GlobalCullFlip = false;
+    int m_ForcedCullMode = kCullUnknown;
+    float m_ExtraDepthBias = 0.0f;
+    float m_ExtraSlopeBias = 0.0f;
+    int m_StencilRefMask = 0;
+    RenderSurfaceBase* m_DisplayColor = nullptr;
+    RenderSurfaceBase* m_DisplayDepth = nullptr;
+    RenderTexture* m_ActiveRenderTexture = nullptr;
+    int m_RenderTargetValue = -1;
+    StageProgramRecord m_DefaultStagePrograms[kShaderStageCount + 1];
+    const StageProgramRecord* m_StagePrograms[kShaderStageCount];
+
+private:
+    struct GeometryJobSlot
+    {
+        VertexBuffer* buffer = nullptr;
+        size_t size = 0;
+        bool pending = false;
+    };
+    void FinishGeometryJob(GeometryJobSlot& slot);
+
+    ImmediateModeState* m_Immediate = nullptr;
+    IndexBuffer* m_CustomIndexBuffer = nullptr;
+    VertexBuffer* m_DefaultStreams[2] = {nullptr, nullptr};
+    DynamicVBO* m_SharedDynamicVBO = nullptr;
+    std::vector<GeometryJobSlot> m_GeometryJobs;
+    GfxBufferList m_IndexBuffers;
+    GfxBufferList m_VertexBuffers;
+};
+
+// Base of the two API devices: what a render-thread worker needs besides the device operations.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    virtual void OnDeviceThreadActivated(bool onRenderThread) {}
+    virtual bool IsCombinerSupported(const TextureCombiners* combiners) const { return true; }
+    virtual void SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding* textures,
+                                               const Vector4f* texelValues, const Vector4f* constantColors) = 0;
+    virtual void SetProgramsFromRecording(GpuProgram* const programs[kShaderStageCount],
+                                          const GpuProgramParameters* const parameters[kShaderStageCount],
+                                          const uint8_t* const valueBlocks[kShaderStageCount]) = 0;
+
+    // Threadable devices bind programs through the recorded path only.
+    void SetShadersMainThread(const GpuProgramStageBinding stages[kShaderStageCount], const PropertySheet* sheet,
+                              const PropertySheet* secondSheet) override;
+};

@@ -1,0 +1,141 @@
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
+#include <atomic>
+
+#include "Platform/Shell/PlatformInfo.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Files/CommandLine.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Misc/NativePluginTable.h"
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+// Kinds that a recording client can front, as a bit mask indexed by the renderer kind; none of the
+// kinds the shell selects is in it.
+constexpr uint32_t kClientCapableRenderers = 0x47047;
+// 1 would force a threaded client, 2 forbid it; start-up always sets 0.
+int g_ForcedThreadingMode = 0;
+int g_ThreadingMode = 0;
+int g_SelectedRenderingApi = 0;
+GfxDevice* g_CurrentDevice = nullptr;
+GfxDevice* g_RenderThreadDevice = nullptr;
+std::atomic<bool> g_HasRenderThread{false};
+ThreadID g_RenderThread{};
+ApiGfxDeviceCreator g_ApiCreators[kGfxApiFamilyCount] = {};
+
+bool IsClientCapable(int renderer)
+{
+    return renderer >= 0 && renderer < 32 && ((kClientCapableRenderers >> renderer) & 1u) != 0;
+}
+
+PluginEventDevice* ExecutingDeviceForPlugins() { return GetExecutingGfxDevicePtr(); }
+} // namespace
+
+void SetSelectedRenderingApi(int api) { g_SelectedRenderingApi = api; }
+int GetSelectedRenderingApi() { return g_SelectedRenderingApi; }
+
+GfxDeviceRenderer RendererForRenderingApi(int api)
+{
+    switch (api)
+    {
+        case kShellRenderingApiGLES2: return kGfxRendererOpenGLES20;
+        case kShellRenderingApiGLES3: return kGfxRendererOpenGLES3x;
+        case kShellRenderingApiMetal: return kGfxRendererMetal;
+        default: return kGfxRendererNone;
+    }
+}
+
+void RegisterApiGfxDeviceCreator(GfxApiFamily family, ApiGfxDeviceCreator creator)
+{
+    if (family >= 0 && family < kGfxApiFamilyCount)
+        g_ApiCreators[family] = creator;
+}
+
+bool ShouldUseThreadedGfxDevice()
+{
+    if (g_ForcedThreadingMode == 1)
+        return true;
+    return ProcessorCount() > 1 && !HasCommandLineFlag("batchmode") && !HasCommandLineFlag("automated") &&
+           g_ForcedThreadingMode != 2;
+}
+
+bool InitializeGfxDevice()
+{
+    g_ForcedThreadingMode = 0;
+    const bool threaded = ShouldUseThreadedGfxDevice();
+    const GfxDeviceRenderer renderer = RendererForRenderingApi(GetSelectedRenderingApi());
+    uint32_t flags = threaded ? kGfxCreateThreaded : 0u;
+    if (!(IsClientCapable(renderer) && g_ForcedThreadingMode != 0))
+        flags |= kGfxCreateApiDevice;
+    GfxDevice* device = CreateGfxDevice(renderer, flags);
+    SetGfxDevice(device);
+    CreateTextureIdMap();
+    return device != nullptr;
+}
+
+GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
+{
+    if (flags & kGfxCreateApiDevice)
+        return CreateApiGfxDevice(renderer, (flags & kGfxCreatePassThrough) != 0);
+    LogPrintf("GfxDevice: creating device client; threaded=%i\n", static_cast<int>(flags & kGfxCreateThreaded));
+    // No recording client is linked into this engine: the client set-up fails as one whose worker
+    // could not be made.
+    g_ThreadingMode = 0;
+    return nullptr;
+}
+
+GfxThreadableDevice* CreateApiGfxDevice(GfxDeviceRenderer renderer, bool)
+{
+    switch (renderer)
+    {
+        case kGfxRendererOpenGLES20:
+        case kGfxRendererOpenGLES3x:
+        case kGfxRendererOpenGLCore:
+            return g_ApiCreators[kGfxApiFamilyGLES] != nullptr ? g_ApiCreators[kGfxApiFamilyGLES](5) : nullptr;
+        case kGfxRendererMetal:
+            return g_ApiCreators[kGfxApiFamilyMetal] != nullptr ? g_ApiCreators[kGfxApiFamilyMetal](0) : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+int GetGfxThreadingMode() { return g_ThreadingMode; }
+
+bool HasGfxDevice() { return g_CurrentDevice != nullptr; }
+GfxDevice& GetGfxDevice() { return *g_CurrentDevice; }
+GfxDevice* GetGfxDevicePtr() { return g_CurrentDevice; }
+
+void SetGfxDevice(GfxDevice* device)
+{
+    g_CurrentDevice = device;
+    SetPluginEventDeviceAccessor(device != nullptr ? &ExecutingDeviceForPlugins : nullptr);
+}
+
+GfxDevice* GetExecutingGfxDevicePtr() { return g_RenderThreadDevice != nullptr ? g_RenderThreadDevice : g_CurrentDevice; }
+GfxDevice& GetExecutingGfxDevice() { return *GetExecutingGfxDevicePtr(); }
+
+void AttachRenderThreadDevice(GfxDevice* device)
+{
+    g_RenderThreadDevice = device;
+    MarkRenderThread();
+}
+
+void MarkRenderThread()
+{
+    g_RenderThread = CurrentThreadID();
+    g_HasRenderThread.store(true);
+}
+
+bool IsRenderThread() { return g_HasRenderThread.load() && pthread_equal(g_RenderThread, CurrentThreadID()) != 0; }
+
+void DestroyRenderThreadDevice()
+{
+    if (g_RenderThreadDevice == nullptr)
+        return;
+    delete g_RenderThreadDevice;
+    g_RenderThreadDevice = nullptr;
+    // The worker has ended: no thread is the render thread any more.
+    g_HasRenderThread.store(false);
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Shell/PlatformInfo.h"
+#include "Runtime/Files/CommandLine.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+
+namespace
+{
+int g_GlesCreations = 0;
+int g_LastCreationArgument = -1;
+
+GfxThreadableDevice* CreateTestGles(int argument)
+{
+    ++g_GlesCreations;
+    g_LastCreationArgument = argument;
+    return new NullGfxDevice(kGfxRendererOpenGLES3x);
+}
+
+GfxThreadableDevice* CreateTestMetal(int argument)
+{
+    g_LastCreationArgument = argument;
+    return new NullGfxDevice(kGfxRendererMetal);
+}
+
+// Restores the process-wide device state each test changes.
+class GfxDeviceSetupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, &CreateTestGles);
+        RegisterApiGfxDeviceCreator(kGfxApiFamilyMetal, &CreateTestMetal);
+        g_GlesCreations = 0;
+        g_LastCreationArgument = -1;
+        m_SavedArgc = GetCommandLineArgumentCount();
+        m_SavedArgv = GetCommandLineArguments();
+    }
+
+    void TearDown() override
+    {
+        DestroyRenderThreadDevice();
+        delete GetGfxDevicePtr();
+        SetGfxDevice(nullptr);
+        SetSelectedRenderingApi(0);
+        RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
+        RegisterApiGfxDeviceCreator(kGfxApiFamilyMetal, nullptr);
+        SetProcessorCountOverride(0);
+        SetupCommandLine(m_SavedArgc, m_SavedArgv);
+    }
+
+    int m_SavedArgc = 0;
+    const char* const* m_SavedArgv = nullptr;
+};
+
+TEST_F(GfxDeviceSetupTest, RendererKindsAndCreators)
+{
+    const struct
+    {
+        int api;
+        GfxDeviceRenderer renderer;
+    } apis[] = {{2, kGfxRendererOpenGLES20}, {3, kGfxRendererOpenGLES3x}, {4, kGfxRendererMetal}, {0, kGfxRendererNone},
+                {1, kGfxRendererNone}, {5, kGfxRendererNone}, {-1, kGfxRendererNone}};
+    for (const auto& c : apis)
+        EXPECT_EQ(RendererForRenderingApi(c.api), c.renderer) << c.api;
+
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        bool created;
+        int argument;
+        GfxDeviceRenderer made;
+    } kinds[] = {
+        {kGfxRendererOpenGLES20, true, 5, kGfxRendererOpenGLES3x}, {kGfxRendererOpenGLES3x, true, 5, kGfxRendererOpenGLES3x},
+        {kGfxRendererOpenGLCore, true, 5, kGfxRendererOpenGLES3x}, {kGfxRendererMetal, true, 0, kGfxRendererMetal},
+        {kGfxRendererNone, false, -1, kGfxRendererNone}, {kGfxRendererClientOnly, false, -1, kGfxRendererNone},
+        {static_cast<GfxDeviceRenderer>(12), false, -1, kGfxRendererNone},
+    };
+    for (const auto& c : kinds)
+    {
+        g_LastCreationArgument = -1;
+        GfxDevice* device = CreateGfxDevice(c.renderer, kGfxCreateApiDevice | kGfxCreateThreaded);
+        EXPECT_EQ(device != nullptr, c.created) << c.renderer;
+        EXPECT_EQ(g_LastCreationArgument, c.argument) << c.renderer;
+        if (device != nullptr)
+        {
+            EXPECT_EQ(device->GetRenderer(), c.made);
+        }
+        delete device;
+    }
+
+    RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
+    EXPECT_EQ(CreateApiGfxDevice(kGfxRendererOpenGLES3x, false), nullptr) << "no back end registered";
+}
+
+TEST_F(GfxDeviceSetupTest, InitializeInstallsTheApiDevice)
+{
+    EXPECT_FALSE(HasGfxDevice());
+    EXPECT_EQ(GetGfxDevicePtr(), nullptr);
+    SetSelectedRenderingApi(kShellRenderingApiGLES3);
+    ASSERT_TRUE(InitializeGfxDevice());
+    EXPECT_TRUE(HasGfxDevice());
+    EXPECT_EQ(g_GlesCreations, 1);
+    EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES3x);
+    EXPECT_EQ(&GetExecutingGfxDevice(), &GetGfxDevice()) << "no render thread runs";
+    EXPECT_NE(GetTextureIdMap(), nullptr);
+}
+
+TEST_F(GfxDeviceSetupTest, NoRendererGivesNoDevice)
+{
+    for (int api : {0, 1, 7})
+    {
+        SetSelectedRenderingApi(api);
+        EXPECT_FALSE(InitializeGfxDevice()) << api;
+        EXPECT_FALSE(HasGfxDevice());
+    }
+    EXPECT_EQ(g_GlesCreations, 0);
+}
+
+TEST_F(GfxDeviceSetupTest, ThreadingDecisionNeverChangesTheDevice)
+{
+    const char* plain[] = {"player"};
+    const char* batch[] = {"player", "-batchmode"};
+    const char* automated[] = {"player", "-automated"};
+    const struct
+    {
+        int processors;
+        const char* const* argv;
+        int argc;
+        bool threaded;
+    } cases[] = {{4, plain, 1, true}, {1, plain, 1, false}, {4, batch, 2, false}, {4, automated, 2, false}, {2, automated, 2, false}};
+    for (const auto& c : cases)
+    {
+        SetProcessorCountOverride(c.processors);
+        SetupCommandLine(c.argc, c.argv);
+        EXPECT_EQ(ShouldUseThreadedGfxDevice(), c.threaded) << c.processors << " " << c.argv[c.argc - 1];
+        SetSelectedRenderingApi(kShellRenderingApiGLES2);
+        ASSERT_TRUE(InitializeGfxDevice());
+        EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES3x) << "always the API device itself";
+        delete GetGfxDevicePtr();
+        SetGfxDevice(nullptr);
+    }
+}
+
+TEST_F(GfxDeviceSetupTest, ClientPathFailsWithoutAClient)
+{
+    EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded), nullptr);
+    EXPECT_EQ(GetGfxThreadingMode(), 0);
+    EXPECT_EQ(g_GlesCreations, 0);
+}
+
+TEST_F(GfxDeviceSetupTest, RenderThreadDeviceExecutes)
+{
+    NullGfxDevice* client = new NullGfxDevice;
+    SetGfxDevice(client);
+    EXPECT_FALSE(IsRenderThread());
+    GfxDevice* worker = CreateApiGfxDevice(kGfxRendererMetal, false);
+    AttachRenderThreadDevice(worker);
+    EXPECT_EQ(&GetExecutingGfxDevice(), worker);
+    EXPECT_EQ(&GetGfxDevice(), client);
+    EXPECT_TRUE(IsRenderThread());
+    DestroyRenderThreadDevice();
+    EXPECT_EQ(&GetExecutingGfxDevice(), client);
+    EXPECT_FALSE(IsRenderThread());
+    DestroyRenderThreadDevice();
+}
+} // namespace
