@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/Coroutine.h"
@@ -54,6 +55,7 @@ void ScriptBehaviour::InitializeClass()
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("ScriptBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     InstallScriptComponentHooks();
+    RegisterClassDefaultMessageHandler(ClassIDs::ScriptBehaviour, &ScriptBehaviour::HandleMessage, &ScriptBehaviour::WillHandleMessage);
 }
 
 void ScriptBehaviour::CleanupClass() { SetScriptComponentHooks(nullptr); }

@@ -9,6 +9,7 @@
 
 class ScriptAsset;
 class ScriptAssetCache;
+struct MessagePayload;
 struct Coroutine;
 namespace scripting
 {
@@ -30,6 +31,9 @@ class ScriptBehaviour : public Behaviour
 
     static void InitializeClass();
     static void CleanupClass();
+    // The message handler of the class: delivers engine messages to the script's methods.
+    static void HandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
+    static bool WillHandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
 
     void ReleaseBeforeDestroy() override;
     void PostLoad(int32_t loadMode) override;
