@@ -331,7 +331,7 @@ Coroutine* StartCoroutineByName(ScriptBehaviour& behaviour, const char* methodNa
     return InvokeMethodOrCoroutine(behaviour, method, argument);
 }
 
-scripting::ScriptObject* WrapCoroutine(Coroutine* coroutine)
+scripting::Ref<scripting::ScriptObject> WrapCoroutine(Coroutine* coroutine)
 {
     if (coroutine == nullptr)
         return nullptr;
@@ -345,9 +345,7 @@ scripting::ScriptObject* WrapCoroutine(Coroutine* coroutine)
         return nullptr;
     handle->handlePtr = coroutine;
     coroutine->referencedByManaged = true;
-    // The caller takes the object over: the reference made here is handed on.
-    made.Get()->AddRef();
-    return made.Get();
+    return made;
 }
 
 void CleanupCoroutineFromManaged(Coroutine* coroutine)

@@ -33,7 +33,7 @@ Coroutine* StartCoroutineManaged(ScriptBehaviour& behaviour, scripting::ScriptOb
 Coroutine* StartCoroutineByName(ScriptBehaviour& behaviour, const char* methodName, const scripting::Value* argument);
 Coroutine* CreateCoroutine(ScriptBehaviour& behaviour, scripting::ScriptObject* enumerator, const scripting::ScriptMethod* method);
 // A new QuarnEngine.Coroutine object holding the record; null for null or when that class is unknown.
-scripting::ScriptObject* WrapCoroutine(Coroutine* coroutine);
+scripting::Ref<scripting::ScriptObject> WrapCoroutine(Coroutine* coroutine);
 // The finalizer path of the script-side handle.
 void CleanupCoroutineFromManaged(Coroutine* coroutine);
 

@@ -28,8 +28,11 @@ public:
 class WaitForFixedUpdate : public scripting::ScriptObject
 {
 };
+// The script-side handle; letting go of it is the finalizer path of the record.
 class Coroutine : public ScriptingHandleObject
 {
+public:
+    ~Coroutine() override { CleanupCoroutineFromManaged(static_cast<::Coroutine*>(handlePtr)); }
 };
 }
 
@@ -148,6 +151,21 @@ public:
         co_yield nullptr;
         throw System::InvalidOperationException("step failed");
     }
+    Ref<IEnumerator> Outer()
+    {
+        Note("Outer-1");
+        auto* self = dynamic_cast<::ScriptBehaviour*>(nativePtr);
+        const scripting::Value inner(Inner());
+        scripting::Ref<scripting::ScriptObject> handle = WrapCoroutine(StartCoroutineManaged(*self, inner.GetObject()));
+        co_yield handle;
+        Note("Outer-2");
+    }
+    Ref<IEnumerator> Inner()
+    {
+        Note("Inner-1");
+        co_yield nullptr;
+        Note("Inner-2");
+    }
     void Plain(float value) { Note("Plain" + std::to_string(static_cast<int>(value * 10))); }
 };
 
@@ -215,6 +233,8 @@ SCRIPT_REGISTER_CLASS(Game::Blinker, "Game.dll", "Game", "Blinker")
     c.Method<&Game::Blinker::Immediate>("Immediate");
     c.Method<&Game::Blinker::Failing>("Failing");
     c.Method<&Game::Blinker::Plain>("Plain");
+    c.Method<&Game::Blinker::Outer>("Outer");
+    c.Method<&Game::Blinker::Inner>("Inner");
 }
 SCRIPT_REGISTER_CLASS(Game::NotAScript, "Game.dll", "Game", "NotAScript") { c.Method<&Game::NotAScript::Update>("Update"); }
 
@@ -516,6 +536,25 @@ TEST_F(ScriptCoroutines, StopByNameAndDeactivationEndThem)
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
     Frame();
     EXPECT_EQ(ScriptCallLog(), (Log{"B:Blink1"}));
+}
+
+TEST_F(ScriptCoroutines, WaiterResumesInTheStepTheOtherFinishes)
+{
+    ScriptBehaviour* behaviour = MakeBlinker();
+    ASSERT_NE(StartCoroutineByName(*behaviour, "Outer", nullptr), nullptr);
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Outer-1", "B:Inner-1"}));
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Outer-1", "B:Inner-1", "B:Inner-2", "B:Outer-2"}));
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+
+    // Stopping the waiter: the other one finishes later without resuming it.
+    ScriptCallLog().clear();
+    ASSERT_NE(StartCoroutineByName(*behaviour, "Outer", nullptr), nullptr);
+    StopCoroutineByName(*behaviour, "Outer");
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Outer-1", "B:Inner-1", "B:Inner-2"}));
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
 }
 
 TEST_F(ScriptCoroutines, InactiveGameObjectCannotStartOne)
