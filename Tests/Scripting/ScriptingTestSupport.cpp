@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Log.h"
@@ -15,12 +16,17 @@ void RegisterNativeClass_GameManager();
 void RegisterNativeClass_GlobalGameManager();
 void RegisterNativeClass_ScriptManager();
 void RegisterNativeClass_RuntimeInitializeOnLoadManager();
+void RegisterNativeClass_NamedObject();
+void RegisterNativeClass_GameObject();
+void RegisterNativeClass_Component();
+void RegisterNativeClass_Transform();
+void RegisterNativeClass_Behaviour();
+void RegisterNativeClass_DelayedCallManager();
+void RegisterNativeClass_TextAsset();
+void RegisterNativeClass_ScriptAsset();
+void RegisterNativeClass_ScriptBehaviour();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(WrapTarget, kConcreteClass);
-namespace testnative
-{
-QUARN_IMPLEMENT_OBJECT_CLASS(ScriptBehaviour, kConcreteClass);
-}
 
 namespace QuarnEngine
 {
@@ -142,9 +148,19 @@ void EnsureScriptingTestEnvironment()
     RegisterNativeClass_ScriptManager();
     RegisterNativeClass_RuntimeInitializeOnLoadManager();
     RegisterNativeClass_WrapTarget();
-    testnative::RegisterNativeClass_ScriptBehaviour();
+    RegisterNativeClass_NamedObject();
+    RegisterNativeClass_GameObject();
+    RegisterNativeClass_Component();
+    RegisterNativeClass_Transform();
+    RegisterNativeClass_Behaviour();
+    RegisterNativeClass_DelayedCallManager();
+    RegisterNativeClass_TextAsset();
+    RegisterNativeClass_ScriptAsset();
+    RegisterNativeClass_ScriptBehaviour();
     RegisterAllClasses();
     CreateMessageRegistry();
+    CallClassInitializers();
+    BuildMessageHandlerTables();
     FillGlobalManagerClassIDs();
     const char* arguments[] = {""};
     StartScriptRuntime("Data/Managed", "Data/Managed", 1, arguments);

@@ -83,21 +83,13 @@ public:
 };
 }
 
-// Native stand-ins: a concrete engine object, and a script component (class 114).
+// A native stand-in: a concrete engine object with a script class of its own.
 class WrapTarget : public EditorExtension
 {
     QUARN_DECLARE_OBJECT_CLASS_WITH_ID(WrapTarget, EditorExtension, 201)
     explicit WrapTarget(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : EditorExtension(label, mode) {}
 };
 
-namespace testnative
-{
-class ScriptBehaviour : public EditorExtension
-{
-    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(ScriptBehaviour, EditorExtension, 114)
-    explicit ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : EditorExtension(label, mode) {}
-};
-}
 
 // How often the engine assembly's catcher of unhandled exceptions was registered.
 int UnhandledCatcherRegistrations();

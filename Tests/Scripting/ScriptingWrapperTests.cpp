@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/StrongHandles.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "ScriptingTestSupport.h"
 
@@ -43,7 +44,7 @@ TEST_F(ScriptingWrappers, NullsAndScriptComponentsHaveNoWrapper)
     scripting::Ref<Game::Probe> notAWrapper = scripting::MakeRef<Game::Probe>();
     EXPECT_EQ(GetWrapperInstanceID(notAWrapper.Get()), 0);
 
-    testnative::ScriptBehaviour* behaviour = MakeNative<testnative::ScriptBehaviour>();
+    ScriptBehaviour* behaviour = MakeNative<ScriptBehaviour>();
     EXPECT_EQ(GetOrCreateScriptingWrapper(behaviour), nullptr);
     // Its script instance, bound when its script is, is its wrapper from then on.
     scripting::Ref<Game::Player> instance = scripting::MakeRef<Game::Player>();

@@ -1,0 +1,541 @@
+#include "Runtime/Scripting/ScriptBehaviour.h"
+
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeConverter.h"
+
+QUARN_IMPLEMENT_OBJECT_CLASS(ScriptBehaviour, kConcreteClass, .initialize = &ScriptBehaviour::InitializeClass,
+                             .cleanup = &ScriptBehaviour::CleanupClass);
+
+namespace
+{
+constexpr int32_t kStartCallMode = kRunAfterFixedStep | kRunAfterUpdate | kRunAtFrameStart;
+constexpr const char* kDestroyInsideCallback =
+    "DestroyImmediate should not be called on the same game object when destroying a ScriptBehaviour";
+
+ScriptAsset* ResolveScript(const PPtr<ScriptAsset>& script)
+{
+    return dynamic_cast<ScriptAsset*>(ResolvePPtr(script.GetInstanceID()));
+}
+
+bool IsScriptableType(int32_t type) { return type == kScriptTypeScriptableObject || type == kScriptTypeOtherValid; }
+}
+
+ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
+      m_RenderObjectNode(this)
+{
+}
+
+ScriptBehaviour::~ScriptBehaviour()
+{
+    UnlinkNodes();
+    if (m_Cache != nullptr)
+        m_Cache->Release();
+}
+
+void ScriptBehaviour::InitializeClass()
+{
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterRenamedField("ScriptBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    InstallScriptComponentHooks();
+    RegisterClassDefaultMessageHandler(ClassIDs::ScriptBehaviour, &ScriptBehaviour::HandleMessage, &ScriptBehaviour::WillHandleMessage);
+}
+
+void ScriptBehaviour::CleanupClass() { SetScriptComponentHooks(nullptr); }
+
+template<class TransferFunction>
+void ScriptBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    PPtr<ScriptAsset> script = m_Script;
+    transfer.Transfer(script, "m_Script");
+    // The reference is assigned before anything else is read, so the instance exists for its fields.
+    if (transfer.IsReading())
+        SetScript(script);
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Align();
+}
+IMPLEMENT_TRANSFER_PASSES(ScriptBehaviour)
+INSTANTIATE_TRANSFER_ROUTINE(ScriptBehaviour)
+
+const char* ScriptBehaviour::GetName() const
+{
+    if (GetGameObjectPtr() != nullptr)
+        return Super::GetName();
+    return m_Name.c_str();
+}
+
+void ScriptBehaviour::SetName(const char* name)
+{
+    if (GetGameObjectPtr() != nullptr)
+        Super::SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+// ---- Script assignment ----
+
+void ScriptBehaviour::SetScript(const PPtr<ScriptAsset>& script, scripting::ScriptObject* existingInstance)
+{
+    if (script == m_Script && (GetInstance() != nullptr || existingInstance == nullptr))
+    {
+        CheckScriptMissing();
+        return;
+    }
+    m_Script = script;
+    ScriptAsset* asset = ResolveScript(script);
+    RebuildScriptInstance(asset != nullptr ? asset->GetClass() : nullptr, existingInstance);
+}
+
+void ScriptBehaviour::SetClassIdentifier(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance)
+{
+    if (scriptClass == nullptr)
+    {
+        CheckScriptMissing();
+        return;
+    }
+    ScriptManager* manager = GetScriptManager();
+    auto* script = manager != nullptr ? dynamic_cast<ScriptAsset*>(manager->FindScriptByClass(scriptClass)) : nullptr;
+    if (script != nullptr)
+    {
+        if (!IsValidScriptType(script->GetScriptType()))
+            ReportMessage(FormatToString("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
+                                         script->GetScriptClassName().c_str())
+                              .c_str(),
+                          0, "", __LINE__, kLogModeError, GetInstanceID());
+        else if (script->GetClass() == nullptr)
+            ReportMessage(FormatToString("Instance of %s couldn't be created. All script needs to successfully compile first!",
+                                         script->GetScriptClassName().c_str())
+                              .c_str(),
+                          0, "", __LINE__, kLogModeError, GetInstanceID());
+        else
+        {
+            SetScript(PPtr<ScriptAsset>(script->GetInstanceID()), existingInstance);
+            return;
+        }
+    }
+    RebuildScriptInstance(scriptClass, existingInstance);
+}
+
+void ScriptBehaviour::RebuildScriptInstance(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance)
+{
+    const bool wasMember = IsActiveAndEnabled();
+    if (wasMember)
+        RemoveFromManager();
+    RebuildManagedInstance(scriptClass, existingInstance, ResolveScript(m_Script));
+    if (wasMember)
+        AddToManager();
+}
+
+void ScriptBehaviour::ReleaseManagedInstance()
+{
+    if (GetScriptingWrapper() != nullptr)
+        AttachScriptingWrapper(nullptr);
+    m_Methods.clear();
+    if (m_Cache != nullptr)
+    {
+        m_Cache->Release();
+        m_Cache = nullptr;
+    }
+}
+
+void ScriptBehaviour::RebuildManagedInstance(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance,
+                                             ScriptAsset* script)
+{
+    ReleaseManagedInstance();
+    if (script != nullptr && script->GetClass() != nullptr)
+        scriptClass = script->GetClass();
+    ScriptAssetCache* cache = CreateScriptAssetCache(scriptClass, script);
+    cache->Retain();
+    m_Cache = cache;
+    if (!IsValidScriptType(cache->scriptType))
+    {
+        if (IsInPlayMode())
+            ReportMessage(ScriptTypeErrorMessage(cache->scriptType, GetScriptFullClassName()).c_str(), 0, "", __LINE__, kLogModeWarning,
+                          GetInstanceID());
+        return;
+    }
+    m_Methods = cache->methods;
+    if (existingInstance != nullptr)
+    {
+        BindScriptingWrapper(existingInstance, this);
+        return;
+    }
+    // The runtime builds objects through their C++ constructor; a throwing one leaves no object.
+    scripting::Ref<scripting::ScriptObject> made;
+    try
+    {
+        made = NewManagedObject(cache->scriptClass);
+    }
+    catch (...)
+    {
+        LogScriptException(std::current_exception(), GetInstanceID());
+        made = nullptr;
+    }
+    if (made)
+        BindScriptingWrapper(made.Get(), this);
+    else if (IsInPlayMode())
+        ReportMessage(FormatToString("The script behaviour '%s' could not be instantiated!", GetScriptFullClassName().c_str()).c_str(), 0,
+                      "", __LINE__, kLogModeWarning, GetInstanceID());
+}
+
+void ScriptBehaviour::CheckScriptMissing()
+{
+    if (GetScriptClass() == nullptr && IsInPlayMode())
+        ReportMessage("The referenced script on this Behaviour is missing!", 0, "", __LINE__, kLogModeWarning, GetInstanceID());
+}
+
+// ---- Queries ----
+
+scripting::ScriptObject* ScriptBehaviour::GetInstance() const
+{
+    auto* wrapper = static_cast<scripting::ScriptObject*>(GetScriptingWrapper());
+    if (wrapper == nullptr || GetWrapperCachedPtr(wrapper) != this)
+        return nullptr;
+    return wrapper;
+}
+
+const scripting::ScriptClass* ScriptBehaviour::GetScriptClass() const { return m_Cache != nullptr ? m_Cache->scriptClass : nullptr; }
+
+int32_t ScriptBehaviour::GetScriptType() const { return m_Cache != nullptr ? m_Cache->scriptType : kScriptTypeNotInitialized; }
+
+const scripting::ScriptMethod* ScriptBehaviour::GetMethod(int32_t entry) const
+{
+    return entry >= 0 && static_cast<size_t>(entry) < m_Methods.size() ? m_Methods[static_cast<size_t>(entry)] : nullptr;
+}
+
+const scripting::ScriptMethod* ScriptBehaviour::FindInstanceMethod(const char* name) const
+{
+    const scripting::ScriptClass* scriptClass = GetScriptClass();
+    if (GetInstance() == nullptr || scriptClass == nullptr)
+        return nullptr;
+    return scriptClass->FindMethod(name, -1, scripting::kFindMethodNoStatic);
+}
+
+std::string ScriptBehaviour::GetScriptClassName() const
+{
+    if (ScriptAsset* script = ResolveScript(m_Script))
+        return script->GetScriptClassName();
+    if (const scripting::ScriptClass* scriptClass = GetScriptClass())
+        return scriptClass->GetName();
+    return std::string();
+}
+
+std::string ScriptBehaviour::GetScriptFullClassName() const
+{
+    if (ScriptAsset* script = ResolveScript(m_Script))
+        return script->GetFullClassName();
+    if (const scripting::ScriptClass* scriptClass = GetScriptClass())
+        return scriptClass->GetNamespace().empty() ? scriptClass->GetName() : scriptClass->GetNamespace() + "." + scriptClass->GetName();
+    return std::string();
+}
+
+int32_t ScriptBehaviour::GetExecutionOrder() const
+{
+    ScriptAsset* script = ResolveScript(m_Script);
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+
+bool ScriptBehaviour::IsStateMachineBehaviourAsset() const
+{
+    return m_Cache != nullptr && m_Cache->isStateMachineBehaviour && !m_Cache->sharedBetweenAnimators && IsPersistent();
+}
+
+bool ScriptBehaviour::IsInstanceAlive(int32_t instanceID) const
+{
+    // A script may destroy its own object: only the ID is trusted until the map says it still exists.
+    return InstanceIDMapFind(instanceID) == this && GetInstance() != nullptr;
+}
+
+// ---- Calls into the script ----
+
+bool ScriptBehaviour::CallMethod(const scripting::ScriptMethod* method)
+{
+    scripting::ScriptObject* instance = GetInstance();
+    if (method == nullptr || instance == nullptr)
+        return false;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.target = instance;
+    invocation.logInstanceID = GetInstanceID();
+    invocation.Invoke();
+    return invocation.exception == nullptr;
+}
+
+bool ScriptBehaviour::CallMethodByName(const char* name)
+{
+    const scripting::ScriptClass* scriptClass = GetScriptClass();
+    if (scriptClass == nullptr || GetInstance() == nullptr)
+        return false;
+    const scripting::ScriptMethod* method = scriptClass->FindMethod(name, -1, scripting::kFindMethodNoParameters);
+    return method != nullptr && CallMethod(method);
+}
+
+void ScriptBehaviour::CallAwake()
+{
+    m_DidAwake = true;
+    const int32_t id = GetInstanceID();
+    const bool ok = CallMethod(GetMethod(kScriptMethodAwake));
+    if (!ok && GetMethod(kScriptMethodAwake) != nullptr && InstanceIDMapFind(id) == this)
+        SetEnabled(false);
+}
+
+void ScriptBehaviour::CallDelayedStart()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = true;
+    const int32_t id = GetInstanceID();
+    if (const scripting::ScriptMethod* main = GetMethod(kScriptMethodCoroutineMain))
+    {
+        InvokeMethodOrCoroutine(*this, main, nullptr);
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    if (const scripting::ScriptMethod* start = GetMethod(kScriptMethodCoroutineStart))
+        InvokeMethodOrCoroutine(*this, start, nullptr);
+}
+
+void CallDelayedStartCallback(Object* object, void*)
+{
+    if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(object))
+        behaviour->CallDelayedStart();
+}
+
+void ScriptBehaviour::CallUpdateMethod(int32_t entry)
+{
+    if (IsStateMachineBehaviourAsset() || GetInstance() == nullptr)
+        return;
+    const int32_t id = GetInstanceID();
+    if (!m_DidStart)
+        CallDelayedStart();
+    if (!IsInstanceAlive(id))
+        return;
+    const scripting::ScriptMethod* method = GetMethod(entry);
+    GameObject* gameObject = GetGameObjectPtr();
+    if (method != nullptr && gameObject != nullptr && gameObject->IsActiveInHierarchy())
+        CallMethod(method);
+}
+
+void ScriptBehaviour::Update() { CallUpdateMethod(kScriptMethodUpdate); }
+void ScriptBehaviour::FixedUpdate() { CallUpdateMethod(kScriptMethodFixedUpdate); }
+void ScriptBehaviour::LateUpdate() { CallUpdateMethod(kScriptMethodLateUpdate); }
+
+// ---- Managers ----
+
+void ScriptBehaviour::AddToUpdateLists()
+{
+    const int32_t order = GetExecutionOrder();
+    if (GetMethod(kScriptMethodUpdate) != nullptr)
+        GetBehaviourManager().InsertPending(m_UpdateNode, order);
+    if (GetMethod(kScriptMethodFixedUpdate) != nullptr)
+        GetFixedBehaviourManager().InsertPending(m_FixedUpdateNode, order);
+    if (GetMethod(kScriptMethodLateUpdate) != nullptr)
+        GetLateBehaviourManager().InsertPending(m_LateUpdateNode, order);
+}
+
+void ScriptBehaviour::UnlinkNodes()
+{
+    m_UpdateNode.Unlink();
+    m_FixedUpdateNode.Unlink();
+    m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+}
+
+void ScriptBehaviour::AddToManager()
+{
+    if (GetInstance() == nullptr || IsStateMachineBehaviourAsset())
+        return;
+    if (GetMethod(kScriptMethodCoroutineStart) != nullptr || GetMethod(kScriptMethodCoroutineMain) != nullptr)
+        ScheduleDelayedCall(&CallDelayedStartCallback, this, nullptr, nullptr, kStartCallMode, -10.0f, 0.0f);
+    AddToUpdateLists();
+    const int32_t id = GetInstanceID();
+    if (!m_DidAwake)
+    {
+        CallAwake();
+        if (!IsInstanceAlive(id) || !GetEnabled())
+            return;
+    }
+    GameObject* gameObject = GetGameObjectPtr();
+    if (GetMethod(kScriptMethodOnEnable) != nullptr && gameObject != nullptr && gameObject->IsActiveInHierarchy())
+    {
+        CallMethod(GetMethod(kScriptMethodOnEnable));
+        if (!IsInstanceAlive(id) || !GetEnabled())
+            return;
+    }
+}
+
+void ScriptBehaviour::RemoveFromManager()
+{
+    UnlinkNodes();
+    // While the object is being freed nothing may call into its script.
+    if (m_Released || IsStateMachineBehaviourAsset())
+        return;
+    const int32_t id = GetInstanceID();
+    if (GetInstance() == nullptr)
+        return;
+    if (m_DidAwake)
+    {
+        CallMethod(GetMethod(kScriptMethodOnDisable));
+        if (!IsInstanceAlive(id))
+            return;
+        CallMethod(GetMethod(kScriptMethodOnDisableInternal));
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    if (GetMethod(kScriptMethodCoroutineStart) != nullptr || GetMethod(kScriptMethodCoroutineMain) != nullptr)
+        if (DelayedCallManager* manager = GetDelayedCallManager())
+            manager->CancelDelayedCalls(id, &CallDelayedStartCallback, nullptr, nullptr);
+}
+
+// ---- Load, reset, destroy ----
+
+void ScriptBehaviour::PostLoad(int32_t loadMode)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->UpdateMessageMask();
+    const int32_t id = GetInstanceID();
+    const bool active = gameObject != nullptr && gameObject->IsActiveInHierarchy();
+    const bool stateMachineAsset = IsStateMachineBehaviourAsset();
+    if (GetInstance() != nullptr && (loadMode & 0x10) != 0 && active && !stateMachineAsset)
+    {
+        CallMethod(GetMethod(kScriptMethodOnDidApplyAnimationProperties));
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    if (!stateMachineAsset && GetEnabled() && active)
+    {
+        Super::PostLoad(loadMode);
+        return;
+    }
+    if (GetInstance() != nullptr && !m_DidAwake)
+    {
+        const bool stateMachine = m_Cache != nullptr && m_Cache->isStateMachineBehaviour;
+        const bool enableDue = IsScriptableType(GetScriptType()) ||
+                               (stateMachine && (m_Cache->sharedBetweenAnimators || !IsPersistent()));
+        const bool awakeDue = (active && !stateMachineAsset) || enableDue;
+        if (awakeDue)
+        {
+            CallAwake();
+            if (!IsInstanceAlive(id))
+                return;
+            if (enableDue)
+            {
+                CallMethod(GetMethod(kScriptMethodOnEnable));
+                if (!IsInstanceAlive(id))
+                    return;
+            }
+        }
+    }
+    Super::PostLoad(loadMode);
+}
+
+void ScriptBehaviour::ResetFromContext()
+{
+    if (GetInstance() != nullptr && !IsInPlayMode())
+        CallMethodByName("Reset");
+}
+
+void ResetAndPostLoad(Object* object)
+{
+    if (object == nullptr)
+        return;
+    object->ResetToDefaults();
+    object->ResetFromContext();
+    object->PostLoad(kPostLoadCreated);
+}
+
+void ScriptBehaviour::OnBeforeDestroy()
+{
+    if (m_Destroying)
+    {
+        ReportMessage(kDestroyInsideCallback, 0, "", __LINE__, kLogModeError, GetInstanceID());
+        return;
+    }
+    m_Destroying = true;
+    const int32_t id = GetInstanceID();
+    if (GetInstance() != nullptr && m_DidAwake)
+    {
+        if (IsScriptableType(GetScriptType()))
+        {
+            CallMethod(GetMethod(kScriptMethodOnDisable));
+            if (IsInstanceAlive(id))
+                CallMethod(GetMethod(kScriptMethodOnDisableInternal));
+        }
+        if (IsInstanceAlive(id))
+            CallMethod(GetMethod(kScriptMethodOnDestroy));
+    }
+    if (InstanceIDMapFind(id) == this)
+        Super::OnBeforeDestroy();
+}
+
+void ScriptBehaviour::Deactivate(int32_t reason)
+{
+    StopAllCoroutines(*this);
+    Super::Deactivate(reason);
+}
+
+void ScriptBehaviour::ReleaseBeforeDestroy()
+{
+    m_Released = true;
+    UnlinkNodes();
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelDelayedCalls(GetInstanceID(), &CallDelayedStartCallback, nullptr, nullptr);
+    // Coroutines may not outlive their owner: stopping them releases what they hold.
+    StopAllCoroutines(*this);
+    Super::ReleaseBeforeDestroy();
+    UnlinkNodes();
+    if (m_Cache != nullptr)
+    {
+        m_Cache->Release();
+        m_Cache = nullptr;
+    }
+}
+
+uint32_t ScriptBehaviour::ComputeMessageMask()
+{
+    if (GetInstance() == nullptr)
+        return 0;
+    std::span<MessageDefinition* const> messages = GetMessageRegistrationList();
+    uint32_t mask = 0;
+    for (size_t i = 0; i < messages.size(); ++i)
+    {
+        if (GetMethod(kScriptMethodFirstMessage + static_cast<int32_t>(i)) == nullptr)
+            continue;
+        const MessageDefinition* message = messages[i];
+        if (message == &EngineMessages::OnCollisionStay)
+            mask |= 0x1;
+        else if (message == &EngineMessages::OnCollisionEnter || message == &EngineMessages::OnCollisionExit)
+            mask |= 0x2;
+        else if (message == &EngineMessages::OnWillRenderObject)
+            mask |= 0x10;
+        else if (message == &EngineMessages::OnAnimatorMove)
+            mask |= 0x40;
+        else if (message == &EngineMessages::OnAnimatorIK)
+            mask |= 0x80;
+        else if (message == &EngineMessages::OnCollisionEnter2D || message == &EngineMessages::OnCollisionExit2D ||
+                 message == &EngineMessages::OnCollisionStay2D)
+            mask |= 0x100;
+        else if (message == &EngineMessages::OnTriggerStay)
+            mask |= 0x200;
+    }
+    return mask;
+}

@@ -1,0 +1,126 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Serialize/PPtr.h"
+
+class ScriptAsset;
+class ScriptAssetCache;
+struct MessagePayload;
+struct Coroutine;
+namespace scripting
+{
+class ScriptClass;
+class ScriptMethod;
+class ScriptObject;
+}
+
+// The native component that hosts one script instance. On a game object it joins the behaviour
+// managers for the script's Update, FixedUpdate and LateUpdate and calls the lifecycle methods (Awake,
+// OnEnable, Start, OnDisable, OnDestroy); without a game object it is a scriptable object. The script
+// instance is the object's scripting wrapper. Main thread only.
+class ScriptBehaviour : public Behaviour
+{
+    QUARN_DECLARE_OBJECT_CLASS(ScriptBehaviour, Behaviour)
+    DECLARE_TRANSFER_PASSES(override)
+    explicit ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    ~ScriptBehaviour() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+    // The message handler of the class: delivers engine messages to the script's methods.
+    static void HandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
+    static bool WillHandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
+
+    void ReleaseBeforeDestroy() override;
+    void PostLoad(int32_t loadMode) override;
+    void ResetFromContext() override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool IsScriptComponent() const override { return true; }
+    uint32_t ComputeMessageMask() override;
+    void OnBeforeDestroy() override;
+    void Deactivate(int32_t reason) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void JoinManagers() override { AddToManager(); }
+    void LeaveManagers() override { RemoveFromManager(); }
+
+    // Script assignment.
+    void SetScript(const PPtr<ScriptAsset>& script, scripting::ScriptObject* existingInstance = nullptr);
+    const PPtr<ScriptAsset>& GetScript() const { return m_Script; }
+    void SetClassIdentifier(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance = nullptr);
+    void RebuildScriptInstance(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance);
+    void CheckScriptMissing();
+
+    // The script instance while it is bound to this object, else null.
+    scripting::ScriptObject* GetInstance() const;
+    const scripting::ScriptClass* GetScriptClass() const;
+    int32_t GetScriptType() const;
+    const scripting::ScriptMethod* GetMethod(int32_t entry) const;
+    const scripting::ScriptMethod* FindInstanceMethod(const char* name) const;
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+    // Execution order of the script; 0 without one.
+    int32_t GetExecutionOrder() const;
+    // Stored in a file, of a state-machine class that animators do not share: receives no callbacks.
+    bool IsStateMachineBehaviourAsset() const;
+
+    // Calls into the script; each answers whether the call ran without an exception.
+    bool CallMethod(const scripting::ScriptMethod* method);
+    bool CallMethodByName(const char* name);
+    void CallAwake();
+    void CallDelayedStart();
+    void CallUpdateMethod(int32_t entry);
+
+    bool DidAwake() const { return m_DidAwake; }
+    bool DidStart() const { return m_DidStart; }
+    bool IsDestroying() const { return m_Destroying; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+
+    // The running coroutines, oldest first.
+    Coroutine* m_CoroutineFirst = nullptr;
+    Coroutine* m_CoroutineLast = nullptr;
+
+    const BehaviourListNode& GetUpdateNode() const { return m_UpdateNode; }
+    const BehaviourListNode& GetFixedUpdateNode() const { return m_FixedUpdateNode; }
+    const BehaviourListNode& GetLateUpdateNode() const { return m_LateUpdateNode; }
+
+private:
+    void AddToManager();
+    void RemoveFromManager();
+    void AddToUpdateLists();
+    void UnlinkNodes();
+    void RebuildManagedInstance(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance,
+                                ScriptAsset* script);
+    void ReleaseManagedInstance();
+    // Whether this object still exists under its instance ID with its script instance bound.
+    bool IsInstanceAlive(int32_t instanceID) const;
+
+    PPtr<ScriptAsset> m_Script;
+    std::string m_Name;
+    ScriptAssetCache* m_Cache = nullptr;
+    std::vector<const scripting::ScriptMethod*> m_Methods;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
+    bool m_DidAwake = false;
+    bool m_DidStart = false;
+    bool m_UseGUILayout = true;
+    bool m_Destroying = false;
+    bool m_Released = false;
+};
+
+// The delayed-call callback that runs Start.
+void CallDelayedStartCallback(Object* object, void* userData);
+// Object::ResetToDefaults, Object::ResetFromContext, then post-load as created.
+void ResetAndPostLoad(Object* object);
+// The installed hooks the object model asks about script components.
+void InstallScriptComponentHooks();

@@ -1,0 +1,629 @@
+#include <gtest/gtest.h>
+
+#include "Platform/ScriptRuntime/Enumerator.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectSearch.h"
+#include "Runtime/BaseClasses/Instantiate.h"
+#include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "ScriptComponentTestSupport.h"
+
+using scripting::IEnumerator;
+using scripting::Ref;
+
+namespace QuarnEngine
+{
+class WaitForSeconds : public scripting::ScriptObject
+{
+public:
+    float m_Seconds = 0.0f;
+};
+class WaitForFixedUpdate : public scripting::ScriptObject
+{
+};
+// The script-side handle; letting go of it is the finalizer path of the record.
+class Coroutine : public ScriptingHandleObject
+{
+public:
+    ~Coroutine() override { CleanupCoroutineFromManaged(static_cast<::Coroutine*>(handlePtr)); }
+};
+}
+
+SCRIPT_REGISTER_CLASS(QuarnEngine::WaitForSeconds, "QuarnEngine.dll", "QuarnEngine", "WaitForSeconds")
+{
+    c.Field("m_Seconds", &QuarnEngine::WaitForSeconds::m_Seconds);
+}
+SCRIPT_REGISTER_CLASS(QuarnEngine::WaitForFixedUpdate, "QuarnEngine.dll", "QuarnEngine", "WaitForFixedUpdate") {}
+SCRIPT_REGISTER_CLASS(QuarnEngine::Coroutine, "QuarnEngine.dll", "QuarnEngine", "Coroutine") {}
+
+namespace Game
+{
+class Recorder : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void Note(const std::string& what) { ScriptCallLog().push_back(LabelOf(objectId) + ":" + what); }
+};
+
+class Lifecycle : public Recorder
+{
+public:
+    void Awake() { Note("Awake"); }
+    void OnEnable() { Note("OnEnable"); }
+    void Start() { Note("Start"); }
+    void Update() { Note("Update"); }
+    void FixedUpdate() { Note("FixedUpdate"); }
+    void LateUpdate() { Note("LateUpdate"); }
+    void OnDisable() { Note("OnDisable"); }
+    void OnDestroy() { Note("OnDestroy"); }
+};
+
+class OnlyUpdate : public Recorder
+{
+public:
+    void Update() { Note("Update"); }
+};
+
+// A derived class's Update hides the base's.
+class DerivedUpdate : public OnlyUpdate
+{
+public:
+    void Update() { Note("DerivedUpdate"); }
+};
+
+class NoUpdates : public Recorder
+{
+public:
+    void Awake() { Note("Awake"); }
+};
+
+class BadSignatures : public Recorder
+{
+public:
+    void Update(int32_t) { Note("Update"); }
+    Ref<IEnumerator> Awake()
+    {
+        Note("Awake");
+        co_return;
+    }
+    void OnCollisionEnter(int32_t) {}
+    void OnTransformChanged() {}
+};
+
+class ThrowingAwake : public Recorder
+{
+public:
+    void Awake() { throw System::InvalidOperationException("broken"); }
+    void OnEnable() { Note("OnEnable"); }
+    void Update() { Note("Update"); }
+};
+
+class CoroutineStart : public Recorder
+{
+public:
+    Ref<IEnumerator> Start()
+    {
+        Note("Start-1");
+        co_yield nullptr;
+        Note("Start-2");
+    }
+};
+
+class Blinker : public Recorder
+{
+public:
+    Ref<IEnumerator> Blink(int32_t times)
+    {
+        for (int32_t i = 0; i < times; ++i)
+        {
+            Note("Blink" + std::to_string(i));
+            co_yield nullptr;
+        }
+    }
+    Ref<IEnumerator> Wait(float seconds)
+    {
+        Note("Wait-before");
+        auto wait = scripting::MakeRef<QuarnEngine::WaitForSeconds>();
+        wait->m_Seconds = seconds;
+        co_yield wait;
+        Note("Wait-after");
+    }
+    Ref<IEnumerator> Fixed()
+    {
+        Note("Fixed-before");
+        co_yield scripting::MakeRef<QuarnEngine::WaitForFixedUpdate>();
+        Note("Fixed-after");
+    }
+    Ref<IEnumerator> Immediate()
+    {
+        Note("Immediate");
+        co_return;
+    }
+    Ref<IEnumerator> Failing()
+    {
+        Note("Failing-1");
+        co_yield nullptr;
+        throw System::InvalidOperationException("step failed");
+    }
+    Ref<IEnumerator> Outer()
+    {
+        Note("Outer-1");
+        auto* self = dynamic_cast<::ScriptBehaviour*>(nativePtr);
+        const scripting::Value inner(Inner());
+        scripting::Ref<scripting::ScriptObject> handle = WrapCoroutine(StartCoroutineManaged(*self, inner.GetObject()));
+        co_yield handle;
+        Note("Outer-2");
+    }
+    Ref<IEnumerator> Inner()
+    {
+        Note("Inner-1");
+        co_yield nullptr;
+        Note("Inner-2");
+    }
+    void Plain(float value) { Note("Plain" + std::to_string(static_cast<int>(value * 10))); }
+};
+
+class NotAScript : public scripting::ScriptObject
+{
+public:
+    void Update() {}
+};
+}
+
+SCRIPT_REGISTER_CLASS(Game::Recorder, "Game.dll", "Game", "Recorder") { c.Base<QuarnEngine::ScriptBehaviour>(); }
+SCRIPT_REGISTER_CLASS(Game::Lifecycle, "Game.dll", "Game", "Lifecycle")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::Lifecycle::Awake>("Awake");
+    c.Method<&Game::Lifecycle::OnEnable>("OnEnable");
+    c.Method<&Game::Lifecycle::Start>("Start");
+    c.Method<&Game::Lifecycle::Update>("Update");
+    c.Method<&Game::Lifecycle::FixedUpdate>("FixedUpdate");
+    c.Method<&Game::Lifecycle::LateUpdate>("LateUpdate");
+    c.Method<&Game::Lifecycle::OnDisable>("OnDisable");
+    c.Method<&Game::Lifecycle::OnDestroy>("OnDestroy");
+}
+SCRIPT_REGISTER_CLASS(Game::OnlyUpdate, "Game.dll", "Game", "OnlyUpdate")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::OnlyUpdate::Update>("Update");
+}
+SCRIPT_REGISTER_CLASS(Game::DerivedUpdate, "Game.dll", "Game", "DerivedUpdate")
+{
+    c.Base<Game::OnlyUpdate>();
+    c.Method<&Game::DerivedUpdate::Update>("Update");
+}
+SCRIPT_REGISTER_CLASS(Game::NoUpdates, "Game.dll", "Game", "NoUpdates")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::NoUpdates::Awake>("Awake");
+}
+SCRIPT_REGISTER_CLASS(Game::BadSignatures, "Game.dll", "Game", "BadSignatures")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::BadSignatures::Update>("Update");
+    c.Method<&Game::BadSignatures::Awake>("Awake");
+    c.Method<&Game::BadSignatures::OnCollisionEnter>("OnCollisionEnter");
+    c.Method<&Game::BadSignatures::OnTransformChanged>("OnTransformChanged");
+}
+SCRIPT_REGISTER_CLASS(Game::ThrowingAwake, "Game.dll", "Game", "ThrowingAwake")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::ThrowingAwake::Awake>("Awake");
+    c.Method<&Game::ThrowingAwake::OnEnable>("OnEnable");
+    c.Method<&Game::ThrowingAwake::Update>("Update");
+}
+SCRIPT_REGISTER_CLASS(Game::CoroutineStart, "Game.dll", "Game", "CoroutineStart")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::CoroutineStart::Start>("Start");
+}
+SCRIPT_REGISTER_CLASS(Game::Blinker, "Game.dll", "Game", "Blinker")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::Blinker::Blink>("Blink");
+    c.Method<&Game::Blinker::Wait>("Wait");
+    c.Method<&Game::Blinker::Fixed>("Fixed");
+    c.Method<&Game::Blinker::Immediate>("Immediate");
+    c.Method<&Game::Blinker::Failing>("Failing");
+    c.Method<&Game::Blinker::Plain>("Plain");
+    c.Method<&Game::Blinker::Outer>("Outer");
+    c.Method<&Game::Blinker::Inner>("Inner");
+}
+SCRIPT_REGISTER_CLASS(Game::NotAScript, "Game.dll", "Game", "NotAScript") { c.Method<&Game::NotAScript::Update>("Update"); }
+
+namespace
+{
+using Log = std::vector<std::string>;
+
+const scripting::ScriptClass* GameClass(const char* name) { return FindClassInAssemblies("Game.dll", "Game", name); }
+
+class ScriptBehaviourLifecycle : public ScriptComponentTest
+{
+};
+
+TEST_F(ScriptBehaviourLifecycle, CallsArriveInOrderAcrossFramesAndDestruction)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScript(*hero, MakeScript(GameClass("Lifecycle")), "A");
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:Awake", "A:OnEnable"}));
+    EXPECT_TRUE(behaviour->DidAwake());
+    EXPECT_FALSE(behaviour->DidStart());
+
+    ScriptCallLog().clear();
+    FixedStep();
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:Start", "A:FixedUpdate", "A:Update", "A:LateUpdate"}));
+
+    ScriptCallLog().clear();
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:Update", "A:LateUpdate"}));
+
+    ScriptCallLog().clear();
+    behaviour->SetEnabled(false);
+    Frame();
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:OnDisable", "A:OnEnable"}));
+
+    ScriptCallLog().clear();
+    DestroyObjectChecked(hero, false);
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:OnDisable", "A:OnDestroy"}));
+    Frame();
+    EXPECT_EQ(ScriptCallLog().size(), 2u);
+}
+
+TEST_F(ScriptBehaviourLifecycle, UpdatesFollowExecutionOrder)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    // Added late-first so insertion order alone would give the wrong answer.
+    AddScript(*hero, MakeScript(GameClass("OnlyUpdate"), 50), "Late");
+    AddScript(*hero, MakeScript(GameClass("DerivedUpdate"), -100), "Early");
+    AddScript(*hero, MakeScript(GameClass("Lifecycle"), 0), "Middle");
+    ScriptCallLog().clear();
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"Middle:Start", "Early:DerivedUpdate", "Middle:Update", "Late:Update", "Middle:LateUpdate"}));
+}
+
+TEST_F(ScriptBehaviourLifecycle, JoinsOnlyTheListsOfMethodsItHas)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* onlyUpdate = AddScript(*hero, MakeScript(GameClass("OnlyUpdate")), "U");
+    ScriptBehaviour* none = AddScript(*hero, MakeScript(GameClass("NoUpdates")), "N");
+    EXPECT_TRUE(onlyUpdate->GetUpdateNode().IsLinked());
+    EXPECT_FALSE(onlyUpdate->GetFixedUpdateNode().IsLinked());
+    EXPECT_FALSE(onlyUpdate->GetLateUpdateNode().IsLinked());
+    EXPECT_FALSE(none->GetUpdateNode().IsLinked());
+    EXPECT_FALSE(none->GetFixedUpdateNode().IsLinked());
+    EXPECT_FALSE(none->GetLateUpdateNode().IsLinked());
+    onlyUpdate->SetEnabled(false);
+    EXPECT_FALSE(onlyUpdate->GetUpdateNode().IsLinked());
+}
+
+TEST_F(ScriptBehaviourLifecycle, StartRunsOnceWhenUpdateComesFirst)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScript(*hero, MakeScript(GameClass("Lifecycle")), "A");
+    ScriptCallLog().clear();
+    // The update walk runs before any delayed-call pass: its catch-up runs Start.
+    GetBehaviourManager().Update();
+    m_Calls->Update(kRunAtFrameStart | kRunAfterUpdate | kRunAfterFixedStep);
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:Start", "A:Update"}));
+    EXPECT_TRUE(behaviour->DidStart());
+}
+
+TEST_F(ScriptBehaviourLifecycle, DisabledInStoredDataAwakesWithoutEnable)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    auto* behaviour = static_cast<ScriptBehaviour*>(ProduceObject(ClassIDs::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+    LabelInstance(behaviour->GetInstanceID(), "A");
+    behaviour->SetScript(PPtr<ScriptAsset>(MakeScript(GameClass("Lifecycle"))->GetInstanceID()));
+    behaviour->SetEnabled(false);
+    hero->AttachComponent(behaviour);
+    behaviour->PostLoad(kPostLoadCreated);
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:Awake"}));
+    ScriptCallLog().clear();
+    behaviour->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:OnEnable", "A:Start", "A:Update", "A:LateUpdate"}));
+}
+
+TEST_F(ScriptBehaviourLifecycle, ThrowingAwakeDisablesTheBehaviour)
+{
+    LogCapture capture;
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScript(*hero, MakeScript(GameClass("ThrowingAwake")), "T");
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_FALSE(behaviour->GetUpdateNode().IsLinked());
+    Frame();
+    EXPECT_TRUE(ScriptCallLog().empty());
+}
+
+TEST_F(ScriptBehaviourLifecycle, InactiveGameObjectDefersAwakeUntilActivation)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    hero->SetActive(false);
+    AddScript(*hero, MakeScript(GameClass("Lifecycle")), "A");
+    EXPECT_TRUE(ScriptCallLog().empty());
+    hero->SetActive(true);
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:Awake", "A:OnEnable"}));
+    ScriptCallLog().clear();
+    hero->SetActive(false);
+    EXPECT_EQ(ScriptCallLog(), (Log{"A:OnDisable"}));
+}
+
+TEST_F(ScriptBehaviourLifecycle, InvalidClassLeavesNoInstanceAndWarns)
+{
+    LogCapture capture;
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScriptOfClass(*hero, GameClass("NotAScript"), "X");
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(behaviour->GetScriptType(), kScriptTypeInvalidBase);
+    EXPECT_EQ(capture.Count("The class named 'Game.NotAScript' is not derived from ScriptBehaviour or ScriptableObject!"), 1u);
+    Frame();
+    EXPECT_TRUE(ScriptCallLog().empty());
+}
+
+TEST_F(ScriptBehaviourLifecycle, DestroyingItselfInsideOnDestroyIsRefused)
+{
+    LogCapture capture;
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScript(*hero, MakeScript(GameClass("Lifecycle")), "A");
+    behaviour->OnBeforeDestroy();
+    behaviour->OnBeforeDestroy();
+    EXPECT_EQ(capture.Count("DestroyImmediate should not be called on the same game object when destroying a ScriptBehaviour"), 1u);
+    // The object model asks the hooks before destroying a component twice.
+    ASSERT_NE(GetScriptComponentHooks(), nullptr);
+    EXPECT_TRUE(GetScriptComponentHooks()->IsMarkedDestroyed(*behaviour));
+}
+
+class ScriptAssetCaches : public ScriptComponentTest
+{
+};
+
+TEST_F(ScriptAssetCaches, SignatureRulesFillOrEmptyTheEntries)
+{
+    LogCapture capture;
+    ScriptAsset* bad = MakeScript(GameClass("BadSignatures"));
+    ScriptAssetCache* cache = bad->GetCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->scriptType, kScriptTypeBehaviour);
+    EXPECT_EQ(cache->GetMethod(kScriptMethodUpdate), nullptr);
+    EXPECT_EQ(cache->GetMethod(kScriptMethodAwake), nullptr);
+    EXPECT_EQ(capture.Count("Script error (BadSignatures): Update() can not take parameters."), 1u);
+    EXPECT_EQ(capture.Count("Script error (BadSignatures): Awake() can not be a coroutine."), 1u);
+    EXPECT_EQ(capture.Count("Script error: OnCollisionEnter\nThis message parameter has to be of type: Collision\nThe message will be ignored."),
+              1u);
+
+    ScriptAsset* start = MakeScript(GameClass("CoroutineStart"));
+    EXPECT_EQ(start->GetCache()->GetMethod(kScriptMethodStart), nullptr);
+    EXPECT_NE(start->GetCache()->GetMethod(kScriptMethodCoroutineStart), nullptr);
+
+    ScriptAsset* derived = MakeScript(GameClass("DerivedUpdate"));
+    EXPECT_EQ(derived->GetCache()->GetMethod(kScriptMethodUpdate)->GetDeclaringClass(), GameClass("DerivedUpdate"));
+
+    ScriptAsset* plain = MakeScript(GameClass("NotAScript"));
+    EXPECT_EQ(plain->GetScriptType(), kScriptTypeInvalidBase);
+    EXPECT_TRUE(plain->GetCache()->methods.empty());
+}
+
+TEST_F(ScriptAssetCaches, OneCachePerClassKeptWhileAnyHolderRemains)
+{
+    ScriptAsset* first = MakeScript(GameClass("OnlyUpdate"));
+    ScriptAsset* second = MakeScript(GameClass("OnlyUpdate"));
+    ScriptAssetCache* cache = first->GetCache();
+    ASSERT_EQ(cache, second->GetCache());
+    const uint32_t key = cache->keyHash;
+    EXPECT_EQ(FindScriptCache(key), cache);
+    DestroyObjectNow(first);
+    EXPECT_EQ(FindScriptCache(key), cache);
+    EXPECT_EQ(second->GetScriptClassName(), "OnlyUpdate");
+    DestroyObjectNow(second);
+    EXPECT_EQ(FindScriptCache(key), nullptr);
+}
+
+TEST(ScriptTypeMessages, NamesTheClassOrUnknown)
+{
+    const struct
+    {
+        int32_t type;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {kScriptTypeBehaviour, "A", ""},
+        {kScriptTypeNotInitialized, "", "The class named 'Unknown' is not yet initialized!"},
+        {kScriptTypeAbstract, "Ns.A", "The class named 'Ns.A' is abstract. The script class can't be abstract!"},
+        {kScriptTypeGeneric, "G", "The class named 'G' is generic. Generic ScriptBehaviours are not supported!"},
+        {kScriptTypeNoClass, "A", "The referenced script on this Behaviour is missing!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptTypeErrorMessage(c.type, c.name), c.expected) << c.type;
+}
+}
+
+namespace
+{
+class ScriptCoroutines : public ScriptComponentTest
+{
+protected:
+    ScriptBehaviour* MakeBlinker()
+    {
+        GameObject* hero = MakeGameObject("Hero");
+        return AddScript(*hero, MakeScript(GameClass("Blinker")), "B");
+    }
+};
+
+TEST_F(ScriptCoroutines, StartByNameResumesAfterUpdateOnLaterFrames)
+{
+    ScriptBehaviour* behaviour = MakeBlinker();
+    scripting::Value three(int32_t(3));
+    Coroutine* running = StartCoroutineByName(*behaviour, "Blink", &three);
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Blink0"}));
+    // A step scheduled in this frame never runs in this frame.
+    m_Calls->Update(kRunAfterUpdate);
+    EXPECT_EQ(ScriptCallLog().size(), 1u);
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Blink0", "B:Blink1"}));
+    Frame();
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Blink0", "B:Blink1", "B:Blink2"}));
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+}
+
+TEST_F(ScriptCoroutines, StartedFromEnumeratorHonoursWaits)
+{
+    ScriptBehaviour* behaviour = MakeBlinker();
+    auto* blinker = static_cast<Game::Blinker*>(behaviour->GetInstance());
+    const scripting::Value wait(blinker->Wait(0.25f));
+    const scripting::Value fixed(blinker->Fixed());
+    ASSERT_NE(StartCoroutineManaged(*behaviour, wait.GetObject()), nullptr);
+    ASSERT_NE(StartCoroutineManaged(*behaviour, fixed.GetObject()), nullptr);
+    ScriptCallLog().clear();
+    Frame(); // 0.1 s
+    Frame(); // 0.2 s
+    EXPECT_TRUE(ScriptCallLog().empty());
+    FixedStep();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Fixed-after"}));
+    Frame(); // 0.3 s
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Fixed-after", "B:Wait-after"}));
+}
+
+TEST_F(ScriptCoroutines, EndingOrFailingCoroutinesLeaveNothingBehind)
+{
+    LogCapture capture;
+    ScriptBehaviour* behaviour = MakeBlinker();
+    EXPECT_EQ(StartCoroutineByName(*behaviour, "Immediate", nullptr), nullptr);
+    scripting::Value three(int32_t(3));
+    // A method that returns no enumerator runs and starts nothing; the int converts to its float.
+    EXPECT_EQ(StartCoroutineByName(*behaviour, "Plain", &three), nullptr);
+    EXPECT_EQ(StartCoroutineByName(*behaviour, "Missing", nullptr), nullptr);
+    EXPECT_EQ(capture.Count("Coroutine 'Missing' couldn't be started!"), 1u);
+    ASSERT_NE(StartCoroutineByName(*behaviour, "Failing", nullptr), nullptr);
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Immediate", "B:Plain30", "B:Failing-1"}));
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+}
+
+TEST_F(ScriptCoroutines, StopByNameAndDeactivationEndThem)
+{
+    ScriptBehaviour* behaviour = MakeBlinker();
+    scripting::Value many(int32_t(100));
+    ASSERT_NE(StartCoroutineByName(*behaviour, "Blink", &many), nullptr);
+    ASSERT_NE(StartCoroutineByName(*behaviour, "Blink", &many), nullptr);
+    StopCoroutineByName(*behaviour, "Blink");
+    // Both pending steps are cancelled, and with them the last references of both records.
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
+    ScriptCallLog().clear();
+    Frame();
+    EXPECT_TRUE(ScriptCallLog().empty());
+
+    ASSERT_NE(StartCoroutineByName(*behaviour, "Blink", &many), nullptr);
+    ScriptCallLog().clear();
+    behaviour->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Blink1"})); // disabling does not stop it
+    behaviour->GetGameObject().SetActive(false);
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Blink1"}));
+}
+
+TEST_F(ScriptCoroutines, WaiterResumesInTheStepTheOtherFinishes)
+{
+    ScriptBehaviour* behaviour = MakeBlinker();
+    ASSERT_NE(StartCoroutineByName(*behaviour, "Outer", nullptr), nullptr);
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Outer-1", "B:Inner-1"}));
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Outer-1", "B:Inner-1", "B:Inner-2", "B:Outer-2"}));
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+
+    // Stopping the waiter: the other one finishes later without resuming it.
+    ScriptCallLog().clear();
+    ASSERT_NE(StartCoroutineByName(*behaviour, "Outer", nullptr), nullptr);
+    StopCoroutineByName(*behaviour, "Outer");
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Outer-1", "B:Inner-1", "B:Inner-2"}));
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
+}
+
+TEST_F(ScriptCoroutines, InactiveGameObjectCannotStartOne)
+{
+    LogCapture capture;
+    ScriptBehaviour* behaviour = MakeBlinker();
+    behaviour->GetGameObject().SetActive(false);
+    EXPECT_EQ(StartCoroutineByName(*behaviour, "Blink", nullptr), nullptr);
+    EXPECT_EQ(capture.Count("Coroutine 'Blink' couldn't be started because the the game object 'Hero' is inactive!"), 1u);
+    EXPECT_TRUE(ScriptCallLog().empty());
+}
+
+TEST_F(ScriptCoroutines, StartWrittenAsCoroutineRunsAsOne)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScript(*hero, MakeScript(GameClass("CoroutineStart")), "S");
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"S:Start-1"}));
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"S:Start-1", "S:Start-2"}));
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
+}
+
+TEST_F(ScriptCoroutines, DestroyingTheOwnerDropsPendingSteps)
+{
+    ScriptBehaviour* behaviour = MakeBlinker();
+    scripting::Value many(int32_t(100));
+    ASSERT_NE(StartCoroutineByName(*behaviour, "Blink", &many), nullptr);
+    DestroyObjectChecked(&behaviour->GetGameObject(), false);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Blink0"}));
+}
+
+class ScriptComponentObjectModel : public ScriptComponentTest
+{
+};
+
+TEST_F(ScriptComponentObjectModel, FindDescribeAndInstantiateSeeTheScript)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptAsset* lifecycle = MakeScript(GameClass("Lifecycle"), 7);
+    ScriptAsset* onlyUpdate = MakeScript(GameClass("OnlyUpdate"));
+    ScriptBehaviour* derived = AddScriptOfClass(*hero, GameClass("DerivedUpdate"), "D");
+    ScriptBehaviour* life = AddScript(*hero, lifecycle, "L");
+
+    // A query for a base script class finds the derived script component first.
+    EXPECT_EQ(FindComponentOfClassOrScript(*hero, ClassIDs::ScriptBehaviour, onlyUpdate), derived);
+    EXPECT_EQ(FindComponentOfClassOrScript(*hero, ClassIDs::ScriptBehaviour, lifecycle), life);
+    EXPECT_EQ(DescribeObject(life), "Hero (Game.Lifecycle)");
+    EXPECT_EQ(GetScriptComponentHooks()->GetExecutionOrder(*life), 7);
+
+    ScriptCallLog().clear();
+    Object* copy = CopyObject(*hero);
+    ASSERT_NE(copy, nullptr);
+    m_Owned.push_back(copy);
+    auto* copyObject = static_cast<GameObject*>(copy);
+    ScriptBehaviour* copiedLife = nullptr;
+    for (int32_t i = 0; i < copyObject->GetComponentCount(); ++i)
+        if (auto* s = dynamic_cast<ScriptBehaviour*>(copyObject->GetComponentAt(i)); s != nullptr && s->GetScript().GetInstanceID() != 0)
+            copiedLife = s;
+    ASSERT_NE(copiedLife, nullptr);
+    EXPECT_EQ(copiedLife->GetScript().GetInstanceID(), lifecycle->GetInstanceID());
+    ASSERT_NE(copiedLife->GetInstance(), nullptr);
+    EXPECT_NE(copiedLife->GetInstance(), life->GetInstance());
+    EXPECT_EQ(copiedLife->GetScriptClass(), GameClass("Lifecycle"));
+    size_t awakes = 0;
+    for (const std::string& entry : ScriptCallLog())
+        awakes += entry.ends_with(":Awake") ? 1 : 0;
+    EXPECT_EQ(awakes, 1u);
+}
+}
