@@ -74,6 +74,9 @@ public:
 
     // Where the stored node's data ends when it starts at position.
     int64_t SkipNodeData(const TypeTreeIterator& node, int64_t position);
+    // Right after BeginArrayField: refuses (and reports) an element count that the object's bytes after
+    // the count could not hold.
+    bool CheckElementCount(int32_t count);
     const PositionEntry* GetTopEntry() const { return m_Positions.empty() ? nullptr : &m_Positions.back(); }
 
     // The current field's value as stored: its width, byte-reversed for data of the other byte order.
@@ -307,8 +310,6 @@ private:
         if (position + size > m_FurthestPosition)
             m_FurthestPosition = position + size;
     }
-    // Refuses an element count the object's bytes after the current position could not hold.
-    bool CheckElementCount(int32_t count);
     int64_t SkipElements(const TypeTreeIterator& element, int64_t position, int64_t count);
     TypeTreeIterator FindChild(PositionEntry& top, const char* name, int64_t& position);
 
