@@ -72,6 +72,12 @@ void ArrayCommand(const ScriptFieldCommandData& data, ScriptFieldRunContext& con
     context.arrayValue = outer;
     if (value.count == -1 || context.target.instance == nullptr)
         return;
+    // A field the file does not have stays as it was (a null list field is not given the new list).
+    if constexpr (Pass == kScriptPassReadByName)
+    {
+        if (!TransferOf<TypeTreeReader>(context).GetFieldFound())
+            return;
+    }
     if (IsReadingPass(Pass))
         StoreArrayOrList(data, context.target, value);
     else if constexpr (Pass == kScriptPassRemap)

@@ -501,6 +501,7 @@ TEST_F(ScriptFieldTest, ReadingByNameFollowsAnOlderLayout)
         EXPECT_EQ(now->text, "keep");              // absent: kept
         EXPECT_EQ(now->names, keptNames);          // absent list: untouched
         EXPECT_FALSE(now->matrices);               // absent null array: stays null
+        EXPECT_FALSE(now->items);                  // absent null list: stays null
         ASSERT_TRUE(now->points);
         ASSERT_EQ(now->points->Length(), 2);
         EXPECT_EQ((*now->points)[1].x, 3.0f);
