@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "Platform/ScriptRuntime/Array.h"
@@ -155,6 +156,13 @@ private:
             };
             ops.add = [](ScriptObject* list, const Value& value) { static_cast<List*>(list)->Add(Storage<T>::Convert(value)); };
             ops.clear = [](ScriptObject* list) { static_cast<List*>(list)->Clear(); };
+            if constexpr (!std::is_same_v<T, bool>)
+                ops.elementAddress = [](ScriptObject* list, int32_t index) -> void* { return &(*static_cast<List*>(list))[index]; };
+            ops.resize = [](ScriptObject* list, int32_t count) {
+                auto& items = static_cast<List*>(list)->Items();
+                if (count >= 0 && static_cast<size_t>(count) != items.size())
+                    std::vector<T>(static_cast<size_t>(count)).swap(items);
+            };
             return ops;
         }();
         SetCollectionOps(scriptClass, &s_Ops, Storage<T>::kMayHoldReferences ? &Trace : nullptr);

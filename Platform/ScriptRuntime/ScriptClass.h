@@ -256,12 +256,16 @@ struct CollectionOps
     int32_t (*count)(const ScriptObject* collection) = nullptr;
     Value (*get)(const ScriptObject* collection, int32_t index) = nullptr;
     void (*set)(ScriptObject* collection, int32_t index, const Value& value) = nullptr;
-    // Arrays: a new array of the length; element address (raw access for bindings).
+    // Arrays: a new array of the length. Arrays and lists (but lists of bool): element address (raw
+    // access for bindings and serialization); the index is checked.
     Ref<ScriptObject> (*createArray)(int32_t length) = nullptr;
     void* (*elementAddress)(ScriptObject* array, int32_t index) = nullptr;
     // Lists.
     void (*add)(ScriptObject* list, const Value& value) = nullptr;
     void (*clear)(ScriptObject* list) = nullptr;
+    // Lists: a count that differs gives the list exactly that many items, all default (the old ones
+    // are dropped, the storage is exactly the count); an equal count keeps items and storage.
+    void (*resize)(ScriptObject* list, int32_t count) = nullptr;
     // Dictionaries: entries in enumeration order.
     void (*forEachEntry)(const ScriptObject* dictionary, void (*callback)(const Value& key, const Value& value, void* userData),
                          void* userData) = nullptr;

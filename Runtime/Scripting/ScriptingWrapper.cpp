@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Serialize/TransferBase.h"
 
 int32_t GetWrapperInstanceID(const EngineObjectWrapper* wrapper) { return wrapper != nullptr ? wrapper->objectId : 0; }
 Object* GetWrapperCachedPtr(const EngineObjectWrapper* wrapper) { return wrapper != nullptr ? wrapper->nativePtr : nullptr; }
@@ -84,6 +85,18 @@ scripting::ScriptObject* WrapperForInstanceID(int32_t instanceID)
     if (instanceID == 0)
         return nullptr;
     return GetOrCreateScriptingWrapper(ResolvePPtr(instanceID));
+}
+
+scripting::ScriptObject* ScriptingObjectForInstanceID(int32_t instanceID, const scripting::ScriptClass* fieldClass, uint32_t transferFlags)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = transferFlags == 0 ? ResolvePPtr(instanceID)
+                                        : ResolvePPtrForLoading(instanceID, (transferFlags & kTransferOnLoadingThread) != 0);
+    scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(object);
+    if (wrapper != nullptr && fieldClass != nullptr && !fieldClass->IsInstance(wrapper))
+        return nullptr;
+    return wrapper;
 }
 
 scripting::ScriptObject* GetOrCreateRecordWrapper(void* record, uint32_t& recordHandle, const scripting::ScriptClass* handleClass)

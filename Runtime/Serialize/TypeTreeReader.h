@@ -76,6 +76,9 @@ public:
 
     // Where the stored node's data ends when it starts at position.
     int64_t SkipNodeData(const TypeTreeIterator& node, int64_t position);
+    // Right after BeginArrayField: refuses (and reports) an element count that the object's bytes after
+    // the count could not hold.
+    bool CheckElementCount(int32_t count);
     const PositionEntry* GetTopEntry() const { return m_Positions.empty() ? nullptr : &m_Positions.back(); }
 
     // The current field's value as stored: its width, byte-reversed for data of the other byte order.
