@@ -70,8 +70,6 @@ public:
     bool VersionAtMost(int version) const;
 
     void ReadTypelessDataSize(int32_t& count, const char* name);
-    // Refuses an element count the object's bytes after the current position could not hold.
-    bool CheckElementCount(int32_t count);
     void ReadRaw(size_t size, void* destination);
 
     // Where the stored node's data ends when it starts at position.

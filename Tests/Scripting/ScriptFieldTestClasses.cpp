@@ -109,4 +109,5 @@ void EnsureScriptFieldTestClasses()
            QuarnEngine::Rect::FromMinMax(0, 0, 1, 1).x + QuarnEngine::Quaternion::Multiply(QuarnEngine::Quaternion(), QuarnEngine::Quaternion()).w +
            QuarnEngine::Matrix4x4().get_Item(0) + bounds.center.x + QuarnEngine::Color::Lerp(QuarnEngine::Color(), QuarnEngine::Color(), 0).r +
            float(QuarnEngine::Color32::FromColor(QuarnEngine::Color(1, 1, 1)).r) + float(QuarnEngine::Ray().ToString().size());
+    (void)sink;
 }
