@@ -3,13 +3,22 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -35,6 +44,45 @@ void ReleaseName(void* userData) { delete static_cast<std::string*>(userData); }
 bool NameMatches(void* userData, void* matchData)
 {
     return *static_cast<std::string*>(userData) == *static_cast<const std::string*>(matchData);
+}
+
+ScriptBehaviour* NewScriptableObjectNative()
+{
+    return static_cast<ScriptBehaviour*>(ProduceObject(ClassIDs::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// Post-loads a new scriptable object and answers its script instance; one whose instance could not be
+// made is deleted again.
+scripting::ScriptObject* FinishScriptableObject(ScriptBehaviour* object)
+{
+    ResetAndPostLoad(object);
+    if (scripting::ScriptObject* instance = object->GetInstance())
+        return instance;
+    DestroyObjectNow(object);
+    return nullptr;
+}
+
+// Objects the scene-wide search leaves out: hidden ones, assets read from files, and game objects and
+// components that are not active in the hierarchy (scriptable objects stay).
+bool KeptInSceneSearch(Object& object, int32_t mode)
+{
+    constexpr uint32_t kHideFlagsExcludedFromSearch = 4;
+    if (mode != kFindObjectsAll && (object.GetHideFlags() & kHideFlagsExcludedFromSearch) != 0)
+        return false;
+    if (mode != kFindObjectsLiveInScene)
+        return true;
+    if (object.IsPersistent())
+        return false;
+    if (auto* gameObject = dynamic_cast<GameObject*>(&object))
+        return gameObject->IsActiveInHierarchy();
+    if (auto* component = dynamic_cast<Component*>(&object))
+    {
+        if (component->GetClassID() == ClassIDs::ScriptBehaviour &&
+            static_cast<ScriptBehaviour*>(component)->GetScriptType() == kScriptTypeScriptableObject)
+            return true;
+        return component->GetGameObjectPtr() != nullptr && component->GetGameObjectPtr()->IsActiveInHierarchy();
+    }
+    return true;
 }
 }
 
@@ -66,6 +114,139 @@ void DestroyFromScript(int32_t instanceID, float delay)
 }
 
 void DestroyImmediateFromScript(Object* object) { DestroyObjectChecked(object, false); }
+
+void UnloadAssetFromScript(Object* object)
+{
+    // Not DestroyObjectNow: that would also forget the object's place in its file.
+    if (object != nullptr)
+        DeleteObjectLocked(object);
+}
+
+scripting::ScriptObject* CreateScriptableObjectFromType(const scripting::Value& type)
+{
+    const scripting::ScriptClass* scriptClass = ManagedClassFromTypeObject(type);
+    if (scriptClass == nullptr)
+        return nullptr;
+    ScriptBehaviour* object = NewScriptableObjectNative();
+    object->SetClassIdentifier(scriptClass, nullptr);
+    return FinishScriptableObject(object);
+}
+
+scripting::ScriptObject* CreateScriptableObjectFromName(const std::string& className)
+{
+    ScriptManager* manager = GetScriptManager();
+    auto* script = manager != nullptr ? dynamic_cast<ScriptAsset*>(manager->FindScriptByClassName(className)) : nullptr;
+    if (script == nullptr)
+    {
+        ErrorString(FormatToString("Instance of %s couldn't be created because there is no script with that name.", className.c_str()));
+        return nullptr;
+    }
+    if (script->GetScriptType() != kScriptTypeScriptableObject)
+    {
+        ErrorString(FormatToString(
+            "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", className.c_str()));
+        return nullptr;
+    }
+    if (script->GetClass() == nullptr)
+    {
+        ErrorString(
+            FormatToString("Instance of %s couldn't be created. All script needs to successfully compile first!", className.c_str()));
+        return nullptr;
+    }
+    ScriptBehaviour* object = NewScriptableObjectNative();
+    object->SetScript(PPtr<ScriptAsset>(script->GetInstanceID()));
+    return FinishScriptableObject(object);
+}
+
+void CreateNativeForScriptableObject(scripting::ScriptObject* self)
+{
+    if (self == nullptr || GetWrapperInstanceID(self) != 0)
+        return;
+    const scripting::ScriptClass* scriptClass = ManagedObjectClass(self);
+    if (scriptClass == nullptr)
+        return;
+    const std::string& nameSpace = scriptClass->GetNamespace();
+    const std::string& name = scriptClass->GetName();
+    const std::string warning = FormatToString("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.",
+                                               nameSpace.c_str(), nameSpace.empty() ? "" : ".", name.c_str(), name.c_str());
+    WarningString(warning);
+    ScriptBehaviour* object = NewScriptableObjectNative();
+    object->SetClassIdentifier(scriptClass, self);
+    ResetAndPostLoad(object);
+}
+
+scripting::Ref<scripting::ScriptObject> FindAllObjectsOfType(const scripting::Value& type, int32_t mode)
+{
+    const scripting::ScriptClass* requested = ManagedClassFromTypeObject(type);
+    if (requested == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    const ScriptingManager* manager = GetScriptingManager();
+    const int32_t classID = manager != nullptr ? manager->NearestClassIDForClass(requested) : -1;
+    if (classID < 0)
+    {
+        ErrorString("FindAllObjectsOfType: The type has to be derived from QuarnEngine.Object. Type is " + requested->GetName() + ".");
+        return nullptr;
+    }
+    std::vector<int32_t> ids;
+    FindObjectIDsOfClass(classID, &ids, true);
+    std::vector<scripting::ScriptObject*> wrappers;
+    wrappers.reserve(ids.size());
+    for (int32_t id : ids)
+    {
+        Object* object = InstanceIDMapFind(id);
+        if (object == nullptr || !KeptInSceneSearch(*object, mode))
+            continue;
+        scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(object);
+        const scripting::ScriptClass* wrapperClass = ManagedObjectClass(wrapper);
+        if (wrapper != nullptr && wrapperClass != nullptr && wrapperClass->IsSubclassOf(requested))
+            wrappers.push_back(wrapper);
+    }
+    scripting::Ref<scripting::ScriptObject> array = NewManagedArray(requested, sizeof(void*), static_cast<int32_t>(wrappers.size()));
+    if (!array)
+        return nullptr;
+    for (size_t i = 0; i < wrappers.size(); ++i)
+        ManagedArraySetRef(array.Get(), static_cast<int32_t>(i), wrappers[i]);
+    return array;
+}
+
+scripting::ScriptObject* FindComponentByName(GameObject& gameObject, const std::string& name)
+{
+    const int32_t classID = ClassNameToID(name);
+    if (classID >= 0 && IsDerivedFrom(classID, ClassIDs::Component))
+        return GetOrCreateScriptingWrapper(gameObject.FindComponentOfClass(classID));
+
+    const scripting::ScriptClass* scriptClass = nullptr;
+    ScriptManager* manager = GetScriptManager();
+    if (auto* script = manager != nullptr ? dynamic_cast<ScriptAsset*>(manager->FindScriptByClassName(name)) : nullptr)
+        scriptClass = script->GetClass();
+    else if (!name.empty())
+    {
+        for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (gameObject.GetComponentClassIDAt(i) != ClassIDs::ScriptBehaviour)
+                continue;
+            auto* behaviour = static_cast<ScriptBehaviour*>(gameObject.GetComponentAt(i));
+            if (behaviour->GetScriptFullClassName() == name)
+                scriptClass = behaviour->GetScriptClass();
+        }
+    }
+    if (scriptClass == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (gameObject.GetComponentClassIDAt(i) != ClassIDs::ScriptBehaviour)
+            continue;
+        auto* behaviour = static_cast<ScriptBehaviour*>(gameObject.GetComponentAt(i));
+        scripting::ScriptObject* instance = behaviour->GetInstance();
+        const scripting::ScriptClass* instanceClass = ManagedObjectClass(instance);
+        if (instance != nullptr && instanceClass != nullptr && instanceClass->IsSubclassOf(scriptClass))
+            return instance;
+    }
+    return nullptr;
+}
 
 bool SendMessageToScripts(GameObject& gameObject, const std::string& methodName, const scripting::Value* argument)
 {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Platform/ScriptRuntime/Value.h"
 
 class GameObject;
@@ -14,6 +15,31 @@ class ScriptBehaviour;
 // stop at once (a game object's own and its direct children's); the object goes when the delay passed.
 void DestroyFromScript(int32_t instanceID, float delay);
 void DestroyImmediateFromScript(Object* object);
+// Deletes the object without touching its persistent identity: an object read from a file is loaded
+// again by the next reference to it. Nothing for null.
+void UnloadAssetFromScript(Object* object);
+
+// Scriptable objects: script components of no game object. Each creator answers the new object's
+// script instance, or null (leaving nothing behind).
+// The class is not checked against ScriptableObject; null for a null type.
+scripting::ScriptObject* CreateScriptableObjectFromType(const scripting::Value& type);
+// The script of that class name must be a scriptable-object script with a compiled class; else an error.
+scripting::ScriptObject* CreateScriptableObjectFromName(const std::string& className);
+// The script constructor of ScriptableObject: an object made with `new` gets its native object here,
+// with a warning; one made by the creators above already has one.
+void CreateNativeForScriptableObject(scripting::ScriptObject* self);
+
+enum FindObjectsMode : int32_t
+{
+    kFindObjectsLiveInScene = 1, // visible live objects of active game objects, and scriptable objects
+    kFindObjectsAll = 2,         // every live object, hidden and persistent ones included
+};
+// The wrappers of the live objects of the type, ascending by instance ID, in a new array of the type;
+// null with an error for a type that is missing or not an engine object type.
+scripting::Ref<scripting::ScriptObject> FindAllObjectsOfType(const scripting::Value& type, int32_t mode);
+// A native component class name: the first component of that class or a derived one. Otherwise a script
+// class name: the first script component whose class is it or derives from it. Null when none.
+scripting::ScriptObject* FindComponentByName(GameObject& gameObject, const std::string& name);
 // Disables every Behaviour of the game object and of the game objects of its direct children.
 void DisableBehavioursOf(GameObject& gameObject);
 

@@ -1,13 +1,17 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptObjectServices.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptComponentTestSupport.h"
 
@@ -28,6 +32,12 @@ public:
     void OnWillRenderObject() { Note("OnWillRenderObject"); }
     void OnBecameVisible() { Note("OnBecameVisible"); }
 };
+class Settings : public QuarnEngine::ScriptableObject
+{
+};
+class Rules : public Settings
+{
+};
 }
 
 SCRIPT_REGISTER_CLASS(Game::Messenger, "Game.dll", "Game", "Messenger")
@@ -39,6 +49,8 @@ SCRIPT_REGISTER_CLASS(Game::Messenger, "Game.dll", "Game", "Messenger")
     c.Method<&Game::Messenger::OnWillRenderObject>("OnWillRenderObject");
     c.Method<&Game::Messenger::OnBecameVisible>("OnBecameVisible");
 }
+SCRIPT_REGISTER_CLASS(Game::Settings, "Game.dll", "Game", "Settings") { c.Base<QuarnEngine::ScriptableObject>(); }
+SCRIPT_REGISTER_CLASS(Game::Rules, "Game.dll", "Game", "Rules") { c.Base<Game::Settings>(); }
 
 namespace
 {
@@ -48,6 +60,16 @@ class ScriptObjectServices : public ScriptComponentTest
 {
 protected:
     const scripting::ScriptClass* Messenger() { return FindClassInAssemblies("Game.dll", "Game", "Messenger"); }
+    static const scripting::ScriptClass* GameClass(const char* name) { return FindClassInAssemblies("Game.dll", "Game", name); }
+    static scripting::Value TypeOf(const char* name) { return scripting::Value::FromType(GameClass(name)); }
+    // A scriptable object's native object, owned by the fixture.
+    ScriptBehaviour* Own(scripting::ScriptObject* instance)
+    {
+        auto* native = dynamic_cast<ScriptBehaviour*>(GetWrapperCachedPtr(instance));
+        if (native != nullptr)
+            m_Owned.push_back(native);
+        return native;
+    }
     GameObject* Child(GameObject& parent, const char* name)
     {
         GameObject* child = MakeGameObject(name);
@@ -140,5 +162,139 @@ TEST_F(ScriptObjectServices, EngineMessagesRespectTheEnabledOnlyOption)
     behaviour->SetEnabled(true);
     hero->SendMessageToComponents(EngineMessages::OnWillRenderObject, payload);
     EXPECT_EQ(ScriptCallLog(), (Log{"A:OnBecameVisible", "A:OnWillRenderObject"}));
+}
+
+Log LabelsOf(scripting::ScriptObject* array)
+{
+    Log labels;
+    if (array == nullptr)
+        return {"<null>"};
+    const scripting::CollectionOps* ops = ManagedObjectClass(array)->GetCollectionOps();
+    for (int32_t i = 0; i < ops->count(array); ++i)
+        labels.push_back(LabelOf(GetWrapperInstanceID(ops->get(array, i).GetObject())));
+    return labels;
+}
+
+TEST_F(ScriptObjectServices, ScriptableObjectCreators)
+{
+    MakeScript(GameClass("Settings"));
+    MakeScript(Messenger());
+    LogCapture log;
+
+    scripting::ScriptObject* fromType = CreateScriptableObjectFromType(TypeOf("Rules"));
+    ScriptBehaviour* native = Own(fromType);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetInstance(), fromType);
+    EXPECT_EQ(native->GetGameObjectPtr(), nullptr);
+    EXPECT_NE(native->GetInstanceID(), 0);
+    EXPECT_EQ(ManagedObjectClass(fromType), GameClass("Rules"));
+    EXPECT_EQ(CreateScriptableObjectFromType(scripting::Value()), nullptr);
+    // A class that cannot be a script instance leaves no native object behind.
+    const size_t before = FindObjectIDsOfClass(ClassIDs::ScriptBehaviour, nullptr, false);
+    EXPECT_EQ(CreateScriptableObjectFromType(TypeOf("Probe")), nullptr);
+    EXPECT_EQ(FindObjectIDsOfClass(ClassIDs::ScriptBehaviour, nullptr, false), before);
+    log.entries.clear();
+
+    scripting::ScriptObject* fromName = CreateScriptableObjectFromName("Settings");
+    native = Own(fromName);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(ManagedObjectClass(fromName), GameClass("Settings"));
+    EXPECT_EQ(native->GetScriptType(), 1);
+    EXPECT_TRUE(log.entries.empty());
+
+    struct Case
+    {
+        const char* name;
+        const char* error;
+    };
+    const Case failures[] = {
+        {"Nowhere", "Instance of Nowhere couldn't be created because there is no script with that name."},
+        {"Messenger", "Instance of Messenger couldn't be created. The the script class needs to derive from ScriptableObject."},
+    };
+    for (const Case& c : failures)
+    {
+        const size_t before = FindObjectIDsOfClass(ClassIDs::ScriptBehaviour, nullptr, false);
+        EXPECT_EQ(CreateScriptableObjectFromName(c.name), nullptr) << c.name;
+        EXPECT_EQ(log.Count(c.error), 1u) << c.name;
+        EXPECT_EQ(FindObjectIDsOfClass(ClassIDs::ScriptBehaviour, nullptr, false), before) << c.name;
+    }
+}
+
+TEST_F(ScriptObjectServices, ScriptableObjectMadeWithNewGetsItsNativeObjectAndAWarning)
+{
+    LogCapture log;
+    const scripting::Ref<scripting::ScriptObject> made = NewManagedObject(GameClass("Rules"));
+    CreateNativeForScriptableObject(made.Get());
+    ScriptBehaviour* native = Own(made.Get());
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetInstance(), made.Get());
+    EXPECT_EQ(log.Count("Game.Rules must be instantiated using the ScriptableObject.CreateInstance method instead of new Rules."), 1u);
+    CreateNativeForScriptableObject(made.Get()); // already has one: nothing happens
+    EXPECT_EQ(GetWrapperCachedPtr(made.Get()), native);
+    EXPECT_EQ(log.entries.size(), 1u);
+}
+
+TEST_F(ScriptObjectServices, FindAllObjectsOfTypeFiltersByMode)
+{
+    scripting::ClassOf<scripting::Array<scripting::Ref<Game::Messenger>>>();
+    scripting::ClassOf<scripting::Array<scripting::Ref<Game::Settings>>>();
+    GameObject* shown = MakeGameObject("Shown");
+    GameObject* off = MakeGameObject("Off");
+    AddScriptOfClass(*shown, Messenger(), "active");
+    AddScriptOfClass(*shown, Messenger(), "hidden")->SetHideFlags(4);
+    AddScriptOfClass(*off, Messenger(), "inactive");
+    off->SetActive(false);
+    LabelInstance(Own(CreateScriptableObjectFromType(TypeOf("Settings")))->GetInstanceID(), "scriptable");
+    ScriptBehaviour* asset = Own(CreateScriptableObjectFromType(TypeOf("Rules")));
+    LabelInstance(asset->GetInstanceID(), "asset");
+    asset->SetPersistent(true);
+
+    EXPECT_EQ(LabelsOf(FindAllObjectsOfType(TypeOf("Messenger"), kFindObjectsLiveInScene).Get()), (Log{"active"}));
+    EXPECT_EQ(LabelsOf(FindAllObjectsOfType(TypeOf("Settings"), kFindObjectsLiveInScene).Get()), (Log{"scriptable"}));
+    Log all = LabelsOf(FindAllObjectsOfType(TypeOf("Messenger"), kFindObjectsAll).Get());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (Log{"active", "hidden", "inactive"}));
+    all = LabelsOf(FindAllObjectsOfType(TypeOf("Settings"), kFindObjectsAll).Get());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (Log{"asset", "scriptable"}));
+    asset->SetPersistent(false);
+
+    LogCapture log;
+    EXPECT_FALSE(FindAllObjectsOfType(scripting::Value(), kFindObjectsAll));
+    EXPECT_FALSE(FindAllObjectsOfType(TypeOf("Probe"), kFindObjectsAll));
+    EXPECT_EQ(log.Count("FindAllObjectsOfType: Invalid Type"), 1u);
+    EXPECT_EQ(log.Count("FindAllObjectsOfType: The type has to be derived from QuarnEngine.Object. Type is Probe."), 1u);
+}
+
+TEST_F(ScriptObjectServices, FindComponentByNameLooksAtNativeClassesFirst)
+{
+    MakeScript(Messenger());
+    GameObject* hero = MakeGameObject("Hero");
+    LabelInstance(QueryTransform(*hero)->GetInstanceID(), "transform");
+    AddScriptOfClass(*hero, Messenger(), "M");
+    AddScriptOfClass(*hero, GameClass("Player"), "P");
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Transform", "transform"}, {"Behaviour", "M"}, {"Messenger", "M"}, {"Game.Player", "P"},
+        {"Player", "null"},         {"", "null"},       {"GameObject", "null"},
+    };
+    for (const Case& c : cases)
+    {
+        scripting::ScriptObject* found = FindComponentByName(*hero, c.name);
+        EXPECT_EQ(found == nullptr ? "null" : LabelOf(GetWrapperInstanceID(found)), c.expected) << c.name;
+    }
+}
+
+TEST_F(ScriptObjectServices, UnloadAssetDeletesTheObject)
+{
+    UnloadAssetFromScript(nullptr);
+    ScriptAsset* script = CreateScriptAssetForClass(Messenger());
+    const int32_t id = script->GetInstanceID();
+    UnloadAssetFromScript(script);
+    EXPECT_EQ(InstanceIDMapFind(id), nullptr);
 }
 }
