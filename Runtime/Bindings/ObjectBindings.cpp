@@ -1,0 +1,177 @@
+// Native implementations of QuarnEngine.Object: names, hide flags, the text
+// form, cloning, destruction and finding. The native object is reached through
+// the wrapper's cached pointer, which the object model clears when the object
+// is destroyed.
+#include "Runtime/Bindings/ObjectBindings.h"
+
+#include <vector>
+
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/FindObjectsOfClass.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectSearch.h"
+#include "Runtime/BaseClasses/Instantiate.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Scripting/ScriptObjectServices.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+
+using namespace object_bindings;
+
+namespace
+{
+// Hide-flag value that keeps an object out of the scene-object search.
+constexpr uint32_t kHiddenFromSearch = 4;
+
+// The native object behind the script object, or the empty null-reference
+// error.
+Object& Reach(scripting::ScriptObject* self)
+{
+    Object* object = GetWrapperCachedPtr(self);
+    if (object == nullptr)
+        ThrowNullReference();
+    return *object;
+}
+
+std::string Object_GetName(scripting::ScriptObject* self)
+{
+    const char* name = Reach(self).GetName();
+    return name != nullptr ? std::string(name) : std::string();
+}
+
+void Object_SetName(scripting::ScriptObject* self, const std::string& name)
+{
+    Reach(self).SetName(name.c_str());
+}
+
+int32_t Object_GetHideFlags(scripting::ScriptObject* self)
+{
+    return static_cast<int32_t>(Reach(self).GetHideFlags());
+}
+
+void Object_SetHideFlags(scripting::ScriptObject* self, int32_t hideFlags)
+{
+    Reach(self).SetHideFlags(static_cast<uint32_t>(hideFlags));
+}
+
+std::string Object_ToString(scripting::ScriptObject* self)
+{
+    return DescribeObject(GetWrapperCachedPtr(self));
+}
+
+scripting::ScriptObject* Object_CloneSingle(scripting::ScriptObject* source)
+{
+    return GetOrCreateScriptingWrapper(CopyObject(Reach(source)));
+}
+
+scripting::ScriptObject* Object_InstantiateSingle(scripting::ScriptObject* source, const Vector3f* position, const Quaternionf* rotation)
+{
+    Object& object = Reach(source);
+    return GetOrCreateScriptingWrapper(InstantiateWithPose(object, *position, *rotation));
+}
+
+void Object_Destroy(scripting::ScriptObject* target, float delay)
+{
+    // A destroyed object keeps its instance ID, which then resolves to nothing.
+    if (GetWrapperCachedPtr(target) == nullptr)
+        return;
+    DestroyFromScript(GetWrapperInstanceID(target), delay);
+}
+
+void Object_DestroyImmediate(scripting::ScriptObject* target, bool)
+{
+    Object* object = GetWrapperCachedPtr(target);
+    if (object == nullptr)
+        return;
+    DestroyImmediateFromScript(object);
+}
+
+// Scene objects only: no assets, no objects hidden from the search, game
+// objects and components only while active in the hierarchy (a script component
+// without a game object is a data object and counts).
+bool CountsAsSceneObject(Object& object)
+{
+    if ((object.GetHideFlags() & kHiddenFromSearch) != 0 || object.IsPersistent())
+        return false;
+    if (auto* gameObject = dynamic_cast<GameObject*>(&object))
+        return gameObject->IsActiveInHierarchy();
+    if (auto* component = dynamic_cast<Component*>(&object))
+    {
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == nullptr)
+            return IsDerivedFrom(object.GetClassID(), ClassIDs::ScriptBehaviour);
+        return owner->IsActiveInHierarchy();
+    }
+    return true;
+}
+
+scripting::Ref<scripting::ScriptObject> Object_FindObjectsOfType(const scripting::ScriptClass* type)
+{
+    if (type == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    ScriptingManager* manager = GetScriptingManager();
+    const int32_t classID = manager != nullptr ? manager->NearestClassIDForClass(type) : -1;
+    if (classID < 0)
+    {
+        ErrorString(FormatToString("FindAllObjectsOfType: The type has to be "
+                                   "derived from QuarnEngine.Object. Type is %s.",
+                                   type->GetName().c_str()));
+        return nullptr;
+    }
+
+    std::vector<int32_t> ids;
+    FindObjectIDsOfClass(classID, &ids, true);
+    std::vector<scripting::ScriptObject*> found;
+    found.reserve(ids.size());
+    for (int32_t id : ids)
+    {
+        Object* object = InstanceIDMapFind(id);
+        if (object == nullptr || !CountsAsSceneObject(*object))
+            continue;
+        scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(object);
+        if (wrapper != nullptr && ManagedClassIsSubclassOf(wrapper->GetClass(), type))
+            found.push_back(wrapper);
+    }
+
+    scripting::Ref<scripting::ScriptObject> array = NewManagedArray(type, sizeof(void*), static_cast<int32_t>(found.size()));
+    if (!array)
+        return nullptr;
+    for (size_t i = 0; i < found.size(); ++i)
+        ManagedArraySetRef(array.Get(), static_cast<int32_t>(i), found[i]);
+    return array;
+}
+
+template <class F> void Register(const char* name, F function)
+{
+    scripting::RegisterInternalCall(name, function);
+}
+
+struct RegisterObjectBindings
+{
+    RegisterObjectBindings()
+    {
+        Register<ObjectGetName>("QuarnEngine.Object::get_name", &Object_GetName);
+        Register<ObjectSetName>("QuarnEngine.Object::set_name", &Object_SetName);
+        Register<ObjectGetHideFlags>("QuarnEngine.Object::get_hideFlags", &Object_GetHideFlags);
+        Register<ObjectSetHideFlags>("QuarnEngine.Object::set_hideFlags", &Object_SetHideFlags);
+        Register<ObjectToString>("QuarnEngine.Object::ToString", &Object_ToString);
+        Register<ObjectCloneSingle>("QuarnEngine.Object::Internal_CloneSingle", &Object_CloneSingle);
+        Register<ObjectInstantiateSingle>("QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &Object_InstantiateSingle);
+        Register<ObjectDestroy>("QuarnEngine.Object::Destroy", &Object_Destroy);
+        Register<ObjectDestroyImmediate>("QuarnEngine.Object::DestroyImmediate", &Object_DestroyImmediate);
+        Register<ObjectFindObjectsOfType>("QuarnEngine.Object::FindObjectsOfType", &Object_FindObjectsOfType);
+    }
+} g_RegisterObjectBindings;
+} // namespace
+
+extern "C" const int g_QuarnObjectBindingsAnchor = 1;
