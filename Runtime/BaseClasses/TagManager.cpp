@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(TagManager, kConcreteClass);
@@ -32,52 +33,6 @@ constexpr BuiltInLayer kBuiltInLayers[] = {
 const std::string kEmptyString;
 const std::string kDefaultSortingLayerName = "Default";
 const std::string kUnknownSortingLayerName = "<unknown layer>";
-}
-
-namespace
-{
-// A "vector" of "string" whose every string is padded to 4 bytes in the stream.
-template<class TransferFunction>
-void TransferStringList(TransferFunction& transfer, std::vector<std::string>& list, const char* name, uint32_t metaFlags)
-{
-    if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
-    {
-        transfer.BeginField(name, "vector", &list, metaFlags);
-        transfer.BeginArrayField("Array", "Array", nullptr, 0);
-        std::string element;
-        transfer.Transfer(element, "data");
-        transfer.Align();
-        transfer.EndArrayField();
-        transfer.EndField();
-    }
-    else if constexpr (std::is_same_v<TransferFunction, TypeTreeReader>)
-    {
-        // The stored tree knows the padding: read the list by name.
-        transfer.Transfer(list, name, metaFlags);
-    }
-    else if constexpr (std::is_same_v<TransferFunction, SerializedWriter>)
-    {
-        transfer.WritePrimitive(static_cast<int32_t>(list.size()));
-        for (std::string& text : list)
-        {
-            transfer.Transfer(text, "data");
-            transfer.Align();
-        }
-    }
-    else
-    {
-        const int32_t count = transfer.template ReadPrimitive<int32_t>();
-        list.clear();
-        if (!transfer.GetCursor().CheckCount(count, 4))
-            return;
-        list.resize(static_cast<size_t>(count));
-        for (std::string& text : list)
-        {
-            transfer.Transfer(text, "data");
-            transfer.Align();
-        }
-    }
-}
 }
 
 template<class TransferFunction>
@@ -110,8 +65,8 @@ void TagManager::Transfer(TransferFunction& transfer)
         {
             data = GetStoredData();
         }
-        TransferStringList(transfer, *data.tags, "tags", 0x800);
-        TransferStringList(transfer, *data.layers, "layers", 0x800);
+        TransferAlignedStringArray(transfer, *data.tags, "tags", 0x800);
+        TransferAlignedStringArray(transfer, *data.layers, "layers", 0x800);
         transfer.Transfer(*data.sortingLayers, "m_SortingLayers");
         if (transfer.IsReading())
             ApplyStoredData(data);
