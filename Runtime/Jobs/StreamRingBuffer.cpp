@@ -191,20 +191,29 @@ bool StreamRingBuffer::RefreshWriteLimit(uint32_t& position, uint32_t& end)
             SpinPause();
             continue;
         }
-        // Raise the flag before the last look, so that a publish from now on wakes us.
-        m_WriterWaiting.fetch_add(1, std::memory_order_seq_cst);
-        AtomicMemoryBarrier();
-        if (m_PublishedReadTotal.load(std::memory_order_seq_cst) != readTotal)
-            Wake(m_WriterWaiting, m_WriterWakeUp);
-        Wake(m_ReaderWaiting, m_ReaderWakeUp);
-        if (m_WriterWaitHook != nullptr)
-            m_WriterWaitHook(1);
-        double start = MonotonicSeconds();
-        DispatchSemaphore::Wait(*m_WriterWakeUp);
-        m_WriterWaitTime += static_cast<float>(MonotonicSeconds() - start);
-        if (m_WriterWaitHook != nullptr)
-            m_WriterWaitHook(0);
+        SleepUntilOtherSideMoves(m_PublishedReadTotal, readTotal, m_WriterWaiting, m_WriterWakeUp, m_ReaderWaiting,
+                                 m_ReaderWakeUp, m_WriterWaitHook, m_WriterWaitTime);
     }
+}
+
+void StreamRingBuffer::SleepUntilOtherSideMoves(std::atomic<uint32_t>& otherTotal, uint32_t seenTotal,
+                                                std::atomic<uint32_t>& ownWaiting, DispatchSemaphore::Holder* ownWakeUp,
+                                                std::atomic<uint32_t>& otherWaiting, DispatchSemaphore::Holder* otherWakeUp,
+                                                WaitHook hook, double& waitTime)
+{
+    // Raise the flag before the last look, so that a publish from now on wakes us.
+    ownWaiting.fetch_add(1, std::memory_order_seq_cst);
+    AtomicMemoryBarrier();
+    if (otherTotal.load(std::memory_order_seq_cst) != seenTotal)
+        Wake(ownWaiting, ownWakeUp);
+    Wake(otherWaiting, otherWakeUp);
+    if (hook != nullptr)
+        hook(1);
+    double start = MonotonicSeconds();
+    DispatchSemaphore::Wait(*ownWakeUp);
+    waitTime += static_cast<float>(MonotonicSeconds() - start);
+    if (hook != nullptr)
+        hook(0);
 }
 
 bool StreamRingBuffer::RefreshReadLimit(uint32_t& position, uint32_t& end)
@@ -239,18 +248,8 @@ bool StreamRingBuffer::RefreshReadLimit(uint32_t& position, uint32_t& end)
             SpinPause();
             continue;
         }
-        m_ReaderWaiting.fetch_add(1, std::memory_order_seq_cst);
-        AtomicMemoryBarrier();
-        if (m_PublishedWriteTotal.load(std::memory_order_seq_cst) != writeTotal)
-            Wake(m_ReaderWaiting, m_ReaderWakeUp);
-        Wake(m_WriterWaiting, m_WriterWakeUp);
-        if (m_ReaderWaitHook != nullptr)
-            m_ReaderWaitHook(1);
-        double start = MonotonicSeconds();
-        DispatchSemaphore::Wait(*m_ReaderWakeUp);
-        m_ReaderWaitTime += static_cast<float>(MonotonicSeconds() - start);
-        if (m_ReaderWaitHook != nullptr)
-            m_ReaderWaitHook(0);
+        SleepUntilOtherSideMoves(m_PublishedWriteTotal, writeTotal, m_ReaderWaiting, m_ReaderWakeUp, m_WriterWaiting,
+                                 m_WriterWakeUp, m_ReaderWaitHook, m_ReaderWaitTime);
     }
 }
 

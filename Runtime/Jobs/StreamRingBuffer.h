@@ -86,6 +86,11 @@ private:
         return alignment > 4 ? (value + alignment - 1) / alignment * alignment : value;
     }
     static void Wake(std::atomic<uint32_t>& waiting, DispatchSemaphore::Holder* holder);
+    // One side's sleep after spinning: announce it, look once more, wake the other side, wait.
+    static void SleepUntilOtherSideMoves(std::atomic<uint32_t>& otherTotal, uint32_t seenTotal,
+                                         std::atomic<uint32_t>& ownWaiting, DispatchSemaphore::Holder* ownWakeUp,
+                                         std::atomic<uint32_t>& otherWaiting, DispatchSemaphore::Holder* otherWakeUp,
+                                         WaitHook hook, double& waitTime);
     uint32_t ChunkSizeThatFits(uint32_t chunkSize, uint32_t alignment) const;
     void Reset();
 
