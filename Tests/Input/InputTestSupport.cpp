@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Time/TimeManager.h"
 
 void RegisterNativeClass_GameManager();
 void RegisterNativeClass_GlobalGameManager();

@@ -7,9 +7,9 @@
 #include "InputTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClock.h"
-#include "Runtime/Misc/ElapsedTime.h"
-#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Time/ElapsedTime.h"
+#include "Runtime/Time/TimeManager.h"
 
 namespace
 {
