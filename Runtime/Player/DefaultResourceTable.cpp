@@ -12,7 +12,7 @@
 
 namespace
 {
-LabelledStatic<DefaultResourceTable> g_DefaultResourceTable(kMemResource, "Misc", "DefaultResourceTable",
+LabelledStatic<DefaultResourceTable> g_DefaultResourceTable(kMemResource, "Player", "DefaultResourceTable",
                                                             kCreateInStartupPass);
 
 struct BuiltinEntry

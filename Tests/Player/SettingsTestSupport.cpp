@@ -100,7 +100,7 @@ size_t LogCapture::Count(const std::string& message) const
 
 FileBackedPersistence::FileBackedPersistence()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quarn-misc-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "quarn-settings-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const char* made = mkdtemp(buffer.data());
