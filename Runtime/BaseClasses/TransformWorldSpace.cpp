@@ -2,7 +2,7 @@
 // matrix and the setters that take world values.
 #include <cmath>
 
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 namespace
 {

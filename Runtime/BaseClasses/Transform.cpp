@@ -1,4 +1,4 @@
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Transform/RectTransform.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(Transform, kConcreteClass);
 

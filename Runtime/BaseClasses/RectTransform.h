@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Transform/Transform.h"
 
 class Object;
 
