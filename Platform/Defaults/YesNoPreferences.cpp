@@ -1,4 +1,4 @@
-#include "Runtime/Core/YesNoPreferences.h"
+#include "Platform/Defaults/YesNoPreferences.h"
 
 #include "Platform/Defaults/PlayerPrefs.h"
 

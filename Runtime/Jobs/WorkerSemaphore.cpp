@@ -1,4 +1,4 @@
-#include "Runtime/Threads/WorkerSemaphore.h"
+#include "Runtime/Jobs/WorkerSemaphore.h"
 
 WorkerSemaphore::WorkerSemaphore(int32_t cap) : m_Cap(cap)
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/CollisionPlaneCache.h"
+#include "Runtime/Geometry/CollisionPlaneCache.h"
 
 #include <cmath>
 #include <cstring>

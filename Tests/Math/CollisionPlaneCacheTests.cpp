@@ -6,7 +6,7 @@
 #include <set>
 
 #include "Runtime/Core/HashFunctions.h"
-#include "Runtime/Utilities/CollisionPlaneCache.h"
+#include "Runtime/Geometry/CollisionPlaneCache.h"
 
 namespace
 {
