@@ -17,8 +17,9 @@
 #   - engine, platform and script code never includes Tests/, Tools/ or Bench/;
 #   - two areas never include each other (the foundation's known knot is listed below);
 #   - Tests/<Area> stands in its area's layer; it may include Tools/* once its area is an engine
-#     area or higher, the shared fixtures in Tests/Support that stand no higher than its area (each
-#     Support file stands as high as what it includes), and no other area's test folder.
+#     area or higher, the shared fixtures in Tests/Support that stand no higher than its area (a
+#     Support header stands as high as what it and its source file include), and no other area's
+#     test folder.
 # Only quoted includes that start at the repository root ("Runtime/Core/Log.h") are looked at;
 # system headers and includes of a file beside the includer are an area's own business.
 
@@ -134,21 +135,32 @@ foreach(file ${files})
 endforeach()
 list(REMOVE_DUPLICATES areas)
 
-# Each Tests/Support file stands as high as the highest area it reaches, through other Support
-# files too; repeated until nothing rises.
+# Each Tests/Support file stands as high as the highest area it, or the source file of the same name
+# beside it (the header's implementation), reaches, through other Support files too; repeated until
+# nothing rises.
+function(support_unit path out)
+  string(REGEX REPLACE "\\.[A-Za-z]+$" "" stem "${path}")
+  set(${out} "${stem}" PARENT_SCOPE)
+endfunction()
+set(support_units "")
 foreach(file ${support_files})
-  set("support_layer_${file}" 0)
+  support_unit("${file}" unit)
+  list(APPEND support_units "${unit}")
+  list(APPEND "includes_of_unit_${unit}" ${includes_of_${file}})
+  set("support_layer_${unit}" 0)
 endforeach()
+list(REMOVE_DUPLICATES support_units)
 set(changed TRUE)
 while(changed)
   set(changed FALSE)
-  foreach(file ${support_files})
-    set(layer ${support_layer_${file}})
-    foreach(included ${includes_of_${file}})
+  foreach(unit ${support_units})
+    set(layer ${support_layer_${unit}})
+    foreach(included ${includes_of_unit_${unit}})
       area_of("${included}" to)
       if(to STREQUAL "Tests/Support")
-        if(DEFINED "support_layer_${included}")
-          set(candidate ${support_layer_${included}})
+        support_unit("${included}" included_unit)
+        if(DEFINED "support_layer_${included_unit}")
+          set(candidate ${support_layer_${included_unit}})
         else()
           set(candidate 0)
         endif()
@@ -161,8 +173,8 @@ while(changed)
         set(layer ${candidate})
       endif()
     endforeach()
-    if(NOT layer EQUAL ${support_layer_${file}})
-      set("support_layer_${file}" ${layer})
+    if(NOT layer EQUAL ${support_layer_${unit}})
+      set("support_layer_${unit}" ${layer})
       set(changed TRUE)
     endif()
   endforeach()
@@ -205,9 +217,10 @@ foreach(from ${areas})
         if(NOT is_test AND NOT from MATCHES "^(Tools/|Bench$)")
           set(problem "engine, platform and script code does not include ${to}")
         elseif(to STREQUAL "Tests/Support")
-          if(DEFINED "support_layer_${included}")
-            list(GET layer_names ${support_layer_${included}} to_name)
-            if(${support_layer_${included}} GREATER from_layer)
+          support_unit("${included}" included_unit)
+          if(EXISTS "${root}/${included}" AND DEFINED "support_layer_${included_unit}")
+            list(GET layer_names ${support_layer_${included_unit}} to_name)
+            if(${support_layer_${included_unit}} GREATER from_layer)
               set(problem "${included} stands in the ${to_name} layer, above ${from}")
             endif()
           else()
