@@ -131,7 +131,7 @@ TEST_F(TimeManagerTest, TimeScaleOutsideZeroToHundredIsRefused)
     {
         SCOPED_TRACE(c.scale);
         m_Time->SetTimeScale(0.75f);
-        InputLogCapture log;
+        LogCapture log;
         m_Time->SetTimeScale(c.scale);
         EXPECT_EQ(m_Time->GetTimeScale(), c.accepted ? c.scale : 0.75f);
         EXPECT_EQ(log.Count(message), c.accepted ? 0u : 1u);

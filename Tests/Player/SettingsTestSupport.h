@@ -6,6 +6,9 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Serialize/SerializedIdentifiers.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 // Stand-ins for asset classes whose own code lives in other areas, under their real ClassIDs and bases.
 namespace settingsstandins
@@ -29,19 +32,6 @@ QUARN_SETTINGS_STANDIN(Shader, NamedObject)
 // Registers the managers of this area and the stand-ins once, runs the class initialisers and fills
 // the manager table's expected ClassIDs.
 void EnsureSettingsClassesRegistered();
-
-// Destroys every live object, so a test leaves the instance-ID map as it found it.
-void DestroyAllLiveObjects();
-
-// Log entries, captured (and kept off the console) for the life of the object.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    std::vector<std::string> messages;
-    size_t Count(const std::string& message) const;
-};
 
 // The object model's loading over a real persistent manager: files are written with the serialized-file
 // writer, classes come from their object tables, and loading an object produces an empty one of its
@@ -80,6 +70,6 @@ public:
     std::vector<int32_t> loads;
 
 private:
-    std::string m_Folder;
+    TemporaryFolder m_Folder{"settings"};
     int m_FileCount = 0;
 };
