@@ -4,18 +4,44 @@
 
 #include <gtest/gtest.h>
 
-#include "InputTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClock.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Time/ElapsedTime.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelFixture.h"
+
+void RegisterNativeClass_TimeManager();
 
 namespace
 {
-class TimeManagerTest : public ManagersTest
+double g_Clock = 100.0;
+
+// A fresh time manager in its global slot for each test, on a clock the test moves by hand.
+class TimeManagerTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        EnsureObjectModelReady({&RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager,
+                                &RegisterNativeClass_TimeManager});
+        m_Time = static_cast<TimeManager*>(ProduceObject(ClassIDs::TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(m_Time, nullptr);
+        SetGlobalManager(kTimeManagerSlot, m_Time);
+        m_Time->SetClock(&TimeManagerTest::Now);
+        m_Time->ResetTime(true);
+    }
+    void TearDown() override
+    {
+        if (m_Time != nullptr)
+            DestroyObjectNow(m_Time);
+    }
+    // Moves the test clock on.
+    static void Advance(double seconds) { g_Clock += seconds; }
+    static double Now() { return g_Clock; }
+
     // One frame as the player loop runs it; returns the fixed steps and the time each one saw.
     std::vector<double> RunFrame(double realSeconds)
     {
@@ -33,6 +59,8 @@ protected:
         EXPECT_FALSE(m_Time->IsUsingFixedTimeStep());
         return steps;
     }
+
+    TimeManager* m_Time = nullptr;
 };
 
 TEST_F(TimeManagerTest, FirstFrameAfterResetStandsAtZeroAndRunsOneFixedStep)
