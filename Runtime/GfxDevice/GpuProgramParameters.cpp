@@ -15,7 +15,7 @@
 
 namespace
 {
-const PropertySheetLookups* g_Lookups = nullptr;
+const PropertySheetLookups* g_SheetLookups = nullptr;
 TexturePatchRecorder g_TexturePatchRecorder = nullptr;
 
 // Ids of the device's built-in values carry kind bits; -1 (no property) is offered like a plain id.
@@ -51,8 +51,8 @@ const BuiltinParamValues* DeviceBuiltinValues()
 
 const Vector4f* FindVectorValue(const PropertySheet* sheet, const PropertySheet* second, int32_t id, int* source)
 {
-    if (g_Lookups != nullptr && g_Lookups->findVector != nullptr)
-        return g_Lookups->findVector(sheet, second, id, source);
+    if (g_SheetLookups != nullptr && g_SheetLookups->findVector != nullptr)
+        return g_SheetLookups->findVector(sheet, second, id, source);
     static const Vector4f kDefault(0.0f, 0.0f, 0.0f, 0.0f);
     const BuiltinParamValues* builtins = DeviceBuiltinValues();
     const uint32_t index = static_cast<uint32_t>(id) & kShaderPropBuiltinIndexMask;
@@ -68,15 +68,15 @@ const Vector4f* FindVectorValue(const PropertySheet* sheet, const PropertySheet*
 
 const float* FindFloatValue(const PropertySheet* sheet, const PropertySheet* second, int32_t id, int* source)
 {
-    if (g_Lookups != nullptr && g_Lookups->findFloat != nullptr)
-        return g_Lookups->findFloat(sheet, second, id, source);
+    if (g_SheetLookups != nullptr && g_SheetLookups->findFloat != nullptr)
+        return g_SheetLookups->findFloat(sheet, second, id, source);
     return &FindVectorValue(sheet, second, id, source)->x;
 }
 
 const Matrix4x4f* FindMatrixValue(const PropertySheet* sheet, const PropertySheet* second, int32_t id, int* source)
 {
-    if (g_Lookups != nullptr && g_Lookups->findMatrix != nullptr)
-        return g_Lookups->findMatrix(sheet, second, id, source);
+    if (g_SheetLookups != nullptr && g_SheetLookups->findMatrix != nullptr)
+        return g_SheetLookups->findMatrix(sheet, second, id, source);
     static const Matrix4x4f kDefault = [] {
         Matrix4x4f identity;
         identity.SetIdentity();
@@ -97,9 +97,9 @@ const Matrix4x4f* FindMatrixValue(const PropertySheet* sheet, const PropertyShee
 void FindTextureValue(const PropertySheet* sheet, const PropertySheet* second, int32_t id, int dimension, GfxTextureBinding* binding,
                       int* source)
 {
-    if (g_Lookups != nullptr && g_Lookups->findTexture != nullptr)
+    if (g_SheetLookups != nullptr && g_SheetLookups->findTexture != nullptr)
     {
-        g_Lookups->findTexture(sheet, second, id, dimension, binding, source);
+        g_SheetLookups->findTexture(sheet, second, id, dimension, binding, source);
         return;
     }
     *binding = GfxTextureBinding();
@@ -109,8 +109,8 @@ void FindTextureValue(const PropertySheet* sheet, const PropertySheet* second, i
 
 const uint64_t* FindBufferValue(const PropertySheet* sheet, const PropertySheet* second, int32_t id, int* source)
 {
-    if (g_Lookups != nullptr && g_Lookups->findBuffer != nullptr)
-        return g_Lookups->findBuffer(sheet, second, id, source);
+    if (g_SheetLookups != nullptr && g_SheetLookups->findBuffer != nullptr)
+        return g_SheetLookups->findBuffer(sheet, second, id, source);
     static const uint64_t kNoBuffer = 0;
     *source = id == -1 ? kPropertySourceUnset : kPropertySourceMissing;
     return &kNoBuffer;
@@ -135,7 +135,7 @@ bool LessByNameId(const GpuProgramParameters::ValueParameter& a, const GpuProgra
 }
 } // namespace
 
-void SetPropertySheetLookups(const PropertySheetLookups* lookups) { g_Lookups = lookups; }
+void SetPropertySheetLookups(const PropertySheetLookups* lookups) { g_SheetLookups = lookups; }
 void SetTexturePatchRecorder(TexturePatchRecorder recorder) { g_TexturePatchRecorder = recorder; }
 
 int32_t GpuProgramPropertyID(const char* name)

@@ -58,7 +58,7 @@ FixedFunctionKey MakeKey(int stages = 0)
     return key;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool TextHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 struct FFLogEntry
 {
@@ -313,14 +313,14 @@ TEST(FixedFunctionGLSL, LightingBlocksFollowTheKey)
     FixedFunctionKey none = MakeKey(0);
     none.flags = kFFKeyLighting | kFFKeyAllLightsDirectional;
     const std::string unlit = GenerateFixedFunctionVertexGLSL(none, 100);
-    EXPECT_TRUE(Contains(unlit, "struct LightModelParameters {\n"));
-    EXPECT_TRUE(Contains(unlit, "uniform MaterialParameters _glesFrontMaterial;\n"));
-    EXPECT_TRUE(Contains(unlit, "    vec3 color        = _glesFrontMaterial.emission.rgb + _glesFrontMaterial.ambient.rgb * "
+    EXPECT_TRUE(TextHas(unlit, "struct LightModelParameters {\n"));
+    EXPECT_TRUE(TextHas(unlit, "uniform MaterialParameters _glesFrontMaterial;\n"));
+    EXPECT_TRUE(TextHas(unlit, "    vec3 color        = _glesFrontMaterial.emission.rgb + _glesFrontMaterial.ambient.rgb * "
                                 "_glesLightModel.ambient.rgb;\n"));
-    EXPECT_TRUE(Contains(unlit, "    float alpha = _glesFrontMaterial.diffuse.a;\n    v_color = vec4(color, alpha);\n"));
-    EXPECT_FALSE(Contains(unlit, "LightSourceParameters"));
-    EXPECT_FALSE(Contains(unlit, "eyeNormal"));
-    EXPECT_FALSE(Contains(unlit, "eyePosition"));
+    EXPECT_TRUE(TextHas(unlit, "    float alpha = _glesFrontMaterial.diffuse.a;\n    v_color = vec4(color, alpha);\n"));
+    EXPECT_FALSE(TextHas(unlit, "LightSourceParameters"));
+    EXPECT_FALSE(TextHas(unlit, "eyeNormal"));
+    EXPECT_FALSE(TextHas(unlit, "eyePosition"));
 
     // All directional: no eye position and no model-view matrix.
     FixedFunctionKey directional = none;
@@ -328,12 +328,12 @@ TEST(FixedFunctionGLSL, LightingBlocksFollowTheKey)
     directional.lightTypes = 0xFFFFFF11u;
     directional.flags |= kFFKeyColorMaterialEmission;
     const std::string dir = GenerateFixedFunctionVertexGLSL(directional, 100);
-    EXPECT_FALSE(Contains(dir, "glstate_matrix_modelview0"));
-    EXPECT_FALSE(Contains(dir, "    highp vec4 eyePosition"));
-    EXPECT_TRUE(Contains(dir, "    color += computeDirLight(light1, eyeNormal, vertexColor);\n"));
-    EXPECT_TRUE(Contains(dir, "    vec3 color        = vertexColor.rgb + "));
-    EXPECT_TRUE(Contains(dir, "uniform vec4 quarn_LightAtten7;\n")) << "all eight lights are declared";
-    EXPECT_FALSE(Contains(dir, "if (NdotL > 0.0)"));
+    EXPECT_FALSE(TextHas(dir, "glstate_matrix_modelview0"));
+    EXPECT_FALSE(TextHas(dir, "    highp vec4 eyePosition"));
+    EXPECT_TRUE(TextHas(dir, "    color += computeDirLight(light1, eyeNormal, vertexColor);\n"));
+    EXPECT_TRUE(TextHas(dir, "    vec3 color        = vertexColor.rgb + "));
+    EXPECT_TRUE(TextHas(dir, "uniform vec4 quarn_LightAtten7;\n")) << "all eight lights are declared";
+    EXPECT_FALSE(TextHas(dir, "if (NdotL > 0.0)"));
 
     // Mixed lights with specular and colour material: the eye position and the matching calls.
     FixedFunctionKey mixed = none;
@@ -341,15 +341,15 @@ TEST(FixedFunctionGLSL, LightingBlocksFollowTheKey)
     mixed.lightCount = 3;
     mixed.lightTypes = 0xFFFFF210u;
     const std::string text = GenerateFixedFunctionVertexGLSL(mixed, 300);
-    EXPECT_TRUE(Contains(text, "    uniform highp mat4 glstate_matrix_modelview0;\n"));
-    EXPECT_TRUE(Contains(text, "    highp vec4 eyePosition  = glstate_matrix_modelview0 * _glesVertex;\n"));
-    EXPECT_TRUE(Contains(text, "    color += computeSpotLight(light0, eyePosition, eyeNormal, vertexColor);\n"));
-    EXPECT_TRUE(Contains(text, "    color += computeDirLight(light1, eyeNormal, vertexColor);\n"));
-    EXPECT_TRUE(Contains(text, "    color += computePointLight(light2, eyePosition, eyeNormal, vertexColor);\n"));
-    EXPECT_FALSE(Contains(text, "light3"));
-    EXPECT_TRUE(Contains(text, "\t\tfloat HdotN = max(dot(eyeNormal, h), 0.0);\n"));
-    EXPECT_TRUE(Contains(text, "    vec3 color = NdotL * vertexColor.rgb * light.diffuse.rgb;\n"));
-    EXPECT_TRUE(Contains(text, "    light2.spotDirection = quarn_SpotDirection2.xyz;\n"));
+    EXPECT_TRUE(TextHas(text, "    uniform highp mat4 glstate_matrix_modelview0;\n"));
+    EXPECT_TRUE(TextHas(text, "    highp vec4 eyePosition  = glstate_matrix_modelview0 * _glesVertex;\n"));
+    EXPECT_TRUE(TextHas(text, "    color += computeSpotLight(light0, eyePosition, eyeNormal, vertexColor);\n"));
+    EXPECT_TRUE(TextHas(text, "    color += computeDirLight(light1, eyeNormal, vertexColor);\n"));
+    EXPECT_TRUE(TextHas(text, "    color += computePointLight(light2, eyePosition, eyeNormal, vertexColor);\n"));
+    EXPECT_FALSE(TextHas(text, "light3"));
+    EXPECT_TRUE(TextHas(text, "\t\tfloat HdotN = max(dot(eyeNormal, h), 0.0);\n"));
+    EXPECT_TRUE(TextHas(text, "    vec3 color = NdotL * vertexColor.rgb * light.diffuse.rgb;\n"));
+    EXPECT_TRUE(TextHas(text, "    light2.spotDirection = quarn_SpotDirection2.xyz;\n"));
 }
 
 TEST_F(FixedFunctionLog, MatricesGoIntoTheTransformBlockWithUniformBuffers)
@@ -373,9 +373,9 @@ TEST(FixedFunctionGLSL, FogAndAlphaTestVariants)
     FixedFunctionKey key = MakeKey(0);
     const std::string noFogVertex = GenerateFixedFunctionVertexGLSL(key, 100);
     const std::string noFogFragment = GenerateFixedFunctionFragmentGLSL(key, 100);
-    EXPECT_FALSE(Contains(noFogVertex, "Fog"));
-    EXPECT_FALSE(Contains(noFogFragment, "Fog"));
-    EXPECT_FALSE(Contains(noFogFragment, "discard"));
+    EXPECT_FALSE(TextHas(noFogVertex, "Fog"));
+    EXPECT_FALSE(TextHas(noFogFragment, "Fog"));
+    EXPECT_FALSE(TextHas(noFogFragment, "discard"));
 
     struct Case
     {
@@ -394,10 +394,10 @@ TEST(FixedFunctionGLSL, FogAndAlphaTestVariants)
     {
         key.fogMode = static_cast<uint8_t>(c.fogMode);
         const std::string vertex = GenerateFixedFunctionVertexGLSL(key, 300);
-        EXPECT_TRUE(Contains(vertex, std::string(c.vertexLine) + "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n"))
+        EXPECT_TRUE(TextHas(vertex, std::string(c.vertexLine) + "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n"))
             << c.fogMode;
-        EXPECT_TRUE(Contains(vertex, "out lowp vec4 _glesFogVar;\n"));
-        EXPECT_TRUE(Contains(GenerateFixedFunctionFragmentGLSL(key, 300),
+        EXPECT_TRUE(TextHas(vertex, "out lowp vec4 _glesFogVar;\n"));
+        EXPECT_TRUE(TextHas(GenerateFixedFunctionFragmentGLSL(key, 300),
                              "    _glesFragColor = color * _glesFogVar + _glesFogColorPreMul;\n"));
     }
 
@@ -420,8 +420,8 @@ TEST(FixedFunctionGLSL, FogAndAlphaTestVariants)
     {
         key.alphaTest = static_cast<uint8_t>(c.function);
         const std::string fragment = GenerateFixedFunctionFragmentGLSL(key, 100);
-        EXPECT_TRUE(Contains(fragment, c.test)) << c.function;
-        EXPECT_TRUE(Contains(fragment, "uniform lowp float _glesAlphaTestReference;\n"));
+        EXPECT_TRUE(TextHas(fragment, c.test)) << c.function;
+        EXPECT_TRUE(TextHas(fragment, "uniform lowp float _glesAlphaTestReference;\n"));
     }
     key.alphaTest = 8;
     EXPECT_EQ(GenerateFixedFunctionFragmentGLSL(key, 100), noFogFragment) << "always passing emits no test";
@@ -478,8 +478,8 @@ TEST(FixedFunctionGLSL, StagesWriteOneOrTwoCombinerLines)
     FixedFunctionKey key = MakeKey(2);
     key.alphaCombiner[1] = Combiner(0, kSrcPrevious, kOpdColor, 0, 0);
     const std::string text = GenerateFixedFunctionFragmentGLSL(key, 100);
-    EXPECT_TRUE(Contains(text, "        lowp vec4 prev = v_color;\n        color = (texture).rgba * (prev).rgba;\n    }\n"));
-    EXPECT_TRUE(Contains(text, "        lowp vec4 prev = color;\n"
+    EXPECT_TRUE(TextHas(text, "        lowp vec4 prev = v_color;\n        color = (texture).rgba * (prev).rgba;\n    }\n"));
+    EXPECT_TRUE(TextHas(text, "        lowp vec4 prev = color;\n"
                                "        color.rgb = (texture).rgb * (prev).rgb;\n"
                                "        color.a = (prev).a;\n    }\n"));
 }
