@@ -216,11 +216,15 @@ TEST_F(ProgramSections, CreationFillsTheRecordAndKeepsUnsupportedPrograms)
     EXPECT_TRUE(record.channels->IsEmpty());
     delete program;
 
+    // Clear forgets what another owner took over; Destroy then frees nothing.
     GpuProgramParameters* parameters = record.parameters;
+    ChannelAssigns* channels = record.channels;
     record.Clear();
     EXPECT_EQ(record.parameters, nullptr);
+    EXPECT_EQ(record.channels, nullptr);
     EXPECT_EQ(record.propertyNames, &names) << "the name set is the shader's and stays";
     delete parameters;
+    delete channels;
     record.Destroy(); // nothing left to free
 }
 
