@@ -123,10 +123,10 @@ bool NeedsPatch(int source)
     return source == kPropertySourceSecondSheet || source == kPropertySourceBuiltin || source == kPropertySourceMissing;
 }
 
-void AddPatch(std::vector<GpuProgramValuePatch>& list, int32_t id, int source, const void* value, const uint8_t* at,
-              const uint8_t* blockStart)
+void AddPatch(std::vector<GfxPatch>& list, int32_t id, int source, const void* value, const uint8_t* at, const uint8_t* blockStart)
 {
-    list.push_back({id, source == kPropertySourceMissing ? nullptr : value, static_cast<uint64_t>(at - blockStart)});
+    list.push_back({static_cast<uint64_t>(static_cast<uint32_t>(id)), source == kPropertySourceMissing ? nullptr : value,
+                    static_cast<int64_t>(at - blockStart)});
 }
 
 bool LessByNameId(const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b)
@@ -290,7 +290,7 @@ const GpuProgramParameters::TextureParameter* GpuProgramParameters::FindTextureP
 }
 
 uint8_t* GpuProgramParameters::WriteValues(const PropertySheet* sheet, const PropertySheet* secondSheet, uint8_t* out,
-                                           const uint8_t* blockStart, GpuProgramPatchLists* patches, bool* failed)
+                                           const uint8_t* blockStart, GfxPatchLists* patches, bool* failed)
 {
     if (m_State == kStateChanged)
         MakeReady();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxPatchLists.h"
+
 class PropertySheet;
 class Matrix4x4f;
 struct Vector4f;
@@ -50,27 +52,9 @@ struct PropertySheetLookups
 };
 void SetPropertySheetLookups(const PropertySheetLookups* lookups);
 
-// One value patch of a recorded block: the value is read again from 'value' at replay (null: from
-// the device's built-in values) and written at 'offset' bytes from the block start.
-struct GpuProgramValuePatch
-{
-    int32_t nameId;
-    const void* value;
-    uint64_t offset;
-};
-
-// The value patches WriteValues notes while a display list is recorded.
-struct GpuProgramPatchLists
-{
-    std::vector<GpuProgramValuePatch> floats;
-    std::vector<GpuProgramValuePatch> vectors;
-    std::vector<GpuProgramValuePatch> matrices;
-    std::vector<GpuProgramValuePatch> buffers;
-};
-
 // Notes a texture binding in the patch lists while recording; false when the binding cannot be
 // replayed (the recording is then not cacheable). Installed by the recording device code.
-using TexturePatchRecorder = bool (*)(GpuProgramPatchLists& lists, int32_t nameId, int dimension, GfxTextureBinding* binding,
+using TexturePatchRecorder = bool (*)(GfxPatchLists& lists, int32_t nameId, int dimension, GfxTextureBinding* binding,
                                       const uint8_t* blockStart, const PropertySheet* sheet, const PropertySheet* secondSheet);
 void SetTexturePatchRecorder(TexturePatchRecorder recorder);
 
@@ -160,7 +144,7 @@ public:
     // written. With patch lists, values that may change before replay are noted, and failed is set
     // when a texture binding cannot be replayed.
     uint8_t* WriteValues(const PropertySheet* sheet, const PropertySheet* secondSheet, uint8_t* out, const uint8_t* blockStart,
-                         GpuProgramPatchLists* patches, bool* failed);
+                         GfxPatchLists* patches, bool* failed);
 
     const std::vector<ValueParameter>& GetValues() const { return m_Values; }
     const std::vector<uint64_t>& GetNameIndex() const { return m_NameIndex; }

@@ -234,7 +234,7 @@ const uint64_t* SheetFindBuffer(const PropertySheet*, const PropertySheet*, int3
 const PropertySheetLookups kSheetLookups = {SheetFindFloat, SheetFindVector, SheetFindMatrix, SheetFindTexture, SheetFindBuffer};
 
 bool g_TextureRecorded = false;
-bool RecordTexturePatch(GpuProgramPatchLists&, int32_t, int dimension, GfxTextureBinding* binding, const uint8_t*,
+bool RecordTexturePatch(GfxPatchLists&, int32_t, int dimension, GfxTextureBinding* binding, const uint8_t*,
                         const PropertySheet*, const PropertySheet*)
 {
     g_TextureRecorded = true;
@@ -258,7 +258,7 @@ TEST_F(ProgramParameters, WriteValuesPacksTheBlockInListOrder)
     SetPropertySheetLookups(&kSheetLookups);
 
     std::vector<uint8_t> block(static_cast<size_t>(params.GetValuesSize()) + 16, 0xCD);
-    GpuProgramPatchLists patches;
+    GfxPatchLists patches;
     bool failed = false;
     uint8_t* end = params.WriteValues(nullptr, nullptr, block.data(), block.data(), &patches, &failed);
     ASSERT_EQ(end - block.data(), params.GetValuesSize());
@@ -294,9 +294,11 @@ TEST_F(ProgramParameters, WriteValuesPacksTheBlockInListOrder)
     EXPECT_TRUE(patches.floats.empty());
     EXPECT_TRUE(patches.vectors.empty());
     ASSERT_EQ(patches.matrices.size(), 1u);
-    EXPECT_EQ(patches.matrices[0].offset, 36u);
+    EXPECT_EQ(patches.matrices[0].offset, 36);
+    EXPECT_EQ(patches.matrices[0].key, static_cast<uint64_t>(g_ParamNames["_Matrix"]));
+    EXPECT_NE(patches.matrices[0].source, nullptr);
     ASSERT_EQ(patches.buffers.size(), 1u);
-    EXPECT_EQ(patches.buffers[0].offset, 116u);
+    EXPECT_EQ(patches.buffers[0].offset, 116);
     EXPECT_TRUE(failed);
 
     SetTexturePatchRecorder(&RecordTexturePatch);
@@ -316,15 +318,15 @@ TEST_F(ProgramParameters, WithoutSheetsBuiltinsComeFromTheDevice)
     m_Device->GetBuiltinParamValues().SetVector(kShaderVecFFColor, Vector4f(1, 2, 3, 4));
 
     std::vector<uint8_t> block(static_cast<size_t>(params.GetValuesSize()));
-    GpuProgramPatchLists patches;
+    GfxPatchLists patches;
     params.WriteValues(nullptr, nullptr, block.data(), block.data(), &patches, nullptr);
     // The built-in id has its kind bit set, so it sorts after the plain id.
     float words[4];
     std::memcpy(words, block.data() + 16, 16);
     EXPECT_EQ(words[2], 3.0f);
     ASSERT_EQ(patches.vectors.size(), 2u);
-    EXPECT_EQ(patches.vectors[0].value, nullptr) << "a default is re-read at replay";
-    EXPECT_NE(patches.vectors[1].value, nullptr);
-    EXPECT_EQ(patches.vectors[1].offset, 16u);
+    EXPECT_EQ(patches.vectors[0].source, nullptr) << "a default is re-read at replay";
+    EXPECT_NE(patches.vectors[1].source, nullptr);
+    EXPECT_EQ(patches.vectors[1].offset, 16);
 }
 } // namespace
