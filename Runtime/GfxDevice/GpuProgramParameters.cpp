@@ -11,12 +11,12 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Misc/ShaderPropertyFromScriptString.h"
 
 namespace
 {
 const PropertySheetLookups* g_SheetLookups = nullptr;
 TexturePatchRecorder g_TexturePatchRecorder = nullptr;
+GpuProgramPropertyRegistrar g_PropertyRegistrar = nullptr;
 
 // Ids of the device's built-in values carry kind bits; -1 (no property) is offered like a plain id.
 bool HasBuiltinKindBits(int32_t id)
@@ -137,6 +137,7 @@ bool LessByNameId(const GpuProgramParameters::ValueParameter& a, const GpuProgra
 
 void SetPropertySheetLookups(const PropertySheetLookups* lookups) { g_SheetLookups = lookups; }
 void SetTexturePatchRecorder(TexturePatchRecorder recorder) { g_TexturePatchRecorder = recorder; }
+void SetGpuProgramPropertyRegistrar(GpuProgramPropertyRegistrar registrar) { g_PropertyRegistrar = registrar; }
 
 int32_t GpuProgramPropertyID(const char* name)
 {
@@ -149,8 +150,14 @@ int32_t GpuProgramPropertyID(const char* name)
         return static_cast<int32_t>(kShaderPropBuiltinMatrix | static_cast<uint32_t>(index));
     if (FindBuiltinTextureParam(name, &index))
         return static_cast<int32_t>(kShaderPropBuiltinTexture | static_cast<uint32_t>(index));
-    const std::string text(name);
-    return ShaderPropertyFromScriptString(&text);
+    if (g_PropertyRegistrar == nullptr)
+    {
+        ReportMessageOnce("GpuProgramParameters: no shader property registry is installed; plain property names cannot be "
+                          "resolved",
+                          kLogModeError, 0);
+        return -1;
+    }
+    return g_PropertyRegistrar(name);
 }
 
 std::vector<GpuProgramParameters::ValueParameter>* GpuProgramParameters::ValuesFor(int cbPosition)

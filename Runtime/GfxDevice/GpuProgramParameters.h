@@ -168,6 +168,9 @@ private:
     State m_State = kStateNew;
 };
 
-// The property id of a name as the shader property registry gives it; names of the device's
-// built-in values carry their kind bits. -1 when no registry is installed for a plain name.
+// The property id of a name: names of the device's built-in values carry their kind bits, plain
+// names get the id the shader property registry gives them. The registry lives above this layer
+// and installs its registration here; without it a plain name gets -1 and an error.
+using GpuProgramPropertyRegistrar = int32_t (*)(const char* name);
+void SetGpuProgramPropertyRegistrar(GpuProgramPropertyRegistrar registrar);
 int32_t GpuProgramPropertyID(const char* name);

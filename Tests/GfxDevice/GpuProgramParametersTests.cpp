@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Misc/ShaderPropertyFromScriptString.h"
+#include "Tests/GfxDevice/GfxDeviceTestSupport.h"
 
 namespace
 {
@@ -33,13 +33,13 @@ protected:
     void SetUp() override
     {
         g_ParamNames.clear();
-        SetShaderPropertyNameRegistrar(&RegisterParamName);
+        SetGpuProgramPropertyRegistrar(&RegisterParamName);
         UseRenderer(kGfxRendererOpenGLES3x);
     }
     void TearDown() override
     {
         SetGfxDevice(nullptr);
-        SetShaderPropertyNameRegistrar(nullptr);
+        SetGpuProgramPropertyRegistrar(nullptr);
         SetPropertySheetLookups(nullptr);
         SetTexturePatchRecorder(nullptr);
     }
@@ -176,6 +176,22 @@ TEST_F(ProgramParameters, LookupsNeedMakeReady)
 
     params.AddVectorParam("_Late", 2, kShaderParamFloat, 4, -1, nullptr);
     EXPECT_EQ(params.GetState(), GpuProgramParameters::kStateChanged);
+}
+
+TEST_F(ProgramParameters, WithoutARegistryOnlyBuiltinNamesResolve)
+{
+    SetGpuProgramPropertyRegistrar(nullptr);
+    ClearReportedMessages();
+    LogCapture log;
+    EXPECT_EQ(GpuProgramPropertyID("_glesFFColor"), static_cast<int32_t>(kShaderPropBuiltinVector | kShaderVecFFColor));
+    EXPECT_EQ(GpuProgramPropertyID("quarn_MatrixV"), static_cast<int32_t>(kShaderPropBuiltinMatrix | kShaderMatView));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(GpuProgramPropertyID("_Color"), -1);
+    EXPECT_EQ(GpuProgramPropertyID("_Other"), -1);
+    EXPECT_EQ(GpuProgramPropertyID(nullptr), -1);
+    ASSERT_EQ(log.Messages().size(), 1u) << "reported once";
+    EXPECT_TRUE(log.Contains("no shader property registry is installed"));
+    ClearReportedMessages();
 }
 
 TEST_F(ProgramParameters, MissingConstantBufferIsRefused)
