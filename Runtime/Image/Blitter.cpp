@@ -218,6 +218,7 @@ Blitter& Blitter::Setup(const PixelLayout& destination, const PixelLayout& sourc
     sourceLayout = PixelLayout();
     red = green = blue = alpha = luminance = BlitChannel{};
     constantAlpha = 0;
+    flags = 0;
     if (destination.BitsPerPixel() > 32 || source.BitsPerPixel() > 32)
         return *this;
     flags = operationFlags;

@@ -64,7 +64,7 @@ TEST(ETC2, IndividualModeUsesSubblocksAndModifiers)
     EXPECT_EQ(flipped.R(0, 2), 2);
 }
 
-TEST(ETC2, TAndPlanarModes)
+TEST(ETC2, TAndHAndPlanarModes)
 {
     // Red 0 with delta -4 overflows: T mode, colours base1 (0) and base2 (136) +- distance 3.
     uint64_t t = MakeBlock({{58, 58, 1}, {47, 44, 8}, {43, 40, 8}, {39, 36, 8}, {33, 33, 1}});
@@ -76,6 +76,21 @@ TEST(ETC2, TAndPlanarModes)
     EXPECT_EQ(td.R(0, 1), 139);
     EXPECT_EQ(td.R(0, 2), 136);
     EXPECT_EQ(td.R(0, 3), 133);
+
+    // Green 0 with delta -4 overflows: H mode, colours base1 +- d and base2 +- d; the order of the
+    // two bases picks the lowest distance bit.
+    uint64_t h = MakeBlock({{50, 50, 1}, {46, 43, 8}, {42, 39, 8}, {38, 35, 8}, {33, 33, 1}});
+    h = WithIndex(h, 1, 0, 1);
+    h = WithIndex(h, 2, 0, 2);
+    h = WithIndex(h, 3, 0, 3);
+    const DecodedBlock hd = Decode(h, false);
+    EXPECT_EQ(hd.R(0, 0), 3);
+    EXPECT_EQ(hd.R(1, 0), 0);
+    EXPECT_EQ(hd.R(2, 0), 139);
+    EXPECT_EQ(hd.R(3, 0), 133);
+    const DecodedBlock ordered = Decode(h | uint64_t(9) << 59, false);
+    EXPECT_EQ(ordered.R(0, 0), 153 + 6);
+    EXPECT_EQ(ordered.G(0, 0), 6);
 
     // Blue 31 with delta +1 overflows: planar mode; red runs 0 to 255 across.
     const uint64_t planar = MakeBlock({{47, 45, 7}, {44, 43, 3}, {41, 39, 2}, {38, 34, 31}, {33, 33, 1}, {32, 32, 1}});
