@@ -124,6 +124,42 @@ uint32_t RGBA4444ToRGBA32(uint32_t p)
     return ((p >> 12) & 15) * 17 | (((p >> 8) & 15) * 17) << 8 | (((p >> 4) & 15) * 17) << 16 | ((p & 15) * 17) << 24;
 }
 
+// Two 16-bit pixels per 32-bit word; each lane gives the same result as the single-pixel rule.
+uint32_t RGB565ToARGB4444Pair(uint32_t w)
+{
+    return 0xF000F000u | ((w >> 4) & 0x0F000F00u) | ((w >> 3) & 0x00F000F0u) | ((w >> 1) & 0x000F000Fu);
+}
+
+uint32_t ARGB4444ToRGB565Pair(uint32_t w)
+{
+    return ((w << 4) & 0xF000F000u) | (w & 0x08000800u) | ((w << 3) & 0x07800780u) | ((w >> 1) & 0x00600060u) |
+           ((w << 1) & 0x001E001Eu) | ((w >> 3) & 0x00010001u);
+}
+
+// Converts pairs of pixels when source and destination are equally aligned modulo 4: one leading
+// pixel when the source starts at 2 modulo 4, then whole words, then one trailing pixel.
+template <PixelConvert Single, PixelConvert Pair>
+void PairedConvertRow(const Blitter&, const BlitRow& row)
+{
+    const uint8_t* from = row.sourceRow;
+    uint8_t* to = row.destination;
+    uint64_t count = row.count;
+    if ((reinterpret_cast<uintptr_t>(from) & 3) == (reinterpret_cast<uintptr_t>(to) & 3))
+    {
+        if ((reinterpret_cast<uintptr_t>(from) & 3) == 2 && count > 0)
+        {
+            WritePixel<2>(to, Single(ReadPixel<2>(from)));
+            from += 2;
+            to += 2;
+            --count;
+        }
+        for (; count >= 2; count -= 2, from += 4, to += 4)
+            WritePixel<4>(to, Pair(ReadPixel<4>(from)));
+    }
+    for (; count > 0; --count, from += 2, to += 2)
+        WritePixel<2>(to, Single(ReadPixel<2>(from)));
+}
+
 struct HandConvertEntry
 {
     int source;
@@ -142,7 +178,7 @@ const HandConvertEntry kHandConvertRows[] = {
     QUARN_HAND_ROW(L8, BGRA32, 1, 4, L8ToBGRA32),
     QUARN_HAND_ROW(RGB565, L8, 2, 1, RGB565ToL8),
     QUARN_HAND_ROW(RGB565, BGR24, 2, 3, RGB565ToBGR24),
-    QUARN_HAND_ROW(RGB565, ARGB4444, 2, 2, RGB565ToARGB4444),
+    {kBlitRGB565, kBlitARGB4444, &PairedConvertRow<RGB565ToARGB4444, RGB565ToARGB4444Pair>},
     QUARN_HAND_ROW(RGB565, BGRA32, 2, 4, RGB565ToBGRA32),
     QUARN_HAND_ROW(RGB565, RGB24, 2, 3, RGB565ToRGB24),
     QUARN_HAND_ROW(BGR24, L8, 3, 1, BGR24ToL8),
@@ -150,7 +186,7 @@ const HandConvertEntry kHandConvertRows[] = {
     QUARN_HAND_ROW(BGR24, ARGB4444, 3, 2, BGR24ToARGB4444),
     QUARN_HAND_ROW(BGR24, BGRA32, 3, 4, BGR24ToBGRA32),
     QUARN_HAND_ROW(ARGB4444, L8, 2, 1, ARGB4444ToL8),
-    QUARN_HAND_ROW(ARGB4444, RGB565, 2, 2, ARGB4444ToRGB565),
+    {kBlitARGB4444, kBlitRGB565, &PairedConvertRow<ARGB4444ToRGB565, ARGB4444ToRGB565Pair>},
     QUARN_HAND_ROW(ARGB4444, BGR24, 2, 3, ARGB4444ToBGR24),
     QUARN_HAND_ROW(ARGB4444, BGRA32, 2, 4, ARGB4444ToBGRA32),
     QUARN_HAND_ROW(ARGB4444, RGBA32, 2, 4, ARGB4444ToRGBA32),

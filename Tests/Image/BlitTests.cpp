@@ -108,6 +108,45 @@ TEST(Blit, PixelConversions)
     }
 }
 
+TEST(Blit, PairedSixteenBitConversionsMatchSinglePixels)
+{
+    // Every pixel value once, at each combination of source and destination alignment.
+    struct Pair
+    {
+        PixelLayout source, destination;
+        uint32_t (*single)(uint32_t);
+    };
+    auto toARGB4444 = [](uint32_t p) {
+        return 0xF000 | ((p >> 11) >> 1) << 8 | (((p >> 5) & 63) >> 2) << 4 | (p & 31) >> 1;
+    };
+    auto toRGB565 = [](uint32_t p) {
+        const uint32_t r = (p >> 8) & 15, g = (p >> 4) & 15, b = p & 15;
+        return (r << 1 | r >> 3) << 11 | (g << 2 | g >> 2) << 5 | (b << 1 | b >> 3);
+    };
+    const Pair pairs[] = {{LayoutRGB565(), LayoutARGB4444(), +toARGB4444}, {LayoutARGB4444(), LayoutRGB565(), +toRGB565}};
+    for (const Pair& pair : pairs)
+        for (int sourceOffset : {0, 2})
+            for (int destinationOffset : {0, 2})
+            {
+                const uint64_t count = 65536 + 1;
+                std::vector<uint32_t> sourceWords(count / 2 + 2), destinationWords(count / 2 + 2);
+                uint8_t* sourceBytes = reinterpret_cast<uint8_t*>(sourceWords.data()) + sourceOffset;
+                uint8_t* destinationBytes = reinterpret_cast<uint8_t*>(destinationWords.data()) + destinationOffset;
+                for (uint64_t i = 0; i < count; ++i)
+                {
+                    sourceBytes[2 * i] = uint8_t(i);
+                    sourceBytes[2 * i + 1] = uint8_t(i >> 8);
+                }
+                BlitBitmap(Bitmap(count, 1, int64_t(count * 2), pair.destination, destinationBytes),
+                           Bitmap(count, 1, int64_t(count * 2), pair.source, sourceBytes), 0);
+                for (uint64_t i = 0; i < count; ++i)
+                {
+                    const uint32_t got = destinationBytes[2 * i] | destinationBytes[2 * i + 1] << 8;
+                    ASSERT_EQ(got, pair.single(uint32_t(i & 0xFFFF))) << i << " offsets " << sourceOffset << "," << destinationOffset;
+                }
+            }
+}
+
 TEST(Blit, SameFormatCopyAndClipping)
 {
     // Mode 0 copies the top-left overlap; with a smaller source the rest stays.
