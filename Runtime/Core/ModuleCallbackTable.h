@@ -31,14 +31,18 @@ ModuleCallbackTable* GetModuleCallbackTable();
 void RegisterModuleCallbacks(ModuleCallbackTable& table, ModuleCallback startup, ModuleCallback initialize,
                              ModuleCallback cleanup);
 
-// Defines the registration function Register<Name>Module() of a module: one line beside the module's
-// code. The module list calls it by that name, so the definition always reaches the program.
+// A module's registration function: enters the module's callbacks into the given table.
+using ModuleRegistrationFunction = void (*)(ModuleCallbackTable& table);
+
+// Defines the registration function Register<Name>Module(ModuleCallbackTable&) of a module: one line
+// beside the module's code. The module list calls it by that name, so the definition always reaches the
+// program. A null initialise or clean-up function registers the empty one.
 //     QUARN_IMPLEMENT_MODULE(Physics2D, &InitializePhysics2DModule, &CleanupPhysics2DModule);
-#define QUARN_IMPLEMENT_MODULE(Name, initialize, cleanup)                                            \
-    void Register##Name##Module()                                                                    \
-    {                                                                                                \
-        RegisterModuleCallbacks(*GetModuleCallbackTable(), &EmptyModuleCallback, (initialize), (cleanup)); \
-    }                                                                                                \
+#define QUARN_IMPLEMENT_MODULE(Name, initialize, cleanup)                             \
+    void Register##Name##Module(ModuleCallbackTable& table)                           \
+    {                                                                                 \
+        RegisterModuleCallbacks(table, &EmptyModuleCallback, (initialize), (cleanup)); \
+    }                                                                                 \
     static_assert(true, "")
 
 // The start-up function every module registers, and the stand-in for functions a module does not have.
