@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/EngineCore.h"
+#include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Input/GameControllers.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv)
     }
     ShutdownTouches();
 
+    GetEngineHookTable()->playerShutdown.Invoke();
     // Preferences are written before the engine's services go, as shutdown does it.
     PrefsFlush();
     DisassembleEngine();
