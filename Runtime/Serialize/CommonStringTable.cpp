@@ -34,11 +34,11 @@ constexpr size_t ComputeBufferSize()
     return size + 1; // the closing empty string
 }
 
-constexpr size_t kBufferSize = ComputeBufferSize();
+constexpr size_t kCommonStringBlockSize = ComputeBufferSize();
 
-constexpr std::array<char, kBufferSize> BuildBlock()
+constexpr std::array<char, kCommonStringBlockSize> BuildBlock()
 {
-    std::array<char, kBufferSize> block{};
+    std::array<char, kCommonStringBlockSize> block{};
     size_t offset = 0;
     for (const char* name : kCommonNames)
     {
@@ -50,8 +50,8 @@ constexpr std::array<char, kBufferSize> BuildBlock()
 }
 
 // Built by the compiler: valid before any start-up code, for readers that run without the engine.
-constexpr std::array<char, kBufferSize> kBlock = BuildBlock();
-const char* const kBlockEnd = kBlock.data() + kBufferSize - 1; // the closing empty string
+constexpr std::array<char, kCommonStringBlockSize> kCommonStringBlock = BuildBlock();
+const char* const kCommonStringBlockEnd = kCommonStringBlock.data() + kCommonStringBlockSize - 1; // the closing empty string
 
 // The lookup's buckets come from the start-up pass (order 0, before any object exists) and go with
 // the clean-up pass.
@@ -59,7 +59,7 @@ LabelledStatic<CommonStringTable> g_CommonStringTable(kMemString, "Serialize", "
 
 const char* FindByWalkingTheBlock(const char* text)
 {
-    for (const char* name = kBlock.data(); name < kBlockEnd; name += std::strlen(name) + 1)
+    for (const char* name = kCommonStringBlock.data(); name < kCommonStringBlockEnd; name += std::strlen(name) + 1)
         if (std::strcmp(name, text) == 0)
             return name;
     return nullptr;
@@ -81,14 +81,14 @@ uint32_t HashName(const char* text)
 CommonStringTable::CommonStringTable()
 {
     uint32_t counts[kBucketCount] = {};
-    for (const char* name = kBlock.data(); name < kBlockEnd; name += std::strlen(name) + 1)
+    for (const char* name = kCommonStringBlock.data(); name < kCommonStringBlockEnd; name += std::strlen(name) + 1)
         ++counts[HashName(name) % kBucketCount];
     for (int i = 0; i < kBucketCount; ++i)
     {
         m_Buckets[i].set_memory_label(kMemString);
         m_Buckets[i].reserve(counts[i]); // each bucket holds exactly its entries
     }
-    for (const char* name = kBlock.data(); name < kBlockEnd; name += std::strlen(name) + 1)
+    for (const char* name = kCommonStringBlock.data(); name < kCommonStringBlockEnd; name += std::strlen(name) + 1)
     {
         const uint32_t hash = HashName(name);
         m_Buckets[hash % kBucketCount].push_back(Entry{hash, name});
@@ -99,7 +99,7 @@ const char* CommonStringTable::Find(const char* text) const
 {
     if (text == nullptr)
         return nullptr;
-    if (text >= kBlock.data() && text <= kBlockEnd)
+    if (text >= kCommonStringBlock.data() && text <= kCommonStringBlockEnd)
         return text;
     const uint32_t hash = HashName(text);
     for (const Entry& entry : m_Buckets[hash % kBucketCount])
@@ -110,29 +110,29 @@ const char* CommonStringTable::Find(const char* text) const
 
 const CommonStringTable* GetCommonStringTable() { return g_CommonStringTable.Get(); }
 
-const char* CommonStringTable::GetBuffer() { return kBlock.data(); }
+const char* CommonStringTable::GetBuffer() { return kCommonStringBlock.data(); }
 
-size_t CommonStringTable::GetBufferSize() { return kBufferSize; }
+size_t CommonStringTable::GetBufferSize() { return kCommonStringBlockSize; }
 
 int32_t CommonStringTable::FindOffset(const char* name)
 {
     if (name == nullptr)
         return -1;
     if (ContainsPointer(name))
-        return int32_t(name - kBlock.data());
+        return int32_t(name - kCommonStringBlock.data());
     // Readers and tools may run without the start-up pass; they walk the block instead.
     const CommonStringTable* table = GetCommonStringTable();
     const char* common = table != nullptr ? table->Find(name) : FindByWalkingTheBlock(name);
     // The closing empty string is no name: a file offset never points at it.
-    return common != nullptr && common != kBlockEnd ? int32_t(common - kBlock.data()) : -1;
+    return common != nullptr && common != kCommonStringBlockEnd ? int32_t(common - kCommonStringBlock.data()) : -1;
 }
 
 const char* CommonStringTable::GetString(uint32_t offset)
 {
-    return offset < kBufferSize ? kBlock.data() + offset : nullptr;
+    return offset < kCommonStringBlockSize ? kCommonStringBlock.data() + offset : nullptr;
 }
 
 bool CommonStringTable::ContainsPointer(const char* pointer)
 {
-    return pointer >= kBlock.data() && pointer < kBlockEnd;
+    return pointer >= kCommonStringBlock.data() && pointer < kCommonStringBlockEnd;
 }
