@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Runtime/Bindings/BindingRegistration.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Bindings/MathBindings.h"
 #include "Runtime/Geometry/FrustumUtility.h"
 #include "Runtime/Geometry/Intersection.h"

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "Runtime/Bindings/BindingRegistration.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -16,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObjectSearch.h"
 #include "Runtime/BaseClasses/Instantiate.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/ScriptObjectServices.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
