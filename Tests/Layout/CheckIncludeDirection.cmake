@@ -35,7 +35,9 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 # Test folders allowed to reach above their area, with the reason.
 #   Tests/Scripting -> Scripts/Engine: script-field serialization is tested on fields of the
 #   script-side value types (vectors, colours, bounds), which only that layer defines.
-set(allowed_test_reach "Tests/Scripting>Scripts/Engine")
+#   Tests/Scripting -> Runtime/Bindings: the script bridge is tested with the bindings registered
+#   through the start-up list, as the player registers them.
+set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 
