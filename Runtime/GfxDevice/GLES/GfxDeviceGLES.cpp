@@ -237,8 +237,16 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
         m_Api.gl.ClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    if (mask != 0)
-        m_Api.gl.Clear(mask);
+    if (mask == 0)
+        return;
+    // Depth is cleared only through an open depth write; the depth state's mask comes back after.
+    const bool depthWriteOff = (mask & GL_DEPTH_BUFFER_BIT) != 0 && m_State.depthState != nullptr &&
+                               m_State.depthState->sourceState.depthWrite == 0;
+    if (depthWriteOff)
+        m_Api.gl.DepthMask(GL_TRUE);
+    m_Api.gl.Clear(mask);
+    if (depthWriteOff)
+        m_Api.gl.DepthMask(GL_FALSE);
 }
 
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
