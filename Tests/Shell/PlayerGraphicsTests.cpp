@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <string>
+
 #include "Classes/QuarnAppController.h"
 #include "Platform/Shell/GLESContextBridge.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -49,4 +54,47 @@ TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
     SetSelectedRenderingApi(0);
     GetGraphicsCaps().Reset();
     SetupCommandLine(savedCount, savedArguments);
+}
+
+namespace
+{
+// A window system whose GL contexts cannot carry a device.
+class NoContextBackend : public ScriptedShellBackend, public GLESContextProvider
+{
+public:
+    bool CreateMainContext(int) override { return false; }
+    bool MakeMainContextCurrent() override { return false; }
+    void ClearCurrentContext() override {}
+    void* CurrentContext() override { return nullptr; }
+    void* MainContext() override { return nullptr; }
+    void* GetProcAddress(const char*) override { return nullptr; }
+    void Present() override {}
+    const char* LastError() override { return "no context for the device"; }
+};
+
+std::string g_PlayerConsole;
+int CapturePlayerConsole(int, const char* format, va_list args)
+{
+    g_PlayerConsole += FormatToStringV(format, args);
+    return 0;
+}
+} // namespace
+
+TEST(PlayerGraphics, NoDeviceEndsThePlayerWithTheStartUpFailure)
+{
+    NoContextBackend backend;
+    QuarnAppController controller;
+    ShellApplication application(backend, controller);
+    g_PlayerConsole.clear();
+    SetPrintHook(&CapturePlayerConsole);
+    ASSERT_TRUE(application.Launch());
+    SetPrintHook(nullptr);
+    EXPECT_TRUE(controller.GraphicsDeviceFailed());
+    EXPECT_NE(g_PlayerConsole.find("   gfx device intialization failed\n"), std::string::npos) << g_PlayerConsole;
+    EXPECT_EQ(GetGfxDevicePtr(), nullptr);
+    EXPECT_EQ(GetGLESContextProvider(), nullptr);
+    EXPECT_FALSE(application.Step());
+    EXPECT_EQ(controller.GetRepaintCount(), 0);
+    RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
+    SetSelectedRenderingApi(0);
 }

@@ -128,6 +128,9 @@ void GfxDeviceGLES::ResetCachedState()
         ApplyFrontFace();
     if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
         framebuffer->Reset();
+    // The fixed-function emulation values go back to their initial (zero) values.
+    for (int index = kShaderVecFFColor; index < kBuiltinVectorCount; ++index)
+        m_BuiltinParamValues.SetVector(index, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void GfxDeviceGLES::BeforePluginRenderEvent()
