@@ -183,6 +183,28 @@ TEST_F(GfxDeviceGLESTest, FrameAndThreadCallsGoToTheShell)
     EXPECT_TRUE(fake.Called("glFinish()"));
 }
 
+TEST_F(GfxDeviceGLESTest, TexturesByIdBindForgetAndLabel)
+{
+    fake.extensions = {"GL_EXT_debug_label"};
+    GfxDeviceGLES& gles = Start(2);
+    const TextureID first = gles.AllocateTextureId();
+    const TextureID second = gles.AllocateTextureId();
+    gles.BindOutsideTexture(first, 42);
+    gles.BindOutsideTexture(second, 43);
+    gles.SetTexture(0, 0, 0, first, 2, 0.0f);
+    gles.SetTexture(0, 1, 0, second, 2, 0.0f);
+    gles.SetTexture(0, 2, 0, first, 2, 0.0f);
+    gles.SetTextureDebugName(first, "grass");
+    EXPECT_TRUE(fake.Called("glLabelObjectEXT(0x1702, 42, grass)"));
+
+    gles.DeleteTexture(first);
+    EXPECT_TRUE(fake.Called("glDeleteTextures(42)"));
+    EXPECT_EQ(gles.GetState().units[0].texture, -1);
+    EXPECT_EQ(gles.GetState().units[2].texture, -1);
+    EXPECT_EQ(gles.GetState().units[1].texture, 43);
+    gles.UnbindOutsideTexture(second);
+}
+
 TEST_F(GfxDeviceGLESTest, InitializeGfxDeviceMakesTheRegisteredGLESDevice)
 {
     RegisterGfxDeviceGLES();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <string>
 
 #include "Classes/QuarnAppController.h"
@@ -22,7 +23,12 @@ TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
         SdlShellBackend probe;
         ShellWindowParams params;
         if (!probe.OpenWindow(params) || !(probe.CreateGLContext(3) || probe.CreateGLContext(2)))
+        {
+            const char* require = std::getenv("QUARN_REQUIRE_GL");
+            if (require != nullptr && std::string(require) == "1")
+                FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES through SDL: " << probe.LastError();
             GTEST_SKIP() << "this machine has no OpenGL ES through SDL: " << probe.LastError();
+        }
         probe.CloseWindow();
     }
     const char* arguments[] = {"player", "-batchmode"};

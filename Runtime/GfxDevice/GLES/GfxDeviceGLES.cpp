@@ -530,6 +530,16 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     map->Erase(texture);
 }
 
+void GfxDeviceGLES::SetTextureDebugName(TextureID texture, const char* name)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel || name == nullptr)
+        return;
+    const TextureIdMap* map = GetTextureIdMap();
+    const uintptr_t* found = map != nullptr ? map->Find(texture) : nullptr;
+    if (found != nullptr)
+        m_Api.SetObjectLabel(kGlesLabelTexture, static_cast<GLuint>(*found), 0, name);
+}
+
 void GfxDeviceGLES::FreeGpuProgramObject(GpuProgram* program) { delete program; }
 
 void GfxDeviceGLES::SetFixedFunctionLightCount(int count) { m_State.lightCount = count; }

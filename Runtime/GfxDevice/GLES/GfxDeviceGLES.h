@@ -101,6 +101,7 @@ public:
     void UploadCubemap(TextureID, const uint8_t*, int, int, int, int, int, uint32_t, int) override {}
     void UploadVolumeTexture(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}
     void DeleteTexture(TextureID texture) override;
+    void SetTextureDebugName(TextureID texture, const char* name) override;
 
     bool IsReadyForFrame() const override { return true; }
     void BeginFrame() override;
