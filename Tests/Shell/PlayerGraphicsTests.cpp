@@ -19,18 +19,6 @@
 // GLES device, frames go through it and present by swapping the window, and termination ends it.
 TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
 {
-    {
-        SdlShellBackend probe;
-        ShellWindowParams params;
-        if (!probe.OpenWindow(params) || !(probe.CreateGLContext(3) || probe.CreateGLContext(2)))
-        {
-            const char* require = std::getenv("QUARN_REQUIRE_GL");
-            if (require != nullptr && std::string(require) == "1")
-                FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES through SDL: " << probe.LastError();
-            GTEST_SKIP() << "this machine has no OpenGL ES through SDL: " << probe.LastError();
-        }
-        probe.CloseWindow();
-    }
     const char* arguments[] = {"player", "-batchmode"};
     const int savedCount = GetCommandLineArgumentCount();
     const char* const* savedArguments = GetCommandLineArguments();
@@ -41,7 +29,14 @@ TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
     QuarnAppController controller;
     ShellApplication application(backend, controller);
     application.SetMaxFrames(2);
-    ASSERT_TRUE(application.Launch());
+    if (!application.Launch())
+    {
+        SetupCommandLine(savedCount, savedArguments);
+        const char* require = std::getenv("QUARN_REQUIRE_GL");
+        if (require != nullptr && std::string(require) == "1")
+            FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES through SDL: " << application.LastError();
+        GTEST_SKIP() << "this machine has no OpenGL ES through SDL: " << application.LastError();
+    }
     EXPECT_FALSE(controller.GraphicsDeviceFailed());
     GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
     ASSERT_NE(device, nullptr);

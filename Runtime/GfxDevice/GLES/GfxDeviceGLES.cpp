@@ -9,11 +9,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
-namespace
-{
-bool IsDesktopDeviceLevel(int level) { return level >= 7 && level <= 15; }
-} // namespace
-
 GfxDeviceGLES::GfxDeviceGLES()
 {
     m_World.SetIdentity();
