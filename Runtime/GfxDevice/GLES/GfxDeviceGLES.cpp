@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GlesContextSet.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
