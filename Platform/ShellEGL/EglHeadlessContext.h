@@ -23,6 +23,8 @@ public:
     void Present() override;
     const char* LastError() override { return m_Error.c_str(); }
 
+    // Whether the context draws into a 1x1 pbuffer (else it has no default framebuffer).
+    bool HasBackBuffer() const { return m_Surface != nullptr; }
     // Ends the context and the display connection.
     void Destroy();
     // The name of an EGL error code ("EGL_NOT_INITIALIZED"), or its number in hexadecimal.

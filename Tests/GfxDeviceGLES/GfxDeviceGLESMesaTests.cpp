@@ -60,7 +60,13 @@ TEST_F(MesaGLTest, DeviceStartsHeadlessThroughInitializeGfxDevice)
     EXPECT_TRUE(caps.isTileBasedGpu);
     EXPECT_GE(caps.maxTextureUnits, 8);
     EXPECT_GT(caps.maxTextureSize, 0);
-    EXPECT_TRUE(gles->GetApi().HasExtension("GL_OES_texture_3D") || !gles->GetApi().GetExtensionString().empty());
+    EXPECT_TRUE(egl.HasBackBuffer()) << "no pbuffer config: the device has no default framebuffer";
+    // The driver's list, each name after one blank, and whole-name tests against it.
+    const std::string extensions = gles->GetApi().GetExtensionString();
+    ASSERT_FALSE(extensions.empty());
+    const std::string first = extensions.substr(1, extensions.find(' ', 1) - 1);
+    EXPECT_TRUE(gles->GetApi().HasExtension(first.c_str())) << first;
+    EXPECT_FALSE(gles->GetApi().HasExtension(first.substr(0, first.size() - 1).c_str())) << first;
 
     // A frame on the real driver, with the cached state reaching GL without errors.
     gles->BeginFrame();
@@ -70,6 +76,15 @@ TEST_F(MesaGLTest, DeviceStartsHeadlessThroughInitializeGfxDevice)
     blend.dstBlend = kBlendOneMinusSrcAlpha;
     gles->SetBlendState(gles->CreateBlendState(blend), 0.0f);
     gles->Clear(kGfxClearAll, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+    if (egl.HasBackBuffer())
+    {
+        uint8_t pixel[4] = {};
+        gles->GetApi().gl.ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_NEAR(pixel[0], 64, 1);
+        EXPECT_NEAR(pixel[1], 128, 1);
+        EXPECT_NEAR(pixel[2], 191, 1);
+        EXPECT_EQ(pixel[3], 255);
+    }
     gles->EndFrame();
     gles->PresentFrame();
     EXPECT_EQ(gles->GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
