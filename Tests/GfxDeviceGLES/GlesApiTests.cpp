@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
@@ -162,6 +163,63 @@ TEST_F(GlesApiTest, ObjectLabelsNeedTheLabelExtension)
     fake.ClearCalls();
     labelled.SetObjectLabel(kGlesLabelBuffer, 7, 0, "vb");
     EXPECT_EQ(fake.calls, std::vector<std::string>{"glLabelObjectEXT(0x9151, 7, vb)"});
+}
+
+TEST_F(GlesApiTest, DebugOutputTurnsOnWithTheQuietTypesOff)
+{
+    fake.extensions = {"GL_KHR_debug"};
+    GlesApi api;
+    api.Init(2, 5);
+    fake.ClearCalls();
+    api.DebugLog("quiet");
+    EXPECT_TRUE(fake.calls.empty()) << "debug output is off on this platform";
+
+    GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    caps.hasDebugOutput = true;
+    caps.enableDebugOutput = true;
+    api.EnableDebugOutput();
+    const std::vector<std::string> expected = {
+        "glEnable(0x92E0)",
+        "glEnable(0x8242)",
+        "glDebugMessageCallback()",
+        "glDebugMessageControl(0x1100, 0x1100, 0x1100, 1)",
+        "glDebugMessageControl(0x1100, 0x8251, 0x9148, 0)",
+        "glDebugMessageControl(0x1100, 0x8251, 0x826B, 0)",
+        "glDebugMessageControl(0x1100, 0x8269, 0x826B, 0)",
+        "glDebugMessageControl(0x1100, 0x826A, 0x826B, 0)",
+    };
+    EXPECT_EQ(fake.calls, expected);
+    fake.ClearCalls();
+    api.DebugLog("hello");
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"glDebugMessageInsert(0x824A, 0x8251, 0, 0x826B, hello)"});
+}
+
+TEST(GlesTranslationTable, FollowsLevelAndCaps)
+{
+    GlesTranslation es2;
+    es2.Build(1, false, false, false);
+    EXPECT_EQ(es2.framebufferTarget[0], static_cast<GLenum>(GL_FRAMEBUFFER));
+    EXPECT_EQ(es2.framebufferTarget[1], static_cast<GLenum>(GL_FRAMEBUFFER));
+    EXPECT_EQ(es2.textureDimension[3], kGlesInvalidEnum);
+    EXPECT_EQ(es2.vertexComponentType[1], static_cast<GLenum>(GL_HALF_FLOAT_OES));
+    EXPECT_EQ(es2.objectLabelType[kGlesLabelProgram], static_cast<GLenum>(GL_PROGRAM_OBJECT_EXT));
+    EXPECT_EQ(es2.objectLabelType[kGlesLabelTexture], static_cast<GLenum>(GL_TEXTURE));
+
+    GlesTranslation es3;
+    es3.Build(2, true, true, true);
+    EXPECT_EQ(es3.framebufferTarget[0], static_cast<GLenum>(GL_DRAW_FRAMEBUFFER));
+    EXPECT_EQ(es3.framebufferTarget[1], static_cast<GLenum>(GL_READ_FRAMEBUFFER));
+    EXPECT_EQ(es3.textureDimension[3], static_cast<GLenum>(GL_TEXTURE_3D));
+    EXPECT_EQ(es3.vertexComponentType[1], static_cast<GLenum>(GL_HALF_FLOAT));
+    EXPECT_EQ(es3.bufferTarget[kGlesBufferParameter], 0x80EEu);
+    EXPECT_EQ(es3.objectLabelType[kGlesLabelProgram], 0x82E2u);
+
+    EXPECT_EQ(kGlesCompareFunction[kFuncDisabled], static_cast<GLenum>(GL_ALWAYS));
+    EXPECT_EQ(kGlesBlendOperation[kBlendOpLogicalFirst], kGlesInvalidEnum);
+    EXPECT_EQ(kGlesBlendOperation[kBlendOpHSLLuminosity], static_cast<GLenum>(GL_HSL_LUMINOSITY_KHR));
+    EXPECT_EQ(kGlesPrimitiveTopology[kPrimitiveQuads], kGlesInvalidEnum);
+    EXPECT_EQ(kGlesMinFilter[0][2], kGlesInvalidEnum);
+    EXPECT_EQ(kGlesCapabilityEnum[kGlesCapAlphaTest], 0x0BC0u);
 }
 
 TEST(GlesDebugOutput, UnnamedValuesPrintAPlaceholder)
