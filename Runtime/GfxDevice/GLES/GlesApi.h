@@ -76,7 +76,8 @@ public:
     void EnableDebugOutput();
 
     // Puts the current context into the known default state with every call issued, then turns
-    // caching on. defaultVertexArray is the current context's default vertex-array object.
+    // caching on. The context's default vertex-array object is bound again (where the caps use
+    // vertex-array objects): the context set names it before each reset.
     void Reset();
     void SetContextDefaultVertexArray(GLuint name) { m_ContextDefaultVertexArray = name; }
     GLuint GetContextDefaultVertexArray() const { return m_ContextDefaultVertexArray; }
