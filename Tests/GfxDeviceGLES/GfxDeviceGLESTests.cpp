@@ -69,6 +69,16 @@ TEST_F(GfxDeviceGLESTest, InitFailsWithoutAContext)
     EXPECT_TRUE(fake.calls.empty());
 }
 
+TEST_F(GfxDeviceGLESTest, InitFailsOnAnImplementationWithoutTheES2Core)
+{
+    fake.missingEntryPoints = {"glFrontFace"};
+    GfxDeviceGLES gles;
+    EXPECT_FALSE(gles.Init(2, 5));
+    EXPECT_EQ(gles.GetApi().GetMissingEntryPoint(), "glFrontFace");
+    // Only the extension queries of the loading ran: nothing is driven through a table with holes.
+    EXPECT_EQ(fake.Count("glGetString("), static_cast<int>(fake.calls.size()));
+}
+
 TEST_F(GfxDeviceGLESTest, SetsAfterAResetIssueOnlyWhatDiffersFromTheDefaults)
 {
     GfxDeviceGLES& gles = Start(2);

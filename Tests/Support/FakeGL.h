@@ -33,8 +33,9 @@ public:
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
     // Names the resolver answers with null, as an implementation without them would.
     std::set<std::string> missingEntryPoints;
-    // Unknown names resolve to a placeholder that must never be called (for load tests).
-    bool resolveUnknownNames = false;
+    // Unknown names resolve to a placeholder that records "unimplemented entry point called" if
+    // called; off, they resolve to null as on an implementation without them.
+    bool resolveUnknownNames = true;
 
     std::vector<std::string> calls;
     std::vector<std::string> lookups;

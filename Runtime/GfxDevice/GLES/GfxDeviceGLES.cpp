@@ -58,7 +58,11 @@ bool GfxDeviceGLES::Init(int level, int type)
         m_Renderer = kGfxRendererOpenGLCore;
 
     m_Contexts = new GlesContextSet(level, type);
-    m_Api.Init(level, type);
+    if (!m_Api.Init(level, type))
+    {
+        ErrorString("OpenGL ES device: the GL implementation lacks " + m_Api.GetMissingEntryPoint());
+        return false;
+    }
     m_State.api = &m_Api;
     SetCurrentGlesApi(&m_Api);
 

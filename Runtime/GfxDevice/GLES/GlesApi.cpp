@@ -89,7 +89,7 @@ GlesApi::GlesApi() : m_Translation(&m_TranslationTable)
 
 int GlesApi::GetDeviceLevel() const { return (m_Type == 5 || m_Type == 15) ? m_Level : m_Type; }
 
-void GlesApi::Init(int level, int type)
+bool GlesApi::Init(int level, int type)
 {
     m_ResetContext = CurrentContextGLES();
     SetCurrentGlesApi(this);
@@ -97,6 +97,9 @@ void GlesApi::Init(int level, int type)
     m_Type = type;
 
     LoadEntryPoints(level);
+    // Every implementation has the ES 2.0 core; one without it cannot be driven at all.
+    if (!m_MissingEntryPoint.empty())
+        return false;
 
     if (level == 1)
         m_Version = 20;
@@ -123,6 +126,7 @@ void GlesApi::Init(int level, int type)
     DetectTextureFormatCapsGLES(*this, caps);
     if (caps.gles.enableDebugOutput)
         EnableDebugOutput();
+    return true;
 }
 
 void GlesApi::LoadProc(void* slot, const char* name) const
@@ -131,111 +135,120 @@ void GlesApi::LoadProc(void* slot, const char* name) const
     std::memcpy(slot, &proc, sizeof(proc));
 }
 
+void GlesApi::NoteMissing(const void* slot, const char* name)
+{
+    void* proc = nullptr;
+    std::memcpy(&proc, slot, sizeof(proc));
+    if (proc == nullptr && m_MissingEntryPoint.empty())
+        m_MissingEntryPoint = name;
+}
+
 void GlesApi::LoadEntryPoints(int level)
 {
     gl = GlesEntryPoints();
+    m_MissingEntryPoint.clear();
 
     // Always.
-    Load(gl.ActiveTexture, "glActiveTexture");
-    Load(gl.AttachShader, "glAttachShader");
-    Load(gl.BindAttribLocation, "glBindAttribLocation");
-    Load(gl.BindBuffer, "glBindBuffer");
-    Load(gl.BindFramebuffer, "glBindFramebuffer");
-    Load(gl.BindRenderbuffer, "glBindRenderbuffer");
-    Load(gl.BindTexture, "glBindTexture");
-    Load(gl.BlendEquation, "glBlendEquation");
-    Load(gl.BlendEquationSeparate, "glBlendEquationSeparate");
-    Load(gl.BlendFuncSeparate, "glBlendFuncSeparate");
-    Load(gl.BufferData, "glBufferData");
-    Load(gl.BufferSubData, "glBufferSubData");
-    Load(gl.CheckFramebufferStatus, "glCheckFramebufferStatus");
-    Load(gl.Clear, "glClear");
-    Load(gl.ClearColor, "glClearColor");
-    Load(gl.ClearDepthf, "glClearDepthf");
-    Load(gl.ClearStencil, "glClearStencil");
-    Load(gl.ColorMask, "glColorMask");
-    Load(gl.CompileShader, "glCompileShader");
-    Load(gl.CompressedTexImage2D, "glCompressedTexImage2D");
-    Load(gl.CompressedTexSubImage2D, "glCompressedTexSubImage2D");
-    Load(gl.CopyTexImage2D, "glCopyTexImage2D");
-    Load(gl.CopyTexSubImage2D, "glCopyTexSubImage2D");
-    Load(gl.CreateProgram, "glCreateProgram");
-    Load(gl.CreateShader, "glCreateShader");
-    Load(gl.CullFace, "glCullFace");
-    Load(gl.DeleteBuffers, "glDeleteBuffers");
-    Load(gl.DeleteFramebuffers, "glDeleteFramebuffers");
-    Load(gl.DeleteProgram, "glDeleteProgram");
-    Load(gl.DeleteRenderbuffers, "glDeleteRenderbuffers");
-    Load(gl.DeleteShader, "glDeleteShader");
-    Load(gl.DeleteTextures, "glDeleteTextures");
-    Load(gl.DepthFunc, "glDepthFunc");
-    Load(gl.DepthMask, "glDepthMask");
-    Load(gl.Disable, "glDisable");
-    Load(gl.DisableVertexAttribArray, "glDisableVertexAttribArray");
-    Load(gl.DrawArrays, "glDrawArrays");
-    Load(gl.DrawElements, "glDrawElements");
-    Load(gl.IsEnabled, "glIsEnabled");
-    Load(gl.Enable, "glEnable");
-    Load(gl.EnableVertexAttribArray, "glEnableVertexAttribArray");
-    Load(gl.Finish, "glFinish");
-    Load(gl.Flush, "glFlush");
-    Load(gl.FramebufferRenderbuffer, "glFramebufferRenderbuffer");
-    Load(gl.FramebufferTexture2D, "glFramebufferTexture2D");
-    Load(gl.FrontFace, "glFrontFace");
-    Load(gl.GenBuffers, "glGenBuffers");
-    Load(gl.GenerateMipmap, "glGenerateMipmap");
-    Load(gl.GenFramebuffers, "glGenFramebuffers");
-    Load(gl.GenRenderbuffers, "glGenRenderbuffers");
-    Load(gl.GenTextures, "glGenTextures");
-    Load(gl.GetActiveAttrib, "glGetActiveAttrib");
-    Load(gl.GetActiveUniform, "glGetActiveUniform");
-    Load(gl.GetAttribLocation, "glGetAttribLocation");
-    Load(gl.GetError, "glGetError");
-    Load(gl.GetFramebufferAttachmentParameteriv, "glGetFramebufferAttachmentParameteriv");
-    Load(gl.GetIntegerv, "glGetIntegerv");
-    Load(gl.GetProgramiv, "glGetProgramiv");
-    Load(gl.GetProgramInfoLog, "glGetProgramInfoLog");
-    Load(gl.ValidateProgram, "glValidateProgram");
-    Load(gl.GetShaderiv, "glGetShaderiv");
-    Load(gl.GetShaderSource, "glGetShaderSource");
-    Load(gl.GetShaderInfoLog, "glGetShaderInfoLog");
-    Load(gl.GetString, "glGetString");
-    Load(gl.GetTexParameteriv, "glGetTexParameteriv");
-    Load(gl.GetUniformiv, "glGetUniformiv");
-    Load(gl.GetUniformLocation, "glGetUniformLocation");
-    Load(gl.GetVertexAttribfv, "glGetVertexAttribfv");
-    Load(gl.GetVertexAttribiv, "glGetVertexAttribiv");
-    Load(gl.GetVertexAttribPointerv, "glGetVertexAttribPointerv");
-    Load(gl.LinkProgram, "glLinkProgram");
-    Load(gl.PixelStorei, "glPixelStorei");
-    Load(gl.PolygonOffset, "glPolygonOffset");
-    Load(gl.ReadPixels, "glReadPixels");
-    Load(gl.RenderbufferStorage, "glRenderbufferStorage");
-    Load(gl.Scissor, "glScissor");
-    Load(gl.ShaderSource, "glShaderSource");
-    Load(gl.StencilFunc, "glStencilFunc");
-    Load(gl.StencilFuncSeparate, "glStencilFuncSeparate");
-    Load(gl.StencilMask, "glStencilMask");
-    Load(gl.StencilOp, "glStencilOp");
-    Load(gl.StencilOpSeparate, "glStencilOpSeparate");
-    Load(gl.TexImage2D, "glTexImage2D");
-    Load(gl.TexParameteri, "glTexParameteri");
-    Load(gl.TexSubImage2D, "glTexSubImage2D");
-    Load(gl.Uniform1fv, "glUniform1fv");
-    Load(gl.Uniform1i, "glUniform1i");
-    Load(gl.Uniform1iv, "glUniform1iv");
-    Load(gl.Uniform2fv, "glUniform2fv");
-    Load(gl.Uniform2iv, "glUniform2iv");
-    Load(gl.Uniform3fv, "glUniform3fv");
-    Load(gl.Uniform3iv, "glUniform3iv");
-    Load(gl.Uniform4fv, "glUniform4fv");
-    Load(gl.Uniform4iv, "glUniform4iv");
-    Load(gl.UniformMatrix3fv, "glUniformMatrix3fv");
-    Load(gl.UniformMatrix4fv, "glUniformMatrix4fv");
-    Load(gl.UseProgram, "glUseProgram");
-    Load(gl.VertexAttrib4f, "glVertexAttrib4f");
-    Load(gl.VertexAttribPointer, "glVertexAttribPointer");
-    Load(gl.Viewport, "glViewport");
+    LoadRequired(gl.ActiveTexture, "glActiveTexture");
+    LoadRequired(gl.AttachShader, "glAttachShader");
+    LoadRequired(gl.BindAttribLocation, "glBindAttribLocation");
+    LoadRequired(gl.BindBuffer, "glBindBuffer");
+    LoadRequired(gl.BindFramebuffer, "glBindFramebuffer");
+    LoadRequired(gl.BindRenderbuffer, "glBindRenderbuffer");
+    LoadRequired(gl.BindTexture, "glBindTexture");
+    LoadRequired(gl.BlendEquation, "glBlendEquation");
+    LoadRequired(gl.BlendEquationSeparate, "glBlendEquationSeparate");
+    LoadRequired(gl.BlendFuncSeparate, "glBlendFuncSeparate");
+    LoadRequired(gl.BufferData, "glBufferData");
+    LoadRequired(gl.BufferSubData, "glBufferSubData");
+    LoadRequired(gl.CheckFramebufferStatus, "glCheckFramebufferStatus");
+    LoadRequired(gl.Clear, "glClear");
+    LoadRequired(gl.ClearColor, "glClearColor");
+    LoadRequired(gl.ClearDepthf, "glClearDepthf");
+    LoadRequired(gl.ClearStencil, "glClearStencil");
+    LoadRequired(gl.ColorMask, "glColorMask");
+    LoadRequired(gl.CompileShader, "glCompileShader");
+    LoadRequired(gl.CompressedTexImage2D, "glCompressedTexImage2D");
+    LoadRequired(gl.CompressedTexSubImage2D, "glCompressedTexSubImage2D");
+    LoadRequired(gl.CopyTexImage2D, "glCopyTexImage2D");
+    LoadRequired(gl.CopyTexSubImage2D, "glCopyTexSubImage2D");
+    LoadRequired(gl.CreateProgram, "glCreateProgram");
+    LoadRequired(gl.CreateShader, "glCreateShader");
+    LoadRequired(gl.CullFace, "glCullFace");
+    LoadRequired(gl.DeleteBuffers, "glDeleteBuffers");
+    LoadRequired(gl.DeleteFramebuffers, "glDeleteFramebuffers");
+    LoadRequired(gl.DeleteProgram, "glDeleteProgram");
+    LoadRequired(gl.DeleteRenderbuffers, "glDeleteRenderbuffers");
+    LoadRequired(gl.DeleteShader, "glDeleteShader");
+    LoadRequired(gl.DeleteTextures, "glDeleteTextures");
+    LoadRequired(gl.DepthFunc, "glDepthFunc");
+    LoadRequired(gl.DepthMask, "glDepthMask");
+    LoadRequired(gl.Disable, "glDisable");
+    LoadRequired(gl.DisableVertexAttribArray, "glDisableVertexAttribArray");
+    LoadRequired(gl.DrawArrays, "glDrawArrays");
+    LoadRequired(gl.DrawElements, "glDrawElements");
+    LoadRequired(gl.IsEnabled, "glIsEnabled");
+    LoadRequired(gl.Enable, "glEnable");
+    LoadRequired(gl.EnableVertexAttribArray, "glEnableVertexAttribArray");
+    LoadRequired(gl.Finish, "glFinish");
+    LoadRequired(gl.Flush, "glFlush");
+    LoadRequired(gl.FramebufferRenderbuffer, "glFramebufferRenderbuffer");
+    LoadRequired(gl.FramebufferTexture2D, "glFramebufferTexture2D");
+    LoadRequired(gl.FrontFace, "glFrontFace");
+    LoadRequired(gl.GenBuffers, "glGenBuffers");
+    LoadRequired(gl.GenerateMipmap, "glGenerateMipmap");
+    LoadRequired(gl.GenFramebuffers, "glGenFramebuffers");
+    LoadRequired(gl.GenRenderbuffers, "glGenRenderbuffers");
+    LoadRequired(gl.GenTextures, "glGenTextures");
+    LoadRequired(gl.GetActiveAttrib, "glGetActiveAttrib");
+    LoadRequired(gl.GetActiveUniform, "glGetActiveUniform");
+    LoadRequired(gl.GetAttribLocation, "glGetAttribLocation");
+    LoadRequired(gl.GetError, "glGetError");
+    LoadRequired(gl.GetFramebufferAttachmentParameteriv, "glGetFramebufferAttachmentParameteriv");
+    LoadRequired(gl.GetIntegerv, "glGetIntegerv");
+    LoadRequired(gl.GetProgramiv, "glGetProgramiv");
+    LoadRequired(gl.GetProgramInfoLog, "glGetProgramInfoLog");
+    LoadRequired(gl.ValidateProgram, "glValidateProgram");
+    LoadRequired(gl.GetShaderiv, "glGetShaderiv");
+    LoadRequired(gl.GetShaderSource, "glGetShaderSource");
+    LoadRequired(gl.GetShaderInfoLog, "glGetShaderInfoLog");
+    LoadRequired(gl.GetString, "glGetString");
+    LoadRequired(gl.GetTexParameteriv, "glGetTexParameteriv");
+    LoadRequired(gl.GetUniformiv, "glGetUniformiv");
+    LoadRequired(gl.GetUniformLocation, "glGetUniformLocation");
+    LoadRequired(gl.GetVertexAttribfv, "glGetVertexAttribfv");
+    LoadRequired(gl.GetVertexAttribiv, "glGetVertexAttribiv");
+    LoadRequired(gl.GetVertexAttribPointerv, "glGetVertexAttribPointerv");
+    LoadRequired(gl.LinkProgram, "glLinkProgram");
+    LoadRequired(gl.PixelStorei, "glPixelStorei");
+    LoadRequired(gl.PolygonOffset, "glPolygonOffset");
+    LoadRequired(gl.ReadPixels, "glReadPixels");
+    LoadRequired(gl.RenderbufferStorage, "glRenderbufferStorage");
+    LoadRequired(gl.Scissor, "glScissor");
+    LoadRequired(gl.ShaderSource, "glShaderSource");
+    LoadRequired(gl.StencilFunc, "glStencilFunc");
+    LoadRequired(gl.StencilFuncSeparate, "glStencilFuncSeparate");
+    LoadRequired(gl.StencilMask, "glStencilMask");
+    LoadRequired(gl.StencilOp, "glStencilOp");
+    LoadRequired(gl.StencilOpSeparate, "glStencilOpSeparate");
+    LoadRequired(gl.TexImage2D, "glTexImage2D");
+    LoadRequired(gl.TexParameteri, "glTexParameteri");
+    LoadRequired(gl.TexSubImage2D, "glTexSubImage2D");
+    LoadRequired(gl.Uniform1fv, "glUniform1fv");
+    LoadRequired(gl.Uniform1i, "glUniform1i");
+    LoadRequired(gl.Uniform1iv, "glUniform1iv");
+    LoadRequired(gl.Uniform2fv, "glUniform2fv");
+    LoadRequired(gl.Uniform2iv, "glUniform2iv");
+    LoadRequired(gl.Uniform3fv, "glUniform3fv");
+    LoadRequired(gl.Uniform3iv, "glUniform3iv");
+    LoadRequired(gl.Uniform4fv, "glUniform4fv");
+    LoadRequired(gl.Uniform4iv, "glUniform4iv");
+    LoadRequired(gl.UniformMatrix3fv, "glUniformMatrix3fv");
+    LoadRequired(gl.UniformMatrix4fv, "glUniformMatrix4fv");
+    LoadRequired(gl.UseProgram, "glUseProgram");
+    LoadRequired(gl.VertexAttrib4f, "glVertexAttrib4f");
+    LoadRequired(gl.VertexAttribPointer, "glVertexAttribPointer");
+    LoadRequired(gl.Viewport, "glViewport");
 
     if (level > 1)
     {

@@ -43,7 +43,10 @@ public:
     GlesEntryPoints gl;
 
     // Start-up on the thread whose context is current: entry points, version, caps, translation.
-    void Init(int level, int type);
+    // False, before any other GL call, when the implementation lacks an ES 2.0 core entry point
+    // (GetMissingEntryPoint names the first).
+    bool Init(int level, int type);
+    const std::string& GetMissingEntryPoint() const { return m_MissingEntryPoint; }
     void LoadEntryPoints(int level);
 
     // Whether the implementation offers the extension: a whole name of the extension list, false
@@ -114,6 +117,13 @@ private:
         LoadProc(reinterpret_cast<void*>(&slot), name);
     }
     template <class F>
+    void LoadRequired(F& slot, const char* name)
+    {
+        LoadProc(reinterpret_cast<void*>(&slot), name);
+        NoteMissing(reinterpret_cast<const void*>(&slot), name);
+    }
+    void NoteMissing(const void* slot, const char* name);
+    template <class F>
     void LoadIfNull(F& slot, const char* name) const
     {
         if (slot == nullptr)
@@ -148,6 +158,7 @@ private:
     GLuint m_ContextDefaultVertexArray = 0;
     bool m_HasDirectStateAccess = false;
     bool m_Caching = false;
+    std::string m_MissingEntryPoint;
     GlesTranslation m_TranslationTable;
 };
 
