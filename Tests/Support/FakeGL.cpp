@@ -1,5 +1,7 @@
 #include "Tests/Support/FakeGL.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -180,6 +182,28 @@ void GL_APIENTRY FakeMemoryBarrier(GLbitfield bits) { Rec("glMemoryBarrier(" + H
 void GL_APIENTRY FakePatchParameteri(GLenum name, GLint value) { Rec("glPatchParameteri(" + Hex(name) + ", " + Num(value) + ")"); }
 void GL_APIENTRY FakeAlphaFuncQCOM(GLenum func, GLclampf ref) { Rec("glAlphaFuncQCOM(" + Hex(func) + ", " + Flt(ref) + ")"); }
 
+template <int N>
+void GL_APIENTRY FakeUniformfv(GLint location, GLsizei count, const GLfloat* values)
+{
+    std::string text = "glUniform" + Num(N) + "fv(" + Num(location) + ", " + Num(count);
+    for (int i = 0; i < N * count; ++i)
+        text += ", " + Flt(values[i]);
+    Rec(text + ")");
+}
+template <int N>
+void GL_APIENTRY FakeUniformiv(GLint location, GLsizei count, const GLint* values)
+{
+    std::string text = "glUniform" + Num(N) + "iv(" + Num(location) + ", " + Num(count);
+    for (int i = 0; i < N * count; ++i)
+        text += ", " + Num(values[i]);
+    Rec(text + ")");
+}
+void GL_APIENTRY FakeUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values)
+{
+    Rec("glUniformMatrix4fv(" + Num(location) + ", " + Num(count) + ", " + Num(transpose) + ", " + Flt(values[0]) + ", ..., " +
+        Flt(values[15]) + ")");
+}
+
 const GLubyte* GL_APIENTRY FakeGetString(GLenum name)
 {
     FakeGL& gl = *g_FakeGL;
@@ -285,6 +309,15 @@ const std::unordered_map<std::string, void*>& FakeEntryPoints()
         {"glMemoryBarrier", reinterpret_cast<void*>(&FakeMemoryBarrier)},
         {"glPatchParameteri", reinterpret_cast<void*>(&FakePatchParameteri)},
         {"glAlphaFuncQCOM", reinterpret_cast<void*>(&FakeAlphaFuncQCOM)},
+        {"glUniform1fv", reinterpret_cast<void*>(&FakeUniformfv<1>)},
+        {"glUniform2fv", reinterpret_cast<void*>(&FakeUniformfv<2>)},
+        {"glUniform3fv", reinterpret_cast<void*>(&FakeUniformfv<3>)},
+        {"glUniform4fv", reinterpret_cast<void*>(&FakeUniformfv<4>)},
+        {"glUniform1iv", reinterpret_cast<void*>(&FakeUniformiv<1>)},
+        {"glUniform2iv", reinterpret_cast<void*>(&FakeUniformiv<2>)},
+        {"glUniform3iv", reinterpret_cast<void*>(&FakeUniformiv<3>)},
+        {"glUniform4iv", reinterpret_cast<void*>(&FakeUniformiv<4>)},
+        {"glUniformMatrix4fv", reinterpret_cast<void*>(&FakeUniformMatrix4fv)},
         {"glGetString", reinterpret_cast<void*>(&FakeGetString)},
         {"glGetStringi", reinterpret_cast<void*>(&FakeGetStringi)},
         {"glGetIntegerv", reinterpret_cast<void*>(&FakeGetIntegerv)},
@@ -328,6 +361,8 @@ FakeGL::FakeGL()
 
 FakeGL::~FakeGL()
 {
+    // A placeholder entry point was called: the code under test used a function the fake lacks.
+    EXPECT_EQ(Count("unimplemented entry point called"), 0) << "add the entry point to the fake GL";
     SetGlesProcResolver(nullptr);
     g_FakeGL = nullptr;
 }

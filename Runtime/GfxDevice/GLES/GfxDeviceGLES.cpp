@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Runtime/Core/Log.h"
@@ -9,6 +11,52 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+
+namespace
+{
+// The device's own property setter: uniforms go straight to the program in use.
+class DevicePropertySetter : public GlesPropertySetter
+{
+public:
+    explicit DevicePropertySetter(GfxDeviceGLES& device) : m_Device(device) {}
+
+    void SetTexture(int unit, int sampler, int dimension, TextureID texture) override
+    {
+        m_Device.SetTexture(2, unit, sampler, texture, dimension, std::numeric_limits<float>::infinity());
+    }
+    void SetMatrix4(int location, const float values[16]) override
+    {
+        GlesApi& api = m_Device.GetApi();
+        if (api.gl.UniformMatrix4fv != nullptr)
+            api.gl.UniformMatrix4fv(location, 1, GL_FALSE, values);
+    }
+    void SetVector(bool isInteger, int location, int columnCount, const uint32_t* words) override
+    {
+        const GlesEntryPoints& gl = m_Device.GetApi().gl;
+        if (isInteger)
+        {
+            GLint values[4] = {};
+            std::memcpy(values, words, sizeof(GLint) * static_cast<size_t>(columnCount));
+            using Setter = void(GL_APIENTRYP)(GLint, GLsizei, const GLint*);
+            const Setter setters[4] = {gl.Uniform1iv, gl.Uniform2iv, gl.Uniform3iv, gl.Uniform4iv};
+            if (setters[columnCount - 1] != nullptr)
+                setters[columnCount - 1](location, 1, values);
+        }
+        else
+        {
+            GLfloat values[4] = {};
+            std::memcpy(values, words, sizeof(GLfloat) * static_cast<size_t>(columnCount));
+            using Setter = void(GL_APIENTRYP)(GLint, GLsizei, const GLfloat*);
+            const Setter setters[4] = {gl.Uniform1fv, gl.Uniform2fv, gl.Uniform3fv, gl.Uniform4fv};
+            if (setters[columnCount - 1] != nullptr)
+                setters[columnCount - 1](location, 1, values);
+        }
+    }
+
+private:
+    GfxDeviceGLES& m_Device;
+};
+} // namespace
 
 GfxDeviceGLES::GfxDeviceGLES()
 {
@@ -107,6 +155,13 @@ void GfxDeviceGLES::CreateDefaultStates()
     m_BarrierCounter = 1;
     m_PendingBarriers = 0;
     m_AllowedBarriers = 0;
+}
+
+void GfxDeviceGLES::ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program,
+                                             const GpuProgramParameters* parameters)
+{
+    DevicePropertySetter setter(*this);
+    m_State.ApplyPropertyBlockValues(block, program, parameters, setter);
 }
 
 GlesFramebufferState* GfxDeviceGLES::GetGlesFramebufferState()

@@ -31,6 +31,9 @@ public:
     GlesContextSet* GetContextSet() { return m_Contexts; }
     // The framebuffer state of the current context (null before Init).
     GlesFramebufferState* GetGlesFramebufferState();
+    // Applies a property block to the bound GLSL program through the device: textures through
+    // SetTexture, matrices and vectors straight to the program's uniforms.
+    void ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program, const GpuProgramParameters* parameters);
     // Makes the context of that key current (1: the main context) and binds its back buffer.
     void RestoreBackBufferTargets(uintptr_t contextKey);
 

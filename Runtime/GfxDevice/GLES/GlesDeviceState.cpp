@@ -1,9 +1,11 @@
 #include "Runtime/GfxDevice/GLES/GlesDeviceState.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesTranslation.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -128,6 +130,47 @@ void GlesDeviceState::ForgetTexture(GLuint name)
             ForgetTextureUnit(unit);
     if (api != nullptr)
         api->ForgetTexture(name);
+}
+
+void GlesDeviceState::ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program,
+                                               const GpuProgramParameters* parameters, GlesPropertySetter& setter) const
+{
+    if (program == nullptr || parameters == nullptr || block.entries == nullptr || block.entryCount == 0)
+        return;
+    auto hasWords = [&block](uint32_t first, size_t count) {
+        return block.values != nullptr && first <= block.valueCount && count <= block.valueCount - first;
+    };
+    for (size_t i = 0; i < block.entryCount; ++i)
+    {
+        const GlesPropertyBlockEntry& entry = block.entries[i];
+        if (entry.textureDimension != 0)
+        {
+            const GpuProgramParameters::TextureParameter* texture =
+                parameters->FindTextureParam(entry.nameID, entry.textureDimension);
+            if (texture != nullptr && hasWords(entry.firstValue, 1))
+                setter.SetTexture(texture->index, texture->samplerIndex, texture->dimension,
+                                  TextureID(block.values[entry.firstValue]));
+            continue;
+        }
+        const GpuProgramParameters::ValueParameter* value = parameters->FindValueParam(entry.nameID);
+        if (value == nullptr || (value->isMatrix ? 4 : 1) != entry.valueType)
+            continue;
+        if (entry.valueType == 4)
+        {
+            if (!hasWords(entry.firstValue, 16))
+                continue;
+            float matrix[16];
+            std::memcpy(matrix, block.values + entry.firstValue, sizeof(matrix));
+            setter.SetMatrix4(value->index, matrix);
+        }
+        else if (entry.valueType == 1 && value->columnCount >= 1 && value->columnCount <= 4 &&
+                 hasWords(entry.firstValue, value->columnCount))
+        {
+            const bool isInteger = value->dataType == kShaderParamInt || value->dataType == kShaderParamBool ||
+                                   value->dataType == kShaderParamShort;
+            setter.SetVector(isInteger, value->index, value->columnCount, block.values + entry.firstValue);
+        }
+    }
 }
 
 void GlesDeviceState::DeleteBuiltinSamplers()

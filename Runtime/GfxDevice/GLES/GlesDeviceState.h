@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GlesApi;
+class GpuProgram;
+class GpuProgramParameters;
 
 // State objects with their GL values, made once per distinct description and kept for the device's
 // life (the handle is the node of its cache).
@@ -67,6 +69,27 @@ struct GlesPropertyBlockEntry
     uint32_t firstValue = 0;
 };
 
+// The block as the device receives it: entries, and the value words they point into.
+struct GlesPropertyBlock
+{
+    const GlesPropertyBlockEntry* entries = nullptr;
+    size_t entryCount = 0;
+    const uint32_t* values = nullptr;
+    size_t valueCount = 0;
+};
+
+// Where ApplyPropertyBlockValues sends what it found: the program's texture binding (stage code 2,
+// mip bias +infinity, through the device's SetTexture), its 4x4 matrix uniform and its vector uniform.
+class GlesPropertySetter
+{
+public:
+    virtual ~GlesPropertySetter() = default;
+    virtual void SetTexture(int unit, int sampler, int dimension, TextureID texture) = 0;
+    virtual void SetMatrix4(int location, const float values[16]) = 0;
+    // columnCount is 1 to 4; integer values are passed as their 32-bit words.
+    virtual void SetVector(bool isInteger, int location, int columnCount, const uint32_t* words) = 0;
+};
+
 // The GLES device's record of what it told GL and of the fixed-function state the engine set, so
 // that redundant program, texture and sampler bindings are skipped. The device embeds one; a
 // process-wide pointer names the active one. Used on the thread that executes device commands.
@@ -112,6 +135,12 @@ public:
     void BindTexture(GLuint name, int dimension, int unit, int builtinSampler);
     // Forgets every unit that holds the GL texture (before it is deleted).
     void ForgetTexture(GLuint name);
+    // Applies a renderer's property block to the bound program: each texture entry to the program's
+    // texture parameter of that name and dimension, each value entry to the value parameter of that
+    // name and type (matrices and vectors of 1 to 4 columns). Entries whose values lie outside the
+    // block's words are skipped.
+    void ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program,
+                                  const GpuProgramParameters* parameters, GlesPropertySetter& setter) const;
     // Deletes the built-in samplers that were made.
     void DeleteBuiltinSamplers();
 
