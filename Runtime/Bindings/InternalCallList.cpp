@@ -5,6 +5,8 @@
 // script call into it fails loudly (System.MissingMethodException naming the binding).
 #include "Runtime/Bindings/RegistrationLists.h"
 
+#include "Runtime/Bindings/BindingRegistration.h"
+
 #include <iterator>
 
 // One line per class: X(full name with '_' for '.', "full name").
@@ -16,6 +18,7 @@
     X(QuarnEngine_Object, "QuarnEngine.Object")             \
     X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")     \
     X(QuarnEngine_Random, "QuarnEngine.Random")             \
+    X(QuarnEngine_Time, "QuarnEngine.Time")                 \
     X(QuarnEngine_Vector3, "QuarnEngine.Vector3")
 
 #define QUARN_DECLARE_INTERNAL_CALL_CLASS(Identifier, name) void RegisterInternalCalls_##Identifier();
@@ -30,6 +33,27 @@ constexpr InternalCallListEntry kInternalCallList[] = {QUARN_INTERNAL_CALL_CLASS
 }
 
 std::span<const InternalCallListEntry> GetInternalCallList() { return {kInternalCallList, std::size(kInternalCallList)}; }
+
+namespace
+{
+std::vector<std::string>* g_CollectedRegistrationStrings = nullptr;
+}
+
+void RegisterBindingAddress(const char* registrationString, const void* function)
+{
+    if (g_CollectedRegistrationStrings != nullptr)
+        g_CollectedRegistrationStrings->push_back(registrationString);
+    scripting::RegisterInternalCall(registrationString, function);
+}
+
+std::vector<std::string> CollectRegistrationStrings()
+{
+    std::vector<std::string> strings;
+    g_CollectedRegistrationStrings = &strings;
+    RegisterInternalCalls();
+    g_CollectedRegistrationStrings = nullptr;
+    return strings;
+}
 
 void RegisterInternalCalls()
 {
