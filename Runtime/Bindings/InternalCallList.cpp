@@ -12,6 +12,8 @@
 // One line per class: X(full name with '_' for '.', "full name").
 #define QUARN_INTERNAL_CALL_CLASS_LIST(X)                   \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")             \
+    X(QuarnEngine_Component, "QuarnEngine.Component")       \
+    X(QuarnEngine_GameObject, "QuarnEngine.GameObject")     \
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility") \
     X(QuarnEngine_Mathf, "QuarnEngine.Mathf")               \
     X(QuarnEngine_Matrix4x4, "QuarnEngine.Matrix4x4")       \

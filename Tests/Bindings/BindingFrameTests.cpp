@@ -48,6 +48,10 @@ TEST(BindingFrame, EveryBuiltFamilyResolvesItsMembers)
     RegisterInternalCalls();
     const char* const signatures[] = {
         "QuarnEngine.Object::ToString()",
+        "QuarnEngine.Component::get_transform()",
+        "QuarnEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)",
+        "QuarnEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)",
+        "QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)",
         "QuarnEngine.Time::set_timeScale(System.Single)",
         "QuarnEngine.Time::get_realtimeSinceStartup()",
         "QuarnEngine.Random::RandomRangeInt(System.Int32,System.Int32)",
