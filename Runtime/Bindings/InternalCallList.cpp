@@ -11,6 +11,7 @@
 
 // One line per class: X(full name with '_' for '.', "full name").
 #define QUARN_INTERNAL_CALL_CLASS_LIST(X)                   \
+    X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")       \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")             \
     X(QuarnEngine_Component, "QuarnEngine.Component")       \
     X(QuarnEngine_GameObject, "QuarnEngine.GameObject")     \
@@ -20,6 +21,7 @@
     X(QuarnEngine_Object, "QuarnEngine.Object")             \
     X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")     \
     X(QuarnEngine_Random, "QuarnEngine.Random")             \
+    X(QuarnEngine_ScriptBehaviour, "QuarnEngine.ScriptBehaviour") \
     X(QuarnEngine_Time, "QuarnEngine.Time")                 \
     X(QuarnEngine_Vector3, "QuarnEngine.Vector3")
 
