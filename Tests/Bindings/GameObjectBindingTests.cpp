@@ -8,6 +8,7 @@
 #include "BindingsTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,6 +16,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Bindings/GameObjectBindings.h"
 #include "Runtime/Bindings/ObjectBindings.h"
+#include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -197,5 +199,29 @@ TEST_F(GameObjectBindings, TransformsLayersCreationAndPaths)
     EXPECT_EQ(find(nullptr), nullptr);
     EXPECT_EQ(find("/New Game Object"), self.Get());
     DestroyObjectNow(created);
+}
+TEST_F(GameObjectBindings, ScriptConstructedObjectsTakeTheConstructingScriptObjectAsWrapper)
+{
+    auto self = scripting::MakeRef<QuarnEngine::Object>();
+    int setUpCalls = 0;
+    Object* made = CreateNativeObjectForScript(
+        self.Get(), ClassIDs::GameObject, kMemBaseObject, [](Object& object, void* calls) {
+            ++*static_cast<int*>(calls);
+            object.SetName("Built");
+        },
+        &setUpCalls);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(setUpCalls, 1);
+    EXPECT_LT(made->GetInstanceID(), 0);
+    EXPECT_EQ(GetOrCreateScriptingWrapper(made), self.Get());
+    EXPECT_EQ(GetWrapperInstanceID(self.Get()), made->GetInstanceID());
+    EXPECT_STREQ(made->GetName(), "Built");
+    DestroyObjectNow(made);
+    EXPECT_EQ(GetWrapperCachedPtr(self.Get()), nullptr);
+
+    // A class that cannot be produced gives nothing and leaves the script object unbound.
+    auto other = scripting::MakeRef<QuarnEngine::Object>();
+    EXPECT_EQ(CreateNativeObjectForScript(other.Get(), ClassIDs::Material, kMemBaseObject), nullptr);
+    EXPECT_EQ(GetWrapperInstanceID(other.Get()), 0);
 }
 } // namespace
