@@ -23,6 +23,7 @@
     X(QuarnEngine_Random, "QuarnEngine.Random")             \
     X(QuarnEngine_ScriptBehaviour, "QuarnEngine.ScriptBehaviour") \
     X(QuarnEngine_Time, "QuarnEngine.Time")                 \
+    X(QuarnEngine_Transform, "QuarnEngine.Transform")       \
     X(QuarnEngine_Vector3, "QuarnEngine.Vector3")
 
 #define QUARN_DECLARE_INTERNAL_CALL_CLASS(Identifier, name) void RegisterInternalCalls_##Identifier();

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -100,7 +101,7 @@ TEST_F(BehaviourBindings, CoroutineMembersCheckTheArgumentThenTheReceiverThenThe
                                 "start by name on a transform");
     ExpectThrowsWithMessage<AE>([&] { stopEnumerator(transform.Get(), routine.Get()); }, "Coroutines can only be stopped on a ScriptBehaviour",
                                 "stop on a transform");
-    DestroyObjectNow(gameObject);
+    DestroyObjectChecked(gameObject, false);
 }
 
 TEST_F(BehaviourBindings, InvokeRepeatingRejectsATinyRateAndSchedulesOnceForZero)
@@ -128,7 +129,7 @@ TEST_F(BehaviourBindings, InvokeRepeatingRejectsATinyRateAndSchedulesOnceForZero
     cancel(self.Get(), "Fire");
     EXPECT_EQ(m_Calls->GetCallCount(), before + 1);
     self->nativePtr = nullptr;
-    DestroyObjectNow(gameObject);
+    DestroyObjectChecked(gameObject, false);
 }
 
 TEST(TimeBindings, SettersKeepTheirRangesAndGettersNarrowTheClocks)

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -157,10 +158,10 @@ TEST_F(GameObjectBindings, TagsResolveByNameBeforeTheGameObjectIsReached)
 
     // Even a destroyed game object reports the unknown tag rather than the missing object.
     scripting::Ref<scripting::ScriptObject> gone(WrapperOf(plain));
-    DestroyObjectNow(plain);
+    DestroyObjectChecked(plain, false);
     ExpectScriptException<QuarnEngine::QuarnException>([&] { compare(gone.Get(), "Boss"); }, "Tag: Boss is not defined.",
                                                        "unknown tag on a destroyed object");
-    DestroyObjectNow(enemy);
+    DestroyObjectChecked(enemy, false);
 }
 
 TEST_F(GameObjectBindings, TransformsLayersCreationAndPaths)
@@ -198,7 +199,7 @@ TEST_F(GameObjectBindings, TransformsLayersCreationAndPaths)
     EXPECT_EQ(find(""), nullptr);
     EXPECT_EQ(find(nullptr), nullptr);
     EXPECT_EQ(find("/New Game Object"), self.Get());
-    DestroyObjectNow(created);
+    DestroyObjectChecked(created, false);
 }
 TEST_F(GameObjectBindings, ScriptConstructedObjectsTakeTheConstructingScriptObjectAsWrapper)
 {
@@ -216,7 +217,7 @@ TEST_F(GameObjectBindings, ScriptConstructedObjectsTakeTheConstructingScriptObje
     EXPECT_EQ(GetOrCreateScriptingWrapper(made), self.Get());
     EXPECT_EQ(GetWrapperInstanceID(self.Get()), made->GetInstanceID());
     EXPECT_STREQ(made->GetName(), "Built");
-    DestroyObjectNow(made);
+    DestroyObjectChecked(made, false);
     EXPECT_EQ(GetWrapperCachedPtr(self.Get()), nullptr);
 
     // A class that cannot be produced gives nothing and leaves the script object unbound.
