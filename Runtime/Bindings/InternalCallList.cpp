@@ -21,6 +21,7 @@
     X(QuarnEngine_Object, "QuarnEngine.Object")             \
     X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")     \
     X(QuarnEngine_Random, "QuarnEngine.Random")             \
+    X(QuarnEngine_RectTransform, "QuarnEngine.RectTransform") \
     X(QuarnEngine_ScriptBehaviour, "QuarnEngine.ScriptBehaviour") \
     X(QuarnEngine_Time, "QuarnEngine.Time")                 \
     X(QuarnEngine_Transform, "QuarnEngine.Transform")       \

@@ -11,6 +11,9 @@
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 using namespace transform_bindings;
@@ -127,7 +130,42 @@ Wrapper Transform_GetChild(Wrapper self, int32_t index)
         ThrowQuarnException("Transform child out of bounds");
     return GetOrCreateScriptingWrapper(transform.GetChild(index));
 }
+
+RectTransform& UnwrapRectTransform(Wrapper self)
+{
+    Object& object = UnwrapNativeObject(self);
+    if (!IsDerivedFrom(object.GetClassID(), ClassIDs::RectTransform))
+        ThrowArgumentException("The object is not a RectTransform");
+    return static_cast<RectTransform&>(object);
+}
+
+void RectTransform_GetRect(Wrapper self, Rectf* out) { *out = UnwrapRectTransform(self).GetRect(); }
+void RectTransform_GetAnchorMin(Wrapper self, Vector2f* out) { *out = UnwrapRectTransform(self).GetAnchorMin(); }
+void RectTransform_SetAnchorMin(Wrapper self, const Vector2f* value) { UnwrapRectTransform(self).SetAnchorMin(*value); }
+void RectTransform_GetAnchorMax(Wrapper self, Vector2f* out) { *out = UnwrapRectTransform(self).GetAnchorMax(); }
+void RectTransform_SetAnchorMax(Wrapper self, const Vector2f* value) { UnwrapRectTransform(self).SetAnchorMax(*value); }
+void RectTransform_GetAnchoredPosition(Wrapper self, Vector2f* out) { *out = UnwrapRectTransform(self).GetAnchoredPosition(); }
+void RectTransform_SetAnchoredPosition(Wrapper self, const Vector2f* value) { UnwrapRectTransform(self).SetAnchoredPosition(*value); }
+void RectTransform_GetSizeDelta(Wrapper self, Vector2f* out) { *out = UnwrapRectTransform(self).GetSizeDelta(); }
+void RectTransform_SetSizeDelta(Wrapper self, const Vector2f* value) { UnwrapRectTransform(self).SetSizeDelta(*value); }
+void RectTransform_GetPivot(Wrapper self, Vector2f* out) { *out = UnwrapRectTransform(self).GetPivot(); }
+void RectTransform_SetPivot(Wrapper self, const Vector2f* value) { UnwrapRectTransform(self).SetPivot(*value); }
 } // namespace
+
+QUARN_INTERNAL_CALLS_OF(QuarnEngine_RectTransform)
+{
+    RegisterBinding<GetRectFn>("QuarnEngine.RectTransform::INTERNAL_get_rect", &RectTransform_GetRect);
+    RegisterBinding<GetVector2>("QuarnEngine.RectTransform::INTERNAL_get_anchorMin", &RectTransform_GetAnchorMin);
+    RegisterBinding<SetVector2>("QuarnEngine.RectTransform::INTERNAL_set_anchorMin", &RectTransform_SetAnchorMin);
+    RegisterBinding<GetVector2>("QuarnEngine.RectTransform::INTERNAL_get_anchorMax", &RectTransform_GetAnchorMax);
+    RegisterBinding<SetVector2>("QuarnEngine.RectTransform::INTERNAL_set_anchorMax", &RectTransform_SetAnchorMax);
+    RegisterBinding<GetVector2>("QuarnEngine.RectTransform::INTERNAL_get_anchoredPosition", &RectTransform_GetAnchoredPosition);
+    RegisterBinding<SetVector2>("QuarnEngine.RectTransform::INTERNAL_set_anchoredPosition", &RectTransform_SetAnchoredPosition);
+    RegisterBinding<GetVector2>("QuarnEngine.RectTransform::INTERNAL_get_sizeDelta", &RectTransform_GetSizeDelta);
+    RegisterBinding<SetVector2>("QuarnEngine.RectTransform::INTERNAL_set_sizeDelta", &RectTransform_SetSizeDelta);
+    RegisterBinding<GetVector2>("QuarnEngine.RectTransform::INTERNAL_get_pivot", &RectTransform_GetPivot);
+    RegisterBinding<SetVector2>("QuarnEngine.RectTransform::INTERNAL_set_pivot", &RectTransform_SetPivot);
+}
 
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_Transform)
 {

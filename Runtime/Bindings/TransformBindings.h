@@ -4,10 +4,12 @@
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
 class Matrix4x4f;
+class Rectf;
+class Vector2f;
 class Quaternionf;
 class Vector3f;
 
-// Signatures of the native implementations behind QuarnEngine.Transform. Value types cross by pointer:
+// Signatures of the native implementations behind QuarnEngine.Transform and QuarnEngine.RectTransform. Value types cross by pointer:
 // INTERNAL_get_X writes through it, INTERNAL_set_X and the INTERNAL_CALL_ forms read from it.
 namespace transform_bindings
 {
@@ -30,4 +32,8 @@ using Action = void (*)(Wrapper self);
 using FindFn = Wrapper (*)(Wrapper self, const char* path);
 using IsChildOfFn = int32_t (*)(Wrapper self, Wrapper parent);
 using GetChildFn = Wrapper (*)(Wrapper self, int32_t index);
+// QuarnEngine.RectTransform.
+using GetRectFn = void (*)(Wrapper self, Rectf* out);
+using GetVector2 = void (*)(Wrapper self, Vector2f* out);
+using SetVector2 = void (*)(Wrapper self, const Vector2f* value);
 } // namespace transform_bindings

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/TransformBindings.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -164,5 +165,33 @@ TEST_F(TransformBindings, DestroyedTransformsAndNullParents)
     DestroyObjectChecked(owner, false);
     Vector3f out;
     EXPECT_THROW(getPosition(gone.Get(), &out), System::NullReferenceException);
+}
+TEST_F(TransformBindings, RectTransformAnchorsIgnoreChangesWithinTheTolerance)
+{
+    auto getAnchorMin = TransformBinding<trb::GetVector2>("QuarnEngine.RectTransform::INTERNAL_get_anchorMin(QuarnEngine.Vector2&)");
+    auto setAnchorMin = TransformBinding<trb::SetVector2>("QuarnEngine.RectTransform::INTERNAL_set_anchorMin(QuarnEngine.Vector2&)");
+    auto setPivot = TransformBinding<trb::SetVector2>("QuarnEngine.RectTransform::INTERNAL_set_pivot(QuarnEngine.Vector2&)");
+    auto getPivot = TransformBinding<trb::GetVector2>("QuarnEngine.RectTransform::INTERNAL_get_pivot(QuarnEngine.Vector2&)");
+
+    GameObject* gameObject = CreateGameObject("Panel", "RectTransform", nullptr);
+    m_Made.insert(m_Made.begin(), gameObject);
+    scripting::ScriptObject* rect = GetOrCreateScriptingWrapper(gameObject->GetComponentAt(0));
+    ASSERT_NE(rect, nullptr);
+
+    const Vector2f quarter(0.25f, 0.25f);
+    setAnchorMin(rect, &quarter);
+    const Vector2f nearly(0.25f + 5e-5f, 0.25f);
+    setAnchorMin(rect, &nearly);
+    Vector2f out;
+    getAnchorMin(rect, &out);
+    EXPECT_EQ(out.x, 0.25f);
+    const Vector2f centre(0.5f, 0.75f);
+    setPivot(rect, &centre);
+    getPivot(rect, &out);
+    EXPECT_EQ(out.y, 0.75f);
+
+    // A plain transform is not a rect transform: refused, not misread.
+    Transform* plain = Make("Plain");
+    EXPECT_THROW(getPivot(W(plain), &out), System::ArgumentException);
 }
 } // namespace
