@@ -20,7 +20,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 using namespace gameobject_bindings;
 

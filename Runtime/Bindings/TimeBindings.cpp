@@ -3,7 +3,7 @@
 #include "Runtime/Bindings/TimeBindings.h"
 
 #include "Runtime/Bindings/BindingRegistration.h"
-#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Time/TimeManager.h"
 
 using namespace time_bindings;
 

@@ -13,8 +13,8 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 using namespace transform_bindings;
 

@@ -17,7 +17,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Bindings/BehaviourBindings.h"
 #include "Runtime/Bindings/TimeBindings.h"
-#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Object.h"

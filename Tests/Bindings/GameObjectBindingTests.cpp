@@ -22,7 +22,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Scripts/Engine/Object.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 namespace
 {

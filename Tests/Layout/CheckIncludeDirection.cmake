@@ -37,7 +37,10 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   script-side value types (vectors, colours, bounds), which only that layer defines.
 #   Tests/Scripting -> Runtime/Bindings: the script bridge is tested with the bindings registered
 #   through the start-up list, as the player registers them.
-set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings")
+#   Tests/Bindings -> Scripts/Engine: a binding's receiver is the script-side object wrapper, so the
+#   binding tests call bindings on real QuarnEngine.Object instances.
+set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
+    "Tests/Bindings>Scripts/Engine")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 
