@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/PersistenceBridge.h"
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
@@ -59,18 +60,55 @@ public:
     }
 
     void ReserveRunTimeInstanceIDs() override { ::ReserveRunTimeInstanceIDs(); }
+
+    void PostLoadOnLoadingThread(PersistentObject* persistentObject) override
+    {
+        if (Object* object = AsObject(persistentObject))
+            object->PostLoadOnLoadingThread();
+    }
+
+    void PostLoad(PersistentObject* persistentObject, int32_t loadMode) override
+    {
+        if (Object* object = AsObject(persistentObject))
+            object->PostLoad(loadMode);
+    }
+
+    void AwakeLoadedObjects(const LoadedObject* objects, size_t count) override
+    {
+        // The objects already carry their IDs (set when they were produced); the queue registers them
+        // and post-loads them in the engine's class order.
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Reserve(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            Object* object = AsObject(objects[i].object);
+            if (object == nullptr)
+                continue;
+            object->SetInstanceID(objects[i].instanceID);
+            queue.Add(*object);
+        }
+        queue.RegisterAll();
+        queue.PostLoadAll();
+    }
 };
 
 // The persistent manager's side of the object model's persistence calls.
 class PersistentManagerHooks final : public PersistenceHooks
 {
 public:
-    Object* LoadObject(int32_t) override { return nullptr; }
+    Object* LoadObject(int32_t instanceID) override
+    {
+        PersistentManager* manager = GetPersistentManagerPtr();
+        return manager != nullptr ? AsObject(manager->LoadObject(instanceID)) : nullptr;
+    }
 
+    // A read never loads what it references: the object comes unread and is read before its batch ends.
     Object* ReadObjectForLoadingThread(int32_t instanceID) override
     {
-        ObjectTableLock lock;
-        return InstanceIDMapFind(instanceID);
+        PersistentManager* manager = GetPersistentManagerPtr();
+        if (manager == nullptr)
+            return FindLive(instanceID);
+        return AsObject(manager->GetOrProduceUnread(instanceID));
     }
 
     bool IsObjectOnDisk(int32_t instanceID) override

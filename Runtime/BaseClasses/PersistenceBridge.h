@@ -6,8 +6,8 @@
 // Both are installed by the object model's start-up entry and removed by its clean-up entry.
 //
 // The hooks forward to the persistent manager while one exists and answer "nothing on disk" while
-// none does. Loading an object that is not in memory is not available yet: LoadObject answers null,
-// ReadObjectForLoadingThread answers only objects already live, and the awake-from-load buckets are
-// left as they are.
+// none does. LoadObject loads through the manager; ReadObjectForLoadingThread gives the live object or
+// the manager's produced, not yet read one; objects loaded together are awoken through an
+// awake-from-load queue.
 void InstallPersistenceBridge();
 void RemovePersistenceBridge();

@@ -6,11 +6,28 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Serialize/ActivationQueue.h"
 #include "Runtime/Serialize/InstanceIDRemapper.h"
+#include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/SerializedIdentifiers.h"
 #include "Runtime/Threads/Mutex.h"
 
+class PersistentObject;
 class SerializedFile;
+
+// The progress of one batch load, built by its caller.
+struct LoadProgress
+{
+    float* output = nullptr; // may be null
+    float maximum = 1.0f;    // what the output reads when everything is done
+    float total = 0.0f;      // objects expected; LoadStreamThreaded adds what it collects itself
+    float done = 0.0f;
+    void* userData = nullptr;
+    void (*callback)(PersistentObject* object, void* userData) = nullptr; // after each object read; may be null
+
+    // Before each object of a batch.
+    void Step();
+};
 
 // One serialized file the manager knows, by stream index.
 struct StreamEntry
@@ -87,6 +104,40 @@ public:
 
     Mutex& GetIntegrationMutex() { return m_IntegrationMutex; }
 
+    // Loading. The reading half produces objects into the activation queue and reads them; the
+    // integration half (main thread) enters them in the instance-ID map and post-loads them. Batch
+    // callers hold StreamMutex (Lock) for the whole batch.
+    PersistentObject* ProduceObject(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID);
+    ActivationEntry* GetOrCreateActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID,
+                                                int32_t instanceID, bool markRead);
+    void FinishQueuedRead(int32_t instanceID);
+    PersistentObject* ReadObjectNow(int32_t instanceID);
+    void ReadUnreadQueued();
+    // Sets to 0 every ID that is queued or in memory.
+    void DropLoadedIDs(int32_t* instanceIDs, size_t count);
+    void LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress);
+    // All objects of the stream (count -1: fills pathIDs and instanceIDs) or the listed path IDs (their
+    // IDs are written to instanceIDs). Preallocated objects are read as not persistent. Answers true
+    // when the stream cannot be opened.
+    bool LoadStreamThreaded(const std::string& path, std::vector<int64_t>& pathIDs, std::vector<int32_t>& instanceIDs,
+                            int32_t count, bool preallocate, LoadProgress& progress);
+    // Every queued instance ID, in table order, handed to push (the load operation's integration queue).
+    void PushQueuedIDs(void (*push)(int32_t instanceID, void* userData), void* userData);
+    // Moves the listed entries out of the activation queue; their objects are appended to taken.
+    void TakeQueuedForAwake(const int32_t* instanceIDs, size_t count, std::vector<PersistentObjectModel::LoadedObject>& taken);
+    // Entered holding IntegrationMutex; leaves it released. Null unless the entry is complete.
+    PersistentObject* IntegrateQueuedObject(int32_t instanceID);
+    void AwakeAllQueued();
+    // The caller holds StreamMutex.
+    void IntegrateAllPending();
+    // The body of LoadObjectForInstanceID for positive IDs.
+    PersistentObject* LoadObject(int32_t instanceID);
+    PersistentObject* GetOrProduceUnread(int32_t instanceID);
+    PersistentObject* FindQueuedObject(int32_t instanceID);
+    // Reads the object's stored fields again into it.
+    bool RereadObject(PersistentObject& object, int32_t instanceID);
+    size_t QueuedObjectCount();
+
 protected:
     Mutex& GetStreamMutex() { return m_StreamMutex; }
     // Appends the empty entry and name-space tables of a new stream index.
@@ -112,6 +163,7 @@ private:
     int32_t m_ActiveWriteStream = -1;
     Mutex m_StreamMutex;
     Mutex m_IntegrationMutex;
+    ActivationQueue m_ActivationQueue; // guarded by m_IntegrationMutex
     Mutex m_ExternalSetMutex;
 };
 

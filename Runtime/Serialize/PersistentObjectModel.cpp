@@ -10,3 +10,15 @@ std::atomic<PersistentObjectModel*> g_Model{nullptr};
 void SetPersistentObjectModel(PersistentObjectModel* model) { g_Model.store(model); }
 
 PersistentObjectModel* GetPersistentObjectModel() { return g_Model.load(); }
+
+void PersistentObjectModel::PostLoadOnLoadingThread(PersistentObject*) {}
+
+void PersistentObjectModel::PostLoad(PersistentObject*, int32_t) {}
+
+void PersistentObjectModel::AwakeLoadedObjects(const LoadedObject* objects, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        RegisterInstanceID(objects[i].object, objects[i].instanceID);
+    for (size_t i = 0; i < count; ++i)
+        PostLoad(objects[i].object, 3);
+}

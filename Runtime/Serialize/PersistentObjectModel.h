@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -57,6 +58,20 @@ public:
     virtual PersistentObject* FindObject(int32_t instanceID) = 0;
     // Moves the run-time (negative) ID counter to -10000 or below.
     virtual void ReserveRunTimeInstanceIDs() = 0;
+
+    // The loading steps of a produced object: the one after its read (on the reading thread) and the
+    // one after it entered the instance-ID map (load mode 3 for objects loaded from a file).
+    virtual void PostLoadOnLoadingThread(PersistentObject* object);
+    virtual void PostLoad(PersistentObject* object, int32_t loadMode);
+
+    struct LoadedObject
+    {
+        PersistentObject* object;
+        int32_t instanceID;
+    };
+    // Enters every object in the instance-ID map, then post-loads them (mode 3) in the object model's
+    // own order. Here: registration, then post-loads, both in the given order.
+    virtual void AwakeLoadedObjects(const LoadedObject* objects, size_t count);
 };
 
 // Installs (or, with null, removes) the object model. Not owned.

@@ -188,11 +188,11 @@ TEST_F(PersistenceBridgeTest, ObjectModelCallsReachTheManager)
     ASSERT_NE(hooks, nullptr);
     PersistentManager& manager = GetPersistentManager();
 
-    // Before loading: stored objects of registered, concrete classes can be resolved; nothing loads yet.
+    // Before loading: stored objects of registered, concrete classes can be resolved (loading by reference
+    // is tested on its own below).
     const int32_t looseID = manager.PathAndPathIDToInstanceID(path, kLooseObject);
     EXPECT_TRUE(CanResolveInstanceID(looseID));
     EXPECT_FALSE(CanResolveInstanceID(manager.PathAndPathIDToInstanceID(path, 99)));
-    EXPECT_EQ(ResolvePPtr(looseID), nullptr);
     EXPECT_EQ(hooks->PathAndPathIDToInstanceID(path, kLooseObject), looseID);
 
     std::vector<Object*> loaded = LoadStream(path);
@@ -241,4 +241,36 @@ TEST_F(PersistenceBridgeTest, ObjectModelCallsReachTheManager)
     pathIDs.clear();
     manager.GetObjectPathIDs(path, pathIDs);
     EXPECT_EQ(pathIDs, (std::vector<int64_t>{1, 2, 3, 4}));
+}
+
+TEST_F(PersistenceBridgeTest, ReferencesToStoredObjectsLoadThroughTheManager)
+{
+    const std::string path = WriteScene("loading", 15, false);
+    PersistentManager& manager = GetPersistentManager();
+    const int32_t rootID = manager.PathAndPathIDToInstanceID(path, kRootObject);
+    const int32_t childTransformID = manager.PathAndPathIDToInstanceID(path, kChildTransform);
+
+    // The loading-thread resolution gives the object at once, produced but neither read nor integrated.
+    Object* pending = GetPersistenceHooks()->ReadObjectForLoadingThread(childTransformID);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(manager.FindQueuedObject(childTransformID), pending);
+    EXPECT_EQ(InstanceIDMapFind(childTransformID), nullptr);
+
+    // A synchronous load reads the object, reads what waits unread and awakes everything queued.
+    Object* root = LoadObjectForInstanceID(rootID);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetClassID(), ClassIDs::GameObject);
+    EXPECT_STREQ(root->GetName(), "Root");
+    EXPECT_EQ(InstanceIDMapFind(rootID), root);
+    EXPECT_EQ(InstanceIDMapFind(childTransformID), pending);
+    EXPECT_EQ(manager.QueuedObjectCount(), 0u);
+    auto* childTransform = dynamic_cast<Transform*>(pending);
+    ASSERT_NE(childTransform, nullptr);
+    EXPECT_EQ(childTransform->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+
+    // Every reference of the scene resolves by loading what is still on disk.
+    Object* child = ResolvePPtr(manager.PathAndPathIDToInstanceID(path, kChildObject));
+    ASSERT_NE(child, nullptr);
+    EXPECT_STREQ(child->GetName(), "Child");
+    EXPECT_EQ(ResolvePPtr(manager.PathAndPathIDToInstanceID(path, 99)), nullptr);
 }

@@ -34,6 +34,7 @@ PersistentObject* FakeObjectModel::ProduceObject(int32_t classID, MemoryLabel)
 {
     if (!CanProduceClass(classID))
         return nullptr;
+    ++m_Produced;
     m_Unregistered.push_back(m_Classes[classID].factory());
     return m_Unregistered.back().get();
 }

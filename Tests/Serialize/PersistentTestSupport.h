@@ -52,12 +52,31 @@ public:
     void RegisterInstanceID(PersistentObject* object, int32_t instanceID) override;
     PersistentObject* FindObject(int32_t instanceID) override;
     void ReserveRunTimeInstanceIDs() override { m_RunTimeCounter = std::min(m_RunTimeCounter, -10000); }
+    void PostLoadOnLoadingThread(PersistentObject* object) override { m_LoadingThreadSteps.push_back(object); }
+    void PostLoad(PersistentObject* object, int32_t loadMode) override
+    {
+        m_PostLoads.push_back(PostLoadCall{static_cast<TestPersistentObject*>(object)->m_InstanceID, loadMode});
+    }
+
+    // Objects produced and not (yet) registered.
+    size_t UnregisteredCount() const { return m_Unregistered.size(); }
+    size_t ProducedCount() const { return m_Produced; }
+
+    struct PostLoadCall
+    {
+        int32_t instanceID; // as registered; 0 for objects post-loaded unregistered
+        int32_t loadMode;
+        bool operator==(const PostLoadCall&) const = default;
+    };
 
     int32_t m_RunTimeCounter = 0;
+    std::vector<PersistentObject*> m_LoadingThreadSteps;
+    std::vector<PostLoadCall> m_PostLoads;
 
 private:
     std::map<int32_t, ClassEntry> m_Classes;
     std::vector<std::unique_ptr<TestPersistentObject>> m_Unregistered;
+    size_t m_Produced = 0;
     std::map<int32_t, std::unique_ptr<TestPersistentObject>> m_Objects;
     PersistentObjectModel* m_Previous; // an installed object model, put back afterwards
 };

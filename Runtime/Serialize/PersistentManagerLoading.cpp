@@ -1,0 +1,409 @@
+// The loading half of the persistent manager: the activation queue between a read and its integration.
+#include <algorithm>
+#include <string>
+#include <type_traits>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PersistentObjectModel.h"
+#include "Runtime/Serialize/SerializedFile.h"
+
+namespace
+{
+// Read mode of objects loaded from their stream.
+constexpr int kLoadingReadMode = 1;
+
+// StreamForObject gives the file as a plain pointer or as a retained reference; the read goes through
+// whichever it is while the handle is held.
+template<class FileHandle>
+SerializedFile* LoadingFileOf(const FileHandle& handle)
+{
+    if constexpr (std::is_pointer_v<FileHandle>)
+        return handle;
+    else
+        return handle.Get();
+}
+
+const char* const kRecursiveLoadMessage =
+    "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
+    "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
+    "stacktrace.)";
+}
+
+void LoadProgress::Step()
+{
+    done = std::min(done + 1.0f, total);
+    if (output != nullptr)
+        *output = total == 0.0f ? 1.0f : done * maximum / total;
+}
+
+PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t, int64_t pathID, int32_t)
+{
+    int32_t classID = -1;
+    LocalIdentifier scriptReference{-1, 0};
+    MemoryLabel label{};
+    if (!file.GetObjectInfo(pathID, classID, scriptReference, label))
+        return nullptr;
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    PersistentObject* object = model != nullptr ? model->ProduceObject(classID, label) : nullptr;
+    if (object == nullptr)
+    {
+        ErrorString("Could not produce class with ID " + std::to_string(classID));
+        return nullptr;
+    }
+    return object;
+}
+
+ActivationEntry* PersistentManager::GetOrCreateActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID,
+                                                               int32_t instanceID, bool markRead)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
+    {
+        if (markRead)
+            entry->read = true;
+        return entry;
+    }
+    PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
+    if (object == nullptr)
+        return nullptr;
+    ActivationEntry entry;
+    entry.instanceID = instanceID;
+    entry.object = object;
+    entry.read = markRead;
+    return m_ActivationQueue.Insert(entry);
+}
+
+void PersistentManager::FinishQueuedRead(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
+    if (entry == nullptr)
+        return;
+    if (PersistentObjectModel* model = GetPersistentObjectModel())
+        model->PostLoadOnLoadingThread(entry->object);
+    entry->complete = true;
+}
+
+PersistentObject* PersistentManager::ReadObjectNow(int32_t instanceID)
+{
+    Mutex::AutoLock streamLock(m_StreamMutex);
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
+        if (entry != nullptr && entry->read)
+            return entry->object;
+    }
+    GlobalIdentifier global;
+    if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
+        return nullptr;
+    auto handle = StreamForObject(global.streamIndex, global.pathID);
+    SerializedFile* file = LoadingFileOf(handle);
+    if (file == nullptr)
+        return nullptr;
+    ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, true);
+    if (entry == nullptr)
+        return nullptr;
+    // The entry may move when reading queues further objects; keep the object, not the entry.
+    PersistentObject* object = entry->object;
+    SetActiveReadStream(global.streamIndex);
+    file->ReadObject(global.pathID, kLoadingReadMode, true, nullptr, nullptr, *object);
+    SetActiveReadStream(-1);
+    FinishQueuedRead(instanceID);
+    return object;
+}
+
+void PersistentManager::ReadUnreadQueued()
+{
+    std::vector<int32_t> unread;
+    unread.reserve(100);
+    for (;;)
+    {
+        unread.clear();
+        {
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            m_ActivationQueue.ForEach([&](ActivationEntry& entry) {
+                if (!entry.read)
+                    unread.push_back(entry.instanceID);
+            });
+        }
+        if (unread.empty())
+            return;
+        for (int32_t instanceID : unread)
+        {
+            if (ReadObjectNow(instanceID) == nullptr)
+            {
+                // An entry that cannot be read (its stream went away) would be collected forever.
+                Mutex::AutoLock lock(m_IntegrationMutex);
+                if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID); entry != nullptr && !entry->read)
+                    entry->read = true;
+            }
+        }
+    }
+}
+
+void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        std::vector<int32_t> keys;
+        keys.reserve(m_ActivationQueue.Size());
+        m_ActivationQueue.ForEach([&](ActivationEntry& entry) { keys.push_back(entry.instanceID); });
+        std::sort(keys.begin(), keys.end());
+        for (size_t i = 0; i < count; ++i)
+            if (instanceIDs[i] != 0 && std::binary_search(keys.begin(), keys.end(), instanceIDs[i]))
+                instanceIDs[i] = 0;
+    }
+    if (PersistentObjectModel* model = GetPersistentObjectModel())
+        for (size_t i = 0; i < count; ++i)
+            if (instanceIDs[i] != 0 && model->FindObject(instanceIDs[i]) != nullptr)
+                instanceIDs[i] = 0;
+}
+
+void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress)
+{
+    if (count == 0)
+        return;
+    Mutex::AutoLock streamLock(m_StreamMutex);
+    std::vector<int32_t> ids(instanceIDs, instanceIDs + count);
+    DropLoadedIDs(ids.data(), ids.size());
+    for (int32_t instanceID : ids)
+    {
+        progress.Step();
+        if (instanceID == 0)
+            continue;
+        GlobalIdentifier global;
+        if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
+            continue;
+        auto handle = StreamForObject(global.streamIndex, global.pathID);
+        SerializedFile* file = LoadingFileOf(handle);
+        if (file == nullptr)
+            continue;
+        ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, true);
+        if (entry == nullptr)
+            continue;
+        PersistentObject* object = entry->object;
+        SetActiveReadStream(global.streamIndex);
+        file->ReadObject(global.pathID, kLoadingReadMode, true, nullptr, nullptr, *object);
+        FinishQueuedRead(instanceID);
+        SetActiveReadStream(-1);
+        if (progress.callback != nullptr)
+            progress.callback(object, progress.userData);
+    }
+    ReadUnreadQueued();
+}
+
+bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<int64_t>& pathIDs,
+                                           std::vector<int32_t>& instanceIDs, int32_t count, bool preallocate,
+                                           LoadProgress& progress)
+{
+    Mutex::AutoLock streamLock(m_StreamMutex);
+    int32_t streamIndex = InsertPathName(path, true);
+    if (streamIndex < 0)
+        return true;
+    SerializedFile* file = GetStream(streamIndex).file;
+    if (file == nullptr)
+        return true;
+    // Held for the batch, so that nothing closes the file under the reads.
+    file->Retain();
+
+    if (count == -1)
+    {
+        pathIDs.clear();
+        GetObjectPathIDs(path, pathIDs);
+        count = static_cast<int32_t>(pathIDs.size());
+        progress.total += static_cast<float>(count);
+    }
+    else
+    {
+        count = std::max(0, std::min(count, static_cast<int32_t>(pathIDs.size())));
+    }
+    instanceIDs.assign(size_t(count), 0);
+    std::vector<int64_t> listed(pathIDs.begin(), pathIDs.begin() + count);
+
+    // The remapper makes the range only when every path ID fits it; otherwise the IDs come from the maps.
+    if (preallocate)
+        m_Remapper.PreallocateIDs(streamIndex, listed);
+    for (int32_t i = 0; i < count; ++i)
+        instanceIDs[size_t(i)] = m_Remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, listed[size_t(i)]});
+    std::vector<int32_t> ids = instanceIDs;
+    if (!preallocate)
+        DropLoadedIDs(ids.data(), ids.size());
+
+    if (count > 0)
+    {
+        SetActiveReadStream(streamIndex);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            progress.Step();
+            int32_t instanceID = ids[size_t(i)];
+            if (instanceID == 0)
+                continue;
+            int64_t pathID = listed[size_t(i)];
+            if (!file->HasObject(pathID))
+                continue;
+            ActivationEntry* entry = GetOrCreateActivationEntry(*file, streamIndex, pathID, instanceID, true);
+            if (entry == nullptr)
+                continue;
+            PersistentObject* object = entry->object;
+            file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
+            FinishQueuedRead(instanceID);
+            if (progress.callback != nullptr)
+                progress.callback(object, progress.userData);
+        }
+    }
+    SetActiveReadStream(-1);
+    ReadUnreadQueued();
+    if (preallocate)
+        m_Remapper.ClearPreallocatedIDs();
+    file->Release();
+    return false;
+}
+
+void PersistentManager::PushQueuedIDs(void (*push)(int32_t instanceID, void* userData), void* userData)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_ActivationQueue.ForEach([&](ActivationEntry& entry) { push(entry.instanceID, userData); });
+}
+
+void PersistentManager::TakeQueuedForAwake(const int32_t* instanceIDs, size_t count,
+                                           std::vector<PersistentObjectModel::LoadedObject>& taken)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    taken.reserve(taken.size() + count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ActivationEntry* entry = m_ActivationQueue.Find(instanceIDs[i]);
+        if (entry == nullptr)
+            continue;
+        if (entry->object != nullptr)
+            taken.push_back(PersistentObjectModel::LoadedObject{entry->object, entry->instanceID});
+        m_ActivationQueue.Erase(instanceIDs[i]);
+    }
+}
+
+PersistentObject* PersistentManager::IntegrateQueuedObject(int32_t instanceID)
+{
+    ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
+    if (entry == nullptr || !entry->complete)
+    {
+        m_IntegrationMutex.Unlock();
+        return nullptr;
+    }
+    PersistentObject* object = entry->object;
+    m_ActivationQueue.Erase(instanceID);
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    if (model != nullptr && object != nullptr)
+        model->RegisterInstanceID(object, instanceID);
+    m_IntegrationMutex.Unlock();
+    if (model != nullptr && object != nullptr)
+        model->PostLoad(object, 3);
+    return object;
+}
+
+void PersistentManager::AwakeAllQueued()
+{
+    std::vector<PersistentObjectModel::LoadedObject> objects;
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        objects.reserve(m_ActivationQueue.Size());
+        m_ActivationQueue.ForEach([&](ActivationEntry& entry) {
+            if (entry.object != nullptr)
+                objects.push_back(PersistentObjectModel::LoadedObject{entry.object, entry.instanceID});
+        });
+        m_ActivationQueue.Clear();
+    }
+    if (PersistentObjectModel* model = GetPersistentObjectModel())
+        model->AwakeLoadedObjects(objects.data(), objects.size());
+}
+
+void PersistentManager::IntegrateAllPending()
+{
+    Mutex::AutoLock streamLock(m_StreamMutex);
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    while (!m_ActivationQueue.Empty())
+    {
+        ReadUnreadQueued();
+        AwakeAllQueued();
+    }
+}
+
+PersistentObject* PersistentManager::LoadObject(int32_t instanceID)
+{
+    m_IntegrationMutex.Lock();
+    if (PersistentObject* object = IntegrateQueuedObject(instanceID))
+        return object;
+
+    Mutex::AutoLock streamLock(m_StreamMutex);
+    if (m_ActiveReadStream != -1)
+    {
+        ErrorString(kRecursiveLoadMessage);
+        return nullptr;
+    }
+    PersistentObject* object = ReadObjectNow(instanceID);
+    if (object != nullptr)
+        IntegrateAllPending();
+    return object;
+}
+
+PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
+{
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    if (model != nullptr)
+        if (PersistentObject* object = model->FindObject(instanceID))
+            return object;
+    if (PersistentObject* object = FindQueuedObject(instanceID))
+        return object;
+
+    Mutex::AutoLock streamLock(m_StreamMutex);
+    GlobalIdentifier global;
+    if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
+        return nullptr;
+    auto handle = StreamForObject(global.streamIndex, global.pathID);
+    SerializedFile* file = LoadingFileOf(handle);
+    if (file == nullptr)
+        return nullptr;
+    ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, false);
+    return entry != nullptr ? entry->object : nullptr;
+}
+
+PersistentObject* PersistentManager::FindQueuedObject(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
+    return entry != nullptr ? entry->object : nullptr;
+}
+
+size_t PersistentManager::QueuedObjectCount()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_ActivationQueue.Size();
+}
+
+bool PersistentManager::RereadObject(PersistentObject& object, int32_t instanceID)
+{
+    Mutex::AutoLock streamLock(m_StreamMutex);
+    GlobalIdentifier global;
+    if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
+    {
+        ErrorString("Trying to reload asset from disk that is not stored on disk");
+        return false;
+    }
+    auto handle = StreamForObject(global.streamIndex, global.pathID);
+    SerializedFile* file = LoadingFileOf(handle);
+    if (file == nullptr)
+    {
+        ErrorString("Trying to reload asset but can't find object on disk");
+        return false;
+    }
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    SetActiveReadStream(global.streamIndex);
+    file->ReadObject(global.pathID, kLoadingReadMode, true, nullptr, nullptr, object);
+    if (model != nullptr)
+        model->PostLoadOnLoadingThread(&object);
+    SetActiveReadStream(-1);
+    if (model != nullptr)
+        model->PostLoad(&object, 3);
+    IntegrateAllPending();
+    return true;
+}

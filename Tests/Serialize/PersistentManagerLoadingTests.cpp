@@ -1,0 +1,522 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "Runtime/Serialize/ActivationQueue.h"
+#include "Runtime/Serialize/ObjectReferenceHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Thread.h"
+#include "SerializeTestSupport.h"
+#include "SerializedTestObjects.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+// An object whose read routine runs a test's code between two fields.
+class ReentrantCrate : public TestPersistentObject
+{
+public:
+    DECLARE_TRANSFER_PASSES(override)
+    static constexpr int32_t kClassID = 1003;
+    static const char* GetTypeString() { return "ReentrantCrate"; }
+    ReentrantCrate() : TestPersistentObject(kClassID, "ReentrantCrate") {}
+
+    static std::function<void()> s_OnRead;
+    int32_t m_Before = 0;
+    int32_t m_After = 0;
+};
+
+std::function<void()> ReentrantCrate::s_OnRead;
+
+template<class TransferFunction>
+void ReentrantCrate::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Before, "m_Before");
+    if (transfer.IsReading() && s_OnRead)
+        s_OnRead();
+    transfer.Transfer(m_After, "m_After");
+}
+IMPLEMENT_TRANSFER_PASSES(ReentrantCrate)
+
+namespace
+{
+constexpr int32_t kGhostClassID = 1004; // written, never registered with the object model
+
+int32_t ResolveForLoading(int32_t fileID, int64_t pathID)
+{
+    PersistentManager& manager = GetPersistentManager();
+    return manager.LocalIdentifierToInstanceID(manager.GetActiveReadStream(), LocalIdentifier{fileID, pathID});
+}
+
+void CountObject(PersistentObject*, void* userData) { ++*static_cast<int*>(userData); }
+
+struct ProgressTrace
+{
+    float value = -1.0f;
+    std::vector<float> seen;
+};
+
+void TraceProgress(PersistentObject*, void* userData)
+{
+    auto* trace = static_cast<ProgressTrace*>(userData);
+    trace->seen.push_back(trace->value);
+}
+
+class PersistentManagerLoadingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreatePersistentManager();
+        m_Model.AddClass(Crate::kClassID, "Crate", [] { return std::make_unique<Crate>(); });
+        m_Model.AddClass(ReentrantCrate::kClassID, "ReentrantCrate", [] { return std::make_unique<ReentrantCrate>(); });
+        ObjectReferenceHooks hooks;
+        hooks.localIdentifierToInstanceID = &ResolveForLoading;
+        SetObjectReferenceHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        ReentrantCrate::s_OnRead = nullptr;
+        SetObjectReferenceHooks(nullptr);
+        CleanupPersistentManager();
+    }
+
+    PersistentManager& Manager() { return GetPersistentManager(); }
+
+    // Crates at path IDs 1..count; each one after the first refers to the one before it.
+    // ghostAt adds an object of an unregistered class at that path ID.
+    std::string WriteCrates(const std::string& name, int count, int64_t ghostAt = 0)
+    {
+        SerializedFileWriter writer;
+        for (int i = 1; i <= count; ++i)
+        {
+            Crate crate;
+            FillCrate(crate, i);
+            if (i > 1)
+            {
+                writer.MapReference(500 + i - 1, LocalIdentifier{0, i - 1});
+                crate.m_Next = PPtr<Crate>(500 + i - 1);
+            }
+            EXPECT_TRUE(writer.AddObject(i, Crate::kClassID, crate)) << writer.GetError();
+        }
+        if (ghostAt != 0)
+        {
+            Crate ghost;
+            EXPECT_TRUE(writer.AddObject(ghostAt, kGhostClassID, ghost)) << writer.GetError();
+        }
+        std::string path = m_Folder.Path(name);
+        EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        return path;
+    }
+
+    std::string WriteReentrant(const std::string& name)
+    {
+        SerializedFileWriter writer;
+        ReentrantCrate object;
+        object.m_Before = 7;
+        object.m_After = 9;
+        EXPECT_TRUE(writer.AddObject(1, ReentrantCrate::kClassID, object)) << writer.GetError();
+        Crate crate;
+        FillCrate(crate, 2);
+        EXPECT_TRUE(writer.AddObject(2, Crate::kClassID, crate)) << writer.GetError();
+        std::string path = m_Folder.Path(name);
+        EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        return path;
+    }
+
+    Crate* Live(int32_t instanceID) { return static_cast<Crate*>(m_Model.FindObject(instanceID)); }
+
+    FakeObjectModel m_Model;
+    TemporaryFolder m_Folder;
+};
+
+struct ThreadedStreamLoad
+{
+    std::string path;
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> instanceIDs;
+    LoadProgress progress;
+    bool failed = true;
+
+    static void* Run(void* userData)
+    {
+        auto* load = static_cast<ThreadedStreamLoad*>(userData);
+        PersistentManager& manager = GetPersistentManager();
+        manager.Lock();
+        load->failed = manager.LoadStreamThreaded(load->path, load->pathIDs, load->instanceIDs, -1, false, load->progress);
+        manager.Unlock();
+        return nullptr;
+    }
+};
+}
+
+TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombstones)
+{
+    ActivationQueue queue;
+    EXPECT_EQ(queue.BucketCount(), 32u);
+    for (int32_t id = 2; id <= 32; id += 2)
+        queue.Insert(ActivationEntry{id, nullptr, true, false});
+    EXPECT_EQ(queue.Size(), 16u);
+    EXPECT_EQ(queue.BucketCount(), 32u) << "half full is allowed";
+    queue.Insert(ActivationEntry{34, nullptr, true, false});
+    EXPECT_EQ(queue.BucketCount(), 64u);
+
+    // 17 of 64 in use; erasing down to 12 (below a fifth) halves the table.
+    for (int32_t id = 2; id <= 10; id += 2)
+        EXPECT_TRUE(queue.Erase(id));
+    EXPECT_EQ(queue.Size(), 12u);
+    EXPECT_EQ(queue.BucketCount(), 32u);
+    EXPECT_FALSE(queue.Erase(2));
+    for (int32_t id = 12; id <= 34; id += 2)
+        ASSERT_NE(queue.Find(id), nullptr) << id;
+
+    // Many insertions and erasures leave every survivor reachable and iteration in bucket order.
+    std::set<int32_t> alive;
+    for (int32_t id = 1000; id < 3000; ++id)
+    {
+        queue.Insert(ActivationEntry{id, nullptr, false, false});
+        alive.insert(id);
+        if (id % 3 == 0)
+        {
+            queue.Erase(id - 1);
+            alive.erase(id - 1);
+        }
+    }
+    for (int32_t id = 12; id <= 34; id += 2)
+        alive.insert(id);
+    EXPECT_EQ(queue.Size(), alive.size());
+    std::set<int32_t> walked;
+    queue.ForEach([&](ActivationEntry& entry) { walked.insert(entry.instanceID); });
+    EXPECT_EQ(walked, alive);
+    for (int32_t id : alive)
+        ASSERT_NE(queue.Find(id), nullptr) << id;
+    EXPECT_EQ(queue.Find(-1), nullptr);
+    EXPECT_EQ(queue.Insert(ActivationEntry{-2, nullptr, false, false}), nullptr);
+
+    queue.Clear();
+    EXPECT_EQ(queue.BucketCount(), 32u);
+    EXPECT_TRUE(queue.Empty());
+
+    // A single key sits in its home bucket, so the walk order follows the hash.
+    ActivationQueue ordered;
+    std::vector<std::pair<uint32_t, int32_t>> expected;
+    for (int32_t id : {10002, 10004, 10006, 10008})
+    {
+        ordered.Insert(ActivationEntry{id, nullptr, false, false});
+        expected.push_back({ActivationQueue::HashKey(id) & 31u, id});
+    }
+    std::vector<int32_t> order;
+    ordered.ForEach([&](ActivationEntry& entry) { order.push_back(entry.instanceID); });
+    std::sort(expected.begin(), expected.end());
+    if (std::adjacent_find(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first == b.first; }) ==
+        expected.end())
+    {
+        std::vector<int32_t> byBucket;
+        for (auto& pair : expected)
+            byBucket.push_back(pair.second);
+        EXPECT_EQ(order, byBucket);
+    }
+}
+
+TEST(ActivationQueueTest, HashIsTheThirtyTwoBitIntegerMix)
+{
+    // Reference values of the mix, computed outside the engine from its six steps.
+    EXPECT_EQ(ActivationQueue::HashKey(0), 0x6b4ed927u);
+    EXPECT_EQ(ActivationQueue::HashKey(1), 0xb48681b6u);
+    EXPECT_EQ(ActivationQueue::HashKey(10002), 0x3ebe7d8bu);
+}
+
+TEST_F(PersistentManagerLoadingTest, StreamReadOnAnotherThreadIsIntegratedOnTheMainThread)
+{
+    ThreadedStreamLoad load;
+    load.path = WriteCrates("level.assets", 3);
+    int reads = 0;
+    load.progress.userData = &reads;
+    load.progress.callback = &CountObject;
+
+    Thread thread;
+    thread.StartThread(&ThreadedStreamLoad::Run, &load);
+    thread.Join(false);
+
+    ASSERT_FALSE(load.failed);
+    EXPECT_EQ(load.pathIDs, (std::vector<int64_t>{1, 2, 3}));
+    ASSERT_EQ(load.instanceIDs.size(), 3u);
+    EXPECT_EQ(load.progress.total, 3.0f);
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(m_Model.m_LoadingThreadSteps.size(), 3u);
+    EXPECT_EQ(Manager().QueuedObjectCount(), 3u);
+    EXPECT_TRUE(m_Model.m_PostLoads.empty()) << "nothing integrates on the reading thread";
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        int32_t id = load.instanceIDs[i];
+        EXPECT_EQ(Live(id), nullptr) << "not visible before integration";
+        Manager().GetIntegrationMutex().Lock();
+        PersistentObject* object = Manager().IntegrateQueuedObject(id);
+        ASSERT_NE(object, nullptr);
+        EXPECT_TRUE(Manager().GetIntegrationMutex().TryLock()) << "the mutex was released";
+        Manager().GetIntegrationMutex().Unlock();
+        EXPECT_EQ(Live(id), object);
+        EXPECT_TRUE(object->IsPersistent());
+        EXPECT_EQ(m_Model.m_PostLoads.back(), (FakeObjectModel::PostLoadCall{id, 3}));
+
+        Crate expected;
+        FillCrate(expected, int(i) + 1);
+        Crate& crate = *static_cast<Crate*>(object);
+        EXPECT_EQ(crate.m_Name, expected.m_Name);
+        EXPECT_EQ(crate.m_Samples, expected.m_Samples);
+        EXPECT_EQ(crate.m_Next.GetInstanceID(), i == 0 ? 0 : load.instanceIDs[i - 1]);
+    }
+    EXPECT_EQ(Manager().QueuedObjectCount(), 0u);
+
+    // An entry already integrated, or never queued, gives null and still releases the mutex.
+    Manager().GetIntegrationMutex().Lock();
+    EXPECT_EQ(Manager().IntegrateQueuedObject(load.instanceIDs[0]), nullptr);
+    EXPECT_TRUE(Manager().GetIntegrationMutex().TryLock());
+    Manager().GetIntegrationMutex().Unlock();
+}
+
+TEST_F(PersistentManagerLoadingTest, LoadingFromInsideAReadReportsRecursionAndTheReadGoesOn)
+{
+    std::string path = WriteReentrant("reentrant.assets");
+    int32_t reentrant = Manager().PathAndPathIDToInstanceID(path, 1);
+    int32_t other = Manager().PathAndPathIDToInstanceID(path, 2);
+    PersistentObject* inner = reinterpret_cast<PersistentObject*>(1);
+    ReentrantCrate::s_OnRead = [&] { inner = Manager().LoadObject(other); };
+
+    LogCapture log;
+    PersistentObject* object = Manager().LoadObject(reentrant);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(inner, nullptr);
+    EXPECT_EQ(log.Count("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                        "(Constructors of C# classes may not load objects either eg. EditorGUIUtility.TextContent "
+                        "should be moved to OnEnable. See stacktrace.)"),
+              1u);
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_EQ(log.Entries()[0].mode, kLogModeError);
+    auto& loaded = *static_cast<ReentrantCrate*>(object);
+    EXPECT_EQ(loaded.m_Before, 7);
+    EXPECT_EQ(loaded.m_After, 9) << "the read in progress finished";
+    EXPECT_EQ(m_Model.FindObject(reentrant), object);
+    EXPECT_EQ(m_Model.m_PostLoads, (std::vector<FakeObjectModel::PostLoadCall>{{reentrant, 3}}));
+
+    // Outside a read the same call loads.
+    ReentrantCrate::s_OnRead = nullptr;
+    EXPECT_NE(Manager().LoadObject(other), nullptr);
+    EXPECT_EQ(log.Entries().size(), 1u);
+}
+
+TEST_F(PersistentManagerLoadingTest, BatchSkipsWhatIsInMemoryOrQueuedButCountsIt)
+{
+    std::string path = WriteCrates("batch.assets", 3, /*ghostAt*/ 4);
+    int32_t ids[4];
+    for (int i = 0; i < 4; ++i)
+        ids[i] = Manager().PathAndPathIDToInstanceID(path, i + 1);
+
+    ASSERT_NE(Manager().LoadObject(ids[0]), nullptr);
+    int reads = 0;
+    LoadProgress first;
+    first.total = 1;
+    first.userData = &reads;
+    first.callback = &CountObject;
+    Manager().Lock();
+    Manager().LoadObjectsThreaded(&ids[1], 1, first);
+    Manager().Unlock();
+    EXPECT_EQ(reads, 1);
+    EXPECT_NE(Manager().FindQueuedObject(ids[1]), nullptr);
+    size_t produced = m_Model.ProducedCount();
+
+    float output = -1;
+    LoadProgress again;
+    again.output = &output;
+    again.maximum = 0.9f;
+    again.total = 2;
+    again.userData = &reads;
+    again.callback = &CountObject;
+    reads = 0;
+    Manager().Lock();
+    Manager().LoadObjectsThreaded(ids, 2, again);
+    Manager().Unlock();
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(m_Model.ProducedCount(), produced);
+    EXPECT_EQ(again.done, 2.0f);
+    EXPECT_FLOAT_EQ(output, 0.9f);
+
+    // An unproducible class is reported and the batch goes on; a total of 0 reads 1.0 throughout.
+    LogCapture log;
+    ProgressTrace trace;
+    LoadProgress ghost;
+    ghost.output = &trace.value;
+    ghost.userData = &trace;
+    ghost.callback = &TraceProgress;
+    int32_t batch[2] = {ids[3], ids[2]};
+    Manager().Lock();
+    Manager().LoadObjectsThreaded(batch, 2, ghost);
+    Manager().Unlock();
+    EXPECT_EQ(log.Count("Could not produce class with ID 1004"), 1u);
+    EXPECT_EQ(trace.seen, std::vector<float>{1.0f});
+    EXPECT_EQ(trace.value, 1.0f);
+    EXPECT_NE(Manager().FindQueuedObject(ids[2]), nullptr);
+    EXPECT_EQ(Manager().FindQueuedObject(ids[3]), nullptr);
+
+    LoadProgress none;
+    Manager().LoadObjectsThreaded(ids, 0, none);
+    EXPECT_EQ(none.done, 0.0f);
+}
+
+TEST_F(PersistentManagerLoadingTest, ProgressClimbsInStepsToTheMaximum)
+{
+    std::string path = WriteCrates("ten.assets", 10);
+    ProgressTrace trace;
+    LoadProgress progress;
+    progress.output = &trace.value;
+    progress.maximum = 0.9f;
+    progress.userData = &trace;
+    progress.callback = &TraceProgress;
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> ids;
+    Manager().Lock();
+    EXPECT_FALSE(Manager().LoadStreamThreaded(path, pathIDs, ids, -1, false, progress));
+    Manager().Unlock();
+    ASSERT_EQ(trace.seen.size(), 10u);
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ(trace.seen[i], 0.09f * float(i + 1)) << i;
+}
+
+TEST_F(PersistentManagerLoadingTest, SynchronousLoadIntegratesOneReadyEntryOrReadsAndAwakesEverything)
+{
+    std::string path = WriteCrates("sync.assets", 3);
+    int32_t ids[3];
+    for (int i = 0; i < 3; ++i)
+        ids[i] = Manager().PathAndPathIDToInstanceID(path, i + 1);
+
+    LoadProgress progress;
+    progress.total = 2;
+    Manager().Lock();
+    Manager().LoadObjectsThreaded(ids, 2, progress);
+    Manager().Unlock();
+    ASSERT_EQ(Manager().QueuedObjectCount(), 2u);
+
+    // A complete entry: that one object only.
+    EXPECT_NE(Manager().LoadObject(ids[1]), nullptr);
+    EXPECT_EQ(m_Model.m_PostLoads, (std::vector<FakeObjectModel::PostLoadCall>{{ids[1], 3}}));
+    EXPECT_EQ(Manager().QueuedObjectCount(), 1u);
+
+    // A produced-only object is given at once, unread; the next synchronous load reads and awakes it
+    // together with everything else waiting.
+    int32_t third = ids[2];
+    PersistentObject* unread = Manager().GetOrProduceUnread(third);
+    ASSERT_NE(unread, nullptr);
+    EXPECT_EQ(static_cast<Crate*>(unread)->m_Name, "");
+    EXPECT_EQ(Manager().GetOrProduceUnread(third), unread);
+    EXPECT_EQ(Manager().FindQueuedObject(third), unread);
+
+    Manager().MakeObjectUnpersistent(ids[0], 0); // its ID no longer names a stored object
+    int32_t fresh = Manager().PathAndPathIDToInstanceID(path, 1);
+    m_Model.m_PostLoads.clear();
+    PersistentObject* loaded = Manager().LoadObject(fresh);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Manager().QueuedObjectCount(), 0u);
+    EXPECT_EQ(static_cast<Crate*>(unread)->m_Count, 1003);
+    EXPECT_EQ(m_Model.FindObject(third), unread);
+    EXPECT_NE(m_Model.FindObject(ids[0]), nullptr) << "the object still queued under the forgotten ID is awoken too";
+    std::set<int32_t> awoken;
+    for (auto& call : m_Model.m_PostLoads)
+        awoken.insert(call.instanceID);
+    EXPECT_EQ(awoken, (std::set<int32_t>{fresh, ids[0], third}));
+
+    // Unknown IDs and IDs without a stream give null silently.
+    LogCapture log;
+    EXPECT_EQ(Manager().LoadObject(123456), nullptr);
+    EXPECT_EQ(Manager().LoadObject(Manager().PathAndPathIDToInstanceID(m_Folder.Path("missing.assets"), 1)), nullptr);
+    EXPECT_EQ(Manager().GetOrProduceUnread(123456), nullptr);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(PersistentManagerLoadingTest, RereadRestoresStoredFieldsAndRefusesUnstoredObjects)
+{
+    std::string path = WriteCrates("reread.assets", 2);
+    int32_t id = Manager().PathAndPathIDToInstanceID(path, 2);
+    auto* crate = static_cast<Crate*>(Manager().LoadObject(id));
+    ASSERT_NE(crate, nullptr);
+    crate->m_Name = "changed";
+    m_Model.m_PostLoads.clear();
+    EXPECT_TRUE(Manager().RereadObject(*crate, id));
+    Crate expected;
+    FillCrate(expected, 2);
+    EXPECT_EQ(crate->m_Name, expected.m_Name);
+    EXPECT_EQ(m_Model.m_PostLoads, (std::vector<FakeObjectModel::PostLoadCall>{{id, 3}}));
+
+    LogCapture log;
+    Manager().MakeObjectUnpersistent(id, 1);
+    EXPECT_FALSE(Manager().RereadObject(*crate, id));
+    EXPECT_EQ(log.Count("Trying to reload asset from disk that is not stored on disk"), 1u);
+
+    int32_t gone = Manager().PathAndPathIDToInstanceID(m_Folder.Path("gone.assets"), 1);
+    EXPECT_FALSE(Manager().RereadObject(*crate, gone));
+    EXPECT_EQ(log.Count("Trying to reload asset but can't find object on disk"), 1u);
+}
+
+TEST_F(PersistentManagerLoadingTest, StreamLoadWithPreallocationMakesSceneObjectsAndSkipsDestroyed)
+{
+    std::string shared = WriteCrates("shared.assets", 3);
+    int32_t destroyed = Manager().PathAndPathIDToInstanceID(shared, 2);
+    Manager().MakeObjectUnpersistent(destroyed, 1);
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> ids;
+    LoadProgress progress;
+    Manager().Lock();
+    EXPECT_FALSE(Manager().LoadStreamThreaded(shared, pathIDs, ids, -1, false, progress));
+    Manager().Unlock();
+    EXPECT_EQ(pathIDs, (std::vector<int64_t>{1, 3}));
+    EXPECT_EQ(m_Model.ProducedCount(), 2u);
+    EXPECT_EQ(Manager().FindQueuedObject(destroyed), nullptr);
+
+    std::string level = WriteCrates("level", 4);
+    int32_t highest = Manager().GetRemapper().GetHighestInstanceID();
+    std::vector<int64_t> scenePathIDs{1, 2, 4};
+    std::vector<int32_t> sceneIDs;
+    LoadProgress sceneProgress;
+    sceneProgress.total = 3;
+    Manager().Lock();
+    EXPECT_FALSE(Manager().LoadStreamThreaded(level, scenePathIDs, sceneIDs, 3, true, sceneProgress));
+    Manager().Unlock();
+    int32_t newHighest = Manager().GetRemapper().GetHighestInstanceID();
+    ASSERT_EQ(sceneIDs.size(), 3u);
+    for (int32_t id : sceneIDs)
+    {
+        EXPECT_GT(id, highest);
+        EXPECT_LE(id, newHighest);
+        PersistentObject* object = Manager().FindQueuedObject(id);
+        ASSERT_NE(object, nullptr);
+        EXPECT_FALSE(object->IsPersistent());
+    }
+    EXPECT_EQ(Manager().GetRemapper().GetPreallocatedBase(), Manager().GetRemapper().GetPreallocatedEnd())
+        << "the range is cleared afterwards";
+
+    // A stream that cannot be opened answers failed and queues nothing.
+    std::vector<int64_t> none;
+    std::vector<int32_t> noIDs;
+    size_t queued = Manager().QueuedObjectCount();
+    Manager().Lock();
+    EXPECT_TRUE(Manager().LoadStreamThreaded(m_Folder.Path("absent"), none, noIDs, -1, false, progress));
+    Manager().Unlock();
+    EXPECT_EQ(Manager().QueuedObjectCount(), queued);
+
+    // Hand the rest over: table-order IDs for the integration queue, or straight to an awake queue.
+    std::vector<int32_t> pushed;
+    Manager().PushQueuedIDs([](int32_t id, void* out) { static_cast<std::vector<int32_t>*>(out)->push_back(id); },
+                            &pushed);
+    EXPECT_EQ(pushed.size(), Manager().QueuedObjectCount());
+    std::vector<PersistentObjectModel::LoadedObject> taken;
+    Manager().TakeQueuedForAwake(sceneIDs.data(), sceneIDs.size(), taken);
+    EXPECT_EQ(taken.size(), 3u);
+    EXPECT_EQ(Manager().QueuedObjectCount(), 2u);
+    Manager().AwakeAllQueued();
+    EXPECT_EQ(Manager().QueuedObjectCount(), 0u);
+    EXPECT_EQ(m_Model.m_PostLoads.size(), 2u);
+    m_Model.AwakeLoadedObjects(taken.data(), taken.size());
+    for (int32_t id : sceneIDs)
+        EXPECT_NE(m_Model.FindObject(id), nullptr);
+}
