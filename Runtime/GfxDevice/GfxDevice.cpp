@@ -122,7 +122,7 @@ void GfxDevice::SetLightmapScaleOffset(const Vector4f& scaleOffset)
 
 namespace
 {
-GpuProgramSourceSplitter g_SourceSplitter = nullptr;
+GpuProgramSourceSplitter g_SourceSplitter = &CreateGpuProgramFromSource;
 GraphicsResourceReloaders g_ResourceReloaders;
 
 void RunReloader(void (*reloader)(), const char* what)
@@ -134,17 +134,15 @@ void RunReloader(void (*reloader)(), const char* what)
 }
 }
 
-void SetGpuProgramSourceSplitter(GpuProgramSourceSplitter splitter) { g_SourceSplitter = splitter; }
+void SetGpuProgramSourceSplitter(GpuProgramSourceSplitter splitter)
+{
+    g_SourceSplitter = splitter != nullptr ? splitter : &CreateGpuProgramFromSource;
+}
 
 void SetGraphicsResourceReloaders(const GraphicsResourceReloaders& reloaders) { g_ResourceReloaders = reloaders; }
 
 GpuProgram* GfxDevice::BuildGpuProgramFromSource(const char* source, size_t length, GpuProgramCreationRecord& output)
 {
-    if (g_SourceSplitter == nullptr)
-    {
-        ErrorString("GpuProgram creation error: no program source splitter is installed");
-        return nullptr;
-    }
     return g_SourceSplitter(std::string_view(source != nullptr ? source : "", source != nullptr ? length : 0), output);
 }
 

@@ -26,7 +26,8 @@ void SetDynamicVBODeleter(DynamicVBODeleter deleter);
 
 // The program source splitter: picks the section of a compiled program text that the executing
 // device can use and builds its program, filling the creation record. BuildGpuProgramFromSource
-// hands every source to it.
+// hands every source to CreateGpuProgramFromSource, or to a splitter installed here (null puts
+// CreateGpuProgramFromSource back).
 struct GpuProgramCreationRecord;
 using GpuProgramSourceSplitter = GpuProgram* (*)(std::string_view text, GpuProgramCreationRecord& output);
 void SetGpuProgramSourceSplitter(GpuProgramSourceSplitter splitter);
@@ -202,7 +203,7 @@ public:
     virtual void ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
                                            int colorSpace) = 0;
     virtual void ApplyPropertyBlock(const MaterialPropertyBlock& block) = 0;
-    // Forwards to the program source splitter; null (reported) when none is installed.
+    // Forwards to the program source splitter.
     virtual GpuProgram* BuildGpuProgramFromSource(const char* source, size_t length, GpuProgramCreationRecord& output);
     virtual void SetShadersMainThread(const GpuProgramStageBinding stages[kShaderStageCount], const PropertySheet* sheet,
                                       const PropertySheet* secondSheet) = 0;

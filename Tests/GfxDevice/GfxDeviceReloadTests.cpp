@@ -12,6 +12,8 @@ namespace
 {
 class MarkerProgram : public GpuProgram
 {
+public:
+    void ApplyParameters(const GpuProgramParameters&, const uint8_t*) override {}
 };
 
 struct SplitterCall
@@ -34,13 +36,12 @@ GpuProgram* RecordingSplitter(std::string_view text, GpuProgramCreationRecord& o
 TEST(GfxDeviceBase, ProgramSourcesGoToTheSplitterWithTheCreationRecord)
 {
     NullGfxDevice device;
-    // The device only hands the record on; it never looks inside.
-    alignas(16) unsigned char recordStorage[64] = {};
-    GpuProgramCreationRecord& record = *reinterpret_cast<GpuProgramCreationRecord*>(recordStorage);
+    GpuProgramCreationRecord record;
     {
+        // Nothing installed: the engine's own splitter answers (it reports an empty text).
         LogCapture log;
-        EXPECT_EQ(device.BuildGpuProgramFromSource("!!GLES3 void main(){}", 21, record), nullptr);
-        EXPECT_TRUE(log.Contains("no program source splitter")) << "a missing splitter is reported";
+        EXPECT_EQ(device.BuildGpuProgramFromSource("", 0, record), nullptr);
+        EXPECT_TRUE(log.Contains("GpuProgram creation error: empty shader string"));
     }
 
     MarkerProgram program;
@@ -56,6 +57,10 @@ TEST(GfxDeviceBase, ProgramSourcesGoToTheSplitterWithTheCreationRecord)
     EXPECT_EQ(g_SplitterCall.calls, 2);
     SetGpuProgramSourceSplitter(nullptr);
     g_SplitterResult = nullptr;
+
+    LogCapture log;
+    EXPECT_EQ(device.BuildGpuProgramFromSource("", 0, record), nullptr);
+    EXPECT_TRUE(log.Contains("GpuProgram creation error: empty shader string")) << "null puts the engine's splitter back";
 }
 
 std::vector<std::string> g_Reloads;
