@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Runtime/Core/NativePluginTable.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
@@ -11,7 +12,6 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Misc/NativePluginTable.h"
 
 // Types of other areas that only pass through the device.
 class GpuProgram;
