@@ -78,7 +78,7 @@ TEST(ArchiveFileSystem, TooLongTargetsAreRefused)
 
 TEST(ArchiveFileSystem, RedirectsIntoTheArchiveSpaceAreRefused)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "kept", "kept");
     AssetBundleFileSystem& archive = GetArchiveFileSystem();
     archive.AddRedirect("archive:/kept", dir / "kept");
