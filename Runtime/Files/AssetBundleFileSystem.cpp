@@ -48,6 +48,14 @@ void AssetBundleFileSystem::AddRedirect(const std::string& archivePath, const st
                                    archivePath.c_str(), targetPath.size(), kMaxPathLength));
         return;
     }
+    // Archive names come from data. A target inside the archive space would be resolved by this
+    // handler again, and a cycle of such redirects would never end.
+    if (IsHandled(targetPath.c_str()))
+    {
+        ErrorString(FormatToString("The archive name '%s' cannot be redirected to the archive path '%s'.",
+                                   archivePath.c_str(), targetPath.c_str()));
+        return;
+    }
     bool mount = false;
     {
         Mutex::AutoLock lock(m_Mutex);
@@ -90,6 +98,12 @@ void AssetBundleFileSystem::InitEntry(FileEntry& entry)
         if (!entry.SetPathText(target.c_str()))
             return;
         handler = GetFileSystem().HandlerForPath(entry.m_Path);
+        if (handler == this)
+        {
+            // Only a handler mounted over this one could lead back here; never resolve in a loop.
+            ErrorString(FormatToString("The archive redirect to '%s' leads back into the archive space.", entry.m_Path));
+            handler = GetFileSystem().GetLocalFileSystem();
+        }
     }
     else
     {

@@ -17,7 +17,8 @@ public:
     AssetBundleFileSystem();
     ~AssetBundleFileSystem() override;
 
-    // Mounts this handler the first time; replaces an earlier target of the same name.
+    // Mounts this handler the first time; replaces an earlier target of the same name. A target
+    // that is itself an archive path is reported and refused (the earlier target stays).
     void AddRedirect(const std::string& archivePath, const std::string& targetPath);
     // The name of an archive path: without the prefix and its following '/'.
     std::string NameOfPath(const char* path) const;

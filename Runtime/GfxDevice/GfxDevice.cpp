@@ -120,10 +120,40 @@ void GfxDevice::SetLightmapScaleOffset(const Vector4f& scaleOffset)
     matrix[13] = scaleOffset.w;
 }
 
-GpuProgram* GfxDevice::BuildGpuProgramFromSource(const char*, size_t)
+namespace
 {
-    // No program source splitter is linked into this device yet: programs are absent.
-    return nullptr;
+GpuProgramSourceSplitter g_SourceSplitter = &CreateGpuProgramFromSource;
+GraphicsResourceReloaders g_ResourceReloaders;
+
+void RunReloader(void (*reloader)(), const char* what)
+{
+    if (reloader != nullptr)
+        reloader();
+    else
+        ErrorString(FormatToString("GfxDevice: cannot reload %s after a context loss: nothing is installed to do it.", what));
+}
+}
+
+void SetGpuProgramSourceSplitter(GpuProgramSourceSplitter splitter)
+{
+    g_SourceSplitter = splitter != nullptr ? splitter : &CreateGpuProgramFromSource;
+}
+
+void SetGraphicsResourceReloaders(const GraphicsResourceReloaders& reloaders) { g_ResourceReloaders = reloaders; }
+
+GpuProgram* GfxDevice::BuildGpuProgramFromSource(const char* source, size_t length, GpuProgramCreationRecord& output)
+{
+    return g_SourceSplitter(std::string_view(source != nullptr ? source : "", source != nullptr ? length : 0), output);
+}
+
+void GfxDevice::ReloadGraphicsResources(uint32_t flags)
+{
+    if ((flags & kReloadTextures) != 0)
+        RunReloader(g_ResourceReloaders.reuploadAllTextures, "textures");
+    if ((flags & kReloadShaders) != 0)
+        RunReloader(g_ResourceReloaders.reloadAllShaders, "shaders");
+    if ((flags & kReloadRenderTextures) != 0)
+        RunReloader(g_ResourceReloaders.recreateAllRenderTextures, "render textures");
 }
 
 void GfxDevice::DeleteGpuProgram(GpuProgram* program) { delete program; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Core/NativePluginTable.h"
@@ -22,6 +23,32 @@ class DynamicVBO;
 // device leaves the object to its creator.
 using DynamicVBODeleter = void (*)(DynamicVBO* vbo);
 void SetDynamicVBODeleter(DynamicVBODeleter deleter);
+
+// The program source splitter: picks the section of a compiled program text that the executing
+// device can use and builds its program, filling the creation record. BuildGpuProgramFromSource
+// hands every source to CreateGpuProgramFromSource, or to a splitter installed here (null puts
+// CreateGpuProgramFromSource back).
+struct GpuProgramCreationRecord;
+using GpuProgramSourceSplitter = GpuProgram* (*)(std::string_view text, GpuProgramCreationRecord& output);
+void SetGpuProgramSourceSplitter(GpuProgramSourceSplitter splitter);
+
+// What ReloadGraphicsResources asks of the texture and shader areas after a context loss; each
+// area installs its own entry.
+struct GraphicsResourceReloaders
+{
+    void (*reuploadAllTextures)() = nullptr;       // every texture object sends its pixels again
+    void (*reloadAllShaders)() = nullptr;          // every shader is built again
+    void (*recreateAllRenderTextures)() = nullptr; // no render texture active, every one recreated
+};
+void SetGraphicsResourceReloaders(const GraphicsResourceReloaders& reloaders);
+
+enum GraphicsResourceReloadFlags : uint32_t
+{
+    kReloadRenderTextures = 1 << 0,
+    kReloadShaders = 1 << 1,
+    kReloadTextures = 1 << 2,
+    kReloadAllGraphicsResources = 7,
+};
 class ThreadSharedObject;
 class PropertySheet;
 class MaterialPropertyBlock;
@@ -176,7 +203,8 @@ public:
     virtual void ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
                                            int colorSpace) = 0;
     virtual void ApplyPropertyBlock(const MaterialPropertyBlock& block) = 0;
-    virtual GpuProgram* BuildGpuProgramFromSource(const char* source, size_t length);
+    // Forwards to the program source splitter.
+    virtual GpuProgram* BuildGpuProgramFromSource(const char* source, size_t length, GpuProgramCreationRecord& output);
     virtual void SetShadersMainThread(const GpuProgramStageBinding stages[kShaderStageCount], const PropertySheet* sheet,
                                       const PropertySheet* secondSheet) = 0;
     virtual bool IsProgramStageBound(int shaderStage) const = 0;
@@ -392,6 +420,9 @@ public:
     const GfxBufferList& GetVertexBufferList() const { return m_VertexBuffers; }
     // Back ends call this from their destructors while their buffer operations still work.
     void ReleaseHelperBuffers();
+    // After a context loss: textures uploaded again (kReloadTextures), then shaders rebuilt
+    // (kReloadShaders), then render textures recreated (kReloadRenderTextures).
+    void ReloadGraphicsResources(uint32_t flags);
 
     // State the base keeps for every back end.
     BuiltinParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }

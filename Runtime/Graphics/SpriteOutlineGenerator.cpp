@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/Internal/OutlineGeometry.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
@@ -261,6 +262,14 @@ void TriangulateOutlines(const std::vector<OutlinePath>& paths, std::vector<Vect
     for (const OutlinePath& path : paths)
     {
         std::vector<OutlinePoint> points = path.GetPoints();
+        for (const OutlinePoint& point : points)
+        {
+            if (!std::isfinite(point.x) || !std::isfinite(point.y))
+            {
+                ErrorString("TriangulateOutlines: an outline point has a coordinate that is not a finite number; no triangles were made.");
+                return;
+            }
+        }
         RemoveCollinearPoints(points);
         if (!points.empty())
             tessellator.AddContour(&points[0].x, static_cast<int>(points.size()), sizeof(OutlinePoint));

@@ -5,15 +5,28 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Memory/Allocation.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
 {
 // Shared by every queue. Nodes on them stay allocated while any queue exists, because a thread that
-// lost a race on a stack may still read a node's link after another thread has taken it.
+// lost a race on a stack may still read a node's link after another thread has taken it, and a fence
+// kept by a queue's user still reads its group's version.
 AtomicStack g_FreeGroupNodes;
 AtomicStack g_FreeJobs;
-std::atomic<int> g_LiveQueues{0};
+// Queue nodes without a group: the dummy nodes of queues that shut down. Nodes move between queues
+// (a dequeue hands back the old head), so a dummy may still be read by another queue's consumer.
+AtomicStack g_SpareQueueNodes;
+
+// Guards the count of live queues, so that a queue being created cannot pop from the free stacks
+// while the last queue to shut down empties them.
+Mutex& QueueLifetimeLock()
+{
+    static Mutex lock;
+    return lock;
+}
+int g_LiveQueues = 0;
 
 // The jobs this thread is running, innermost first, to catch a wait that could never end.
 struct RunningJob
@@ -26,6 +39,8 @@ thread_local RunningJob* t_RunningJobs = nullptr;
 
 AtomicQueueNode* AllocateQueueNode()
 {
+    if (AtomicNode* spare = g_SpareQueueNodes.Pop())
+        return static_cast<AtomicQueueNode*>(spare);
     void* memory = AllocateWithLabel(sizeof(AtomicQueueNode), kMemThread, 16, "", __LINE__);
     return new (memory) AtomicQueueNode();
 }
@@ -64,9 +79,8 @@ bool IsWaitFromInsideGroup(JobGroup* group, uint32_t fenceVersion)
     }
     return false;
 }
-}
 
-void ReleaseFreeJobMemory()
+void ReleaseFreeStacks()
 {
     for (AtomicNode* node = g_FreeGroupNodes.PopAll(); node != nullptr;)
     {
@@ -85,12 +99,29 @@ void ReleaseFreeJobMemory()
         FreeWithLabel(job, kMemThread);
         node = next;
     }
+    for (AtomicNode* node = g_SpareQueueNodes.PopAll(); node != nullptr;)
+    {
+        AtomicNode* next = node->Next();
+        FreeQueueNode(static_cast<AtomicQueueNode*>(node));
+        node = next;
+    }
+}
+}
+
+void ReleaseFreeJobMemory()
+{
+    Mutex::AutoLock lock(QueueLifetimeLock());
+    if (g_LiveQueues == 0)
+        ReleaseFreeStacks();
 }
 
 JobQueue::JobQueue(int32_t workerCount, int firstProcessor, const char* threadName)
     : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Semaphore(workerCount < 0 ? 0 : workerCount)
 {
-    g_LiveQueues.fetch_add(1);
+    {
+        Mutex::AutoLock lock(QueueLifetimeLock());
+        ++g_LiveQueues;
+    }
     void* queueMemory = AllocateWithLabel(sizeof(AtomicQueue), kMemThread, 16, "", __LINE__);
     m_GroupQueue = new (queueMemory) AtomicQueue(AllocateQueueNode());
     if (m_WorkerCount == 0)
@@ -127,35 +158,23 @@ void JobQueue::Shutdown(int quitMode)
         FreeWithLabel(m_Workers, kMemThread);
     m_Workers = nullptr;
 
-    DrainGroupQueue();
+    // The workers are gone, but jobs may be left on the ready stack (pushed at once, or the rest of a
+    // claimed group) and groups in the group queue. Their fences would never finish and their
+    // completions (which may own memory, as a fence list does) would never run: run them here.
+    while (ExecuteOneJob())
+    {
+    }
+
     // Another queue may still be popping from the shared free stacks; only the last one empties them.
-    if (g_LiveQueues.fetch_sub(1) == 1)
-        ReleaseFreeJobMemory();
-    FreeQueueNode(m_GroupQueue->Destroy());
+    g_SpareQueueNodes.Push(m_GroupQueue->Destroy());
+    {
+        Mutex::AutoLock lock(QueueLifetimeLock());
+        if (--g_LiveQueues == 0)
+            ReleaseFreeStacks();
+    }
     m_GroupQueue->~AtomicQueue();
     FreeWithLabel(m_GroupQueue, kMemThread);
     m_GroupQueue = nullptr;
-}
-
-void JobQueue::DrainGroupQueue()
-{
-    // Groups still queued here were either finished by a thread that completed their fence (only the
-    // node is left to recycle) or never started; the latter are dropped, and their fences read finished.
-    while (AtomicQueueNode* node = m_GroupQueue->Dequeue())
-    {
-        JobGroup* group = GroupOfNode(node);
-        group->node = node;
-        TaggedPointer word = AtomicLoadTagged(&group->word);
-        if (word.pointer != nullptr &&
-            AtomicCompareExchangeTagged(&group->word, word, TaggedPointer{nullptr, word.tag + 2}))
-        {
-            g_FreeJobs.PushAll(static_cast<JobNode*>(word.pointer), group->lastJob);
-            group->remaining.store(0, std::memory_order_release);
-            RecycleGroup(group);
-            continue;
-        }
-        ReleaseQueuedNode(group);
-    }
 }
 
 void JobQueue::SetWorkerPriority(int priorityCode)

@@ -15,6 +15,8 @@ enum JobQueueQuitMode
     kJobQueueQuitNow = 1,      // workers leave at their next check
     kJobQueueQuitWhenIdle = 2, // workers leave when they find no work
 };
+// Either way, the thread that shuts the queue down then runs whatever work is left, so that every
+// submitted job runs once and every fence of the queue reads finished afterwards.
 
 // A pool of worker threads running groups of jobs, lock-free. Groups wait in the group queue in
 // submission order; claimed groups put their jobs on the ready stack, which any thread may run from.
@@ -62,7 +64,6 @@ private:
     JobNode* StealJob(JobGroup* group, uint32_t fenceVersion);
     void MoveOneQueuedGroupToReadyStack();
     void ReleaseQueuedNode(JobGroup* group);
-    void DrainGroupQueue();
 
     AtomicStack m_ReadyStack;
     AtomicQueue* m_GroupQueue = nullptr;
@@ -72,5 +73,6 @@ private:
     std::atomic<int> m_QuitMode{kJobQueueRunning};
 };
 
-// Frees the groups and jobs kept for reuse. Only safe while no queue exists.
+// Frees the groups and jobs kept for reuse; does nothing while a queue exists (the last queue to
+// shut down frees them itself).
 void ReleaseFreeJobMemory();

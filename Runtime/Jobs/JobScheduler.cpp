@@ -69,7 +69,6 @@ void DestroyWorkerPool()
     g_MainQueue = nullptr;
     queue->~JobQueue();
     EngineFree(queue);
-    ReleaseFreeJobMemory();
 }
 
 JobQueue* GetJobQueue() { return g_MainQueue; }

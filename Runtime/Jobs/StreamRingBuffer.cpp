@@ -153,15 +153,7 @@ void StreamRingBuffer::PublishRead()
 bool StreamRingBuffer::RefreshWriteLimit(uint32_t& position, uint32_t& end)
 {
     if (m_Mode == kModeGrowable)
-    {
-        uint32_t growth = end - position > m_GrowIncrement ? end - position : m_GrowIncrement;
-        uint32_t newSize = m_BufferSize + growth;
-        m_Buffer = static_cast<uint8_t*>(ReallocateWithLabel(m_Buffer, newSize, 16, kMemUtility, 0, "", __LINE__));
-        m_OwnsBuffer = true;
-        m_BufferSize = newSize;
-        m_WriteLimit = newSize;
-        return true;
-    }
+        return Grow(position, end);
     if (m_WriterWakeUp == nullptr)
     {
         ErrorString("StreamRingBuffer: cannot write into a read-only stream buffer.");
@@ -194,6 +186,34 @@ bool StreamRingBuffer::RefreshWriteLimit(uint32_t& position, uint32_t& end)
         SleepUntilOtherSideMoves(m_PublishedReadTotal, readTotal, m_WriterWaiting, m_WriterWakeUp, m_ReaderWaiting,
                                  m_ReaderWakeUp, m_WriterWaitHook, m_WriterWaitTime);
     }
+}
+
+bool StreamRingBuffer::Grow(uint32_t position, uint32_t end)
+{
+    // The growth is measured from the unaligned write position, so that it also covers the padding
+    // in front of an aligned span. The sums are taken in 64 bits: a span near 4 GiB must not wrap.
+    uint64_t spanEnd = static_cast<uint64_t>(position) + (end - position);
+    uint64_t needed = spanEnd - m_WritePosition;
+    uint64_t newSize = static_cast<uint64_t>(m_BufferSize) + (needed > m_GrowIncrement ? needed : m_GrowIncrement);
+    if (newSize > 0xFFFFFFFFull)
+    {
+        ErrorString(FormatToString("StreamRingBuffer: a span of %u bytes does not fit into a growable buffer of %u bytes.",
+                                   end - position, m_BufferSize));
+        return false;
+    }
+    void* grown = ReallocateWithLabel(m_Buffer, static_cast<size_t>(newSize), 16, kMemUtility, 0, "", __LINE__);
+    if (grown == nullptr)
+    {
+        // The old block is untouched: keep it and what was written into it.
+        ErrorString(FormatToString("StreamRingBuffer: could not grow the buffer to %llu bytes.",
+                                   static_cast<unsigned long long>(newSize)));
+        return false;
+    }
+    m_Buffer = static_cast<uint8_t*>(grown);
+    m_OwnsBuffer = true;
+    m_BufferSize = static_cast<uint32_t>(newSize);
+    m_WriteLimit = m_BufferSize;
+    return true;
 }
 
 void StreamRingBuffer::SleepUntilOtherSideMoves(std::atomic<uint32_t>& otherTotal, uint32_t seenTotal,

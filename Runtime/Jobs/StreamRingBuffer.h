@@ -91,6 +91,7 @@ private:
                                          std::atomic<uint32_t>& ownWaiting, DispatchSemaphore::Holder* ownWakeUp,
                                          std::atomic<uint32_t>& otherWaiting, DispatchSemaphore::Holder* otherWakeUp,
                                          WaitHook hook, double& waitTime);
+    bool Grow(uint32_t position, uint32_t end);
     uint32_t ChunkSizeThatFits(uint32_t chunkSize, uint32_t alignment) const;
     void Reset();
 
@@ -124,7 +125,7 @@ inline void* StreamRingBuffer::GetWriteDataPointer(uint32_t size, uint32_t align
 {
     uint32_t position = AlignUp(m_WritePosition, alignment);
     uint32_t end = position + size;
-    if (end > m_WriteLimit && !RefreshWriteLimit(position, end))
+    if ((end > m_WriteLimit || end < position) && !RefreshWriteLimit(position, end))
         return nullptr;
     m_WritePosition = end;
     return m_Buffer + position;
@@ -134,7 +135,7 @@ inline const void* StreamRingBuffer::GetReadDataPointer(uint32_t size, uint32_t 
 {
     uint32_t position = AlignUp(m_ReadPosition, alignment);
     uint32_t end = position + size;
-    if (end > m_ReadLimit && !RefreshReadLimit(position, end))
+    if ((end > m_ReadLimit || end < position) && !RefreshReadLimit(position, end))
         return nullptr;
     m_ReadPosition = end;
     return m_Buffer + position;

@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/DynamicHeapAllocator.h"
@@ -304,9 +305,13 @@ void AllocationRouter::FreeByOwner(void* p)
     }
     // Handing an unknown block to the C heap would corrupt it when the block is not a C-heap block.
     // While inactive (before start-up, after shutdown) such blocks come from destroyed allocators
-    // and are expected; they are left alone silently.
+    // and are expected; they are left alone silently. Under the sanitizer the C heap can tell its
+    // own blocks (those of the new/delete label) apart: they go back, so that objects freed by
+    // static destructors after shutdown do not show as leaks.
     if (IsActive())
         ReportUnownedBlock(p);
+    else if (IsLiveCHeapBlock(p))
+        std::free(p);
 }
 
 StackAllocator* AllocationRouter::GetThreadStackAllocator() const

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Memory/Allocation.h"
 
@@ -23,6 +24,12 @@ void* NextOf(const void* element)
 }
 
 void SetNext(void* element, void* next) { std::memcpy(element, &next, sizeof(next)); }
+
+// A free element keeps its link readable; the sanitizer reports any access behind it.
+void PoisonFreeElement(void* element, uint32_t elementSize)
+{
+    PoisonMemoryRegion(static_cast<char*>(element) + sizeof(void*), elementSize - sizeof(void*));
+}
 }
 
 void BlockAllocator::SetDoubleFreeChecks(bool enabled) { g_DoubleFreeChecks.store(enabled); }
@@ -46,7 +53,10 @@ BlockAllocator::~BlockAllocator()
 void BlockAllocator::FreeAll()
 {
     for (uint32_t i = 0; i < m_BlockCount; ++i)
+    {
+        UnpoisonMemoryRegion(m_Blocks[i], m_BlockBytes);
         FreeWithLabel(m_Blocks[i], m_Label);
+    }
     FreeWithLabel(m_Blocks, m_Label);
     m_Blocks = nullptr;
     m_BlockCount = 0;
@@ -85,6 +95,9 @@ void BlockAllocator::AddBlock()
         SetNext(block + i * m_ElementSize, block + (i + 1) * m_ElementSize);
     SetNext(block + (m_ElementsPerBlock - 1) * m_ElementSize, m_FreeList);
     m_FreeList = block;
+    for (uint32_t i = 0; i < m_ElementsPerBlock; ++i)
+        PoisonFreeElement(block + i * m_ElementSize, m_ElementSize);
+    PoisonMemoryRegion(block + m_ElementsPerBlock * m_ElementSize, m_BlockBytes - m_ElementsPerBlock * m_ElementSize);
 }
 
 void* BlockAllocator::Allocate(size_t size)
@@ -101,6 +114,7 @@ void* BlockAllocator::Allocate(size_t size)
         return nullptr;
     void* element = m_FreeList;
     m_FreeList = NextOf(element);
+    UnpoisonMemoryRegion(element, m_ElementSize);
     return element;
 }
 
@@ -125,6 +139,7 @@ void BlockAllocator::Deallocate(void* element)
     }
     SetNext(element, m_FreeList);
     m_FreeList = element;
+    PoisonFreeElement(element, m_ElementSize);
 }
 
 namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/AllocationHeader.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
 #include "Runtime/Threads/Thread.h"
@@ -45,6 +46,7 @@ DynamicHeapAllocator<LLAlloc>::~DynamicHeapAllocator()
         {
             list.head = pool->next;
             pool->heap->Destroy();
+            UnpoisonMemoryRegion(pool->memory, pool->size); // the heap's free blocks are poisoned
             LLAlloc::Free(pool->memory);
             LLAlloc::Free(pool);
         }
@@ -202,6 +204,7 @@ void DynamicHeapAllocator<LLAlloc>::ReleasePool(PoolList& list, Pool* pool)
 {
     Unlink(list, pool);
     pool->heap->Destroy();
+    UnpoisonMemoryRegion(pool->memory, pool->size); // the heap's free blocks are poisoned
     LLAlloc::Free(pool->memory);
     m_ReservedBytes -= pool->size;
     LLAlloc::Free(pool);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/AllocationRouter.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
 
@@ -23,11 +24,19 @@ StackAllocator::StackAllocator(size_t size, const char* name, BaseAllocator* ove
     m_Buffer = static_cast<char*>(LowLevelAllocator::Malloc(size));
     m_BufferSize = m_Buffer != nullptr ? size : 0;
     m_ReservedBytes = m_BufferSize;
+    // Everything above the top block is unused: the sanitizer reports any access there.
+    PoisonMemoryRegion(m_Buffer, m_BufferSize);
 }
 
 StackAllocator::~StackAllocator()
 {
+    UnpoisonMemoryRegion(m_Buffer, m_BufferSize);
     LowLevelAllocator::Free(m_Buffer);
+}
+
+char* StackAllocator::FreePosition() const
+{
+    return m_Top != nullptr ? m_Top + (SizeWord(m_Top) >> 1) : m_Buffer;
 }
 
 BaseAllocator* StackAllocator::Overflow() const
@@ -60,12 +69,17 @@ bool StackAllocator::Resize(size_t size)
 {
     if (m_Top != nullptr)
         return false;
+    UnpoisonMemoryRegion(m_Buffer, m_BufferSize);
     char* buffer = static_cast<char*>(LowLevelAllocator::Realloc(m_Buffer, size));
     if (buffer == nullptr && size != 0)
+    {
+        PoisonMemoryRegion(m_Buffer, m_BufferSize);
         return false;
+    }
     m_Buffer = buffer;
     m_BufferSize = size;
     m_ReservedBytes = size;
+    PoisonMemoryRegion(m_Buffer, m_BufferSize);
     return true;
 }
 
@@ -84,6 +98,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         if (headerStart < end && end - headerStart >= needed)
         {
             char* user = reinterpret_cast<char*>(headerStart + header);
+            UnpoisonMemoryRegion(user - kHeaderTail, kHeaderTail + size);
             SetSizeWord(user, static_cast<uint32_t>(size) << 1);
             std::memcpy(user - 16, &m_Top, sizeof(m_Top));
             m_Top = user;
@@ -109,6 +124,7 @@ void StackAllocator::Deallocate(void* p)
         return;
     if (p == m_Top)
     {
+        char* oldEnd = static_cast<char*>(p) + (SizeWord(p) >> 1);
         m_UsedBytes -= SizeWord(p) >> 1;
         m_OverheadBytes -= kHeaderTail;
         --m_NumAllocations;
@@ -116,10 +132,14 @@ void StackAllocator::Deallocate(void* p)
         // Blocks freed out of order below the old top come back now.
         while (m_Top != nullptr && (SizeWord(m_Top) & kFreedBit) != 0)
             m_Top = Below(m_Top);
+        char* freePosition = FreePosition();
+        PoisonMemoryRegion(freePosition, static_cast<size_t>(oldEnd - freePosition));
         return;
     }
     if (IsInBuffer(p))
     {
+        if (static_cast<char*>(p) >= FreePosition())
+            return; // given back already, with the blocks above it; its header is gone
         uint32_t word = SizeWord(p);
         if ((word & kFreedBit) != 0)
             return; // already freed: counting it twice would corrupt the statistics
@@ -127,6 +147,8 @@ void StackAllocator::Deallocate(void* p)
         m_OverheadBytes -= kHeaderTail;
         --m_NumAllocations;
         SetSizeWord(p, word | kFreedBit);
+        // Its header stays readable: the pop that takes it back reads it.
+        PoisonMemoryRegion(p, word >> 1);
         return;
     }
     BaseAllocator* overflow = Overflow();
@@ -163,6 +185,10 @@ void* StackAllocator::Reallocate(void* p, size_t size, size_t alignment)
         size_t freeBehind = topEnd < end ? end - topEnd : 0;
         if ((p == m_Top || size <= oldSize) && aligned && size <= kMaxBlockSize && oldSize + freeBehind > size)
         {
+            if (size > oldSize)
+                UnpoisonMemoryRegion(static_cast<char*>(p) + oldSize, size - oldSize);
+            else
+                PoisonMemoryRegion(static_cast<char*>(p) + size, oldSize - size);
             SetSizeWord(p, (static_cast<uint32_t>(size) << 1) | (word & kFreedBit));
             m_UsedBytes -= oldSize;
             AddUsed(size);
@@ -225,7 +251,9 @@ void StackAllocator::PerFrameUpkeep(bool)
     char* buffer = static_cast<char*>(LowLevelAllocator::Malloc(size));
     if (buffer == nullptr)
         return;
+    UnpoisonMemoryRegion(m_Buffer, m_BufferSize);
     LowLevelAllocator::Free(m_Buffer);
+    PoisonMemoryRegion(buffer, size);
     m_Buffer = buffer;
     m_BufferSize = size;
     m_ReservedBytes = size;

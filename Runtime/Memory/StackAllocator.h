@@ -43,6 +43,8 @@ private:
     static uint32_t SizeWord(const void* p);
     static void SetSizeWord(void* p, uint32_t word);
     static char* Below(const void* p);
+    // Where the next block may start: the end of the top block, or the buffer start.
+    char* FreePosition() const;
 
     char* m_Buffer = nullptr;
     size_t m_BufferSize = 0;

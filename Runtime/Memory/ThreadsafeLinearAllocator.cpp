@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
 
@@ -49,7 +50,10 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     Mutex::AutoLock lock(m_Mutex);
     int count = m_NumBlocks.load();
     for (int i = 0; i < count; ++i)
+    {
+        UnpoisonMemoryRegion(m_Blocks[i].memory, m_BlockSize);
         LowLevelAllocator::Free(m_Blocks[i].memory);
+    }
     LowLevelAllocator::Free(m_Blocks);
 }
 
@@ -61,6 +65,8 @@ bool ThreadsafeLinearAllocator::SwitchToFreeBlock()
     {
         if (i == current || m_Blocks[i].live.load() != 0)
             continue;
+        // No block of it is live and it is not current: nobody reads it until it is handed out again.
+        PoisonMemoryRegion(m_Blocks[i].memory, m_BlockSize);
         m_Blocks[i].used.store(0);
         while (!m_Current.compare_exchange_weak(current, i))
         {
@@ -72,6 +78,7 @@ bool ThreadsafeLinearAllocator::SwitchToFreeBlock()
     char* memory = static_cast<char*>(LowLevelAllocator::Malloc(m_BlockSize));
     if (memory == nullptr)
         return false;
+    PoisonMemoryRegion(memory, m_BlockSize);
     m_Blocks[count].memory = memory;
     m_Blocks[count].used.store(0);
     m_Blocks[count].live.store(0);
@@ -85,6 +92,7 @@ void* ThreadsafeLinearAllocator::WriteHeader(char* raw, size_t size, size_t alig
     uintptr_t user = (reinterpret_cast<uintptr_t>(raw) + alignment + 15) & ~uintptr_t(alignment - 1);
     uint32_t distance = static_cast<uint32_t>(user - reinterpret_cast<uintptr_t>(raw));
     Header header{size, (distance << 9) | location, kLiveMarker};
+    UnpoisonMemoryRegion(reinterpret_cast<char*>(user) - sizeof(Header), sizeof(Header) + size);
     std::memcpy(reinterpret_cast<char*>(user) - sizeof(Header), &header, sizeof(Header));
     return reinterpret_cast<void*>(user);
 }
@@ -173,6 +181,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* p)
         Mutex::AutoLock lock(m_Mutex);
         if (m_Current.load() == -1 && block.live.load() == 0)
         {
+            PoisonMemoryRegion(block.memory, m_BlockSize);
             block.used.store(0);
             m_Current.store(index);
         }

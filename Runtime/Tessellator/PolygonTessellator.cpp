@@ -3,12 +3,15 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <unordered_map>
 #include <utility>
+
+#include "Runtime/Core/Log.h"
 
 namespace
 {
@@ -168,6 +171,20 @@ bool PolygonTessellator::Tessellate(TessWindingRule rule, int polygonSize)
     m_PolygonSize = std::max(polygonSize, 3);
     std::vector<std::vector<float>> contours;
     contours.swap(m_Contours);
+
+    // The sweep refuses an infinite coordinate but follows a NaN into a crash: refuse both here.
+    for (size_t c = 0; c < contours.size(); ++c)
+    {
+        for (size_t i = 0; i < contours[c].size(); ++i)
+        {
+            if (!std::isfinite(contours[c][i]))
+            {
+                ErrorString(FormatToString("PolygonTessellator: point %zu of contour %zu has a coordinate that is not a finite number; nothing was tessellated.",
+                                           i / 2, c));
+                return false;
+            }
+        }
+    }
 
     GLUtesselator* tess = gluNewTess();
     if (tess == nullptr)

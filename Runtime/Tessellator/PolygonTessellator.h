@@ -28,7 +28,7 @@ public:
 
     // Tessellates the contours added so far and forgets them. Every element holds polygonSize
     // indices (at least 3); polygons are counter-clockwise. False when the input could not be
-    // tessellated; the outputs are empty then.
+    // tessellated; the outputs are empty then. A coordinate that is not finite is reported.
     bool Tessellate(TessWindingRule rule, int polygonSize);
 
     int GetElementCount() const { return m_PolygonSize == 0 ? 0 : static_cast<int>(m_Elements.size()) / m_PolygonSize; }

@@ -5,6 +5,8 @@
 #include <new>
 #include <type_traits>
 
+#include "Runtime/Core/MemoryPoisoning.h"
+
 struct Tlsf::Block
 {
     Block* prevPhys;   // the block physically before this one; null for the first block of a pool
@@ -12,6 +14,9 @@ struct Tlsf::Block
     Block* nextFree;   // the free-list links overlay the first 16 data bytes while the block is free
     Block* prevFree;
 };
+
+// Under AddressSanitizer the data of a free block is poisoned behind its free-list links; headers
+// never are. A block is unpoisoned when it leaves the free lists (to be used, merged or split).
 
 namespace
 {
@@ -132,6 +137,7 @@ void Tlsf::Insert(Block* block)
     m_Heads[fl][sl] = block;
     m_FirstLevelMap |= 1u << fl;
     m_SecondLevelMap[fl] |= 1u << sl;
+    PoisonMemoryRegion(DataOf(block) + kMinDataSize, size - kMinDataSize);
 }
 
 void Tlsf::Remove(Block* block)
@@ -164,6 +170,7 @@ void Tlsf::Remove(Block* block)
         }
     }
     block->nextFree = block->prevFree = nullptr;
+    UnpoisonMemoryRegion(DataOf(block), size);
 }
 
 Tlsf::Block* Tlsf::FindFree(size_t size)

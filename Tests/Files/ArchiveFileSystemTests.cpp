@@ -75,3 +75,28 @@ TEST(ArchiveFileSystem, TooLongTargetsAreRefused)
     EXPECT_FALSE(capture.LoggedMessages().empty());
     EXPECT_FALSE(FileExists("archive:/long"));
 }
+
+TEST(ArchiveFileSystem, RedirectsIntoTheArchiveSpaceAreRefused)
+{
+    TemporaryFolder dir;
+    WriteRawFile(dir / "kept", "kept");
+    AssetBundleFileSystem& archive = GetArchiveFileSystem();
+    archive.AddRedirect("archive:/kept", dir / "kept");
+
+    struct Case
+    {
+        const char* name;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"archive:/loopA", "archive:/loopB"}, {"archive:/loopB", "archive:/loopA"},
+        {"archive:/self", "archive:/self"},   {"archive:/kept", "archive:/loopA"},
+    };
+    LogCapture capture;
+    for (const Case& c : cases)
+        archive.AddRedirect(c.name, c.target);
+    EXPECT_EQ(capture.LoggedMessages().size(), 4u);
+    EXPECT_FALSE(FileExists("archive:/loopA"));
+    EXPECT_FALSE(FileExists("archive:/self"));
+    EXPECT_EQ(ReadWhole("archive:/kept"), "kept") << "a refused redirect leaves the earlier target";
+}

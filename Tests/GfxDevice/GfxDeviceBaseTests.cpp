@@ -232,7 +232,6 @@ TEST(GfxDeviceBase, AbsentFeaturesGiveNeutralResults)
     EXPECT_EQ(device.GetApiTextureHandle(TextureID(12)), nullptr);
     EXPECT_EQ(device.GetApiDeviceHandle(), nullptr);
     EXPECT_EQ(device.BuildComputeProgram(nullptr, 0), nullptr);
-    EXPECT_EQ(device.BuildGpuProgramFromSource("", 0), nullptr);
     EXPECT_EQ(device.GetSharedDynamicVBO(), nullptr);
     EXPECT_EQ(device.InsertCpuFence(), 0u);
     EXPECT_FALSE(device.FlushToDevice(0));

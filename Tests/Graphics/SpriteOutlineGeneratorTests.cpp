@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/SpriteOutlineGenerator.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
@@ -337,4 +340,39 @@ TEST(SpriteOutlineGenerator, TriangulationSharesVerticesAlongSharedEdges)
     // the overlap cut out.
     const Mesh overlap = Triangulate({PathOf(Square(0, 0, 4, 4), kOutlineOuter), PathOf(Square(2, 2, 6, 6), kOutlineOuter)});
     EXPECT_NEAR(Examine(overlap).area, 28.0, 1e-4);
+}
+
+namespace
+{
+std::vector<std::string>& OutlineErrors()
+{
+    static std::vector<std::string> errors;
+    return errors;
+}
+}
+
+TEST(SpriteOutlineGenerator, TriangulationRefusesNonFiniteOutlinePoints)
+{
+    OutlineErrors().clear();
+    SetPrintHook([](int, const char*, va_list) { return 0; });
+    SetLogListener([](const std::string& message, const std::string&, int) { OutlineErrors().push_back(message); });
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<OutlinePoint> broken[] = {
+        {Pt(0, 0), Pt(4, 0), Pt(nan, 4), Pt(0, 4)},
+        {Pt(0, 0), Pt(4, nan), Pt(4, 4), Pt(0, 4)},
+        {Pt(0, 0), Pt(inf, 0), Pt(4, 4), Pt(0, 4)},
+        {Pt(0, -inf), Pt(4, 0), Pt(4, 4), Pt(0, 4)},
+    };
+    for (const std::vector<OutlinePoint>& points : broken)
+    {
+        OutlineErrors().clear();
+        const Mesh mesh = Triangulate({PathOf(Square(10, 10, 14, 14), kOutlineOuter), PathOf(points, kOutlineOuter)});
+        EXPECT_TRUE(mesh.vertices.empty());
+        EXPECT_TRUE(mesh.indices.empty());
+        ASSERT_EQ(OutlineErrors().size(), 1u);
+        EXPECT_NE(OutlineErrors()[0].find("not a finite number"), std::string::npos) << OutlineErrors()[0];
+    }
+    SetLogListener(nullptr);
+    SetPrintHook(nullptr);
 }

@@ -153,6 +153,56 @@ TEST(StreamRingBuffer, GrowableBufferGrowsByTheIncrementOrTheLargerValue)
     EXPECT_EQ(ring.GetBufferSize(), 8192u + 20000u); // no growth while it fits
 }
 
+// Growth has to cover the padding in front of an aligned span, not only the span itself.
+TEST(StreamRingBuffer, GrowableBufferCoversTheAlignmentPaddingOfTheSpan)
+{
+    struct Case
+    {
+        uint32_t initialSize;
+        uint32_t span;
+        uint32_t alignment;
+    };
+    const Case cases[] = {{4, 8192, 16}, {4, 8192, 64}, {0, 20000, 32}, {12, 8180, 16}};
+    for (const Case& c : cases)
+    {
+        StreamRingBuffer ring;
+        ring.Create(StreamRingBuffer::kModeGrowable, c.initialSize);
+        ring.WriteValueType<uint32_t>(7);
+        uint8_t* target = static_cast<uint8_t*>(ring.GetWriteDataPointer(c.span, c.alignment));
+        ASSERT_NE(target, nullptr) << c.span;
+        const uint8_t* buffer = static_cast<const uint8_t*>(ring.GetBuffer());
+        EXPECT_EQ(static_cast<size_t>(target - buffer) % c.alignment, 0u); // positions align within the buffer
+        EXPECT_LE(static_cast<size_t>(target - buffer) + c.span, ring.GetBufferSize()) << c.initialSize << " " << c.span;
+        std::memset(target, 0xAB, c.span); // the sanitizer sees a write past the block
+        uint32_t first = 0;
+        std::memcpy(&first, buffer, 4);
+        EXPECT_EQ(first, 7u);
+    }
+}
+
+TEST(StreamRingBuffer, GrowableBufferRefusesASpanItCannotHoldAndKeepsItsData)
+{
+    ReportedErrors errors;
+    StreamRingBuffer ring;
+    ring.Create(StreamRingBuffer::kModeGrowable, 0);
+    ring.WriteValueType<uint32_t>(11);
+    void* buffer = ring.GetBuffer();
+    uint32_t size = ring.GetBufferSize();
+    for (uint32_t span : {0xFFFFFFF0u, 0xFFFFFFFCu - size})
+    {
+        EXPECT_EQ(ring.GetWriteDataPointer(span, 16), nullptr) << span;
+        EXPECT_EQ(ring.GetBuffer(), buffer);
+        EXPECT_EQ(ring.GetBufferSize(), size);
+        EXPECT_EQ(ring.GetWrittenSize(), 4u);
+    }
+    EXPECT_EQ(errors.Take().size(), 2u);
+    ring.WriteValueType<uint32_t>(12);
+    uint32_t values[2] = {};
+    std::memcpy(values, ring.GetBuffer(), sizeof(values));
+    EXPECT_EQ(values[0], 11u);
+    EXPECT_EQ(values[1], 12u);
+}
+
 TEST(StreamRingBuffer, ReadOnlyBufferYieldsExactlyItsBytesAndReportsReadingPast)
 {
     std::vector<uint8_t> memory = Pattern(100);

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/AllocationRouter.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/BlockAllocator.h"
@@ -135,4 +136,24 @@ TEST(StlAllocator, ContainersLiveUnderTheirLabel)
     EXPECT_STREQ(router.FindOwningAllocator(values.data())->GetName(), "ALLOC_GFX");
     EXPECT_EQ(gameObject->GetAllocationCount(), gameObjectCount + 100);
     EXPECT_EQ(profiler->GetAllocationCount(), profilerCount + 3);
+}
+
+TEST(BlockAllocator, FreeElementsArePoisonedUnderTheSanitizer)
+{
+#if !defined(QUARN_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    BlockAllocator allocator("poison", 64, 4096, kMemPoolAlloc, 16);
+    char* first = static_cast<char*>(allocator.Allocate(64));
+    char* second = static_cast<char*>(allocator.Allocate(64));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(IsMemoryPoisoned(first + 63));
+    EXPECT_TRUE(IsMemoryPoisoned(second + 64 + 8)) << "elements never handed out";
+    allocator.Deallocate(first);
+    EXPECT_FALSE(IsMemoryPoisoned(first)) << "the free-list link stays readable";
+    EXPECT_TRUE(IsMemoryPoisoned(first + 8));
+    EXPECT_DEATH(static_cast<volatile char*>(first)[32] = 1, "use-after-poison");
+    EXPECT_EQ(allocator.Allocate(64), first);
+    EXPECT_FALSE(IsMemoryPoisoned(first + 32));
+#endif
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Memory/AllocationRouter.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
@@ -294,4 +295,33 @@ TEST(ThreadsafeLinearAllocator, ThreadsNeverShareBytes)
     EXPECT_EQ(corrupted.load(), 0);
     EXPECT_EQ(allocator.GetHeapBlockCount(), 0);
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+}
+
+// Under AddressSanitizer the part of the buffer above the top block is poisoned, and so is a block
+// freed out of order (its header stays readable until the blocks above it go).
+TEST_F(StackAllocatorTest, UnusedBufferIsPoisonedUnderTheSanitizer)
+{
+#if !defined(QUARN_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    char* a = static_cast<char*>(m_Stack.Allocate(100, 16));
+    char* b = static_cast<char*>(m_Stack.Allocate(200, 16));
+    ASSERT_TRUE(m_Stack.IsInBuffer(a) && m_Stack.IsInBuffer(b));
+    EXPECT_FALSE(IsMemoryPoisoned(a));
+    EXPECT_FALSE(IsMemoryPoisoned(b + 199));
+    EXPECT_TRUE(IsMemoryPoisoned(b + 200 + 64)) << "above the top block";
+
+    m_Stack.Deallocate(a); // out of order
+    EXPECT_TRUE(IsMemoryPoisoned(a));
+    EXPECT_FALSE(IsMemoryPoisoned(a - 8)) << "the header is read when the stack comes down";
+    EXPECT_DEATH(static_cast<volatile char*>(a)[10] = 1, "use-after-poison");
+
+    EXPECT_EQ(m_Stack.Reallocate(b, 50, 16), b);
+    EXPECT_TRUE(IsMemoryPoisoned(b + 56)) << "a shrunk block gives its tail back";
+    m_Stack.Deallocate(b);
+    EXPECT_TRUE(m_Stack.IsEmpty());
+    EXPECT_TRUE(IsMemoryPoisoned(b));
+    m_Stack.Deallocate(b); // a stale pointer above the top: nothing to read, nothing happens
+    EXPECT_EQ(m_Stack.GetUsedBytes(), 0u);
+#endif
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Tessellator/PolygonTessellator.h"
 
 namespace
@@ -151,4 +155,58 @@ TEST(PolygonTessellator, DegenerateInputGivesNothing)
     EXPECT_EQ(tess.GetElementCount(), 0);
     // Contours are consumed by each run.
     EXPECT_EQ(tess.GetContourCount(), 0);
+}
+
+namespace
+{
+std::vector<std::string>& CapturedErrors()
+{
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+// Collects the reports made while it lives instead of printing them.
+struct ErrorCapture
+{
+    ErrorCapture()
+    {
+        CapturedErrors().clear();
+        SetPrintHook([](int, const char*, va_list) { return 0; });
+        SetLogListener([](const std::string& message, const std::string&, int) { CapturedErrors().push_back(message); });
+    }
+    ~ErrorCapture()
+    {
+        SetLogListener(nullptr);
+        SetPrintHook(nullptr);
+    }
+};
+}
+
+TEST(PolygonTessellator, NonFiniteCoordinatesAreRefusedWithAReport)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float bad[] = {nan, -nan, inf, -inf};
+    for (float value : bad)
+    {
+        for (int coordinate = 0; coordinate < 6; ++coordinate)
+        {
+            ErrorCapture capture;
+            std::vector<float> triangle = {0, 0, 4, 0, 0, 4};
+            triangle[coordinate] = value;
+            PolygonTessellator tess;
+            tess.AddContour(std::vector<float>{10, 10, 14, 10, 10, 14}.data(), 3);
+            tess.AddContour(triangle.data(), 3);
+            EXPECT_FALSE(tess.Tessellate(kTessWindingOdd, 3)) << value << " at " << coordinate;
+            EXPECT_EQ(tess.GetElementCount(), 0);
+            EXPECT_EQ(tess.GetVertexCount(), 0);
+            ASSERT_EQ(CapturedErrors().size(), 1u);
+            EXPECT_NE(CapturedErrors()[0].find("not a finite number"), std::string::npos) << CapturedErrors()[0];
+
+            // The refused contours are gone; the next input tessellates normally.
+            tess.AddContour(std::vector<float>{0, 0, 4, 0, 0, 4}.data(), 3);
+            EXPECT_TRUE(tess.Tessellate(kTessWindingOdd, 3));
+            EXPECT_EQ(tess.GetElementCount(), 1);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Tlsf/Tlsf.h"
 
 namespace
@@ -274,4 +275,46 @@ TEST_F(TlsfHeap, CheckFindsABrokenBlockHeader)
     EXPECT_FALSE(Tlsf::CheckPool(m_Heap->GetFirstPool()));
     *sizeWord = saved;
     EXPECT_TRUE(Consistent());
+}
+
+// Under AddressSanitizer a free block's data is poisoned behind its free-list links, so that a
+// read or write through a dangling pointer is reported; handed-out blocks are fully accessible.
+TEST_F(TlsfHeap, FreeBlocksArePoisonedUnderTheSanitizer)
+{
+#if !defined(QUARN_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    char* a = static_cast<char*>(m_Heap->Allocate(200));
+    char* b = static_cast<char*>(m_Heap->AllocateAligned(100, 256));
+    char* c = static_cast<char*>(m_Heap->Allocate(64));
+    for (char* p : {a, b, c})
+    {
+        ASSERT_NE(p, nullptr);
+        for (size_t i = 0; i < Tlsf::BlockSize(p); i += 8)
+            ASSERT_FALSE(IsMemoryPoisoned(p + i)) << i;
+    }
+    m_Heap->Free(a);
+    EXPECT_FALSE(IsMemoryPoisoned(a)) << "the free-list links stay readable";
+    EXPECT_TRUE(IsMemoryPoisoned(a + 16));
+    EXPECT_TRUE(IsMemoryPoisoned(a + 192));
+    EXPECT_FALSE(IsMemoryPoisoned(b)) << "the neighbour in use is untouched";
+    EXPECT_DEATH(static_cast<volatile char*>(a)[40] = 1, "use-after-poison");
+
+    // Freed neighbours merge: the header between them is now free data as well.
+    m_Heap->Free(b);
+    m_Heap->Free(c);
+    EXPECT_TRUE(IsMemoryPoisoned(c - 8));
+    EXPECT_TRUE(Consistent());
+
+    char* again = static_cast<char*>(m_Heap->Allocate(300));
+    ASSERT_NE(again, nullptr);
+    std::memset(again, 0x5A, 300);
+    m_Heap->Free(again);
+
+    // A pool taken out of the heap goes back to its owner fully accessible.
+    void* pool = m_Heap->GetFirstPool();
+    ASSERT_TRUE(m_Heap->RemovePool(pool));
+    for (size_t i = Tlsf::ControlSize(); i < m_Memory.size(); i += 8)
+        ASSERT_FALSE(IsMemoryPoisoned(m_Memory.data() + i)) << i;
+#endif
 }
