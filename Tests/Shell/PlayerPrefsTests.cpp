@@ -302,3 +302,15 @@ TEST_F(PlayerPrefsTest, StoredEmptyTextIsStillStored)
     PrefsDeleteKey("name");
     EXPECT_EQ(PrefsGetString("name", "fallback"), "fallback");
 }
+
+TEST(TestHome, TestsRunWithAHomeOfTheirOwn)
+{
+    const std::string home = std::getenv("HOME");
+    EXPECT_NE(home.find("/quarn-test-home-"), std::string::npos) << home;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        EXPECT_EQ(std::string(std::getenv(variable)).rfind(home + "/", 0), 0u) << variable;
+    if (std::getenv("QUARN_PREFS_PATH") == nullptr)
+    {
+        EXPECT_EQ(DefaultsStore::StandardPath().rfind(home + "/", 0), 0u) << DefaultsStore::StandardPath();
+    }
+}
