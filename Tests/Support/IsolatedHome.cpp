@@ -2,47 +2,29 @@
 
 #include <cstdlib>
 #include <ftw.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#include <utility>
+
+#include "Platform/Defaults/DefaultsStore.h"
+#include "Platform/Shell/ShellPaths.h"
 
 namespace
 {
+// Set to the isolated home while the program runs: a test program that a test starts again (a
+// death test's child) keeps its parent's home, which the parent removes.
+const char kMarker[] = "QUARN_TEST_HOME";
+
 std::string Environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
-// Where the engine keeps the user's files when nothing redirects it.
-std::vector<std::string> UserQuarnFolders()
+const struct
 {
-    std::vector<std::string> folders;
-    const std::string home = Environment("HOME");
-    const struct
-    {
-        const char* variable;
-        const char* underHome;
-    } bases[] = {{"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CACHE_HOME", "/.cache"}};
-    for (const auto& base : bases)
-    {
-        std::string folder = Environment(base.variable);
-        if (folder.empty() && !home.empty())
-            folder = home + base.underHome;
-        if (!folder.empty())
-            folders.push_back(folder + "/quarn3d");
-    }
-    return folders;
-}
-
-std::map<std::string, std::string>* g_Listing = nullptr;
-
-int ListEntry(const char* path, const struct stat* info, int, FTW*)
-{
-    (*g_Listing)[path] = std::to_string(info->st_mode) + " " + std::to_string(info->st_size) + " " +
-                         std::to_string(info->st_mtim.tv_sec) + "." + std::to_string(info->st_mtim.tv_nsec);
-    return 0;
-}
+    const char* variable;
+    const char* underHome;
+} kUserBases[] = {{"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CACHE_HOME", "/.cache"}};
 
 int RemoveEntry(const char* path, const struct stat*, int type, FTW*)
 {
@@ -53,32 +35,34 @@ int RemoveEntry(const char* path, const struct stat*, int type, FTW*)
     return 0;
 }
 
-std::map<std::string, std::string> ListUserFiles(const std::vector<std::string>& folders)
+bool IsInside(const std::string& path, const std::string& folder)
 {
-    std::map<std::string, std::string> listing;
-    g_Listing = &listing;
-    for (const std::string& folder : folders)
-        nftw(folder.c_str(), &ListEntry, 16, FTW_PHYS);
-    g_Listing = nullptr;
-    return listing;
+    return !folder.empty() && (path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0);
 }
-
-std::vector<std::string> g_UserFolders;
 }
 
 IsolatedHome::IsolatedHome()
 {
-    g_UserFolders = UserQuarnFolders();
-    m_UserFilesAtStart = ListUserFiles(g_UserFolders);
+    if (!Environment(kMarker).empty())
+        return;
+    const std::string home = Environment("HOME");
+    for (const auto& base : kUserBases)
+    {
+        std::string folder = Environment(base.variable);
+        if (folder.empty() && !home.empty())
+            folder = home + base.underHome;
+        if (!folder.empty())
+            m_UserFolders.push_back(folder);
+    }
     const std::string root = Environment("TMPDIR").empty() ? "/tmp" : Environment("TMPDIR");
     std::string pattern = root + "/quarn-test-home-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         return;
     m_Path = pattern;
+    setenv(kMarker, m_Path.c_str(), 1);
     setenv("HOME", m_Path.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (m_Path + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (m_Path + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (m_Path + "/.cache").c_str(), 1);
+    for (const auto& base : kUserBases)
+        setenv(base.variable, (m_Path + base.underHome).c_str(), 1);
 }
 
 IsolatedHome::~IsolatedHome()
@@ -87,19 +71,18 @@ IsolatedHome::~IsolatedHome()
         nftw(m_Path.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-std::string IsolatedHome::ChangeInUserFolders() const
+std::string IsolatedHome::FirstPathIntoUserFolders() const
 {
-    const std::map<std::string, std::string> now = ListUserFiles(g_UserFolders);
-    for (const auto& [path, state] : now)
-    {
-        auto before = m_UserFilesAtStart.find(path);
-        if (before == m_UserFilesAtStart.end())
-            return path + " appeared";
-        if (before->second != state)
-            return path + " changed";
-    }
-    for (const auto& entry : m_UserFilesAtStart)
-        if (now.count(entry.first) == 0)
-            return entry.first + " disappeared";
+    std::vector<std::pair<std::string, std::string>> paths;
+    paths.emplace_back("HOME", Environment("HOME"));
+    for (const auto& base : kUserBases)
+        paths.emplace_back(base.variable, Environment(base.variable));
+    paths.emplace_back("the preferences file", DefaultsStore::StandardPath());
+    paths.emplace_back("the application folder", ApplicationDataFolder());
+    paths.emplace_back("the caches folder", CachesDirectory());
+    for (const auto& [what, path] : paths)
+        for (const std::string& folder : m_UserFolders)
+            if (IsInside(path, folder) && !IsInside(path, m_Path))
+                return what + ": " + path;
     return std::string();
 }

@@ -3,20 +3,22 @@
 // runs with a home folder of its own (IsolatedHome.h).
 #include <gtest/gtest.h>
 
+#include "Platform/Defaults/DefaultsStore.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Tests/Support/IsolatedHome.h"
 
 namespace
 {
-// Fails the run when a test changed the user's own Quarn folders.
-class UserFoldersUnchanged : public ::testing::Environment
+// Fails the run when, at its end, the home or one of the engine's own folders leads into the
+// user's real folders (a test that changed them and did not put them back, say).
+class UserFoldersUntouched : public ::testing::Environment
 {
 public:
-    explicit UserFoldersUnchanged(const IsolatedHome& home) : m_Home(home) {}
+    explicit UserFoldersUntouched(const IsolatedHome& home) : m_Home(home) {}
     void TearDown() override
     {
-        const std::string change = m_Home.ChangeInUserFolders();
-        EXPECT_TRUE(change.empty()) << "a test reached the user's own folders: " << change;
+        const std::string path = m_Home.FirstPathIntoUserFolders();
+        EXPECT_TRUE(path.empty()) << "tests use the user's own folders: " << path;
     }
 
 private:
@@ -30,8 +32,11 @@ int main(int argc, char** argv)
     IsolatedHome home;
     StartEngineCore(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new UserFoldersUnchanged(home));
+    ::testing::AddGlobalTestEnvironment(new UserFoldersUntouched(home));
     int result = RUN_ALL_TESTS();
+    // What tests left unsaved in the preferences goes to the isolated home now, not at exit after
+    // the home is gone.
+    DefaultsStore::Standard().Synchronize();
     StopEngineCore();
     return result;
 }
