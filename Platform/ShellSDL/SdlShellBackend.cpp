@@ -43,15 +43,6 @@ bool SdlShellBackend::OpenWindow(const ShellWindowParams& params)
 {
     if (m_Window != nullptr)
         return true;
-    if (!m_VideoStarted && !StartVideo())
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-
     int width = params.width > 0 ? params.width : 640;
     int height = params.height > 0 ? params.height : 960;
     // A window the display cannot hold (or any driver could make in reasonable time) is refused
@@ -62,6 +53,14 @@ bool SdlShellBackend::OpenWindow(const ShellWindowParams& params)
                   std::to_string(kMaxWindowSide) + " pixels on a side; choose a smaller QUARN_SCREEN";
         return false;
     }
+    if (!m_VideoStarted && !StartVideo())
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_Rect bounds;
     if (!IsOffscreen() && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0 &&
         (width > bounds.w || height > bounds.h))
