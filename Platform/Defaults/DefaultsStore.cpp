@@ -156,7 +156,6 @@ std::string DefaultStandardPath()
     return defaultPath;
 }
 
-
 // A set-aside copy never replaces an earlier one: the first free name of prefs.bin.corrupt,
 // prefs.bin.corrupt.1, prefs.bin.corrupt.2, ... A hard link claims a name atomically.
 bool SetAside(const std::string& path, std::string& aside)
@@ -297,18 +296,33 @@ std::string DefaultsStore::StandardPath()
 void DefaultsStore::SetReadFunction(ReadFunction function) { g_ReadFunction.store(function); }
 void DefaultsStore::SetWriteFunction(WriteFunction function) { g_WriteFunction.store(function); }
 
+// Warnings are reported after the lock is released: a log listener may well use the store.
+DefaultsStore::ReportingLock::ReportingLock(DefaultsStore& store) : m_Store(store)
+{
+    m_Store.m_Lock.lock();
+}
+
+DefaultsStore::ReportingLock::~ReportingLock()
+{
+    std::vector<std::string> pending;
+    pending.swap(m_Store.m_Pending);
+    m_Store.m_Lock.unlock();
+    for (const std::string& message : pending)
+        WarningString(message);
+}
+
 void DefaultsStore::WarnOnce(const std::string& message)
 {
     // Flushes come at every pause and again at quit: the same failure is told once.
     if (message == m_LastWarning)
         return;
     m_LastWarning = message;
-    WarningString(message);
+    m_Pending.push_back(message);
 }
 
 bool DefaultsStore::Load()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     LoadLocked();
     return m_State == kLoaded;
 }
@@ -351,7 +365,7 @@ void DefaultsStore::ReadFileLocked()
                     m_State = kUnreadable;
                     return;
                 }
-                WarningString("Player preferences file '" + m_Path + "' is damaged; moved to '" + aside + "' and starting empty.");
+                m_Pending.push_back("Player preferences file '" + m_Path + "' is damaged; moved to '" + aside + "' and starting empty.");
             }
             break;
     }
@@ -393,7 +407,7 @@ void DefaultsStore::RemoveStaleTemporaries()
 
 bool DefaultsStore::Get(const std::string& key, Value& out)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     LoadLocked();
     auto it = m_Values.find(key);
     if (it == m_Values.end())
@@ -415,7 +429,7 @@ void DefaultsStore::SetInteger(const std::string& key, int64_t v, char typeCode)
     Value value;
     value.typeCode = typeCode;
     value.integer = v;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     SetLocked(key, std::move(value));
 }
 
@@ -424,7 +438,7 @@ void DefaultsStore::SetFloat(const std::string& key, float v)
     Value value;
     value.typeCode = 'f';
     value.real = v;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     SetLocked(key, std::move(value));
 }
 
@@ -433,7 +447,7 @@ void DefaultsStore::SetDouble(const std::string& key, double v)
     Value value;
     value.typeCode = 'd';
     value.real = v;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     SetLocked(key, std::move(value));
 }
 
@@ -442,20 +456,20 @@ void DefaultsStore::SetString(const std::string& key, const std::string& v)
     Value value;
     value.kind = Value::kString;
     value.text = v;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     SetLocked(key, std::move(value));
 }
 
 bool DefaultsStore::Has(const std::string& key)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     LoadLocked();
     return m_Values.count(key) != 0;
 }
 
 void DefaultsStore::Remove(const std::string& key)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     LoadLocked();
     if (m_State != kLoaded)
     {
@@ -471,7 +485,7 @@ void DefaultsStore::Remove(const std::string& key)
 
 std::vector<std::string> DefaultsStore::Keys()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     LoadLocked();
     std::vector<std::string> keys;
     for (const auto& entry : m_Values)
@@ -481,7 +495,7 @@ std::vector<std::string> DefaultsStore::Keys()
 
 bool DefaultsStore::Synchronize()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     if (!m_Dirty)
         return true;
     if (m_State != kLoaded)

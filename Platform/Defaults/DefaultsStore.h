@@ -76,6 +76,16 @@ public:
 private:
     enum LoadState { kNotLoaded, kLoaded, kUnreadable };
 
+    class ReportingLock
+    {
+    public:
+        explicit ReportingLock(DefaultsStore& store);
+        ~ReportingLock();
+
+    private:
+        DefaultsStore& m_Store;
+    };
+
     void LoadLocked();
     void ReadFileLocked();
     void SetLocked(const std::string& key, Value value);
@@ -92,4 +102,5 @@ private:
     bool m_Dirty = false;
     std::string m_LastWarning;
     std::string m_ReadError; // why the file could not be read, while it cannot
+    std::vector<std::string> m_Pending; // warnings to report once the lock is released
 };

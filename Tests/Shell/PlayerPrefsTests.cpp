@@ -56,6 +56,7 @@ protected:
         std::string pattern = std::string(root != nullptr && *root != '\0' ? root : "/tmp") + "/quarn-prefs-XXXXXX";
         m_Folder = mkdtemp(pattern.data());
         m_Path = m_Folder + "/app/prefs.bin";
+        m_StandardPath = DefaultsStore::StandardPath();
         DefaultsStore::SetStandardPath(m_Path);
         g_Warnings.clear();
         SetLogListener(&RecordWarning);
@@ -65,7 +66,7 @@ protected:
     {
         DefaultsStore::SetReadFunction(nullptr);
         DefaultsStore::SetWriteFunction(nullptr);
-        DefaultsStore::SetStandardPath(m_Folder + "/unused.bin");
+        DefaultsStore::SetStandardPath(m_StandardPath);
         SetLogListener(nullptr);
         SetPrintHook(nullptr);
         SetImmutable(m_Path, false);
@@ -83,6 +84,7 @@ protected:
     }
     std::string m_Folder;
     std::string m_Path;
+    std::string m_StandardPath;
 };
 
 ssize_t FailWithDiskFull(int, const void*, size_t)
