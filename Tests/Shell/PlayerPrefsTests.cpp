@@ -18,6 +18,7 @@
 
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
+#include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Log.h"
 
 namespace
@@ -311,8 +312,19 @@ TEST(TestHome, TestsRunWithAHomeOfTheirOwn)
     EXPECT_NE(home.find("/quarn-test-home-"), std::string::npos) << home;
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         EXPECT_EQ(std::string(std::getenv(variable)).rfind(home + "/", 0), 0u) << variable;
-    if (std::getenv("QUARN_PREFS_PATH") == nullptr)
+    // The engine's own folders follow: the preferences file, the application and caches folders.
+    const struct
     {
-        EXPECT_EQ(DefaultsStore::StandardPath().rfind(home + "/", 0), 0u) << DefaultsStore::StandardPath();
+        const char* variable;
+        std::string path;
+    } folders[] = {{"QUARN_PREFS_PATH", DefaultsStore::StandardPath()},
+                   {"QUARN_DATA_PATH", ApplicationDataFolder()},
+                   {"QUARN_CACHES_PATH", CachesDirectory()}};
+    for (const auto& folder : folders)
+    {
+        if (std::getenv(folder.variable) == nullptr)
+        {
+            EXPECT_EQ(folder.path.rfind(home + "/", 0), 0u) << folder.path;
+        }
     }
 }

@@ -1,12 +1,12 @@
 #include "Tests/Support/IsolatedHome.h"
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ftw.h>
 #include <unistd.h>
 #include <utility>
 
-#include "Platform/Defaults/DefaultsStore.h"
-#include "Platform/Shell/ShellPaths.h"
 
 namespace
 {
@@ -65,10 +65,21 @@ IsolatedHome::IsolatedHome()
         setenv(base.variable, (m_Path + base.underHome).c_str(), 1);
 }
 
+// The home goes after everything else in the process: static objects (the preferences store
+// saving what tests left unsaved, say) may still write into it while they are destroyed. Functions
+// marked as destructors run after those, so the path is kept in plain storage until then.
+static char g_HomeToRemove[PATH_MAX] = {};
+
+__attribute__((destructor)) static void RemoveIsolatedHome()
+{
+    if (g_HomeToRemove[0] != '\0')
+        nftw(g_HomeToRemove, &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 IsolatedHome::~IsolatedHome()
 {
-    if (!m_Path.empty())
-        nftw(m_Path.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    if (!m_Path.empty() && m_Path.size() < sizeof(g_HomeToRemove))
+        std::memcpy(g_HomeToRemove, m_Path.c_str(), m_Path.size() + 1);
 }
 
 std::string IsolatedHome::FirstPathIntoUserFolders() const
@@ -77,9 +88,8 @@ std::string IsolatedHome::FirstPathIntoUserFolders() const
     paths.emplace_back("HOME", Environment("HOME"));
     for (const auto& base : kUserBases)
         paths.emplace_back(base.variable, Environment(base.variable));
-    paths.emplace_back("the preferences file", DefaultsStore::StandardPath());
-    paths.emplace_back("the application folder", ApplicationDataFolder());
-    paths.emplace_back("the caches folder", CachesDirectory());
+    for (const char* variable : {"QUARN_PREFS_PATH", "QUARN_DATA_PATH", "QUARN_CACHES_PATH"})
+        paths.emplace_back(variable, Environment(variable));
     for (const auto& [what, path] : paths)
         for (const std::string& folder : m_UserFolders)
             if (IsInside(path, folder) && !IsInside(path, m_Path))

@@ -15,9 +15,9 @@ public:
     IsolatedHome& operator=(const IsolatedHome&) = delete;
 
     const std::string& Path() const { return m_Path; }
-    // The first of the home variables and of the engine's own folders (the preferences file, the
-    // application and caches folders) that leads into the user's real configuration, data or cache
-    // folders, as "what: where"; empty when none does.
+    // The first of the home variables and of the variables that move the engine's own folders (the
+    // preferences file, the application and caches folders) that leads into the user's real
+    // configuration, data or cache folders, as "NAME: where"; empty when none does.
     std::string FirstPathIntoUserFolders() const;
 
 private:

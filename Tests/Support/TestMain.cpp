@@ -3,14 +3,13 @@
 // runs with a home folder of its own (IsolatedHome.h).
 #include <gtest/gtest.h>
 
-#include "Platform/Defaults/DefaultsStore.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Tests/Support/IsolatedHome.h"
 
 namespace
 {
-// Fails the run when, at its end, the home or one of the engine's own folders leads into the
-// user's real folders (a test that changed them and did not put them back, say).
+// Fails the run when, at its end, the home or a variable that moves one of the engine's folders
+// leads into the user's real folders (a test that changed one and did not put it back, say).
 class UserFoldersUntouched : public ::testing::Environment
 {
 public:
@@ -34,9 +33,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new UserFoldersUntouched(home));
     int result = RUN_ALL_TESTS();
-    // What tests left unsaved in the preferences goes to the isolated home now, not at exit after
-    // the home is gone.
-    DefaultsStore::Standard().Synchronize();
     StopEngineCore();
     return result;
 }
