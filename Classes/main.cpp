@@ -22,7 +22,12 @@
 #include "Platform/ShellSDL/SdlGameControllerSystem.h"
 #include "Platform/ShellSDL/SdlMotionDevice.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/EngineCore.h"
+#include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/ShellTouchInput.h"
@@ -70,6 +75,35 @@ void StorePreferences(const PlayerOptions& options)
         LogPrintf("Preference '%s' was %s, now '%s'\n", key.c_str(), before.c_str(), value.c_str());
     }
 }
+
+// The engine's contents come from the three start-up lists: the bindings, the native classes and the
+// optional modules, which are then set up in the module list's order.
+void AssembleEngine()
+{
+    RegisterInternalCalls();
+    RegisterNativeClasses();
+    RegisterAllClasses();
+    CallClassInitializers();
+    CallClassPostInitializers();
+    ModuleCallbackTable& modules = *GetModuleCallbackTable();
+    RunModuleRegistrationsOnce(modules);
+    modules.initialize.Invoke();
+
+    size_t classes = 0;
+    for (const NativeClassListEntry& entry : GetNativeClassList())
+        classes += LookupClassRTTI(entry.classID) != nullptr ? 1 : 0;
+    LogPrintf("Registered %zu native classes, %zu script bindings and %d engine modules\n", classes,
+              scripting::GetInternalCallCount(), modules.initialize.GetRegisteredCount());
+}
+
+// Modules are torn down in the order they were set up, then the classes clean up.
+void DisassembleEngine()
+{
+    ModuleCallbackTable& modules = *GetModuleCallbackTable();
+    RunModuleRegistrationsOnce(modules);
+    modules.cleanup.Invoke();
+    RunClassCleanups();
+}
 }
 
 int main(int argc, char** argv)
@@ -100,6 +134,7 @@ int main(int argc, char** argv)
     ReportStartupSettings();
     StorePreferences(options);
     StartEngineServices();
+    AssembleEngine();
     InitTouches();
 
     int status = 0;
@@ -147,9 +182,11 @@ int main(int argc, char** argv)
     }
     ShutdownTouches();
 
+    GetEngineHookTable()->playerShutdown.Invoke();
     // Preferences are written before the engine's services go, as shutdown does it; a failure is
     // told by the store.
     PrefsFlush();
+    DisassembleEngine();
     StopEngineServices();
     StopEngineCore();
     return status;
