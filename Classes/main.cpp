@@ -173,8 +173,13 @@ int main(int argc, char** argv)
                           static_cast<unsigned long long>(kOffscreenFrameLimit));
             }
             status = application.Run();
-            LogPrintf("Ran %llu frames on %s\n", static_cast<unsigned long long>(application.GetFrameCount()),
-                      backend.VideoDriver());
+            // A graphics device that could not be made on the window's context is told by the
+            // controller; the run then ends with status 1.
+            if (status == 0 && controller.GraphicsDeviceFailed())
+                status = 1;
+            else
+                LogPrintf("Ran %llu frames on %s\n", static_cast<unsigned long long>(application.GetFrameCount()),
+                          backend.VideoDriver());
         }
         ShutdownGameControllers();
         SetGameControllerSystem(nullptr);
