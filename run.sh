@@ -6,8 +6,5 @@ bash ./setup.sh
 build=${QUARN_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target quarn
-# With no display the player runs offscreen; let it end by itself after a few seconds of frames.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  export QUARN_MAX_FRAMES=${QUARN_MAX_FRAMES:-120}
-fi
+# Offscreen (no display, or one that cannot be opened) the player ends by itself after 120 frames.
 exec "$build/Classes/quarn" "$@"

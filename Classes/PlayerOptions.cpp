@@ -3,11 +3,39 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
+#include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/StandInMotionDevice.h"
 
 namespace
 {
+const char kUsage[] =
+    "usage: quarn [options]\n"
+    "options:\n"
+    "  -frames N                end by itself after N frames (0: no limit; offscreen runs end after 120 unless given)\n"
+    "  -acceleration x,y,z      what the stand-in accelerometer reads every frame, in units of gravity\n"
+    "  -pref KEY=VALUE          store the text VALUE under KEY in the preferences (saved at quit); repeatable\n"
+    "  -batchmode, -automated   mark a run without a user at the screen\n"
+    "  -h, --help               print this text\n"
+    "environment:\n"
+    "  QUARN_MAX_FRAMES         frame limit as for -frames (-frames wins)\n"
+    "  QUARN_SCREEN             window size in points and scale, 568x320@2\n"
+    "  QUARN_ORIENTATION        how the device is held, 1 to 6 (default 3, landscape left)\n"
+    "  QUARN_DEVICE_MODEL       model identifier, iPhone6,1 by default (decides generation and density)\n"
+    "  QUARN_DEVICE_DPI         screen density, overriding the model's\n"
+    "  QUARN_DEVICE_NAME        device name (default: the host name)\n"
+    "  QUARN_SYSTEM_NAME        operating-system name (default: uname)\n"
+    "  QUARN_SYSTEM_VERSION     operating-system version (default: uname)\n"
+    "  QUARN_LANGUAGE           preferred language code such as en-GB (default: from LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
+    "  QUARN_REACHABILITY       internet reachability 0, 1 (carrier) or 2 (local network) (default: from the default route)\n"
+    "  QUARN_APPLICATION_ID     the application's folder name (default Quarn)\n"
+    "  QUARN_DATA_PATH          the application folder (default $XDG_DATA_HOME/quarn3d/<application>)\n"
+    "  QUARN_CACHES_PATH        the caches folder (default $XDG_CACHE_HOME/quarn3d/<application>)\n"
+    "  QUARN_BUNDLE_PATH        the folder that holds the player's Data (default: the executable's folder)\n"
+    "  QUARN_PREFS_PATH         the preferences file (default $XDG_CONFIG_HOME/quarn3d/<application>/prefs.bin)\n"
+    "  QUARN_MALLOC_ONLY        1: every engine allocation goes to the plain C heap\n";
+
 bool ParseCount(const char* text, uint64_t& out)
 {
     if (text == nullptr || *text < '0' || *text > '9')
@@ -22,22 +50,33 @@ bool ParseCount(const char* text, uint64_t& out)
 }
 }
 
+const char* PlayerUsage() { return kUsage; }
+
 bool ParsePlayerOptions(int argc, const char* const* argv, const char* environmentFrames, PlayerOptions& options,
                         std::string& error)
 {
-    if (environmentFrames != nullptr && *environmentFrames != '\0' && !ParseCount(environmentFrames, options.maxFrames))
+    if (environmentFrames != nullptr)
     {
-        error = std::string("QUARN_MAX_FRAMES is not a frame count: ") + environmentFrames;
-        return false;
+        if (ParseCount(environmentFrames, options.maxFrames))
+            options.frameLimitGiven = true;
+        else
+            ReportUnusableSetting("QUARN_MAX_FRAMES", environmentFrames,
+                                  *environmentFrames == '\0' ? "is empty" : "is not a frame count", "no limit");
     }
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "-acceleration") == 0)
+        const char* argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0)
+            options.help = true;
+        else if (strcasecmp(argument, "-batchmode") == 0 || strcasecmp(argument, "-automated") == 0)
+            continue; // read by the engine through its command line
+        else if (std::strcmp(argument, "-acceleration") == 0)
         {
             MotionReading reading;
-            if (i + 1 >= argc || !ParseMotionTriple(argv[i + 1], reading))
+            if (!hasValue || !ParseMotionTriple(argv[i + 1], reading))
             {
-                error = "-acceleration needs three numbers as x,y,z";
+                error = std::string("-acceleration needs three numbers as x,y,z") + (hasValue ? std::string(", not ") + argv[i + 1] : "");
                 return false;
             }
             options.hasAcceleration = true;
@@ -45,16 +84,34 @@ bool ParsePlayerOptions(int argc, const char* const* argv, const char* environme
             options.acceleration[1] = reading.y;
             options.acceleration[2] = reading.z;
             ++i;
-            continue;
         }
-        if (std::strcmp(argv[i], "-frames") != 0)
-            continue;
-        if (i + 1 >= argc || !ParseCount(argv[i + 1], options.maxFrames))
+        else if (std::strcmp(argument, "-frames") == 0)
         {
-            error = std::string("-frames needs a frame count") + (i + 1 < argc ? std::string(", not ") + argv[i + 1] : "");
+            if (!hasValue || !ParseCount(argv[i + 1], options.maxFrames))
+            {
+                error = std::string("-frames needs a frame count") + (hasValue ? std::string(", not ") + argv[i + 1] : "");
+                return false;
+            }
+            options.frameLimitGiven = true;
+            ++i;
+        }
+        else if (std::strcmp(argument, "-pref") == 0)
+        {
+            const char* equals = hasValue ? std::strchr(argv[i + 1], '=') : nullptr;
+            if (equals == nullptr || equals == argv[i + 1])
+            {
+                error = std::string("-pref needs KEY=VALUE") + (hasValue ? std::string(", not ") + argv[i + 1] : "");
+                return false;
+            }
+            options.preferences.emplace_back(std::string(argv[i + 1], equals), std::string(equals + 1));
+            ++i;
+        }
+        else
+        {
+            error = argument[0] == '-' ? std::string("unknown option ") + argument
+                                       : std::string("unexpected argument ") + argument;
             return false;
         }
-        ++i;
     }
     return true;
 }

@@ -1,18 +1,32 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What the player's command line and environment ask of a run.
 struct PlayerOptions
 {
-    uint64_t maxFrames = 0; // end by itself after that many frames; 0 runs until quit
+    uint64_t maxFrames = 0;       // end by itself after that many frames; 0 runs until quit
+    bool frameLimitGiven = false; // -frames or a usable QUARN_MAX_FRAMES was given (0 included)
+    bool help = false;            // -h or --help: print the usage and end
     // What the stand-in accelerometer reads every frame, in units of gravity, when set.
     bool hasAcceleration = false;
     double acceleration[3] = {0.0, 0.0, 0.0};
+    // Text preferences to store before the first frame, in the order given.
+    std::vector<std::pair<std::string, std::string>> preferences;
 };
 
-// Reads "-frames N" from the arguments, else QUARN_MAX_FRAMES from the environment (N a whole
-// number, 0 meaning no limit), and "-acceleration x,y,z". Other arguments are left to the engine.
-// False, with the reason in error, for a malformed count or acceleration.
+// Frames an offscreen run shows when no limit was given: a few seconds, so that it ends by itself.
+constexpr uint64_t kOffscreenFrameLimit = 120;
+
+// Reads the player's arguments: "-frames N" (else QUARN_MAX_FRAMES from environmentFrames; N a
+// whole number, 0 meaning no limit), "-acceleration x,y,z", "-pref KEY=VALUE", the engine's flags
+// "-batchmode" and "-automated" (any letter case, as the engine reads them) and "-h"/"--help".
+// False, with the reason in error, for an unknown option, a stray argument or a malformed value. An
+// unusable QUARN_MAX_FRAMES is reported as a warning and means no limit.
 bool ParsePlayerOptions(int argc, const char* const* argv, const char* environmentFrames, PlayerOptions& options,
                         std::string& error);
+
+// Every option and every QUARN_* variable, one line each.
+const char* PlayerUsage();

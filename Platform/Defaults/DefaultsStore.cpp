@@ -1,12 +1,20 @@
 #include "Platform/Defaults/DefaultsStore.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/ShellPaths.h"
+#include "Runtime/Core/Log.h"
 
 namespace
 {
@@ -74,18 +82,56 @@ private:
     size_t m_Pos = 4;
 };
 
-bool ReadWholeFile(const std::string& path, std::string& out)
+std::atomic<DefaultsStore::ReadFunction> g_ReadFunction{nullptr};
+std::atomic<DefaultsStore::WriteFunction> g_WriteFunction{nullptr};
+
+enum class ReadResult { kRead, kMissing, kFailed };
+
+// The whole file, or why not. A path whose folder is missing or is not a folder holds no file.
+ReadResult ReadWholeFile(const std::string& path, std::string& out, int& error)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? ReadResult::kMissing : ReadResult::kFailed;
+    }
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+    {
+        close(fd);
+        error = EISDIR;
+        return ReadResult::kFailed;
+    }
+    DefaultsStore::ReadFunction readBytes = g_ReadFunction.load();
+    if (readBytes == nullptr)
+        readBytes = &read;
     char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        out.append(buffer, n);
-    bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+    for (;;)
+    {
+        ssize_t n = readBytes(fd, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            error = errno;
+            close(fd);
+            return ReadResult::kFailed;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return ReadResult::kRead;
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 void CreateParentFolders(const std::string& path)
@@ -96,8 +142,6 @@ void CreateParentFolders(const std::string& path)
 
 std::string DefaultStandardPath()
 {
-    if (const char* forced = std::getenv("QUARN_PREFS_PATH"); forced != nullptr && *forced != '\0')
-        return forced;
     std::string base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
         base = xdg;
@@ -105,8 +149,97 @@ std::string DefaultStandardPath()
         base = std::string(home) + "/.config";
     else
         base = "/tmp";
-    const char* application = std::getenv("QUARN_APPLICATION_ID");
-    return base + "/quarn3d/" + (application != nullptr && *application != '\0' ? application : "Quarn") + "/prefs.bin";
+    std::string defaultPath = base + "/quarn3d/" + ApplicationIdentifier() + "/prefs.bin";
+    std::string forced;
+    if (PathSettingFromEnvironment("QUARN_PREFS_PATH", defaultPath, forced))
+        return forced;
+    return defaultPath;
+}
+
+// A set-aside copy never replaces an earlier one: the first free name of prefs.bin.corrupt,
+// prefs.bin.corrupt.1, prefs.bin.corrupt.2, ... A hard link claims a name atomically.
+bool SetAside(const std::string& path, std::string& aside)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt)
+    {
+        aside = path + ".corrupt" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
+        if (link(path.c_str(), aside.c_str()) == 0)
+            return unlink(path.c_str()) == 0;
+        if (errno == EEXIST)
+            continue;
+        // File systems without hard links: take the name if it is free.
+        struct stat info;
+        if (lstat(aside.c_str(), &info) == 0)
+            continue;
+        return std::rename(path.c_str(), aside.c_str()) == 0;
+    }
+    return false;
+}
+
+bool ParseFile(const std::string& data, std::map<std::string, DefaultsStore::Value>& values)
+{
+    using Value = DefaultsStore::Value;
+    if (data.size() < 8 || std::memcmp(data.data(), kMagic, 4) != 0)
+        return false;
+    Reader reader(data);
+    uint32_t count = 0;
+    bool valid = reader.U32(count) && count <= kMaxEntries && count <= reader.Left() / 6;
+    for (uint32_t i = 0; valid && i < count; ++i)
+    {
+        std::string key;
+        uint8_t kind = 0;
+        Value value;
+        valid = reader.Text(key) && reader.U8(kind);
+        if (!valid)
+            break;
+        if (kind == Value::kString)
+        {
+            value.kind = Value::kString;
+            valid = reader.Text(value.text);
+        }
+        else if (kind == Value::kNumber)
+        {
+            uint8_t code = 0;
+            uint64_t bits = 0;
+            valid = reader.U8(code) && reader.U64(bits);
+            value.typeCode = static_cast<char>(code);
+            if (value.IsFloatCode())
+                std::memcpy(&value.real, &bits, sizeof(bits));
+            else
+                value.integer = static_cast<int64_t>(bits);
+        }
+        else
+            valid = false;
+        if (valid)
+            values[key] = std::move(value);
+    }
+    return valid && reader.AtEnd();
+}
+
+std::string Serialize(const std::map<std::string, DefaultsStore::Value>& values)
+{
+    std::string data(kMagic, 4);
+    AppendU32(data, static_cast<uint32_t>(values.size()));
+    for (const auto& [key, value] : values)
+    {
+        AppendU32(data, static_cast<uint32_t>(key.size()));
+        data += key;
+        data.push_back(static_cast<char>(value.kind));
+        if (value.kind == DefaultsStore::Value::kString)
+        {
+            AppendU32(data, static_cast<uint32_t>(value.text.size()));
+            data += value.text;
+        }
+        else
+        {
+            data.push_back(value.typeCode);
+            uint64_t bits = static_cast<uint64_t>(value.integer);
+            if (value.IsFloatCode())
+                std::memcpy(&bits, &value.real, sizeof(bits));
+            AppendU64(data, bits);
+        }
+    }
+    return data;
 }
 
 std::mutex g_StandardLock;
@@ -154,66 +287,127 @@ void DefaultsStore::SetStandardPath(const std::string& path)
     g_Standard = std::make_unique<DefaultsStore>(path);
 }
 
+std::string DefaultsStore::StandardPath()
+{
+    std::lock_guard<std::mutex> lock(g_StandardLock);
+    return g_Standard ? g_Standard->GetPath() : DefaultStandardPath();
+}
+
+void DefaultsStore::SetReadFunction(ReadFunction function) { g_ReadFunction.store(function); }
+void DefaultsStore::SetWriteFunction(WriteFunction function) { g_WriteFunction.store(function); }
+
+// Warnings are reported after the lock is released: a log listener may well use the store.
+DefaultsStore::ReportingLock::ReportingLock(DefaultsStore& store) : m_Store(store)
+{
+    m_Store.m_Lock.lock();
+}
+
+DefaultsStore::ReportingLock::~ReportingLock()
+{
+    std::vector<std::string> pending;
+    pending.swap(m_Store.m_Pending);
+    m_Store.m_Lock.unlock();
+    for (const std::string& message : pending)
+        WarningString(message);
+}
+
+void DefaultsStore::WarnOnce(const std::string& message)
+{
+    // Flushes come at every pause and again at quit: the same failure is told once.
+    if (message == m_LastWarning)
+        return;
+    m_LastWarning = message;
+    m_Pending.push_back(message);
+}
+
+bool DefaultsStore::Load()
+{
+    ReportingLock lock(*this);
+    LoadLocked();
+    return m_State == kLoaded;
+}
+
 void DefaultsStore::LoadLocked()
 {
-    if (m_Loaded)
+    if (m_State != kNotLoaded)
         return;
-    m_Loaded = true;
+    RemoveStaleTemporaries();
+    ReadFileLocked();
+}
+
+// Reads the file and lays the values set since (while it could not be read) over what it holds.
+void DefaultsStore::ReadFileLocked()
+{
     std::string data;
-    if (!ReadWholeFile(m_Path, data))
-        return;
-    bool valid = data.size() >= 8 && std::memcmp(data.data(), kMagic, 4) == 0;
+    int error = 0;
     std::map<std::string, Value> values;
-    if (valid)
+    switch (ReadWholeFile(m_Path, data, error))
     {
-        Reader reader(data);
-        uint32_t count = 0;
-        valid = reader.U32(count) && count <= kMaxEntries && count <= reader.Left() / 6;
-        for (uint32_t i = 0; valid && i < count; ++i)
-        {
-            std::string key;
-            uint8_t kind = 0;
-            Value value;
-            valid = reader.Text(key) && reader.U8(kind);
-            if (!valid)
-                break;
-            if (kind == Value::kString)
+        case ReadResult::kMissing: break;
+        case ReadResult::kFailed:
+            m_ReadError = std::strerror(error);
+            if (m_State == kNotLoaded)
+                WarnOnce("Player preferences file '" + m_Path + "' could not be read (" + m_ReadError +
+                         "); it is kept as it is and not saved over until it can be read.");
+            m_State = kUnreadable;
+            return;
+        case ReadResult::kRead:
+            if (!ParseFile(data, values))
             {
-                value.kind = Value::kString;
-                valid = reader.Text(value.text);
+                values.clear();
+                std::string aside;
+                if (!SetAside(m_Path, aside))
+                {
+                    m_ReadError = std::string("damaged, and it could not be moved aside: ") + std::strerror(errno);
+                    if (m_State == kNotLoaded)
+                        WarnOnce("Player preferences file '" + m_Path + "' is " + m_ReadError +
+                                 "; it is kept as it is and not saved over.");
+                    m_State = kUnreadable;
+                    return;
+                }
+                m_Pending.push_back("Player preferences file '" + m_Path + "' is damaged; moved to '" + aside + "' and starting empty.");
             }
-            else if (kind == Value::kNumber)
-            {
-                uint8_t code = 0;
-                uint64_t bits = 0;
-                valid = reader.U8(code) && reader.U64(bits);
-                value.typeCode = static_cast<char>(code);
-                if (value.IsFloatCode())
-                    std::memcpy(&value.real, &bits, sizeof(bits));
-                else
-                    value.integer = static_cast<int64_t>(bits);
-            }
-            else
-                valid = false;
-            if (valid)
-                values[key] = std::move(value);
-        }
-        valid = valid && reader.AtEnd();
+            break;
     }
-    if (!valid)
-    {
-        // Keep the damaged file for inspection rather than overwriting it on the next save.
-        std::string aside = m_Path + ".corrupt";
-        std::rename(m_Path.c_str(), aside.c_str());
-        std::fprintf(stderr, "Player preferences file '%s' is damaged; moved to '%s' and starting empty.\n", m_Path.c_str(), aside.c_str());
-        return;
-    }
+    for (const std::string& key : m_Removed)
+        values.erase(key);
+    for (auto& [key, value] : m_Values)
+        values[key] = std::move(value);
     m_Values = std::move(values);
+    m_Removed.clear();
+    m_State = kLoaded;
+}
+
+// A write killed before its rename leaves prefs.bin.tmp.<pid> behind; one whose process is gone is
+// removed. A live process's temporary (another player sharing the file) is left alone.
+void DefaultsStore::RemoveStaleTemporaries()
+{
+    const std::string folder = ParentFolder(m_Path);
+    const std::string prefix = m_Path.substr(m_Path.rfind('/') + 1) + ".tmp.";
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    while (dirent* entry = readdir(directory))
+    {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        const char* digits = name + prefix.size();
+        char* end = nullptr;
+        errno = 0;
+        long pid = std::strtol(digits, &end, 10);
+        if (end == digits || *end != '\0' || errno != 0 || pid <= 0 || pid > INT32_MAX)
+            continue;
+        if (static_cast<pid_t>(pid) == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        unlinkat(dirfd(directory), name, 0);
+    }
+    closedir(directory);
 }
 
 bool DefaultsStore::Get(const std::string& key, Value& out)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     LoadLocked();
     auto it = m_Values.find(key);
     if (it == m_Values.end())
@@ -225,6 +419,7 @@ bool DefaultsStore::Get(const std::string& key, Value& out)
 void DefaultsStore::SetLocked(const std::string& key, Value value)
 {
     LoadLocked();
+    m_Removed.erase(key);
     m_Values[key] = std::move(value);
     m_Dirty = true;
 }
@@ -234,7 +429,7 @@ void DefaultsStore::SetInteger(const std::string& key, int64_t v, char typeCode)
     Value value;
     value.typeCode = typeCode;
     value.integer = v;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     SetLocked(key, std::move(value));
 }
 
@@ -243,7 +438,7 @@ void DefaultsStore::SetFloat(const std::string& key, float v)
     Value value;
     value.typeCode = 'f';
     value.real = v;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     SetLocked(key, std::move(value));
 }
 
@@ -252,7 +447,7 @@ void DefaultsStore::SetDouble(const std::string& key, double v)
     Value value;
     value.typeCode = 'd';
     value.real = v;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     SetLocked(key, std::move(value));
 }
 
@@ -261,28 +456,36 @@ void DefaultsStore::SetString(const std::string& key, const std::string& v)
     Value value;
     value.kind = Value::kString;
     value.text = v;
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     SetLocked(key, std::move(value));
 }
 
 bool DefaultsStore::Has(const std::string& key)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     LoadLocked();
     return m_Values.count(key) != 0;
 }
 
 void DefaultsStore::Remove(const std::string& key)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     LoadLocked();
+    if (m_State != kLoaded)
+    {
+        // The file may hold the key: it stays removed when the file can be read again.
+        m_Removed.insert(key);
+        m_Values.erase(key);
+        m_Dirty = true;
+        return;
+    }
     if (m_Values.erase(key) != 0)
         m_Dirty = true;
 }
 
 std::vector<std::string> DefaultsStore::Keys()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     LoadLocked();
     std::vector<std::string> keys;
     for (const auto& entry : m_Values)
@@ -292,54 +495,82 @@ std::vector<std::string> DefaultsStore::Keys()
 
 bool DefaultsStore::Synchronize()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    ReportingLock lock(*this);
     if (!m_Dirty)
         return true;
-    std::string data(kMagic, 4);
-    AppendU32(data, static_cast<uint32_t>(m_Values.size()));
-    for (const auto& [key, value] : m_Values)
+    if (m_State != kLoaded)
+        ReadFileLocked();
+    if (m_State != kLoaded)
     {
-        AppendU32(data, static_cast<uint32_t>(key.size()));
-        data += key;
-        data.push_back(static_cast<char>(value.kind));
-        if (value.kind == Value::kString)
-        {
-            AppendU32(data, static_cast<uint32_t>(value.text.size()));
-            data += value.text;
-        }
-        else
-        {
-            data.push_back(value.typeCode);
-            uint64_t bits = static_cast<uint64_t>(value.integer);
-            if (value.IsFloatCode())
-                std::memcpy(&bits, &value.real, sizeof(bits));
-            AppendU64(data, bits);
-        }
+        WarnOnce("Player preferences not saved to '" + m_Path + "': the file there could not be read (" +
+                 m_ReadError + "), and saving would replace it.");
+        return false;
     }
+    std::string reason;
+    if (!WriteFileLocked(Serialize(m_Values), reason))
+    {
+        WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason);
+        return false;
+    }
+    m_LastWarning.clear();
+    m_Dirty = false;
+    return true;
+}
 
+bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason)
+{
     CreateParentFolders(m_Path);
     // One temporary name per process: two players sharing a file never write into each other's copy.
     const std::string temporary = m_Path + ".tmp." + std::to_string(getpid());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
+    {
+        reason = std::strerror(errno);
         return false;
+    }
+    WriteFunction writeBytes = g_WriteFunction.load();
+    if (writeBytes == nullptr)
+        writeBytes = &write;
     size_t written = 0;
     while (written < data.size())
     {
-        ssize_t n = write(fd, data.data() + written, data.size() - written);
+        ssize_t n = writeBytes(fd, data.data() + written, data.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
+        {
+            reason = n < 0 ? std::strerror(errno) : "nothing could be written";
             break;
+        }
         written += static_cast<size_t>(n);
     }
-    bool ok = written == data.size() && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), m_Path.c_str()) != 0)
+    bool ok = written == data.size();
+    if (ok && fsync(fd) != 0)
+    {
+        reason = std::strerror(errno);
+        ok = false;
+    }
+    if (close(fd) != 0 && ok)
+    {
+        reason = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), m_Path.c_str()) != 0)
+    {
+        reason = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
     {
         unlink(temporary.c_str());
         return false;
     }
-    m_Dirty = false;
+    // The rename is an entry in the folder: synced too, so that it survives a power loss.
+    int folder = open(ParentFolder(m_Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        fsync(folder);
+        close(folder);
+    }
     return true;
 }

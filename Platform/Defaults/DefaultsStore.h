@@ -1,15 +1,24 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // The application's entry in the system defaults store: a typed key-value table kept in one file per
 // application. Numbers keep the type code they were written with ('i' int, 'q' long long, 'f' float,
 // 'd' double, 'c' char/bool, ...) because typed reads depend on it. Writes are visible at once and
-// reach the file on Synchronize (temporary file, then rename), so a crash mid-write keeps the old file.
+// reach the file on Synchronize (temporary file, then rename, then the folder synced), so a crash
+// mid-write keeps the old file.
+//
+// Nothing is lost to a bad file: a damaged file is set aside under a name of its own and the store
+// starts empty; a file that exists but cannot be read is kept, reported, and never written over
+// until a later read succeeds (values set meanwhile are merged over it then). Every failure to read
+// or write is reported as a warning naming the file and the reason.
 class DefaultsStore
 {
 public:
@@ -36,8 +45,14 @@ public:
     static DefaultsStore& Standard();
     // Points the shared store at another file (tests, the command line); unsaved values are flushed first.
     static void SetStandardPath(const std::string& path);
+    // The file the shared store uses or will use, without loading it.
+    static std::string StandardPath();
 
     const std::string& GetPath() const { return m_Path; }
+
+    // Reads the file unless that happened already (every other call does it on first use). False
+    // when the file exists but could not be read.
+    bool Load();
 
     bool Get(const std::string& key, Value& out);
     void SetInteger(const std::string& key, int64_t value, char typeCode = 'q');
@@ -48,16 +63,44 @@ public:
     void Remove(const std::string& key);
     std::vector<std::string> Keys();
 
-    // Writes the table to its file now; false when the file could not be written.
+    // Writes the table to its file now; false (after a warning) when the file could not be written.
     bool Synchronize();
 
+    // The calls that read and write the file's bytes; tests put failing ones in their place. Null
+    // restores read(2) and write(2).
+    using ReadFunction = ssize_t (*)(int fd, void* data, size_t size);
+    using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+    static void SetReadFunction(ReadFunction function);
+    static void SetWriteFunction(WriteFunction function);
+
 private:
+    enum LoadState { kNotLoaded, kLoaded, kUnreadable };
+
+    class ReportingLock
+    {
+    public:
+        explicit ReportingLock(DefaultsStore& store);
+        ~ReportingLock();
+
+    private:
+        DefaultsStore& m_Store;
+    };
+
     void LoadLocked();
+    void ReadFileLocked();
     void SetLocked(const std::string& key, Value value);
+    bool WriteFileLocked(const std::string& data, std::string& reason);
+    void RemoveStaleTemporaries();
+    void WarnOnce(const std::string& message);
 
     std::mutex m_Lock;
     std::string m_Path;
     std::map<std::string, Value> m_Values;
-    bool m_Loaded = false;
+    // Keys removed while the file could not be read, so that a later read does not bring them back.
+    std::set<std::string> m_Removed;
+    LoadState m_State = kNotLoaded;
     bool m_Dirty = false;
+    std::string m_LastWarning;
+    std::string m_ReadError; // why the file could not be read, while it cannot
+    std::vector<std::string> m_Pending; // warnings to report once the lock is released
 };

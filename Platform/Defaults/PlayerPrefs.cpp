@@ -74,7 +74,7 @@ void PrefsDeleteAll()
         store.Remove(key);
 }
 
-void PrefsFlush()
+bool PrefsFlush()
 {
-    DefaultsStore::Standard().Synchronize();
+    return DefaultsStore::Standard().Synchronize();
 }

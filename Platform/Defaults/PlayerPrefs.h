@@ -13,5 +13,6 @@ std::string PrefsGetString(const std::string& key, const std::string& defaultVal
 bool PrefsHasKey(const std::string& key);
 void PrefsDeleteKey(const std::string& key);
 void PrefsDeleteAll();
-// Writes the store to disk now.
-void PrefsFlush();
+// Writes the store to disk now; false (after a warning naming the file and the reason) when it
+// could not be written.
+bool PrefsFlush();

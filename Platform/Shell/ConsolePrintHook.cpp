@@ -1,6 +1,7 @@
 #include "Platform/Shell/ConsolePrintHook.h"
 
 #include <syslog.h>
+#include <unistd.h>
 
 namespace
 {
@@ -29,9 +30,10 @@ bool InstallPrintHook(PrintHookSetter setPrintHook, FILE* output)
 {
     if (output == nullptr || setPrintHook == nullptr)
         return false;
-    std::fputc('\n', output);
+    // A console or a file has a position; a detached output (a pipe, a socket) has none. Asking
+    // the descriptor finds out without printing anything.
     std::fflush(output);
-    if (std::ftell(output) >= 0)
+    if (lseek(fileno(output), 0, SEEK_CUR) >= 0)
         return false;
     setPrintHook(&LogToSystemConsole);
     return true;

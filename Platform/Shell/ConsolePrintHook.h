@@ -12,7 +12,6 @@ using PrintHookSetter = void (*)(ConsolePrintHook hook);
 // output as well.
 int LogToSystemConsole(int level, const char* format, va_list args);
 
-// At launch: writes one line feed to the output and, when its position cannot be read afterwards
-// (a pipe or terminal rather than a file), installs LogToSystemConsole through the setter, so that
-// console lines also reach the system log. Answers whether it installed the hook.
+// At launch: when the output has no position (a pipe or terminal rather than a file), installs LogToSystemConsole through the setter, so that
+// console lines also reach the system log. Prints nothing; answers whether it installed the hook.
 bool InstallPrintHook(PrintHookSetter setPrintHook, FILE* output = stdout);

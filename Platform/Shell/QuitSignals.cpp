@@ -21,6 +21,8 @@ void InstallQuitSignalHandlers()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal ends the player the same way: its life cycle runs and what it saved is written.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool QuitSignalReceived() { return g_QuitSignal != 0; }

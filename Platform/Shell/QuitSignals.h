@@ -1,6 +1,6 @@
 #pragma once
 
-// Makes SIGINT and SIGTERM ask the running application to end cleanly (its next step terminates it)
+// Makes SIGINT, SIGTERM and SIGHUP ask the running application to end cleanly (its next step terminates it)
 // instead of killing the process. A second signal of the same kind ends the process at once, so a
 // stuck player can still be stopped.
 void InstallQuitSignalHandlers();

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "Platform/Shell/EnvironmentSettings.h"
+
 int InternetReachabilityFromFlags(bool flagsRead, uint32_t flags)
 {
     if (!flagsRead)
@@ -114,15 +116,15 @@ bool ReachabilityFlagsFromRoutes(const std::string* ipv4Routes, const std::strin
 
 bool ReadReachabilityFlags(uint32_t* flags)
 {
-    if (const char* forced = std::getenv("QUARN_REACHABILITY"); forced != nullptr && forced[0] != '\0' && forced[1] == '\0')
+    std::string forced;
+    if (EnvironmentSettingText("QUARN_REACHABILITY", forced))
     {
-        switch (forced[0])
+        if (forced == "0" || forced == "1" || forced == "2")
         {
-            case '0': *flags = 0; return true;
-            case '1': *flags = kReachabilityReachable | kReachabilityIsWWAN; return true;
-            case '2': *flags = kReachabilityReachable; return true;
-            default: break;
+            *flags = forced == "0" ? 0u : forced == "1" ? kReachabilityReachable | kReachabilityIsWWAN : kReachabilityReachable;
+            return true;
         }
+        ReportUnusableSetting("QUARN_REACHABILITY", forced, "is not 0, 1 or 2", "what the default route says");
     }
     std::string v4, v6;
     bool haveV4 = ReadWholeFile("/proc/net/route", v4);

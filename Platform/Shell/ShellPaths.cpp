@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Platform/Shell/EnvironmentSettings.h"
 
 namespace
 {
@@ -67,12 +70,28 @@ const char* DataFolderLocked()
 {
     if (!g_Data.known)
     {
-        std::string path = FromEnvironment("QUARN_DATA_PATH");
-        if (path.empty())
-            path = UserFolder("XDG_DATA_HOME", ".local/share");
+        const std::string standard = UserFolder("XDG_DATA_HOME", ".local/share");
+        std::string path;
+        if (!PathSettingFromEnvironment("QUARN_DATA_PATH", standard, path))
+            path = standard;
         g_Data.Set(path);
     }
     return g_Data.Get();
+}
+
+// The folder the variable names, made when missing; the standard folder when it is unusable.
+std::string FolderSetting(const char* variable, const std::string& standard)
+{
+    std::string path;
+    if (!PathSettingFromEnvironment(variable, standard, path))
+        return standard;
+    if (!MakeFolders(path))
+    {
+        ReportUnusableSetting(variable, path, std::string("is not a folder that can be made (") + std::strerror(errno) + ")",
+                              standard);
+        return standard;
+    }
+    return path;
 }
 
 const char* SubfolderLocked(CachedPath& cache, const char* name)
@@ -91,12 +110,24 @@ const char* SubfolderLocked(CachedPath& cache, const char* name)
 
 std::string ApplicationIdentifier()
 {
-    std::string id = FromEnvironment("QUARN_APPLICATION_ID");
-    if (id.empty() || id == "." || id == "..")
+    std::string id;
+    if (!EnvironmentSettingText("QUARN_APPLICATION_ID", id))
         return "Quarn";
-    for (char& c : id)
-        if (c == '/')
-            c = '_';
+    if (id.empty() || id == "." || id == ".." || id.size() > 255)
+    {
+        ReportUnusableSetting("QUARN_APPLICATION_ID", id,
+                              id.size() > 255 ? "is longer than a folder name may be" : "does not name a folder", "Quarn");
+        return "Quarn";
+    }
+    if (id.find('/') != std::string::npos)
+    {
+        std::string mapped = id;
+        for (char& c : mapped)
+            if (c == '/')
+                c = '_';
+        ReportUnusableSetting("QUARN_APPLICATION_ID", id, "holds '/'", mapped);
+        return mapped;
+    }
     return id;
 }
 
@@ -121,8 +152,17 @@ const char* BundlePath()
     std::lock_guard<std::mutex> lock(g_Lock);
     if (!g_Bundle.known)
     {
-        std::string path = FromEnvironment("QUARN_BUNDLE_PATH");
-        g_Bundle.Set(path.empty() ? ExecutableFolder() : path);
+        const std::string standard = ExecutableFolder();
+        std::string path;
+        struct stat info;
+        if (!PathSettingFromEnvironment("QUARN_BUNDLE_PATH", standard, path))
+            path = standard;
+        else if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        {
+            ReportUnusableSetting("QUARN_BUNDLE_PATH", path, "is not a folder", standard);
+            path = standard;
+        }
+        g_Bundle.Set(path);
     }
     return g_Bundle.Get();
 }
@@ -150,10 +190,9 @@ const char* CachesDirectory()
     std::lock_guard<std::mutex> lock(g_Lock);
     if (!g_Caches.known)
     {
-        std::string path = FromEnvironment("QUARN_CACHES_PATH");
-        if (path.empty())
-            path = UserFolder("XDG_CACHE_HOME", ".cache");
-        if (!path.empty())
+        const std::string standard = UserFolder("XDG_CACHE_HOME", ".cache");
+        std::string path = FolderSetting("QUARN_CACHES_PATH", standard);
+        if (path == standard && !path.empty())
             MakeFolders(path);
         g_Caches.Set(path);
     }

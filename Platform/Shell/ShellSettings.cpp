@@ -1,9 +1,14 @@
 #include "Platform/Shell/ShellSettings.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/utsname.h>
 #include <unistd.h>
+
+#include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/EnvironmentSettings.h"
 
 namespace
 {
@@ -13,10 +18,68 @@ bool g_HaveScreen = false;
 ScreenSettings g_Screen;
 unsigned g_Generation = 1;
 
-std::string Environment(const char* name)
+constexpr size_t kMaxNameLength = 255;
+constexpr size_t kMaxModelLength = 64;
+const char kDefaultModel[] = "iPhone6,1";
+
+bool HasControlCharacters(const std::string& text)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+// A name the device reports (device name, system name and version): set to something printable of
+// reasonable length, else the machine's own answer.
+std::string NameSetting(const char* variable, const std::string& fallback)
+{
+    std::string value;
+    if (!EnvironmentSettingText(variable, value))
+        return fallback;
+    const std::string used = fallback.empty() ? "none" : "\"" + fallback + "\"";
+    if (value.empty())
+        ReportUnusableSetting(variable, value, "is empty", used);
+    else if (value.size() > kMaxNameLength)
+        ReportUnusableSetting(variable, value, "is longer than " + std::to_string(kMaxNameLength) + " bytes", used);
+    else if (HasControlCharacters(value))
+        ReportUnusableSetting(variable, value, "holds control characters", used);
+    else
+        return value;
+    return fallback;
+}
+
+// A language tag such as "en", "en-GB" or "zh_Hant_TW": letters first, then parts of letters and
+// digits separated by '-' or '_'.
+bool IsLanguageCode(const std::string& text)
+{
+    if (text.empty() || text.size() > 35 || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    char previous = '-';
+    for (char c : text)
+    {
+        bool separator = c == '-' || c == '_';
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || separator) || (separator && (previous == '-' || previous == '_')))
+            return false;
+        previous = c;
+    }
+    return previous != '-' && previous != '_';
+}
+
+bool ParseWholeNumber(const std::string& text, size_t& position, long& value)
+{
+    size_t start = position;
+    value = 0;
+    while (position < text.size() && std::isdigit(static_cast<unsigned char>(text[position])) && position - start < 9)
+        value = value * 10 + (text[position++] - '0');
+    return position > start && !(position < text.size() && std::isdigit(static_cast<unsigned char>(text[position])));
+}
+
+std::string Describe(const ScreenSettings& screen)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%dx%d@%g", screen.width, screen.height, screen.scale);
+    return text;
 }
 }
 
@@ -37,44 +100,60 @@ DeviceIdentity DeviceIdentityFromEnvironment()
     struct utsname names;
     bool haveNames = uname(&names) == 0;
 
-    identity.model = Environment("QUARN_DEVICE_MODEL");
-    if (identity.model.empty())
-        identity.model = "iPhone6,1";
-
-    identity.deviceName = Environment("QUARN_DEVICE_NAME");
-    if (identity.deviceName.empty())
+    identity.model = kDefaultModel;
+    std::string model;
+    if (EnvironmentSettingText("QUARN_DEVICE_MODEL", model))
     {
-        char host[256] = {};
-        if (gethostname(host, sizeof(host) - 1) == 0)
-            identity.deviceName = host;
-    }
-    identity.systemName = Environment("QUARN_SYSTEM_NAME");
-    if (identity.systemName.empty() && haveNames)
-        identity.systemName = names.sysname;
-    identity.systemVersion = Environment("QUARN_SYSTEM_VERSION");
-    if (identity.systemVersion.empty() && haveNames)
-        identity.systemVersion = names.release;
-
-    identity.language = Environment("QUARN_LANGUAGE");
-    if (identity.language.empty())
-    {
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
-        {
-            std::string value = Environment(name);
-            if (value.empty())
-                continue;
-            identity.language = LanguageCodeFromLocale(value);
-            break;
-        }
+        if (model.empty())
+            ReportUnusableSetting("QUARN_DEVICE_MODEL", model, "is empty", kDefaultModel);
+        else if (model.size() > kMaxModelLength || HasControlCharacters(model) ||
+                 DeviceGenerationForModel(model.c_str()) == 0)
+            ReportUnusableSetting("QUARN_DEVICE_MODEL", model, "is not a device model this player knows (such as iPhone6,1 or iPad4,1)",
+                                  kDefaultModel);
+        else
+            identity.model = model;
     }
 
-    std::string dpi = Environment("QUARN_DEVICE_DPI");
-    if (!dpi.empty())
+    char host[256] = {};
+    std::string hostName = gethostname(host, sizeof(host) - 1) == 0 ? host : "";
+    identity.deviceName = NameSetting("QUARN_DEVICE_NAME", hostName);
+    identity.systemName = NameSetting("QUARN_SYSTEM_NAME", haveNames ? names.sysname : "");
+    identity.systemVersion = NameSetting("QUARN_SYSTEM_VERSION", haveNames ? names.release : "");
+
+    std::string fromLocale;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0')
+            continue;
+        fromLocale = LanguageCodeFromLocale(value);
+        break;
+    }
+    identity.language = fromLocale;
+    std::string language;
+    if (EnvironmentSettingText("QUARN_LANGUAGE", language))
+    {
+        if (IsLanguageCode(language))
+            identity.language = language;
+        else
+            ReportUnusableSetting("QUARN_LANGUAGE", language,
+                                  language.empty() ? "is empty" : "is not a language code such as en or en-GB",
+                                  fromLocale.empty() ? "none" : fromLocale);
+    }
+
+    std::string dpi;
+    if (EnvironmentSettingText("QUARN_DEVICE_DPI", dpi))
     {
         char* end = nullptr;
         float value = std::strtof(dpi.c_str(), &end);
-        if (end != dpi.c_str() && *end == '\0' && value > 0.0f)
+        if (!dpi.empty() && *end == '\0' && std::isfinite(value) && value > 0.0f && value <= 10000.0f)
             identity.dpi = value;
+        else
+        {
+            char used[64];
+            std::snprintf(used, sizeof(used), "the model's %g", ScreenDpiForGeneration(DeviceGenerationForModel(identity.model.c_str())));
+            ReportUnusableSetting("QUARN_DEVICE_DPI", dpi, "is not a density above 0 and at most 10000", used);
+        }
     }
     return identity;
 }
@@ -82,32 +161,49 @@ DeviceIdentity DeviceIdentityFromEnvironment()
 ScreenSettings ScreenSettingsFromEnvironment()
 {
     ScreenSettings settings;
-    std::string screen = Environment("QUARN_SCREEN");
-    if (!screen.empty())
+    std::string screen;
+    if (EnvironmentSettingText("QUARN_SCREEN", screen))
     {
-        int width = 0, height = 0, consumed = 0;
+        size_t position = 0;
+        long width = 0, height = 0;
         float scale = settings.scale;
-        if (std::sscanf(screen.c_str(), "%dx%d%n", &width, &height, &consumed) == 2 && width > 0 && height > 0 &&
-            width <= 16384 && height <= 16384)
+        bool good = ParseWholeNumber(screen, position, width) && position < screen.size() && screen[position++] == 'x' &&
+                    ParseWholeNumber(screen, position, height);
+        if (good && position < screen.size())
         {
-            bool good = screen[consumed] == '\0';
-            if (screen[consumed] == '@')
-            {
-                char* end = nullptr;
-                scale = std::strtof(screen.c_str() + consumed + 1, &end);
-                good = *end == '\0' && scale > 0.0f && scale <= 8.0f;
-            }
+            char* end = nullptr;
+            good = screen[position] == '@' && position + 1 < screen.size();
             if (good)
             {
-                settings.width = width;
-                settings.height = height;
-                settings.scale = scale;
+                scale = std::strtof(screen.c_str() + position + 1, &end);
+                good = *end == '\0' && std::isfinite(scale) && scale > 0.0f && scale <= 8.0f;
             }
         }
+        const std::string used = Describe(settings);
+        if (!good)
+            ReportUnusableSetting("QUARN_SCREEN", screen,
+                                  screen.empty() ? "is empty" : "is not <width>x<height> or <width>x<height>@<scale> (scale above 0, at most 8)", used);
+        else if (width <= 0 || height <= 0)
+            ReportUnusableSetting("QUARN_SCREEN", screen, "has no area", used);
+        else if (std::lround(width * scale) > kMaxWindowSide || std::lround(height * scale) > kMaxWindowSide)
+            ReportUnusableSetting("QUARN_SCREEN", screen,
+                                  "makes a window wider or taller than " + std::to_string(kMaxWindowSide) + " pixels", used);
+        else
+        {
+            settings.width = static_cast<int>(width);
+            settings.height = static_cast<int>(height);
+            settings.scale = scale;
+        }
     }
-    std::string orientation = Environment("QUARN_ORIENTATION");
-    if (orientation.size() == 1 && orientation[0] >= '1' && orientation[0] <= '6')
-        settings.orientation = orientation[0] - '0';
+    std::string orientation;
+    if (EnvironmentSettingText("QUARN_ORIENTATION", orientation))
+    {
+        if (orientation.size() == 1 && orientation[0] >= '1' && orientation[0] <= '6')
+            settings.orientation = orientation[0] - '0';
+        else
+            ReportUnusableSetting("QUARN_ORIENTATION", orientation, "is not a number from 1 to 6",
+                                  std::to_string(settings.orientation));
+    }
     return settings;
 }
 

@@ -35,14 +35,20 @@ struct ScreenSettings
     int orientation = kDeviceOrientationLandscapeLeft;
 };
 
+// The largest window side, in pixels, that the player will try to open.
+constexpr int kMaxWindowSide = 8192;
+
 // The identity read from the environment, with the machine's own answers where none is set:
 //   QUARN_DEVICE_MODEL (default "iPhone6,1", whose screen the default window matches),
 //   QUARN_DEVICE_NAME, QUARN_SYSTEM_NAME, QUARN_SYSTEM_VERSION, QUARN_DEVICE_DPI,
 //   QUARN_LANGUAGE, else the first of LANGUAGE, LC_ALL, LC_MESSAGES, LANG turned into a code
 //   ("en_GB.UTF-8" gives "en-GB"; "C" and "POSIX" give none).
 DeviceIdentity DeviceIdentityFromEnvironment();
-// QUARN_SCREEN as "<width>x<height>" or "<width>x<height>@<scale>" and QUARN_ORIENTATION (1 to 6);
-// malformed values keep the defaults.
+// QUARN_SCREEN as "<width>x<height>" or "<width>x<height>@<scale>" and QUARN_ORIENTATION (1 to 6).
+// A value that cannot be used (see EnvironmentSettings.h) is reported and the default kept, as are
+// screens whose window would be wider or taller than kMaxWindowSide pixels. The identity's
+// variables likewise: an unknown model, an empty or overlong name, a malformed language code or
+// density.
 ScreenSettings ScreenSettingsFromEnvironment();
 
 // "en_GB.UTF-8@euro" gives "en-GB"; "C", "POSIX" and the empty text give the empty text.

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <cstdlib>
 
+#include "Platform/Shell/ShellSettings.h"
+
 namespace
 {
 // The few OpenGL ES entry points the backend itself needs, looked up on the current context.
@@ -41,33 +43,33 @@ bool SdlShellBackend::OpenWindow(const ShellWindowParams& params)
 {
     if (m_Window != nullptr)
         return true;
-    if (!m_VideoStarted)
+    int width = params.width > 0 ? params.width : 640;
+    int height = params.height > 0 ? params.height : 960;
+    // A window the display cannot hold (or any driver could make in reasonable time) is refused
+    // rather than attempted.
+    if (width > kMaxWindowSide || height > kMaxWindowSide)
     {
-        // Without a display SDL would try every driver in turn; go straight to the offscreen one
-        // unless the user chose a driver.
-        if (NoDisplayAvailable() && !EnvironmentSet("SDL_VIDEODRIVER"))
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        // Touches and the mouse are told apart by the shell; SDL must not make one from the other.
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        // Quit signals belong to the shell (QuitSignals.h), not to SDL.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        {
-            m_Error = std::string("SDL video could not start: ") + SDL_GetError();
-            return false;
-        }
-        m_VideoStarted = true;
+        m_Error = "the window (" + std::to_string(width) + "x" + std::to_string(height) + " pixels) is larger than " +
+                  std::to_string(kMaxWindowSide) + " pixels on a side; choose a smaller QUARN_SCREEN";
+        return false;
     }
+    if (!m_VideoStarted && !StartVideo())
+        return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-
-    int width = params.width > 0 ? params.width : 640;
-    int height = params.height > 0 ? params.height : 960;
+    SDL_Rect bounds;
+    if (!IsOffscreen() && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0 &&
+        (width > bounds.w || height > bounds.h))
+    {
+        m_Error = "the window (" + std::to_string(width) + "x" + std::to_string(height) +
+                  " pixels) is larger than the display (" + std::to_string(bounds.w) + "x" + std::to_string(bounds.h) +
+                  "); choose a smaller QUARN_SCREEN";
+        return false;
+    }
     m_Window = SDL_CreateWindow(params.title != nullptr ? params.title : "", SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (m_Window == nullptr)
@@ -77,6 +79,64 @@ bool SdlShellBackend::OpenWindow(const ShellWindowParams& params)
     }
     m_NextRefresh = Now();
     return true;
+}
+
+bool SdlShellBackend::StartVideo()
+{
+    // Touches and the mouse are told apart by the shell; SDL must not make one from the other.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Quit signals belong to the shell (QuitSignals.h), not to SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (EnvironmentSet("SDL_VIDEODRIVER"))
+    {
+        // The user chose the driver: SDL's own answer stands.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        {
+            m_Error = std::string("SDL video could not start: ") + SDL_GetError();
+            return false;
+        }
+        m_VideoStarted = true;
+        return true;
+    }
+    // The display the environment names is tried first; when it cannot be opened the offscreen
+    // driver takes over and the reason is kept for the player to tell.
+    std::string failures;
+    const struct
+    {
+        const char* variable;
+        const char* driver;
+    } displays[] = {{"WAYLAND_DISPLAY", "wayland"}, {"DISPLAY", "x11"}};
+    for (const auto& display : displays)
+    {
+        if (!EnvironmentSet(display.variable))
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, display.driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+        {
+            m_VideoStarted = true;
+            return true;
+        }
+        failures += std::string(failures.empty() ? "" : "; ") + display.variable + "=" + std::getenv(display.variable) +
+                    " could not be opened (" + SDL_GetError() + ")";
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        m_Error = std::string("SDL video could not start: ") + SDL_GetError();
+        if (!failures.empty())
+            m_Error = failures + "; " + m_Error;
+        return false;
+    }
+    m_DisplayFallback = failures;
+    m_VideoStarted = true;
+    return true;
+}
+
+bool SdlShellBackend::IsOffscreen() const
+{
+    const std::string driver = VideoDriver();
+    return driver == "offscreen" || driver == "dummy";
 }
 
 void SdlShellBackend::CloseWindow()

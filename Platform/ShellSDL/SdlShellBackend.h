@@ -46,8 +46,14 @@ public:
 
     // True when the process has no display to show a window on, so the offscreen driver is used.
     static bool NoDisplayAvailable();
+    // True when frames go nowhere a user sees (SDL's offscreen or dummy driver).
+    bool IsOffscreen() const;
+    // When a display was set but could not be opened and the offscreen driver took over: which
+    // display and why. Empty otherwise.
+    const std::string& DisplayFallback() const { return m_DisplayFallback; }
 
 private:
+    bool StartVideo();
     bool ConvertEvent(const void* sdlEvent, ShellEvent& event);
     void* ProcAddress(const char* name);
 
@@ -56,4 +62,5 @@ private:
     bool m_VideoStarted = false;
     double m_NextRefresh = 0.0;
     std::string m_Error;
+    std::string m_DisplayFallback;
 };

@@ -193,28 +193,29 @@ void FormatAndDispatchLog(const char* message, const char* listenerStack, const 
             listener(message, listenerStack ? listenerStack : "", logType);
     }
 
+    // The console shows the message as itself: the stack text (when there is one) on the lines
+    // below it, the source position only when a file is named, and one line feed at the end.
     std::string consoleText = message;
-    if (consoleStack != nullptr)
+    if (consoleStack != nullptr && *consoleStack != '\0')
     {
         consoleText += '\n';
         consoleText += consoleStack;
     }
+    while (!consoleText.empty() && consoleText.back() == '\n')
+        consoleText.pop_back();
     const int level = ConsoleLevelForMode(mode);
-    const bool multiLine = consoleText.find('\n') != std::string::npos;
-    if (errorNumber != 0)
+    const char* separator = consoleText.find('\n') != std::string::npos ? "\n" : " ";
+    if (file != nullptr && *file != '\0')
     {
-        if (multiLine)
-            PrintToConsoleLevel(level, "%s \n(Error: %i Filename: %s Line: %i)\n\n", consoleText.c_str(), errorNumber, file, line);
+        if (errorNumber != 0)
+            PrintToConsoleLevel(level, "%s%s(Error: %i Filename: %s Line: %i)\n", consoleText.c_str(), separator, errorNumber, file, line);
         else
-            PrintToConsoleLevel(level, "%s (Error: %i Filename: %s Line: %i)\n", consoleText.c_str(), errorNumber, file, line);
+            PrintToConsoleLevel(level, "%s%s(Filename: %s Line: %i)\n", consoleText.c_str(), separator, file, line);
     }
+    else if (errorNumber != 0)
+        PrintToConsoleLevel(level, "%s%s(Error: %i)\n", consoleText.c_str(), separator, errorNumber);
     else
-    {
-        if (multiLine)
-            PrintToConsoleLevel(level, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(), file, line);
-        else
-            PrintToConsoleLevel(level, "%s (Filename: %s Line: %i)\n", consoleText.c_str(), file, line);
-    }
+        PrintToConsoleLevel(level, "%s\n", consoleText.c_str());
     t_Dispatching = false;
 }
 

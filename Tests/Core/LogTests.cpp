@@ -63,17 +63,38 @@ protected:
 };
 }
 
-TEST_F(LogTest, EntryLayoutsFollowErrorNumberAndLineFeed)
+TEST_F(LogTest, EntriesPrintAsThemselvesWithThePositionOnlyWhenAFileIsNamed)
 {
+    struct Case
+    {
+        const char* message;
+        const char* consoleStack; // null: none
+        int errorNumber;
+        const char* file;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"msg", "", 0, "", "msg\n"},
+        {"msg", nullptr, 0, "", "msg\n"},
+        {"msg", "", 5, "", "msg (Error: 5)\n"},
+        {"one line", nullptr, 0, "f.cpp", "one line (Filename: f.cpp Line: 3)\n"},
+        {"one line", "", 7, "f.cpp", "one line (Error: 7 Filename: f.cpp Line: 3)\n"},
+        {"top", "at A\nat B\n", 0, "", "top\nat A\nat B\n"},
+        {"top", "at A\n", 0, "f.cpp", "top\nat A\n(Filename: f.cpp Line: 3)\n"},
+        {"ends with a line feed\n", "", 0, "", "ends with a line feed\n"},
+    };
+    for (const Case& c : cases)
+    {
+        g_Printed.clear();
+        FormatAndDispatchLog(c.message, "", c.consoleStack, c.errorNumber, c.file, 3, kLogModeError, 0);
+        ASSERT_EQ(g_Printed.size(), 1u);
+        EXPECT_EQ(g_Printed[0].text, c.printed) << c.message;
+    }
+    // ReportMessage passes an empty stack text: still one line.
+    g_Printed.clear();
     ReportMessage("msg", 0, "", 12, kLogModeError, 0);
-    ReportMessage("msg", 5, "", 12, kLogModeError, 0);
-    FormatAndDispatchLog("one line", "", nullptr, 0, "f.cpp", 3, kLogModeError, 0);
-    FormatAndDispatchLog("one line", "", nullptr, 7, "f.cpp", 3, kLogModeError, 0);
-    ASSERT_EQ(g_Printed.size(), 4u);
-    EXPECT_EQ(g_Printed[0].text, "msg\n \n(Filename:  Line: 12)\n\n");
-    EXPECT_EQ(g_Printed[1].text, "msg\n \n(Error: 5 Filename:  Line: 12)\n\n");
-    EXPECT_EQ(g_Printed[2].text, "one line (Filename: f.cpp Line: 3)\n");
-    EXPECT_EQ(g_Printed[3].text, "one line (Error: 7 Filename: f.cpp Line: 3)\n");
+    ASSERT_EQ(g_Printed.size(), 1u);
+    EXPECT_EQ(g_Printed[0].text, "msg\n");
 }
 
 TEST_F(LogTest, ModeMapsToListenerTypeAndConsoleLevel)

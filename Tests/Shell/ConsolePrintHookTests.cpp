@@ -32,19 +32,19 @@ TEST(ConsolePrintHook, InstalledOnlyWhenOutputIsNotSeekable)
     g_Installed = nullptr;
     EXPECT_TRUE(InstallPrintHook(&RecordInstall, pipeOut));
     EXPECT_EQ(g_Installed, &LogToSystemConsole);
-    char written[4] = {};
-    EXPECT_EQ(read(fds[0], written, sizeof(written)), 1);
-    EXPECT_EQ(written[0], '\n');
     fclose(pipeOut);
+    // Finding out printed nothing.
+    char written[4] = {};
+    EXPECT_EQ(read(fds[0], written, sizeof(written)), 0);
     close(fds[0]);
 
-    // A regular file is seekable: the line feed is written, no hook installed.
+    // A regular file is seekable: no hook installed, nothing written.
     FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     g_Installed = nullptr;
     EXPECT_FALSE(InstallPrintHook(&RecordInstall, file));
     EXPECT_EQ(g_Installed, nullptr);
-    EXPECT_EQ(std::ftell(file), 1);
+    EXPECT_EQ(std::ftell(file), 0);
     std::fclose(file);
 }
 
@@ -62,5 +62,5 @@ TEST(ConsolePrintHook, EngineConsoleStillPrintsWithSystemLogHook)
     ReportMessage("entry", 0, "", 3, kLogModeInfo, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     SetPrintHook(nullptr);
-    EXPECT_EQ(out, "plain 1\nentry\n \n(Filename:  Line: 3)\n\n");
+    EXPECT_EQ(out, "plain 1\nentry\n");
 }

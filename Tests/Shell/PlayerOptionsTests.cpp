@@ -20,12 +20,14 @@ TEST(PlayerOptions, FrameCountFromArgumentsOrEnvironment)
         {{"quarn"}, "300", true, 300},
         {{"quarn", "-frames", "5"}, "300", true, 5},  // the command line wins
         {{"quarn", "-frames", "0"}, "300", true, 0},  // and can lift the limit
-        {{"quarn", "-other", "-frames", "7", "x"}, "", true, 7},
+        {{"quarn", "-BatchMode", "-frames", "7", "-automated"}, nullptr, true, 7},
+        {{"quarn", "-other", "-frames", "7"}, nullptr, false, 0},
+        {{"quarn", "-frames", "7", "x"}, nullptr, false, 0},
         {{"quarn", "-frames"}, nullptr, false, 0},
         {{"quarn", "-frames", "-3"}, nullptr, false, 0},
         {{"quarn", "-frames", "12x"}, nullptr, false, 0},
         {{"quarn", "-frames", "99999999999999999999999"}, nullptr, false, 0},
-        {{"quarn"}, "many", false, 0},
+        {{"quarn"}, "many", true, 0}, // told as a warning; no limit
     };
     for (const Case& c : cases)
     {
@@ -72,5 +74,26 @@ TEST(PlayerOptions, AccelerationForTheStandInSensor)
             EXPECT_EQ(options.hasAcceleration, c.set) << trace;
             EXPECT_EQ(options.acceleration[1], c.y) << trace;
         }
+    }
+}
+
+TEST(PlayerOptions, PreferencesToStoreAndHelp)
+{
+    const char* arguments[] = {"quarn", "-pref", "name=a=b", "-pref", "empty=", "--help"};
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions(6, arguments, nullptr, options, error)) << error;
+    ASSERT_EQ(options.preferences.size(), 2u);
+    EXPECT_EQ(options.preferences[0].first, "name");
+    EXPECT_EQ(options.preferences[0].second, "a=b");
+    EXPECT_EQ(options.preferences[1].second, "");
+    EXPECT_TRUE(options.help);
+
+    for (const char* bad : {"novalue", "=value"})
+    {
+        const char* refused[] = {"quarn", "-pref", bad};
+        PlayerOptions other;
+        EXPECT_FALSE(ParsePlayerOptions(3, refused, nullptr, other, error)) << bad;
+        EXPECT_NE(error.find("-pref needs KEY=VALUE"), std::string::npos) << error;
     }
 }

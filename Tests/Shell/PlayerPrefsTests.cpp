@@ -1,35 +1,113 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <linux/fs.h>
+#include <sstream>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
+#include "Platform/Shell/ShellPaths.h"
+#include "Runtime/Core/Log.h"
 
 namespace
 {
+std::vector<std::string> g_Warnings;
+void RecordWarning(const std::string& message, const std::string&, int) { g_Warnings.push_back(message); }
+int Silence(int, const char*, va_list) { return 0; }
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+bool SetImmutable(const std::string& path, bool on)
+{
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+
 class PlayerPrefsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quarn-prefs-XXXXXX";
-        m_Folder = mkdtemp(pattern);
+        const char* root = std::getenv("TMPDIR");
+        std::string pattern = std::string(root != nullptr && *root != '\0' ? root : "/tmp") + "/quarn-prefs-XXXXXX";
+        m_Folder = mkdtemp(pattern.data());
         m_Path = m_Folder + "/app/prefs.bin";
+        m_StandardPath = DefaultsStore::StandardPath();
         DefaultsStore::SetStandardPath(m_Path);
+        g_Warnings.clear();
+        SetLogListener(&RecordWarning);
+        SetPrintHook(&Silence);
     }
     void TearDown() override
     {
-        DefaultsStore::SetStandardPath(m_Folder + "/unused.bin");
+        DefaultsStore::SetReadFunction(nullptr);
+        DefaultsStore::SetWriteFunction(nullptr);
+        DefaultsStore::SetStandardPath(m_StandardPath);
+        SetLogListener(nullptr);
+        SetPrintHook(nullptr);
+        SetImmutable(m_Path, false);
+        chmod((m_Folder + "/app").c_str(), 0755);
         std::string command = "rm -rf '" + m_Folder + "'";
         std::system(command.c_str());
     }
+    // True when one warning names the file and gives the reason.
+    bool Warned(const std::string& path, const std::string& reason) const
+    {
+        for (const std::string& warning : g_Warnings)
+            if (warning.find("'" + path + "'") != std::string::npos && warning.find(reason) != std::string::npos)
+                return true;
+        return false;
+    }
     std::string m_Folder;
     std::string m_Path;
+    std::string m_StandardPath;
 };
+
+ssize_t FailWithDiskFull(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+ssize_t FailWithIOError(int, void*, size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Writes half of what it is given and then dies, as a process killed mid-write does.
+ssize_t WriteHalfThenDie(int fd, const void* data, size_t size)
+{
+    ssize_t written = write(fd, data, size / 2);
+    (void)written;
+    raise(SIGKILL);
+    return -1;
+}
 }
 
 TEST_F(PlayerPrefsTest, ReadsAreStrictAboutKinds)
@@ -76,28 +154,145 @@ TEST_F(PlayerPrefsTest, ValuesSurviveARestartAndDeleteAllClears)
     EXPECT_FALSE(PrefsHasKey("name"));
 }
 
-TEST_F(PlayerPrefsTest, CrashMidWriteKeepsThePreviousFile)
+TEST_F(PlayerPrefsTest, WriteKilledMidWayKeepsThePreviousFileAndLeavesNoTemporary)
 {
     PrefsSetInt("kept", 1);
-    PrefsFlush();
-    // A write that died before its rename leaves only a partial temporary file behind.
-    std::ofstream(m_Path + ".tmp.1") << "QDF1 partial";
+    ASSERT_TRUE(PrefsFlush());
+    const std::string before = FileBytes(m_Path);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        DefaultsStore::SetWriteFunction(&WriteHalfThenDie);
+        PrefsSetString("lost", std::string(1000, 'x'));
+        PrefsFlush();
+        _exit(0); // not reached: the write kills the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    // The half-written bytes went to the child's temporary file, never into the file itself.
+    const std::string temporary = m_Path + ".tmp." + std::to_string(child);
+    EXPECT_EQ(access(temporary.c_str(), F_OK), 0);
+    EXPECT_EQ(FileBytes(m_Path), before);
+
+    // A temporary of a live process (pid 1 always is) is not this store's to remove.
+    const std::string live = m_Path + ".tmp.1";
+    std::ofstream(live) << "QDF1 being written";
     DefaultsStore::SetStandardPath(m_Path);
     EXPECT_EQ(PrefsGetInt("kept"), 1);
+    EXPECT_FALSE(PrefsHasKey("lost"));
+    EXPECT_NE(access(temporary.c_str(), F_OK), 0);
+    EXPECT_EQ(access(live.c_str(), F_OK), 0);
 }
 
-TEST_F(PlayerPrefsTest, DamagedFileIsSetAsideNotLost)
+TEST_F(PlayerPrefsTest, DamagedFilesAreSetAsideWithoutReplacingEarlierCopies)
 {
-    PrefsSetInt("x", 1);
-    PrefsFlush();
+    const std::string damaged[] = {"QDF1\x7F\x00\x00\x00first", "QDF1\x7F\x00\x00\x00second"};
+    for (const std::string& bytes : damaged)
     {
-        std::fstream file(m_Path, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(4);
-        file.put('\x7F'); // entry count far beyond the data
+        PrefsSetInt("x", 1);
+        ASSERT_TRUE(PrefsFlush());
+        std::ofstream(m_Path, std::ios::binary) << bytes;
+        DefaultsStore::SetStandardPath(m_Path);
+        EXPECT_FALSE(PrefsHasKey("x"));
+        EXPECT_TRUE(Warned(m_Path, "damaged"));
     }
+    EXPECT_EQ(FileBytes(m_Path + ".corrupt"), damaged[0]);
+    EXPECT_EQ(FileBytes(m_Path + ".corrupt.1"), damaged[1]);
+}
+
+TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string& path)> spoil; // false: cannot be arranged here
+        std::vector<const char*> reasons;                   // one of them is given
+    };
+    const Case cases[] = {
+        {"the path is a folder", [](const std::string& path) { return mkdir(path.c_str(), 0755) == 0; },
+         {"Is a directory"}},
+        {"the parent is a file",
+         [](const std::string& path) {
+             std::string parent = path.substr(0, path.rfind('/'));
+             return rmdir(parent.c_str()) == 0 && std::ofstream(parent).good();
+         },
+         {"Not a directory"}},
+        {"the file is immutable",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << std::string("QDF1\0\0\0\0", 8);
+             if (SetImmutable(path, true))
+                 return true;
+             // Without the right to set the flag, a folder without write permission does the same,
+             // unless permissions do not apply to this user.
+             std::string parent = path.substr(0, path.rfind('/'));
+             return geteuid() != 0 && chmod(parent.c_str(), 0555) == 0;
+         },
+         {"Operation not permitted", "Permission denied"}},
+        {"the disk is full",
+         [](const std::string&) {
+             DefaultsStore::SetWriteFunction(&FailWithDiskFull);
+             return true;
+         },
+         {"No space left on device"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = m_Folder + "/" + std::to_string(&c - cases);
+        const std::string path = folder + "/prefs.bin";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (!c.spoil(path))
+        {
+            ADD_FAILURE() << "could not arrange the case";
+            continue;
+        }
+        const std::string before = FileBytes(path);
+        g_Warnings.clear();
+        DefaultsStore::SetStandardPath(path);
+        PrefsSetInt("score", 10);
+        EXPECT_FALSE(PrefsFlush());
+        EXPECT_FALSE(DefaultsStore::Standard().Synchronize());
+        bool reasonGiven = false;
+        for (const char* reason : c.reasons)
+            reasonGiven = reasonGiven || Warned(path, reason);
+        EXPECT_TRUE(reasonGiven) << (g_Warnings.empty() ? std::string("no warning") : g_Warnings.back());
+        EXPECT_EQ(FileBytes(path), before);
+        // The same failure again is told once, not at every flush.
+        EXPECT_LE(g_Warnings.size(), 2u);
+
+        DefaultsStore::SetWriteFunction(nullptr);
+        SetImmutable(path, false);
+        chmod(folder.c_str(), 0755);
+        DefaultsStore::SetStandardPath(m_Folder + "/unused.bin");
+    }
+}
+
+TEST_F(PlayerPrefsTest, UnreadableFileIsKeptUntilItCanBeRead)
+{
+    PrefsSetInt("old", 1);
+    PrefsSetInt("dropped", 2);
+    ASSERT_TRUE(PrefsFlush());
+    const std::string before = FileBytes(m_Path);
+
+    DefaultsStore::SetReadFunction(&FailWithIOError);
     DefaultsStore::SetStandardPath(m_Path);
-    EXPECT_FALSE(PrefsHasKey("x"));
-    EXPECT_EQ(access((m_Path + ".corrupt").c_str(), F_OK), 0);
+    EXPECT_FALSE(DefaultsStore::Standard().Load());
+    EXPECT_TRUE(Warned(m_Path, "Input/output error"));
+    PrefsSetInt("new", 3);
+    PrefsDeleteKey("dropped");
+    EXPECT_FALSE(PrefsFlush());
+    EXPECT_EQ(FileBytes(m_Path), before);
+
+    // Once the file reads again, what was set meanwhile is laid over it and nothing else is lost.
+    DefaultsStore::SetReadFunction(nullptr);
+    EXPECT_TRUE(PrefsFlush());
+    DefaultsStore::SetStandardPath(m_Path);
+    EXPECT_EQ(PrefsGetInt("old"), 1);
+    EXPECT_EQ(PrefsGetInt("new"), 3);
+    EXPECT_FALSE(PrefsHasKey("dropped"));
 }
 
 TEST_F(PlayerPrefsTest, StoredEmptyTextIsStillStored)
@@ -109,4 +304,27 @@ TEST_F(PlayerPrefsTest, StoredEmptyTextIsStillStored)
     EXPECT_TRUE(PrefsHasKey("name"));
     PrefsDeleteKey("name");
     EXPECT_EQ(PrefsGetString("name", "fallback"), "fallback");
+}
+
+TEST(TestHome, TestsRunWithAHomeOfTheirOwn)
+{
+    const std::string home = std::getenv("HOME");
+    EXPECT_NE(home.find("/quarn-test-home-"), std::string::npos) << home;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        EXPECT_EQ(std::string(std::getenv(variable)).rfind(home + "/", 0), 0u) << variable;
+    // The engine's own folders follow: the preferences file, the application and caches folders.
+    const struct
+    {
+        const char* variable;
+        std::string path;
+    } folders[] = {{"QUARN_PREFS_PATH", DefaultsStore::StandardPath()},
+                   {"QUARN_DATA_PATH", ApplicationDataFolder()},
+                   {"QUARN_CACHES_PATH", CachesDirectory()}};
+    for (const auto& folder : folders)
+    {
+        if (std::getenv(folder.variable) == nullptr)
+        {
+            EXPECT_EQ(folder.path.rfind(home + "/", 0), 0u) << folder.path;
+        }
+    }
 }

@@ -52,3 +52,15 @@ TEST(SdlShellBackend, OpensAWindowWithAGLESContext)
     backend.CloseWindow();
     EXPECT_FALSE(backend.ReadPixel(0, 0, pixel));
 }
+
+TEST(SdlShellBackend, RefusesAWindowNoDriverShouldTry)
+{
+    SdlShellBackend backend;
+    ShellWindowParams params;
+    params.width = 9000;
+    params.height = 100;
+    EXPECT_FALSE(backend.OpenWindow(params));
+    EXPECT_NE(std::string(backend.LastError()).find("the window (9000x100 pixels) is larger than 8192 pixels on a side"),
+              std::string::npos)
+        << backend.LastError();
+}

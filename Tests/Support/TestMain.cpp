@@ -1,13 +1,37 @@
-// Shared main of every test executable: the engine core is started as the player starts it, so
-// tests run with the main thread recorded, its memory set up and the start-up pass done.
+// Shared main of every test program: the engine core is started as the player starts it, so tests
+// run with the main thread recorded, its memory set up and the start-up pass done; and the program
+// runs with a home folder of its own (IsolatedHome.h).
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/EngineCore.h"
+#include "Tests/Support/IsolatedHome.h"
+
+namespace
+{
+// Fails the run when, at its end, the home or a variable that moves one of the engine's folders
+// leads into the user's real folders (a test that changed one and did not put it back, say).
+class UserFoldersUntouched : public ::testing::Environment
+{
+public:
+    explicit UserFoldersUntouched(const IsolatedHome& home) : m_Home(home) {}
+    void TearDown() override
+    {
+        const std::string path = m_Home.FirstPathIntoUserFolders();
+        EXPECT_TRUE(path.empty()) << "tests use the user's own folders: " << path;
+    }
+
+private:
+    const IsolatedHome& m_Home;
+};
+}
 
 int main(int argc, char** argv)
 {
+    // Before anything reads the environment.
+    IsolatedHome home;
     StartEngineCore(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new UserFoldersUntouched(home));
     int result = RUN_ALL_TESTS();
     StopEngineCore();
     return result;

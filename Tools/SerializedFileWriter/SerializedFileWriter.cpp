@@ -1,7 +1,11 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -341,22 +345,77 @@ bool SerializedFileWriter::WriteFile(const std::string& path)
     std::vector<uint8_t> bytes;
     if (!Write(bytes))
         return false;
-    auto save = [this](const std::string& target, const std::vector<uint8_t>& content) {
-        FILE* file = std::fopen(target.c_str(), "wb");
-        bool ok = file != nullptr && (content.empty() || std::fwrite(content.data(), 1, content.size(), file) == content.size());
-        if (file != nullptr && std::fclose(file) != 0)
-            ok = false;
-        if (!ok)
-            SetError("could not write '" + target + "'");
-        return ok;
+    // Every file goes to a temporary name first and is renamed into place only when all of them
+    // were written, so that a failed write never destroys what was there.
+    struct Pending
+    {
+        std::string target;
+        std::string temporary;
+        const std::vector<uint8_t>* content;
     };
-    if (!save(path, bytes))
-        return false;
+    std::vector<Pending> pending{{path, std::string(), &bytes}};
     const char* const extensions[SerializedFile::kResourceImageCount] = {"resG", "res", "resS"};
     for (int slot = 0; slot < SerializedFile::kResourceImageCount; ++slot)
+        if (m_ImageEnabled[slot])
+            pending.push_back({path + "." + extensions[slot], std::string(), &m_Images[slot]});
+
+    auto removeTemporaries = [&pending]() {
+        for (const Pending& file : pending)
+            if (!file.temporary.empty())
+                unlink(file.temporary.c_str());
+    };
+    for (Pending& file : pending)
     {
-        if (m_ImageEnabled[slot] && !save(path + "." + extensions[slot], m_Images[slot]))
+        struct stat info;
+        if (stat(file.target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        {
+            SetError("'" + file.target + "' is a folder");
+            removeTemporaries();
             return false;
+        }
+        file.temporary = file.target + ".tmp." + std::to_string(getpid());
+        int fd = open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+        {
+            SetError("could not write '" + file.target + "': " + std::strerror(errno));
+            file.temporary.clear();
+            removeTemporaries();
+            return false;
+        }
+        const uint8_t* data = file.content->data();
+        size_t left = file.content->size();
+        int error = 0;
+        while (left > 0 && error == 0)
+        {
+            ssize_t n = write(fd, data, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                error = n < 0 ? errno : EIO;
+            else
+            {
+                data += n;
+                left -= static_cast<size_t>(n);
+            }
+        }
+        if (close(fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+        {
+            SetError("could not write '" + file.target + "': " + std::strerror(error));
+            removeTemporaries();
+            return false;
+        }
+    }
+    for (Pending& file : pending)
+    {
+        if (std::rename(file.temporary.c_str(), file.target.c_str()) != 0)
+        {
+            SetError("could not write '" + file.target + "': " + std::strerror(errno));
+            removeTemporaries();
+            return false;
+        }
+        file.temporary.clear();
     }
     return true;
 }

@@ -76,6 +76,9 @@ void Target::Transfer(TransferFunction& transfer)
 IMPLEMENT_TRANSFER_PASSES(Target)
 
 void Silent(const std::string&, std::string&, std::string&, int, std::string&, int*, int32_t, int) {}
+// Damaged input makes the reader report on nearly every run: the console stays quiet so that
+// libFuzzer's own lines and a sanitizer's report are what the output shows.
+int Quiet(int, const char*, va_list) { return 0; }
 
 // Writes a few valid files as a starting corpus when QUARN_FUZZ_SEEDS names a folder.
 void WriteSeeds(const char* folder)
@@ -107,6 +110,7 @@ void WriteSeeds(const char* folder)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetLogMessageHook(&Silent);
+    SetPrintHook(&Quiet);
     if (const char* folder = std::getenv("QUARN_FUZZ_SEEDS"))
         WriteSeeds(folder);
     RegisterPrimitiveConverters();

@@ -1,0 +1,55 @@
+#include "Platform/Shell/EnvironmentSettings.h"
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "Runtime/Core/Log.h"
+
+namespace
+{
+constexpr size_t kShownValueLength = 60;
+
+std::mutex g_ReportedLock;
+std::set<std::pair<std::string, std::string>> g_Reported;
+}
+
+bool EnvironmentSettingText(const char* name, std::string& value)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr)
+        return false;
+    value = text;
+    return true;
+}
+
+void ReportUnusableSetting(const char* name, const std::string& value, const std::string& problem,
+                           const std::string& used)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_ReportedLock);
+        if (!g_Reported.insert({name, value}).second)
+            return;
+    }
+    std::string shown = value.size() > kShownValueLength ? value.substr(0, kShownValueLength) + "..." : value;
+    WarningString(std::string(name) + "=\"" + shown + "\" " + problem + "; using " + used);
+}
+
+bool PathSettingFromEnvironment(const char* name, const std::string& used, std::string& path)
+{
+    std::string value;
+    if (!EnvironmentSettingText(name, value))
+        return false;
+    if (value.empty())
+        ReportUnusableSetting(name, value, "is empty", used);
+    else if (value.size() >= PATH_MAX)
+        ReportUnusableSetting(name, value, "is longer than a path may be (" + std::to_string(value.size()) + " bytes)", used);
+    else
+    {
+        path = value;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+// Settings given as QUARN_* environment variables. A variable that is set but cannot be used (garbage,
+// empty, out of range, too long) is reported as a warning that names it and the value used instead;
+// the same variable with the same value is reported once per process.
+
+// True when the variable is set at all (set but empty counts), with its text.
+bool EnvironmentSettingText(const char* name, std::string& value);
+
+// "QUARN_ORIENTATION=\"9\" is not a number from 1 to 6; using 3". Values longer than 60 characters
+// are cut in the message.
+void ReportUnusableSetting(const char* name, const std::string& value, const std::string& problem,
+                           const std::string& used);
+
+// A path from the environment: set, not empty, absolute or relative, and shorter than the system's
+// path limit. Otherwise reported (with used as the replacement) and false.
+bool PathSettingFromEnvironment(const char* name, const std::string& used, std::string& path);

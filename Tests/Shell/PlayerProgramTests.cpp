@@ -1,0 +1,219 @@
+// The player program run as a user runs it: bad options, unusable settings, signals, the preferences
+// from one run to the next, and the fall-back to offscreen.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Tests/Support/ProgramRun.h"
+
+namespace
+{
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class PlayerProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* root = std::getenv("TMPDIR");
+        std::string pattern = std::string(root != nullptr && *root != '\0' ? root : "/tmp") + "/quarn-player-XXXXXX";
+        m_Home = mkdtemp(pattern.data());
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + m_Home + "'";
+        std::system(command.c_str());
+    }
+    // The player's environment: its own home folder, no display, no settings but the given ones.
+    std::vector<std::string> Environment(const std::vector<std::string>& settings = {}) const
+    {
+        std::vector<std::string> environment = {"HOME=" + m_Home, "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                                "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        for (const char* name : {"QUARN_MAX_FRAMES", "QUARN_SCREEN", "QUARN_ORIENTATION", "QUARN_DEVICE_MODEL",
+                                 "QUARN_DEVICE_DPI", "QUARN_DEVICE_NAME", "QUARN_SYSTEM_NAME", "QUARN_SYSTEM_VERSION",
+                                 "QUARN_LANGUAGE", "QUARN_REACHABILITY", "QUARN_APPLICATION_ID", "QUARN_DATA_PATH",
+                                 "QUARN_CACHES_PATH", "QUARN_BUNDLE_PATH", "QUARN_PREFS_PATH", "QUARN_MALLOC_ONLY"})
+            environment.push_back(name);
+#ifdef QUARN_SANITIZER
+        // The GL driver is unloaded before the player exits, so LeakSanitizer cannot tell its blocks
+        // from ours and fails every run; the engine's own leaks are the unit tests' to find.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        environment.push_back(std::string("ASAN_OPTIONS=") + (options != nullptr && *options != '\0' ? std::string(options) + ":" : "") +
+                              "detect_leaks=0");
+#endif
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        return environment;
+    }
+    ProgramResult Player(const std::vector<std::string>& arguments, const std::vector<std::string>& settings = {}) const
+    {
+        return RunProgram(QUARN_PLAYER_PROGRAM, arguments, Environment(settings));
+    }
+    std::string m_Home;
+};
+
+const char* const kVariables[] = {
+    "QUARN_MAX_FRAMES", "QUARN_SCREEN", "QUARN_ORIENTATION", "QUARN_DEVICE_MODEL", "QUARN_DEVICE_DPI",
+    "QUARN_DEVICE_NAME", "QUARN_SYSTEM_NAME", "QUARN_SYSTEM_VERSION", "QUARN_LANGUAGE", "QUARN_REACHABILITY",
+    "QUARN_APPLICATION_ID", "QUARN_DATA_PATH", "QUARN_CACHES_PATH", "QUARN_BUNDLE_PATH", "QUARN_PREFS_PATH",
+    "QUARN_MALLOC_ONLY",
+};
+}
+
+TEST_F(PlayerProgramTest, BadOptionsAreRefusedWithTheUsageAndHelpSucceeds)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-bogus"}, 2, "quarn: unknown option -bogus"},
+        {{"-frames", "1", "stray"}, 2, "quarn: unexpected argument stray"},
+        {{"-frames"}, 2, "quarn: -frames needs a frame count"},
+        {{"-frames", "ten"}, 2, "quarn: -frames needs a frame count, not ten"},
+        {{"-acceleration", "1,2"}, 2, "quarn: -acceleration needs three numbers as x,y,z, not 1,2"},
+        {{"-pref", "color"}, 2, "quarn: -pref needs KEY=VALUE, not color"},
+        {{"-h"}, 0, "usage: quarn"},
+        {{"--help"}, 0, "usage: quarn"},
+    };
+    for (const Case& c : cases)
+    {
+        ProgramResult result = Player(c.arguments);
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.arguments[0] << "\n" << out;
+        // The usage follows every refusal; nothing starts.
+        EXPECT_NE(out.find("usage: quarn"), std::string::npos) << c.arguments[0];
+        EXPECT_EQ(out.find("applicationDidFinishLaunching"), std::string::npos) << c.arguments[0];
+    }
+    ProgramResult help = Player({"--help"});
+    for (const char* option : {"-frames N", "-acceleration x,y,z", "-pref KEY=VALUE", "-batchmode", "-automated", "--help"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    for (const char* variable : kVariables)
+        EXPECT_EQ(Count(help.output, std::string("  ") + variable + " "), 1u) << variable;
+}
+
+TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
+{
+    std::ofstream(m_Home + "/a-file").close();
+    const std::string longName(300, 'n');
+    struct Case
+    {
+        std::string setting;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"QUARN_MAX_FRAMES=many", "QUARN_MAX_FRAMES=\"many\" is not a frame count; using no limit"},
+        {"QUARN_SCREEN=abc", "QUARN_SCREEN=\"abc\" is not <width>x<height>"},
+        {"QUARN_SCREEN=", "QUARN_SCREEN=\"\" is empty; using 568x320@2"},
+        {"QUARN_SCREEN=9000x9000@1", "makes a window wider or taller than 8192 pixels; using 568x320@2"},
+        {"QUARN_SCREEN=0x320", "has no area; using 568x320@2"},
+        {"QUARN_SCREEN=568x320@0", "QUARN_SCREEN=\"568x320@0\" is not"},
+        {"QUARN_ORIENTATION=9", "QUARN_ORIENTATION=\"9\" is not a number from 1 to 6; using 3"},
+        {"QUARN_DEVICE_MODEL=toaster", "QUARN_DEVICE_MODEL=\"toaster\" is not a device model this player knows"},
+        {"QUARN_DEVICE_DPI=-3", "QUARN_DEVICE_DPI=\"-3\" is not a density above 0 and at most 10000; using the model's 326"},
+        {"QUARN_DEVICE_DPI=lots", "QUARN_DEVICE_DPI=\"lots\" is not a density"},
+        {"QUARN_DEVICE_NAME=", "QUARN_DEVICE_NAME=\"\" is empty; using"},
+        {"QUARN_SYSTEM_NAME=" + longName, "QUARN_SYSTEM_NAME=\"" + std::string(60, 'n') + "...\" is longer than 255 bytes"},
+        {"QUARN_SYSTEM_VERSION=1\t2", "QUARN_SYSTEM_VERSION=\"1\t2\" holds control characters"},
+        {"QUARN_LANGUAGE=!!", "QUARN_LANGUAGE=\"!!\" is not a language code"},
+        {"QUARN_REACHABILITY=7", "QUARN_REACHABILITY=\"7\" is not 0, 1 or 2"},
+        {"QUARN_APPLICATION_ID=..", "QUARN_APPLICATION_ID=\"..\" does not name a folder; using Quarn"},
+        {"QUARN_APPLICATION_ID=a/b", "QUARN_APPLICATION_ID=\"a/b\" holds '/'; using a_b"},
+        {"QUARN_DATA_PATH=", "QUARN_DATA_PATH=\"\" is empty; using " + m_Home + "/.local/share/quarn3d/Quarn"},
+        {"QUARN_CACHES_PATH=" + m_Home + "/a-file/caches", "is not a folder that can be made"},
+        {"QUARN_BUNDLE_PATH=" + m_Home + "/missing", "QUARN_BUNDLE_PATH=\"" + m_Home + "/missing\" is not a folder"},
+        {"QUARN_PREFS_PATH=", "QUARN_PREFS_PATH=\"\" is empty; using " + m_Home + "/.config/quarn3d/Quarn/prefs.bin"},
+        {"QUARN_MALLOC_ONLY=banana", "QUARN_MALLOC_ONLY=\"banana\" is not 0 or 1; using 1"},
+    };
+    // The runs are independent: they go side by side, a few at a time.
+    constexpr size_t kBatch = 6;
+    for (size_t first = 0; first < cases.size(); first += kBatch)
+    {
+        std::vector<std::unique_ptr<RunningProgram>> running;
+        for (size_t i = first; i < cases.size() && i < first + kBatch; ++i)
+            running.push_back(std::make_unique<RunningProgram>(QUARN_PLAYER_PROGRAM, std::vector<std::string>{"-frames", "1"},
+                                                               Environment({cases[i].setting})));
+        for (size_t i = first; i < cases.size() && i < first + kBatch; ++i)
+        {
+            const Case& c = cases[i];
+            ProgramResult result = running[i - first]->Finish();
+            const std::string name = c.setting.substr(0, c.setting.find('='));
+            EXPECT_EQ(result.status, 0) << c.setting << "\n" << result.output;
+            EXPECT_NE(result.output.find(c.message), std::string::npos) << c.setting << "\n" << result.output;
+            EXPECT_EQ(Count(result.output, name + "=\""), 1u) << c.setting << "\n" << result.output;
+            EXPECT_NE(result.output.find("Ran 1 frames"), std::string::npos) << c.setting << "\n" << result.output;
+        }
+    }
+}
+
+TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
+{
+    ProgramResult result = Player({"-frames", "2"}, {"QUARN_SCREEN=480x320@1", "QUARN_LANGUAGE=fr-CA"});
+    const std::string& out = result.output;
+    EXPECT_EQ(result.status, 0) << out;
+    EXPECT_NE(out.find("Screen 480x320@1 (480x320 pixels), orientation 3, device iPhone6,1, language fr-CA; bundle "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(", preferences " + m_Home + "/.config/quarn3d/Quarn/prefs.bin\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("-> applicationWillTerminate()\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Ran 2 frames on offscreen\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Filename:"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\n \n"), std::string::npos) << out;
+    EXPECT_NE(out.front(), '\n') << out;
+    EXPECT_EQ(out.find("=\""), std::string::npos) << "no warnings expected\n" << out;
+}
+
+TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)
+{
+    ProgramResult first = Player({"-frames", "1", "-pref", "color=red"});
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("Preference 'color' was unset, now 'red'"), std::string::npos) << first.output;
+    ProgramResult second = Player({"-frames", "1", "-pref", "color=blue"});
+    EXPECT_NE(second.output.find("Preference 'color' was 'red', now 'blue'"), std::string::npos) << second.output;
+}
+
+TEST_F(PlayerProgramTest, QuitSignalsRunTheLifeCycleAndSaveThePreferences)
+{
+    const struct
+    {
+        int signal;
+        const char* name;
+    } signals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    for (const auto& s : signals)
+    {
+        // No frame limit: only the signal ends the run.
+        RunningProgram player(QUARN_PLAYER_PROGRAM, {"-frames", "0", "-pref", std::string("ended=") + s.name}, Environment());
+        ASSERT_TRUE(player.ReadUntil("-> applicationDidBecomeActive()")) << s.name;
+        player.Signal(s.signal);
+        ProgramResult result = player.Finish();
+        EXPECT_EQ(result.status, 0) << s.name << "\n" << result.output;
+        EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << s.name << "\n" << result.output;
+    }
+    ProgramResult next = Player({"-frames", "1", "-pref", "ended=none"});
+    EXPECT_NE(next.output.find("Preference 'ended' was 'SIGINT'"), std::string::npos) << next.output;
+}
+
+TEST_F(PlayerProgramTest, ADisplayThatCannotBeOpenedFallsBackToOffscreenAndEndsByItself)
+{
+    ProgramResult result = Player({}, {"DISPLAY=:9999"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("DISPLAY=:9999 could not be opened"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("; running offscreen\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Ran 120 frames on offscreen"), std::string::npos) << result.output;
+}

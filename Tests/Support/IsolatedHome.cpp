@@ -1,0 +1,98 @@
+#include "Tests/Support/IsolatedHome.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ftw.h>
+#include <unistd.h>
+#include <utility>
+
+
+namespace
+{
+// Set to the isolated home while the program runs: a test program that a test starts again (a
+// death test's child) keeps its parent's home, which the parent removes.
+const char kMarker[] = "QUARN_TEST_HOME";
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+const struct
+{
+    const char* variable;
+    const char* underHome;
+} kUserBases[] = {{"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}, {"XDG_CACHE_HOME", "/.cache"}};
+
+int RemoveEntry(const char* path, const struct stat*, int type, FTW*)
+{
+    if (type == FTW_DP)
+        rmdir(path);
+    else
+        unlink(path);
+    return 0;
+}
+
+bool IsInside(const std::string& path, const std::string& folder)
+{
+    return !folder.empty() && (path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0);
+}
+}
+
+IsolatedHome::IsolatedHome()
+{
+    if (!Environment(kMarker).empty())
+        return;
+    const std::string home = Environment("HOME");
+    for (const auto& base : kUserBases)
+    {
+        std::string folder = Environment(base.variable);
+        if (folder.empty() && !home.empty())
+            folder = home + base.underHome;
+        if (!folder.empty())
+            m_UserFolders.push_back(folder);
+    }
+    const std::string root = Environment("TMPDIR").empty() ? "/tmp" : Environment("TMPDIR");
+    std::string pattern = root + "/quarn-test-home-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return;
+    m_Path = pattern;
+    setenv(kMarker, m_Path.c_str(), 1);
+    setenv("HOME", m_Path.c_str(), 1);
+    for (const auto& base : kUserBases)
+        setenv(base.variable, (m_Path + base.underHome).c_str(), 1);
+}
+
+// The home goes after everything else in the process: static objects (the preferences store
+// saving what tests left unsaved, say) may still write into it while they are destroyed. Functions
+// marked as destructors run after those, so the path is kept in plain storage until then.
+static char g_HomeToRemove[PATH_MAX] = {};
+
+__attribute__((destructor)) static void RemoveIsolatedHome()
+{
+    if (g_HomeToRemove[0] != '\0')
+        nftw(g_HomeToRemove, &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+IsolatedHome::~IsolatedHome()
+{
+    if (!m_Path.empty() && m_Path.size() < sizeof(g_HomeToRemove))
+        std::memcpy(g_HomeToRemove, m_Path.c_str(), m_Path.size() + 1);
+}
+
+std::string IsolatedHome::FirstPathIntoUserFolders() const
+{
+    std::vector<std::pair<std::string, std::string>> paths;
+    paths.emplace_back("HOME", Environment("HOME"));
+    for (const auto& base : kUserBases)
+        paths.emplace_back(base.variable, Environment(base.variable));
+    for (const char* variable : {"QUARN_PREFS_PATH", "QUARN_DATA_PATH", "QUARN_CACHES_PATH"})
+        paths.emplace_back(variable, Environment(variable));
+    for (const auto& [what, path] : paths)
+        for (const std::string& folder : m_UserFolders)
+            if (IsInside(path, folder) && !IsInside(path, m_Path))
+                return what + ": " + path;
+    return std::string();
+}
