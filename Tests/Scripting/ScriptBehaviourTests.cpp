@@ -610,7 +610,7 @@ TEST_F(ScriptComponentObjectModel, FindDescribeAndInstantiateSeeTheScript)
     ScriptCallLog().clear();
     Object* copy = CopyObject(*hero);
     ASSERT_NE(copy, nullptr);
-    m_Owned.push_back(copy);
+    Own(copy);
     auto* copyObject = static_cast<GameObject*>(copy);
     ScriptBehaviour* copiedLife = nullptr;
     for (int32_t i = 0; i < copyObject->GetComponentCount(); ++i)
