@@ -99,3 +99,6 @@ void SetArrayElement(ArrayFieldValue& value, int32_t index, const scripting::Val
 // Gives the value exactly count elements: a list is resized in place, an array of another length is
 // replaced by a new array of the field's array class. False when no array could be made.
 bool ResizeScriptArray(const ScriptFieldCommandData& data, ArrayFieldValue& value, int32_t count);
+// After a refused count: the element transfer leaves no array, so the array command stores nothing
+// back and the field keeps what it held.
+inline void RefuseArray(ArrayFieldValue& value) { value = ArrayFieldValue(); }
