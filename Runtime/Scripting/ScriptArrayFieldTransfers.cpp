@@ -210,6 +210,17 @@ std::string ElementTypeName(const ScriptFieldCommandData& data, bool forLookup)
         return Codec::kType;
 }
 
+// Every style element is told once its record was read or remapped.
+template<class Codec>
+void AfterElementsDeserialized(ArrayFieldValue& value)
+{
+    if constexpr (std::is_same_v<Codec, GUIStyleCodec>)
+    {
+        for (int32_t i = 0; i < CountOf(value); ++i)
+            InvokeGUIStyleAfterDeserialize(ElementObject(value, i));
+    }
+}
+
 template<class Codec, class Elements>
 struct ArrayField
 {
@@ -259,6 +270,7 @@ struct ArrayField
         if (Codec::kAlignAfter)
             reader.Align();
         Elements::FromStaging(data, *context.arrayValue, staging, context.transferFlags);
+        AfterElementsDeserialized<Codec>(*context.arrayValue);
     }
     static void ReadByName(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
@@ -289,7 +301,10 @@ struct ArrayField
         reader.EndField();
         // Stored in another form (no "Array" node): the field becomes an empty array.
         if (reader.GetFieldFound())
+        {
             Elements::FromStaging(data, *context.arrayValue, staging, context.transferFlags);
+            AfterElementsDeserialized<Codec>(*context.arrayValue);
+        }
     }
     // (count, offset) in the stream; the elements, count x their stored size, at offset in the image,
     // decoded as the stream would be. A range outside the image is reported and leaves the field.
@@ -325,9 +340,24 @@ struct ArrayField
         if (Codec::kAlignAfter)
             builder.Align();
     }
-    // Only references are remapped; every element is looked up again afterwards.
+    // Only references and styles are remapped; every reference element is looked up again afterwards,
+    // every style copied back.
     static void Remap(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
+        if constexpr (std::is_same_v<Codec, GUIStyleCodec>)
+        {
+            PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
+            StagingVector<Staged> staging;
+            Elements::ToStaging(*context.arrayValue, staging, context.transferFlags);
+            if (data.metaFlags != 0)
+                remapper.PushMetaFlags(data.metaFlags);
+            for (Staged& style : staging)
+                Codec::Remap(remapper, style);
+            if (data.metaFlags != 0)
+                remapper.PopMetaFlags();
+            Elements::FromStaging(data, *context.arrayValue, staging, context.transferFlags);
+            AfterElementsDeserialized<Codec>(*context.arrayValue);
+        }
         if constexpr (std::is_same_v<Codec, ReferenceCodec>)
         {
             PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
@@ -383,6 +413,8 @@ ScriptFieldTransferFunction SelectElementTransfer(uint8_t pass, ScriptFieldKind 
         case kScriptFieldAnimationCurve:
             return PassFunctionsOf<ArrayField<NativeCodec<AnimationCurve>, NativeElements<AnimationCurve>>>().ForPass(pass);
         case kScriptFieldGradient: return PassFunctionsOf<ArrayField<NativeCodec<GradientNEW>, NativeElements<GradientNEW>>>().ForPass(pass);
+        case kScriptFieldRectOffset: return PassFunctionsOf<ArrayField<RectOffsetCodec, NativeElements<RectOffset>>>().ForPass(pass);
+        case kScriptFieldGUIStyle: return PassFunctionsOf<ArrayField<GUIStyleCodec, NativeElements<GUIStyle>>>().ForPass(pass);
         case kScriptFieldObjectReference: return PassFunctionsOf<ArrayField<ReferenceCodec, ReferenceElements>>().ForPass(pass);
         default: return nullptr;
     }
