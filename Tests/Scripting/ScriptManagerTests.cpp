@@ -35,7 +35,7 @@ TEST_F(ScriptManagerAssemblies, MissingRequiredRowsAreReportedInTheirFormats)
     m_Manager->RebuildCommonClasses();
     EXPECT_EQ(log.Count("Unable to find type [QuarnEngine.dll]QuarnEngine.Particle"), 1u);
     EXPECT_EQ(log.Count("Unable to find type [corlib.dll]System.Collections.Hashtable"), 1u);
-    EXPECT_EQ(log.Count("Unable to find method InvokeMember in [QuarnEngine.dll]QuarnEngine.SetupCoroutine"), 1u);
+    EXPECT_EQ(log.Count("Unable to find method InvokeStatic in [QuarnEngine.dll]QuarnEngine.SetupCoroutine"), 1u);
     EXPECT_EQ(log.Count("Managed Class SerializePrivateVariables couldn't be found! This might lead to random crashes later on!"), 1u);
     for (const LogCapture::Entry& entry : log.entries)
     {
