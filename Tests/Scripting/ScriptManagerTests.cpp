@@ -183,6 +183,7 @@ struct FakeScriptAssets
 
 TEST_F(ScriptManagerAssemblies, ScriptSearchesDropUnloadedScripts)
 {
+    const ScriptAssetQueries installed = GetScriptAssetQueries();
     ScriptAssetQueries queries{&FakeScriptAssets::GetClass, &FakeScriptAssets::GetName};
     SetScriptAssetQueries(&queries);
     WrapTarget* probe = MakeNative<WrapTarget>();
@@ -201,7 +202,8 @@ TEST_F(ScriptManagerAssemblies, ScriptSearchesDropUnloadedScripts)
     EXPECT_EQ(m_Manager->FindScriptByClass(scripting::ClassOf<QuarnEngine::Object>()), nullptr);
     EXPECT_EQ(m_Manager->GetScripts().size(), 1u);
     DestroyObjectNow(player);
-    SetScriptAssetQueries(nullptr);
+    // The script assets' own queries serve the tests that follow.
+    SetScriptAssetQueries(&installed);
 }
 
 class Relocate : public GenerateIDFunctor
