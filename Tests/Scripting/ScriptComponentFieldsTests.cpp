@@ -89,8 +89,8 @@ protected:
         }
         for (size_t i = 0; i < pathIDs.size(); ++i)
         {
-            SerializedFile* file = manager.StreamForObject(stream, pathIDs[i]);
-            if (file == nullptr || loaded[i] == nullptr)
+            SerializedFileRef file = manager.StreamForObject(stream, pathIDs[i]);
+            if (!file || loaded[i] == nullptr)
                 continue;
             manager.SetActiveReadStream(stream);
             bool byName = false;
