@@ -34,7 +34,7 @@ PluginEventDevice* ExecutingDeviceForPlugins() { return GetExecutingGfxDevicePtr
 } // namespace
 
 void SetSelectedRenderingApi(int api) { g_SelectedRenderingApi = api; }
-int GetSelectedRenderingApi() { return g_SelectedRenderingApi; }
+int QuarnSelectedRenderingAPI() { return g_SelectedRenderingApi; }
 
 GfxDeviceRenderer RendererForRenderingApi(int api)
 {
@@ -65,7 +65,7 @@ bool InitializeGfxDevice()
 {
     g_ForcedThreadingMode = 0;
     const bool threaded = ShouldUseThreadedGfxDevice();
-    const GfxDeviceRenderer renderer = RendererForRenderingApi(GetSelectedRenderingApi());
+    const GfxDeviceRenderer renderer = RendererForRenderingApi(QuarnSelectedRenderingAPI());
     uint32_t flags = threaded ? kGfxCreateThreaded : 0u;
     if (!(IsClientCapable(renderer) && g_ForcedThreadingMode != 0))
         flags |= kGfxCreateApiDevice;

@@ -99,6 +99,7 @@ TEST_F(GfxDeviceSetupTest, InitializeInstallsTheApiDevice)
     EXPECT_FALSE(HasGfxDevice());
     EXPECT_EQ(GetGfxDevicePtr(), nullptr);
     SetSelectedRenderingApi(kShellRenderingApiGLES3);
+    EXPECT_EQ(QuarnSelectedRenderingAPI(), kShellRenderingApiGLES3);
     ASSERT_TRUE(InitializeGfxDevice());
     EXPECT_TRUE(HasGfxDevice());
     EXPECT_EQ(g_GlesCreations, 1);
