@@ -15,12 +15,49 @@
 #include "Platform/ShellSDL/SdlGameControllerSystem.h"
 #include "Platform/ShellSDL/SdlMotionDevice.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/EngineCore.h"
+#include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/ShellTouchInput.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/EngineServices.h"
+
+namespace
+{
+// The engine's contents come from the three start-up lists: the bindings, the native classes and the
+// optional modules, which are then set up in the module list's order.
+void AssembleEngine()
+{
+    RegisterInternalCalls();
+    RegisterNativeClasses();
+    RegisterAllClasses();
+    CallClassInitializers();
+    CallClassPostInitializers();
+    ModuleCallbackTable& modules = *GetModuleCallbackTable();
+    RunModuleRegistrationsOnce(modules);
+    modules.initialize.Invoke();
+
+    size_t classes = 0;
+    for (const NativeClassListEntry& entry : GetNativeClassList())
+        classes += LookupClassRTTI(entry.classID) != nullptr ? 1 : 0;
+    LogPrintf("Registered %zu native classes, %zu script bindings and %d engine modules\n", classes,
+              scripting::GetInternalCallCount(), modules.initialize.GetRegisteredCount());
+}
+
+// Modules are torn down in the order they were set up, then the classes clean up.
+void DisassembleEngine()
+{
+    ModuleCallbackTable& modules = *GetModuleCallbackTable();
+    RunModuleRegistrationsOnce(modules);
+    modules.cleanup.Invoke();
+    RunClassCleanups();
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -43,6 +80,7 @@ int main(int argc, char** argv)
     StartEngineCore(argc, argv);
     LogString("Engine core started");
     StartEngineServices();
+    AssembleEngine();
     InitTouches();
 
     int status = 0;
@@ -76,8 +114,10 @@ int main(int argc, char** argv)
     }
     ShutdownTouches();
 
+    GetEngineHookTable()->playerShutdown.Invoke();
     // Preferences are written before the engine's services go, as shutdown does it.
     PrefsFlush();
+    DisassembleEngine();
     StopEngineServices();
     StopEngineCore();
     return status;

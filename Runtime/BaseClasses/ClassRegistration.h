@@ -61,3 +61,21 @@ void RegisterClassTypeOf()
                                callbacks.cleanup);                                                            \
     }                                                                                                         \
     static_assert(std::is_base_of_v<Object, Name>, #Name " must derive from Object")
+
+template<int32_t ClassID>
+void RegisterKnownClassTypeOf()
+{
+    RegisterKnownClassType(ClassID);
+}
+
+// The registration entry of a class the data format knows but whose code is not in the build yet:
+//     QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(Camera);
+// It registers the ClassID table's ID, base, name and abstract flag with no factory and no class
+// callbacks. When the class's code arrives, its QUARN_IMPLEMENT_OBJECT_CLASS line replaces this one
+// (both define RegisterNativeClass_<Name>, so keeping both does not link).
+#define QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(Name)                                                              \
+    void RegisterNativeClass_##Name()                                                                         \
+    {                                                                                                         \
+        RegisterClassCallbacks(ClassIDs::Name, &RegisterKnownClassTypeOf<ClassIDs::Name>, nullptr, nullptr, nullptr); \
+    }                                                                                                         \
+    static_assert(true, "")

@@ -153,6 +153,25 @@ void RegisterClassType(int32_t classID, int32_t baseClassID, const char* name, i
     registry.nameIndex.emplace(name != nullptr ? name : "", classID);
 }
 
+void RegisterKnownClassType(int32_t classID)
+{
+    const KnownClassType* known = FindKnownClassType(classID);
+    if (known == nullptr || LookupClassRTTI(classID) != nullptr)
+        return;
+    // The base is registered by its own entry when it has one, so that it keeps its size and factory.
+    if (LookupClassRTTI(known->baseClassID) == nullptr)
+    {
+        const size_t base = static_cast<size_t>(known->baseClassID);
+        if (g_ClassCallbacks != nullptr && base < g_ClassCallbacks->size() && (*g_ClassCallbacks)[base].registration != nullptr)
+            (*g_ClassCallbacks)[base].registration();
+        else if (known->baseClassID == ClassIDs::Object)
+            RegisterObjectClassType();
+        else
+            RegisterKnownClassType(known->baseClassID);
+    }
+    RegisterClassType(known->classID, known->baseClassID, known->name, 0, nullptr, known->isAbstract);
+}
+
 void RegisterObjectClassType()
 {
     RegisterClassType(ClassIDs::Object, -1, "Object", static_cast<int32_t>(sizeof(Object)), nullptr, true);

@@ -28,6 +28,9 @@ void RegisterClassCallbacks(int32_t classID, ClassCallback registration, ClassCa
 void RegisterClassType(int32_t classID, int32_t baseClassID, const char* name, int32_t size, ObjectFactory factory,
                        bool isAbstract);
 void RegisterObjectClassType();
+// Enters a class of the ClassID table whose code is not in the build (after its base): ID, base, name and
+// abstract flag, no factory and size 0, so producing it gives null.
+void RegisterKnownClassType(int32_t classID);
 
 // Calls every registration function in ClassID order, registers the classes of the ClassID table that
 // registered nothing themselves (without factories), and builds the derived-from matrix.

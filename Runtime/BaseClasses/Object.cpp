@@ -37,6 +37,8 @@ bool RemapReferencesOfInstanceID(int32_t instanceID, PPtrRemapper& remapper)
 
 const char* FindCommonName(const char* text)
 {
+    if (const CommonStringTable* table = GetCommonStringTable())
+        return table->Find(text);
     const int32_t offset = CommonStringTable::FindOffset(text);
     return offset >= 0 ? CommonStringTable::GetBuffer() + offset : nullptr;
 }

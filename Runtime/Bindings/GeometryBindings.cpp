@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Bindings/MathBindings.h"
 #include "Runtime/Geometry/FrustumUtility.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -72,25 +72,18 @@ bool GeometryUtility_TestPlanesAABB(scripting::ScriptObject* planes, const AABB*
     const Plane* data = PlaneArrayData(planes, length);
     return TestPlanesAABB(data, std::min<int32_t>(length, kMaxTestedPlanes), *box);
 }
-
-template<class F>
-void Register(const char* name, F function)
-{
-    scripting::RegisterInternalCall(name, function);
-}
-
-struct RegisterGeometryBindings
-{
-    RegisterGeometryBindings()
-    {
-        Register<BoundsContains>("QuarnEngine.Bounds::INTERNAL_CALL_Internal_Contains", &Bounds_Contains);
-        Register<BoundsSqrDistance>("QuarnEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", &Bounds_SqrDistance);
-        Register<BoundsIntersectRay>("QuarnEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", &Bounds_IntersectRay);
-        Register<BoundsClosestPoint>("QuarnEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint", &Bounds_ClosestPoint);
-        Register<GeometryExtractPlanes>("QuarnEngine.GeometryUtility::INTERNAL_CALL_Internal_ExtractPlanes", &GeometryUtility_ExtractPlanes);
-        Register<GeometryTestPlanesAABB>("QuarnEngine.GeometryUtility::INTERNAL_CALL_TestPlanesAABB", &GeometryUtility_TestPlanesAABB);
-    }
-} g_RegisterGeometryBindings;
 } // namespace
 
-extern "C" const int g_QuarnGeometryBindingsAnchor = 1;
+QUARN_INTERNAL_CALLS_OF(QuarnEngine_Bounds)
+{
+    RegisterBinding<BoundsContains>("QuarnEngine.Bounds::INTERNAL_CALL_Internal_Contains", &Bounds_Contains);
+    RegisterBinding<BoundsSqrDistance>("QuarnEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", &Bounds_SqrDistance);
+    RegisterBinding<BoundsIntersectRay>("QuarnEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", &Bounds_IntersectRay);
+    RegisterBinding<BoundsClosestPoint>("QuarnEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint", &Bounds_ClosestPoint);
+}
+
+QUARN_INTERNAL_CALLS_OF(QuarnEngine_GeometryUtility)
+{
+    RegisterBinding<GeometryExtractPlanes>("QuarnEngine.GeometryUtility::INTERNAL_CALL_Internal_ExtractPlanes", &GeometryUtility_ExtractPlanes);
+    RegisterBinding<GeometryTestPlanesAABB>("QuarnEngine.GeometryUtility::INTERNAL_CALL_TestPlanesAABB", &GeometryUtility_TestPlanesAABB);
+}

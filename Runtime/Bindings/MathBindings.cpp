@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Math/MathConstants.h"
 #include "Runtime/Math/PerlinNoise.h"
@@ -147,39 +147,39 @@ float Mathf_PerlinNoise(float x, float y)
 {
     return (PerlinNoise2D(x, y) + 0.69f) / 1.483f;
 }
-
-// Taking the alias type makes a signature that differs from the script side's fail to compile.
-template<class F>
-void Register(const char* name, F function)
-{
-    scripting::RegisterInternalCall(name, function);
-}
-
-struct RegisterMathBindings
-{
-    RegisterMathBindings()
-    {
-        Register<Vector3RotateTowards>("QuarnEngine.Vector3::INTERNAL_CALL_RotateTowards", &Vector3_RotateTowards);
-        Register<QuaternionAngleAxis>("QuarnEngine.Quaternion::INTERNAL_CALL_AngleAxis", &Quaternion_AngleAxis);
-        Register<QuaternionFromVectors>("QuarnEngine.Quaternion::INTERNAL_CALL_FromToRotation", &Quaternion_FromToRotation);
-        Register<QuaternionFromVectors>("QuarnEngine.Quaternion::INTERNAL_CALL_LookRotation", &Quaternion_LookRotation);
-        Register<QuaternionInterpolate>("QuarnEngine.Quaternion::INTERNAL_CALL_Slerp", &Quaternion_Slerp);
-        Register<QuaternionInterpolate>("QuarnEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp", &Quaternion_UnclampedSlerp);
-        Register<QuaternionInterpolate>("QuarnEngine.Quaternion::INTERNAL_CALL_Lerp", &Quaternion_Lerp);
-        Register<QuaternionUnary>("QuarnEngine.Quaternion::INTERNAL_CALL_Inverse", &Quaternion_Inverse);
-        Register<QuaternionToEulerRad>("QuarnEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", &Quaternion_ToEulerRad);
-        Register<QuaternionFromEulerRad>("QuarnEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", &Quaternion_FromEulerRad);
-        Register<MatrixUnary>("QuarnEngine.Matrix4x4::INTERNAL_CALL_Inverse", &Matrix_Inverse);
-        Register<MatrixUnary>("QuarnEngine.Matrix4x4::INTERNAL_CALL_Transpose", &Matrix_Transpose);
-        Register<MatrixInvert>("QuarnEngine.Matrix4x4::INTERNAL_CALL_Invert", &Matrix_Invert);
-        Register<MatrixIsIdentity>("QuarnEngine.Matrix4x4::get_isIdentity", &Matrix_IsIdentity);
-        Register<MatrixTRS>("QuarnEngine.Matrix4x4::INTERNAL_CALL_TRS", &Matrix_TRS);
-        Register<MatrixOrtho>("QuarnEngine.Matrix4x4::Ortho", &Matrix_Ortho);
-        Register<MatrixPerspective>("QuarnEngine.Matrix4x4::Perspective", &Matrix_Perspective);
-        Register<MathfNextPowerOfTwo>("QuarnEngine.Mathf::NextPowerOfTwo", &Mathf_NextPowerOfTwo);
-        Register<MathfPerlinNoise>("QuarnEngine.Mathf::PerlinNoise", &Mathf_PerlinNoise);
-    }
-} g_RegisterMathBindings;
 } // namespace
 
-extern "C" const int g_QuarnMathBindingsAnchor = 1;
+QUARN_INTERNAL_CALLS_OF(QuarnEngine_Vector3)
+{
+    RegisterBinding<Vector3RotateTowards>("QuarnEngine.Vector3::INTERNAL_CALL_RotateTowards", &Vector3_RotateTowards);
+}
+
+QUARN_INTERNAL_CALLS_OF(QuarnEngine_Quaternion)
+{
+    RegisterBinding<QuaternionAngleAxis>("QuarnEngine.Quaternion::INTERNAL_CALL_AngleAxis", &Quaternion_AngleAxis);
+    RegisterBinding<QuaternionFromVectors>("QuarnEngine.Quaternion::INTERNAL_CALL_FromToRotation", &Quaternion_FromToRotation);
+    RegisterBinding<QuaternionFromVectors>("QuarnEngine.Quaternion::INTERNAL_CALL_LookRotation", &Quaternion_LookRotation);
+    RegisterBinding<QuaternionInterpolate>("QuarnEngine.Quaternion::INTERNAL_CALL_Slerp", &Quaternion_Slerp);
+    RegisterBinding<QuaternionInterpolate>("QuarnEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp", &Quaternion_UnclampedSlerp);
+    RegisterBinding<QuaternionInterpolate>("QuarnEngine.Quaternion::INTERNAL_CALL_Lerp", &Quaternion_Lerp);
+    RegisterBinding<QuaternionUnary>("QuarnEngine.Quaternion::INTERNAL_CALL_Inverse", &Quaternion_Inverse);
+    RegisterBinding<QuaternionToEulerRad>("QuarnEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", &Quaternion_ToEulerRad);
+    RegisterBinding<QuaternionFromEulerRad>("QuarnEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", &Quaternion_FromEulerRad);
+}
+
+QUARN_INTERNAL_CALLS_OF(QuarnEngine_Matrix4x4)
+{
+    RegisterBinding<MatrixUnary>("QuarnEngine.Matrix4x4::INTERNAL_CALL_Inverse", &Matrix_Inverse);
+    RegisterBinding<MatrixUnary>("QuarnEngine.Matrix4x4::INTERNAL_CALL_Transpose", &Matrix_Transpose);
+    RegisterBinding<MatrixInvert>("QuarnEngine.Matrix4x4::INTERNAL_CALL_Invert", &Matrix_Invert);
+    RegisterBinding<MatrixIsIdentity>("QuarnEngine.Matrix4x4::get_isIdentity", &Matrix_IsIdentity);
+    RegisterBinding<MatrixTRS>("QuarnEngine.Matrix4x4::INTERNAL_CALL_TRS", &Matrix_TRS);
+    RegisterBinding<MatrixOrtho>("QuarnEngine.Matrix4x4::Ortho", &Matrix_Ortho);
+    RegisterBinding<MatrixPerspective>("QuarnEngine.Matrix4x4::Perspective", &Matrix_Perspective);
+}
+
+QUARN_INTERNAL_CALLS_OF(QuarnEngine_Mathf)
+{
+    RegisterBinding<MathfNextPowerOfTwo>("QuarnEngine.Mathf::NextPowerOfTwo", &Mathf_NextPowerOfTwo);
+    RegisterBinding<MathfPerlinNoise>("QuarnEngine.Mathf::PerlinNoise", &Mathf_PerlinNoise);
+}

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -16,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObjectSearch.h"
 #include "Runtime/BaseClasses/Instantiate.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/ScriptObjectServices.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -150,28 +150,18 @@ scripting::Ref<scripting::ScriptObject> Object_FindObjectsOfType(const scripting
         ManagedArraySetRef(array.Get(), static_cast<int32_t>(i), found[i]);
     return array;
 }
-
-template <class F> void Register(const char* name, F function)
-{
-    scripting::RegisterInternalCall(name, function);
-}
-
-struct RegisterObjectBindings
-{
-    RegisterObjectBindings()
-    {
-        Register<ObjectGetName>("QuarnEngine.Object::get_name", &Object_GetName);
-        Register<ObjectSetName>("QuarnEngine.Object::set_name", &Object_SetName);
-        Register<ObjectGetHideFlags>("QuarnEngine.Object::get_hideFlags", &Object_GetHideFlags);
-        Register<ObjectSetHideFlags>("QuarnEngine.Object::set_hideFlags", &Object_SetHideFlags);
-        Register<ObjectToString>("QuarnEngine.Object::ToString", &Object_ToString);
-        Register<ObjectCloneSingle>("QuarnEngine.Object::Internal_CloneSingle", &Object_CloneSingle);
-        Register<ObjectInstantiateSingle>("QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &Object_InstantiateSingle);
-        Register<ObjectDestroy>("QuarnEngine.Object::Destroy", &Object_Destroy);
-        Register<ObjectDestroyImmediate>("QuarnEngine.Object::DestroyImmediate", &Object_DestroyImmediate);
-        Register<ObjectFindObjectsOfType>("QuarnEngine.Object::FindObjectsOfType", &Object_FindObjectsOfType);
-    }
-} g_RegisterObjectBindings;
 } // namespace
 
-extern "C" const int g_QuarnObjectBindingsAnchor = 1;
+QUARN_INTERNAL_CALLS_OF(QuarnEngine_Object)
+{
+    RegisterBinding<ObjectGetName>("QuarnEngine.Object::get_name", &Object_GetName);
+    RegisterBinding<ObjectSetName>("QuarnEngine.Object::set_name", &Object_SetName);
+    RegisterBinding<ObjectGetHideFlags>("QuarnEngine.Object::get_hideFlags", &Object_GetHideFlags);
+    RegisterBinding<ObjectSetHideFlags>("QuarnEngine.Object::set_hideFlags", &Object_SetHideFlags);
+    RegisterBinding<ObjectToString>("QuarnEngine.Object::ToString", &Object_ToString);
+    RegisterBinding<ObjectCloneSingle>("QuarnEngine.Object::Internal_CloneSingle", &Object_CloneSingle);
+    RegisterBinding<ObjectInstantiateSingle>("QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &Object_InstantiateSingle);
+    RegisterBinding<ObjectDestroy>("QuarnEngine.Object::Destroy", &Object_Destroy);
+    RegisterBinding<ObjectDestroyImmediate>("QuarnEngine.Object::DestroyImmediate", &Object_DestroyImmediate);
+    RegisterBinding<ObjectFindObjectsOfType>("QuarnEngine.Object::FindObjectsOfType", &Object_FindObjectsOfType);
+}

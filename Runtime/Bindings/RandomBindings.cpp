@@ -3,7 +3,7 @@
 // fixed, so a seed reproduces the same values.
 #include <cmath>
 
-#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Bindings/MathBindings.h"
 #include "Runtime/Math/MathConstants.h"
 #include "Runtime/Misc/GlobalRandom.h"
@@ -72,26 +72,15 @@ void Random_UnitCircle(Vector2f* out)
     const float radius = std::sqrt(1.0f - NextValue());
     *out = Vector2f(radius * std::cos(angle), radius * std::sin(angle));
 }
-
-template<class F>
-void Register(const char* name, F function)
-{
-    scripting::RegisterInternalCall(name, function);
-}
-
-struct RegisterRandomBindings
-{
-    RegisterRandomBindings()
-    {
-        Register<RandomSetSeed>("QuarnEngine.Random::set_seed", &Random_SetSeed);
-        Register<RandomGetValue>("QuarnEngine.Random::get_value", &Random_GetValue);
-        Register<RandomRangeFloat>("QuarnEngine.Random::Range", &Random_Range);
-        Register<RandomRangeInt>("QuarnEngine.Random::RandomRangeInt", &Random_RangeInt);
-        Register<RandomVector3>("QuarnEngine.Random::INTERNAL_get_insideUnitSphere", &Random_InsideUnitSphere);
-        Register<RandomVector3>("QuarnEngine.Random::INTERNAL_get_onUnitSphere", &Random_OnUnitSphere);
-        Register<RandomVector2>("QuarnEngine.Random::GetRandomUnitCircle", &Random_UnitCircle);
-    }
-} g_RegisterRandomBindings;
 } // namespace
 
-extern "C" const int g_QuarnRandomBindingsAnchor = 1;
+QUARN_INTERNAL_CALLS_OF(QuarnEngine_Random)
+{
+    RegisterBinding<RandomSetSeed>("QuarnEngine.Random::set_seed", &Random_SetSeed);
+    RegisterBinding<RandomGetValue>("QuarnEngine.Random::get_value", &Random_GetValue);
+    RegisterBinding<RandomRangeFloat>("QuarnEngine.Random::Range", &Random_Range);
+    RegisterBinding<RandomRangeInt>("QuarnEngine.Random::RandomRangeInt", &Random_RangeInt);
+    RegisterBinding<RandomVector3>("QuarnEngine.Random::INTERNAL_get_insideUnitSphere", &Random_InsideUnitSphere);
+    RegisterBinding<RandomVector3>("QuarnEngine.Random::INTERNAL_get_onUnitSphere", &Random_OnUnitSphere);
+    RegisterBinding<RandomVector2>("QuarnEngine.Random::GetRandomUnitCircle", &Random_UnitCircle);
+}

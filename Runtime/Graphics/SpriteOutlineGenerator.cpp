@@ -26,7 +26,7 @@ constexpr float kCollinearDistance = 1e-4f;
 constexpr float kSameVertexDistance = 1e-5f;
 }
 
-SpriteOutlineGenerator::SpriteOutlineGenerator(MemoryLabel label) : m_Label(label) {}
+SpriteOutlineGenerator::SpriteOutlineGenerator(MemoryLabel label) : m_Label(label), m_Reference(label), m_Working(label) {}
 
 void SpriteOutlineGenerator::Generate(const uint8_t* pixels, int width, int height, uint8_t alphaThreshold, uint32_t flags,
                                       int dilation, int mode, float amount, float offset)
@@ -67,7 +67,7 @@ void SpriteOutlineGenerator::Generate(const uint8_t* pixels, int width, int heig
 
 void SpriteOutlineGenerator::BuildCornerGrids(const uint8_t* pixels, int width, int height, uint8_t alphaThreshold, int dilation)
 {
-    m_Reference = BuildOutlineCornerGrid(pixels, width, height, alphaThreshold, dilation, m_Label);
+    m_Reference.Build(pixels, width, height, alphaThreshold, dilation);
     m_Working = m_Reference;
     // Every path of a sound grid starts at a point no earlier path owns, so the number of
     // corner points bounds the number of traces; the slack only matters for a grid gone wrong.
@@ -86,7 +86,7 @@ bool SpriteOutlineGenerator::TraceNextPath(std::vector<OutlinePoint>& points, in
             return false;
         if (m_TracesLeft == 0)
         {
-            m_Working.Allocate(m_Working.GetWidth(), m_Working.GetHeight(), m_Label);
+            m_Working.Allocate(m_Working.GetWidth(), m_Working.GetHeight());
             return false;
         }
         --m_TracesLeft;

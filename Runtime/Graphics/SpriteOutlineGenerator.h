@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Graphics/OutlineBitmap.h"
+#include "Runtime/GfxDevice/AlphaCoverageGrid.h"
 #include "Runtime/Graphics/OutlinePath.h"
 #include "Runtime/Memory/MemoryLabels.h"
 
@@ -39,13 +39,13 @@ public:
     void FlipPathInterior(const std::vector<OutlinePoint>& points);
 
     const std::vector<OutlinePath>& GetPaths() const { return m_Paths; }
-    const OutlineBitmap& GetCornerGrid() const { return m_Reference; }
-    const OutlineBitmap& GetWorkingGrid() const { return m_Working; }
+    const AlphaCoverageGrid& GetCornerGrid() const { return m_Reference; }
+    const AlphaCoverageGrid& GetWorkingGrid() const { return m_Working; }
 
 private:
     MemoryLabel m_Label;
-    OutlineBitmap m_Reference;
-    OutlineBitmap m_Working;
+    AlphaCoverageGrid m_Reference;
+    AlphaCoverageGrid m_Working;
     std::vector<OutlinePath> m_Paths;
     size_t m_TracesLeft = 0; // a backstop against a grid that never empties
 };

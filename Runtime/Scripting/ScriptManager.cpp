@@ -168,6 +168,13 @@ const scripting::ScriptClass* FindEngineClass(const char* name, int flags)
     return found;
 }
 
+const scripting::ScriptClass* GetEngineScriptClass(const char* name, bool optional)
+{
+    if (name == nullptr)
+        return nullptr;
+    return FindEngineClass(name, optional ? kFindEngineClassQuiet : 0);
+}
+
 void SetScriptAssetQueries(const ScriptAssetQueries* queries)
 {
     g_ScriptAssetQueries = queries != nullptr ? *queries : ScriptAssetQueries();

@@ -63,6 +63,9 @@ enum : int
 // The class of the name in namespace QuarnEngine of the first assembly; a missing one is reported unless
 // the quiet bit is set.
 const scripting::ScriptClass* FindEngineClass(const char* name, int flags);
+// The engine script class of the name, for native code outside the script bridge: FindEngineClass,
+// quiet when optional.
+const scripting::ScriptClass* GetEngineScriptClass(const char* name, bool optional);
 
 // What the script manager asks of a script asset; the script-asset class installs it when it registers.
 struct ScriptAssetQueries

@@ -1,8 +1,10 @@
 #include "Runtime/Serialize/CommonStringTable.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
+
+#include "Runtime/Core/StartupTable.h"
 
 namespace
 {
@@ -29,60 +31,108 @@ constexpr size_t ComputeBufferSize()
     size_t size = 0;
     for (const char* name : kCommonNames)
         size += std::char_traits<char>::length(name) + 1;
-    return size + 1; // the closing extra NUL
+    return size + 1; // the closing empty string
 }
 
-constexpr size_t kBufferSize = ComputeBufferSize();
+constexpr size_t kCommonStringBlockSize = ComputeBufferSize();
 
-struct Table
+constexpr std::array<char, kCommonStringBlockSize> BuildBlock()
 {
-    char buffer[kBufferSize];
-    std::unordered_map<std::string_view, int32_t> offsets;
-
-    Table()
+    std::array<char, kCommonStringBlockSize> block{};
+    size_t offset = 0;
+    for (const char* name : kCommonNames)
     {
-        size_t offset = 0;
-        for (const char* name : kCommonNames)
-        {
-            size_t length = std::strlen(name);
-            std::memcpy(buffer + offset, name, length + 1);
-            offsets.emplace(std::string_view(buffer + offset, length), int32_t(offset));
-            offset += length + 1;
-        }
-        buffer[offset] = '\0';
+        for (size_t i = 0; name[i] != '\0'; ++i)
+            block[offset++] = name[i];
+        block[offset++] = '\0';
     }
-};
+    return block;
+}
 
-// Immutable after construction; the function-local static makes first use from any thread safe.
-const Table& GetTable()
+// Built by the compiler: valid before any start-up code, for readers that run without the engine.
+constexpr std::array<char, kCommonStringBlockSize> kCommonStringBlock = BuildBlock();
+const char* const kCommonStringBlockEnd = kCommonStringBlock.data() + kCommonStringBlockSize - 1; // the closing empty string
+
+// The lookup's buckets come from the start-up pass (order 0, before any object exists) and go with
+// the clean-up pass.
+LabelledStatic<CommonStringTable> g_CommonStringTable(kMemString, "Serialize", "CommonStringTable", kCreateInStartupPass, 0);
+
+const char* FindByWalkingTheBlock(const char* text)
 {
-    static const Table table;
-    return table;
+    for (const char* name = kCommonStringBlock.data(); name < kCommonStringBlockEnd; name += std::strlen(name) + 1)
+        if (std::strcmp(name, text) == 0)
+            return name;
+    return nullptr;
 }
 }
 
-const char* CommonStringTable::GetBuffer() { return GetTable().buffer; }
+uint32_t HashName(const char* text)
+{
+    uint32_t hash = 0;
+    for (const char* p = text; *p != '\0'; ++p)
+    {
+        const uint32_t x = (hash << 4) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+        const uint32_t g = x & 0xF0000000u;
+        hash = x ^ g ^ (g >> 24);
+    }
+    return hash;
+}
 
-size_t CommonStringTable::GetBufferSize() { return kBufferSize; }
+CommonStringTable::CommonStringTable()
+{
+    uint32_t counts[kBucketCount] = {};
+    for (const char* name = kCommonStringBlock.data(); name < kCommonStringBlockEnd; name += std::strlen(name) + 1)
+        ++counts[HashName(name) % kBucketCount];
+    for (int i = 0; i < kBucketCount; ++i)
+    {
+        m_Buckets[i].set_memory_label(kMemString);
+        m_Buckets[i].reserve(counts[i]); // each bucket holds exactly its entries
+    }
+    for (const char* name = kCommonStringBlock.data(); name < kCommonStringBlockEnd; name += std::strlen(name) + 1)
+    {
+        const uint32_t hash = HashName(name);
+        m_Buckets[hash % kBucketCount].push_back(Entry{hash, name});
+    }
+}
+
+const char* CommonStringTable::Find(const char* text) const
+{
+    if (text == nullptr)
+        return nullptr;
+    if (text >= kCommonStringBlock.data() && text <= kCommonStringBlockEnd)
+        return text;
+    const uint32_t hash = HashName(text);
+    for (const Entry& entry : m_Buckets[hash % kBucketCount])
+        if (entry.hash == hash && std::strcmp(entry.text, text) == 0)
+            return entry.text;
+    return nullptr;
+}
+
+const CommonStringTable* GetCommonStringTable() { return g_CommonStringTable.Get(); }
+
+const char* CommonStringTable::GetBuffer() { return kCommonStringBlock.data(); }
+
+size_t CommonStringTable::GetBufferSize() { return kCommonStringBlockSize; }
 
 int32_t CommonStringTable::FindOffset(const char* name)
 {
     if (name == nullptr)
         return -1;
-    const Table& table = GetTable();
     if (ContainsPointer(name))
-        return int32_t(name - table.buffer);
-    auto found = table.offsets.find(std::string_view(name));
-    return found == table.offsets.end() ? -1 : found->second;
+        return int32_t(name - kCommonStringBlock.data());
+    // Readers and tools may run without the start-up pass; they walk the block instead.
+    const CommonStringTable* table = GetCommonStringTable();
+    const char* common = table != nullptr ? table->Find(name) : FindByWalkingTheBlock(name);
+    // The closing empty string is no name: a file offset never points at it.
+    return common != nullptr && common != kCommonStringBlockEnd ? int32_t(common - kCommonStringBlock.data()) : -1;
 }
 
 const char* CommonStringTable::GetString(uint32_t offset)
 {
-    return offset < kBufferSize ? GetTable().buffer + offset : nullptr;
+    return offset < kCommonStringBlockSize ? kCommonStringBlock.data() + offset : nullptr;
 }
 
 bool CommonStringTable::ContainsPointer(const char* pointer)
 {
-    const char* buffer = GetTable().buffer;
-    return pointer >= buffer && pointer < buffer + kBufferSize - 1;
+    return pointer >= kCommonStringBlock.data() && pointer < kCommonStringBlockEnd;
 }

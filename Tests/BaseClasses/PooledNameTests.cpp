@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PooledName.h"
+#include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 // A concrete named class; constructed directly, never registered.
@@ -155,4 +157,33 @@ TEST(NamedObjectTransferTest, NameTravelsAsAPaddedStringAndSharesCommonNames)
     DeleteUnregisteredObject(source);
     DeleteUnregisteredObject(copy);
 }
+}
+
+TEST(PooledNameEngineTest, NamesShareTheSerializationLayersCommonStrings)
+{
+    // The engine's own block, installed by the object model's start-up.
+    const char* block = CommonStringTable::GetBuffer();
+    const char* emptyString = block + CommonStringTable::GetBufferSize() - 1;
+
+    PooledName name;
+    name.Assign(std::string("Base").c_str(), kMemString);
+    EXPECT_EQ(name.Get(), block + CommonStringTable::FindOffset("Base"));
+    EXPECT_FALSE(name.IsHeapCopy());
+    name.Release();
+    EXPECT_EQ(name.Get(), nullptr);
+    EXPECT_STREQ(block + 55, "Base") << "releasing a common string frees nothing";
+
+    name.Assign("Not a common string", kMemString);
+    PooledName other;
+    other.Assign("Not a common string", kMemString);
+    EXPECT_TRUE(name.IsHeapCopy());
+    EXPECT_NE(name.Get(), other.Get());
+    other.AssignFrom(name);
+    EXPECT_EQ(other.Get(), name.Get());
+    EXPECT_EQ(name.GetReferenceCount(), 2u);
+    name.Clear();
+    EXPECT_EQ(name.Get(), emptyString);
+    EXPECT_EQ(other.GetReferenceCount(), 1u);
+    other.Release(); // the last sharer frees the copy (AddressSanitizer reports it otherwise)
+    EXPECT_EQ(other.Get(), nullptr);
 }

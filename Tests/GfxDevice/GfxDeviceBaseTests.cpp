@@ -255,6 +255,7 @@ class CountedProgram : public GpuProgram
 public:
     explicit CountedProgram(int& destroyed) : m_Destroyed(destroyed) {}
     ~CountedProgram() override { ++m_Destroyed; }
+    void ApplyParameters(const GpuProgramParameters&, const uint8_t*) override {}
 
 private:
     int& m_Destroyed;

@@ -144,7 +144,7 @@ TEST(SpriteOutlineTracing, FlipPathInteriorTogglesExactlyTheEnclosedPoints)
         generator.BuildCornerGrids(pixels.data(), w, h, 0, static_cast<int>(random() % 3));
         for (;;)
         {
-            const OutlineBitmap before = generator.GetWorkingGrid();
+            const AlphaCoverageGrid before = generator.GetWorkingGrid();
             const size_t first = before.FindFirstSet();
             if (first == before.GetBitCount())
                 break;
@@ -165,7 +165,7 @@ TEST(SpriteOutlineTracing, FlipPathInteriorTogglesExactlyTheEnclosedPoints)
             if (std::fabs(SignedArea(path)) < 4.0)
                 continue;
             ++checkedPaths;
-            const OutlineBitmap& after = generator.GetWorkingGrid();
+            const AlphaCoverageGrid& after = generator.GetWorkingGrid();
             for (int y = 0; y < before.GetHeight(); ++y)
                 for (int x = 0; x < before.GetWidth(); ++x)
                 {

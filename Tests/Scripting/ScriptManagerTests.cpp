@@ -120,6 +120,17 @@ TEST_F(ScriptManagerAssemblies, EngineClassesComeFromTheFirstAssembly)
     EXPECT_EQ(FindEngineClass("Component", kFindEngineClassQuiet), nullptr);
 }
 
+TEST_F(ScriptManagerAssemblies, GetEngineScriptClassReportsOnlyRequiredMisses)
+{
+    LogCapture log;
+    EXPECT_EQ(GetEngineScriptClass("Component", false), scripting::ClassOf<QuarnEngine::Component>());
+    EXPECT_EQ(GetEngineScriptClass("Nothing", true), nullptr);
+    EXPECT_EQ(GetEngineScriptClass(nullptr, true), nullptr);
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_EQ(GetEngineScriptClass("Nothing", false), nullptr);
+    EXPECT_EQ(log.Count("Managed Class Nothing couldn't be found! This might lead to random crashes later on!"), 1u);
+}
+
 TEST_F(ScriptManagerAssemblies, ClassIDTablesPairNativeAndScriptClasses)
 {
     const int32_t kTransform = ClassIDs::Transform;

@@ -1,0 +1,38 @@
+// The binding list: the script classes whose bindings are in this build, in ascending order of their full
+// names compared without regard to case ("QuarnEngine.GL" after "QuarnEngine.Gizmos"). Each entry calls
+// the class's registration function, defined beside its implementations with QUARN_INTERNAL_CALLS_OF,
+// which registers the class's bindings in its own order. A class missing here stays unregistered, so a
+// script call into it fails loudly (System.MissingMethodException naming the binding).
+#include "Runtime/Bindings/RegistrationLists.h"
+
+#include <iterator>
+
+// One line per class: X(full name with '_' for '.', "full name").
+#define QUARN_INTERNAL_CALL_CLASS_LIST(X)                   \
+    X(QuarnEngine_Bounds, "QuarnEngine.Bounds")             \
+    X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility") \
+    X(QuarnEngine_Mathf, "QuarnEngine.Mathf")               \
+    X(QuarnEngine_Matrix4x4, "QuarnEngine.Matrix4x4")       \
+    X(QuarnEngine_Object, "QuarnEngine.Object")             \
+    X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")     \
+    X(QuarnEngine_Random, "QuarnEngine.Random")             \
+    X(QuarnEngine_Vector3, "QuarnEngine.Vector3")
+
+#define QUARN_DECLARE_INTERNAL_CALL_CLASS(Identifier, name) void RegisterInternalCalls_##Identifier();
+QUARN_INTERNAL_CALL_CLASS_LIST(QUARN_DECLARE_INTERNAL_CALL_CLASS)
+#undef QUARN_DECLARE_INTERNAL_CALL_CLASS
+
+namespace
+{
+#define QUARN_INTERNAL_CALL_CLASS_ENTRY(Identifier, name) {name, &RegisterInternalCalls_##Identifier},
+constexpr InternalCallListEntry kInternalCallList[] = {QUARN_INTERNAL_CALL_CLASS_LIST(QUARN_INTERNAL_CALL_CLASS_ENTRY)};
+#undef QUARN_INTERNAL_CALL_CLASS_ENTRY
+}
+
+std::span<const InternalCallListEntry> GetInternalCallList() { return {kInternalCallList, std::size(kInternalCallList)}; }
+
+void RegisterInternalCalls()
+{
+    for (const InternalCallListEntry& entry : kInternalCallList)
+        entry.registerInternalCalls();
+}
