@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Platform/Shell/PlatformInfo.h"
+#include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -63,6 +64,7 @@ bool ShouldUseThreadedGfxDevice()
 
 bool InitializeGfxDevice()
 {
+    GetEngineHookTable()->beforeGfxDeviceCreated.Invoke();
     g_ForcedThreadingMode = 0;
     const bool threaded = ShouldUseThreadedGfxDevice();
     const GfxDeviceRenderer renderer = RendererForRenderingApi(QuarnSelectedRenderingAPI());
