@@ -2,16 +2,49 @@
 
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/DeferredShellEvents.h"
+#include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/TouchTracking.h"
 
-void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication&)
+void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& application)
 {
     LogPrintf("-> applicationDidFinishLaunching()\n");
+    StartGraphicsDevice(application);
     StartMotionSensors();
+}
+
+void QuarnAppController::StartGraphicsDevice(ShellApplication& application)
+{
+    // Only a window system with OpenGL ES contexts can carry the device; without one (a scripted
+    // backend) the frames stay plain clears of the window.
+    auto* contexts = dynamic_cast<GLESContextProvider*>(&application.GetBackend());
+    if (contexts == nullptr)
+        return;
+    SetGLESContextProvider(contexts);
+    RegisterGfxDeviceGLES();
+    SetSelectedRenderingApi(application.GetGLVersion() >= 3 ? kShellRenderingApiGLES3 : kShellRenderingApiGLES2);
+    if (!InitializeGfxDevice())
+    {
+        LogPrintf("   %s\n", "gfx device intialization failed");
+        m_GraphicsDeviceFailed = true;
+        SetGLESContextProvider(nullptr);
+        application.RequestQuit();
+    }
+}
+
+void QuarnAppController::StopGraphicsDevice()
+{
+    // Before the window's context goes, while the device's GL calls still work.
+    GfxDevice* device = GetGfxDevicePtr();
+    SetGfxDevice(nullptr);
+    delete device;
+    SetGLESContextProvider(nullptr);
 }
 
 void QuarnAppController::ApplicationDidBecomeActive(ShellApplication&)
@@ -43,6 +76,7 @@ void QuarnAppController::ApplicationWillEnterForeground(ShellApplication&)
 void QuarnAppController::ApplicationWillTerminate(ShellApplication&)
 {
     LogPrintf("-> applicationWillTerminate()\n");
+    StopGraphicsDevice();
     StopMotionSensors();
     PrefsFlush();
 }
@@ -63,9 +97,19 @@ void QuarnAppController::DisplayLinkTick(ShellApplication& application)
     PollMotionSensors();
     AdvanceTouchFrame();
     UpdateInput();
-    ShellBackend& backend = application.GetBackend();
-    backend.ClearSurface(0.08f, 0.10f, 0.16f, 1.0f);
-    backend.SwapBuffers();
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        device->BeginFrame();
+        device->Clear(kGfxClearAll, ColorRGBAf(0.08f, 0.10f, 0.16f, 1.0f), 1.0f, 0);
+        device->EndFrame();
+        device->PresentFrame();
+    }
+    else
+    {
+        ShellBackend& backend = application.GetBackend();
+        backend.ClearSurface(0.08f, 0.10f, 0.16f, 1.0f);
+        backend.SwapBuffers();
+    }
     ClearFrameInput();
     ++m_Repaints;
 }

@@ -18,9 +18,16 @@ public:
 
     // True between resigning active and becoming active again: ticks then draw nothing.
     bool IsAppInactive() const { return m_AppInactive; }
+    // True when the window offered an OpenGL ES context but no graphics device could be made on it:
+    // the player then ends with status 1.
+    bool GraphicsDeviceFailed() const { return m_GraphicsDeviceFailed; }
     int GetRepaintCount() const { return m_Repaints; }
 
 private:
+    void StartGraphicsDevice(ShellApplication& application);
+    void StopGraphicsDevice();
+
     bool m_AppInactive = false;
+    bool m_GraphicsDeviceFailed = false;
     int m_Repaints = 0;
 };

@@ -103,7 +103,9 @@ int main(int argc, char** argv)
         application.SetTouchSink(&touches);
         application.SetMaxFrames(options.maxFrames);
         status = application.Run();
-        if (status != 0)
+        if (status == 0 && controller.GraphicsDeviceFailed())
+            status = 1;
+        else if (status != 0)
             ErrorString(std::string("The player could not start: ") + application.LastError());
         else
             LogPrintf("Ran %llu frames on %s\n", static_cast<unsigned long long>(application.GetFrameCount()),

@@ -120,6 +120,34 @@ void SdlShellBackend::DestroyGLContext()
     m_Context = nullptr;
 }
 
+bool SdlShellBackend::CreateMainContext(int apiLevel)
+{
+    // The window's context, made at launch, is the main one; a context is made only when none exists.
+    if (m_Context == nullptr && !CreateGLContext(apiLevel >= 3 ? 3 : 2))
+        return false;
+    return MakeMainContextCurrent();
+}
+
+bool SdlShellBackend::MakeMainContextCurrent()
+{
+    if (m_Context == nullptr || m_Window == nullptr)
+        return false;
+    if (SDL_GL_MakeCurrent(AsWindow(m_Window), static_cast<SDL_GLContext>(m_Context)) != 0)
+    {
+        m_Error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void SdlShellBackend::ClearCurrentContext()
+{
+    if (m_Window != nullptr)
+        SDL_GL_MakeCurrent(AsWindow(m_Window), nullptr);
+}
+
+void* SdlShellBackend::CurrentContext() { return m_VideoStarted ? SDL_GL_GetCurrentContext() : nullptr; }
+
 void* SdlShellBackend::ProcAddress(const char* name)
 {
     return m_Context != nullptr ? SDL_GL_GetProcAddress(name) : nullptr;

@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ShellBackend.h"
 
 // The shell's window system over SDL2: a real window under X11 (or Wayland) and SDL's offscreen
 // driver when no display is set, an OpenGL ES context through SDL/EGL, and refreshes paced by the
-// display's rate on SDL's clock.
-class SdlShellBackend : public ShellBackend
+// display's rate on SDL's clock. It is also the OpenGL ES device's context provider: the window's
+// context is the device's main context, and presenting swaps the window.
+class SdlShellBackend : public ShellBackend, public GLESContextProvider
 {
 public:
     SdlShellBackend();
@@ -26,6 +28,14 @@ public:
     double Now() override;
     void SetScreenSleepAllowed(bool allowed) override;
     const char* LastError() override { return m_Error.c_str(); }
+
+    bool CreateMainContext(int apiLevel) override;
+    bool MakeMainContextCurrent() override;
+    void ClearCurrentContext() override;
+    void* CurrentContext() override;
+    void* MainContext() override { return m_Context; }
+    void* GetProcAddress(const char* name) override { return ProcAddress(name); }
+    void Present() override { SwapBuffers(); }
 
     // The video driver SDL runs on ("x11", "wayland", "offscreen"); empty before OpenWindow.
     const char* VideoDriver() const;

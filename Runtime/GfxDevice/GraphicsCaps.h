@@ -1,25 +1,111 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
-// The OpenGL ES section of the caps record. The GLES back end's detection fills it; until a GLES
-// device exists every field keeps its zero default.
+constexpr int kGraphicsCapsTextureFormatCount = 64;
+constexpr int kGraphicsCapsRenderTextureFormatCount = 22;
+
+// The OpenGL ES back end's own section of the caps: what only the GLES code reads. Detection
+// (DetectGraphicsCapsGLES) fills it; every other back end leaves it cleared.
 struct GraphicsCapsGLES
 {
-    int level = 0;        // 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 + extension pack, 5 ES 3.2, 7-15 desktop
-    int glslVersion = 0;  // 100, 300 or 310 (-1 when the level has none)
+    int level = 0; // the effective device level: 1 ES 2.0, 2 ES 3.0, 3 to 5 ES 3.1 and later, 7 to 15 desktop
+    int maxVertexAttribs = 0;
+    int maxVaryingVectors = 0;
+    uint32_t multisampleQueryEnum = 0;
+    int maxSamples = 0;
+    int maxVertexTextureUnits = 0;
+    int maxUniformBufferBindings = 0;
+    int maxTransformFeedbackBuffers = 0;
+    int maxShaderStorageBindings = 0;
+    int maxAtomicCounterBindings = 0;
+    int maxUniformBlockSize = 0;
+    int maxVertexUniformComponents = 0;
+    int glslVersion = 0;
+    int esMajorVersion = 0;
+    // The shader-compiler targets whose program sections the device accepts, each with a trailing blank.
+    std::string shaderTargetNames[3];
+    int shaderTargetCount = 0;
+    int defaultRenderTextureFormat = 0;
+    uint32_t halfFloatType = 0;
+    uint32_t srgbAlphaFormat = 0;
+    uint32_t srgbFormat = 0;
+    uint32_t etcFormat = 0;
+    bool isPowerVR = false;
+    bool isMali = false;
+    bool isAdreno = false;
+    bool isTegra = false;
+    bool isIntel = false;
+    bool isAMD = false;
+    bool isVivante = false;
+    bool isPowerVROrAdreno = false;
+    bool adrenoQuirks = false;
+    bool isPowerVROrMali = false;
+    bool isES2PowerVROrMali = false;
+    bool hasSRGB = false;
+    bool hasSRGBDecode = false;
+    bool hasNVsRGBFormats = false;
+    bool hasPVRTCsRGB = false;
+    bool programBinaryCacheEnabled = false;
+    bool hasGeometryShaders = false;
+    bool hasTessellationShaders = false;
     bool hasUniformBuffers = false;
     bool allowUniformBufferSkinning = false;
+    bool hasDebugOutput = false; // the KHR debug flavour; off on this platform
+    bool enableDebugOutput = false;
+    bool hasDebugLabel = false;
+    bool hasBlitFramebuffer = false;
+    bool hasBlitScaledMultisample = false;
+    bool hasInvalidateFramebuffer = false;
+    bool hasMultipleRenderTargets = false;
+    bool desktopDepthStencilQuirk = false;
+    bool hasReadBuffer = false;
+    bool hasDepth24 = false;
+    bool hasTextureStorage = false;
+    bool aboveES2 = false;
+    bool isDesktopLevel = false;
+    bool hasSizedAlphaLuminance = false;
+    bool useSizedInternalFormats = false;
+    bool hasMultisampleTextures = false;
+    bool hasSamplerObjects = false;
+    bool hasMapBuffer = false;
+    bool hasMapBufferRange = false;
+    bool hasQueryBufferObject = false;
+    bool hasCopyBuffer = false;
+    bool hasIndirectParameters = false;
+    bool useVertexArrayObjects = false;
+    bool hasDrawIndirect = false;
+    bool hasMultiDrawIndirect = false;
+    bool hasDrawBaseVertex = false;
+    bool hasStencilTexturing = false;
+    bool useHighpDefault = false;
+    bool hasHalfFloatLinearFilter = false;
+    bool hasPolygonMode = false;
+    bool hasDisjointTimerQuery = false;
+    bool hasSeparateReadDrawFramebuffers = false;
+    bool hasInternalFormatQuery = false;
     bool hasAlphaTestQCOM = false;
+    bool hasDepthNonlinearNV = false;
+    bool hasAppleMultisample = false;
+    bool hasNVMultisample = false;
+    bool hasMultisampledRenderToTexture = false;
+    bool hasCoverageSampleNV = false;
     bool hasES2Compatibility = false;
     bool hasES3Compatibility = false;
     bool hasES31Compatibility = false;
+    bool hasMipLevelRenderTargets = false;
+    // Desktop GL needs seamless cube-map filtering switched on; ES 3 filters seamlessly always.
+    bool hasSeamlessCubemaps = false;
+    int glMajorVersion = 0;
+    int glMinorVersion = 0;
 };
 
-// What the graphics device can do: written once when the device is created, read without locks
-// afterwards. This holds the shared record's device strings and limits with their defaults; the
-// back ends' detection fills them.
+// What the graphics device can do: the one process-wide record, written once when the device is
+// created and read without locks afterwards.
 struct GraphicsCaps
 {
+    GraphicsCaps();
+
     std::string rendererString;
     std::string vendorString;
     std::string versionString;
@@ -39,13 +125,65 @@ struct GraphicsCaps
     int maxCubeMapSize = 64;
     int maxRenderTextureSize = 128;
     int maxMRTs = 1;
+
+    bool isAboveES2 = false;
+    bool hasAnisoFilter = false;
+    bool hasMipLevelBias = false;
+    bool hasMipMaxLevel = false;
+    bool hasMultisample = false;
+    bool hasMultisampleRenderToTexture = false;
+    bool hasFullBlendFactors = false;
+    bool hasSeparateAlphaBlend = false;
+    bool hasBlendSubtract = false;
+    bool hasBlendMinMax = false;
+    bool hasBlendLogicOps = false;
+    bool hasBlendAdvanced = false;
+    bool hasBlendAdvancedCoherent = false;
+    bool hasTimerQuery = false;
+    bool hasRenderTextureMips = false;
+    bool isES = false;
+    bool has3DTextures = false;
+    int npotSupport = 0; // 0 none, 1 restricted, 2 full
+    int npotRenderTextureSupport = 0;
+    bool hasComputeShaders = false;
+    bool hasInstancing = false;
+    bool hasRenderTextures = false;
+    bool hasRenderToCubemap = false;
+    bool hasRenderTo3DTexture = false;
+    // Two fields of one value: the first read by framebuffer and format code, the second by stencil state.
+    bool hasPackedDepthStencil = false;
+    bool hasPackedDepthStencil2 = false;
+    bool hasDepthStencilTextures = false;
+    bool hasDepthStencilTextures2 = false;
     bool hasShadows = true;
+    bool hasDepthTextures = false;
+    bool hasNativeShadowMap = false;
     bool isDesktopGLDepth = true;
+    bool hasS3TC = false;
+    bool isTileBasedGpu = false;
+    bool isPowerVRGpu = false;
+    bool hasGPUSkinning = false;
+    bool hasHalfFloatVertices = false;
+    bool srgbBlitFlags[2] = {false, false};
     bool usesDesktopGL = true;
+    bool isGLES20 = false;
+
+    // Read by the render loops; fixed on this engine's devices.
+    bool screenSpaceShadowCollection = false;
+    bool multisampleAutoResolve = false;
+    bool hiddenSurfaceRemovalGPU = false;
+    bool linearGBufferColors = false;
+    bool leftoverDepthBias = false;
+    bool vertexLitRGBMCapable = false;
+
+    // One byte per format: whether the device can sample, render into or write it from compute.
+    bool supportsTextureFormat[kGraphicsCapsTextureFormatCount];
+    bool supportsRenderTextureFormat[kGraphicsCapsRenderTextureFormatCount];
+    bool supportsRandomWriteFormat[kGraphicsCapsRenderTextureFormatCount];
 
     GraphicsCapsGLES gles;
 
-    // Back to the defaults above.
+    // Back to the constructor's defaults.
     void Reset() { *this = GraphicsCaps(); }
 };
 

@@ -36,7 +36,7 @@ void BuildFloatToHalfTables(FloatToHalfTables& tables)
     tables.built = true;
 }
 
-uint16_t FloatToHalf(FloatToHalfTables& tables, float value)
+uint16_t FloatToHalfTruncated(FloatToHalfTables& tables, float value)
 {
     if (!tables.built)
         BuildFloatToHalfTables(tables);
@@ -46,12 +46,12 @@ uint16_t FloatToHalf(FloatToHalfTables& tables, float value)
     return static_cast<uint16_t>(tables.base[k] | ((bits >> 16) & 0x8000) | ((bits & 0x7FFFFF) >> tables.shift[k]));
 }
 
-uint16_t FloatToHalf(float value)
+uint16_t FloatToHalfTruncated(float value)
 {
     static FloatToHalfTables tables = [] {
         FloatToHalfTables t;
         BuildFloatToHalfTables(t);
         return t;
     }();
-    return FloatToHalf(tables, value);
+    return FloatToHalfTruncated(tables, value);
 }

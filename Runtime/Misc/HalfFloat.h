@@ -11,6 +11,6 @@ struct FloatToHalfTables
 
 void BuildFloatToHalfTables(FloatToHalfTables& tables);
 // Builds the tables on first use.
-uint16_t FloatToHalf(FloatToHalfTables& tables, float value);
+uint16_t FloatToHalfTruncated(FloatToHalfTables& tables, float value);
 // Through one process-wide table set.
-uint16_t FloatToHalf(float value);
+uint16_t FloatToHalfTruncated(float value);

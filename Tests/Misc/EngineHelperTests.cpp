@@ -24,8 +24,8 @@ TEST(HalfFloat, TruncatingConversionKeepsClasses)
     };
     FloatToHalfTables tables;
     for (const Case& c : cases)
-        EXPECT_EQ(FloatToHalf(tables, c.value), c.half) << c.value;
-    uint16_t nan = FloatToHalf(std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ(FloatToHalfTruncated(tables, c.value), c.half) << c.value;
+    uint16_t nan = FloatToHalfTruncated(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(nan & 0x7C00, 0x7C00);
     EXPECT_NE(nan & 0x03FF, 0);
 }

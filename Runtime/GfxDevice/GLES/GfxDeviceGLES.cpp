@@ -1,0 +1,637 @@
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Platform/Shell/GLESContextBridge.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GLES/GlesContextSet.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+
+namespace
+{
+// The device's own property setter: uniforms go straight to the program in use.
+class DevicePropertySetter : public GlesPropertySetter
+{
+public:
+    explicit DevicePropertySetter(GfxDeviceGLES& device) : m_Device(device) {}
+
+    void SetTexture(int unit, int sampler, int dimension, TextureID texture) override
+    {
+        m_Device.SetTexture(2, unit, sampler, texture, dimension, std::numeric_limits<float>::infinity());
+    }
+    void SetMatrix4(int location, const float values[16]) override
+    {
+        GlesApi& api = m_Device.GetApi();
+        if (api.gl.UniformMatrix4fv != nullptr)
+            api.gl.UniformMatrix4fv(location, 1, GL_FALSE, values);
+    }
+    void SetVector(bool isInteger, int location, int columnCount, const uint32_t* words) override
+    {
+        const GlesEntryPoints& gl = m_Device.GetApi().gl;
+        if (isInteger)
+        {
+            GLint values[4] = {};
+            std::memcpy(values, words, sizeof(GLint) * static_cast<size_t>(columnCount));
+            using Setter = void(GL_APIENTRYP)(GLint, GLsizei, const GLint*);
+            const Setter setters[4] = {gl.Uniform1iv, gl.Uniform2iv, gl.Uniform3iv, gl.Uniform4iv};
+            if (setters[columnCount - 1] != nullptr)
+                setters[columnCount - 1](location, 1, values);
+        }
+        else
+        {
+            GLfloat values[4] = {};
+            std::memcpy(values, words, sizeof(GLfloat) * static_cast<size_t>(columnCount));
+            using Setter = void(GL_APIENTRYP)(GLint, GLsizei, const GLfloat*);
+            const Setter setters[4] = {gl.Uniform1fv, gl.Uniform2fv, gl.Uniform3fv, gl.Uniform4fv};
+            if (setters[columnCount - 1] != nullptr)
+                setters[columnCount - 1](location, 1, values);
+        }
+    }
+
+private:
+    GfxDeviceGLES& m_Device;
+};
+} // namespace
+
+GfxDeviceGLES::GfxDeviceGLES()
+{
+    m_World.SetIdentity();
+    m_Projection.SetIdentity();
+    m_WorldView.SetIdentity();
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    // Buffers made through this device go while its GL calls still work.
+    ReleaseHelperBuffers();
+    WaitAllGeometryJobs();
+    FreeSharedDynamicVBO();
+    if (m_Contexts != nullptr)
+    {
+        if (GetGraphicsCaps().gles.hasSamplerObjects)
+            m_State.DeleteBuiltinSamplers();
+        m_Contexts->DeleteVertexArrays(m_Api);
+        delete m_Contexts;
+        m_Contexts = nullptr;
+        DestroyShellBlitProgram();
+    }
+    if (GetCurrentGlesDeviceState() == &m_State)
+        SetCurrentGlesDeviceState(nullptr);
+    if (GetCurrentGlesApi() == &m_Api)
+        SetCurrentGlesApi(nullptr);
+}
+
+bool GfxDeviceGLES::Init(int level, int type)
+{
+    // Without a context no GL call can be made: start-up stops here and the creator reports it.
+    if (!CreateMainContextGLES(level == 1 ? 2 : 3))
+    {
+        ErrorString(std::string("OpenGL ES device: no GL context: ") + LastGLESContextError());
+        return false;
+    }
+    SetCurrentGlesDeviceState(&m_State);
+
+    const bool typeIsLevel = (type >= 1 && type <= 4) || (type >= 7 && type <= 14);
+    const int effective = typeIsLevel ? type : level;
+    if (effective == 1)
+        m_Renderer = kGfxRendererOpenGLES20;
+    else if (effective >= 2 && effective <= 5)
+        m_Renderer = kGfxRendererOpenGLES3x;
+    else
+        m_Renderer = kGfxRendererOpenGLCore;
+
+    m_Contexts = new GlesContextSet(level, type);
+    if (!m_Api.Init(level, type))
+    {
+        ErrorString("OpenGL ES device: the GL implementation lacks " + m_Api.GetMissingEntryPoint());
+        return false;
+    }
+    m_State.api = &m_Api;
+    SetCurrentGlesApi(&m_Api);
+
+    RestoreBackBufferTargets(GlesContextSet::kMainContextKey);
+
+    m_Api.DebugLog("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
+    const int version = m_Api.GetVersion();
+    const int apiLevel = m_Api.GetDeviceLevel();
+    LogPrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", apiLevel >= 1 && apiLevel <= 5 ? " ES " : " ",
+              version / 10, version % 10);
+
+    CreateDefaultStates();
+    ResetCachedState();
+
+    m_UsesOpenGLClipDepth = true;
+    m_SecondConvention = false;
+    m_ReservedHint = 0;
+    m_IsInitialized = true;
+    return true;
+}
+
+void GfxDeviceGLES::CreateDefaultStates()
+{
+    GfxDepthState depthOff;
+    depthOff.depthWrite = 0;
+    depthOff.depthFunc = kFuncDisabled;
+    m_DepthOff = m_State.GetDepthState(depthOff);
+    m_State.depthOffState = m_DepthOff;
+
+    GfxBlendState noColor;
+    noColor.renderTargetWriteMask = 0;
+    m_NoColorBlend = m_State.GetBlendState(noColor);
+
+    m_State.Reset(&m_Api, true);
+    for (TextureID& texture : m_RandomWriteTextures)
+        texture = TextureID();
+    for (uint32_t& buffer : m_RandomWriteBuffers)
+        buffer = 0;
+    m_HighestRandomWriteSlot = -1;
+    for (uint32_t& stamp : m_BarrierStamps)
+        stamp = 0;
+    m_BarrierCounter = 1;
+    m_PendingBarriers = 0;
+    m_AllowedBarriers = 0;
+}
+
+void GfxDeviceGLES::ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program,
+                                             const GpuProgramParameters* parameters)
+{
+    DevicePropertySetter setter(*this);
+    m_State.ApplyPropertyBlockValues(block, program, parameters, setter);
+}
+
+GlesFramebufferState* GfxDeviceGLES::GetGlesFramebufferState()
+{
+    GlesContextRecord* record = m_Contexts != nullptr ? m_Contexts->GetCurrent() : nullptr;
+    return record != nullptr ? &record->framebuffer : nullptr;
+}
+
+void GfxDeviceGLES::ApplyFrontFace() { m_Api.gl.FrontFace(m_GlobalCullFlip == m_TransformCullFlip ? GL_CW : GL_CCW); }
+
+void GfxDeviceGLES::ResetCachedState()
+{
+    GfxDevice::ResetCachedState();
+    m_State.matrixDirtyMask = 7;
+    m_State.Reset(&m_Api, false);
+    m_AppliedAlphaFunction = -1;
+    m_AppliedAlphaReference = -1.0f;
+    if (m_Api.gl.FrontFace != nullptr)
+        ApplyFrontFace();
+    if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
+        framebuffer->Reset();
+    // The fixed-function emulation values go back to their initial (zero) values.
+    for (int index = kShaderVecFFColor; index < kBuiltinVectorCount; ++index)
+        m_BuiltinParamValues.SetVector(index, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void GfxDeviceGLES::BeforePluginRenderEvent()
+{
+    if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
+        framebuffer->PerformPendingTargetWork();
+}
+
+void GfxDeviceGLES::AfterPluginRenderEvent() { ResetCachedState(); }
+
+void GfxDeviceGLES::RestoreBackBufferTargets() { RestoreBackBufferTargets(GlesContextSet::kMainContextKey); }
+
+void GfxDeviceGLES::RestoreBackBufferTargets(uintptr_t contextKey)
+{
+    if (m_Contexts == nullptr)
+        return;
+    m_Contexts->MakeCurrent(contextKey, m_Api);
+    m_State.Reset(&m_Api, false);
+    // Every context of this shell draws to its default framebuffer.
+    m_Contexts->GetCurrent()->framebuffer.ResetToBackBuffer(0);
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
+    {
+        framebuffer->SetBackBufferLoadActions(kGlesLoadActionDontCare, kGlesLoadActionDontCare);
+        framebuffer->BindBackBuffer();
+    }
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    GlesFramebufferState* framebuffer = GetGlesFramebufferState();
+    if (framebuffer != nullptr && GetGraphicsCaps().gles.hasInvalidateFramebuffer && m_Api.gl.InvalidateFramebuffer != nullptr)
+    {
+        framebuffer->BindBackBuffer();
+        framebuffer->PerformPendingTargetWork();
+        const bool defaultFramebuffer = framebuffer->GetBackBufferFramebuffer() == 0;
+        const GLenum attachments[2] = {defaultFramebuffer ? GLenum(GL_DEPTH_EXT) : GLenum(GL_DEPTH_ATTACHMENT),
+                                       defaultFramebuffer ? GLenum(GL_STENCIL_EXT) : GLenum(GL_STENCIL_ATTACHMENT)};
+        m_Api.gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+    }
+    if (framebuffer != nullptr)
+        framebuffer->BindBackBuffer();
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES::PresentFrame() { ReportFramePresent(); }
+
+bool GfxDeviceGLES::IsContextValid() const { return IsGLContextValid(); }
+
+bool GfxDeviceGLES::RecoverDisturbedContext()
+{
+    bool recreated = false;
+    if (!RecoverGLContext(&recreated))
+        return false;
+    if (recreated)
+        ReleaseGpuPrograms();
+    ResetCachedState();
+    if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
+        framebuffer->OnContextRecovered();
+    return true;
+}
+
+void GfxDeviceGLES::DrainGpuWork()
+{
+    if (m_Api.gl.Finish != nullptr)
+        m_Api.gl.Finish();
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership() { MakeMainContextCurrent(); }
+void GfxDeviceGLES::ReleaseThreadOwnership() { ClearCurrentContext(); }
+
+void GfxDeviceGLES::ReleaseGpuPrograms()
+{
+    FreeSharedDynamicVBO();
+    if (m_Contexts == nullptr)
+        return;
+    for (const auto& [key, record] : m_Contexts->GetRecords())
+        record->framebuffer.ClearFramebufferCache();
+    m_Contexts->ClearCurrent();
+    // The reset below reads the current context's default vertex-array object: the main context is
+    // selected again first, which also rebinds its vertex-array object.
+    m_Contexts->MakeCurrent(GlesContextSet::kMainContextKey, m_Api);
+    ResetCachedState();
+}
+
+int GfxDeviceGLES::GetPreferredRenderTextureFormat() const { return GetGraphicsCaps().gles.defaultRenderTextureFormat; }
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
+{
+    GLbitfield mask = 0;
+    if (clearFlags & kGfxClearColor)
+    {
+        m_Api.gl.ClearColor(color.r, color.g, color.b, color.a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearDepth)
+    {
+        m_Api.gl.ClearDepthf(depth);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearStencil)
+    {
+        m_Api.gl.ClearStencil(static_cast<GLint>(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask == 0)
+        return;
+    // Depth is cleared only through an open depth write; the depth state's mask comes back after.
+    const bool depthWriteOff = (mask & GL_DEPTH_BUFFER_BIT) != 0 && m_State.depthState != nullptr &&
+                               m_State.depthState->sourceState.depthWrite == 0;
+    if (depthWriteOff)
+        m_Api.gl.DepthMask(GL_TRUE);
+    m_Api.gl.Clear(mask);
+    if (depthWriteOff)
+        m_Api.gl.DepthMask(GL_FALSE);
+}
+
+DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    return const_cast<GlesBlendState*>(m_State.GetBlendState(state));
+}
+
+DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    return const_cast<GlesDepthState*>(m_State.GetDepthState(state));
+}
+
+DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    return const_cast<GlesStencilState*>(m_State.GetStencilState(state));
+}
+
+DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    return const_cast<GlesRasterState*>(m_State.GetRasterState(state));
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    if (state == nullptr)
+        return;
+    const GlesBlendState* blend = static_cast<const GlesBlendState*>(state);
+    if (blend->sourceState.renderTargetWriteMask == 0 && blend != m_NoColorBlend)
+    {
+        GfxBlendState variant = m_NoColorBlend->sourceState;
+        variant.alphaTest = blend->sourceState.alphaTest;
+        blend = m_State.GetBlendState(variant);
+    }
+    // On these GPUs a "greater" test against a tiny reference passes almost everything and only
+    // costs the early depth test: the test is dropped.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.gles.isPowerVROrAdreno && blend->sourceState.alphaTest == kFuncGreater && alphaRef <= 0.01f)
+    {
+        GfxBlendState variant = blend->sourceState;
+        variant.alphaTest = kFuncDisabled;
+        blend = m_State.GetBlendState(variant);
+    }
+
+    const GlesBlendState* current = m_State.blendState;
+    if (blend == current && alphaRef == m_State.alphaReference)
+        return;
+    if (blend != current)
+    {
+        const GfxBlendState& b = blend->sourceState;
+        const uint32_t mask = b.renderTargetWriteMask;
+        if (current == nullptr || mask != current->sourceState.renderTargetWriteMask)
+            m_Api.gl.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        const bool currentBlends = current != nullptr && current->DoesBlend();
+        if (blend->DoesBlend())
+        {
+            const bool factorsDiffer = current == nullptr || blend->glSrc != current->glSrc || blend->glDst != current->glDst ||
+                                       blend->glSrcAlpha != current->glSrcAlpha || blend->glDstAlpha != current->glDstAlpha;
+            if (!currentBlends)
+                m_Api.Enable(kGlesCapBlend);
+            if (!currentBlends || factorsDiffer)
+                m_Api.gl.BlendFuncSeparate(blend->glSrc, blend->glDst, blend->glSrcAlpha, blend->glDstAlpha);
+            const bool opsDiffer = current == nullptr || blend->glColorOp != current->glColorOp || blend->glAlphaOp != current->glAlphaOp;
+            if (!currentBlends || opsDiffer)
+            {
+                if (blend->operationFlags & 2)
+                {
+                    if (caps.hasBlendAdvanced)
+                        m_Api.gl.BlendEquation(blend->glColorOp);
+                }
+                else if (!((blend->operationFlags & 1) && !caps.hasBlendMinMax))
+                    m_Api.gl.BlendEquationSeparate(blend->glColorOp, blend->glAlphaOp);
+            }
+        }
+        else if (currentBlends)
+            m_Api.Disable(kGlesCapBlend);
+        m_State.blendState = blend;
+    }
+    if (caps.gles.hasAlphaTestQCOM &&
+        (blend->sourceState.alphaTest != m_AppliedAlphaFunction || alphaRef != m_AppliedAlphaReference))
+    {
+        if (blend->sourceState.alphaTest != kFuncDisabled)
+        {
+            if (m_Api.gl.AlphaFuncQCOM != nullptr)
+                m_Api.gl.AlphaFuncQCOM(blend->glAlphaFunc, alphaRef);
+            m_Api.Enable(kGlesCapAlphaTest);
+        }
+        else
+            m_Api.Disable(kGlesCapAlphaTest);
+        m_AppliedAlphaFunction = blend->sourceState.alphaTest;
+        m_AppliedAlphaReference = alphaRef;
+    }
+    m_State.alphaReference = alphaRef;
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    if (state == nullptr)
+        return;
+    const GlesDepthState* depth = static_cast<const GlesDepthState*>(state);
+    const GlesDepthState* current = m_State.depthState;
+    if (depth == current)
+        return;
+    const uint8_t oldFunc = current != nullptr ? current->sourceState.depthFunc : 0xFF;
+    const uint8_t newFunc = depth->sourceState.depthFunc;
+    if (newFunc != oldFunc)
+    {
+        if (newFunc != kFuncDisabled)
+        {
+            if (oldFunc == kFuncDisabled || current == nullptr)
+                m_Api.Enable(kGlesCapDepthTest);
+            m_Api.gl.DepthFunc(depth->glFunc);
+        }
+        else
+            m_Api.Disable(kGlesCapDepthTest);
+    }
+    if (current == nullptr || depth->sourceState.depthWrite != current->sourceState.depthWrite)
+        m_Api.gl.DepthMask(depth->sourceState.depthWrite != 0 ? GL_TRUE : GL_FALSE);
+    m_State.depthState = depth;
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == nullptr)
+        return;
+    const GlesStencilState* stencil = static_cast<const GlesStencilState*>(state);
+    if (stencil == m_State.stencilState && stencilRef == m_State.stencilReference)
+        return;
+    m_State.stencilState = stencil;
+    m_State.stencilReference = stencilRef;
+    m_Api.SetStencilState(stencil, stencilRef);
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    const GlesRasterState* raster = static_cast<const GlesRasterState*>(state);
+    if (raster == nullptr)
+        raster = m_State.rasterState;
+    if (raster == nullptr)
+        return;
+    GfxRasterState description = raster->sourceState;
+    bool variant = false;
+    if (m_ExtraDepthBias != 0.0f || m_ExtraSlopeBias != 0.0f)
+    {
+        description.depthBias = static_cast<int32_t>(std::trunc(static_cast<float>(description.depthBias) + m_ExtraDepthBias));
+        description.slopeScaledDepthBias += m_ExtraSlopeBias;
+        variant = true;
+    }
+    if (m_ForcedCullMode != kCullUnknown)
+    {
+        description.cullMode = m_ForcedCullMode;
+        variant = true;
+    }
+    if (variant)
+        raster = m_State.GetRasterState(description);
+    ApplyRasterState(raster);
+}
+
+void GfxDeviceGLES::ApplyRasterState(const GlesRasterState* raster)
+{
+    const GlesRasterState* current = m_State.rasterState;
+    if (raster == current)
+        return;
+    const GfxRasterState& r = raster->sourceState;
+    if (current == nullptr || r.cullMode != current->sourceState.cullMode)
+        m_Api.SetCullMode(r.cullMode);
+    if (current == nullptr || r.depthBias != current->sourceState.depthBias ||
+        r.slopeScaledDepthBias != current->sourceState.slopeScaledDepthBias)
+    {
+        m_Api.gl.PolygonOffset(r.slopeScaledDepthBias, static_cast<float>(r.depthBias));
+        if (r.depthBias != 0 || r.slopeScaledDepthBias != 0.0f)
+            m_Api.Enable(kGlesCapPolygonOffsetFill);
+        else
+            m_Api.Disable(kGlesCapPolygonOffsetFill);
+    }
+    m_State.rasterState = raster;
+}
+
+void GfxDeviceGLES::SetGlobalCullFlip(bool flip)
+{
+    if (flip == m_GlobalCullFlip)
+        return;
+    m_GlobalCullFlip = flip;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetTransformCullFlip(bool flip)
+{
+    if (flip == m_TransformCullFlip)
+        return;
+    m_TransformCullFlip = flip;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetForcedCullMode(int cullMode)
+{
+    if (cullMode == m_ForcedCullMode)
+        return;
+    m_ForcedCullMode = cullMode;
+    SetRasterState(m_State.rasterState);
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_State.matrixDirtyMask |= 1;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_State.matrixDirtyMask |= 3;
+    m_BuiltinParamValues.SetMatrix(kShaderMatView, matrix);
+    m_BuiltinParamValues.SetMatrix(kShaderMatViewProj, m_Projection * matrix);
+    m_World.SetIdentity();
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_BuiltinParamValues.SetMatrix(kShaderMatProj, matrix);
+    m_BuiltinParamValues.SetMatrix(kShaderMatViewProj, matrix * m_BuiltinParamValues.GetMatrix(kShaderMatView));
+    m_State.matrixDirtyMask |= 4;
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
+{
+    m_WorldView = m_BuiltinParamValues.GetMatrix(kShaderMatView) * m_World;
+    return m_WorldView;
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    m_Api.gl.Viewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    if (!m_ScissorEnabled)
+    {
+        m_Api.Enable(kGlesCapScissorTest);
+        m_ScissorEnabled = true;
+    }
+    m_Scissor = rect;
+    m_Api.gl.Scissor(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (!m_ScissorEnabled)
+        return;
+    m_Api.Disable(kGlesCapScissorTest);
+    m_ScissorEnabled = false;
+}
+
+void GfxDeviceGLES::DeleteTextureCombiners(TextureCombiners*& combiners)
+{
+    delete combiners;
+    combiners = nullptr;
+}
+
+void GfxDeviceGLES::SetTexture(int, int unit, int, TextureID texture, int dimension, float)
+{
+    const TextureIdMap* map = GetTextureIdMap();
+    const uintptr_t* name = map != nullptr ? map->Find(texture) : nullptr;
+    m_State.BindTexture(name != nullptr ? static_cast<GLuint>(*name) : 0, dimension, unit, GlesDeviceState::kNoBuiltinSampler);
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    TextureIdMap* map = GetTextureIdMap();
+    const uintptr_t* found = map != nullptr ? map->Find(texture) : nullptr;
+    if (found == nullptr)
+        return;
+    GLuint name = static_cast<GLuint>(*found);
+    m_State.ForgetTexture(name);
+    if (name != 0 && m_Api.gl.DeleteTextures != nullptr)
+        m_Api.gl.DeleteTextures(1, &name);
+    map->Erase(texture);
+}
+
+void GfxDeviceGLES::SetTextureDebugName(TextureID texture, const char* name)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel || name == nullptr)
+        return;
+    const TextureIdMap* map = GetTextureIdMap();
+    const uintptr_t* found = map != nullptr ? map->Find(texture) : nullptr;
+    if (found != nullptr)
+        m_Api.SetObjectLabel(kGlesLabelTexture, static_cast<GLuint>(*found), 0, name);
+}
+
+void GfxDeviceGLES::FreeGpuProgramObject(GpuProgram* program) { delete program; }
+
+void GfxDeviceGLES::SetFixedFunctionLightCount(int count) { m_State.lightCount = count; }
+
+void GfxDeviceGLES::SetFixedFunctionLight(int index, const GfxFixedFunctionLight& light)
+{
+    if (index >= 0 && index < 8)
+        m_State.lightTypes[index] = light.type;
+    SetFixedFunctionLightParams(index, light);
+}
+
+void GfxDeviceGLES::SetFixedFunctionAmbient(const ColorRGBAf& ambient)
+{
+    m_BuiltinParamValues.SetVector(kShaderVecLightModelAmbient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+}
+
+GfxThreadableDevice* CreateGfxDeviceGLES(int creationArgument)
+{
+    // The level follows the rendering API the shell chose: ES 2 gives level 1, ES 3 level 2.
+    int level;
+    switch (GetSelectedRenderingApi())
+    {
+        case 2: level = 1; break;
+        case 3: level = 2; break;
+        case 4: level = 3; break;
+        case 5: level = 4; break;
+        default: level = 5; break;
+    }
+    (void)creationArgument;
+    const int type = level - 1 < 5 ? 5 : 15;
+    GfxDeviceGLES* device = new GfxDeviceGLES();
+    if (!device->Init(level, type))
+    {
+        delete device;
+        return nullptr;
+    }
+    return device;
+}
+
+void RegisterGfxDeviceGLES() { RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, &CreateGfxDeviceGLES); }

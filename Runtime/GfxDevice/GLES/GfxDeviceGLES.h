@@ -1,0 +1,180 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Runtime/GfxDevice/GLES/GlesApi.h"
+#include "Runtime/GfxDevice/GLES/GlesDeviceState.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+class GlesContextSet;
+class GlesFramebufferState;
+
+// The OpenGL ES implementation of the graphics device. Every GL call goes through m_Api, which
+// caches GL state; m_State records what the device told GL. The device runs on the thread that owns
+// its current GL context.
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    static constexpr int kBarrierKindCount = 13;
+    static constexpr int kRandomWriteSlotCount = 8;
+
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // Start-up at the given device level and renderer type (5 for the ES levels, 15 for desktop).
+    // False when the shell can make no GL context.
+    bool Init(int level, int type);
+
+    GlesApi& GetApi() { return m_Api; }
+    GlesDeviceState& GetState() { return m_State; }
+    GlesContextSet* GetContextSet() { return m_Contexts; }
+    // The framebuffer state of the current context (null before Init).
+    GlesFramebufferState* GetGlesFramebufferState();
+    // Applies a property block to the bound GLSL program through the device: textures through
+    // SetTexture, matrices and vectors straight to the program's uniforms.
+    void ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program, const GpuProgramParameters* parameters);
+    // Makes the context of that key current (1: the main context) and binds its back buffer.
+    void RestoreBackBufferTargets(uintptr_t contextKey);
+
+    void ResetCachedState() override;
+    void BeforePluginRenderEvent() override;
+    void AfterPluginRenderEvent() override;
+    int GetApiLevel() const override { return m_Api.GetDeviceLevel(); }
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetProjectionFlipY(bool) override {}
+
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWriteMode(bool) override {}
+    bool GetSRGBWriteMode() override { return false; }
+    void SetGlobalCullFlip(bool flip) override;
+    void SetForcedCullMode(int cullMode) override;
+    void SetWireframeDrawing(bool) override {}
+    bool IsWireframeDrawing() const override { return false; }
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_BuiltinParamValues.GetMatrix(kShaderMatView); }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetApiProjectionMatrix() const override { return m_Projection; }
+    void SetTransformCullFlip(bool flip) override;
+
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+
+    TextureCombiners* CreateTextureCombiners(int, const TextureCombinerStage*) override { return nullptr; }
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override;
+    void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
+    void ApplyTextureSamplerParams(TextureID, int, int, int, int, bool, int) override {}
+    void ApplyPropertyBlock(const MaterialPropertyBlock&) override {}
+    bool IsProgramStageBound(int) const override { return false; }
+    void FreeGpuProgramObject(GpuProgram* program) override;
+
+    void SetFixedFunctionLightCount(int count) override;
+    void SetFixedFunctionLight(int index, const GfxFixedFunctionLight& light) override;
+    void SetFixedFunctionAmbient(const ColorRGBAf& ambient) override;
+
+    RenderSurfaceBase* CreateColorTarget(TextureID, int, int, int, int, int, int, uint32_t) override { return nullptr; }
+    RenderSurfaceBase* CreateDepthTarget(TextureID, int, int, int, int, int, uint32_t) override { return nullptr; }
+    void DestroyTargetSurface(RenderSurfaceBase*) override {}
+    void SetRenderTargets(const RenderTargetSetup&) override {}
+    void ResolveMultisampledColor(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    void MarkContentsUnneeded(RenderSurfaceBase*) override {}
+    RenderSurfaceBase* GetCurrentColorTarget(int index) override { return index == 0 ? m_DisplayColor : nullptr; }
+    RenderSurfaceBase* GetCurrentDepthTarget() override { return m_DisplayDepth; }
+    int GetActiveColorTargetCount() const override { return 1; }
+    void SetSurfaceUsage(RenderSurfaceBase*, int, int) override {}
+
+    void UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override {}
+    void UpdateTexture2DRegion(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
+    void UploadCubemap(TextureID, const uint8_t*, int, int, int, int, int, uint32_t, int) override {}
+    void UploadVolumeTexture(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}
+    void DeleteTexture(TextureID texture) override;
+    void SetTextureDebugName(TextureID texture, const char* name) override;
+
+    bool IsReadyForFrame() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsContextValid() const override;
+    bool RecoverDisturbedContext() override;
+    void DrainGpuWork() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+    bool CopyDisplayToImage(int, int, int, int, void*) override { return false; }
+    bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
+    void CopyFramebufferToTexture(RenderSurfaceBase*, int, int, int, int, int) override {}
+    void CommitPendingState() override {}
+    void RestoreBackBufferTargets() override;
+
+    void ReleaseGpuPrograms() override;
+    int GetPreferredRenderTextureFormat() const override;
+    int ReservedQueryB() const override { return 0; }
+    bool FlushToDevice(int) override { return false; }
+    DynamicVBO* CreateSharedDynamicVBO() override { return nullptr; }
+
+    bool IsCombinerSupported(const TextureCombiners*) const override { return true; }
+    void SetTextureCombinersThreadable(TextureCombiners*, const GfxTextureBinding*, const Vector4f*, const Vector4f*) override {}
+    void SetProgramsFromRecording(GpuProgram* const[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
+                                  const uint8_t* const[kShaderStageCount]) override
+    {
+    }
+
+    const GlesDepthState* GetDepthOffState() const { return m_DepthOff; }
+    const GlesBlendState* GetNoColorBlendState() const { return m_NoColorBlend; }
+    int GetHighestRandomWriteSlot() const { return m_HighestRandomWriteSlot; }
+    uint32_t GetBarrierCounter() const { return m_BarrierCounter; }
+
+private:
+    void CreateDefaultStates();
+    void ApplyFrontFace();
+    void ApplyRasterState(const GlesRasterState* state);
+
+    GlesContextSet* m_Contexts = nullptr;
+    GlesApi m_Api;
+    GlesDeviceState m_State;
+
+    Matrix4x4f m_World;
+    Matrix4x4f m_Projection;
+    mutable Matrix4x4f m_WorldView;
+
+    bool m_ScissorEnabled = false;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    bool m_TransformCullFlip = false;
+
+    const GlesDepthState* m_DepthOff = nullptr;
+    const GlesBlendState* m_NoColorBlend = nullptr;
+    int m_AppliedAlphaFunction = -1;
+    float m_AppliedAlphaReference = -1.0f;
+
+    // Memory-barrier bookkeeping: the counter value at which each kind was last issued.
+    uint32_t m_BarrierStamps[kBarrierKindCount] = {};
+    uint32_t m_BarrierCounter = 1;
+    uint32_t m_PendingBarriers = 0;
+    uint32_t m_AllowedBarriers = 0;
+    TextureID m_RandomWriteTextures[kRandomWriteSlotCount];
+    uint32_t m_RandomWriteBuffers[kRandomWriteSlotCount] = {};
+    int m_HighestRandomWriteSlot = -1;
+};
+
+// Makes and starts a GLES device for the creation argument (5: the level follows the rendering API
+// the shell chose); null when start-up fails.
+GfxThreadableDevice* CreateGfxDeviceGLES(int creationArgument);
+// Registers CreateGfxDeviceGLES as the creator of renderer kinds 8, 11 and 17.
+void RegisterGfxDeviceGLES();

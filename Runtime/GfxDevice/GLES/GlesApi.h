@@ -1,0 +1,171 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Runtime/GfxDevice/GLES/GlesEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GlesTranslation.h"
+
+struct GlesStencilState;
+
+// What GlesApi::GetFramebufferInfo reports of the bound draw framebuffer.
+struct GlesFramebufferInfo
+{
+    int redBits = 0;
+    int greenBits = 0;
+    int blueBits = 0;
+    int alphaBits = 0;
+    int depthBits = 0;
+    int stencilBits = 0;
+    int samples = 0;
+};
+
+// The GLES device's only door to OpenGL: the entry-point table, the GL version and extensions, the
+// translation of engine values, debug output and labels, and caches of bindings and enables.
+//
+// Every cached wrapper follows one rule: while caching is on and the cached value equals the
+// request, no GL call is made; otherwise the cache is written and the call issued. Caching is off
+// from construction until the end of the first Reset. A cache holding -1 (or its unsigned form)
+// knows nothing, so the next request always reaches GL. Owned by the thread that owns its context.
+class GlesApi
+{
+public:
+    static constexpr int kMaxTextureUnits = 32;
+    static constexpr int kMaxVertexAttributes = 11;
+    static constexpr int kMaxUniformBufferBindings = 64;
+    static constexpr int kMaxTransformFeedbackBindings = 4;
+    static constexpr int kMaxShaderStorageBindings = 24;
+    static constexpr int kMaxAtomicCounterBindings = 8;
+
+    GlesApi();
+    GlesApi(const GlesApi&) = delete;
+    GlesApi& operator=(const GlesApi&) = delete;
+
+    GlesEntryPoints gl;
+
+    // Start-up on the thread whose context is current: entry points, version, caps, translation.
+    // False, before any other GL call, when the implementation lacks an ES 2.0 core entry point
+    // (GetMissingEntryPoint names the first).
+    bool Init(int level, int type);
+    const std::string& GetMissingEntryPoint() const { return m_MissingEntryPoint; }
+    void LoadEntryPoints(int level);
+
+    // Whether the implementation offers the extension: a whole name of the extension list, false
+    // for every name when the program was started with "-no-extensions".
+    bool HasExtension(const char* name) const;
+    // Every extension name, each after one blank at levels above 1; the list as GL gives it at level 1.
+    std::string GetExtensionString() const;
+    // glGetString(GL_VENDOR + index): 0 vendor, 1 renderer, 2 version, 3 extensions; empty when null.
+    std::string GetString(int index) const;
+    int GetVersion() const { return m_Version; } // major * 10 + minor
+    int GetDeviceLevel() const;
+    int GetLevel() const { return m_Level; }
+    int GetRendererType() const { return m_Type; }
+    bool HasDirectStateAccess() const { return m_HasDirectStateAccess; }
+    int GetBufferUploadTarget() const { return m_BufferUploadTarget; }
+    const GlesTranslation& GetTranslation() const { return *m_Translation; }
+    void* GetResetContext() const { return m_ResetContext; }
+    bool IsCaching() const { return m_Caching; }
+
+    // The cached glEnable / glDisable of a GlesCapability.
+    void Enable(int capability);
+    void Disable(int capability);
+    bool IsEnabled(int capability) const { return (m_EnabledMask >> capability) & 1u; }
+
+    // Object labels through the KHR or EXT entry point; nothing without "GL_EXT_debug_label".
+    void SetObjectLabel(int labelType, GLuint name, int length, const char* text);
+    std::string GetObjectLabel(int labelType, GLuint name);
+    // Sends the text into GL's debug output when debug output is on.
+    void DebugLog(const char* text);
+    void EnableDebugOutput();
+
+    // Puts the current context into the known default state with every call issued, then turns
+    // caching on. The context's default vertex-array object is bound again (where the caps use
+    // vertex-array objects): the context set names it before each reset.
+    void Reset();
+    void SetContextDefaultVertexArray(GLuint name) { m_ContextDefaultVertexArray = name; }
+    GLuint GetContextDefaultVertexArray() const { return m_ContextDefaultVertexArray; }
+
+    // Cached bindings.
+    void ActiveTexture(int unit);
+    // Binds on the active unit; dimension is the engine's (2 2D, 3 3D, 4 cube).
+    void BindTexture(GLuint name, int dimension);
+    // Forgets the texture on every unit that holds it (GL unbinds a texture it deletes).
+    void ForgetTexture(GLuint name);
+    void BindSampler(int unit, GLuint sampler);
+    // A new sampler object: filter 0 nearest, 1 linear; wrap 0 repeat, 1 clamp to edge.
+    GLuint CreateSampler(int filter, int wrap, int anisoLevel);
+    void UseProgram(GLuint program, bool usesPatches);
+    GLuint GetCurrentProgram() const { return m_Program; }
+    void SetPatchVertices(int count);
+    void BindBuffer(int target, GLuint buffer); // target: GlesBufferTarget
+    void BindBufferBase(int target, int index, GLuint buffer);
+    void BindFramebuffer(int kind, GLuint framebuffer); // kind 0 draw, 1 read
+    GLuint GetBoundFramebuffer(int kind) const { return m_Framebuffers[kind]; }
+    void BindVertexArray(GLuint name);
+    // 0 off, 1 front, 2 back.
+    void SetCullMode(int mode);
+    void SetStencilState(const GlesStencilState* state, int reference);
+    void DisableVertexAttributes();
+
+    GlesFramebufferInfo GetFramebufferInfo() const;
+
+private:
+    void LoadProc(void* slot, const char* name) const;
+    template <class F>
+    void Load(F& slot, const char* name) const
+    {
+        LoadProc(reinterpret_cast<void*>(&slot), name);
+    }
+    template <class F>
+    void LoadRequired(F& slot, const char* name)
+    {
+        LoadProc(reinterpret_cast<void*>(&slot), name);
+        NoteMissing(reinterpret_cast<const void*>(&slot), name);
+    }
+    void NoteMissing(const void* slot, const char* name);
+    template <class F>
+    void LoadIfNull(F& slot, const char* name) const
+    {
+        if (slot == nullptr)
+            LoadProc(reinterpret_cast<void*>(&slot), name);
+    }
+
+    GlesTranslation* m_Translation;
+    GLuint m_Program = 0;
+    bool m_ProgramUsesPatches = false;
+    GLuint m_Framebuffers[2];
+    GLuint m_Buffers[kGlesBufferTargetCount];
+    GLuint m_UniformBuffers[kMaxUniformBufferBindings];
+    GLuint m_TransformFeedbackBuffers[kMaxTransformFeedbackBindings];
+    GLuint m_ShaderStorageBuffers[kMaxShaderStorageBindings];
+    GLuint m_AtomicCounterBuffers[kMaxAtomicCounterBindings];
+    GLuint m_VertexArray;
+    uint32_t m_EnabledAttributes = 0;
+    int m_CullMode = -1;
+    int m_PatchVertices = -1;
+    const GlesStencilState* m_StencilState = nullptr;
+    int m_StencilReference = -1;
+    uint64_t m_EnabledMask = 0;
+    int m_ActiveUnit = -1;
+    GLuint m_UnitTextures[kMaxTextureUnits];
+    int m_UnitDimensions[kMaxTextureUnits];
+    GLuint m_UnitSamplers[kMaxTextureUnits];
+    int m_Level = 0;
+    int m_Type = 0;
+    int m_Version = 0;
+    void* m_ResetContext = nullptr;
+    int m_BufferUploadTarget = kGlesBufferArray;
+    GLuint m_ContextDefaultVertexArray = 0;
+    bool m_HasDirectStateAccess = false;
+    bool m_Caching = false;
+    std::string m_MissingEntryPoint;
+    GlesTranslation m_TranslationTable;
+};
+
+// The process-wide GlesApi that code without a device at hand uses (written by GlesApi::Init).
+GlesApi* GetCurrentGlesApi();
+void SetCurrentGlesApi(GlesApi* api);
+
+// The debug-output callback GlesApi::EnableDebugOutput installs; prints one console line.
+void GL_APIENTRY GlesDebugOutputCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                         const GLchar* message, const void* userParam);

@@ -1,0 +1,243 @@
+#include "Runtime/GfxDevice/GLES/GlesDeviceState.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/GfxDevice/GLES/GlesApi.h"
+#include "Runtime/GfxDevice/GLES/GlesTranslation.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+namespace
+{
+GlesDeviceState* g_CurrentGlesDeviceState = nullptr;
+
+GLenum TranslateCompare(uint8_t function) { return kGlesCompareFunction[std::min<int>(function, kFuncCount - 1)]; }
+GLenum TranslateStencilOp(uint8_t op) { return kGlesStencilOperation[std::min<int>(op, kStencilOpCount - 1)]; }
+GLenum TranslateBlendFactor(uint8_t factor) { return kGlesBlendFactor[std::min<int>(factor, kBlendCount - 1)]; }
+GLenum TranslateBlendOp(uint8_t op) { return op < kBlendOpCount ? kGlesBlendOperation[op] : kGlesInvalidEnum; }
+bool IsMinMax(uint8_t op) { return op == kBlendOpMin || op == kBlendOpMax; }
+bool IsAdvanced(uint8_t op) { return op >= kBlendOpMultiply && op <= kBlendOpHSLLuminosity; }
+} // namespace
+
+GlesDeviceState* GetCurrentGlesDeviceState() { return g_CurrentGlesDeviceState; }
+void SetCurrentGlesDeviceState(GlesDeviceState* state) { g_CurrentGlesDeviceState = state; }
+
+bool GlesBlendState::DoesBlend() const
+{
+    const GfxBlendState& d = sourceState;
+    return !(d.srcBlend == kBlendOne && d.dstBlend == kBlendZero && d.srcBlendAlpha == kBlendOne && d.dstBlendAlpha == kBlendZero);
+}
+
+GlesDeviceState::GlesDeviceState() { std::fill(std::begin(fixedFunctionValues), std::end(fixedFunctionValues), -1.0f); }
+
+void GlesDeviceState::ForgetTextureUnit(GlesTextureUnitRecord& unit)
+{
+    std::fill(std::begin(unit.stageValue), std::end(unit.stageValue), -1.0f);
+    unit.furtherValue = 1000000.0f;
+    unit.texture = -1;
+    unit.builtinSampler = kNoBuiltinSampler;
+    unit.colorCombiner = -1;
+    unit.alphaCombiner = -1;
+    unit.dimension = 0;
+}
+
+void GlesDeviceState::Reset(GlesApi* newApi, bool resetGL)
+{
+    api = newApi;
+    for (GlesTextureUnitRecord& unit : units)
+        ForgetTextureUnit(unit);
+    activeUnit = -1;
+    unitCount = 0;
+    lightCount = 0;
+    std::fill(std::begin(lightTypes), std::end(lightTypes), 1);
+    std::fill(std::begin(fixedFunctionValues), std::end(fixedFunctionValues), -1.0f);
+    colorMaterialMode = 255;
+    lightingOn = false;
+    separateSpecular = false;
+    vertexColorPresent = true;
+    fixedFunctionByteA = 255;
+    fixedFunctionByteB = 0;
+    alphaReference = -1.0f;
+    stencilReference = -1;
+
+    if (resetGL && api != nullptr)
+        api->Reset();
+
+    depthState = depthOffState;
+    blendState = GetBlendState(GfxBlendState());
+    stencilState = GetStencilState(GfxStencilState());
+    rasterState = GetRasterState(GfxRasterState());
+    clearedOnReset = 0;
+}
+
+void GlesDeviceState::UseProgram(GLuint program, bool usesPatches, int patchVertices)
+{
+    if (api->GetCurrentProgram() != program)
+        api->UseProgram(program, usesPatches);
+    if (usesPatches)
+        api->SetPatchVertices(patchVertices);
+    matrixDirtyMask |= 7;
+}
+
+void GlesDeviceState::SetActiveTextureUnit(int unit)
+{
+    api->ActiveTexture(unit);
+    activeUnit = unit;
+}
+
+void GlesDeviceState::BindTexture(GLuint name, int dimension, int unit, int builtinSampler)
+{
+    if (unit < 0 || unit >= kMaxTextureUnits)
+        return;
+    GlesTextureUnitRecord& record = units[unit];
+    if (activeUnit != unit)
+        SetActiveTextureUnit(unit);
+
+    if (GetGraphicsCaps().gles.hasSamplerObjects && record.builtinSampler != builtinSampler)
+    {
+        if (builtinSampler >= 0 && builtinSampler < kBuiltinSamplerCount)
+        {
+            GLuint& sampler = builtinSamplers[builtinSampler];
+            if (sampler == 0)
+                sampler = api->CreateSampler(builtinSampler & 1, builtinSampler < 2 ? 1 : 0, 1);
+            api->BindSampler(unit, sampler);
+        }
+        else
+            api->BindSampler(unit, 0);
+        record.builtinSampler = builtinSampler;
+    }
+
+    bool bind;
+    if (unit >= unitCount)
+    {
+        unitCount = unit + 1;
+        bind = true;
+    }
+    else
+        bind = record.texture != static_cast<int32_t>(name);
+    if (!bind)
+        return;
+    api->BindTexture(name, dimension);
+    record.texture = static_cast<int32_t>(name);
+    record.dimension = dimension;
+}
+
+void GlesDeviceState::ForgetTexture(GLuint name)
+{
+    for (GlesTextureUnitRecord& unit : units)
+        if (unit.texture == static_cast<int32_t>(name))
+            ForgetTextureUnit(unit);
+    if (api != nullptr)
+        api->ForgetTexture(name);
+}
+
+void GlesDeviceState::ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program,
+                                               const GpuProgramParameters* parameters, GlesPropertySetter& setter) const
+{
+    if (program == nullptr || parameters == nullptr || block.entries == nullptr || block.entryCount == 0)
+        return;
+    auto hasWords = [&block](uint32_t first, size_t count) {
+        return block.values != nullptr && first <= block.valueCount && count <= block.valueCount - first;
+    };
+    for (size_t i = 0; i < block.entryCount; ++i)
+    {
+        const GlesPropertyBlockEntry& entry = block.entries[i];
+        if (entry.textureDimension != 0)
+        {
+            const GpuProgramParameters::TextureParameter* texture =
+                parameters->FindTextureParam(entry.nameID, entry.textureDimension);
+            if (texture != nullptr && hasWords(entry.firstValue, 1))
+                setter.SetTexture(texture->index, texture->samplerIndex, texture->dimension,
+                                  TextureID(block.values[entry.firstValue]));
+            continue;
+        }
+        const GpuProgramParameters::ValueParameter* value = parameters->FindValueParam(entry.nameID);
+        if (value == nullptr || (value->isMatrix ? 4 : 1) != entry.valueType)
+            continue;
+        if (entry.valueType == 4)
+        {
+            if (!hasWords(entry.firstValue, 16))
+                continue;
+            float matrix[16];
+            std::memcpy(matrix, block.values + entry.firstValue, sizeof(matrix));
+            setter.SetMatrix4(value->index, matrix);
+        }
+        else if (entry.valueType == 1 && value->columnCount >= 1 && value->columnCount <= 4 &&
+                 hasWords(entry.firstValue, value->columnCount))
+        {
+            const bool isInteger = value->dataType == kShaderParamInt || value->dataType == kShaderParamBool ||
+                                   value->dataType == kShaderParamShort;
+            setter.SetVector(isInteger, value->index, value->columnCount, block.values + entry.firstValue);
+        }
+    }
+}
+
+void GlesDeviceState::DeleteBuiltinSamplers()
+{
+    for (GLuint& sampler : builtinSamplers)
+    {
+        if (sampler != 0 && api != nullptr && api->gl.DeleteSamplers != nullptr)
+            api->gl.DeleteSamplers(1, &sampler);
+        sampler = 0;
+    }
+}
+
+const GlesBlendState* GlesDeviceState::GetBlendState(const GfxBlendState& description)
+{
+    auto [it, inserted] = m_BlendStates.try_emplace(description);
+    GlesBlendState& state = it->second;
+    if (inserted)
+    {
+        state.sourceState = description;
+        state.glSrc = TranslateBlendFactor(description.srcBlend);
+        state.glDst = TranslateBlendFactor(description.dstBlend);
+        state.glSrcAlpha = TranslateBlendFactor(description.srcBlendAlpha);
+        state.glDstAlpha = TranslateBlendFactor(description.dstBlendAlpha);
+        state.glColorOp = TranslateBlendOp(description.blendOp);
+        state.glAlphaOp = TranslateBlendOp(description.blendOpAlpha);
+        state.glAlphaFunc = TranslateCompare(description.alphaTest);
+        const bool minMax = IsMinMax(description.blendOp) || IsMinMax(description.blendOpAlpha);
+        const bool advanced = IsAdvanced(description.blendOp) || IsAdvanced(description.blendOpAlpha);
+        state.operationFlags = static_cast<uint8_t>((minMax ? 1 : 0) | (advanced ? 2 : 0));
+    }
+    return &state;
+}
+
+const GlesDepthState* GlesDeviceState::GetDepthState(const GfxDepthState& description)
+{
+    auto [it, inserted] = m_DepthStates.try_emplace(description);
+    if (inserted)
+    {
+        it->second.sourceState = description;
+        it->second.glFunc = TranslateCompare(description.depthFunc);
+    }
+    return &it->second;
+}
+
+const GlesStencilState* GlesDeviceState::GetStencilState(const GfxStencilState& description)
+{
+    auto [it, inserted] = m_StencilStates.try_emplace(description);
+    GlesStencilState& state = it->second;
+    if (inserted)
+    {
+        state.sourceState = description;
+        state.glFuncFront = TranslateCompare(description.stencilFuncFront);
+        state.glPassFront = TranslateStencilOp(description.stencilPassOpFront);
+        state.glFailFront = TranslateStencilOp(description.stencilFailOpFront);
+        state.glZFailFront = TranslateStencilOp(description.stencilZFailOpFront);
+        state.glFuncBack = TranslateCompare(description.stencilFuncBack);
+        state.glPassBack = TranslateStencilOp(description.stencilPassOpBack);
+        state.glFailBack = TranslateStencilOp(description.stencilFailOpBack);
+        state.glZFailBack = TranslateStencilOp(description.stencilZFailOpBack);
+    }
+    return &state;
+}
+
+const GlesRasterState* GlesDeviceState::GetRasterState(const GfxRasterState& description)
+{
+    auto [it, inserted] = m_RasterStates.try_emplace(description);
+    if (inserted)
+        it->second.sourceState = description;
+    return &it->second;
+}

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesContextSet.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/GlesTestSupport.h"
+#include "Tests/Support/FakeGL.h"
+
+namespace
+{
+int32_t GpuPropertyIdForTests(const char* name)
+{
+    static std::map<std::string, int32_t> ids;
+    auto [it, inserted] = ids.try_emplace(name, static_cast<int32_t>(ids.size()) + 500);
+    return it->second;
+}
+
+class GfxDeviceGLESTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        SetGLESContextProvider(&provider);
+    }
+    void TearDown() override
+    {
+        device.reset();
+        SetGLESContextProvider(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+    GfxDeviceGLES& Start(int level)
+    {
+        device = std::make_unique<GfxDeviceGLES>();
+        EXPECT_TRUE(device->Init(level, level <= 5 ? 5 : 15));
+        fake.ClearCalls();
+        return *device;
+    }
+
+    FakeContextProvider provider;
+    FakeGL fake;
+    std::unique_ptr<GfxDeviceGLES> device;
+};
+
+TEST_F(GfxDeviceGLESTest, LevelOnePrintsTheCreationLineWithoutAskingTheVersion)
+{
+    ConsoleCapture console;
+    GfxDeviceGLES& gles = Start(1);
+    EXPECT_TRUE(console.Contains("OPENGL LOG: Creating OpenGL ES 2.0 graphics device\n"));
+    EXPECT_FALSE(fake.Called("glGetIntegerv(0x821B)")); // GL_MAJOR_VERSION
+    EXPECT_EQ(gles.GetRenderer(), kGfxRendererOpenGLES20);
+    EXPECT_EQ(gles.GetApiLevel(), 1);
+    EXPECT_TRUE(gles.IsInitialized());
+    EXPECT_EQ(GetCurrentGlesApi(), &gles.GetApi());
+    EXPECT_EQ(GetCurrentGlesDeviceState(), &gles.GetState());
+}
+
+TEST_F(GfxDeviceGLESTest, LevelsGiveRendererKinds)
+{
+    const std::pair<int, GfxDeviceRenderer> cases[] = {
+        {2, kGfxRendererOpenGLES3x}, {5, kGfxRendererOpenGLES3x}, {12, kGfxRendererOpenGLCore}};
+    for (const auto& [level, renderer] : cases)
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(Start(level).GetRenderer(), renderer) << level;
+        EXPECT_TRUE(console.Contains(level <= 5 ? "Creating OpenGL ES 3.0" : "Creating OpenGL 3.0")) << console.Text();
+    }
+}
+
+TEST_F(GfxDeviceGLESTest, InitFailsWithoutAContext)
+{
+    provider.failCreate = true;
+    GfxDeviceGLES gles;
+    EXPECT_FALSE(gles.Init(2, 5));
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(GfxDeviceGLESTest, InitFailsOnAnImplementationWithoutTheES2Core)
+{
+    fake.missingEntryPoints = {"glFrontFace"};
+    GfxDeviceGLES gles;
+    EXPECT_FALSE(gles.Init(2, 5));
+    EXPECT_EQ(gles.GetApi().GetMissingEntryPoint(), "glFrontFace");
+    // Only the extension queries of the loading ran: nothing is driven through a table with holes.
+    EXPECT_EQ(fake.Count("glGetString("), static_cast<int>(fake.calls.size()));
+}
+
+TEST_F(GfxDeviceGLESTest, SetsAfterAResetIssueOnlyWhatDiffersFromTheDefaults)
+{
+    GfxDeviceGLES& gles = Start(2);
+    gles.ResetCachedState();
+    fake.ClearCalls();
+
+    GfxBlendState blend;
+    blend.renderTargetWriteMask = kColorWriteR | kColorWriteG | kColorWriteB;
+    gles.SetBlendState(gles.CreateBlendState(blend), 0.0f);
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"glColorMask(1, 1, 1, 0)"});
+
+    fake.ClearCalls();
+    GfxDepthState depth; // write on, less-equal
+    gles.SetDepthState(gles.CreateDepthState(depth));
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"glEnable(0x0B71)", "glDepthFunc(0x0203)", "glDepthMask(1)"}));
+    fake.ClearCalls();
+    gles.SetDepthState(gles.CreateDepthState(depth));
+    EXPECT_TRUE(fake.calls.empty());
+
+    GfxStencilState stencil;
+    gles.SetStencilState(gles.CreateStencilState(stencil), 0);
+    EXPECT_EQ(fake.Count("glStencil"), 5);
+    fake.ClearCalls();
+    gles.SetStencilState(gles.CreateStencilState(stencil), 0);
+    EXPECT_TRUE(fake.calls.empty());
+
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    gles.SetRasterState(gles.CreateRasterState(raster));
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"glDisable(0x0B44)"});
+    fake.ClearCalls();
+    gles.SetRasterState(gles.CreateRasterState(GfxRasterState()));
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"glCullFace(0x0405)", "glEnable(0x0B44)"}));
+}
+
+TEST_F(GfxDeviceGLESTest, ContextRecordsAreMadeOncePerKeyAndEachSwitchResets)
+{
+    GfxDeviceGLES& gles = Start(3);
+    GlesContextSet& contexts = *gles.GetContextSet();
+    ASSERT_EQ(contexts.GetCount(), 1u);
+    const GLuint mainVertexArray = contexts.GetMain()->defaultVertexArray;
+    EXPECT_NE(mainVertexArray, 0u);
+
+    gles.RestoreBackBufferTargets(1);
+    gles.RestoreBackBufferTargets(1);
+    EXPECT_EQ(contexts.GetCount(), 1u);
+    EXPECT_EQ(fake.Count("glUseProgram(0)"), 2);
+
+    fake.ClearCalls();
+    gles.RestoreBackBufferTargets(0x1234);
+    ASSERT_EQ(contexts.GetCount(), 2u);
+    const GLuint otherVertexArray = contexts.GetCurrent()->defaultVertexArray;
+    EXPECT_NE(otherVertexArray, mainVertexArray);
+    EXPECT_EQ(fake.Count("glGenVertexArrays("), 1);
+    EXPECT_EQ(fake.boundVertexArray, otherVertexArray);
+
+    fake.ClearCalls();
+    gles.RestoreBackBufferTargets(1);
+    EXPECT_EQ(contexts.GetCurrent(), contexts.GetMain());
+    EXPECT_EQ(fake.Count("glUseProgram(0)"), 1);
+    EXPECT_EQ(fake.boundVertexArray, mainVertexArray);
+    EXPECT_EQ(fake.Count("glGenVertexArrays("), 0);
+
+    device.reset();
+    EXPECT_TRUE(fake.liveVertexArrays.empty());
+}
+
+TEST_F(GfxDeviceGLESTest, ReleasingProgramsResetsOnTheMainContext)
+{
+    GfxDeviceGLES& gles = Start(3);
+    gles.RestoreBackBufferTargets(0x1234);
+    fake.ClearCalls();
+    gles.ReleaseGpuPrograms();
+    GlesContextSet& contexts = *gles.GetContextSet();
+    EXPECT_EQ(contexts.GetCurrent(), contexts.GetMain());
+    EXPECT_EQ(fake.boundVertexArray, contexts.GetMain()->defaultVertexArray);
+    EXPECT_EQ(fake.Count("glUseProgram(0)"), 1);
+}
+
+TEST_F(GfxDeviceGLESTest, EndFrameInvalidatesDepthAndStencilOnlyWhereSupported)
+{
+    GfxDeviceGLES& es3 = Start(2);
+    es3.BeginFrame();
+    EXPECT_TRUE(es3.IsInsideFrame());
+    es3.EndFrame();
+    EXPECT_FALSE(es3.IsInsideFrame());
+    EXPECT_TRUE(fake.Called("glInvalidateFramebuffer(0x8D40, 0x1801, 0x1802)"));
+
+    GetGraphicsCaps().Reset();
+    GfxDeviceGLES& es2 = Start(1);
+    es2.BeginFrame();
+    es2.EndFrame();
+    EXPECT_EQ(fake.Count("glInvalidateFramebuffer("), 0);
+}
+
+TEST_F(GfxDeviceGLESTest, FrameAndThreadCallsGoToTheShell)
+{
+    GfxDeviceGLES& gles = Start(2);
+    gles.PresentFrame();
+    EXPECT_EQ(provider.presents, 1);
+    gles.ReleaseThreadOwnership();
+    EXPECT_EQ(provider.current, nullptr);
+    gles.AcquireThreadOwnership();
+    EXPECT_NE(provider.current, nullptr);
+    EXPECT_TRUE(gles.IsContextValid());
+
+    // A surviving context keeps its programs but forgets the cached state.
+    gles.GetState().BindTexture(3, 2, 0, 4);
+    EXPECT_TRUE(gles.RecoverDisturbedContext());
+    EXPECT_EQ(gles.GetState().unitCount, 0);
+    gles.DrainGpuWork();
+    EXPECT_TRUE(fake.Called("glFinish()"));
+}
+
+TEST_F(GfxDeviceGLESTest, TexturesByIdBindForgetAndLabel)
+{
+    fake.extensions = {"GL_EXT_debug_label"};
+    GfxDeviceGLES& gles = Start(2);
+    const TextureID first = gles.AllocateTextureId();
+    const TextureID second = gles.AllocateTextureId();
+    gles.BindOutsideTexture(first, 42);
+    gles.BindOutsideTexture(second, 43);
+    gles.SetTexture(0, 0, 0, first, 2, 0.0f);
+    gles.SetTexture(0, 1, 0, second, 2, 0.0f);
+    gles.SetTexture(0, 2, 0, first, 2, 0.0f);
+    gles.SetTextureDebugName(first, "grass");
+    EXPECT_TRUE(fake.Called("glLabelObjectEXT(0x1702, 42, grass)"));
+
+    gles.DeleteTexture(first);
+    EXPECT_TRUE(fake.Called("glDeleteTextures(42)"));
+    EXPECT_EQ(gles.GetState().units[0].texture, -1);
+    EXPECT_EQ(gles.GetState().units[2].texture, -1);
+    EXPECT_EQ(gles.GetState().units[1].texture, 43);
+    gles.UnbindOutsideTexture(second);
+}
+
+TEST_F(GfxDeviceGLESTest, PropertyBlocksSetUniformsAndTexturesThroughTheDevice)
+{
+    SetGpuProgramPropertyRegistrar(&GpuPropertyIdForTests);
+    GpuProgramParameters parameters;
+    parameters.AddTextureParam(2, -1, "_MainTex", 2, nullptr);
+    parameters.AddVectorParam("_Tint", 5, kShaderParamFloat, 2, -1, nullptr);
+    parameters.AddVectorParam("_Count", 6, kShaderParamInt, 1, -1, nullptr);
+    parameters.AddMatrixParam("_Warp", 7, kShaderParamFloat, 4, 4, -1, nullptr);
+    parameters.MakeReady();
+    GfxDeviceGLES& gles = Start(2);
+    const TextureID texture = gles.AllocateTextureId();
+    gles.BindOutsideTexture(texture, 55);
+
+    float matrix[16] = {};
+    matrix[0] = 2.0f;
+    matrix[15] = 3.0f;
+    uint32_t words[20] = {};
+    std::memcpy(words, matrix, sizeof(matrix));
+    const float tint[2] = {0.5f, 0.25f};
+    std::memcpy(&words[16], tint, sizeof(tint));
+    words[18] = 9;
+    words[19] = static_cast<uint32_t>(texture.m_ID);
+    const GlesPropertyBlockEntry entries[] = {{GpuPropertyIdForTests("_Warp"), 4, 0, 0},
+                                              {GpuPropertyIdForTests("_Tint"), 1, 0, 16},
+                                              {GpuPropertyIdForTests("_Count"), 1, 0, 18},
+                                              {GpuPropertyIdForTests("_MainTex"), 0, 2, 19}};
+    struct : GpuProgram
+    {
+        void ApplyParameters(const GpuProgramParameters&, const uint8_t*) override {}
+    } program;
+    gles.ApplyPropertyBlockValues(GlesPropertyBlock{entries, 4, words, 20}, &program, &parameters);
+    const std::vector<std::string> expected = {"glUniformMatrix4fv(7, 1, 0, 2, ..., 3)", "glUniform2fv(5, 1, 0.5, 0.25)",
+                                               "glUniform1iv(6, 1, 9)", "glActiveTexture(0x84C2)", "glBindTexture(0x0DE1, 55)"};
+    EXPECT_EQ(fake.calls, expected);
+    gles.UnbindOutsideTexture(texture);
+    SetGpuProgramPropertyRegistrar(nullptr);
+}
+
+TEST_F(GfxDeviceGLESTest, InitializeGfxDeviceMakesTheRegisteredGLESDevice)
+{
+    RegisterGfxDeviceGLES();
+    CommandLineScope arguments({"-batchmode"});
+    SetSelectedRenderingApi(kShellRenderingApiGLES2);
+    ASSERT_TRUE(InitializeGfxDevice());
+    GfxDevice* current = GetGfxDevicePtr();
+    ASSERT_NE(dynamic_cast<GfxDeviceGLES*>(current), nullptr);
+    EXPECT_EQ(current->GetApiLevel(), 1);
+    EXPECT_EQ(current->GetRenderer(), kGfxRendererOpenGLES20);
+    SetGfxDevice(nullptr);
+    delete current;
+
+    // No context: no device, and start-up reports the failure.
+    provider.failCreate = true;
+    SetSelectedRenderingApi(kShellRenderingApiGLES3);
+    EXPECT_FALSE(InitializeGfxDevice());
+    EXPECT_EQ(GetGfxDevicePtr(), nullptr);
+    SetSelectedRenderingApi(0);
+    RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
+}
+} // namespace

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "Runtime/GfxDevice/GLES/GlesApi.h"
+#include "Runtime/GfxDevice/GLES/GlesDeviceState.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/GlesTestSupport.h"
+#include "Tests/Support/FakeGL.h"
+
+namespace
+{
+class GlesDeviceStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        SetGLESContextProvider(&provider);
+        api.Init(2, 5);
+        state.Reset(&api, true);
+        SetCurrentGlesDeviceState(&state);
+        fake.ClearCalls();
+    }
+    void TearDown() override
+    {
+        SetCurrentGlesDeviceState(nullptr);
+        SetGLESContextProvider(nullptr);
+        SetCurrentGlesApi(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+
+    FakeContextProvider provider;
+    FakeGL fake;
+    GlesApi api;
+    GlesDeviceState state;
+};
+
+TEST_F(GlesDeviceStateTest, FirstBindAfterResetReachesGLAndRepeatsDoNot)
+{
+    state.BindTexture(5, 2, 3, GlesDeviceState::kNoBuiltinSampler);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"glActiveTexture(0x84C3)", "glBindTexture(0x0DE1, 5)"}));
+    EXPECT_EQ(state.unitCount, 4);
+    EXPECT_EQ(state.units[3].texture, 5);
+    EXPECT_EQ(state.units[3].dimension, 2);
+
+    fake.ClearCalls();
+    state.BindTexture(5, 2, 3, GlesDeviceState::kNoBuiltinSampler);
+    // The same name with another dimension is not bound again either: only the name is compared.
+    state.BindTexture(5, 4, 3, GlesDeviceState::kNoBuiltinSampler);
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(GlesDeviceStateTest, BuiltinSamplersAreMadeOnceAndUnboundForRegularTextures)
+{
+    state.BindTexture(9, 2, 1, 1);
+    EXPECT_EQ(fake.Count("glGenSamplers("), 1);
+    EXPECT_TRUE(fake.Called("glSamplerParameteri(" + std::to_string(state.builtinSamplers[1]) + ", 0x2801, 0x2601)"));
+    EXPECT_TRUE(fake.Called("glSamplerParameteri(" + std::to_string(state.builtinSamplers[1]) + ", 0x2802, 0x812F)"));
+    EXPECT_TRUE(fake.Called("glBindSampler(1, " + std::to_string(state.builtinSamplers[1]) + ")"));
+
+    state.BindTexture(9, 2, 2, 1);
+    EXPECT_EQ(fake.Count("glGenSamplers("), 1);
+
+    fake.ClearCalls();
+    state.BindTexture(10, 2, 1, GlesDeviceState::kNoBuiltinSampler);
+    EXPECT_TRUE(fake.Called("glBindSampler(1, 0)"));
+    EXPECT_EQ(state.units[1].builtinSampler, GlesDeviceState::kNoBuiltinSampler);
+
+    state.DeleteBuiltinSamplers();
+    EXPECT_TRUE(fake.liveSamplers.empty());
+}
+
+TEST_F(GlesDeviceStateTest, ForgettingATextureResetsExactlyItsUnits)
+{
+    state.BindTexture(7, 2, 0, 4);
+    state.BindTexture(8, 2, 1, 4);
+    state.BindTexture(7, 2, 2, 4);
+    state.ForgetTexture(7);
+    EXPECT_EQ(state.units[0].texture, -1);
+    EXPECT_EQ(state.units[2].texture, -1);
+    EXPECT_EQ(state.units[1].texture, 8);
+    fake.ClearCalls();
+    state.BindTexture(7, 2, 0, 4);
+    EXPECT_TRUE(fake.Called("glBindTexture(0x0DE1, 7)"));
+}
+
+TEST_F(GlesDeviceStateTest, UsingTheCurrentProgramStillMarksTheMatrices)
+{
+    state.UseProgram(3, false, 0);
+    EXPECT_EQ(fake.Count("glUseProgram(3)"), 1);
+    state.matrixDirtyMask = 0;
+    state.UseProgram(3, false, 0);
+    EXPECT_EQ(fake.Count("glUseProgram("), 1);
+    EXPECT_EQ(state.matrixDirtyMask, 7u);
+}
+
+TEST_F(GlesDeviceStateTest, ResetBringsTheRecordToTheDefaults)
+{
+    state.BindTexture(4, 2, 5, 4);
+    state.lightCount = 3;
+    state.alphaReference = 0.5f;
+    fake.ClearCalls();
+    state.Reset(&api, false);
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_EQ(state.unitCount, 0);
+    EXPECT_EQ(state.activeUnit, -1);
+    EXPECT_EQ(state.units[5].texture, -1);
+    EXPECT_EQ(state.lightCount, 0);
+    EXPECT_EQ(state.alphaReference, -1.0f);
+    EXPECT_EQ(state.blendState->sourceState, GfxBlendState());
+    EXPECT_EQ(state.stencilState->sourceState, GfxStencilState());
+    EXPECT_EQ(state.rasterState->sourceState, GfxRasterState());
+    // One object per description.
+    EXPECT_EQ(state.GetBlendState(GfxBlendState()), state.blendState);
+}
+} // namespace
+
+namespace
+{
+std::map<std::string, int32_t> g_BlockPropertyIds;
+int32_t BlockPropertyId(const char* name)
+{
+    auto [it, inserted] = g_BlockPropertyIds.try_emplace(name, static_cast<int32_t>(g_BlockPropertyIds.size()) + 100);
+    return it->second;
+}
+
+class BlockTestProgram : public GpuProgram
+{
+public:
+    void ApplyParameters(const GpuProgramParameters&, const uint8_t*) override {}
+};
+
+class RecordingSetter : public GlesPropertySetter
+{
+public:
+    std::vector<std::string> calls;
+    void SetTexture(int unit, int sampler, int dimension, TextureID texture) override
+    {
+        calls.push_back("texture " + std::to_string(unit) + " " + std::to_string(sampler) + " " + std::to_string(dimension) + " " +
+                        std::to_string(texture.m_ID));
+    }
+    void SetMatrix4(int location, const float values[16]) override
+    {
+        calls.push_back("matrix " + std::to_string(location) + " " + std::to_string(values[0]) + " " + std::to_string(values[15]));
+    }
+    void SetVector(bool isInteger, int location, int columnCount, const uint32_t* words) override
+    {
+        std::string call = std::string(isInteger ? "ivector " : "vector ") + std::to_string(location);
+        for (int i = 0; i < columnCount; ++i)
+            call += " " + std::to_string(words[i]);
+        calls.push_back(call);
+    }
+};
+
+TEST(GlesPropertyBlock, EntriesReachTheProgramParametersOfTheirNameAndType)
+{
+    g_BlockPropertyIds.clear();
+    SetGpuProgramPropertyRegistrar(&BlockPropertyId);
+    GpuProgramParameters parameters;
+    parameters.AddTextureParam(3, 1, "_MainTex", 2, nullptr);
+    parameters.AddVectorParam("_Color", 7, kShaderParamFloat, 4, -1, nullptr);
+    parameters.AddVectorParam("_Steps", 8, kShaderParamInt, 3, -1, nullptr);
+    parameters.AddVectorParam("_Wide", 9, kShaderParamFloat, 5, -1, nullptr);
+    parameters.AddMatrixParam("_Shape", 10, kShaderParamFloat, 4, 4, -1, nullptr);
+    parameters.MakeReady();
+    BlockTestProgram program;
+
+    uint32_t words[24] = {};
+    words[0] = 77; // a texture id
+    for (uint32_t i = 0; i < 16; ++i)
+        words[4 + i] = i + 1;
+    const float one = 1.0f, sixteen = 16.0f;
+    std::memcpy(&words[4], &one, 4);
+    std::memcpy(&words[19], &sixteen, 4);
+    for (uint32_t i = 0; i < 4; ++i)
+        words[20 + i] = i + 2;
+    const GlesPropertyBlockEntry entries[] = {
+        {BlockPropertyId("_MainTex"), 0, 2, 0},  // texture of the program's dimension
+        {BlockPropertyId("_MainTex"), 0, 4, 0},  // another dimension: no parameter
+        {BlockPropertyId("_Color"), 1, 0, 20},    // vector
+        {BlockPropertyId("_Steps"), 1, 0, 20},    // integer vector of 3
+        {BlockPropertyId("_Shape"), 1, 0, 20},    // a vector entry for a matrix parameter: ignored
+        {BlockPropertyId("_Shape"), 4, 0, 4},    // matrix
+        {BlockPropertyId("_Wide"), 1, 0, 20},     // 5 columns: nothing set
+        {BlockPropertyId("_Color"), 1, 0, 22},   // values run past the block: skipped
+        {BlockPropertyId("_Missing"), 1, 0, 20},  // the program lacks it
+    };
+    GlesPropertyBlock block{entries, std::size(entries), words, std::size(words)};
+
+    GlesDeviceState state;
+    RecordingSetter setter;
+    state.ApplyPropertyBlockValues(block, &program, &parameters, setter);
+    const std::vector<std::string> expected = {
+        "texture 3 1 2 77",
+        "vector 7 2 3 4 5",
+        "ivector 8 2 3 4",
+        "matrix 10 1.000000 16.000000",
+    };
+    EXPECT_EQ(setter.calls, expected);
+
+    RecordingSetter none;
+    state.ApplyPropertyBlockValues(block, nullptr, &parameters, none);
+    state.ApplyPropertyBlockValues(GlesPropertyBlock{}, &program, &parameters, none);
+    EXPECT_TRUE(none.calls.empty());
+    SetGpuProgramPropertyRegistrar(nullptr);
+}
+} // namespace

@@ -1,0 +1,409 @@
+#include "Tests/Support/FakeGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "Runtime/GfxDevice/GLES/GlesEntryPoints.h"
+
+namespace
+{
+FakeGL* g_FakeGL = nullptr;
+
+std::string Hex(GLenum value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%04X", value);
+    return text;
+}
+std::string Num(long long value) { return std::to_string(value); }
+std::string Flt(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+void Rec(const std::string& text)
+{
+    if (g_FakeGL != nullptr)
+        g_FakeGL->Record(text);
+}
+
+void GL_APIENTRY FakeActiveTexture(GLenum unit) { Rec("glActiveTexture(" + Hex(unit) + ")"); }
+void GL_APIENTRY FakeBindTexture(GLenum target, GLuint name) { Rec("glBindTexture(" + Hex(target) + ", " + Num(name) + ")"); }
+void GL_APIENTRY FakeGenTextures(GLsizei n, GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        names[i] = g_FakeGL->nextName++;
+        g_FakeGL->liveTextures.insert(names[i]);
+    }
+    Rec("glGenTextures(" + Num(n) + ")");
+}
+void GL_APIENTRY FakeDeleteTextures(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        g_FakeGL->liveTextures.erase(names[i]);
+        Rec("glDeleteTextures(" + Num(names[i]) + ")");
+    }
+}
+void GL_APIENTRY FakeGenSamplers(GLsizei n, GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        names[i] = g_FakeGL->nextName++;
+        g_FakeGL->liveSamplers.insert(names[i]);
+    }
+    Rec("glGenSamplers(" + Num(n) + ")");
+}
+void GL_APIENTRY FakeDeleteSamplers(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        g_FakeGL->liveSamplers.erase(names[i]);
+        Rec("glDeleteSamplers(" + Num(names[i]) + ")");
+    }
+}
+void GL_APIENTRY FakeSamplerParameteri(GLuint sampler, GLenum name, GLint value)
+{
+    Rec("glSamplerParameteri(" + Num(sampler) + ", " + Hex(name) + ", " + Hex(static_cast<GLenum>(value)) + ")");
+}
+void GL_APIENTRY FakeBindSampler(GLuint unit, GLuint sampler) { Rec("glBindSampler(" + Num(unit) + ", " + Num(sampler) + ")"); }
+void GL_APIENTRY FakeGenVertexArrays(GLsizei n, GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        names[i] = g_FakeGL->nextName++;
+        g_FakeGL->liveVertexArrays.insert(names[i]);
+    }
+    Rec("glGenVertexArrays(" + Num(n) + ")");
+}
+void GL_APIENTRY FakeDeleteVertexArrays(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        g_FakeGL->liveVertexArrays.erase(names[i]);
+        Rec("glDeleteVertexArrays(" + Num(names[i]) + ")");
+    }
+}
+void GL_APIENTRY FakeBindVertexArray(GLuint name)
+{
+    g_FakeGL->boundVertexArray = name;
+    Rec("glBindVertexArray(" + Num(name) + ")");
+}
+void GL_APIENTRY FakeBindBuffer(GLenum target, GLuint name) { Rec("glBindBuffer(" + Hex(target) + ", " + Num(name) + ")"); }
+void GL_APIENTRY FakeBindBufferBase(GLenum target, GLuint index, GLuint name)
+{
+    Rec("glBindBufferBase(" + Hex(target) + ", " + Num(index) + ", " + Num(name) + ")");
+}
+void GL_APIENTRY FakeBindFramebuffer(GLenum target, GLuint name) { Rec("glBindFramebuffer(" + Hex(target) + ", " + Num(name) + ")"); }
+void GL_APIENTRY FakeUseProgram(GLuint program) { Rec("glUseProgram(" + Num(program) + ")"); }
+void GL_APIENTRY FakeEnable(GLenum cap) { Rec("glEnable(" + Hex(cap) + ")"); }
+void GL_APIENTRY FakeDisable(GLenum cap) { Rec("glDisable(" + Hex(cap) + ")"); }
+GLboolean GL_APIENTRY FakeIsEnabled(GLenum) { return GL_FALSE; }
+void GL_APIENTRY FakeDepthFunc(GLenum func) { Rec("glDepthFunc(" + Hex(func) + ")"); }
+void GL_APIENTRY FakeDepthMask(GLboolean flag) { Rec("glDepthMask(" + Num(flag) + ")"); }
+void GL_APIENTRY FakeColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a)
+{
+    Rec("glColorMask(" + Num(r) + ", " + Num(g) + ", " + Num(b) + ", " + Num(a) + ")");
+}
+void GL_APIENTRY FakeBlendFuncSeparate(GLenum a, GLenum b, GLenum c, GLenum d)
+{
+    Rec("glBlendFuncSeparate(" + Hex(a) + ", " + Hex(b) + ", " + Hex(c) + ", " + Hex(d) + ")");
+}
+void GL_APIENTRY FakeBlendEquationSeparate(GLenum a, GLenum b) { Rec("glBlendEquationSeparate(" + Hex(a) + ", " + Hex(b) + ")"); }
+void GL_APIENTRY FakeBlendEquation(GLenum a) { Rec("glBlendEquation(" + Hex(a) + ")"); }
+void GL_APIENTRY FakeStencilFuncSeparate(GLenum face, GLenum func, GLint ref, GLuint mask)
+{
+    Rec("glStencilFuncSeparate(" + Hex(face) + ", " + Hex(func) + ", " + Num(ref) + ", " + Num(mask) + ")");
+}
+void GL_APIENTRY FakeStencilOpSeparate(GLenum face, GLenum fail, GLenum zfail, GLenum pass)
+{
+    Rec("glStencilOpSeparate(" + Hex(face) + ", " + Hex(fail) + ", " + Hex(zfail) + ", " + Hex(pass) + ")");
+}
+void GL_APIENTRY FakeStencilMask(GLuint mask) { Rec("glStencilMask(" + Num(mask) + ")"); }
+void GL_APIENTRY FakeCullFace(GLenum face) { Rec("glCullFace(" + Hex(face) + ")"); }
+void GL_APIENTRY FakeFrontFace(GLenum face) { Rec("glFrontFace(" + Hex(face) + ")"); }
+void GL_APIENTRY FakePolygonOffset(GLfloat factor, GLfloat units) { Rec("glPolygonOffset(" + Flt(factor) + ", " + Flt(units) + ")"); }
+void GL_APIENTRY FakePixelStorei(GLenum name, GLint value) { Rec("glPixelStorei(" + Hex(name) + ", " + Num(value) + ")"); }
+void GL_APIENTRY FakeDisableVertexAttribArray(GLuint index) { Rec("glDisableVertexAttribArray(" + Num(index) + ")"); }
+void GL_APIENTRY FakeFinish() { Rec("glFinish()"); }
+void GL_APIENTRY FakeFlush() { Rec("glFlush()"); }
+void GL_APIENTRY FakeInvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    std::string text = "glInvalidateFramebuffer(" + Hex(target);
+    for (GLsizei i = 0; i < count; ++i)
+        text += ", " + Hex(attachments[i]);
+    Rec(text + ")");
+}
+void GL_APIENTRY FakeViewport(GLint x, GLint y, GLsizei w, GLsizei h)
+{
+    Rec("glViewport(" + Num(x) + ", " + Num(y) + ", " + Num(w) + ", " + Num(h) + ")");
+}
+void GL_APIENTRY FakeScissor(GLint x, GLint y, GLsizei w, GLsizei h)
+{
+    Rec("glScissor(" + Num(x) + ", " + Num(y) + ", " + Num(w) + ", " + Num(h) + ")");
+}
+void GL_APIENTRY FakeClear(GLbitfield mask) { Rec("glClear(" + Hex(mask) + ")"); }
+void GL_APIENTRY FakeClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    Rec("glClearColor(" + Flt(r) + ", " + Flt(g) + ", " + Flt(b) + ", " + Flt(a) + ")");
+}
+void GL_APIENTRY FakeClearDepthf(GLfloat d) { Rec("glClearDepthf(" + Flt(d) + ")"); }
+void GL_APIENTRY FakeClearStencil(GLint s) { Rec("glClearStencil(" + Num(s) + ")"); }
+GLenum GL_APIENTRY FakeCheckFramebufferStatus(GLenum) { return g_FakeGL->framebufferStatus; }
+GLenum GL_APIENTRY FakeGetError() { return GL_NO_ERROR; }
+GLuint GL_APIENTRY FakeCreateShader(GLenum) { return g_FakeGL->nextName++; }
+void GL_APIENTRY FakeCompileShader(GLuint shader) { Rec("glCompileShader(" + Num(shader) + ")"); }
+void GL_APIENTRY FakeGetShaderiv(GLuint, GLenum name, GLint* value)
+{
+    *value = name == GL_COMPILE_STATUS ? g_FakeGL->compileStatus : 0;
+}
+GLuint GL_APIENTRY FakeCreateProgram() { return g_FakeGL->nextName++; }
+void GL_APIENTRY FakeLinkProgram(GLuint program) { Rec("glLinkProgram(" + Num(program) + ")"); }
+void GL_APIENTRY FakeGetProgramiv(GLuint, GLenum name, GLint* value) { *value = name == GL_LINK_STATUS ? g_FakeGL->linkStatus : 0; }
+void GL_APIENTRY FakeDebugMessageCallback(GLDEBUGPROCKHR, const void*) { Rec("glDebugMessageCallback()"); }
+void GL_APIENTRY FakeDebugMessageControl(GLenum source, GLenum type, GLenum severity, GLsizei, const GLuint*, GLboolean enabled)
+{
+    Rec("glDebugMessageControl(" + Hex(source) + ", " + Hex(type) + ", " + Hex(severity) + ", " + Num(enabled) + ")");
+}
+void GL_APIENTRY FakeDebugMessageInsert(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei, const GLchar* text)
+{
+    Rec("glDebugMessageInsert(" + Hex(source) + ", " + Hex(type) + ", " + Num(id) + ", " + Hex(severity) + ", " + text + ")");
+}
+void GL_APIENTRY FakeLabelObjectEXT(GLenum type, GLuint name, GLsizei, const GLchar* text)
+{
+    Rec("glLabelObjectEXT(" + Hex(type) + ", " + Num(name) + ", " + text + ")");
+}
+void GL_APIENTRY FakeMemoryBarrier(GLbitfield bits) { Rec("glMemoryBarrier(" + Hex(bits) + ")"); }
+void GL_APIENTRY FakePatchParameteri(GLenum name, GLint value) { Rec("glPatchParameteri(" + Hex(name) + ", " + Num(value) + ")"); }
+void GL_APIENTRY FakeAlphaFuncQCOM(GLenum func, GLclampf ref) { Rec("glAlphaFuncQCOM(" + Hex(func) + ", " + Flt(ref) + ")"); }
+
+template <int N>
+void GL_APIENTRY FakeUniformfv(GLint location, GLsizei count, const GLfloat* values)
+{
+    std::string text = "glUniform" + Num(N) + "fv(" + Num(location) + ", " + Num(count);
+    for (int i = 0; i < N * count; ++i)
+        text += ", " + Flt(values[i]);
+    Rec(text + ")");
+}
+template <int N>
+void GL_APIENTRY FakeUniformiv(GLint location, GLsizei count, const GLint* values)
+{
+    std::string text = "glUniform" + Num(N) + "iv(" + Num(location) + ", " + Num(count);
+    for (int i = 0; i < N * count; ++i)
+        text += ", " + Num(values[i]);
+    Rec(text + ")");
+}
+void GL_APIENTRY FakeUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values)
+{
+    Rec("glUniformMatrix4fv(" + Num(location) + ", " + Num(count) + ", " + Num(transpose) + ", " + Flt(values[0]) + ", ..., " +
+        Flt(values[15]) + ")");
+}
+
+const GLubyte* GL_APIENTRY FakeGetString(GLenum name)
+{
+    FakeGL& gl = *g_FakeGL;
+    Rec("glGetString(" + Hex(name) + ")");
+    switch (name)
+    {
+        case GL_VENDOR: return reinterpret_cast<const GLubyte*>(gl.vendor.c_str());
+        case GL_RENDERER: return reinterpret_cast<const GLubyte*>(gl.renderer.c_str());
+        case GL_VERSION: return reinterpret_cast<const GLubyte*>(gl.version.c_str());
+        case GL_EXTENSIONS: return reinterpret_cast<const GLubyte*>(gl.ExtensionString());
+        default: return nullptr;
+    }
+}
+
+const GLubyte* GL_APIENTRY FakeGetStringi(GLenum name, GLuint index)
+{
+    FakeGL& gl = *g_FakeGL;
+    if (name != GL_EXTENSIONS || index >= gl.extensions.size())
+        return nullptr;
+    return reinterpret_cast<const GLubyte*>(gl.extensions[index].c_str());
+}
+
+void GL_APIENTRY FakeGetIntegerv(GLenum name, GLint* value)
+{
+    FakeGL& gl = *g_FakeGL;
+    Rec("glGetIntegerv(" + Hex(name) + ")");
+    switch (name)
+    {
+        case GL_MAJOR_VERSION: *value = gl.majorVersion; return;
+        case GL_MINOR_VERSION: *value = gl.minorVersion; return;
+        case GL_NUM_EXTENSIONS: *value = static_cast<GLint>(gl.extensions.size()); return;
+        default:
+        {
+            auto it = gl.integers.find(name);
+            *value = it != gl.integers.end() ? it->second : 0;
+        }
+    }
+}
+
+// A placeholder for entry points the fake does not implement; calling one is a test fault.
+void GL_APIENTRY FakeUnimplemented() { Rec("unimplemented entry point called"); }
+
+const std::unordered_map<std::string, void*>& FakeEntryPoints()
+{
+    static const std::unordered_map<std::string, void*> table = {
+        {"glActiveTexture", reinterpret_cast<void*>(&FakeActiveTexture)},
+        {"glBindTexture", reinterpret_cast<void*>(&FakeBindTexture)},
+        {"glGenTextures", reinterpret_cast<void*>(&FakeGenTextures)},
+        {"glDeleteTextures", reinterpret_cast<void*>(&FakeDeleteTextures)},
+        {"glGenSamplers", reinterpret_cast<void*>(&FakeGenSamplers)},
+        {"glDeleteSamplers", reinterpret_cast<void*>(&FakeDeleteSamplers)},
+        {"glSamplerParameteri", reinterpret_cast<void*>(&FakeSamplerParameteri)},
+        {"glBindSampler", reinterpret_cast<void*>(&FakeBindSampler)},
+        {"glGenVertexArrays", reinterpret_cast<void*>(&FakeGenVertexArrays)},
+        {"glGenVertexArraysOES", reinterpret_cast<void*>(&FakeGenVertexArrays)},
+        {"glDeleteVertexArrays", reinterpret_cast<void*>(&FakeDeleteVertexArrays)},
+        {"glDeleteVertexArraysOES", reinterpret_cast<void*>(&FakeDeleteVertexArrays)},
+        {"glBindVertexArray", reinterpret_cast<void*>(&FakeBindVertexArray)},
+        {"glBindVertexArrayOES", reinterpret_cast<void*>(&FakeBindVertexArray)},
+        {"glBindBuffer", reinterpret_cast<void*>(&FakeBindBuffer)},
+        {"glBindBufferBase", reinterpret_cast<void*>(&FakeBindBufferBase)},
+        {"glBindFramebuffer", reinterpret_cast<void*>(&FakeBindFramebuffer)},
+        {"glUseProgram", reinterpret_cast<void*>(&FakeUseProgram)},
+        {"glEnable", reinterpret_cast<void*>(&FakeEnable)},
+        {"glDisable", reinterpret_cast<void*>(&FakeDisable)},
+        {"glIsEnabled", reinterpret_cast<void*>(&FakeIsEnabled)},
+        {"glDepthFunc", reinterpret_cast<void*>(&FakeDepthFunc)},
+        {"glDepthMask", reinterpret_cast<void*>(&FakeDepthMask)},
+        {"glColorMask", reinterpret_cast<void*>(&FakeColorMask)},
+        {"glBlendFuncSeparate", reinterpret_cast<void*>(&FakeBlendFuncSeparate)},
+        {"glBlendEquationSeparate", reinterpret_cast<void*>(&FakeBlendEquationSeparate)},
+        {"glBlendEquation", reinterpret_cast<void*>(&FakeBlendEquation)},
+        {"glStencilFuncSeparate", reinterpret_cast<void*>(&FakeStencilFuncSeparate)},
+        {"glStencilOpSeparate", reinterpret_cast<void*>(&FakeStencilOpSeparate)},
+        {"glStencilMask", reinterpret_cast<void*>(&FakeStencilMask)},
+        {"glCullFace", reinterpret_cast<void*>(&FakeCullFace)},
+        {"glFrontFace", reinterpret_cast<void*>(&FakeFrontFace)},
+        {"glPolygonOffset", reinterpret_cast<void*>(&FakePolygonOffset)},
+        {"glPixelStorei", reinterpret_cast<void*>(&FakePixelStorei)},
+        {"glDisableVertexAttribArray", reinterpret_cast<void*>(&FakeDisableVertexAttribArray)},
+        {"glFinish", reinterpret_cast<void*>(&FakeFinish)},
+        {"glFlush", reinterpret_cast<void*>(&FakeFlush)},
+        {"glInvalidateFramebuffer", reinterpret_cast<void*>(&FakeInvalidateFramebuffer)},
+        {"glDiscardFramebufferEXT", reinterpret_cast<void*>(&FakeInvalidateFramebuffer)},
+        {"glViewport", reinterpret_cast<void*>(&FakeViewport)},
+        {"glScissor", reinterpret_cast<void*>(&FakeScissor)},
+        {"glClear", reinterpret_cast<void*>(&FakeClear)},
+        {"glClearColor", reinterpret_cast<void*>(&FakeClearColor)},
+        {"glClearDepthf", reinterpret_cast<void*>(&FakeClearDepthf)},
+        {"glClearStencil", reinterpret_cast<void*>(&FakeClearStencil)},
+        {"glCheckFramebufferStatus", reinterpret_cast<void*>(&FakeCheckFramebufferStatus)},
+        {"glGetError", reinterpret_cast<void*>(&FakeGetError)},
+        {"glCreateShader", reinterpret_cast<void*>(&FakeCreateShader)},
+        {"glCompileShader", reinterpret_cast<void*>(&FakeCompileShader)},
+        {"glGetShaderiv", reinterpret_cast<void*>(&FakeGetShaderiv)},
+        {"glCreateProgram", reinterpret_cast<void*>(&FakeCreateProgram)},
+        {"glLinkProgram", reinterpret_cast<void*>(&FakeLinkProgram)},
+        {"glGetProgramiv", reinterpret_cast<void*>(&FakeGetProgramiv)},
+        {"glDebugMessageCallbackKHR", reinterpret_cast<void*>(&FakeDebugMessageCallback)},
+        {"glDebugMessageControlKHR", reinterpret_cast<void*>(&FakeDebugMessageControl)},
+        {"glDebugMessageInsertKHR", reinterpret_cast<void*>(&FakeDebugMessageInsert)},
+        {"glLabelObjectEXT", reinterpret_cast<void*>(&FakeLabelObjectEXT)},
+        {"glMemoryBarrier", reinterpret_cast<void*>(&FakeMemoryBarrier)},
+        {"glPatchParameteri", reinterpret_cast<void*>(&FakePatchParameteri)},
+        {"glAlphaFuncQCOM", reinterpret_cast<void*>(&FakeAlphaFuncQCOM)},
+        {"glUniform1fv", reinterpret_cast<void*>(&FakeUniformfv<1>)},
+        {"glUniform2fv", reinterpret_cast<void*>(&FakeUniformfv<2>)},
+        {"glUniform3fv", reinterpret_cast<void*>(&FakeUniformfv<3>)},
+        {"glUniform4fv", reinterpret_cast<void*>(&FakeUniformfv<4>)},
+        {"glUniform1iv", reinterpret_cast<void*>(&FakeUniformiv<1>)},
+        {"glUniform2iv", reinterpret_cast<void*>(&FakeUniformiv<2>)},
+        {"glUniform3iv", reinterpret_cast<void*>(&FakeUniformiv<3>)},
+        {"glUniform4iv", reinterpret_cast<void*>(&FakeUniformiv<4>)},
+        {"glUniformMatrix4fv", reinterpret_cast<void*>(&FakeUniformMatrix4fv)},
+        {"glGetString", reinterpret_cast<void*>(&FakeGetString)},
+        {"glGetStringi", reinterpret_cast<void*>(&FakeGetStringi)},
+        {"glGetIntegerv", reinterpret_cast<void*>(&FakeGetIntegerv)},
+    };
+    return table;
+}
+
+void* FakeResolve(const char* name)
+{
+    FakeGL* gl = g_FakeGL;
+    if (gl == nullptr)
+        return nullptr;
+    gl->lookups.emplace_back(name);
+    if (gl->missingEntryPoints.count(name) != 0)
+        return nullptr;
+    const auto& table = FakeEntryPoints();
+    auto it = table.find(name);
+    if (it != table.end())
+        return it->second;
+    return gl->resolveUnknownNames ? reinterpret_cast<void*>(&FakeUnimplemented) : nullptr;
+}
+} // namespace
+
+FakeGL::FakeGL()
+{
+    integers[GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS] = 16;
+    integers[GL_MAX_TEXTURE_SIZE] = 4096;
+    integers[GL_MAX_CUBE_MAP_TEXTURE_SIZE] = 4096;
+    integers[GL_MAX_RENDERBUFFER_SIZE] = 4096;
+    integers[GL_MAX_VERTEX_ATTRIBS] = 16;
+    integers[GL_MAX_COLOR_ATTACHMENTS] = 4;
+    integers[GL_MAX_SAMPLES] = 4;
+    integers[GL_MAX_UNIFORM_BUFFER_BINDINGS] = 24;
+    integers[GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS] = 16;
+    integers[GL_RED_BITS] = 8;
+    integers[GL_GREEN_BITS] = 8;
+    integers[GL_BLUE_BITS] = 8;
+    g_FakeGL = this;
+    SetGlesProcResolver(&FakeResolve);
+}
+
+FakeGL::~FakeGL()
+{
+    // A placeholder entry point was called: the code under test used a function the fake lacks.
+    EXPECT_EQ(Count("unimplemented entry point called"), 0) << "add the entry point to the fake GL";
+    SetGlesProcResolver(nullptr);
+    g_FakeGL = nullptr;
+}
+
+FakeGL* FakeGL::Active() { return g_FakeGL; }
+
+const char* FakeGL::ExtensionString()
+{
+    if (nullExtensionString)
+        return nullptr;
+    m_ExtensionString.clear();
+    for (const std::string& name : extensions)
+    {
+        if (!m_ExtensionString.empty())
+            m_ExtensionString += ' ';
+        m_ExtensionString += name;
+    }
+    return m_ExtensionString.c_str();
+}
+
+int FakeGL::Count(const std::string& prefix) const
+{
+    int count = 0;
+    for (const std::string& call : calls)
+        if (call.compare(0, prefix.size(), prefix) == 0)
+            ++count;
+    return count;
+}
+
+bool FakeGL::Called(const std::string& text) const
+{
+    for (const std::string& call : calls)
+        if (call == text)
+            return true;
+    return false;
+}
+
+bool FakeGL::LookedUp(const std::string& name) const
+{
+    for (const std::string& lookup : lookups)
+        if (lookup == name)
+            return true;
+    return false;
+}

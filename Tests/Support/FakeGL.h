@@ -1,0 +1,58 @@
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GLES/GlesIncludes.h"
+
+// A GL implementation for tests that check which calls the device issues: it records every call as
+// text ("glBindTexture(0x0DE1, 5)"), keeps a small object model (names handed out per kind, the
+// current bindings), and answers queries from settable values. While one lives it is the process's
+// GL: GlesApi resolves its entry points here. One at a time, on the test's thread.
+class FakeGL
+{
+public:
+    FakeGL();
+    ~FakeGL();
+    FakeGL(const FakeGL&) = delete;
+    FakeGL& operator=(const FakeGL&) = delete;
+
+    static FakeGL* Active();
+
+    std::string vendor = "Quarn";
+    std::string renderer = "Fake Renderer";
+    std::string version = "OpenGL ES 3.0 Fake";
+    int majorVersion = 3;
+    int minorVersion = 0;
+    std::vector<std::string> extensions;
+    bool nullExtensionString = false;
+    std::map<GLenum, GLint> integers; // limits and other glGetIntegerv answers
+    GLint compileStatus = GL_TRUE;
+    GLint linkStatus = GL_TRUE;
+    GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
+    // Names the resolver answers with null, as an implementation without them would.
+    std::set<std::string> missingEntryPoints;
+    // Unknown names resolve to a placeholder that records "unimplemented entry point called" if
+    // called; off, they resolve to null as on an implementation without them.
+    bool resolveUnknownNames = true;
+
+    std::vector<std::string> calls;
+    std::vector<std::string> lookups;
+    void ClearCalls() { calls.clear(); }
+    // Calls whose text begins with the prefix ("glBindTexture(").
+    int Count(const std::string& prefix) const;
+    bool Called(const std::string& text) const;
+    bool LookedUp(const std::string& name) const;
+
+    // The object model.
+    std::set<GLuint> liveTextures, liveSamplers, liveVertexArrays;
+    GLuint boundVertexArray = 0;
+    GLuint nextName = 1;
+
+    const char* ExtensionString();
+    void Record(const std::string& call) { calls.push_back(call); }
+
+private:
+    std::string m_ExtensionString;
+};
