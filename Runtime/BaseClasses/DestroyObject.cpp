@@ -8,8 +8,8 @@
 #include "Runtime/BaseClasses/ComponentRequirements.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Transform/Transform.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Transform/Transform.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(GameObject, kConcreteClass, .initialize = &GameObject::InitializeClass,
                              .cleanup = &GameObject::CleanupClass);

@@ -9,8 +9,8 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Transform/Transform.h"
 #include "Platform/ScriptRuntime/Exception.h"
 
 namespace

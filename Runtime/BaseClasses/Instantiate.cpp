@@ -9,11 +9,11 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/SerializedReader.h"
 #include "Runtime/Serialize/SerializedWriter.h"
-#include "Runtime/Transform/Transform.h"
 
 namespace
 {

@@ -14,10 +14,13 @@
 // construction or on the linker keeping an object file nobody names.
 #define QUARN_INTERNAL_CALLS_OF(Identifier) void RegisterInternalCalls_##Identifier()
 
+// Adds one binding to the script runtime's table (InternalCallList.cpp).
+void RegisterBindingAddress(const char* registrationString, const void* function);
+
 // Taking the signature type makes an implementation that differs from what the script side resolves
 // fail to compile.
 template<class F>
 void RegisterBinding(const char* registrationString, F function)
 {
-    scripting::RegisterInternalCall(registrationString, function);
+    RegisterBindingAddress(registrationString, reinterpret_cast<const void*>(function));
 }

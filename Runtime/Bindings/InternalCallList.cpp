@@ -5,17 +5,26 @@
 // script call into it fails loudly (System.MissingMethodException naming the binding).
 #include "Runtime/Bindings/RegistrationLists.h"
 
+#include "Runtime/Bindings/BindingRegistration.h"
+
 #include <iterator>
 
 // One line per class: X(full name with '_' for '.', "full name").
 #define QUARN_INTERNAL_CALL_CLASS_LIST(X)                   \
+    X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")       \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")             \
+    X(QuarnEngine_Component, "QuarnEngine.Component")       \
+    X(QuarnEngine_GameObject, "QuarnEngine.GameObject")     \
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility") \
     X(QuarnEngine_Mathf, "QuarnEngine.Mathf")               \
     X(QuarnEngine_Matrix4x4, "QuarnEngine.Matrix4x4")       \
     X(QuarnEngine_Object, "QuarnEngine.Object")             \
     X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")     \
     X(QuarnEngine_Random, "QuarnEngine.Random")             \
+    X(QuarnEngine_RectTransform, "QuarnEngine.RectTransform") \
+    X(QuarnEngine_ScriptBehaviour, "QuarnEngine.ScriptBehaviour") \
+    X(QuarnEngine_Time, "QuarnEngine.Time")                 \
+    X(QuarnEngine_Transform, "QuarnEngine.Transform")       \
     X(QuarnEngine_Vector3, "QuarnEngine.Vector3")
 
 #define QUARN_DECLARE_INTERNAL_CALL_CLASS(Identifier, name) void RegisterInternalCalls_##Identifier();
@@ -30,6 +39,27 @@ constexpr InternalCallListEntry kInternalCallList[] = {QUARN_INTERNAL_CALL_CLASS
 }
 
 std::span<const InternalCallListEntry> GetInternalCallList() { return {kInternalCallList, std::size(kInternalCallList)}; }
+
+namespace
+{
+std::vector<std::string>* g_CollectedRegistrationStrings = nullptr;
+}
+
+void RegisterBindingAddress(const char* registrationString, const void* function)
+{
+    if (g_CollectedRegistrationStrings != nullptr)
+        g_CollectedRegistrationStrings->push_back(registrationString);
+    scripting::RegisterInternalCall(registrationString, function);
+}
+
+std::vector<std::string> CollectRegistrationStrings()
+{
+    std::vector<std::string> strings;
+    g_CollectedRegistrationStrings = &strings;
+    RegisterInternalCalls();
+    g_CollectedRegistrationStrings = nullptr;
+    return strings;
+}
 
 void RegisterInternalCalls()
 {

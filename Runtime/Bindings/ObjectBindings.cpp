@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptObjectServices.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -30,35 +31,25 @@ namespace
 // Hide-flag value that keeps an object out of the scene-object search.
 constexpr uint32_t kHiddenFromSearch = 4;
 
-// The native object behind the script object, or the empty null-reference
-// error.
-Object& Reach(scripting::ScriptObject* self)
-{
-    Object* object = GetWrapperCachedPtr(self);
-    if (object == nullptr)
-        ThrowNullReference();
-    return *object;
-}
-
 std::string Object_GetName(scripting::ScriptObject* self)
 {
-    const char* name = Reach(self).GetName();
+    const char* name = UnwrapNativeObject(self).GetName();
     return name != nullptr ? std::string(name) : std::string();
 }
 
 void Object_SetName(scripting::ScriptObject* self, const std::string& name)
 {
-    Reach(self).SetName(name.c_str());
+    UnwrapNativeObject(self).SetName(name.c_str());
 }
 
 int32_t Object_GetHideFlags(scripting::ScriptObject* self)
 {
-    return static_cast<int32_t>(Reach(self).GetHideFlags());
+    return static_cast<int32_t>(UnwrapNativeObject(self).GetHideFlags());
 }
 
 void Object_SetHideFlags(scripting::ScriptObject* self, int32_t hideFlags)
 {
-    Reach(self).SetHideFlags(static_cast<uint32_t>(hideFlags));
+    UnwrapNativeObject(self).SetHideFlags(static_cast<uint32_t>(hideFlags));
 }
 
 std::string Object_ToString(scripting::ScriptObject* self)
@@ -68,12 +59,12 @@ std::string Object_ToString(scripting::ScriptObject* self)
 
 scripting::ScriptObject* Object_CloneSingle(scripting::ScriptObject* source)
 {
-    return GetOrCreateScriptingWrapper(CopyObject(Reach(source)));
+    return GetOrCreateScriptingWrapper(CopyObject(UnwrapNativeObject(source)));
 }
 
 scripting::ScriptObject* Object_InstantiateSingle(scripting::ScriptObject* source, const Vector3f* position, const Quaternionf* rotation)
 {
-    Object& object = Reach(source);
+    Object& object = UnwrapNativeObject(source);
     return GetOrCreateScriptingWrapper(InstantiateWithPose(object, *position, *rotation));
 }
 

@@ -6,7 +6,7 @@
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Bindings/MathBindings.h"
 #include "Runtime/Math/MathConstants.h"
-#include "Runtime/Misc/GlobalRandom.h"
+#include "Runtime/Utilities/GlobalRandom.h"
 
 using namespace math_bindings;
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 // The three start-up lists that assemble the engine from its areas. Nothing registers by static
 // construction: each list names every item of its kind that goes into this player, and start-up calls the
@@ -44,3 +46,7 @@ struct StaticModuleListEntry
 std::span<const NativeClassListEntry> GetNativeClassList();
 std::span<const InternalCallListEntry> GetInternalCallList();
 std::span<const StaticModuleListEntry> GetStaticModuleList();
+
+// Runs the binding list again and answers every registration string it adds, in call order, repeats
+// included. Registering again stores the same addresses, so the binding table is unchanged.
+std::vector<std::string> CollectRegistrationStrings();

@@ -10,8 +10,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Misc/ElapsedTime.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
+#include "Runtime/Time/ElapsedTime.h"
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/NativePluginTable.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
@@ -10,7 +11,6 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Misc/NativePluginTable.h"
 
 // Types of other areas that only pass through the device.
 class GpuProgram;

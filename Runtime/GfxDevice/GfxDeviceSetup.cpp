@@ -5,10 +5,10 @@
 #include "Platform/Shell/PlatformInfo.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/NativePluginTable.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Misc/NativePluginTable.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace

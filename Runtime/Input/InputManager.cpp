@@ -6,8 +6,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/HashFunctions.h"
-#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Time/TimeManager.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(InputManager, kConcreteClass);
 

@@ -6,7 +6,7 @@
 #include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Runtime/Input/TouchTracking.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {

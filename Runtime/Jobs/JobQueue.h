@@ -2,8 +2,8 @@
 #include <atomic>
 #include <cstdint>
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/WorkerSemaphore.h"
 #include "Runtime/Threads/AtomicQueue.h"
-#include "Runtime/Threads/WorkerSemaphore.h"
 
 class Thread;
 struct JobNode;

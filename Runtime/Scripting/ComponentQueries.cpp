@@ -5,12 +5,12 @@
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Transform/Transform.h"
 
 ComponentTypeFilter::ComponentTypeFilter(const scripting::ScriptClass* requested) : m_Class(requested), m_ClassID(-1)
 {

@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
-#include "Runtime/Misc/UnicodeConversion.h"
+#include "Runtime/Utilities/UnicodeConversion.h"
 
 scripting::Value NewManagedString(const char* text)
 {

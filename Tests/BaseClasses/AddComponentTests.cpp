@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ComponentRequirements.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
-#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 
 namespace
 {

@@ -1,26 +1,8 @@
 #include "BaseClassesTestSupport.h"
 
-#include <cstdarg>
-
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/FindObjectsOfClass.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
-#include "Runtime/Core/Log.h"
 
-void RegisterNativeClass_EditorExtension();
-void RegisterNativeClass_GameManager();
-void RegisterNativeClass_GlobalGameManager();
-void RegisterNativeClass_LevelGameManager();
-void RegisterNativeClass_NamedObject();
-void RegisterNativeClass_TagManager();
-void RegisterNativeClass_GameObject();
-void RegisterNativeClass_Component();
-void RegisterNativeClass_Transform();
-void RegisterNativeClass_RectTransform();
 void RegisterSceneTestClasses();
-void RegisterNativeClass_Behaviour();
-void RegisterNativeClass_DelayedCallManager();
 void RegisterBehaviourTestClasses();
 void RegisterComponentStandIns();
 void RegisterComponentTestMessageHandlers();
@@ -47,91 +29,33 @@ QUARN_IMPLEMENT_OBJECT_CLASS(LightmapSettings, kConcreteClass);
 
 void EnsureTestClassesRegistered()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterNativeClass_EditorExtension();
-    RegisterNativeClass_GameManager();
-    RegisterNativeClass_GlobalGameManager();
-    RegisterNativeClass_LevelGameManager();
-    RegisterNativeClass_NamedObject();
-    RegisterNativeClass_TagManager();
-    RegisterNativeClass_TestThing();
-    RegisterNativeClass_GameObject();
-    RegisterNativeClass_Component();
-    RegisterNativeClass_Transform();
-    RegisterNativeClass_RectTransform();
-    RegisterSceneTestClasses();
-    RegisterNativeClass_Behaviour();
-    RegisterNativeClass_DelayedCallManager();
-    RegisterBehaviourTestClasses();
-    RegisterComponentStandIns();
-    testmanagers::RegisterNativeClass_PlayerSettings();
-    testmanagers::RegisterNativeClass_InputManager();
-    testmanagers::RegisterNativeClass_TimeManager();
-    testmanagers::RegisterNativeClass_BuildSettings();
-    testmanagers::RegisterNativeClass_RenderSettings();
-    testmanagers::RegisterNativeClass_HaloManager();
-    testmanagers::RegisterNativeClass_LightmapSettings();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    CallClassInitializers();
-    RegisterSceneTestMessageHandlers();
-    RegisterComponentTestMessageHandlers();
-    BuildMessageHandlerTables();
-    FillGlobalManagerClassIDs();
-}
-
-void DestroyAllLiveObjects()
-{
-    std::vector<Object*> objects;
-    FindObjectsOfClass(ClassIDs::Object, &objects, false);
-    for (Object* object : objects)
-        DestroyObjectNow(object);
-}
-
-namespace
-{
-LogCapture* g_Capture = nullptr;
-
-void CaptureListener(const std::string& message, const std::string&, int type)
-{
-    if (g_Capture != nullptr)
-    {
-        g_Capture->messages.push_back(message);
-        g_Capture->types.push_back(type);
-    }
-}
-
-int CapturePrint(int, const char* format, va_list args)
-{
-    if (g_Capture != nullptr)
-        g_Capture->printed += FormatToStringV(format, args);
-    return 0;
-}
-}
-
-LogCapture::LogCapture()
-{
-    g_Capture = this;
-    SetLogListener(&CaptureListener);
-    SetPrintHook(&CapturePrint);
-}
-
-LogCapture::~LogCapture()
-{
-    SetLogListener(nullptr);
-    SetPrintHook(nullptr);
-    g_Capture = nullptr;
-}
-
-size_t LogCapture::Count(const std::string& message) const
-{
-    size_t count = 0;
-    for (const std::string& m : messages)
-        count += m == message ? 1 : 0;
-    return count;
+    EnsureObjectModelReady(
+        {
+            &RegisterNativeClass_EditorExtension,
+            &RegisterNativeClass_GameManager,
+            &RegisterNativeClass_GlobalGameManager,
+            &RegisterNativeClass_LevelGameManager,
+            &RegisterNativeClass_NamedObject,
+            &RegisterNativeClass_TagManager,
+            &RegisterNativeClass_TestThing,
+            &RegisterNativeClass_GameObject,
+            &RegisterNativeClass_Component,
+            &RegisterNativeClass_Transform,
+            &RegisterNativeClass_RectTransform,
+            &RegisterSceneTestClasses,
+            &RegisterNativeClass_Behaviour,
+            &RegisterNativeClass_DelayedCallManager,
+            &RegisterBehaviourTestClasses,
+            &RegisterComponentStandIns,
+            &testmanagers::RegisterNativeClass_PlayerSettings,
+            &testmanagers::RegisterNativeClass_InputManager,
+            &testmanagers::RegisterNativeClass_TimeManager,
+            &testmanagers::RegisterNativeClass_BuildSettings,
+            &testmanagers::RegisterNativeClass_RenderSettings,
+            &testmanagers::RegisterNativeClass_HaloManager,
+            &testmanagers::RegisterNativeClass_LightmapSettings,
+        },
+        {&RegisterSceneTestMessageHandlers, &RegisterComponentTestMessageHandlers});
 }
 
 FakePersistence::FakePersistence() : m_Previous(GetPersistenceHooks()) { SetPersistenceHooks(this); }

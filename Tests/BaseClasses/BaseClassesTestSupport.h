@@ -6,13 +6,12 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
 // Registers the classes of this area and the test classes below once per process, builds the class
 // tables, the manager table's expected ClassIDs and the message IDs.
 void EnsureTestClassesRegistered();
-
-// Destroys every live object, so a test leaves the instance-ID map as it found it.
-void DestroyAllLiveObjects();
 
 // A plain concrete class for object-model tests (ClassID 200, base EditorExtension).
 class TestThing : public EditorExtension
@@ -42,18 +41,6 @@ QUARN_TEST_MANAGER(RenderSettings, LevelGameManager)
 QUARN_TEST_MANAGER(HaloManager, LevelGameManager)
 QUARN_TEST_MANAGER(LightmapSettings, LevelGameManager)
 }
-
-// Messages and console lines of the log, captured for the life of the object.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    std::vector<std::string> messages;
-    std::vector<int> types;
-    std::string printed;
-    size_t Count(const std::string& message) const;
-};
 
 // An in-memory persistent manager: files of (path ID, ClassID) objects produced on demand. Stands in
 // for the installed hooks while it lives.

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "SceneTestSupport.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -35,11 +34,6 @@ protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarn-bridge-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        m_Folder = buffer.data();
         CreatePersistentManager();
     }
 
@@ -48,8 +42,6 @@ protected:
         // Loaded objects tell the manager they are destroyed, so it must still exist here.
         SceneTest::TearDown();
         CleanupPersistentManager();
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
     }
 
     // Root (with a Transform) holding Child (with a Transform) at (1, 2, 3), and a loose game object.
@@ -73,7 +65,7 @@ protected:
             writer.MapReference(entry.object->GetInstanceID(), LocalIdentifier{0, entry.pathID});
         for (const auto& entry : objects)
             EXPECT_TRUE(writer.AddObject(entry.pathID, entry.object->GetClassID(), *entry.object)) << writer.GetError();
-        std::string path = m_Folder + "/" + name;
+        std::string path = m_Folder.Path(name);
         EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
         // Only the loaded copies remain.
         DestroyAllLiveObjects();
@@ -119,7 +111,7 @@ protected:
         return InstanceIDMapFind(GetPersistentManager().PathAndPathIDToInstanceID(path, pathID));
     }
 
-    std::string m_Folder;
+    TemporaryFolder m_Folder{"bridge"};
 };
 }
 

@@ -8,7 +8,7 @@
 #include "SceneTestSupport.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
-#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 // Everything the scene test components saw, in order: "PostLoad <object> <mode>",
 // "Deactivate <object> <reason>", "<message> <object>" and "OnTransformChanged <object> <mask>".

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/StartupTable.h"
+#include "BindingsTestSupport.h"
 
 namespace
 {
@@ -289,27 +290,6 @@ const ExpectedBindingClass kExpectedBindingClasses[] = {
 const char* const kExpectedModules[] = {"Navigation", "Animation", "Audio", "Particles", "LegacyParticles",
                                         "Physics", "Physics2D", "TextRendering", "UI"};
 
-std::vector<std::string> g_Errors;
-void CollectErrors(const std::string& message, const std::string&, int type)
-{
-    if (type == kLogTypeError || type == kLogTypeAssert)
-        g_Errors.push_back(message);
-}
-
-// The class list may run once per process: a second run reports every ClassID as entered twice.
-void RegisterEveryClassOnce()
-{
-    static bool s_Done = false;
-    if (s_Done)
-        return;
-    s_Done = true;
-    g_Errors.clear();
-    SetLogListener(&CollectErrors);
-    RegisterNativeClasses();
-    RegisterAllClasses();
-    SetLogListener(nullptr);
-}
-
 bool CaseBlindLess(const char* a, const char* b) { return strcasecmp(a, b) < 0; }
 }
 
@@ -327,7 +307,8 @@ TEST(NativeClassList, HoldsEveryClassOnceByClassID)
 TEST(NativeClassList, EveryClassResolvesToItsNameAndBaseAfterRegistration)
 {
     RegisterEveryClassOnce();
-    EXPECT_TRUE(g_Errors.empty()) << g_Errors.front();
+    const std::vector<std::string>& errors = ClassRegistrationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(GetClassCallbackTableSize(), 303u);
     for (const ExpectedClass& expected : kExpectedClasses)
     {

@@ -5,10 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Defaults/PlayerPrefs.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Core/VersionNumber.h"
-#include "Runtime/Core/YesNoPreferences.h"
 
 TEST(StringHelpers, StartsWithMatchesWholePrefix)
 {
@@ -196,27 +194,4 @@ TEST(VersionNumber, PacksDigitsReleaseTypeAndBuild)
     EXPECT_LT(ParseVersionNumber("4.6.9f1"), ParseVersionNumber("5.0.0b1"));
     EXPECT_LT(ParseVersionNumber("5.0.0b1"), ParseVersionNumber("5.0.0f1"));
     EXPECT_LT(ParseVersionNumber("5.0.0f1"), ParseVersionNumber("5.0.0p1"));
-}
-
-TEST(YesNoPreferences, OnlyExactYesAndNoCount)
-{
-    const std::string key = "YesNoPreferencesTest";
-    PrefsDeleteKey(key);
-    EXPECT_TRUE(GetPreferenceBool(key, true));
-    EXPECT_FALSE(GetPreferenceBool(key, false));
-
-    SetPreferenceBool(key, false);
-    EXPECT_EQ(PrefsGetString(key), "no");
-    EXPECT_FALSE(GetPreferenceBool(key, true));
-    SetPreferenceBool(key, true);
-    EXPECT_EQ(PrefsGetString(key), "yes");
-    EXPECT_TRUE(GetPreferenceBool(key, false));
-
-    for (const char* other : {"Yes", "NO", "1", "true", ""})
-    {
-        PrefsSetString(key, other);
-        EXPECT_TRUE(GetPreferenceBool(key, true)) << other;
-        EXPECT_FALSE(GetPreferenceBool(key, false)) << other;
-    }
-    PrefsDeleteKey(key);
 }

@@ -22,7 +22,7 @@ std::string ReadWhole(const std::string& path)
 
 TEST(ArchiveFileSystem, RedirectsResolveToTheirTargets)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "CAB-1", "first");
     WriteRawFile(dir / "CAB-2", "second");
     AssetBundleFileSystem& archive = GetArchiveFileSystem();

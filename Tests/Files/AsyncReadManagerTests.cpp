@@ -61,7 +61,7 @@ protected:
 
 TEST_F(AsyncReadManagerTest, ReadsRangesAndFailsShortOrMissingOnes)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "data", "0123456789");
     std::string bytes;
     EXPECT_EQ(Read(dir / "data", 2, 5, &bytes), AsyncReadCommand::kAsyncReadSucceeded);
@@ -88,7 +88,7 @@ TEST_F(AsyncReadManagerTest, WaitingForAnUnsubmittedCommandReturnsAtOnce)
 
 TEST_F(AsyncReadManagerTest, TheSixthFileEvictsTheLeastRecentlyUsed)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     std::vector<std::string> paths;
     for (int i = 0; i < 6; ++i)
     {
@@ -124,7 +124,7 @@ TEST_F(AsyncReadManagerTest, TheSixthFileEvictsTheLeastRecentlyUsed)
 
 TEST_F(AsyncReadManagerTest, PathsThatDifferInCaseAreTwoFiles)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "Same", "upper");
     WriteRawFile(dir / "same", "lower");
     std::string bytes;
@@ -138,7 +138,7 @@ TEST_F(AsyncReadManagerTest, PathsThatDifferInCaseAreTwoFiles)
 
 TEST_F(AsyncReadManagerTest, ManyQueuedCommandsFinishInOrder)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     std::string content;
     for (int i = 0; i < 64; ++i)
         content.push_back(static_cast<char>('A' + i % 26));
@@ -172,7 +172,7 @@ TEST_F(AsyncReadManagerTest, ManyQueuedCommandsFinishInOrder)
 
 TEST(AsyncReader, CommandsAfterShutDownFailInsteadOfHanging)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "data", "0123456789");
     StartAsyncReader();
     AsyncReadManager* manager = GetAsyncReadManager();

@@ -86,7 +86,7 @@ TEST(FileSystem, OnlyAPathThatStartsWithMemIsAMemoryPath)
 
 TEST(FileSystem, RelativePathsMeanNamesInTheCurrentDirectoryForEveryOperation)
 {
-    TempDirectory data;
+    TemporaryFolder data;
     WriteRawFile(data / "mainData", "main");
     CurrentDirectoryScope scope(data.Path());
 
@@ -101,7 +101,7 @@ TEST(FileSystem, RelativePathsMeanNamesInTheCurrentDirectoryForEveryOperation)
 
 TEST(FileSystem, PathsLongerThanTheLimitAreRefusedNotCut)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     std::string tooLong = dir.Path() + "/" + std::string(kMaxPathLength, 'a');
     std::string cut = tooLong.substr(0, kMaxPathLength);
     LogCapture capture;
@@ -122,7 +122,7 @@ TEST(FileSystem, PathsLongerThanTheLimitAreRefusedNotCut)
 
 TEST(FileSystem, ExistsTellsFilesFromDirectories)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "f", "");
     EXPECT_TRUE(FileExists(dir / "f"));
     EXPECT_FALSE(DirectoryExists(dir / "f"));
@@ -133,7 +133,7 @@ TEST(FileSystem, ExistsTellsFilesFromDirectories)
 
 TEST(FileSystem, CreateDirectoryCreatesOneLevelAndSaysWhyNot)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "file", "");
     LogCapture capture;
     EXPECT_FALSE(CreateDirectory(dir / "file"));
@@ -148,7 +148,7 @@ TEST(FileSystem, CreateDirectoryCreatesOneLevelAndSaysWhyNot)
 
 TEST(FileSystem, CreateDirectoryAndParentsBuildsEveryMissingLevel)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "file", "");
     EXPECT_TRUE(CreateDirectoryAndParents(dir / "a/b/c/"));
     EXPECT_TRUE(DirectoryExists(dir / "a/b/c"));
@@ -168,7 +168,7 @@ TEST(FileSystem, CreateDirectoryAndParentsBuildsEveryMissingLevel)
 
 TEST(FileSystem, CacheFolderIsCreatedWithItsParents)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     std::string saved = CachesDirectory();
     SetCachesDirectory(dir / "x/y/caches");
     EXPECT_EQ(GetCacheFolder(), dir / "x/y/caches");
@@ -190,14 +190,14 @@ TEST(FileSystem, CreateDirectoryPathInMemoryAndOnTheDevice)
     EXPECT_TRUE(GetFileSystem().CreateDirectoryPath("mem:/cache/web/a")) << "an existing one is still true";
     EXPECT_TRUE(DirectoryExists("mem:/cache/web")) << "the second pass walks every level";
 
-    TempDirectory dir;
+    TemporaryFolder dir;
     EXPECT_TRUE(GetFileSystem().CreateDirectoryPath((dir / "p/q/r").c_str()));
     EXPECT_TRUE(DirectoryExists(dir / "p/q/r"));
 }
 
 TEST(FileSystem, ReadStringFromFileOfEmptyMissingAndPresentFiles)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "empty", "");
     WriteRawFile(dir / "full", std::string("a\0b", 3));
     std::string text = "old";
@@ -217,7 +217,7 @@ TEST(FileSystem, ReadStringFromFileOfEmptyMissingAndPresentFiles)
 
 TEST(FileSystem, IfMissingAndIfExistsHelpers)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     EXPECT_TRUE(MakeDirectoryIfMissing(dir / "d"));
     EXPECT_TRUE(MakeDirectoryIfMissing(dir / "d"));
     EXPECT_TRUE(MakeEmptyFileIfMissing(dir / "f"));
@@ -236,7 +236,7 @@ TEST(FileSystem, IfMissingAndIfExistsHelpers)
 
 TEST(FileSystem, CopyReplacesTheTargetOnlyWhenTheCopyIsComplete)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "source", "new content");
     WriteRawFile(dir / "target", "old content");
     FileEntry source(dir / "source");
@@ -261,7 +261,7 @@ TEST(FileSystem, CopyReplacesTheTargetOnlyWhenTheCopyIsComplete)
 
 TEST(FileSystem, CopyOfADirectoryTreeReplacesAnExistingTree)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     ASSERT_TRUE(CreateDirectoryAndParents(dir / "from/sub"));
     WriteRawFile(dir / "from/a", "A");
     WriteRawFile(dir / "from/sub/b", "B");
@@ -280,7 +280,7 @@ TEST(FileSystem, CopyOfADirectoryTreeReplacesAnExistingTree)
 TEST(FileSystem, CopiesBetweenMemoryAndDevice)
 {
     MemoryMount memory;
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "local", "device bytes");
     WriteMemoryFile("mem:/m1", "memory bytes");
 
@@ -314,7 +314,7 @@ TEST(FileSystem, CopiesBetweenMemoryAndDevice)
 TEST(FileSystem, MoveRenamesOrCopiesAndDeletesOnlyAfterSuccess)
 {
     MemoryMount memory;
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "a", "A");
     EXPECT_TRUE(MoveFileOrDirectory(dir / "a", dir / "b"));
     EXPECT_FALSE(FileExists(dir / "a"));
@@ -369,7 +369,7 @@ TEST(FileSystem, MountKeepsOrderAndUnmountRemovesEveryOccurrence)
 
 TEST(File, ReadsWritesAndTracksItsPosition)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     File file;
     EXPECT_FALSE(file.Open(dir / "missing", kFileRead));
     EXPECT_FALSE(file.IsOpen());

@@ -1,44 +1,13 @@
 #pragma once
 #include <cstdarg>
 #include <cstdlib>
-#include <ftw.h>
 #include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "Runtime/Core/Log.h"
-
-// A fresh directory under the system temp folder, removed with everything in it at the end.
-class TempDirectory
-{
-public:
-    TempDirectory()
-    {
-        std::string pattern = std::string(TempRoot()) + "/quarn-files-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        char* made = mkdtemp(buffer.data());
-        m_Path = made != nullptr ? std::string(made) : std::string();
-    }
-    ~TempDirectory()
-    {
-        if (!m_Path.empty())
-            nftw(m_Path.c_str(), &RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
-    }
-    const std::string& Path() const { return m_Path; }
-    std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
-
-private:
-    static const char* TempRoot()
-    {
-        const char* root = std::getenv("TMPDIR");
-        return root != nullptr && root[0] != '\0' ? root : "/tmp";
-    }
-    static int RemoveOne(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-    std::string m_Path;
-};
+#include "Tests/Support/TemporaryFolder.h"
 
 // Writes a device file directly, bypassing the code under test.
 inline void WriteRawFile(const std::string& path, const std::string& bytes)

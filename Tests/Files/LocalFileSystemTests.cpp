@@ -37,7 +37,7 @@ std::vector<std::string> ListNames(const std::string& folder, bool recursive, ui
 
 TEST(LocalFileSystem, OpenModesCreateTruncateAndAppend)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     std::string path = dir / "f.bin";
     uint64_t n = 0;
 
@@ -69,7 +69,7 @@ TEST(LocalFileSystem, OpenModesCreateTruncateAndAppend)
 
 TEST(LocalFileSystem, ReadAtTheEndDiffersFromReadAtAtTheEnd)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     std::string path = dir / "f.txt";
     WriteRawFile(path, "abc");
     FileAccessor accessor;
@@ -89,7 +89,7 @@ TEST(LocalFileSystem, ReadAtTheEndDiffersFromReadAtAtTheEnd)
 
 TEST(LocalFileSystem, MakeEmptyFileEmptiesAnExistingFile)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     std::string path = dir / "f.txt";
     WriteRawFile(path, "content");
     FileEntry entry(path);
@@ -121,7 +121,7 @@ TEST(LocalFileSystem, ParentPathAndFileName)
 
 TEST(LocalFileSystem, DeleteNeedsRecursiveForTreesAndOnlyUnlinksDirectoryLinks)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     std::string tree = dir / "tree";
     std::string kept = dir / "kept";
     ASSERT_EQ(mkdir(tree.c_str(), 0755), 0);
@@ -142,7 +142,7 @@ TEST(LocalFileSystem, DeleteNeedsRecursiveForTreesAndOnlyUnlinksDirectoryLinks)
 
 TEST(LocalFileSystem, EnumerateFiltersByKindAndHiddenBits)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     const std::string root = dir.Path();
     WriteRawFile(dir / "file", "");
     WriteRawFile(dir / ".hiddenfile", "");
@@ -175,7 +175,7 @@ TEST(LocalFileSystem, EnumerateFiltersByKindAndHiddenBits)
 
 TEST(LocalFileSystem, RecursiveEnumerationDoesNotFollowLinkLoops)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     ASSERT_EQ(mkdir((dir / "a").c_str(), 0755), 0);
     WriteRawFile(dir / "a/f", "");
     ASSERT_EQ(symlink(dir.Path().c_str(), (dir / "a/up").c_str()), 0);
@@ -201,7 +201,7 @@ TEST(LocalFileSystem, RecursiveEnumerationDoesNotFollowLinkLoops)
 
 TEST(LocalFileSystem, IsLockedSeesAnotherWritersLockAlsoBelowADirectory)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
     std::string path = dir / "sub/f";
     WriteRawFile(path, "x");
@@ -220,7 +220,7 @@ TEST(LocalFileSystem, IsLockedSeesAnotherWritersLockAlsoBelowADirectory)
 
 TEST(LocalFileSystem, BackupFlagIsSetAndRemoved)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     std::string path = dir / "f";
     WriteRawFile(path, "x");
     EXPECT_TRUE(ChangeFileFlags(path, 0x04, 0x04)) << "other flags are accepted and ignored";
@@ -235,7 +235,7 @@ TEST(LocalFileSystem, BackupFlagIsSetAndRemoved)
 
 TEST(LocalFileSystem, ResolveSymbolicLinkResolvesRelativeLinksBesideTheLink)
 {
-    TempDirectory dir;
+    TemporaryFolder dir;
     WriteRawFile(dir / "target", "t");
     ASSERT_EQ(symlink("target", (dir / "link").c_str()), 0);
     FileEntry link(dir / "link");
@@ -250,7 +250,7 @@ TEST(LocalFileSystem, ResolveSymbolicLinkResolvesRelativeLinksBesideTheLink)
 
 TEST(LocalFileSystem, UserConfigFolderIsCreatedUnderHomeOnce)
 {
-    TempDirectory home;
+    TemporaryFolder home;
     const char* previous = std::getenv("HOME");
     std::string saved = previous != nullptr ? previous : "";
     setenv("HOME", home.Path().c_str(), 1);

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/NativePluginTable.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Misc/NativePluginTable.h"
 #include "Tests/GfxDevice/GfxDeviceTestSupport.h"
 
 namespace

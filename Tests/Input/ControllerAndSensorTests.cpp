@@ -13,7 +13,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/TouchTracking.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {

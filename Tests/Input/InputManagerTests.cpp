@@ -402,7 +402,7 @@ TEST_F(InputManagerTest, StoredRecordReplacesTheAxisList)
 
     // A damaged record reports an error and loses nothing it cannot read.
     std::vector<uint8_t> truncated(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2));
-    InputLogCapture log;
+    LogCapture log;
     EXPECT_FALSE(ReadObjectFromVector(*copy, truncated));
     DestroyObjectNow(copy);
 }

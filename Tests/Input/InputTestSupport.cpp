@@ -2,68 +2,28 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Core/Log.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Time/TimeManager.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
-void RegisterNativeClass_GameManager();
-void RegisterNativeClass_GlobalGameManager();
 void RegisterNativeClass_TimeManager();
 void RegisterNativeClass_InputManager();
 void RegisterNativeClass_PlayerSettings();
 
 namespace
 {
-InputLogCapture* g_Capture = nullptr;
 double g_Clock = 100.0;
-
-void Listen(const std::string& message, const std::string&, int)
-{
-    if (g_Capture != nullptr)
-        g_Capture->messages.push_back(message);
-}
-
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
 }
 
 void EnsureInputClassesRegistered()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterNativeClass_GameManager();
-    RegisterNativeClass_GlobalGameManager();
-    RegisterNativeClass_TimeManager();
-    RegisterNativeClass_InputManager();
-    RegisterNativeClass_PlayerSettings();
-    RegisterAllClasses();
-    FillGlobalManagerClassIDs();
-}
-
-InputLogCapture::InputLogCapture()
-{
-    g_Capture = this;
-    SetLogListener(&Listen);
-    SetPrintHook(&Quiet);
-}
-
-InputLogCapture::~InputLogCapture()
-{
-    SetLogListener(nullptr);
-    SetPrintHook(nullptr);
-    g_Capture = nullptr;
-}
-
-size_t InputLogCapture::Count(const std::string& message) const
-{
-    size_t count = 0;
-    for (const std::string& m : messages)
-        count += m == message ? 1 : 0;
-    return count;
+    EnsureObjectModelReady({
+        &RegisterNativeClass_GameManager,
+        &RegisterNativeClass_GlobalGameManager,
+        &RegisterNativeClass_TimeManager,
+        &RegisterNativeClass_InputManager,
+        &RegisterNativeClass_PlayerSettings,
+    });
 }
 
 void ManagersTest::Advance(double seconds)

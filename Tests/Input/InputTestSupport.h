@@ -1,24 +1,13 @@
 #pragma once
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include "Tests/Support/LogCapture.h"
 
 class InputManager;
 class TimeManager;
 
 // Registers the manager classes once per process.
 void EnsureInputClassesRegistered();
-
-// Collects what goes through the log while it lives.
-class InputLogCapture
-{
-public:
-    InputLogCapture();
-    ~InputLogCapture();
-    size_t Count(const std::string& message) const;
-    std::vector<std::string> messages;
-};
 
 // A fresh input manager and time manager in their global slots for each test, on a clock the test
 // moves by hand.

@@ -169,7 +169,7 @@ TEST_F(TouchTest, AFingerThePlatformStopsListingIsCancelled)
 {
     Event({Make(1, kTouchPhaseBegan, 10, 10, 1.0), Make(2, kTouchPhaseBegan, 20, 10, 1.0)});
     Frame();
-    InputLogCapture log;
+    LogCapture log;
     // Finger 2 vanishes from the event's list of all touches.
     m_Down.erase(m_Down.begin() + 1);
     Event({Make(1, kTouchPhaseMoved, 12, 10, 1.1, 10, 10)});
@@ -186,7 +186,7 @@ TEST_F(TouchTest, MoreThan128FingersAreReportedAndDropped)
     std::vector<PlatformTouch> fingers;
     for (int i = 0; i < 130; ++i)
         fingers.push_back(Make(1000 + i, kTouchPhaseBegan, 10, 10, 1.0));
-    InputLogCapture log;
+    LogCapture log;
     Event(fingers);
     EXPECT_EQ(log.Count("Out of free touches!"), 2u);
     EXPECT_EQ(Frame().size(), 128u);

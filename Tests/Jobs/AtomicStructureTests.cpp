@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Jobs/WorkerSemaphore.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
-#include "Runtime/Threads/WorkerSemaphore.h"
 
 namespace
 {

@@ -7,39 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Log.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// Keeps log entries off the console and counts them.
-class QuietLog
-{
-public:
-    QuietLog()
-    {
-        s_Messages.clear();
-        SetLogMessageHook(&Record);
-        SetPrintHook(&Silent);
-    }
-    ~QuietLog()
-    {
-        SetLogMessageHook(nullptr);
-        SetPrintHook(nullptr);
-    }
-    const std::vector<std::string>& Messages() const { return s_Messages; }
-
-private:
-    static void Record(const std::string& message, std::string&, std::string&, int, std::string&, int*, int32_t, int)
-    {
-        s_Messages.push_back(message);
-    }
-    static int Silent(int, const char*, va_list) { return 0; }
-    static inline std::vector<std::string> s_Messages;
-};
 
 // Keys (0, 0) and (1, 1), all slopes 0: value(s) = 3s² − 2s³ on [0, 1].
 AnimationCurve FlatSlopeCurve(int preMode = 1, int postMode = 1)
@@ -466,10 +440,10 @@ TEST(AnimationCurve, KeyCountBeyondTheDataIsRefused)
     std::vector<uint8_t> data;
     ASSERT_TRUE(WriteObjectToVector(curve, data));
     data[0] = 3;
-    QuietLog log;
+    LogCapture log;
     AnimationCurve loaded = WavyCurve(1);
     EXPECT_FALSE(ReadObjectFromVector(loaded, data));
-    EXPECT_FALSE(log.Messages().empty());
+    EXPECT_FALSE(log.messages.empty());
     EXPECT_EQ(loaded.GetKeyCount(), 0);
     EXPECT_EQ(loaded.Evaluate(0.5f), 0.0f);
 }

@@ -10,31 +10,14 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/ScriptManager.h"
-#include "Runtime/Scripting/ScriptRuntimeStartup.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Object.h"
+#include "Tests/Support/ScriptingEnvironment.h"
 
 using ScriptObjectClass = QuarnEngine::Object;
 using ObjectRef = scripting::Ref<QuarnEngine::Object>;
-
-void RegisterNativeClass_EditorExtension();
-void RegisterNativeClass_GameManager();
-void RegisterNativeClass_GlobalGameManager();
-void RegisterNativeClass_ScriptManager();
-void RegisterNativeClass_RuntimeInitializeOnLoadManager();
-void RegisterNativeClass_NamedObject();
-void RegisterNativeClass_GameObject();
-void RegisterNativeClass_Component();
-void RegisterNativeClass_Transform();
-void RegisterNativeClass_Behaviour();
-void RegisterNativeClass_DelayedCallManager();
-void RegisterNativeClass_TextAsset();
-void RegisterNativeClass_ScriptAsset();
-void RegisterNativeClass_ScriptBehaviour();
 
 namespace
 {
@@ -124,34 +107,7 @@ void CaptureLog(const std::string& message, const std::string&, int)
 class EngineObjectNative : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool ready = false;
-        if (ready)
-            return;
-        ready = true;
-        RegisterNativeClass_EditorExtension();
-        RegisterNativeClass_GameManager();
-        RegisterNativeClass_GlobalGameManager();
-        RegisterNativeClass_ScriptManager();
-        RegisterNativeClass_RuntimeInitializeOnLoadManager();
-        RegisterNativeClass_NamedObject();
-        RegisterNativeClass_GameObject();
-        RegisterNativeClass_Component();
-        RegisterNativeClass_Transform();
-        RegisterNativeClass_Behaviour();
-        RegisterNativeClass_DelayedCallManager();
-        RegisterNativeClass_TextAsset();
-        RegisterNativeClass_ScriptAsset();
-        RegisterNativeClass_ScriptBehaviour();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        CallClassInitializers();
-        BuildMessageHandlerTables();
-        FillGlobalManagerClassIDs();
-        const char* arguments[] = {""};
-        StartScriptRuntime("Data/Managed", "Data/Managed", 1, arguments);
-    }
+    static void SetUpTestSuite() { EnsureScriptingEnvironment(); }
     void SetUp() override
     {
         g_Logged = &logged;

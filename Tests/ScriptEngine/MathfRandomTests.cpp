@@ -6,7 +6,7 @@
 #include <set>
 
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Runtime/Misc/GlobalRandom.h"
+#include "Runtime/Utilities/GlobalRandom.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Random.h"
 

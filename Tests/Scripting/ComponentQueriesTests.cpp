@@ -3,10 +3,10 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Scripting/ComponentQueries.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-#include "Runtime/Transform/Transform.h"
 #include "ScriptComponentTestSupport.h"
 
 namespace Game

@@ -8,11 +8,11 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptObjectServices.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-#include "Runtime/Transform/Transform.h"
 #include "ScriptComponentTestSupport.h"
 
 namespace Game

@@ -1,30 +1,11 @@
 #include "ScriptingTestSupport.h"
 
-#include <cstdarg>
-
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Scripting/ScriptRuntimeStartup.h"
-
-void RegisterNativeClass_EditorExtension();
-void RegisterNativeClass_GameManager();
-void RegisterNativeClass_GlobalGameManager();
-void RegisterNativeClass_ScriptManager();
-void RegisterNativeClass_RuntimeInitializeOnLoadManager();
-void RegisterNativeClass_NamedObject();
-void RegisterNativeClass_GameObject();
-void RegisterNativeClass_Component();
-void RegisterNativeClass_Transform();
-void RegisterNativeClass_Behaviour();
-void RegisterNativeClass_DelayedCallManager();
-void RegisterNativeClass_TextAsset();
-void RegisterNativeClass_ScriptAsset();
-void RegisterNativeClass_ScriptBehaviour();
+#include "Tests/Support/ScriptingEnvironment.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(WrapTarget, kConcreteClass);
 
@@ -138,72 +119,7 @@ SCRIPT_REGISTER_CLASS(Game::Probe, "Game.dll", "Game", "Probe")
 
 void EnsureScriptingTestEnvironment()
 {
-    static bool ready = false;
-    if (ready)
-        return;
-    ready = true;
-    RegisterNativeClass_EditorExtension();
-    RegisterNativeClass_GameManager();
-    RegisterNativeClass_GlobalGameManager();
-    RegisterNativeClass_ScriptManager();
-    RegisterNativeClass_RuntimeInitializeOnLoadManager();
-    RegisterNativeClass_WrapTarget();
-    RegisterNativeClass_NamedObject();
-    RegisterNativeClass_GameObject();
-    RegisterNativeClass_Component();
-    RegisterNativeClass_Transform();
-    RegisterNativeClass_Behaviour();
-    RegisterNativeClass_DelayedCallManager();
-    RegisterNativeClass_TextAsset();
-    RegisterNativeClass_ScriptAsset();
-    RegisterNativeClass_ScriptBehaviour();
-    RegisterAllClasses();
-    CreateMessageRegistry();
-    CallClassInitializers();
-    BuildMessageHandlerTables();
-    FillGlobalManagerClassIDs();
-    const char* arguments[] = {""};
-    StartScriptRuntime("Data/Managed", "Data/Managed", 1, arguments);
-}
-
-namespace
-{
-LogCapture* g_Capture = nullptr;
-
-void CaptureListener(const std::string& message, const std::string& stack, int type)
-{
-    if (g_Capture != nullptr)
-        g_Capture->entries.push_back({message, stack, type});
-}
-
-int CapturePrint(int, const char* format, va_list args)
-{
-    if (g_Capture != nullptr)
-        g_Capture->printed += FormatToStringV(format, args);
-    return 0;
-}
-}
-
-LogCapture::LogCapture()
-{
-    g_Capture = this;
-    SetLogListener(&CaptureListener);
-    SetPrintHook(&CapturePrint);
-}
-
-LogCapture::~LogCapture()
-{
-    SetLogListener(nullptr);
-    SetPrintHook(nullptr);
-    g_Capture = nullptr;
-}
-
-size_t LogCapture::Count(const std::string& message) const
-{
-    size_t count = 0;
-    for (const Entry& entry : entries)
-        count += entry.message == message ? 1 : 0;
-    return count;
+    EnsureScriptingEnvironment({&RegisterNativeClass_WrapTarget});
 }
 
 void ScriptManagerTest::SetUp()

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Tests/Support/LogCapture.h"
 
 // Script classes standing in for the engine assembly, registered in "QuarnEngine.dll" the way the engine's
 // script API registers them, and a game assembly.
@@ -102,23 +103,6 @@ T* MakeNative()
 {
     return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
-
-// Log entries and console lines, captured for the life of the object.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    struct Entry
-    {
-        std::string message;
-        std::string stack;
-        int type;
-    };
-    std::vector<Entry> entries;
-    std::string printed;
-    size_t Count(const std::string& message) const;
-};
 
 // A script manager in slot 5 with the engine and game assemblies, post-loaded; destroyed afterwards.
 class ScriptManagerTest : public ::testing::Test

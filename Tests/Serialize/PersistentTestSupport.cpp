@@ -1,8 +1,6 @@
 #include "PersistentTestSupport.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 FakeObjectModel::FakeObjectModel() : m_Previous(GetPersistentObjectModel()) { SetPersistentObjectModel(this); }
 
@@ -58,21 +56,6 @@ PersistentObject* FakeObjectModel::FindObject(int32_t instanceID)
 {
     auto found = m_Objects.find(instanceID);
     return found != m_Objects.end() ? found->second.get() : nullptr;
-}
-
-TemporaryFolder::TemporaryFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "quarn-serialize-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    char* made = mkdtemp(buffer.data());
-    m_Path = made != nullptr ? std::string(made) : std::filesystem::temp_directory_path().string();
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(m_Path, error);
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -7,6 +7,7 @@
 
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 // An object the persistent layer can read into: a test class gets the bookkeeping from here and
 // its passes from DECLARE_TRANSFER_PASSES(override).
@@ -59,18 +60,6 @@ private:
     std::vector<std::unique_ptr<TestPersistentObject>> m_Unregistered;
     std::map<int32_t, std::unique_ptr<TestPersistentObject>> m_Objects;
     PersistentObjectModel* m_Previous; // an installed object model, put back afterwards
-};
-
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    std::string Path(const std::string& name) const { return m_Path + "/" + name; }
-
-private:
-    std::string m_Path;
 };
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -4,37 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Log.h"
 #include "Runtime/Utilities/IndexHandlePool.h"
-
-namespace
-{
-// Keeps log entries off the console and collects them.
-class QuietLog
-{
-public:
-    QuietLog()
-    {
-        s_Messages.clear();
-        SetLogMessageHook(&Record);
-        SetPrintHook(&Silent);
-    }
-    ~QuietLog()
-    {
-        SetLogMessageHook(nullptr);
-        SetPrintHook(nullptr);
-    }
-    const std::vector<std::string>& Messages() const { return s_Messages; }
-
-private:
-    static void Record(const std::string& message, std::string&, std::string&, int, std::string&, int*, int32_t, int)
-    {
-        s_Messages.push_back(message);
-    }
-    static int Silent(int, const char*, va_list) { return 0; }
-    static inline std::vector<std::string> s_Messages;
-};
-}
+#include "Tests/Support/LogCapture.h"
 
 TEST(IndexHandlePool, HandsOutVersionedHandlesAndRefusesStaleOnes)
 {
@@ -69,11 +40,11 @@ TEST(IndexHandlePool, FreeingAnInvalidHandleChangesNothing)
     const uint32_t invalid[] = {a, 0u, 0x01000007u, 0x05000002u};
     for (uint32_t handle : invalid)
     {
-        QuietLog log;
+        LogCapture log;
         const uint32_t head = pool.GetFreeHead();
         const uint32_t entryA = pool.GetEntry(1);
         pool.Free(handle);
-        EXPECT_EQ(log.Messages().size(), 1u) << std::hex << handle;
+        EXPECT_EQ(log.messages.size(), 1u) << std::hex << handle;
         EXPECT_EQ(pool.GetFreeHead(), head);
         EXPECT_EQ(pool.GetEntry(1), entryA);
     }
@@ -148,9 +119,9 @@ TEST(IndexHandlePool, RefusesToAllocateBeyondTheIndexRange)
     EXPECT_EQ(last, 0x01FFFFFEu);
     EXPECT_EQ(pool.GetEntryCount(), size_t(IndexHandlePool::kMaxEntries));
 
-    QuietLog log;
+    LogCapture log;
     EXPECT_EQ(pool.Allocate(), 0u);
-    EXPECT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.messages.size(), 1u);
     EXPECT_TRUE(pool.IsValid(0x01000001u)) << "earlier handles stay valid";
 
     pool.Free(0x01000123u);

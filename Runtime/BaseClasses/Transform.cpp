@@ -1,0 +1,638 @@
+#include "Runtime/BaseClasses/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectPointerTransfer.h"
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+QUARN_IMPLEMENT_OBJECT_CLASS(Transform, kConcreteClass);
+
+namespace
+{
+constexpr int kLineHierarchyWhileActivating = 594;
+constexpr int kLineChildNotLoaded = 1750;
+constexpr int kLineChildOtherParent = 1774;
+constexpr int kLineChildLinkedTwice = 1793;
+
+constexpr float kScaleTolerance = 1e-4f;
+constexpr float kDeferredEpsilon = 1e-5f;
+constexpr int kFindNestingLimit = 2000;
+constexpr float kDegreesToRadians = 0.017453294f;
+constexpr float kRadiansToDegrees = 57.295776f;
+
+// Transform::Find calls in progress, process-wide.
+int g_FindNesting = 0;
+
+void SendToGameObject(Transform& transform, const MessageDefinition& message)
+{
+    if (GameObject* gameObject = transform.GetGameObjectPtr())
+    {
+        MessagePayload data;
+        gameObject->SendMessageToComponents(message, data);
+    }
+}
+
+bool IsActivating(const Transform* transform)
+{
+    return transform != nullptr && transform->GetGameObjectPtr() != nullptr && transform->GetGameObject().IsActivating();
+}
+
+bool IsDestroying(const Transform* transform)
+{
+    return transform != nullptr && transform->GetGameObjectPtr() != nullptr && transform->GetGameObject().IsDestroying();
+}
+
+// The length of the first segment of a path (up to the first "/" or the end).
+size_t SegmentLength(const char* path)
+{
+    const char* slash = std::strchr(path, '/');
+    return slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
+}
+}
+
+uint8_t ClassifyScale(const Vector3f& s)
+{
+    const bool pairwiseEqual = std::fabs(s.x - s.y) <= kScaleTolerance && std::fabs(s.y - s.z) <= kScaleTolerance;
+    if (pairwiseEqual)
+    {
+        if (std::fabs(s.x - 1.0f) <= kScaleTolerance)
+            return kNoScale;
+        // A uniform negative scale mirrors an odd number of axes and counts as non-uniform.
+        return s.x >= 0.0f ? kUniformScale : kNonUniformScale | kOddNegativeScale;
+    }
+    return s.x * s.y * s.z >= 0.0f ? kNonUniformScale : kNonUniformScale | kOddNegativeScale;
+}
+
+void ClassifyLocalScale(Transform& transform)
+{
+    transform.m_ScaleClass = ClassifyScale(transform.m_LocalScale);
+}
+
+uint8_t CombineTransformKind(uint8_t bits, const Transform& transform)
+{
+    if (bits & kOddNegativeScale)
+    {
+        bits &= static_cast<uint8_t>(~kOddNegativeScale);
+        for (const Transform* node = &transform; node != nullptr; node = node->GetParent())
+        {
+            const uint8_t c = node->GetScaleClass();
+            bits = static_cast<uint8_t>(((bits | c) & ~kOddNegativeScale) | ((bits ^ c) & kOddNegativeScale));
+        }
+    }
+    if (bits & kNonUniformScale)
+        bits &= static_cast<uint8_t>(~kUniformScale);
+    return bits;
+}
+
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
+    : Component(label, mode),
+      m_CachedTransformKind(0),
+      m_WorldMatrixValid(false),
+      m_PendingChangeMask(kChangeTRS),
+      m_ScaleClass(0),
+      m_WantsTransformChanged(false),
+      m_Father(nullptr)
+{
+}
+
+Transform::~Transform() = default;
+
+template<class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x800);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", 0x800);
+    if (transfer.IsReading())
+        ClassifyLocalScale(*this);
+    // A copy between live objects keeps the copy's own place in the hierarchy.
+    if (transfer.HasFlag(kTransferLiveCopy))
+        return;
+    TransferObjectPointerArray(transfer, m_Children, "m_Children", 0x10041);
+    TransferObjectPointer(transfer, m_Father, "m_Father", 0x10001);
+}
+IMPLEMENT_TRANSFER_PASSES(Transform)
+INSTANTIATE_TRANSFER_ROUTINE(Transform)
+
+// Local state.
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    if (position == m_LocalPosition)
+        return;
+    m_LocalPosition = position;
+    NotifyTransformChanged(kChangePosition);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    StoreLocalRotation(NormalizeSafe(rotation));
+}
+
+void Transform::StoreLocalRotation(const Quaternionf& rotation)
+{
+    if (rotation == m_LocalRotation)
+        return;
+    m_LocalRotation = rotation;
+    NotifyTransformChanged(kChangeRotation);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3f& degrees)
+{
+    const Vector3f radians(degrees.x * kDegreesToRadians, degrees.y * kDegreesToRadians, degrees.z * kDegreesToRadians);
+    SetLocalRotation(EulerToQuaternion(radians));
+}
+
+Vector3f Transform::GetLocalEulerAngles() const
+{
+    const Vector3f radians = QuaternionToEuler(NormalizeSafe(m_LocalRotation));
+    return Vector3f(radians.x * kRadiansToDegrees, radians.y * kRadiansToDegrees, radians.z * kRadiansToDegrees);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    if (scale == m_LocalScale)
+        return;
+    m_LocalScale = scale;
+    ClassifyLocalScale(*this);
+    NotifyTransformChanged(kChangeTRS);
+}
+
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    const Quaternionf normalized = NormalizeSafe(rotation);
+    if (normalized == m_LocalRotation && position == m_LocalPosition && scale == m_LocalScale)
+        return;
+    m_LocalRotation = normalized;
+    m_LocalPosition = position;
+    if (scale == m_LocalScale)
+    {
+        ClassifyLocalScale(*this);
+        NotifyTransformChanged(kChangePositionRotation);
+        return;
+    }
+    m_LocalScale = scale;
+    ClassifyLocalScale(*this);
+    NotifyTransformChanged(kChangeTRS);
+}
+
+void Transform::SetLocalPositionDeferred(const Vector3f& position)
+{
+    if (SqrMagnitude(position - m_LocalPosition) > kDeferredEpsilon * kDeferredEpsilon)
+    {
+        m_LocalPosition = position;
+        m_PendingChangeMask |= kChangePosition;
+    }
+}
+
+void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
+{
+    // q and -q are the same rotation.
+    const float bound = kDeferredEpsilon * kDeferredEpsilon;
+    if (SqrMagnitude(rotation - m_LocalRotation) > bound && SqrMagnitude(rotation + m_LocalRotation) > bound)
+    {
+        m_LocalRotation = rotation;
+        m_PendingChangeMask |= kChangeRotation;
+    }
+}
+
+void Transform::SetLocalScaleDeferred(const Vector3f& scale)
+{
+    if (SqrMagnitude(scale - m_LocalScale) > kDeferredEpsilon * kDeferredEpsilon)
+    {
+        m_LocalScale = scale;
+        ClassifyLocalScale(*this);
+        m_PendingChangeMask |= kChangeScale;
+    }
+}
+
+void Transform::FlushPendingChanges()
+{
+    if (m_PendingChangeMask != 0)
+    {
+        NotifyTransformChanged(m_PendingChangeMask);
+        return;
+    }
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (m_Children[i] != nullptr)
+            m_Children[i]->FlushPendingChanges();
+}
+
+void Transform::CopyLocalTransform(const Transform& source)
+{
+    m_LocalRotation = source.m_LocalRotation;
+    m_LocalPosition = source.m_LocalPosition;
+    m_LocalScale = source.m_LocalScale;
+    m_ScaleClass = source.m_ScaleClass;
+}
+
+// Lifecycle.
+
+void Transform::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_LocalRotation = Quaternionf::identity;
+    m_LocalPosition = Vector3f::zero;
+    m_LocalScale = Vector3f::one;
+    ClassifyLocalScale(*this);
+    m_WorldMatrixValid = false;
+    if (GetGameObjectPtr() != nullptr)
+        NotifyTransformChanged(kChangeTRS);
+}
+
+void Transform::PostLoad(int32_t loadMode)
+{
+    Super::PostLoad(loadMode);
+    if (loadMode != kPostLoadDefault)
+        return;
+    InvalidateWorldMatrixCache();
+    ClassifyLocalScale(*this);
+    NotifyTransformChanged(kChangeTRSAfterLoad);
+}
+
+uint32_t Transform::ComputeMessageMask()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->AnyComponentHandlesMessage(EngineMessages::OnTransformChanged) ? 8u : 0u;
+}
+
+void Transform::ApplyMessageMask(uint32_t mask)
+{
+    m_WantsTransformChanged = (mask & 8u) != 0;
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    // Infinite and NaN values become 0.
+    float* values[10] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
+                         &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z,
+                         &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
+    for (float* value : values)
+        if (!std::isfinite(*value))
+            *value = 0.0f;
+    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+
+    if (m_Father != nullptr && m_Father->FindChild(this) == m_Father->GetChildCount())
+        m_Father->m_Children.push_back(this);
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+        {
+            ReportMessage("CheckConsistency: Transform child can't be loaded", 0, "", kLineChildNotLoaded, kLogModeError,
+                          GetInstanceID());
+            m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (child->m_Father != this)
+        {
+            m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+            ReportMessage("CheckConsistency: Transform child has another parent", 0, "", kLineChildOtherParent, kLogModeError,
+                          child->GetInstanceID());
+            continue;
+        }
+        const auto later = std::remove(m_Children.begin() + static_cast<std::ptrdiff_t>(i) + 1, m_Children.end(), child);
+        if (later != m_Children.end())
+        {
+            m_Children.erase(later, m_Children.end());
+            ReportMessage("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
+                          0, "", kLineChildLinkedTwice, kLogModeError, child->GetInstanceID());
+        }
+        ++i;
+    }
+}
+
+// Hierarchy.
+
+int32_t Transform::FindChild(const Transform* child) const
+{
+    const auto it = std::find(m_Children.begin(), m_Children.end(), child);
+    return static_cast<int32_t>(it - m_Children.begin());
+}
+
+void Transform::RemoveChild(const Transform* child)
+{
+    const auto it = std::find(m_Children.begin(), m_Children.end(), child);
+    if (it != m_Children.end())
+        m_Children.erase(it);
+}
+
+bool Transform::SetParent(Transform* newParent, int32_t options)
+{
+    if (newParent == m_Father)
+        return true;
+    if (IsDestroying(this) || IsDestroying(newParent))
+        return false;
+    if (IsActivating(m_Father) || IsActivating(newParent))
+    {
+        ReportMessage("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "",
+                      kLineHierarchyWhileActivating, kLogModeError, GetInstanceID());
+        return false;
+    }
+    for (const Transform* ancestor = newParent; ancestor != nullptr; ancestor = ancestor->m_Father)
+        if (ancestor == this)
+            return false;
+
+    MessagePayload none;
+    SendMessageToHierarchy(EngineMessages::OnBeforeTransformParentChanged, none);
+
+    const bool keepWorld = options == kWorldPositionStays;
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    Matrix3x3f worldRotationAndScale;
+    if (keepWorld)
+    {
+        GetPositionAndRotation(worldPosition, worldRotation);
+        worldRotationAndScale = GetWorldRotationAndScale();
+    }
+    RectTransform* rectTransform = AsRectTransform(this);
+    Vector3f rectWorldPosition;
+    Rectf rect;
+    if (rectTransform != nullptr)
+        rectTransform->SaveRectBeforeReparent(rectWorldPosition, rect);
+
+    Transform* oldParent = m_Father;
+    if (oldParent != nullptr)
+        oldParent->RemoveChild(this);
+    if (newParent != nullptr)
+        newParent->m_Children.push_back(this);
+    m_Father = newParent;
+
+    if (keepWorld)
+    {
+        SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
+        SetWorldRotationAndScaleWithoutNotification(worldRotationAndScale);
+        if (rectTransform != nullptr)
+            rectTransform->RestoreRectAfterReparent(rectWorldPosition, rect);
+        NotifyTransformChanged(kChangeParent);
+    }
+    else
+    {
+        NotifyTransformChanged(kChangeTRSAndParent);
+    }
+
+    if (oldParent != nullptr)
+        SendToGameObject(*oldParent, EngineMessages::OnTransformChildrenChanged);
+    if (newParent != nullptr)
+        SendToGameObject(*newParent, EngineMessages::OnTransformChildrenChanged);
+    InvalidateWorldMatrixCache();
+    return true;
+}
+
+void Transform::RemoveFromParent(bool notify)
+{
+    Transform* parent = m_Father;
+    if (parent == nullptr)
+        return;
+    const bool announce = notify && GetGameObjectPtr() != nullptr;
+    if (announce)
+    {
+        MessagePayload none;
+        SendMessageToHierarchy(EngineMessages::OnBeforeTransformParentChanged, none);
+    }
+    // The parent link stays: the destroy paths that call this still read it.
+    parent->RemoveChild(this);
+    if (announce)
+    {
+        NotifyTransformChanged(kChangeParent);
+        SendToGameObject(*parent, EngineMessages::OnTransformChildrenChanged);
+    }
+}
+
+void Transform::SetSiblingIndex(int32_t index, bool notify)
+{
+    if (m_Father == nullptr)
+        return;
+    std::vector<Transform*>& siblings = m_Father->m_Children;
+    const auto current = std::find(siblings.begin(), siblings.end(), this);
+    if (current == siblings.end())
+        return;
+    const size_t count = siblings.size();
+    const uint32_t wanted = static_cast<uint32_t>(index);
+    if (wanted < count && siblings[wanted] == this)
+        return;
+    // A negative index or one past the end means the last place.
+    const size_t target = wanted <= count - 1 ? wanted : count - 1;
+    siblings.erase(current);
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(target), this);
+    if (notify)
+        NotifyTransformChanged(kChangeSiblingOrder);
+}
+
+int32_t Transform::GetSiblingIndex() const
+{
+    return m_Father != nullptr ? m_Father->FindChild(this) : 0;
+}
+
+bool Transform::IsChildOf(const Transform* other) const
+{
+    for (const Transform* node = this; node != nullptr; node = node->m_Father)
+        if (node == other)
+            return true;
+    return false;
+}
+
+Transform* Transform::GetRoot()
+{
+    Transform* node = this;
+    while (node->m_Father != nullptr)
+        node = node->m_Father;
+    return node;
+}
+
+int32_t Transform::GetDepth() const
+{
+    int32_t depth = 0;
+    for (const Transform* node = m_Father; node != nullptr; node = node->m_Father)
+        ++depth;
+    return depth;
+}
+
+Transform* Transform::Find(const char* path, bool activeOnly)
+{
+    if (path == nullptr || g_FindNesting + 1 > kFindNestingLimit)
+        return nullptr;
+    struct NestingScope
+    {
+        NestingScope() { ++g_FindNesting; }
+        ~NestingScope() { --g_FindNesting; }
+    } scope;
+
+    if (path[0] == '\0')
+        return this;
+    if (path[0] == '.' && path[1] == '.' && (path[2] == '\0' || path[2] == '/'))
+    {
+        if (path[2] == '\0' || m_Father == nullptr)
+            return m_Father;
+        return m_Father->Find(path + 3, false);
+    }
+    if (path[0] == '/')
+        return FindGameObjectByPath(path);
+
+    const size_t length = SegmentLength(path);
+    const bool last = path[length] == '\0';
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+            continue;
+        if (activeOnly && (child->GetGameObjectPtr() == nullptr || !child->GetGameObject().IsActiveInHierarchy()))
+            continue;
+        const char* name = child->GetName();
+        if (std::strlen(name) != length || std::memcmp(name, path, length) != 0)
+            continue;
+        if (last)
+            return child;
+        // Siblings may share a name: the search goes on when this one lacks the rest.
+        if (Transform* found = child->Find(path + length + 1, false))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* FindGameObjectByPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    const bool rootOnly = path[0] == '/';
+    if (rootOnly)
+        ++path;
+    if (path[0] == '\0')
+        return nullptr;
+
+    ActiveGameObjectLists& lists = GetActiveGameObjectLists();
+    for (ActiveGameObjectNode& head : lists.heads)
+    {
+        // Oldest member first, as the find-by-tag walk meets them.
+        for (ActiveGameObjectNode* node = head.previous; node != &head; node = node->previous)
+        {
+            GameObject* candidate = node->owner;
+            const char* name = candidate->GetName();
+            const size_t length = std::strlen(name);
+            // The whole name must match: the path goes on with "/" or ends after it.
+            if (std::strncmp(path, name, length) != 0 || (path[length] != '\0' && path[length] != '/'))
+                continue;
+            const char* rest = path + length + (path[length] == '/' ? 1 : 0);
+            Transform* transform = QueryTransform(*candidate);
+            if (transform == nullptr || (rootOnly && transform->GetParent() != nullptr))
+                continue;
+            if (rest[0] == '\0')
+                return transform;
+            if (Transform* found = transform->Find(rest, true))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+std::string BuildTransformPath(const Transform* transform, const Transform* stopAt)
+{
+    if (transform == nullptr || transform == stopAt)
+        return std::string();
+    std::string path = transform->GetName();
+    for (const Transform* node = transform->GetParent(); node != nullptr && node != stopAt; node = node->GetParent())
+        path = std::string(node->GetName()) + "/" + path;
+    return path;
+}
+
+void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues)
+{
+    kept.m_WantsTransformChanged = surplus.m_WantsTransformChanged;
+
+    if (Transform* parent = surplus.m_Father)
+    {
+        surplus.m_Father = nullptr;
+        std::vector<Transform*>& siblings = parent->m_Children;
+        const auto place = std::find(siblings.begin(), siblings.end(), &surplus);
+        if (kept.m_Father != nullptr)
+        {
+            if (place != siblings.end())
+                siblings.erase(place);
+        }
+        else if (place != siblings.end())
+        {
+            *place = &kept;
+            kept.m_Father = parent;
+        }
+    }
+
+    for (Transform* child : surplus.m_Children)
+    {
+        if (child == nullptr || kept.FindChild(child) != kept.GetChildCount())
+            continue;
+        kept.m_Children.push_back(child);
+        child->m_Father = &kept;
+    }
+    surplus.m_Children.clear();
+
+    if (copyValues)
+    {
+        kept.m_LocalPosition = surplus.m_LocalPosition;
+        kept.m_LocalRotation = surplus.m_LocalRotation;
+        kept.m_LocalScale = surplus.m_LocalScale;
+        kept.m_PendingChangeMask |= kChangeTRS;
+        ClassifyLocalScale(kept);
+        if (RectTransform* rect = AsRectTransform(&kept))
+            rect->SetAnchoredPosition(Vector2f(kept.m_LocalPosition.x, kept.m_LocalPosition.y));
+    }
+}
+
+// Notification.
+
+void Transform::NotifyTransformChanged(uint8_t mask)
+{
+    const uint8_t changes = m_PendingChangeMask | mask;
+    m_PendingChangeMask = 0;
+    m_WorldMatrixValid = false;
+
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && (m_WantsTransformChanged || (changes & kChangeParent)))
+    {
+        if (m_WantsTransformChanged)
+        {
+            MessagePayload data;
+            data.type = kMessageParameterInt;
+            data.intValue = changes;
+            gameObject->SendMessageToComponents(EngineMessages::OnTransformChanged, data);
+        }
+        if (changes & (kChangeParent | kChangeSiblingOrder))
+        {
+            gameObject->TransformParentChanged();
+            MessagePayload none;
+            gameObject->SendMessageToComponents(EngineMessages::OnTransformParentChanged, none);
+        }
+    }
+
+    // Every descendant moves with its parent.
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (m_Children[i] != nullptr)
+            m_Children[i]->NotifyTransformChanged(static_cast<uint8_t>(changes | kChangePosition));
+}
+
+void Transform::SendMessageToHierarchy(const MessageDefinition& message, MessagePayload& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessageToComponents(message, data);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        if (m_Children[i] != nullptr)
+            m_Children[i]->SendMessageToHierarchy(message, data);
+}
+
+void Transform::InvalidateWorldMatrixCache()
+{
+    m_WorldMatrixValid = false;
+    for (Transform* child : m_Children)
+        if (child != nullptr)
+            child->InvalidateWorldMatrixCache();
+}

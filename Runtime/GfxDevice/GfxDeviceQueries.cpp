@@ -1,0 +1,21 @@
+#include "Runtime/GfxDevice/GfxDeviceQueries.h"
+
+namespace
+{
+GfxDeviceQueries g_Queries;
+}
+
+void SetGfxDeviceQueries(const GfxDeviceQueries* queries)
+{
+    g_Queries = queries != nullptr ? *queries : GfxDeviceQueries();
+}
+
+bool QueryHasGfxDevice()
+{
+    return g_Queries.hasDevice != nullptr && g_Queries.hasDevice();
+}
+
+bool QueryGfxSupportsLinearColorSpace()
+{
+    return g_Queries.supportsLinearColorSpace != nullptr && g_Queries.supportsLinearColorSpace();
+}

@@ -1,0 +1,173 @@
+#include "Runtime/Player/ResourceManager.h"
+
+#include <algorithm>
+#include <set>
+#include <type_traits>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/StoredArrays.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+QUARN_IMPLEMENT_OBJECT_CLASS(ResourceManager, kConcreteClass);
+
+namespace
+{
+// One container entry as stored: a "pair" of the path (padded to 4 bytes) and the reference.
+struct StoredEntry
+{
+    std::string first;
+    PPtr<Object> second;
+
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Align();
+        transfer.Transfer(second, "second");
+    }
+};
+
+// The class of an object for the script-first pass: the live object's, else the one its file records.
+int32_t ClassOfInstanceID(int32_t instanceID)
+{
+    if (Object* live = InstanceIDMapFind(instanceID))
+        return live->GetClassID();
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->GetSerializedClassID(instanceID) : -1;
+}
+}
+
+ResourceManager* GetResourceManager()
+{
+    return static_cast<ResourceManager*>(GetGlobalManager(kResourceManagerSlot));
+}
+
+ResourceManager::ResourceManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+
+ResourceManager::~ResourceManager() = default;
+
+template<class TransferFunction>
+void ResourceManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    std::vector<StoredEntry> entries;
+    entries.reserve(m_Container.size());
+    for (const auto& [path, reference] : m_Container)
+        entries.push_back(StoredEntry{path, reference});
+    TransferArrayAsMap(transfer, entries, "m_Container");
+    if (transfer.IsReading() || transfer.IsRemapping())
+    {
+        // Inserting in stored order keeps the stored order among equal paths.
+        m_Container.clear();
+        for (StoredEntry& entry : entries)
+            m_Container.emplace(std::move(entry.first), entry.second);
+    }
+    transfer.Transfer(m_DependentAssets, "m_DependentAssets");
+    if (transfer.IsReading())
+        SortDependentAssets();
+}
+IMPLEMENT_TRANSFER_PASSES(ResourceManager)
+
+ResourceManager::Range ResourceManager::FindPath(const std::string& path) const
+{
+    return m_Container.equal_range(LowercaseCopy(path));
+}
+
+void ResourceManager::SortDependentAssets()
+{
+    std::sort(m_DependentAssets.begin(), m_DependentAssets.end(),
+              [](const ResourceManager_Dependency& a, const ResourceManager_Dependency& b) {
+                  return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID();
+              });
+}
+
+const ResourceManager_Dependency* ResourceManager::FindDependencies(int32_t instanceID) const
+{
+    auto it = std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceID,
+                               [](const ResourceManager_Dependency& record, int32_t id) {
+                                   return record.m_Object.GetInstanceID() < id;
+                               });
+    if (it == m_DependentAssets.end() || it->m_Object.GetInstanceID() != instanceID)
+        return nullptr;
+    return &*it;
+}
+
+// Depth first over the dependency records from the object: visit(dependency) for each dependency in
+// stored order, then its own dependencies. Only objects with a record are entered, each once. The walk
+// keeps its own stack, so a long chain in the data cannot exhaust the thread's stack.
+template<class Visit>
+void ResourceManager::WalkDependencies(int32_t instanceID, Visit visit) const
+{
+    struct Frame
+    {
+        const ResourceManager_Dependency* record;
+        size_t next;
+    };
+    std::set<int32_t> entered;
+    std::vector<Frame> stack;
+    auto enter = [&](int32_t id) {
+        if (entered.count(id) != 0)
+            return;
+        const ResourceManager_Dependency* record = FindDependencies(id);
+        if (record == nullptr)
+            return;
+        entered.insert(id);
+        stack.push_back(Frame{record, 0});
+    };
+    enter(instanceID);
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        if (top.next >= top.record->m_Dependencies.size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const int32_t dependency = top.record->m_Dependencies[top.next++].GetInstanceID();
+        visit(dependency);
+        enter(dependency);
+    }
+}
+
+void ResourceManager::PreloadDependencies(int32_t instanceID) const
+{
+    // Script classes first: objects loaded afterwards may need them.
+    WalkDependencies(instanceID, [](int32_t dependency) {
+        if (ClassOfInstanceID(dependency) == ClassIDs::ScriptAsset)
+            ResolvePPtr(dependency);
+    });
+    WalkDependencies(instanceID, [](int32_t dependency) { ResolvePPtr(dependency); });
+}
+
+void ResourceManager::CollectDependencies(int32_t instanceID, std::vector<int32_t>& list) const
+{
+    struct Frame
+    {
+        const ResourceManager_Dependency* record;
+        size_t next;
+    };
+    std::vector<Frame> stack;
+    auto visit = [&](int32_t id) {
+        if (std::find(list.begin(), list.end(), id) != list.end())
+            return;
+        list.push_back(id);
+        if (const ResourceManager_Dependency* record = FindDependencies(id))
+            stack.push_back(Frame{record, 0});
+    };
+    visit(instanceID);
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        if (top.next >= top.record->m_Dependencies.size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const int32_t dependency = top.record->m_Dependencies[top.next++].GetInstanceID();
+        visit(dependency);
+    }
+}

@@ -1,0 +1,15 @@
+#include "Runtime/Shaders/ShaderPropertyFromScriptString.h"
+
+namespace
+{
+ShaderPropertyNameRegistrar g_Registrar = nullptr;
+}
+
+void SetShaderPropertyNameRegistrar(ShaderPropertyNameRegistrar registrar) { g_Registrar = registrar; }
+
+int32_t ShaderPropertyFromScriptString(const std::string* text)
+{
+    if (text == nullptr || g_Registrar == nullptr)
+        return -1;
+    return g_Registrar(text->c_str());
+}

@@ -1,0 +1,247 @@
+#include "Runtime/Time/TimeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineClock.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Time/ElapsedTime.h"
+
+QUARN_IMPLEMENT_OBJECT_CLASS(TimeManager, kConcreteClass);
+
+namespace
+{
+// A frame after a level load or a pause advances by this much real time (before scaling).
+constexpr float kFixedFrameStep = 0.02f;
+// Real time below this between two frames counts as this much.
+constexpr float kMinimumFrameStep = 0.00001f;
+}
+
+float InverseDeltaTime(float delta)
+{
+    return delta > 0.00001f ? 1.0f / delta : 1.0f;
+}
+
+TimeManager* GetTimeManager()
+{
+    return static_cast<TimeManager*>(GetGlobalManager(kTimeManagerSlot));
+}
+
+namespace
+{
+// The engine core's view of the game clocks: whichever time manager is live.
+class TimeManagerClock : public EngineClock
+{
+public:
+    explicit TimeManagerClock(const TimeManager& manager) : m_Manager(manager) {}
+    double GetFixedTime() const override { return m_Manager.GetFixedStepTime(); }
+    double GetFrameTime() const override { return m_Manager.GetFrameTime(); }
+    double GetCurrentTime() const override { return m_Manager.GetCurTime(); }
+    int32_t GetFrameCount() const override { return m_Manager.GetFrameCount(); }
+
+private:
+    const TimeManager& m_Manager;
+};
+}
+
+TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode), m_Clock(&ElapsedTimeSeconds)
+{
+    m_FixedTime.deltaTime = kDefaultFixedTimestep;
+    m_FixedTime.smoothDeltaTime = kDefaultFixedTimestep;
+    m_FixedTime.invDeltaTime = 1.0f / kDefaultFixedTimestep;
+    ResetTime(true);
+    m_EngineClock = new TimeManagerClock(*this);
+    SetEngineClock(m_EngineClock);
+}
+
+TimeManager::~TimeManager()
+{
+    if (&GetEngineClock() == m_EngineClock)
+        SetEngineClock(nullptr);
+    delete m_EngineClock;
+}
+
+template<class TransferFunction>
+void TimeManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_FixedTime.deltaTime, "Fixed Timestep");
+    transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep");
+    transfer.Transfer(m_TimeScale, "m_TimeScale");
+}
+IMPLEMENT_TRANSFER_PASSES(TimeManager)
+
+void TimeManager::PostLoad(int32_t loadMode)
+{
+    Super::PostLoad(loadMode);
+    FinishLoading();
+}
+
+void TimeManager::FinishLoading()
+{
+    m_FixedTime.invDeltaTime = 1.0f / m_FixedTime.deltaTime;
+    m_FixedTime.smoothDeltaTime = m_FixedTime.deltaTime;
+}
+
+void TimeManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // A stored step that is not a number would poison every clock: it becomes the default.
+    if (std::isnan(m_FixedTime.deltaTime))
+        m_FixedTime.deltaTime = kDefaultFixedTimestep;
+    m_FixedTime.deltaTime = std::clamp(m_FixedTime.deltaTime, kMinimumFixedTimestep, kMaximumFixedTimestep);
+    if (std::isnan(m_MaximumTimestep))
+        m_MaximumTimestep = kDefaultMaximumTimestep;
+    m_MaximumTimestep = std::max(m_MaximumTimestep, m_FixedTime.deltaTime);
+    if (!(m_TimeScale >= 0.0f && m_TimeScale <= kMaximumTimeScale))
+        m_TimeScale = 1.0f;
+}
+
+void TimeManager::SetClock(Clock clock)
+{
+    m_Clock = clock != nullptr ? clock : &ElapsedTimeSeconds;
+}
+
+void TimeManager::ResetTime(bool playing)
+{
+    m_DynamicTime.currentTime = 0.0;
+    m_DynamicTime.previousTime = 0.0;
+    m_DynamicTime.deltaTime = playing ? kFixedFrameStep : 0.0f;
+    m_DynamicTime.invDeltaTime = playing ? 1.0f / kFixedFrameStep : 0.0f;
+    m_DynamicTime.smoothDeltaTime = 0.0f;
+    m_DynamicTime.smoothingWeight = 0.0f;
+
+    m_FixedTime.currentTime = 0.0;
+    m_FixedTime.previousTime = 0.0;
+    m_FixedTime.invDeltaTime = 1.0f / m_FixedTime.deltaTime;
+
+    m_ActiveTime = m_DynamicTime;
+    m_FirstFrameAfterReset = true;
+    m_FixedDeltaNextFrame = true;
+    m_FirstFixedFrameAfterReset = true;
+
+    m_FrameCount = 0;
+    m_RenderFrameCount = 0;
+    m_ZeroTime = m_RealZeroTime = m_Clock();
+    m_RealtimeStartOfFrame = 0.0;
+    m_UnscaledDeltaTime = 0.0;
+    m_LevelLoadOffset = 0.0;
+}
+
+void TimeManager::NotifyLevelLoaded()
+{
+    m_LevelLoadOffset = -m_DynamicTime.currentTime;
+    m_FirstFrameAfterReset = true;
+    m_FixedDeltaNextFrame = true;
+}
+
+void TimeManager::Update(int)
+{
+    ++m_FrameCount;
+    ++m_RenderFrameCount;
+
+    const double now = m_Clock();
+    const double realTime = now - m_RealZeroTime;
+    m_UnscaledDeltaTime = realTime - m_RealtimeStartOfFrame;
+    m_RealtimeStartOfFrame = realTime;
+
+    if (m_FirstFrameAfterReset)
+    {
+        m_FirstFrameAfterReset = false;
+        return;
+    }
+
+    const double previous = m_DynamicTime.currentTime;
+    double time;
+    if (m_FixedDeltaNextFrame)
+    {
+        time = previous + static_cast<double>(kFixedFrameStep * m_TimeScale);
+    }
+    else
+    {
+        const double elapsed = now - m_ZeroTime;
+        const double gap = elapsed - previous;
+        if (gap > m_MaximumTimestep)
+            time = previous + static_cast<double>(m_MaximumTimestep * m_TimeScale);
+        else if (gap < kMinimumFrameStep)
+            time = previous + static_cast<double>(m_TimeScale * kMinimumFrameStep);
+        else if (std::fabs(m_TimeScale - 1.0f) <= 0.000001f)
+            time = elapsed;
+        else
+            time = previous + static_cast<double>(static_cast<float>(gap) * m_TimeScale);
+    }
+
+    m_DynamicTime.previousTime = previous;
+    m_DynamicTime.currentTime = time;
+    m_DynamicTime.deltaTime = static_cast<float>(time - previous);
+    m_DynamicTime.invDeltaTime = InverseDeltaTime(m_DynamicTime.deltaTime);
+
+    m_DynamicTime.smoothingWeight = m_DynamicTime.smoothingWeight * 0.8f + 0.2f;
+    const float share = 0.2f / m_DynamicTime.smoothingWeight;
+    m_DynamicTime.smoothDeltaTime = (1.0f - share) * m_DynamicTime.smoothDeltaTime + share * m_DynamicTime.deltaTime;
+
+    m_ActiveTime = m_DynamicTime;
+    // The next frame measures from here: time lost to a cap or a pause is dropped.
+    m_ZeroTime = now - time;
+
+    if (m_FixedDeltaNextFrame)
+    {
+        m_FixedDeltaNextFrame = false;
+        m_DynamicTime.smoothingWeight = 0.0f;
+    }
+}
+
+bool TimeManager::NextFixedStep()
+{
+    const double next = m_FixedTime.currentTime + m_FixedTime.deltaTime;
+    if (next > m_DynamicTime.currentTime && !m_FirstFixedFrameAfterReset)
+    {
+        m_ActiveTime = m_DynamicTime;
+        m_InFixedTimeStep = false;
+        return false;
+    }
+    m_FixedTime.previousTime = m_FixedTime.currentTime;
+    if (!m_FirstFixedFrameAfterReset)
+        m_FixedTime.currentTime = next;
+    m_ActiveTime = m_FixedTime;
+    m_InFixedTimeStep = true;
+    m_FirstFixedFrameAfterReset = false;
+    return true;
+}
+
+void TimeManager::SetFixedDeltaTime(float seconds)
+{
+    // Not a number would poison every clock: the step stays as it is.
+    if (std::isnan(seconds))
+        return;
+    seconds = std::clamp(seconds, kMinimumFixedTimestep, kMaximumFixedTimestep);
+    m_FixedTime.deltaTime = seconds;
+    m_FixedTime.smoothDeltaTime = seconds;
+    m_FixedTime.invDeltaTime = 1.0f / seconds;
+    m_MaximumTimestep = std::max(m_MaximumTimestep, seconds);
+}
+
+void TimeManager::SetMaximumTimestep(float seconds)
+{
+    if (std::isnan(seconds))
+        return;
+    m_MaximumTimestep = std::max(seconds, m_FixedTime.deltaTime);
+}
+
+void TimeManager::SetTimeScale(float scale)
+{
+    if (!(scale >= 0.0f && scale <= kMaximumTimeScale))
+    {
+        ErrorStringObject("Time.timeScale is out of range. Needs to be between 0 and 100.", GetInstanceID());
+        return;
+    }
+    m_TimeScale = scale;
+}
+
+double TimeManager::GetRealtimeSinceStartup() const
+{
+    return m_Clock() - m_RealZeroTime;
+}

@@ -1,0 +1,94 @@
+#include "SettingsTestSupport.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+void RegisterNativeClass_PlayerSettings();
+void RegisterNativeClass_BuildSettings();
+void RegisterNativeClass_ResourceManager();
+
+namespace settingsstandins
+{
+QUARN_IMPLEMENT_OBJECT_CLASS(TextAsset, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(ScriptAsset, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Texture, kAbstractClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Texture2D, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Material, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Font, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Shader, kConcreteClass);
+}
+
+void EnsureSettingsClassesRegistered()
+{
+    EnsureObjectModelReady({
+        &RegisterNativeClass_GameManager,
+        &RegisterNativeClass_GlobalGameManager,
+        &RegisterNativeClass_NamedObject,
+        &RegisterNativeClass_PlayerSettings,
+        &RegisterNativeClass_BuildSettings,
+        &RegisterNativeClass_ResourceManager,
+        &settingsstandins::RegisterNativeClass_TextAsset,
+        &settingsstandins::RegisterNativeClass_ScriptAsset,
+        &settingsstandins::RegisterNativeClass_Texture,
+        &settingsstandins::RegisterNativeClass_Texture2D,
+        &settingsstandins::RegisterNativeClass_Material,
+        &settingsstandins::RegisterNativeClass_Font,
+        &settingsstandins::RegisterNativeClass_Shader,
+    });
+}
+
+FileBackedPersistence::FileBackedPersistence()
+{
+    CreatePersistentManager();
+    SetPersistenceHooks(this);
+}
+
+FileBackedPersistence::~FileBackedPersistence()
+{
+    SetPersistenceHooks(nullptr);
+    CleanupPersistentManager();
+}
+
+void FileBackedPersistence::WriteFile(const std::string& logicalPath, const std::vector<StoredObject>& objects)
+{
+    SerializedFileWriter writer;
+    writer.SetTypeTreesEnabled(false);
+    for (const StoredObject& object : objects)
+        writer.AddObjectData(object.pathID, object.classID, std::vector<uint8_t>(4, 0), nullptr);
+    const std::string file = m_Folder.Path("file" + std::to_string(m_FileCount++));
+    writer.WriteFile(file);
+    GetPersistentManager().SetPathRemap(logicalPath, file);
+}
+
+int32_t FileBackedPersistence::InstanceIDOf(const std::string& logicalPath, int64_t pathID)
+{
+    return GetPersistentManager().PathAndPathIDToInstanceID(logicalPath, pathID);
+}
+
+Object* FileBackedPersistence::LoadObject(int32_t instanceID)
+{
+    const int32_t classID = GetPersistentManager().GetSerializedClassID(instanceID);
+    if (classID < 0)
+        return nullptr;
+    Object* object = ProduceObject(classID, instanceID, kMemBaseObject, kCreateObjectDefault);
+    if (object != nullptr)
+        loads.push_back(instanceID);
+    return object;
+}
+
+bool FileBackedPersistence::IsObjectOnDisk(int32_t instanceID)
+{
+    return GetPersistentManager().GetSerializedClassID(instanceID) >= 0;
+}
+
+void FileBackedPersistence::GetObjectPathIDsAndClassIDs(const std::string& path, std::vector<int64_t>& pathIDs,
+                                                         std::vector<int32_t>& classIDs)
+{
+    GetPersistentManager().GetObjectPathIDsAndClassIDs(path, pathIDs, classIDs);
+}
+
+int32_t FileBackedPersistence::PathAndPathIDToInstanceID(const std::string& path, int64_t pathID)
+{
+    return GetPersistentManager().PathAndPathIDToInstanceID(path, pathID);
+}

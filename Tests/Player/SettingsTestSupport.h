@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Serialize/SerializedIdentifiers.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+// Stand-ins for asset classes whose own code lives in other areas, under their real ClassIDs and bases.
+namespace settingsstandins
+{
+#define QUARN_SETTINGS_STANDIN(Name, Base)                                                                \
+    class Name : public Base                                                                              \
+    {                                                                                                     \
+        QUARN_DECLARE_OBJECT_CLASS(Name, Base)                                                            \
+        explicit Name(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Base(label, mode) {} \
+    };
+QUARN_SETTINGS_STANDIN(TextAsset, NamedObject)
+QUARN_SETTINGS_STANDIN(ScriptAsset, TextAsset)
+QUARN_SETTINGS_STANDIN(Texture, NamedObject)
+QUARN_SETTINGS_STANDIN(Texture2D, Texture)
+QUARN_SETTINGS_STANDIN(Material, NamedObject)
+QUARN_SETTINGS_STANDIN(Font, NamedObject)
+QUARN_SETTINGS_STANDIN(Shader, NamedObject)
+#undef QUARN_SETTINGS_STANDIN
+}
+
+// Registers the managers of this area and the stand-ins once, runs the class initialisers and fills
+// the manager table's expected ClassIDs.
+void EnsureSettingsClassesRegistered();
+
+// The object model's loading over a real persistent manager: files are written with the serialized-file
+// writer, classes come from their object tables, and loading an object produces an empty one of its
+// stored class under its instance ID, noting the order of loads. Creates the persistent manager and
+// installs itself for its lifetime.
+class FileBackedPersistence : public PersistenceHooks
+{
+public:
+    struct StoredObject
+    {
+        int64_t pathID;
+        int32_t classID;
+    };
+
+    FileBackedPersistence();
+    ~FileBackedPersistence() override;
+
+    // Writes a file of empty objects under a temporary folder and makes the logical path name it.
+    void WriteFile(const std::string& logicalPath, const std::vector<StoredObject>& objects);
+    int32_t InstanceIDOf(const std::string& logicalPath, int64_t pathID);
+
+    Object* LoadObject(int32_t instanceID) override;
+    Object* ReadObjectForLoadingThread(int32_t instanceID) override { return LoadObject(instanceID); }
+    bool IsObjectOnDisk(int32_t instanceID) override;
+    void MakeObjectUnpersistent(int32_t, int32_t) override {}
+    void RaiseInstanceIDFloors() override {}
+    void InstanceIDToLocalIdentifier(int32_t, int32_t& fileID, int64_t& pathID) override { fileID = 0; pathID = 0; }
+    int32_t LocalIdentifierToInstanceID(int32_t, int64_t) override { return 0; }
+    void Lock() override {}
+    void Unlock() override {}
+    void GetObjectPathIDsAndClassIDs(const std::string& path, std::vector<int64_t>& pathIDs,
+                                     std::vector<int32_t>& classIDs) override;
+    int32_t PathAndPathIDToInstanceID(const std::string& path, int64_t pathID) override;
+
+    // Instance IDs in the order they were loaded.
+    std::vector<int32_t> loads;
+
+private:
+    TemporaryFolder m_Folder{"settings"};
+    int m_FileCount = 0;
+};

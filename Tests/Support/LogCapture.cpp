@@ -1,0 +1,48 @@
+#include "Tests/Support/LogCapture.h"
+
+#include <cstdarg>
+
+#include "Runtime/Core/Log.h"
+
+namespace
+{
+LogCapture* g_Capture = nullptr;
+
+void CaptureListener(const std::string& message, const std::string& stack, int type)
+{
+    if (g_Capture == nullptr)
+        return;
+    g_Capture->entries.push_back({message, stack, type});
+    g_Capture->messages.push_back(message);
+    g_Capture->types.push_back(type);
+}
+
+int CapturePrint(int, const char* format, va_list args)
+{
+    if (g_Capture != nullptr)
+        g_Capture->printed += FormatToStringV(format, args);
+    return 0;
+}
+}
+
+LogCapture::LogCapture()
+{
+    g_Capture = this;
+    SetLogListener(&CaptureListener);
+    SetPrintHook(&CapturePrint);
+}
+
+LogCapture::~LogCapture()
+{
+    SetLogListener(nullptr);
+    SetPrintHook(nullptr);
+    g_Capture = nullptr;
+}
+
+size_t LogCapture::Count(const std::string& message) const
+{
+    size_t count = 0;
+    for (const std::string& m : messages)
+        count += m == message ? 1 : 0;
+    return count;
+}

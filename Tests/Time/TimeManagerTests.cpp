@@ -1,0 +1,282 @@
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClock.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Time/ElapsedTime.h"
+#include "Runtime/Time/TimeManager.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelFixture.h"
+
+void RegisterNativeClass_TimeManager();
+
+namespace
+{
+double g_Clock = 100.0;
+
+// A fresh time manager in its global slot for each test, on a clock the test moves by hand.
+class TimeManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureObjectModelReady({&RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager,
+                                &RegisterNativeClass_TimeManager});
+        m_Time = static_cast<TimeManager*>(ProduceObject(ClassIDs::TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(m_Time, nullptr);
+        SetGlobalManager(kTimeManagerSlot, m_Time);
+        m_Time->SetClock(&TimeManagerTest::Now);
+        m_Time->ResetTime(true);
+    }
+    void TearDown() override
+    {
+        if (m_Time != nullptr)
+            DestroyObjectNow(m_Time);
+    }
+    // Moves the test clock on.
+    static void Advance(double seconds) { g_Clock += seconds; }
+    static double Now() { return g_Clock; }
+
+    // One frame as the player loop runs it; returns the fixed steps and the time each one saw.
+    std::vector<double> RunFrame(double realSeconds)
+    {
+        Advance(realSeconds);
+        m_Time->Update();
+        std::vector<double> steps;
+        while (m_Time->NextFixedStep())
+        {
+            steps.push_back(m_Time->GetCurTime());
+            EXPECT_TRUE(m_Time->IsUsingFixedTimeStep());
+            EXPECT_EQ(m_Time->GetDeltaTime(), m_Time->GetFixedDeltaTime());
+            if (steps.size() > 10000)
+                break;
+        }
+        EXPECT_FALSE(m_Time->IsUsingFixedTimeStep());
+        return steps;
+    }
+
+    TimeManager* m_Time = nullptr;
+};
+
+TEST_F(TimeManagerTest, FirstFrameAfterResetStandsAtZeroAndRunsOneFixedStep)
+{
+    for (float scale : {1.0f, 0.5f, 2.0f})
+    {
+        SCOPED_TRACE(scale);
+        m_Time->SetTimeScale(scale);
+        m_Time->ResetTime(true);
+        std::vector<double> first = RunFrame(0.5);
+        EXPECT_EQ(m_Time->GetCurTime(), 0.0);
+        EXPECT_EQ(m_Time->GetDeltaTime(), 0.02f);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0], 0.0);
+        EXPECT_EQ(m_Time->GetFrameCount(), 1);
+
+        // The frame after a reset advances by a fixed 0.02 scaled, however long it really took.
+        RunFrame(0.7);
+        EXPECT_EQ(m_Time->GetFrameTime(), static_cast<double>(0.02f * scale));
+        EXPECT_EQ(m_Time->GetDeltaTime(), 0.02f * scale);
+        EXPECT_EQ(m_Time->GetFrameCount(), 2);
+    }
+}
+
+TEST_F(TimeManagerTest, LongStallIsCappedAndRunsTheWholeFixedStepsThatFit)
+{
+    RunFrame(0.0);
+    RunFrame(0.02);
+    const double before = m_Time->GetFrameTime();
+    const double fixedBefore = m_Time->GetFixedStepTime();
+
+    std::vector<double> steps = RunFrame(1.0);
+
+    EXPECT_EQ(m_Time->GetFrameTime() - before, static_cast<double>(0.33333334f));
+    EXPECT_EQ(m_Time->GetDeltaTime(), 0.33333334f);
+    // The unscaled values still show the real stall.
+    EXPECT_NEAR(m_Time->GetUnscaledDeltaTime(), 1.0, 1e-9);
+
+    size_t expected = 0;
+    for (double t = fixedBefore + 0.02f; t <= m_Time->GetFrameTime(); t += 0.02f)
+        ++expected;
+    EXPECT_EQ(steps.size(), expected);
+    EXPECT_TRUE(steps.size() == 16 || steps.size() == 17) << steps.size();
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i] - steps[i - 1], static_cast<double>(0.02f));
+    EXPECT_LE(m_Time->GetFixedStepTime(), m_Time->GetFrameTime());
+    EXPECT_GT(m_Time->GetFixedStepTime() + 0.02f, m_Time->GetFrameTime());
+
+    // The next frame measures from the end of the stall: the lost time does not come back.
+    RunFrame(0.05);
+    EXPECT_NEAR(m_Time->GetDeltaTime(), 0.05f, 1e-6f);
+}
+
+TEST_F(TimeManagerTest, FramesAtScaleOneFollowRealTime)
+{
+    RunFrame(0.0);
+    RunFrame(0.016);
+    const double base = m_Time->GetFrameTime();
+    RunFrame(0.016);
+    RunFrame(0.03);
+    EXPECT_NEAR(m_Time->GetFrameTime() - base, 0.046, 1e-9);
+    EXPECT_NEAR(m_Time->GetDeltaTime(), 0.03f, 1e-6f);
+    EXPECT_NEAR(m_Time->GetInvDeltaTime(), 1.0f / 0.03f, 1e-2f);
+    // Smoothing takes the first delta unchanged, then weighs new ones in.
+    EXPECT_GT(m_Time->GetSmoothDeltaTime(), 0.016f);
+    EXPECT_LT(m_Time->GetSmoothDeltaTime(), 0.03f);
+}
+
+TEST_F(TimeManagerTest, TimeScaleZeroStopsTheFrameClock)
+{
+    m_Time->SetTimeScale(0.0f);
+    m_Time->ResetTime(true);
+    EXPECT_EQ(RunFrame(0.0).size(), 1u);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(RunFrame(0.02).empty());
+        EXPECT_EQ(m_Time->GetFrameTime(), 0.0);
+        EXPECT_EQ(m_Time->GetDeltaTime(), 0.0f);
+        EXPECT_EQ(m_Time->GetInvDeltaTime(), 1.0f);
+    }
+}
+
+TEST_F(TimeManagerTest, TimeScaleOutsideZeroToHundredIsRefused)
+{
+    const char* const message = "Time.timeScale is out of range. Needs to be between 0 and 100.";
+    struct Case
+    {
+        float scale;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {100.0f, true},  {100.5f, false}, {0.0f, true}, {-0.001f, false},
+        {std::numeric_limits<float>::quiet_NaN(), false}, {std::numeric_limits<float>::infinity(), false}, {2.5f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        m_Time->SetTimeScale(0.75f);
+        LogCapture log;
+        m_Time->SetTimeScale(c.scale);
+        EXPECT_EQ(m_Time->GetTimeScale(), c.accepted ? c.scale : 0.75f);
+        EXPECT_EQ(log.Count(message), c.accepted ? 0u : 1u);
+    }
+}
+
+TEST_F(TimeManagerTest, FixedDeltaTimeIsClampedAndRaisesTheMaximumStep)
+{
+    struct Case
+    {
+        float requested;
+        float stored;
+        float maximum;
+    };
+    const Case cases[] = {
+        {20.0f, 10.0f, 10.0f},
+        {0.0f, 0.0001f, 0.33333334f},
+        {-3.0f, 0.0001f, 0.33333334f},
+        {0.05f, 0.05f, 0.33333334f},
+        {0.5f, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.requested);
+        m_Time->SetFixedDeltaTime(0.02f);
+        m_Time->SetMaximumTimestep(TimeManager::kDefaultMaximumTimestep);
+        m_Time->SetFixedDeltaTime(c.requested);
+        EXPECT_EQ(m_Time->GetFixedDeltaTime(), c.stored);
+        EXPECT_EQ(m_Time->GetMaximumTimestep(), c.maximum);
+    }
+    m_Time->SetFixedDeltaTime(0.02f);
+    m_Time->SetFixedDeltaTime(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(m_Time->GetFixedDeltaTime(), 0.02f);
+}
+
+TEST_F(TimeManagerTest, TimeSinceLevelLoadStartsOverWhileTimeGoesOn)
+{
+    RunFrame(0.0);
+    for (int i = 0; i < 5; ++i)
+        RunFrame(0.02);
+    const double beforeLoad = m_Time->GetCurTime();
+    ASSERT_GT(beforeLoad, 0.0);
+
+    m_Time->NotifyLevelLoaded();
+    RunFrame(0.4);
+    EXPECT_EQ(m_Time->GetTimeSinceLevelLoad(), 0.0);
+    EXPECT_EQ(m_Time->GetCurTime(), beforeLoad);
+    RunFrame(0.4);
+    EXPECT_EQ(m_Time->GetCurTime(), beforeLoad + static_cast<double>(0.02f));
+    EXPECT_NEAR(m_Time->GetTimeSinceLevelLoad(), 0.02, 1e-9);
+}
+
+TEST_F(TimeManagerTest, PauseMakesTheNextFrameAFixedStep)
+{
+    RunFrame(0.0);
+    RunFrame(0.02);
+    const double before = m_Time->GetFrameTime();
+    m_Time->SetFirstFrameAfterPause();
+    RunFrame(30.0);
+    EXPECT_EQ(m_Time->GetFrameTime() - before, static_cast<double>(0.02f));
+    EXPECT_NEAR(m_Time->GetUnscaledDeltaTime(), 30.0, 1e-9);
+    EXPECT_NEAR(m_Time->GetUnscaledTime(), 30.02, 1e-9);
+    EXPECT_NEAR(m_Time->GetRealtimeSinceStartup(), 30.02, 1e-9);
+}
+
+TEST_F(TimeManagerTest, StoredRecordRoundTripsAndIsMadeConsistent)
+{
+    m_Time->SetFixedDeltaTime(0.04f);
+    m_Time->SetMaximumTimestep(0.25f);
+    m_Time->SetTimeScale(3.0f);
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(WriteObjectToVector(*m_Time, data));
+    EXPECT_EQ(data.size(), 12u);
+
+    TimeManager* copy = static_cast<TimeManager*>(ProduceObject(ClassIDs::TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(ReadObjectFromVector(*copy, data));
+    copy->PostLoad(kPostLoadDefault);
+    copy->CheckConsistency();
+    EXPECT_EQ(copy->GetFixedDeltaTime(), 0.04f);
+    EXPECT_EQ(copy->GetMaximumTimestep(), 0.25f);
+    EXPECT_EQ(copy->GetTimeScale(), 3.0f);
+
+    // A stored step outside its range, or a maximum below it, is put right after loading.
+    const float bad[3] = {50.0f, 0.001f, std::numeric_limits<float>::quiet_NaN()};
+    std::vector<uint8_t> badData(reinterpret_cast<const uint8_t*>(bad), reinterpret_cast<const uint8_t*>(bad) + sizeof(bad));
+    ASSERT_TRUE(ReadObjectFromVector(*copy, badData));
+    copy->PostLoad(kPostLoadDefault);
+    copy->CheckConsistency();
+    EXPECT_EQ(copy->GetFixedDeltaTime(), 10.0f);
+    EXPECT_EQ(copy->GetMaximumTimestep(), 10.0f);
+    EXPECT_EQ(copy->GetTimeScale(), 1.0f);
+
+    TypeTree tree;
+    GenerateTypeTree(*copy, tree);
+    std::vector<std::string> names;
+    for (TypeTreeIterator it = tree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+        names.push_back(it.NameString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"}));
+    DestroyObjectNow(copy);
+}
+
+TEST(ElapsedTime, CountsFromItsFirstCallAndNeverGoesBack)
+{
+    const double first = ElapsedTimeSeconds();
+    const double second = ElapsedTimeSeconds();
+    EXPECT_GE(first, 0.0);
+    EXPECT_GE(second, first);
+    EXPECT_LT(second, 3600.0);
+}
+}
+
+TEST_F(TimeManagerTest, EngineCoreReadsTheLiveTimeManagersClocks)
+{
+    RunFrame(0.5);
+    const EngineClock& clock = GetEngineClock();
+    EXPECT_EQ(clock.GetFrameCount(), m_Time->GetFrameCount());
+    EXPECT_EQ(clock.GetFrameTime(), m_Time->GetFrameTime());
+    EXPECT_EQ(clock.GetFixedTime(), m_Time->GetFixedStepTime());
+    EXPECT_EQ(clock.GetCurrentTime(), m_Time->GetCurTime());
+}
