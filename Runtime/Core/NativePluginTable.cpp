@@ -25,9 +25,9 @@ void DispatchPluginRenderEvent(int32_t eventID)
     {
         if (record.renderEvent == nullptr)
             continue;
-        device->PrepareForPluginEvent();
+        device->BeforePluginRenderEvent();
         record.renderEvent(eventID);
-        device->RestoreAfterPluginEvent();
+        device->AfterPluginRenderEvent();
     }
 }
 

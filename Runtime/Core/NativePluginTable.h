@@ -17,8 +17,8 @@ class PluginEventDevice
 {
 public:
     virtual ~PluginEventDevice() = default;
-    virtual void PrepareForPluginEvent() = 0;
-    virtual void RestoreAfterPluginEvent() = 0;
+    virtual void BeforePluginRenderEvent() = 0;
+    virtual void AfterPluginRenderEvent() = 0;
 };
 
 // The graphics layer installs the accessor of its executing device; null means no device exists.

@@ -134,8 +134,8 @@ public:
     virtual ~GfxDevice();
 
     virtual void ResetCachedState();
-    virtual void BeforePluginRenderEvent();
-    virtual void AfterPluginRenderEvent();
+    void BeforePluginRenderEvent() override;
+    void AfterPluginRenderEvent() override;
     virtual int GetApiLevel() const { return 0; }
     virtual void SetReservedHint(int value) { m_ReservedHint = value; }
     virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) = 0;
@@ -449,10 +449,6 @@ public:
     void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
     // Null after ReleaseHelperBuffers.
     const ImmediateModeState* GetImmediateModeState() const { return m_Immediate; }
-
-    // The plugin table's view of the device.
-    void PrepareForPluginEvent() final { BeforePluginRenderEvent(); }
-    void RestoreAfterPluginEvent() final { AfterPluginRenderEvent(); }
 
 protected:
     // What a stage points at before a back end binds a program.

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Platform/Shell/PlatformInfo.h"
+#include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/NativePluginTable.h"
 #include "Runtime/Files/CommandLine.h"
@@ -34,7 +35,7 @@ PluginEventDevice* ExecutingDeviceForPlugins() { return GetExecutingGfxDevicePtr
 } // namespace
 
 void SetSelectedRenderingApi(int api) { g_SelectedRenderingApi = api; }
-int GetSelectedRenderingApi() { return g_SelectedRenderingApi; }
+int QuarnSelectedRenderingAPI() { return g_SelectedRenderingApi; }
 
 GfxDeviceRenderer RendererForRenderingApi(int api)
 {
@@ -63,9 +64,10 @@ bool ShouldUseThreadedGfxDevice()
 
 bool InitializeGfxDevice()
 {
+    GetEngineHookTable()->beforeGfxDeviceCreated.Invoke();
     g_ForcedThreadingMode = 0;
     const bool threaded = ShouldUseThreadedGfxDevice();
-    const GfxDeviceRenderer renderer = RendererForRenderingApi(GetSelectedRenderingApi());
+    const GfxDeviceRenderer renderer = RendererForRenderingApi(QuarnSelectedRenderingAPI());
     uint32_t flags = threaded ? kGfxCreateThreaded : 0u;
     if (!(IsClientCapable(renderer) && g_ForcedThreadingMode != 0))
         flags |= kGfxCreateApiDevice;

@@ -31,7 +31,8 @@ enum ShellRenderingApi : int32_t
     kShellRenderingApiMetal = 4,
 };
 void SetSelectedRenderingApi(int api);
-int GetSelectedRenderingApi();
+// The shell's answer to which rendering interface it chose.
+int QuarnSelectedRenderingAPI();
 
 // The renderer kind for a shell rendering interface: 2 -> 8, 3 -> 11, 4 -> 16, else 4 (none).
 GfxDeviceRenderer RendererForRenderingApi(int api);

@@ -22,6 +22,9 @@ public:
 
     // Where the built-in objects live, as the persistent manager knows the file.
     static constexpr const char* kBuiltinResourcePath = "Library/quarn default resources";
+    // The path ID of the text material "Font.mat" in the built-in file; whatever writes that file
+    // stores the material under it.
+    static constexpr int64_t kFontMaterialLocalID = 10104;
 
     // Registers every built-in entry under the logical path, marks the table filled and sorts it.
     void RegisterBuiltins();

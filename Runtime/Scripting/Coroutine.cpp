@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
@@ -420,6 +423,94 @@ Coroutine* StartCoroutineIfEnumerator(ScriptBehaviour& behaviour, const scriptin
     return CreateCoroutine(behaviour, ObjectOf(result), method);
 }
 
+namespace
+{
+// The element kind a value of this kind would have as a parameter; 0 for others (enum values too,
+// whose class is a value type of its own).
+int32_t ElementKindOfValue(const scripting::Value& value)
+{
+    if (value.IsEnum())
+        return 0;
+    switch (value.GetKind())
+    {
+        case scripting::ValueKind::Boolean: return scripting::kElementBoolean;
+        case scripting::ValueKind::Char: return scripting::kElementChar;
+        case scripting::ValueKind::Int8: return scripting::kElementInt8;
+        case scripting::ValueKind::UInt8: return scripting::kElementUInt8;
+        case scripting::ValueKind::Int16: return scripting::kElementInt16;
+        case scripting::ValueKind::UInt16: return scripting::kElementUInt16;
+        case scripting::ValueKind::Int32: return scripting::kElementInt32;
+        case scripting::ValueKind::UInt32: return scripting::kElementUInt32;
+        case scripting::ValueKind::Int64: return scripting::kElementInt64;
+        case scripting::ValueKind::UInt64: return scripting::kElementUInt64;
+        case scripting::ValueKind::Float32: return scripting::kElementFloat32;
+        case scripting::ValueKind::Float64: return scripting::kElementFloat64;
+        case scripting::ValueKind::String: return scripting::kElementString;
+        default: return 0;
+    }
+}
+
+// Floating point to int32 as the device converts: toward zero, saturating, NaN to 0.
+int32_t TruncateToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= double(INT32_MIN))
+        return INT32_MIN;
+    if (value >= double(INT32_MAX))
+        return INT32_MAX;
+    return int32_t(value);
+}
+
+// The argument as the parameter takes it, by the parameter's element kind; false when no conversion
+// fits (the script side's InvokeMember converts those).
+bool ConvertArgument(const scripting::Value& argument, const scripting::ScriptClass* parameter, scripting::Value& converted)
+{
+    if (parameter == nullptr)
+        return false;
+    const int32_t kind = parameter->GetElementKind();
+    const int32_t argumentKind = ElementKindOfValue(argument);
+    const bool isFloat32 = argumentKind == scripting::kElementFloat32;
+    const bool isFloat64 = argumentKind == scripting::kElementFloat64;
+    const bool isInt32 = argumentKind == scripting::kElementInt32;
+    if (kind >= scripting::kElementBoolean && kind <= scripting::kElementFloat64)
+    {
+        if (argumentKind == kind)
+            converted = argument;
+        else if (kind == scripting::kElementFloat64 && (isFloat32 || isInt32))
+            converted = scripting::Value(argument.ToDouble());
+        else if (kind == scripting::kElementFloat32 && (isFloat64 || isInt32))
+            converted = scripting::Value(float(argument.ToDouble()));
+        else if (kind == scripting::kElementInt32 && (isFloat32 || isFloat64))
+            converted = scripting::Value(TruncateToInt32(argument.ToDouble()));
+        else
+            return false;
+        return true;
+    }
+    switch (kind)
+    {
+        case scripting::kElementString:
+            if (argumentKind != scripting::kElementString)
+                return false;
+            break;
+        case scripting::kElementObject:
+            break;
+        case scripting::kElementValueType:
+            if (argument.GetClass() != parameter || argumentKind != 0 || argument.GetKind() == scripting::ValueKind::Object)
+                return false;
+            break;
+        case scripting::kElementClass:
+            if (argument.GetKind() != scripting::ValueKind::Object || argument.GetObject() == nullptr ||
+                !argument.GetObject()->GetClass()->IsSubclassOf(parameter))
+                return false;
+            break;
+        default: return false;
+    }
+    converted = argument;
+    return true;
+}
+}
+
 bool InvokeMethodWithArgument(ScriptBehaviour& behaviour, const scripting::ScriptMethod* method, const scripting::Value* argument,
                               scripting::Value& result, std::exception_ptr& exceptionOut)
 {
@@ -444,8 +535,25 @@ bool InvokeMethodWithArgument(ScriptBehaviour& behaviour, const scripting::Scrip
         ReportMessage((head + tail).c_str(), 0, "", __LINE__, kLogModeError, behaviour.GetInstanceID());
         return false;
     }
-    scripting::Value argumentCopy = *argument;
-    result = method->TryInvoke(instance, &argumentCopy, 1, exceptionOut);
+    scripting::Value converted;
+    if (ConvertArgument(*argument, method->GetParameter(0).type, converted))
+    {
+        result = method->TryInvoke(instance, &converted, 1, exceptionOut);
+        return exceptionOut == nullptr;
+    }
+    // No conversion fits: the script side converts the argument and makes the call by name.
+    ScriptingManager* manager = GetScriptingManager();
+    const scripting::ScriptMethod* invokeMember = manager != nullptr ? manager->GetCommonClasses().setupCoroutineInvokeMember : nullptr;
+    if (invokeMember == nullptr)
+    {
+        ReportMessage(FormatToString("Failed to call function %s of class %s\n", method->GetName().c_str(), ClassNameOf(behaviour).c_str())
+                          .append("The argument can not be converted to the parameter's type.")
+                          .c_str(),
+                      0, "", __LINE__, kLogModeError, behaviour.GetInstanceID());
+        return false;
+    }
+    scripting::Value arguments[3] = {scripting::Value(instance), scripting::Value(method->GetName()), *argument};
+    result = invokeMember->TryInvoke(nullptr, arguments, 3, exceptionOut);
     return exceptionOut == nullptr;
 }
 

@@ -2,6 +2,7 @@
 // native vector: writing copies the script elements in and writes the vector as an array member of a
 // native class would be written (an int32 count, the elements); reading reads the vector and copies
 // it out into the script array, which is replaced by a new array when the length differs.
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -165,6 +166,28 @@ struct NativeElements
     }
 };
 
+// Reads values out of resource-image bytes whose range has been checked, as a stream reader would.
+template<bool Swap>
+struct ImageBytesReader
+{
+    const uint8_t* current;
+
+    template<class T>
+    T ReadPrimitive()
+    {
+        T value;
+        std::memcpy(&value, current, sizeof(T));
+        current += sizeof(T);
+        return Swap ? SwapBytes(value) : value;
+    }
+    ImageBytesReader& GetCursor() { return *this; }
+    void Read(void* destination, size_t size)
+    {
+        std::memcpy(destination, current, size);
+        current += size;
+    }
+};
+
 template<class Codec>
 size_t MinimumStoredSize()
 {
@@ -185,6 +208,17 @@ std::string ElementTypeName(const ScriptFieldCommandData& data, bool forLookup)
         return forLookup ? std::string("PPtr<$>") : std::string("PPtr<$") + data.elementClassName + ">";
     else
         return Codec::kType;
+}
+
+// Every style element is told once its record was read or remapped.
+template<class Codec>
+void AfterElementsDeserialized(ArrayFieldValue& value)
+{
+    if constexpr (std::is_same_v<Codec, GUIStyleCodec>)
+    {
+        for (int32_t i = 0; i < CountOf(value); ++i)
+            InvokeGUIStyleAfterDeserialize(ElementObject(value, i));
+    }
 }
 
 template<class Codec, class Elements>
@@ -210,10 +244,18 @@ struct ArrayField
     {
         Reader& reader = TransferOf<Reader>(context);
         StagingVector<Staged> staging;
+        if (reader.GetCursor().InResourceImageMode())
+        {
+            if constexpr (!Codec::kByReference)
+                return ReadFromResourceImage(data, context, reader, staging);
+            // Only values of fixed size can stand in an image; anything else is stored inline.
+            reader.GetCursor().LeaveResourceImageMode();
+        }
         int32_t count = reader.template ReadPrimitive<int32_t>();
-        // A count the data left could not hold is refused (and reported) before anything is sized.
+        // A count the data left could not hold is refused (and reported) before anything is sized;
+        // the field keeps what it held.
         if (!reader.GetCursor().CheckCount(count, MinimumStoredSize<Codec>()))
-            count = 0;
+            return RefuseArray(*context.arrayValue);
         staging.SetCount(count);
         if constexpr (Codec::kBlock && std::is_same_v<Reader, SerializedReader>)
             reader.GetCursor().Read(staging.data(), staging.size() * sizeof(Staged));
@@ -228,6 +270,7 @@ struct ArrayField
         if (Codec::kAlignAfter)
             reader.Align();
         Elements::FromStaging(data, *context.arrayValue, staging, context.transferFlags);
+        AfterElementsDeserialized<Codec>(*context.arrayValue);
     }
     static void ReadByName(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
@@ -240,7 +283,11 @@ struct ArrayField
         if (reader.BeginArrayField("Array", "Array", count))
         {
             if (!reader.CheckElementCount(count))
-                count = 0;
+            {
+                reader.EndArrayField();
+                reader.EndField();
+                return RefuseArray(*context.arrayValue);
+            }
             staging.SetCount(count);
             const std::string typeName = ElementTypeName<Codec>(data, true);
             for (Staged& element : staging)
@@ -254,7 +301,30 @@ struct ArrayField
         reader.EndField();
         // Stored in another form (no "Array" node): the field becomes an empty array.
         if (reader.GetFieldFound())
+        {
             Elements::FromStaging(data, *context.arrayValue, staging, context.transferFlags);
+            AfterElementsDeserialized<Codec>(*context.arrayValue);
+        }
+    }
+    // (count, offset) in the stream; the elements, count x their stored size, at offset in the image,
+    // decoded as the stream would be. A range outside the image is reported and leaves the field.
+    template<class Reader>
+    static void ReadFromResourceImage(const ScriptFieldCommandData& data, ScriptFieldRunContext& context, Reader& reader,
+                                      StagingVector<Staged>& staging)
+    {
+        const int32_t count = reader.template ReadPrimitive<int32_t>();
+        const uint32_t offset = reader.template ReadPrimitive<uint32_t>();
+        const size_t elementSize = MinimumStoredSize<Codec>();
+        const uint64_t size = count >= 0 ? uint64_t(count) * elementSize : UINT64_MAX;
+        const uint8_t* bytes = reader.GetCursor().GetResourceImageData(offset, size);
+        reader.GetCursor().LeaveResourceImageMode();
+        if (bytes == nullptr)
+            return RefuseArray(*context.arrayValue);
+        staging.SetCount(count);
+        ImageBytesReader<std::is_same_v<Reader, SerializedSwapReader>> image{bytes};
+        for (Staged& element : staging)
+            Codec::Read(image, CodecArgument<Codec>(element));
+        Elements::FromStaging(data, *context.arrayValue, staging, context.transferFlags);
     }
     static void TypeTree(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
@@ -270,9 +340,24 @@ struct ArrayField
         if (Codec::kAlignAfter)
             builder.Align();
     }
-    // Only references are remapped; every element is looked up again afterwards.
+    // Only references and styles are remapped; every reference element is looked up again afterwards,
+    // every style copied back.
     static void Remap(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
+        if constexpr (std::is_same_v<Codec, GUIStyleCodec>)
+        {
+            PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
+            StagingVector<Staged> staging;
+            Elements::ToStaging(*context.arrayValue, staging, context.transferFlags);
+            if (data.metaFlags != 0)
+                remapper.PushMetaFlags(data.metaFlags);
+            for (Staged& style : staging)
+                Codec::Remap(remapper, style);
+            if (data.metaFlags != 0)
+                remapper.PopMetaFlags();
+            Elements::FromStaging(data, *context.arrayValue, staging, context.transferFlags);
+            AfterElementsDeserialized<Codec>(*context.arrayValue);
+        }
         if constexpr (std::is_same_v<Codec, ReferenceCodec>)
         {
             PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
@@ -328,6 +413,8 @@ ScriptFieldTransferFunction SelectElementTransfer(uint8_t pass, ScriptFieldKind 
         case kScriptFieldAnimationCurve:
             return PassFunctionsOf<ArrayField<NativeCodec<AnimationCurve>, NativeElements<AnimationCurve>>>().ForPass(pass);
         case kScriptFieldGradient: return PassFunctionsOf<ArrayField<NativeCodec<GradientNEW>, NativeElements<GradientNEW>>>().ForPass(pass);
+        case kScriptFieldRectOffset: return PassFunctionsOf<ArrayField<RectOffsetCodec, NativeElements<RectOffset>>>().ForPass(pass);
+        case kScriptFieldGUIStyle: return PassFunctionsOf<ArrayField<GUIStyleCodec, NativeElements<GUIStyle>>>().ForPass(pass);
         case kScriptFieldObjectReference: return PassFunctionsOf<ArrayField<ReferenceCodec, ReferenceElements>>().ForPass(pass);
         default: return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/HashFunctions.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Scripting/ScriptManager.h"
 
 namespace
@@ -305,6 +306,8 @@ void FillMessageEntries(ScriptAssetCache& cache, const MethodMap& map, const Com
 } // namespace
 
 int32_t GetScriptMessageCount() { return static_cast<int32_t>(GetMessageRegistrationList().size()); }
+
+ScriptAssetCache::~ScriptAssetCache() { FreeScriptClassCommandCache(commandCache); }
 
 void ScriptAssetCache::Retain()
 {

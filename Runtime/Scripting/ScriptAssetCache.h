@@ -5,6 +5,7 @@
 #include <vector>
 
 class Object;
+struct ScriptClassCommandCache;
 namespace scripting
 {
 class ScriptClass;
@@ -61,6 +62,11 @@ inline bool IsValidScriptType(int32_t type) { return type >= 0 && type <= 2; }
 class ScriptAssetCache
 {
 public:
+    ScriptAssetCache() = default;
+    ScriptAssetCache(const ScriptAssetCache&) = delete;
+    ScriptAssetCache& operator=(const ScriptAssetCache&) = delete;
+    ~ScriptAssetCache();
+
     void Retain();
     void Release();
     int32_t GetReferenceCount() const { return m_RefCount.load(); }
@@ -71,6 +77,9 @@ public:
     uint32_t keyHash = 0;
     bool isStateMachineBehaviour = false;
     bool sharedBetweenAnimators = false;
+    // The serialized-field command lists of the class, built by the first transfer that asks for them
+    // and freed with the cache.
+    std::atomic<ScriptClassCommandCache*> commandCache{nullptr};
 
     const scripting::ScriptMethod* GetMethod(int32_t entry) const
     {

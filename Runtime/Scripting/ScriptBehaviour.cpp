@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptErrorReporting.h"
+#include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -69,11 +70,26 @@ void ScriptBehaviour::Transfer(TransferFunction& transfer)
     // The reference is assigned before anything else is read, so the instance exists for its fields.
     if (transfer.IsReading())
         SetScript(script);
+    else if (transfer.IsRemapping() && script != m_Script)
+        AssignRemappedScript(script);
     transfer.Transfer(m_Name, "m_Name");
     transfer.Align();
+    if (scripting::ScriptObject* instance = GetInstance())
+        TransferScriptFields(transfer, instance, GetScriptClass(), m_Cache != nullptr ? &m_Cache->commandCache : nullptr);
 }
 IMPLEMENT_TRANSFER_PASSES(ScriptBehaviour)
 INSTANTIATE_TRANSFER_ROUTINE(ScriptBehaviour)
+
+void ScriptBehaviour::AssignRemappedScript(const PPtr<ScriptAsset>& script)
+{
+    // A script of the same class keeps the instance and the field values it holds; another class
+    // needs a new instance.
+    ScriptAsset* asset = ResolveScript(script);
+    if (asset != nullptr && asset->GetClass() != nullptr && asset->GetClass() == GetScriptClass())
+        m_Script = script;
+    else
+        SetScript(script);
+}
 
 const char* ScriptBehaviour::GetName() const
 {

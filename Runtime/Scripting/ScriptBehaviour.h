@@ -99,6 +99,8 @@ private:
     void RebuildManagedInstance(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance,
                                 ScriptAsset* script);
     void ReleaseManagedInstance();
+    // The remap pass changed the script reference.
+    void AssignRemappedScript(const PPtr<ScriptAsset>& script);
     // Whether this object still exists under its instance ID with its script instance bound.
     bool IsInstanceAlive(int32_t instanceID) const;
 

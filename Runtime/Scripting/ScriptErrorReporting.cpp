@@ -103,15 +103,15 @@ void ExtractStackTraceLogHook(const std::string&, std::string& listenerStack, st
         LogPrintf("Could not extract the script stack trace from the log message.\n");
         return;
     }
+    // The entry's stack text becomes the script stack, also when that is empty: a native stack the
+    // entry came with says nothing about the script code that logged.
     std::string stack = TextOf(returned);
+    if (!stack.empty() && (mode & kLogModeScript) == 0)
+        stack = FormatToString("%s\n[%s line %d]", stack.c_str(), file.c_str(), line != nullptr ? *line : 0);
+    consoleStack = stack;
+    listenerStack = stack;
     if (!stack.empty())
-    {
-        if ((mode & kLogModeScript) == 0)
-            stack = FormatToString("%s\n[%s line %d]", stack.c_str(), file.c_str(), line != nullptr ? *line : 0);
-        consoleStack = stack;
-        listenerStack = stack;
         PostprocessStackTrace(stack, listenerStack);
-    }
     t_InStackTraceHook = false;
 }
 

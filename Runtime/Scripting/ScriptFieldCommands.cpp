@@ -238,12 +238,12 @@ ScriptFieldKind ClassifyScriptFieldKind(const ScriptClass* typeClass, int32_t ki
         return kScriptFieldAnimationCurve;
     if (typeClass == common.gradient && typeClass != nullptr)
         return kScriptFieldGradient;
-    if (typeClass == common.rectOffset || typeClass == common.guiStyle)
+    if (typeClass == common.rectOffset && typeClass != nullptr)
+        return kScriptFieldRectOffset;
+    if (typeClass == common.guiStyle && typeClass != nullptr)
     {
-        // Their native records are not part of this program yet: such fields are not serialized.
-        holdsReferences = typeClass == common.guiStyle;
-        refused = true;
-        return typeClass == common.rectOffset ? kScriptFieldRectOffset : kScriptFieldGUIStyle;
+        holdsReferences = true;
+        return kScriptFieldGUIStyle;
     }
     if (kindCode == scripting::kElementClass && DerivesFrom(typeClass, common.engineObject))
     {

@@ -179,3 +179,5 @@ void SetScriptAssetQueries(const ScriptAssetQueries* queries)
 {
     g_ScriptAssetQueries = queries != nullptr ? *queries : ScriptAssetQueries();
 }
+
+const ScriptAssetQueries& GetScriptAssetQueries() { return g_ScriptAssetQueries; }

@@ -75,3 +75,4 @@ struct ScriptAssetQueries
 };
 // Installs (or, with null, removes) the queries; the table is copied.
 void SetScriptAssetQueries(const ScriptAssetQueries* queries);
+const ScriptAssetQueries& GetScriptAssetQueries();

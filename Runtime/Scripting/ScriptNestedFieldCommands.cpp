@@ -113,16 +113,6 @@ ScriptObjectTarget ElementTarget(const ScriptFieldCommandData& data, ArrayFieldV
     return target;
 }
 
-// A damaged count is refused before anything is made from it: each element with fields takes at
-// least one byte.
-size_t MinimumElementSize(const SerializationCommand* first, const SerializationCommand* last)
-{
-    for (const SerializationCommand* command = first; command < last; ++command)
-        if (command->data.field != nullptr)
-            return 1;
-    return 0;
-}
-
 void RunOnElements(const SerializationCommand* first, const SerializationCommand* last, const ScriptFieldCommandData& data,
                    ScriptFieldRunContext& context, ArrayFieldValue& value)
 {
@@ -151,8 +141,10 @@ void NestedArrayElements(const ScriptFieldCommandData& data, ScriptFieldRunConte
         using Reader = std::conditional_t<Pass == kScriptPassRead, SerializedReader, SerializedSwapReader>;
         Reader& reader = TransferOf<Reader>(context);
         int32_t count = reader.template ReadPrimitive<int32_t>();
-        if (!reader.GetCursor().CheckCount(count, MinimumElementSize(first, last)))
-            count = 0;
+        // A damaged count is refused (and reported) before anything is made from it; the field keeps
+        // what it held. Every element counts as one byte at least, also one of a class without fields.
+        if (!reader.GetCursor().CheckCount(count, 1))
+            return RefuseArray(value);
         if (ResizeScriptArray(data, value, count))
             RunOnElements(first, last, data, context, value);
     }
@@ -167,7 +159,11 @@ void NestedArrayElements(const ScriptFieldCommandData& data, ScriptFieldRunConte
         if (result > 0 && reader.BeginArrayField("Array", "Array", count))
         {
             if (!reader.CheckElementCount(count))
-                count = 0;
+            {
+                reader.EndArrayField();
+                reader.EndField();
+                return RefuseArray(value);
+            }
             if (ResizeScriptArray(data, value, count))
             {
                 for (int32_t i = 0; i < count; ++i)

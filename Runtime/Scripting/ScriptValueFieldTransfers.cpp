@@ -1,13 +1,17 @@
 // The transfer of single script fields of the built-in kinds: primitives, strings, the engine's math,
 // colour and mask value types, enums, references to engine objects, and the classes serialized by
-// value through their native records (curves and gradients).
+// value through their native records (curves, gradients, GUI offsets and styles).
 #include <string>
+#include <type_traits>
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Scripting/Internal/ScriptFieldCodecs.h"
 #include "Runtime/Scripting/Internal/ScriptFieldTransferInternal.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 using namespace scriptfields;
@@ -147,11 +151,11 @@ struct ReferenceField
 };
 
 // Classes serialized by value: the wrapper owns a native record (its handle) that is copied to and
-// from a native value, which runs its own transfer.
-template<class Native>
+// from a native value, which the codec transfers. A style is told when it has been read or remapped.
+template<class Native, class Codec = NativeCodec<Native>>
 struct NativeClassField
 {
-    using Codec = NativeCodec<Native>;
+    static constexpr bool kIsStyle = std::is_same_v<Native, GUIStyle>;
 
     static Native* NativeOf(scripting::ScriptObject* object)
     {
@@ -178,6 +182,8 @@ struct NativeClassField
         }
         if (Native* native = NativeOf(object.Get()))
             *native = value;
+        if constexpr (kIsStyle)
+            InvokeGUIStyleAfterDeserialize(object.Get());
     }
     static void Write(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
@@ -203,9 +209,39 @@ struct NativeClassField
         Native value;
         BuildValueNode<Codec>(TransferOf<TypeTreeBuilder>(context), data.name, Codec::kType, value, data.metaFlags, nullptr);
     }
-    static void Remap(const ScriptFieldCommandData&, ScriptFieldRunContext&) {}
+    // Only a style holds references: its backgrounds and font, under the field's meta flags. The
+    // style is copied back whether or not the remapper resolves.
+    static void Remap(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
+    {
+        if constexpr (kIsStyle)
+        {
+            PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
+            Native value;
+            CopyOut(data, context, value);
+            if (data.metaFlags != 0)
+                remapper.PushMetaFlags(data.metaFlags);
+            Codec::Remap(remapper, value);
+            if (data.metaFlags != 0)
+                remapper.PopMetaFlags();
+            CopyIn(data, context, value);
+        }
+    }
 };
 } // namespace
+
+void InvokeGUIStyleAfterDeserialize(scripting::ScriptObject* style)
+{
+    ScriptingManager* manager = GetScriptingManager();
+    if (style == nullptr || manager == nullptr)
+        return;
+    const scripting::ScriptClass* styleClass = manager->GetCommonClasses().guiStyle;
+    const scripting::ScriptMethod* method = styleClass != nullptr ? FindMethodByName(styleClass, "InternalOnAfterDeserialize") : nullptr;
+    if (method == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.target = style;
+    invocation.Invoke();
+}
 
 ScriptFieldTransferFunction SelectValueTransfer(uint8_t pass, ScriptFieldKind kind)
 {
@@ -238,6 +274,8 @@ ScriptFieldTransferFunction SelectValueTransfer(uint8_t pass, ScriptFieldKind ki
         case kScriptFieldLayerMask: return PassFunctionsOf<ValueField<LayerMaskCodec>>().ForPass(pass);
         case kScriptFieldAnimationCurve: return PassFunctionsOf<NativeClassField<AnimationCurve>>().ForPass(pass);
         case kScriptFieldGradient: return PassFunctionsOf<NativeClassField<GradientNEW>>().ForPass(pass);
+        case kScriptFieldRectOffset: return PassFunctionsOf<NativeClassField<RectOffset, RectOffsetCodec>>().ForPass(pass);
+        case kScriptFieldGUIStyle: return PassFunctionsOf<NativeClassField<GUIStyle, GUIStyleCodec>>().ForPass(pass);
         case kScriptFieldObjectReference: return PassFunctionsOf<ReferenceField>().ForPass(pass);
         default: return nullptr;
     }

@@ -71,7 +71,10 @@ bool BlockCursorReader::CheckCount(int32_t count, size_t minimumElementSize)
         return false;
     int64_t position = GetPosition();
     int64_t left = std::min(m_WindowEnd, m_Cacher->GetFileLength()) - position;
-    if (count >= 0 && (minimumElementSize == 0 || uint64_t(count) * minimumElementSize <= uint64_t(std::max<int64_t>(left, 0))))
+    // Every element takes at least one byte, even one of a class without stored fields: a count of
+    // such elements is otherwise bounded by nothing.
+    const uint64_t minimum = std::max<size_t>(minimumElementSize, 1);
+    if (count >= 0 && uint64_t(count) * minimum <= uint64_t(std::max<int64_t>(left, 0)))
         return true;
     ReportCorruptedFile(m_Cacher->GetPathName());
     m_Error = true;

@@ -47,8 +47,9 @@ public:
     // Sets the error flag and reports the corrupted file when [position, position + size) leaves the window.
     void CheckRange(int64_t position, int64_t size);
 
-    // Checks a count read from the stream against the bytes left: count x minimum element size must
-    // fit in the window. A refused count reports the corrupted file and sets the error flag.
+    // Checks a count read from the stream against the bytes left: count x minimum element size (taken
+    // as at least 1) must fit in the window. A refused count reports the corrupted file and sets the
+    // error flag.
     bool CheckCount(int32_t count, size_t minimumElementSize);
 
     template<class T>

@@ -66,9 +66,12 @@ bool InstanceIDRemapper::PreallocateIDs(int32_t streamIndex, const std::vector<i
             return false;
         largest = std::max(largest, pathID);
     }
+    // A path ID from a file may be any 64-bit value: the range is checked before it is computed.
+    if (largest > INT32_MAX)
+        return false;
     int64_t base = int64_t(m_Highest) + 2;
     int64_t end = base + 2 * largest;
-    if (largest > INT32_MAX || end > INT32_MAX)
+    if (end > INT32_MAX)
         return false;
     m_RangeBase = int32_t(base);
     m_RangeEnd = int32_t(end);

@@ -321,17 +321,17 @@ bool PersistentManager::IsDestroyed(const StreamEntry& entry, int64_t pathID) co
     return entry.destroyed != nullptr && std::find(entry.destroyed->begin(), entry.destroyed->end(), pathID) != entry.destroyed->end();
 }
 
-SerializedFile* PersistentManager::StreamForObject(int32_t streamIndex, int64_t pathID)
+SerializedFileRef PersistentManager::StreamForObject(int32_t streamIndex, int64_t pathID)
 {
     if (streamIndex < 0)
-        return nullptr;
+        return SerializedFileRef();
     Mutex::AutoLock lock(m_StreamMutex);
     if (size_t(streamIndex) >= m_Streams.size())
-        return nullptr;
+        return SerializedFileRef();
     StreamEntry& entry = GetStream(streamIndex);
     if (entry.file == nullptr || !entry.file->HasObject(pathID) || IsDestroyed(entry, pathID))
-        return nullptr;
-    return entry.file;
+        return SerializedFileRef();
+    return SerializedFileRef(entry.file);
 }
 
 int32_t PersistentManager::GetSerializedClassID(int32_t instanceID)
@@ -340,8 +340,8 @@ int32_t PersistentManager::GetSerializedClassID(int32_t instanceID)
     GlobalIdentifier global;
     if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
         return -1;
-    SerializedFile* file = StreamForObject(global.streamIndex, global.pathID);
-    return file != nullptr ? file->GetClassID(global.pathID) : -1;
+    SerializedFileRef file = StreamForObject(global.streamIndex, global.pathID);
+    return file ? file->GetClassID(global.pathID) : -1;
 }
 
 bool PersistentManager::IsObjectOnDisk(int32_t instanceID)

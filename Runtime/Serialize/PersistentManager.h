@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/ActivationQueue.h"
 #include "Runtime/Serialize/InstanceIDRemapper.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
+#include "Runtime/Serialize/SerializedFileRef.h"
 #include "Runtime/Serialize/SerializedIdentifiers.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -94,7 +95,9 @@ public:
     int32_t GetActiveWriteStream() const { return m_ActiveWriteStream; }
 
     // Objects on disk.
-    SerializedFile* StreamForObject(int32_t streamIndex, int64_t pathID);
+    // The file that holds the object, retained under the stream lock so that unloading the stream
+    // meanwhile cannot close it under the reader; empty when the stream or object is absent.
+    SerializedFileRef StreamForObject(int32_t streamIndex, int64_t pathID);
     int32_t GetSerializedClassID(int32_t instanceID);
     bool IsObjectOnDisk(int32_t instanceID);
     void GetObjectPathIDs(const std::string& path, std::vector<int64_t>& pathIDs);

@@ -1,7 +1,6 @@
 // The loading half of the persistent manager: the activation queue between a read and its integration.
 #include <algorithm>
 #include <string>
-#include <type_traits>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -12,17 +11,6 @@ namespace
 {
 // Read mode of objects loaded from their stream.
 constexpr int kLoadingReadMode = 1;
-
-// StreamForObject gives the file as a plain pointer or as a retained reference; the read goes through
-// whichever it is while the handle is held.
-template<class FileHandle>
-SerializedFile* LoadingFileOf(const FileHandle& handle)
-{
-    if constexpr (std::is_pointer_v<FileHandle>)
-        return handle;
-    else
-        return handle.Get();
-}
 
 const char* const kRecursiveLoadMessage =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
@@ -97,8 +85,8 @@ PersistentObject* PersistentManager::ReadObjectNow(int32_t instanceID)
     GlobalIdentifier global;
     if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
         return nullptr;
-    auto handle = StreamForObject(global.streamIndex, global.pathID);
-    SerializedFile* file = LoadingFileOf(handle);
+    SerializedFileRef handle = StreamForObject(global.streamIndex, global.pathID);
+    SerializedFile* file = handle.Get();
     if (file == nullptr)
         return nullptr;
     ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, true);
@@ -175,8 +163,8 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
         GlobalIdentifier global;
         if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
             continue;
-        auto handle = StreamForObject(global.streamIndex, global.pathID);
-        SerializedFile* file = LoadingFileOf(handle);
+        SerializedFileRef handle = StreamForObject(global.streamIndex, global.pathID);
+        SerializedFile* file = handle.Get();
         if (file == nullptr)
             continue;
         ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, true);
@@ -359,8 +347,8 @@ PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
     GlobalIdentifier global;
     if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
         return nullptr;
-    auto handle = StreamForObject(global.streamIndex, global.pathID);
-    SerializedFile* file = LoadingFileOf(handle);
+    SerializedFileRef handle = StreamForObject(global.streamIndex, global.pathID);
+    SerializedFile* file = handle.Get();
     if (file == nullptr)
         return nullptr;
     ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, false);
@@ -389,8 +377,8 @@ bool PersistentManager::RereadObject(PersistentObject& object, int32_t instanceI
         ErrorString("Trying to reload asset from disk that is not stored on disk");
         return false;
     }
-    auto handle = StreamForObject(global.streamIndex, global.pathID);
-    SerializedFile* file = LoadingFileOf(handle);
+    SerializedFileRef handle = StreamForObject(global.streamIndex, global.pathID);
+    SerializedFile* file = handle.Get();
     if (file == nullptr)
     {
         ErrorString("Trying to reload asset but can't find object on disk");

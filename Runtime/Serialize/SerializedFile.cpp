@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileRef.h"
 
 #include <algorithm>
 #include <cstring>
@@ -274,6 +275,14 @@ bool SerializedFile::ReadObjectTable(MetadataReader& in)
         if (start > UINT32_MAX || end > UINT32_MAX || end > m_ObjectLimit)
             return false;
         info.byteStart = uint32_t(start);
+        // Objects are found by binary search: a table out of order would list objects that can never
+        // be found.
+        if (!m_Objects.empty() && pathID <= m_Objects.back().first)
+        {
+            ErrorString(FormatToString("The object table of '%s' is not in ascending path ID order. The file is damaged.",
+                                       GetPathName().c_str()));
+            return false;
+        }
         m_Objects.emplace_back(pathID, info);
     }
     return true;
@@ -595,4 +604,28 @@ void SerializedFile::ReadObject(int64_t pathID, int readMode, bool persistent, c
         *storedTree = record.tree.get();
     if (m_Options & kTransferBuiltinResourceFile)
         object.SetHideFlags(kAllHideFlags);
+}
+
+SerializedFileRef::SerializedFileRef(SerializedFile* file) : m_File(file)
+{
+    if (m_File != nullptr)
+        m_File->Retain();
+}
+
+SerializedFileRef& SerializedFileRef::operator=(SerializedFileRef&& other) noexcept
+{
+    if (this != &other)
+    {
+        Reset();
+        m_File = other.m_File;
+        other.m_File = nullptr;
+    }
+    return *this;
+}
+
+void SerializedFileRef::Reset()
+{
+    if (m_File != nullptr)
+        m_File->Release();
+    m_File = nullptr;
 }

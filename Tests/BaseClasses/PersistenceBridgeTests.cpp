@@ -95,8 +95,8 @@ protected:
         }
         for (size_t i = 0; i < pathIDs.size(); ++i)
         {
-            SerializedFile* file = manager.StreamForObject(stream, pathIDs[i]);
-            if (file == nullptr || loaded[i] == nullptr)
+            SerializedFileRef file = manager.StreamForObject(stream, pathIDs[i]);
+            if (!file || loaded[i] == nullptr)
                 continue;
             manager.SetActiveReadStream(stream);
             file->ReadObject(pathIDs[i], 0, true, nullptr, nullptr, *loaded[i]);

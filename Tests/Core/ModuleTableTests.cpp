@@ -20,8 +20,8 @@ namespace
 struct RecordingDevice : PluginEventDevice
 {
     std::vector<int> calls; // 1 prepare, 2 restore
-    void PrepareForPluginEvent() override { calls.push_back(1); }
-    void RestoreAfterPluginEvent() override { calls.push_back(2); }
+    void BeforePluginRenderEvent() override { calls.push_back(1); }
+    void AfterPluginRenderEvent() override { calls.push_back(2); }
 };
 RecordingDevice* g_Device;
 PluginEventDevice* Executing() { return g_Device; }

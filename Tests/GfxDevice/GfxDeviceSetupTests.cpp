@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/PlatformInfo.h"
+#include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -99,7 +100,20 @@ TEST_F(GfxDeviceSetupTest, InitializeInstallsTheApiDevice)
     EXPECT_FALSE(HasGfxDevice());
     EXPECT_EQ(GetGfxDevicePtr(), nullptr);
     SetSelectedRenderingApi(kShellRenderingApiGLES3);
+    EXPECT_EQ(QuarnSelectedRenderingAPI(), kShellRenderingApiGLES3);
+    // The pre-device hook list runs first, while there is no device yet.
+    static bool s_HookSawNoDevice = false;
+    static int s_HookCalls = 0;
+    s_HookCalls = 0;
+    auto beforeDevice = [] {
+        ++s_HookCalls;
+        s_HookSawNoDevice = !HasGfxDevice() && g_GlesCreations == 0;
+    };
+    GetEngineHookTable()->beforeGfxDeviceCreated.Register(beforeDevice);
     ASSERT_TRUE(InitializeGfxDevice());
+    GetEngineHookTable()->beforeGfxDeviceCreated.Unregister(beforeDevice);
+    EXPECT_EQ(s_HookCalls, 1);
+    EXPECT_TRUE(s_HookSawNoDevice);
     EXPECT_TRUE(HasGfxDevice());
     EXPECT_EQ(g_GlesCreations, 1);
     EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES3x);

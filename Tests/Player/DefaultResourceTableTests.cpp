@@ -27,6 +27,7 @@ protected:
                                                                        {10100, ClassIDs::Material},
                                                                        {10102, ClassIDs::Font},
                                                                        {10103, ClassIDs::Texture2D},
+                                                                       {DefaultResourceTable::kFontMaterialLocalID, ClassIDs::Material},
                                                                        {69, ClassIDs::Shader},
                                                                        {105, ClassIDs::Shader}});
     }
@@ -63,7 +64,7 @@ TEST_F(DefaultResourceTableTest, EntriesAreSortedByNameThenClassAndMatchTheClass
 {
     m_Table.RegisterBuiltins();
     const std::vector<DefaultResourceTable::Entry>& entries = m_Table.GetEntries();
-    EXPECT_EQ(entries.size(), 41u + 26u + 3u);
+    EXPECT_EQ(entries.size(), 42u + 26u + 3u);
     for (size_t i = 1; i < entries.size(); ++i)
     {
         const int order = std::strcmp(entries[i - 1].name, entries[i].name);
@@ -89,6 +90,11 @@ TEST_F(DefaultResourceTableTest, EntriesAreSortedByNameThenClassAndMatchTheClass
     ASSERT_TRUE(font != nullptr && material != nullptr && texture != nullptr);
     EXPECT_TRUE(font != material && material != texture && font != texture);
     EXPECT_EQ(font->GetClassID(), ClassIDs::Font);
+    // The text material that text rendering falls back to.
+    Object* fontMaterial = m_Table.Find(ClassIDs::Material, "Font.mat");
+    ASSERT_NE(fontMaterial, nullptr);
+    EXPECT_EQ(fontMaterial->GetClassID(), ClassIDs::Material);
+    EXPECT_NE(fontMaterial, material);
 
     // A registered entry whose object the file does not hold.
     EXPECT_EQ(m_Table.Find(ClassIDs::Shader, "Internal-ErrorShader.shader"), nullptr);

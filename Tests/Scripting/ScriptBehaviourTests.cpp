@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObjectSearch.h"
 #include "Runtime/BaseClasses/Instantiate.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -167,6 +168,14 @@ public:
         Note("Inner-2");
     }
     void Plain(float value) { Note("Plain" + std::to_string(static_cast<int>(value * 10))); }
+    // One parameter of each kind a call by name converts to.
+    void TakeDouble(double value) { Note(FormatToString("Double%.2f", value)); }
+    void TakeFloat(float value) { Note(FormatToString("Float%.2f", value)); }
+    void TakeInt(int32_t value) { Note("Int" + std::to_string(value)); }
+    void TakeString(std::string value) { Note("String" + value); }
+    void TakeObject(scripting::Value value) { Note("Object" + value.ToString()); }
+    void TakeVec(Vec value) { Note(FormatToString("Vec%.1f,%.1f", value.x, value.y)); }
+    void TakeRecorder(Ref<Recorder> value) { Note(value ? "Recorder" : "Recorder-null"); }
 };
 
 class NotAScript : public scripting::ScriptObject
@@ -235,6 +244,30 @@ SCRIPT_REGISTER_CLASS(Game::Blinker, "Game.dll", "Game", "Blinker")
     c.Method<&Game::Blinker::Plain>("Plain");
     c.Method<&Game::Blinker::Outer>("Outer");
     c.Method<&Game::Blinker::Inner>("Inner");
+    c.Method<&Game::Blinker::TakeDouble>("TakeDouble");
+    c.Method<&Game::Blinker::TakeFloat>("TakeFloat");
+    c.Method<&Game::Blinker::TakeInt>("TakeInt");
+    c.Method<&Game::Blinker::TakeString>("TakeString");
+    c.Method<&Game::Blinker::TakeObject>("TakeObject");
+    c.Method<&Game::Blinker::TakeVec>("TakeVec");
+    c.Method<&Game::Blinker::TakeRecorder>("TakeRecorder");
+}
+// The script side's converting call by name: records what it was asked to do.
+namespace QuarnEngine
+{
+class SetupCoroutine : public scripting::ScriptObject
+{
+public:
+    static scripting::Value InvokeMember(scripting::Value target, std::string name, scripting::Value argument)
+    {
+        ScriptCallLog().push_back("InvokeMember:" + name + ":" + argument.ToString() + (target.GetObject() != nullptr ? "" : ":no target"));
+        return scripting::Value();
+    }
+};
+}
+SCRIPT_REGISTER_CLASS(QuarnEngine::SetupCoroutine, "QuarnEngine.dll", "QuarnEngine", "SetupCoroutine")
+{
+    c.Method<&QuarnEngine::SetupCoroutine::InvokeMember>("InvokeMember");
 }
 SCRIPT_REGISTER_CLASS(Game::NotAScript, "Game.dll", "Game", "NotAScript") { c.Method<&Game::NotAScript::Update>("Update"); }
 
@@ -512,6 +545,49 @@ TEST_F(ScriptCoroutines, EndingOrFailingCoroutinesLeaveNothingBehind)
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
 }
 
+TEST_F(ScriptCoroutines, CallsByNameConvertTheArgumentByParameterKind)
+{
+    LogCapture capture;
+    ScriptBehaviour* behaviour = MakeBlinker();
+    Game::Vec vec;
+    vec.x = 1.0f;
+    vec.y = 2.0f;
+    auto probe = scripting::MakeRef<Game::Probe>();
+    const struct
+    {
+        const char* method;
+        scripting::Value argument;
+        const char* expected;
+    } cases[] = {
+        {"TakeDouble", scripting::Value(int32_t(3)), "B:Double3.00"},
+        {"TakeDouble", scripting::Value(1.5f), "B:Double1.50"},
+        {"TakeFloat", scripting::Value(2.25), "B:Float2.25"},
+        {"TakeFloat", scripting::Value(int32_t(-4)), "B:Float-4.00"},
+        {"TakeInt", scripting::Value(2.9f), "B:Int2"},
+        {"TakeInt", scripting::Value(-2.9), "B:Int-2"},
+        {"TakeInt", scripting::Value(1e20), "B:Int2147483647"},
+        {"TakeInt", scripting::Value(int32_t(5)), "B:Int5"},
+        {"TakeString", scripting::Value("hi"), "B:Stringhi"},
+        {"TakeObject", scripting::Value(int32_t(3)), "B:Object3"},
+        {"TakeVec", scripting::Value::FromStruct(scripting::ClassOf<Game::Vec>(), &vec), "B:Vec1.0,2.0"},
+        {"TakeRecorder", scripting::Value(behaviour->GetInstance()), "B:Recorder"},
+        // No conversion fits: the script side converts.
+        {"TakeInt", scripting::Value("7"), "InvokeMember:TakeInt:7"},
+        {"TakeInt", scripting::Value(int64_t(5)), "InvokeMember:TakeInt:5"},
+        {"TakeDouble", scripting::Value(true), "InvokeMember:TakeDouble:True"},
+        {"TakeString", scripting::Value(int32_t(3)), "InvokeMember:TakeString:3"},
+        {"TakeVec", scripting::Value(int32_t(1)), "InvokeMember:TakeVec:1"},
+        {"TakeRecorder", scripting::Value(probe.Get()), "InvokeMember:TakeRecorder:Game.Probe"},
+    };
+    for (const auto& c : cases)
+    {
+        ScriptCallLog().clear();
+        EXPECT_EQ(StartCoroutineByName(*behaviour, c.method, &c.argument), nullptr);
+        EXPECT_EQ(ScriptCallLog(), (Log{c.expected})) << c.method << " " << c.argument.ToString();
+    }
+    EXPECT_TRUE(capture.entries.empty()) << capture.entries[0].message;
+}
+
 TEST_F(ScriptCoroutines, StopByNameAndDeactivationEndThem)
 {
     ScriptBehaviour* behaviour = MakeBlinker();
@@ -610,7 +686,7 @@ TEST_F(ScriptComponentObjectModel, FindDescribeAndInstantiateSeeTheScript)
     ScriptCallLog().clear();
     Object* copy = CopyObject(*hero);
     ASSERT_NE(copy, nullptr);
-    m_Owned.push_back(copy);
+    Own(copy);
     auto* copyObject = static_cast<GameObject*>(copy);
     ScriptBehaviour* copiedLife = nullptr;
     for (int32_t i = 0; i < copyObject->GetComponentCount(); ++i)

@@ -48,18 +48,25 @@ void ScriptComponentTest::TearDown()
 {
     for (auto it = m_Owned.rbegin(); it != m_Owned.rend(); ++it)
     {
-        if (InstanceIDMapFind((*it)->GetInstanceID()) != *it)
+        Object* object = InstanceIDMapFind(*it);
+        if (object == nullptr)
             continue;
-        if ((*it)->GetClassID() == ClassIDs::GameObject)
-            DestroyObjectChecked(*it, false);
+        if (object->GetClassID() == ClassIDs::GameObject)
+            DestroyObjectChecked(object, false);
         else
-            DestroyObjectNow(*it);
+            DestroyObjectNow(object);
     }
     m_Owned.clear();
     if (GetDelayedCallManager() == m_Calls)
         DestroyObjectNow(m_Calls);
     SetEngineClock(nullptr);
     ScriptManagerTest::TearDown();
+}
+
+void ScriptComponentTest::Own(Object* object)
+{
+    if (object != nullptr)
+        m_Owned.push_back(object->GetInstanceID());
 }
 
 void ScriptComponentTest::Frame()
@@ -87,14 +94,14 @@ ScriptAsset* ScriptComponentTest::MakeScript(const scripting::ScriptClass* scrip
 {
     ScriptAsset* script = CreateScriptAssetForClass(scriptClass);
     script->SetExecutionOrder(executionOrder);
-    m_Owned.push_back(script);
+    Own(script);
     return script;
 }
 
 GameObject* ScriptComponentTest::MakeGameObject(const char* name)
 {
     GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-    m_Owned.push_back(gameObject);
+    Own(gameObject);
     return gameObject;
 }
 

@@ -35,7 +35,11 @@ protected:
     ScriptBehaviour* AddScript(GameObject& gameObject, ScriptAsset* script, const std::string& label);
     ScriptBehaviour* AddScriptOfClass(GameObject& gameObject, const scripting::ScriptClass* scriptClass, const std::string& label);
 
+    // Destroys the object at tear-down unless a test destroyed it first.
+    void Own(Object* object);
+
     SettableEngineClock m_Clock;
     DelayedCallManager* m_Calls = nullptr;
-    std::vector<Object*> m_Owned;
+    // By instance ID: tests destroy some of these objects themselves.
+    std::vector<int32_t> m_Owned;
 };

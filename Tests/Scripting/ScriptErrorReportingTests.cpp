@@ -16,9 +16,10 @@ struct HookResult
     std::string console;
 };
 
+// The entry arrives with a native stack text of its own.
 HookResult RunHook(int32_t mode)
 {
-    HookResult result;
+    HookResult result{"native frames", "native frames"};
     std::string file = "Player.cpp";
     int line = 12;
     ExtractStackTraceLogHook("message", result.listener, result.console, 0, file, &line, mode, 0);
@@ -37,7 +38,7 @@ TEST_F(ScriptStackTraces, LogEntriesGetTheScriptStackAsTheirModeAsks)
     const Case cases[] = {
         {kLogModeError, "  at Game.Player.Update ()\n[Player.cpp line 12]", "processed:  at Game.Player.Update ()\n[Player.cpp line 12]"},
         {kLogModeScript, "  at Game.Player.Update ()", "processed:  at Game.Player.Update ()"},
-        {kLogModeError | 0x40000, "", ""},
+        {kLogModeError | 0x40000, "native frames", "native frames"},
     };
     for (const Case& c : cases)
     {
@@ -46,7 +47,7 @@ TEST_F(ScriptStackTraces, LogEntriesGetTheScriptStackAsTheirModeAsks)
         EXPECT_EQ(result.listener, c.listener) << c.mode;
     }
 
-    // An empty stack stays empty and is not post-processed.
+    // An empty script stack empties the entry's stack text and is not post-processed.
     QuarnEngine::StackTraceUtility::s_Stack.clear();
     HookResult empty = RunHook(kLogModeError);
     EXPECT_EQ(empty.console, "");
@@ -59,7 +60,7 @@ TEST_F(ScriptStackTraces, FailuresPrintAndLeaveTheEntryAlone)
     QuarnEngine::StackTraceUtility::s_ExtractThrows = true;
     LogCapture log;
     HookResult result = RunHook(kLogModeError);
-    EXPECT_EQ(result.console, "");
+    EXPECT_EQ(result.console, "native frames");
     EXPECT_NE(log.printed.find("Could not extract the script stack trace"), std::string::npos);
     EXPECT_TRUE(log.entries.empty());
 
@@ -72,7 +73,7 @@ TEST_F(ScriptStackTraces, FailuresPrintAndLeaveTheEntryAlone)
         return nullptr;
     }, &other);
     thread.Join(false);
-    EXPECT_EQ(other.console, "");
+    EXPECT_EQ(other.console, "native frames");
 }
 
 std::exception_ptr Thrown(const System::Exception& exception)

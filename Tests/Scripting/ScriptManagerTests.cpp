@@ -35,7 +35,7 @@ TEST_F(ScriptManagerAssemblies, MissingRequiredRowsAreReportedInTheirFormats)
     m_Manager->RebuildCommonClasses();
     EXPECT_EQ(log.Count("Unable to find type [QuarnEngine.dll]QuarnEngine.Particle"), 1u);
     EXPECT_EQ(log.Count("Unable to find type [corlib.dll]System.Collections.Hashtable"), 1u);
-    EXPECT_EQ(log.Count("Unable to find method InvokeMember in [QuarnEngine.dll]QuarnEngine.SetupCoroutine"), 1u);
+    EXPECT_EQ(log.Count("Unable to find method InvokeStatic in [QuarnEngine.dll]QuarnEngine.SetupCoroutine"), 1u);
     EXPECT_EQ(log.Count("Managed Class SerializePrivateVariables couldn't be found! This might lead to random crashes later on!"), 1u);
     for (const LogCapture::Entry& entry : log.entries)
     {
@@ -194,6 +194,7 @@ struct FakeScriptAssets
 
 TEST_F(ScriptManagerAssemblies, ScriptSearchesDropUnloadedScripts)
 {
+    const ScriptAssetQueries installed = GetScriptAssetQueries();
     ScriptAssetQueries queries{&FakeScriptAssets::GetClass, &FakeScriptAssets::GetName};
     SetScriptAssetQueries(&queries);
     WrapTarget* probe = MakeNative<WrapTarget>();
@@ -212,7 +213,8 @@ TEST_F(ScriptManagerAssemblies, ScriptSearchesDropUnloadedScripts)
     EXPECT_EQ(m_Manager->FindScriptByClass(scripting::ClassOf<QuarnEngine::Object>()), nullptr);
     EXPECT_EQ(m_Manager->GetScripts().size(), 1u);
     DestroyObjectNow(player);
-    SetScriptAssetQueries(nullptr);
+    // The script assets' own queries serve the tests that follow.
+    SetScriptAssetQueries(&installed);
 }
 
 class Relocate : public GenerateIDFunctor

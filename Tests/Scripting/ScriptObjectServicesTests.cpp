@@ -67,7 +67,7 @@ protected:
     {
         auto* native = dynamic_cast<ScriptBehaviour*>(GetWrapperCachedPtr(instance));
         if (native != nullptr)
-            m_Owned.push_back(native);
+            ScriptComponentTest::Own(native);
         return native;
     }
     GameObject* Child(GameObject& parent, const char* name)

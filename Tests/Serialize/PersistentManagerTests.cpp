@@ -65,9 +65,9 @@ protected:
         PersistentManager& manager = Manager();
         manager.Lock();
         int32_t stream = manager.InsertPathName(path, true);
-        SerializedFile* file = manager.StreamForObject(stream, pathID);
+        SerializedFileRef file = manager.StreamForObject(stream, pathID);
         std::unique_ptr<Crate> crate;
-        if (file != nullptr)
+        if (file)
         {
             crate = std::make_unique<Crate>();
             manager.SetActiveReadStream(stream);
@@ -186,6 +186,8 @@ TEST_F(PersistentManagerTest, PreallocatedRangeComputesIDsWithoutTheMaps)
         {{(int64_t(INT32_MAX) - 5048) / 2 + 1}, false},
         {{(int64_t(INT32_MAX) - 5050) / 2}, true},
         {{5, -1}, false},
+        {{INT64_MAX}, false},
+        {{3, INT64_MAX / 2 + 1}, false},
     };
     for (const Case& c : cases)
     {
@@ -328,6 +330,29 @@ TEST_F(PersistentManagerTest, ExternalStreamsLoadOnceAndUnload)
     Manager().UnloadStream("archive:/level", true);
     EXPECT_FALSE(Manager().IsExternalStream("archive:/level"));
     EXPECT_FALSE(Manager().IsStreamLoaded("archive:/level"));
+}
+
+TEST_F(PersistentManagerTest, AFileHandedToAReaderOutlivesTheUnloadOfItsStream)
+{
+    std::string path = WriteCrateFile("held");
+    const int32_t stream = Manager().InsertPathName(path, true);
+    SerializedFileRef held = Manager().StreamForObject(stream, 2);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(Manager().StreamForObject(stream, 7)) << "an absent object gives no file";
+    Manager().UnloadStream(path, true);
+    EXPECT_FALSE(Manager().IsStreamLoaded(path));
+    // The reader still holds the file: it reads the object after the stream was unloaded.
+    EXPECT_EQ(held->GetClassID(2), Crate::kClassID);
+    Crate crate;
+    held->ReadObject(1, 0, true, nullptr, nullptr, crate);
+    Crate expected;
+    FillCrate(expected, 1);
+    EXPECT_EQ(crate.m_Count, expected.m_Count);
+    EXPECT_EQ(crate.m_Name, expected.m_Name);
+    EXPECT_EQ(crate.m_Samples, expected.m_Samples);
+    SerializedFileRef moved = std::move(held);
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(moved);
 }
 
 TEST_F(PersistentManagerTest, LoadErrorsNameTheReason)

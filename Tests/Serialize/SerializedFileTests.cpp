@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ResourceImage.h"
@@ -121,6 +123,17 @@ TEST_F(SerializedFileTest, HeaderChecksRefuseDamagedAndNewerFiles)
     }
 }
 
+// How the reader answers damaged data: the starts of every message it may report.
+const char* const kReaderMessages[] = {
+    kCorrupted,
+    "Mismatched serialization in the builtin class ",
+    "Invalid serialized file version. File: ",
+    "The file can not be loaded because it was created for another build target",
+    "Fatal error while reading file. Header is invalid!",
+    "name != m_OldBaseType.Name ()", // a damaged stored tree whose root was renamed
+    "The object table of 'MemoryStream' is not in ascending path ID order. The file is damaged.",
+};
+
 TEST_F(SerializedFileTest, EveryTruncationAndEveryDamagedMetadataByteIsSurvived)
 {
     // Each prefix of the file and each metadata byte set to 0xFF: the open fails or succeeds, and
@@ -138,18 +151,85 @@ TEST_F(SerializedFileTest, EveryTruncationAndEveryDamagedMetadataByteIsSurvived)
                 variants.push_back(bytes);
                 variants.back()[at] ^= 0xFF;
             }
-            for (const std::vector<uint8_t>& variant : variants)
+            for (size_t index = 0; index < variants.size(); ++index)
             {
+                const std::vector<uint8_t>& variant = variants[index];
+                const bool truncated = variant.size() < bytes.size();
+                SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " big-endian" : "") << ", variant " << index);
                 LogCapture log;
                 OpenedFile file(variant);
-                if (file.Result() != 0)
-                    continue;
-                for (const auto& [pathID, info] : file.File().GetObjects())
+                // A cut file never opens; a damaged one opens, is refused, or is taken for a newer format.
+                if (truncated)
+                    EXPECT_EQ(file.Result(), SerializedFile::kOpenFailed);
+                else
+                    EXPECT_TRUE(file.Result() == SerializedFile::kOpenOk || file.Result() == SerializedFile::kOpenFailed ||
+                                file.Result() == SerializedFile::kOpenNewerVersion);
+                if (file.Result() == SerializedFile::kOpenOk)
                 {
-                    Crate crate;
-                    file.File().ReadObject(pathID, 0, true, nullptr, nullptr, crate);
+                    // Every object the table lists can be found and read; what goes wrong while reading
+                    // is reported, never a crash.
+                    for (const auto& [pathID, info] : file.File().GetObjects())
+                    {
+                        EXPECT_TRUE(file.File().HasObject(pathID));
+                        EXPECT_EQ(file.File().GetClassID(pathID), int32_t(info.classID));
+                        Crate crate;
+                        file.File().ReadObject(pathID, 0, true, nullptr, nullptr, crate);
+                    }
+                }
+                for (const LogCapture::Entry& entry : log.Entries())
+                {
+                    const bool known = std::any_of(std::begin(kReaderMessages), std::end(kReaderMessages),
+                                                   [&](const char* start) { return entry.message.rfind(start, 0) == 0; });
+                    EXPECT_TRUE(known) << entry.message;
                 }
             }
+        }
+    }
+}
+
+TEST_F(SerializedFileTest, ObjectTablesOutOfOrderAreRefused)
+{
+    // Two objects with path IDs easy to find in the metadata; then their entries trade path IDs, or the
+    // second takes the first one's.
+    const int64_t first = 0x0102030405060708;
+    const int64_t second = 0x1112131415161718;
+    for (bool bigEndian : {false, true})
+    {
+        for (bool duplicate : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (bigEndian ? "big-endian" : "little-endian") << (duplicate ? ", repeated" : ", swapped"));
+            SerializedFileWriter writer(15, bigEndian);
+            for (int64_t pathID : {first, second})
+            {
+                Crate crate;
+                FillCrate(crate, 1);
+                ASSERT_TRUE(writer.AddObject(pathID, Crate::kClassID, crate)) << writer.GetError();
+            }
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(writer.Write(bytes));
+            {
+                OpenedFile file(bytes);
+                ASSERT_EQ(file.Result(), 0);
+            }
+            auto find = [&](int64_t pathID) {
+                uint8_t pattern[8];
+                for (int i = 0; i < 8; ++i)
+                    pattern[i] = uint8_t(uint64_t(pathID) >> (bigEndian ? 56 - 8 * i : 8 * i));
+                auto found = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
+                EXPECT_NE(found, bytes.end());
+                return bytes.begin() + (found - bytes.begin());
+            };
+            auto at = find(first);
+            auto other = find(second);
+            if (duplicate)
+                std::copy(at, at + 8, other);
+            else
+                std::swap_ranges(at, at + 8, other);
+
+            LogCapture log;
+            OpenedFile file(bytes);
+            EXPECT_EQ(file.Result(), SerializedFile::kOpenFailed);
+            EXPECT_EQ(log.Count("The object table of 'MemoryStream' is not in ascending path ID order. The file is damaged."), 1u);
         }
     }
 }

@@ -615,7 +615,7 @@ GfxThreadableDevice* CreateGfxDeviceGLES(int creationArgument)
 {
     // The level follows the rendering API the shell chose: ES 2 gives level 1, ES 3 level 2.
     int level;
-    switch (GetSelectedRenderingApi())
+    switch (QuarnSelectedRenderingAPI())
     {
         case 2: level = 1; break;
         case 3: level = 2; break;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Serialize/ObjectReferenceHooks.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/SerializedReader.h"
@@ -409,6 +410,202 @@ struct NativeCodec : CodecDefaults
     static void Write(SerializedWriter& writer, Native& value) { value.TransferWrite(writer); }
     static void Children(TypeTreeBuilder& builder, Native& value) { value.TransferTypeTree(builder); }
     static void ReadOpen(TypeTreeReader& reader, Native& value) { value.TransferReadByName(reader); }
+};
+
+template<class Codec, class Memory>
+bool ReadValueByName(TypeTreeReader& reader, const char* name, const char* type, Memory& memory, void* convertDestination);
+
+// The GUI offset record: four int32 left, right, top, bottom.
+struct RectOffsetCodec : CodecDefaults
+{
+    using Staged = RectOffset;
+    static constexpr const char* kType = "RectOffset";
+    static constexpr bool kByReference = true;
+    static constexpr const char* kNames[4] = {"m_Left", "m_Right", "m_Top", "m_Bottom"};
+
+    static int32_t& Part(RectOffset& offset, int i) { return i == 0 ? offset.m_Left : i == 1 ? offset.m_Right : i == 2 ? offset.m_Top : offset.m_Bottom; }
+    template<class Reader>
+    static void Read(Reader& reader, RectOffset& offset)
+    {
+        for (int i = 0; i < 4; ++i)
+            Part(offset, i) = reader.template ReadPrimitive<int32_t>();
+    }
+    static void Write(SerializedWriter& writer, RectOffset& offset)
+    {
+        for (int i = 0; i < 4; ++i)
+            writer.WritePrimitive(Part(offset, i));
+    }
+    static void Children(TypeTreeBuilder& builder, const RectOffset&)
+    {
+        for (const char* name : kNames)
+            PrimitiveNode(builder, name, "int", nullptr, 4, 0);
+    }
+    static void ReadOpen(TypeTreeReader& reader, RectOffset& offset)
+    {
+        for (int i = 0; i < 4; ++i)
+            reader.Transfer(Part(offset, i), kNames[i]);
+    }
+};
+
+// The GUI style record in its stored order (which is not the record's own): name, the eight states,
+// the four offsets, font, font size, font style, alignment, word wrap, rich text, text clipping, image
+// position, content offset, fixed width and height, stretch width and height. References are kept
+// in the record as instance IDs.
+struct GUIStyleCodec : CodecDefaults
+{
+    using Staged = GUIStyle;
+    static constexpr const char* kType = "GUIStyle";
+    static constexpr bool kByReference = true;
+    static constexpr const char* kStateNames[GUIStyle::kStateCount] = {"m_Normal",   "m_Hover",   "m_Active",   "m_Focused",
+                                                                       "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
+    static constexpr const char* kOffsetNames[GUIStyle::kOffsetCount] = {"m_Border", "m_Margin", "m_Padding", "m_Overflow"};
+
+    template<class Reader>
+    static void Read(Reader& reader, GUIStyle& style)
+    {
+        StringCodec::Read(reader, style.m_Name);
+        reader.Align();
+        for (int i = 0; i < GUIStyle::kStateCount; ++i)
+        {
+            ReferenceCodec::Read(reader, style.GetState(i).m_Background);
+            ColorCodec::Read(reader, &style.GetState(i).m_TextColor);
+        }
+        for (int i = 0; i < GUIStyle::kOffsetCount; ++i)
+            RectOffsetCodec::Read(reader, style.GetOffset(i));
+        ReferenceCodec::Read(reader, style.m_Font);
+        style.m_FontSize = reader.template ReadPrimitive<int32_t>();
+        style.m_FontStyle = reader.template ReadPrimitive<int32_t>();
+        style.m_Alignment = reader.template ReadPrimitive<int32_t>();
+        style.m_WordWrap = reader.template ReadPrimitive<uint8_t>() != 0;
+        style.m_RichText = reader.template ReadPrimitive<uint8_t>() != 0;
+        reader.Align();
+        style.m_TextClipping = reader.template ReadPrimitive<int32_t>();
+        style.m_ImagePosition = reader.template ReadPrimitive<int32_t>();
+        Vector2Codec::Read(reader, &style.m_ContentOffset);
+        style.m_FixedWidth = reader.template ReadPrimitive<float>();
+        style.m_FixedHeight = reader.template ReadPrimitive<float>();
+        style.m_StretchWidth = reader.template ReadPrimitive<uint8_t>() != 0;
+        style.m_StretchHeight = reader.template ReadPrimitive<uint8_t>() != 0;
+        reader.Align();
+    }
+    static void Write(SerializedWriter& writer, GUIStyle& style)
+    {
+        StringCodec::Write(writer, style.m_Name);
+        writer.Align();
+        for (int i = 0; i < GUIStyle::kStateCount; ++i)
+        {
+            ReferenceCodec::Write(writer, style.GetState(i).m_Background);
+            ColorCodec::Write(writer, &style.GetState(i).m_TextColor);
+        }
+        for (int i = 0; i < GUIStyle::kOffsetCount; ++i)
+            RectOffsetCodec::Write(writer, style.GetOffset(i));
+        ReferenceCodec::Write(writer, style.m_Font);
+        writer.WritePrimitive(style.m_FontSize);
+        writer.WritePrimitive(style.m_FontStyle);
+        writer.WritePrimitive(style.m_Alignment);
+        writer.WritePrimitive(uint8_t(style.m_WordWrap ? 1 : 0));
+        writer.WritePrimitive(uint8_t(style.m_RichText ? 1 : 0));
+        writer.Align();
+        writer.WritePrimitive(style.m_TextClipping);
+        writer.WritePrimitive(style.m_ImagePosition);
+        Vector2Codec::Write(writer, &style.m_ContentOffset);
+        writer.WritePrimitive(style.m_FixedWidth);
+        writer.WritePrimitive(style.m_FixedHeight);
+        writer.WritePrimitive(uint8_t(style.m_StretchWidth ? 1 : 0));
+        writer.WritePrimitive(uint8_t(style.m_StretchHeight ? 1 : 0));
+        writer.Align();
+    }
+    static void ReferenceNode(TypeTreeBuilder& builder, const char* name, const char* type)
+    {
+        builder.BeginField(name, type, nullptr, 0);
+        ReferenceCodec::Children(builder, 0);
+        builder.EndField();
+    }
+    static void Children(TypeTreeBuilder& builder, const GUIStyle&)
+    {
+        std::string name;
+        builder.BeginField("m_Name", StringCodec::kType, nullptr, 0);
+        StringCodec::Children(builder, name);
+        builder.EndField();
+        builder.Align();
+        for (const char* state : kStateNames)
+        {
+            builder.BeginField(state, "GUIStyleState", nullptr, 0);
+            ReferenceNode(builder, "m_Background", "PPtr<Texture2D>");
+            builder.BeginField("m_TextColor", ColorCodec::kType, nullptr, 0);
+            ColorCodec::Children(builder, nullptr);
+            builder.EndField();
+            builder.EndField();
+        }
+        for (const char* offset : kOffsetNames)
+        {
+            builder.BeginField(offset, RectOffsetCodec::kType, nullptr, 0);
+            RectOffsetCodec::Children(builder, RectOffset());
+            builder.EndField();
+        }
+        ReferenceNode(builder, "m_Font", "PPtr<Font>");
+        for (const char* number : {"m_FontSize", "m_FontStyle", "m_Alignment"})
+            PrimitiveNode(builder, number, "int", nullptr, 4, 0);
+        PrimitiveNode(builder, "m_WordWrap", "bool", nullptr, 1, 0);
+        PrimitiveNode(builder, "m_RichText", "bool", nullptr, 1, 0);
+        builder.Align();
+        PrimitiveNode(builder, "m_TextClipping", "int", nullptr, 4, 0);
+        PrimitiveNode(builder, "m_ImagePosition", "int", nullptr, 4, 0);
+        builder.BeginField("m_ContentOffset", Vector2Codec::kType, nullptr, 0);
+        AddOpenNodeFlags(builder, Vector2Codec::kNodeFlags);
+        Vector2Codec::Children(builder, nullptr);
+        builder.EndField();
+        PrimitiveNode(builder, "m_FixedWidth", "float", nullptr, 4, 0);
+        PrimitiveNode(builder, "m_FixedHeight", "float", nullptr, 4, 0);
+        PrimitiveNode(builder, "m_StretchWidth", "bool", nullptr, 1, 0);
+        PrimitiveNode(builder, "m_StretchHeight", "bool", nullptr, 1, 0);
+        builder.Align();
+    }
+    // Each field by name; an absent one keeps the record's value.
+    static void ReadOpen(TypeTreeReader& reader, GUIStyle& style)
+    {
+        reader.Transfer(style.m_Name, "m_Name");
+        for (int i = 0; i < GUIStyle::kStateCount; ++i)
+        {
+            TypeConverter converter = nullptr;
+            if (reader.BeginField(kStateNames[i], "GUIStyleState", &converter, true) == 0)
+                continue;
+            GUIStyleState& state = style.GetState(i);
+            void* color = &state.m_TextColor;
+            ReadValueByName<ReferenceCodec>(reader, "m_Background", "PPtr<Texture2D>", state.m_Background, &state.m_Background);
+            ReadValueByName<ColorCodec>(reader, "m_TextColor", ColorCodec::kType, color, color);
+            reader.EndField();
+        }
+        for (int i = 0; i < GUIStyle::kOffsetCount; ++i)
+        {
+            TypeConverter converter = nullptr;
+            if (reader.BeginField(kOffsetNames[i], RectOffsetCodec::kType, &converter, true) == 0)
+                continue;
+            RectOffsetCodec::ReadOpen(reader, style.GetOffset(i));
+            reader.EndField();
+        }
+        ReadValueByName<ReferenceCodec>(reader, "m_Font", "PPtr<Font>", style.m_Font, &style.m_Font);
+        reader.Transfer(style.m_FontSize, "m_FontSize");
+        reader.Transfer(style.m_FontStyle, "m_FontStyle");
+        reader.Transfer(style.m_Alignment, "m_Alignment");
+        reader.Transfer(style.m_WordWrap, "m_WordWrap");
+        reader.Transfer(style.m_RichText, "m_RichText");
+        reader.Transfer(style.m_TextClipping, "m_TextClipping");
+        reader.Transfer(style.m_ImagePosition, "m_ImagePosition");
+        void* contentOffset = &style.m_ContentOffset;
+        ReadValueByName<Vector2Codec>(reader, "m_ContentOffset", Vector2Codec::kType, contentOffset, contentOffset);
+        reader.Transfer(style.m_FixedWidth, "m_FixedWidth");
+        reader.Transfer(style.m_FixedHeight, "m_FixedHeight");
+        reader.Transfer(style.m_StretchWidth, "m_StretchWidth");
+        reader.Transfer(style.m_StretchHeight, "m_StretchHeight");
+    }
+    // The eight backgrounds in stored order, then the font; each kept only when the remapper resolves.
+    static void Remap(PPtrRemapper& remapper, GUIStyle& style)
+    {
+        for (int i = 0; i < GUIStyle::kStateCount; ++i)
+            ReferenceCodec::Remap(remapper, style.GetState(i).m_Background);
+        ReferenceCodec::Remap(remapper, style.m_Font);
+    }
 };
 
 // The node of one value: name, type, the codec's version and flags, its children.

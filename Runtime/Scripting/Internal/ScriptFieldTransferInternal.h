@@ -23,8 +23,8 @@ struct ScriptFieldInfo
 // The kind of a declared type (a field's or an array element's), in the order of checks. Adds the
 // meta flags of bool and char, sets holdsReferences for references and styles. An enum of another
 // underlying type than int or byte reports its message (naming the field) and is refused, as are
-// the built-in classes whose native records this program does not have: refused types are not tried
-// as nested classes.
+// value classes whose script layout is not the stored one: refused types are not tried as nested
+// classes.
 ScriptFieldKind ClassifyScriptFieldKind(const scripting::ScriptClass* typeClass, int32_t kindCode, const CommonScriptingClasses& common,
                                         const scripting::ScriptField* field, uint32_t& metaFlags, bool& holdsReferences, bool& refused);
 
@@ -91,6 +91,10 @@ void SetFieldObject(const ScriptFieldCommandData& data, const ScriptObjectTarget
 // A new object of the class by its constructor; an exception from it is logged and null returned.
 scripting::Ref<scripting::ScriptObject> NewScriptObjectLogged(const scripting::ScriptClass* scriptClass);
 
+// Calls "InternalOnAfterDeserialize" of QuarnEngine.GUIStyle (found on the class or its bases) on a
+// style wrapper after its record was read or remapped; exceptions are logged; no method, no call.
+void InvokeGUIStyleAfterDeserialize(scripting::ScriptObject* style);
+
 // Elements of an array field's value (a script array, or a list).
 void* ArrayElementAddress(ArrayFieldValue& value, int32_t index);
 scripting::Value GetArrayElement(ArrayFieldValue& value, int32_t index);
@@ -99,3 +103,6 @@ void SetArrayElement(ArrayFieldValue& value, int32_t index, const scripting::Val
 // Gives the value exactly count elements: a list is resized in place, an array of another length is
 // replaced by a new array of the field's array class. False when no array could be made.
 bool ResizeScriptArray(const ScriptFieldCommandData& data, ArrayFieldValue& value, int32_t count);
+// After a refused count: the element transfer leaves no array, so the array command stores nothing
+// back and the field keeps what it held.
+inline void RefuseArray(ArrayFieldValue& value) { value = ArrayFieldValue(); }
