@@ -27,28 +27,6 @@ namespace
 namespace bb = behaviour_bindings;
 namespace tb = time_bindings;
 
-template<class F>
-F ResolvedBinding(const char* signature)
-{
-    F function = reinterpret_cast<F>(scripting::ResolveInternalCall(signature));
-    EXPECT_NE(function, nullptr) << signature;
-    return function;
-}
-
-template<class E>
-void ExpectThrowsWithMessage(const std::function<void()>& call, const std::string& message, const char* what)
-{
-    try
-    {
-        call();
-        ADD_FAILURE() << what << ": no exception";
-    }
-    catch (const E& e)
-    {
-        EXPECT_EQ(e.GetMessage(), message) << what;
-    }
-}
-
 class BehaviourBindings : public ::testing::Test
 {
 protected:

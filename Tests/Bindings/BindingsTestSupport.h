@@ -1,6 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/ScriptRuntime/InternalCalls.h"
 
 // The class list may run once per process: a second run reports every ClassID as entered twice.
 void RegisterEveryClassOnce();
@@ -19,3 +24,27 @@ public:
     ~BindingsLogCapture();
     std::vector<std::string> messages;
 };
+
+// The native function a registration string resolves to; a missing one fails the test.
+template<class F>
+F ResolvedBinding(const char* signature)
+{
+    F function = reinterpret_cast<F>(scripting::ResolveInternalCall(signature));
+    EXPECT_NE(function, nullptr) << signature;
+    return function;
+}
+
+// The call raises script exception E with exactly this message.
+template<class E>
+void ExpectThrowsWithMessage(const std::function<void()>& call, const std::string& message, const char* what)
+{
+    try
+    {
+        call();
+        ADD_FAILURE() << what << ": no exception";
+    }
+    catch (const E& e)
+    {
+        EXPECT_EQ(e.GetMessage(), message) << what;
+    }
+}

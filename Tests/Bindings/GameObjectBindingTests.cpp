@@ -30,28 +30,6 @@ namespace
 namespace gob = gameobject_bindings;
 namespace ob = object_bindings;
 
-template<class F>
-F Binding(const char* signature)
-{
-    F function = reinterpret_cast<F>(scripting::ResolveInternalCall(signature));
-    EXPECT_NE(function, nullptr) << signature;
-    return function;
-}
-
-template<class E>
-void ExpectScriptException(const std::function<void()>& call, const std::string& message, const char* what)
-{
-    try
-    {
-        call();
-        ADD_FAILURE() << what << ": no exception";
-    }
-    catch (const E& e)
-    {
-        EXPECT_EQ(e.GetMessage(), message) << what;
-    }
-}
-
 class GameObjectBindings : public ::testing::Test
 {
 protected:
@@ -86,51 +64,51 @@ TEST_F(GameObjectBindings, EveryMemberThatReachesADestroyedObjectRaisesTheEmptyN
     scripting::Ref<scripting::ScriptObject> gameObject(WrapperOf(native));
     scripting::Ref<scripting::ScriptObject> transform(WrapperOf(native->GetComponentAt(0)));
     ASSERT_TRUE(gameObject && transform);
-    Binding<ob::ObjectDestroyImmediate>("QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System.Boolean)")(gameObject.Get(), false);
+    ResolvedBinding<ob::ObjectDestroyImmediate>("QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System.Boolean)")(gameObject.Get(), false);
     ASSERT_EQ(GetWrapperCachedPtr(gameObject.Get()), nullptr);
 
     scripting::ScriptObject* go = gameObject.Get();
     scripting::ScriptObject* component = transform.Get();
     const scripting::Value none;
     const std::pair<const char*, std::function<void()>> members[] = {
-        {"get_name", [&] { Binding<ob::ObjectGetName>("QuarnEngine.Object::get_name()")(go); }},
-        {"get_hideFlags", [&] { Binding<ob::ObjectGetHideFlags>("QuarnEngine.Object::get_hideFlags()")(go); }},
-        {"get_layer", [&] { Binding<gob::GetInt>("QuarnEngine.GameObject::get_layer()")(go); }},
-        {"set_layer", [&] { Binding<gob::SetInt>("QuarnEngine.GameObject::set_layer(System.Int32)")(go, 3); }},
-        {"get_activeSelf", [&] { Binding<gob::GetBool>("QuarnEngine.GameObject::get_activeSelf()")(go); }},
-        {"get_tag", [&] { Binding<gob::GetTagFn>("QuarnEngine.GameObject::get_tag()")(go); }},
-        {"set_tag", [&] { Binding<gob::SetTagFn>("QuarnEngine.GameObject::set_tag(System.String)")(go, "Enemy"); }},
-        {"CompareTag", [&] { Binding<gob::CompareTagFn>("QuarnEngine.GameObject::CompareTag(System.String)")(go, "Enemy"); }},
-        {"GameObject.get_transform", [&] { Binding<gob::GetWrapper>("QuarnEngine.GameObject::get_transform()")(go); }},
-        {"Component.get_transform", [&] { Binding<gob::GetWrapper>("QuarnEngine.Component::get_transform()")(component); }},
-        {"Component.get_gameObject", [&] { Binding<gob::GetWrapper>("QuarnEngine.Component::get_gameObject()")(component); }},
+        {"get_name", [&] { ResolvedBinding<ob::ObjectGetName>("QuarnEngine.Object::get_name()")(go); }},
+        {"get_hideFlags", [&] { ResolvedBinding<ob::ObjectGetHideFlags>("QuarnEngine.Object::get_hideFlags()")(go); }},
+        {"get_layer", [&] { ResolvedBinding<gob::GetInt>("QuarnEngine.GameObject::get_layer()")(go); }},
+        {"set_layer", [&] { ResolvedBinding<gob::SetInt>("QuarnEngine.GameObject::set_layer(System.Int32)")(go, 3); }},
+        {"get_activeSelf", [&] { ResolvedBinding<gob::GetBool>("QuarnEngine.GameObject::get_activeSelf()")(go); }},
+        {"get_tag", [&] { ResolvedBinding<gob::GetTagFn>("QuarnEngine.GameObject::get_tag()")(go); }},
+        {"set_tag", [&] { ResolvedBinding<gob::SetTagFn>("QuarnEngine.GameObject::set_tag(System.String)")(go, "Enemy"); }},
+        {"CompareTag", [&] { ResolvedBinding<gob::CompareTagFn>("QuarnEngine.GameObject::CompareTag(System.String)")(go, "Enemy"); }},
+        {"GameObject.get_transform", [&] { ResolvedBinding<gob::GetWrapper>("QuarnEngine.GameObject::get_transform()")(go); }},
+        {"Component.get_transform", [&] { ResolvedBinding<gob::GetWrapper>("QuarnEngine.Component::get_transform()")(component); }},
+        {"Component.get_gameObject", [&] { ResolvedBinding<gob::GetWrapper>("QuarnEngine.Component::get_gameObject()")(component); }},
         {"SendMessage",
-         [&] { Binding<gob::SendMessageFn>("QuarnEngine.GameObject::SendMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)")(go, "Hit", none, 1); }},
-        {"GetComponentByName", [&] { Binding<gob::GetComponentByName>("QuarnEngine.GameObject::GetComponentByName(System.String)")(go, "Transform"); }},
+         [&] { ResolvedBinding<gob::SendMessageFn>("QuarnEngine.GameObject::SendMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)")(go, "Hit", none, 1); }},
+        {"GetComponentByName", [&] { ResolvedBinding<gob::GetComponentByName>("QuarnEngine.GameObject::GetComponentByName(System.String)")(go, "Transform"); }},
     };
     for (const auto& [what, call] : members)
-        ExpectScriptException<System::NullReferenceException>(call, "", what);
+        ExpectThrowsWithMessage<System::NullReferenceException>(call, "", what);
 
     // The fast lookup empties the caller's slot before it raises.
     scripting::Ref<scripting::ScriptObject> slot = gameObject;
-    ExpectScriptException<System::NullReferenceException>(
-        [&] { Binding<gob::GetComponentFastPathFn>("QuarnEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")(go, none, slot); }, "",
+    ExpectThrowsWithMessage<System::NullReferenceException>(
+        [&] { ResolvedBinding<gob::GetComponentFastPathFn>("QuarnEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)")(go, none, slot); }, "",
         "GetComponentFastPath");
     EXPECT_FALSE(slot);
 
     // Null and destroyed objects are accepted where nothing needs to be reached.
-    EXPECT_EQ(Binding<ob::ObjectToString>("QuarnEngine.Object::ToString()")(go), "null");
-    EXPECT_NO_THROW(Binding<ob::ObjectDestroy>("QuarnEngine.Object::Destroy(QuarnEngine.Object,System.Single)")(nullptr, 0.0f));
-    EXPECT_NO_THROW(Binding<ob::ObjectDestroyImmediate>("QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System.Boolean)")(nullptr, true));
+    EXPECT_EQ(ResolvedBinding<ob::ObjectToString>("QuarnEngine.Object::ToString()")(go), "null");
+    EXPECT_NO_THROW(ResolvedBinding<ob::ObjectDestroy>("QuarnEngine.Object::Destroy(QuarnEngine.Object,System.Single)")(nullptr, 0.0f));
+    EXPECT_NO_THROW(ResolvedBinding<ob::ObjectDestroyImmediate>("QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System.Boolean)")(nullptr, true));
 }
 
 TEST_F(GameObjectBindings, TagsResolveByNameBeforeTheGameObjectIsReached)
 {
-    auto compare = Binding<gob::CompareTagFn>("QuarnEngine.GameObject::CompareTag(System.String)");
-    auto setTag = Binding<gob::SetTagFn>("QuarnEngine.GameObject::set_tag(System.String)");
-    auto getTag = Binding<gob::GetTagFn>("QuarnEngine.GameObject::get_tag()");
-    auto findOne = Binding<gob::FindWithTag>("QuarnEngine.GameObject::FindGameObjectWithTag(System.String)");
-    auto findAll = Binding<gob::FindAllWithTag>("QuarnEngine.GameObject::FindGameObjectsWithTag(System.String)");
+    auto compare = ResolvedBinding<gob::CompareTagFn>("QuarnEngine.GameObject::CompareTag(System.String)");
+    auto setTag = ResolvedBinding<gob::SetTagFn>("QuarnEngine.GameObject::set_tag(System.String)");
+    auto getTag = ResolvedBinding<gob::GetTagFn>("QuarnEngine.GameObject::get_tag()");
+    auto findOne = ResolvedBinding<gob::FindWithTag>("QuarnEngine.GameObject::FindGameObjectWithTag(System.String)");
+    auto findAll = ResolvedBinding<gob::FindAllWithTag>("QuarnEngine.GameObject::FindGameObjectsWithTag(System.String)");
 
     GameObject* enemy = CreateGameObject("Grunt", "Transform", nullptr);
     GameObject* plain = CreateGameObject("Rock", "Transform", nullptr);
@@ -153,27 +131,27 @@ TEST_F(GameObjectBindings, TagsResolveByNameBeforeTheGameObjectIsReached)
         EXPECT_EQ(findOne(tag), nullptr) << tag;
     }
 
-    ExpectScriptException<System::NullReferenceException>([&] { compare(enemyWrapper, nullptr); }, "Tag: tag name is null.", "null tag");
-    ExpectScriptException<QuarnEngine::QuarnException>([&] { findAll("Boss"); }, "Tag: Boss is not defined.", "unknown tag");
+    ExpectThrowsWithMessage<System::NullReferenceException>([&] { compare(enemyWrapper, nullptr); }, "Tag: tag name is null.", "null tag");
+    ExpectThrowsWithMessage<QuarnEngine::QuarnException>([&] { findAll("Boss"); }, "Tag: Boss is not defined.", "unknown tag");
 
     // Even a destroyed game object reports the unknown tag rather than the missing object.
     scripting::Ref<scripting::ScriptObject> gone(WrapperOf(plain));
     DestroyObjectChecked(plain, false);
-    ExpectScriptException<QuarnEngine::QuarnException>([&] { compare(gone.Get(), "Boss"); }, "Tag: Boss is not defined.",
+    ExpectThrowsWithMessage<QuarnEngine::QuarnException>([&] { compare(gone.Get(), "Boss"); }, "Tag: Boss is not defined.",
                                                        "unknown tag on a destroyed object");
     DestroyObjectChecked(enemy, false);
 }
 
 TEST_F(GameObjectBindings, TransformsLayersCreationAndPaths)
 {
-    auto create = Binding<gob::CreateGameObjectFn>("QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)");
-    auto getName = Binding<ob::ObjectGetName>("QuarnEngine.Object::get_name()");
-    auto goTransform = Binding<gob::GetWrapper>("QuarnEngine.GameObject::get_transform()");
-    auto componentTransform = Binding<gob::GetWrapper>("QuarnEngine.Component::get_transform()");
-    auto componentOwner = Binding<gob::GetWrapper>("QuarnEngine.Component::get_gameObject()");
-    auto setLayer = Binding<gob::SetInt>("QuarnEngine.GameObject::set_layer(System.Int32)");
-    auto getLayer = Binding<gob::GetInt>("QuarnEngine.GameObject::get_layer()");
-    auto find = Binding<gob::FindByPath>("QuarnEngine.GameObject::Find(System.String)");
+    auto create = ResolvedBinding<gob::CreateGameObjectFn>("QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)");
+    auto getName = ResolvedBinding<ob::ObjectGetName>("QuarnEngine.Object::get_name()");
+    auto goTransform = ResolvedBinding<gob::GetWrapper>("QuarnEngine.GameObject::get_transform()");
+    auto componentTransform = ResolvedBinding<gob::GetWrapper>("QuarnEngine.Component::get_transform()");
+    auto componentOwner = ResolvedBinding<gob::GetWrapper>("QuarnEngine.Component::get_gameObject()");
+    auto setLayer = ResolvedBinding<gob::SetInt>("QuarnEngine.GameObject::set_layer(System.Int32)");
+    auto getLayer = ResolvedBinding<gob::GetInt>("QuarnEngine.GameObject::get_layer()");
+    auto find = ResolvedBinding<gob::FindByPath>("QuarnEngine.GameObject::Find(System.String)");
 
     // The script object under construction becomes the new game object's wrapper.
     auto self = scripting::MakeRef<QuarnEngine::Object>();
