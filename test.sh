@@ -1,16 +1,63 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test:
+#  1. everything (engine, player, tools, benchmarks, tests) under AddressSanitizer and UBSan, in
+#     build-asan, with each area's sources batched into a few translation units;
+#  2. the threaded areas once more under ThreadSanitizer (clang, every file on its own), in
+#     build-tsan.
+# Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash ./setup.sh
-build=${QUARN_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
-(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+jobs=${QUARN_JOBS:-$(nproc)}
 
-# The lock-free job scheduler and stream ring buffer, and the asynchronous file reader, run once more
-# under ThreadSanitizer; only their test executables are built there, to keep CI time small.
+stage_names=()
+stage_seconds=()
+stage_start=0
+begin() { stage_names+=("$1"); stage_start=$(date +%s); }
+end() { stage_seconds+=($(($(date +%s) - stage_start))); }
+summary() {
+  local status=$? total=0 i
+  # A stage cut short by a failure still shows how long it ran.
+  if [ ${#stage_seconds[@]} -lt ${#stage_names[@]} ]; then end; fi
+  echo "== time per stage"
+  for i in "${!stage_names[@]}"; do
+    printf '%-16s %5d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"
+    total=$((total + stage_seconds[i]))
+  done
+  printf '%-16s %5d s\n' total "$total"
+  exit $status
+}
+trap summary EXIT
+
+begin setup
+bash ./setup.sh
+end
+
+# -O1 keeps the sanitized tests quick to run without the compile time of -O2; -g1 gives reports
+# file and line at a fraction of full debug information's cost.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1")
+
+asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
+begin asan-configure
+cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_UNITY=ON >/dev/null
+end
+begin asan-build
+cmake --build "$asan_build" -j"$jobs"
+end
+begin asan-tests
+(cd "$asan_build" && ctest --output-on-failure -j"$jobs")
+end
+
+# The lock-free job scheduler, the stream ring buffer, the thread primitives and the asynchronous
+# file reader run once more under ThreadSanitizer; only their test executables are built there. Files
+# are compiled one by one here, so a name clash that batching would hide cannot slip through.
 tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
-cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TSAN=ON -DQUARN_BENCH=OFF >/dev/null
-cmake --build "$tsan_build" -j"$(nproc)" --target test_jobs test_files
-(cd "$tsan_build" && ctest --output-on-failure -j"$(nproc)" -R '^(Jobs|Files)\.')
+begin tsan-configure
+cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DQUARN_TSAN=ON -DQUARN_UNITY=OFF -DQUARN_BENCH=OFF >/dev/null
+end
+begin tsan-build
+cmake --build "$tsan_build" -j"$jobs" --target test_jobs test_files test_threads
+end
+begin tsan-tests
+(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R '^(Jobs|Files|Threads)\.')
+end

@@ -1,26 +1,79 @@
-# quarn_library(<target> [DEPS <targets...>] [SOURCES <extra...>])
+# Batched builds: with QUARN_UNITY on, each area's library and test program compile
+# their .cpp files in batches of QUARN_UNITY_BATCH_SIZE, one translation unit per batch, which
+# parses the shared headers once per batch instead of once per file. A batch puts the files'
+# file-local names (anonymous namespaces, statics, using-declarations, macros) into one unit, so:
+#  - give helpers in anonymous namespaces names particular to their file, and #undef local macros;
+#  - a file that cannot share a unit (it defines a name another file also defines, or depends on
+#    macros set before its includes) stays out of the batches, in the area's CMakeLists.txt after
+#    the quarn_library/quarn_test call:
+#        set_source_files_properties(Odd.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+#  - an area that cannot be batched at all passes NO_UNITY:  quarn_library(quarn_x NO_UNITY ...).
+# The ThreadSanitizer build in test.sh builds with QUARN_UNITY off, and so does a plain configure,
+# so every file still has to compile on its own.
+function(quarn_enable_unity target)
+  if(QUARN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
+# quarn_library(<target> [NO_UNITY] [DEPS <targets...>] [SOURCES <extra...>])
 # One static library per area, from the .cpp files of the calling folder and its Internal/ folder.
 function(quarn_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
        ${CMAKE_CURRENT_SOURCE_DIR}/Internal/*.cpp)
   add_library(${target} STATIC ${sources} ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(NOT ARG_NO_UNITY)
+    quarn_enable_unity(${target})
+  endif()
 endfunction()
 
-# quarn_test(<Area> LIBS <targets...>)
+# quarn_test(<Area> [NO_UNITY] LIBS <targets...> [SOURCES <extra...>])
 # One GoogleTest executable per area; its tests are registered as "<Area>.<Suite>.<Test>".
 function(quarn_test area)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "LIBS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   string(TOLOWER "test_${area}" exe)
   add_executable(${exe} ${sources} ${ARG_SOURCES})
-  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quarn_test_main)
-  set(test_environment "QUARN_TEST=1;QUARN_PREFS_PATH=${CMAKE_BINARY_DIR}/test-prefs/${area}.bin")
-  if(QUARN_ASAN)
-    list(APPEND test_environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/Tests/lsan.supp")
+  target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quarn_test_main quarn_test_environment)
+  if(NOT ARG_NO_UNITY)
+    quarn_enable_unity(${exe})
   endif()
-  gtest_discover_tests(${exe} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "${test_environment}")
+  # GoogleTest and gmock take seconds to parse; each area's test program parses them once.
+  if(QUARN_PCH)
+    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
+  endif()
+  # Every test gets the whole environment below. gtest_discover_tests flattens the list it is given
+  # for PROPERTIES more than once, so a list there reaches each test as its first variable only;
+  # instead a file that ctest reads right after the discovered tests sets it on each of them.
+  set(test_environment
+      "QUARN_TEST=1"
+      "QUARN_PREFS_PATH=${CMAKE_BINARY_DIR}/test-prefs/${area}.bin")
+  if(QUARN_ASAN)
+    list(APPEND test_environment
+         "ASAN_OPTIONS=detect_leaks=1"
+         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/Tests/lsan.supp:print_suppressions=0")
+  endif()
+  if(QUARN_TSAN)
+    list(APPEND test_environment "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  endif()
+  # The test reading them back gets the list of names, so it checks each one arrived.
+  set(names "")
+  foreach(variable ${test_environment})
+    string(REGEX REPLACE "=.*" "" name "${variable}")
+    string(APPEND names "${name},")
+  endforeach()
+  list(APPEND test_environment "QUARN_TEST_ENVIRONMENT=${names}QUARN_TEST_ENVIRONMENT")
+
+  set(test_list "${exe}_DISCOVERED")
+  gtest_discover_tests(${exe} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST TEST_LIST ${test_list})
+  set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake")
+  file(WRITE "${environment_file}"
+       "if(${test_list})\n"
+       "  set_tests_properties(\${${test_list}} PROPERTIES ENVIRONMENT [==[${test_environment}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()

@@ -429,9 +429,13 @@ private:
 #define SCRIPT_CONCAT_INNER(a, b) a##b
 #define SCRIPT_CONCAT(a, b) SCRIPT_CONCAT_INNER(a, b)
 
-// Opens the registration function of a class; the body receives the builder as `c`.
-#define SCRIPT_REGISTER_CLASS(Type, assemblyName, nameSpace, className)                                                        \
-    static void SCRIPT_CONCAT(RegisterScriptClass_, __LINE__)(::scripting::ClassBuilder<Type> & c);                            \
-    static ::scripting::ClassRegistration<Type> SCRIPT_CONCAT(s_ScriptClassRegistration_, __LINE__)(                           \
-        assemblyName, nameSpace, className, &SCRIPT_CONCAT(RegisterScriptClass_, __LINE__));                                   \
-    static void SCRIPT_CONCAT(RegisterScriptClass_, __LINE__)([[maybe_unused]] ::scripting::ClassBuilder<Type> & c)
+// Opens the registration function of a class; the body receives the builder as `c`. The names it
+// declares are numbered by __COUNTER__, unique in the translation unit even when several source files
+// are compiled as one.
+#define SCRIPT_REGISTER_CLASS(Type, assemblyName, nameSpace, className) \
+    SCRIPT_REGISTER_CLASS_NUMBERED(Type, assemblyName, nameSpace, className, __COUNTER__)
+#define SCRIPT_REGISTER_CLASS_NUMBERED(Type, assemblyName, nameSpace, className, id)                                           \
+    static void SCRIPT_CONCAT(RegisterScriptClass_, id)(::scripting::ClassBuilder<Type> & c);                                  \
+    static ::scripting::ClassRegistration<Type> SCRIPT_CONCAT(s_ScriptClassRegistration_, id)(                                 \
+        assemblyName, nameSpace, className, &SCRIPT_CONCAT(RegisterScriptClass_, id));                                         \
+    static void SCRIPT_CONCAT(RegisterScriptClass_, id)([[maybe_unused]] ::scripting::ClassBuilder<Type> & c)

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TransferDeclarations.h"
 
 class GameObject;
 struct MessageDefinition;

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TransferDeclarations.h"
 
 class AwakeFromLoadQueue;
 class Component;

@@ -1,7 +1,7 @@
 #pragma once
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PooledName.h"
-#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TransferDeclarations.h"
 
 // Base of every engine object that carries its own name (meshes, textures, materials, shaders, fonts,
 // clips and the other assets). Abstract in the registry.

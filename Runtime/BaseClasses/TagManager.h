@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TransferDeclarations.h"
 
 struct SortingLayerEntry
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TransferDeclarations.h"
 
 // One axis as its record stores it: keys by name instead of by code.
 struct InputAxisRecord

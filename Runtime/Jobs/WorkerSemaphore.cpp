@@ -1,5 +1,7 @@
 #include "Runtime/Jobs/WorkerSemaphore.h"
 
+#include "Runtime/Threads/AtomicOps.h"
+
 WorkerSemaphore::WorkerSemaphore(int32_t cap) : m_Cap(cap)
 {
     DispatchSemaphore::Create(m_Blocking);
@@ -12,7 +14,7 @@ WorkerSemaphore::~WorkerSemaphore()
 
 void WorkerSemaphore::Signal()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    AtomicMemoryBarrier();
     int32_t old = m_Count.load(std::memory_order_seq_cst);
     do
     {
@@ -34,7 +36,7 @@ void WorkerSemaphore::Wait()
     int32_t old = m_Count.fetch_sub(1, std::memory_order_seq_cst);
     if (old <= 0)
         DispatchSemaphore::Wait(m_Blocking);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    AtomicMemoryBarrier();
 }
 
 void WorkerSemaphore::Release()

@@ -28,19 +28,9 @@
 #include "Runtime/Serialize/SerializedReader.h"
 #include "Runtime/Serialize/SerializedWriter.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TransferDeclarations.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTreeReader.h"
-
-#define DECLARE_TRANSFER_PASSES(Specifier)                                      \
-public:                                                                         \
-    template<class TransferFunction>                                            \
-    void Transfer(TransferFunction& transfer);                                  \
-    void TransferWrite(SerializedWriter& transfer) Specifier;                   \
-    void TransferRead(SerializedReader& transfer) Specifier;                    \
-    void TransferRemapReferences(PPtrRemapper& transfer) Specifier;             \
-    void TransferTypeTree(TypeTreeBuilder& transfer) Specifier;                 \
-    void TransferReadSwapped(SerializedSwapReader& transfer) Specifier;        \
-    void TransferReadByName(TypeTreeReader& transfer) Specifier;
 
 #define IMPLEMENT_TRANSFER_PASSES(Class)                                                     \
     void Class::TransferWrite(SerializedWriter& transfer) { Transfer(transfer); }            \

@@ -28,7 +28,7 @@ bool AtomicCompareExchangeTaggedLocked(TaggedPointer* target, TaggedPointer expe
         __atomic_store_n(&target->pointer, desired.pointer, __ATOMIC_RELEASE);
     }
     lock.clear(std::memory_order_release);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    AtomicMemoryBarrier();
     return equal;
 }
 

@@ -57,7 +57,27 @@ inline void AtomicStoreTagged(TaggedPointer* target, TaggedPointer value)
         current = AtomicLoadTagged(target);
 }
 
+#if defined(__SANITIZE_THREAD__)
+#define QUARN_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUARN_THREAD_SANITIZER 1
+#endif
+#endif
+
+// A full barrier: no load or store moves across it in either direction.
+#if defined(QUARN_THREAD_SANITIZER)
+// The race detector does not model fences. A locked read-modify-write of a word no other thread
+// touches is just as full a barrier on the processor and gives the detector no synchronisation of
+// its own, so a clean run shows that the atomics around each barrier order the data by themselves.
+inline void AtomicMemoryBarrier()
+{
+    std::atomic<uint32_t> word{0};
+    word.fetch_add(0, std::memory_order_seq_cst);
+}
+#else
 inline void AtomicMemoryBarrier() { std::atomic_thread_fence(std::memory_order_seq_cst); }
+#endif
 
 // Gives the rest of the time slice to another thread; used by spin-waits that depend on a thread
 // that may not be running at the moment.

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Support/GraphicsDriverPin.h"
 
 namespace
 {
@@ -493,6 +494,7 @@ class MesaShaderCompiler : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        KeepGraphicsDriverLoaded();
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         s_Failure.clear();
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));

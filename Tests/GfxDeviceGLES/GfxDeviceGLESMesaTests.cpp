@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
+#include "Tests/Support/GraphicsDriverPin.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ protected:
     void SetUp() override
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        KeepGraphicsDriverLoaded();
         GetGraphicsCaps().Reset();
         if (!egl.CreateMainContext(3))
         {

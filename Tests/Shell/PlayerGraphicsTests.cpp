@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Support/GraphicsDriverPin.h"
 
 namespace
 {
@@ -46,6 +47,7 @@ private:
 TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    KeepGraphicsDriverLoaded();
     {
         EglHeadlessContext probe;
         if (!probe.CreateMainContext(3))

@@ -5,11 +5,13 @@
 
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
+#include "Tests/Support/GraphicsDriverPin.h"
 
 // The real window system: a window (offscreen when there is no display) with an OpenGL ES context
 // from Mesa, cleared and read back.
 TEST(SdlShellBackend, OpensAWindowWithAGLESContext)
 {
+    KeepGraphicsDriverLoaded();
     SdlShellBackend backend;
     ShellWindowParams params;
     params.width = 64;
