@@ -1,7 +1,11 @@
 #include "Scripts/Engine/Transform.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/TransformBindings.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -90,6 +94,12 @@ scripting::Ref<Transform> TransformResult(scripting::ScriptObject* wrapper)
     return detail::CastReference<Transform>(scripting::Ref<scripting::ScriptObject>(wrapper));
 }
 
+// Setting a rect transform's parent through the property keeps its world placement, which scales
+// a layout by the new parent's scale; the warning points at the form that keeps the layout.
+const char* const kRectTransformParentWarning =
+    "The parent of a RectTransform was set through the parent property, which keeps its world position, rotation and scale. "
+    "Use SetParent with worldPositionStays set to false to keep its layout instead.";
+
 // Degrees to radians: pi / 180 rounded to a 32-bit float.
 constexpr float kTransformDegreesToRadians = 0.017453292f;
 } // namespace
@@ -120,7 +130,14 @@ void Transform::set_up(Vector3 value) { set_rotation(Quaternion::FromToRotation(
 void Transform::set_forward(Vector3 value) { set_rotation(Quaternion::LookRotation(value)); }
 
 scripting::Ref<Transform> Transform::get_parent() { return TransformResult(g_TransformSlots.getParent()(this)); }
-void Transform::set_parent(scripting::Ref<Transform> parent) { g_TransformSlots.setParent()(this, parent.Get()); }
+void Transform::set_parent(scripting::Ref<Transform> parent)
+{
+    // A rect transform may have a script class of its own or stand under Transform's: the native
+    // class tells. A dead transform warns of nothing and fails in the native call.
+    if (nativePtr != nullptr && IsDerivedFrom(nativePtr->GetClassID(), ClassIDs::RectTransform))
+        WarningStringObject(kRectTransformParentWarning, objectId);
+    g_TransformSlots.setParent()(this, parent.Get());
+}
 void Transform::SetParent(scripting::Ref<Transform> parent, bool worldPositionStays)
 {
     g_TransformSlots.setParentWithFlag()(this, parent.Get(), worldPositionStays ? 1 : 0);

@@ -18,7 +18,7 @@
 #include "Scripts/Engine/ParseEnum.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/ScriptingEnvironment.h"
+#include "EngineSceneTestSupport.h"
 
 using ScriptObjectClass = QuarnEngine::Object;
 using ObjectRef = scripting::Ref<QuarnEngine::Object>;
@@ -111,7 +111,7 @@ void CaptureLog(const std::string& message, const std::string&, int)
 class EngineObjectNative : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EnsureScriptingEnvironment(); }
+    static void SetUpTestSuite() { EnsureScriptEngineTestEnvironment(); }
     void SetUp() override
     {
         g_Logged = &logged;

@@ -10,9 +10,16 @@
 #include "Scripts/Engine/Transform.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 
+void RegisterNativeClass_RectTransform();
+
+void EnsureScriptEngineTestEnvironment()
+{
+    EnsureScriptingEnvironment({&RegisterNativeClass_RectTransform});
+}
+
 void EngineSceneTest::SetUpTestSuite()
 {
-    EnsureScriptingEnvironment();
+    EnsureScriptEngineTestEnvironment();
 }
 
 void EngineSceneTest::SetUp()
@@ -34,9 +41,10 @@ void EngineSceneTest::TearDown()
     DestroyObjectNow(m_Manager);
 }
 
-scripting::Ref<QuarnEngine::GameObject> EngineSceneTest::Make(const char* name, const scripting::Ref<QuarnEngine::GameObject>& parent)
+scripting::Ref<QuarnEngine::GameObject> EngineSceneTest::Make(const char* name, const scripting::Ref<QuarnEngine::GameObject>& parent,
+                                                              const char* transformClass)
 {
-    ::GameObject* native = CreateGameObject(name, "Transform", nullptr);
+    ::GameObject* native = CreateGameObject(name, transformClass, nullptr);
     scripting::Ref<QuarnEngine::GameObject> made(dynamic_cast<QuarnEngine::GameObject*>(GetOrCreateScriptingWrapper(native)));
     EXPECT_TRUE(made) << name << " has no QuarnEngine.GameObject wrapper";
     m_Made.push_back(made);

@@ -8,6 +8,7 @@
 
 #include "EngineSceneTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/Core/Log.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -193,6 +194,23 @@ TEST_F(TransformApi, ParentingRefusesCyclesAndKeepsWhatItPromises)
     ExpectNearVector(TransformOf(mover)->get_position(), qe::Vector3(1, 2, 3), "world position kept");
     TransformOf(mover)->SetParent(nullptr, false);
     ExpectNearVector(TransformOf(mover)->get_position(), qe::Vector3(-9, 2, 3), "local position kept");
+}
+
+TEST_F(TransformApi, TheParentPropertyOfARectTransformWarnsAndStillReparents)
+{
+    auto canvas = Make("Canvas", nullptr, "RectTransform");
+    auto panel = Make("Panel", nullptr, "RectTransform");
+    auto plain = Make("Plain");
+    const size_t before = log.messages.size();
+    TransformOf(panel)->set_parent(TransformOf(canvas));
+    ASSERT_EQ(log.messages.size(), before + 1);
+    EXPECT_EQ(log.types.back(), kLogTypeWarning);
+    EXPECT_EQ(TransformOf(panel)->get_parent()->get_name(), "Canvas");
+
+    TransformOf(plain)->set_parent(TransformOf(canvas));
+    TransformOf(panel)->SetParent(nullptr, false);
+    EXPECT_EQ(log.messages.size(), before + 1) << "plain transforms and SetParent warn of nothing";
+    EXPECT_FALSE(TransformOf(panel)->get_parent());
 }
 
 TEST_F(TransformApi, ChildWalkVisitsChildrenInSiblingOrder)
