@@ -13,38 +13,38 @@ namespace
 template<class F>
 using GameObjectSlot = detail::WrapperSlot<F>;
 
-namespace gob = gameobject_bindings;
+namespace gameObjectNatives = gameobject_bindings;
 
 struct GameObjectWrapperSlots
 {
-    GameObjectSlot<gob::CreateGameObjectFn> createGameObject{
+    GameObjectSlot<gameObjectNatives::CreateGameObjectFn> createGameObject{
         "QuarnEngine.GameObject::Internal_CreateGameObject(QuarnEngine.GameObject,System.String)"};
-    GameObjectSlot<gob::CreatePrimitiveFn> createPrimitive{"QuarnEngine.GameObject::CreatePrimitive(QuarnEngine.PrimitiveType)"};
-    GameObjectSlot<gob::GetComponentFn> getComponent{"QuarnEngine.GameObject::GetComponent(System.Type)"};
-    GameObjectSlot<gob::GetComponentFastPathFn> getComponentFastPath{"QuarnEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)"};
-    GameObjectSlot<gob::GetComponentByName> getComponentByName{"QuarnEngine.GameObject::GetComponentByName(System.String)"};
-    GameObjectSlot<gob::GetComponentsInternal> getComponentsInternal{
+    GameObjectSlot<gameObjectNatives::CreatePrimitiveFn> createPrimitive{"QuarnEngine.GameObject::CreatePrimitive(QuarnEngine.PrimitiveType)"};
+    GameObjectSlot<gameObjectNatives::GetComponentFn> getComponent{"QuarnEngine.GameObject::GetComponent(System.Type)"};
+    GameObjectSlot<gameObjectNatives::GetComponentFastPathFn> getComponentFastPath{"QuarnEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)"};
+    GameObjectSlot<gameObjectNatives::GetComponentByName> getComponentByName{"QuarnEngine.GameObject::GetComponentByName(System.String)"};
+    GameObjectSlot<gameObjectNatives::GetComponentsInternal> getComponentsInternal{
         "QuarnEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)"};
-    GameObjectSlot<gob::GetWrapper> getTransform{"QuarnEngine.GameObject::get_transform()"};
-    GameObjectSlot<gob::GetInt> getLayer{"QuarnEngine.GameObject::get_layer()"};
-    GameObjectSlot<gob::SetInt> setLayer{"QuarnEngine.GameObject::set_layer(System.Int32)"};
-    GameObjectSlot<gob::GetBool> getActiveSelf{"QuarnEngine.GameObject::get_activeSelf()"};
-    GameObjectSlot<gob::GetBool> getActiveInHierarchy{"QuarnEngine.GameObject::get_activeInHierarchy()"};
-    GameObjectSlot<gob::GetBool> getActive{"QuarnEngine.GameObject::get_active()"};
-    GameObjectSlot<gob::SetBool> setActiveProperty{"QuarnEngine.GameObject::set_active(System.Boolean)"};
-    GameObjectSlot<gob::SetBool> setActive{"QuarnEngine.GameObject::SetActive(System.Boolean)"};
-    GameObjectSlot<gob::GetTagFn> getTag{"QuarnEngine.GameObject::get_tag()"};
-    GameObjectSlot<gob::SetTagFn> setTag{"QuarnEngine.GameObject::set_tag(System.String)"};
-    GameObjectSlot<gob::CompareTagFn> compareTag{"QuarnEngine.GameObject::CompareTag(System.String)"};
-    GameObjectSlot<gob::FindWithTag> findGameObjectWithTag{"QuarnEngine.GameObject::FindGameObjectWithTag(System.String)"};
-    GameObjectSlot<gob::FindAllWithTag> findGameObjectsWithTag{"QuarnEngine.GameObject::FindGameObjectsWithTag(System.String)"};
-    GameObjectSlot<gob::SendMessageFn> sendMessageUpwards{
+    GameObjectSlot<gameObjectNatives::GetWrapper> getTransform{"QuarnEngine.GameObject::get_transform()"};
+    GameObjectSlot<gameObjectNatives::GetInt> getLayer{"QuarnEngine.GameObject::get_layer()"};
+    GameObjectSlot<gameObjectNatives::SetInt> setLayer{"QuarnEngine.GameObject::set_layer(System.Int32)"};
+    GameObjectSlot<gameObjectNatives::GetBool> getActiveSelf{"QuarnEngine.GameObject::get_activeSelf()"};
+    GameObjectSlot<gameObjectNatives::GetBool> getActiveInHierarchy{"QuarnEngine.GameObject::get_activeInHierarchy()"};
+    GameObjectSlot<gameObjectNatives::GetBool> getActive{"QuarnEngine.GameObject::get_active()"};
+    GameObjectSlot<gameObjectNatives::SetBool> setActiveProperty{"QuarnEngine.GameObject::set_active(System.Boolean)"};
+    GameObjectSlot<gameObjectNatives::SetBool> setActive{"QuarnEngine.GameObject::SetActive(System.Boolean)"};
+    GameObjectSlot<gameObjectNatives::GetTagFn> getTag{"QuarnEngine.GameObject::get_tag()"};
+    GameObjectSlot<gameObjectNatives::SetTagFn> setTag{"QuarnEngine.GameObject::set_tag(System.String)"};
+    GameObjectSlot<gameObjectNatives::CompareTagFn> compareTag{"QuarnEngine.GameObject::CompareTag(System.String)"};
+    GameObjectSlot<gameObjectNatives::FindWithTag> findGameObjectWithTag{"QuarnEngine.GameObject::FindGameObjectWithTag(System.String)"};
+    GameObjectSlot<gameObjectNatives::FindAllWithTag> findGameObjectsWithTag{"QuarnEngine.GameObject::FindGameObjectsWithTag(System.String)"};
+    GameObjectSlot<gameObjectNatives::SendMessageFn> sendMessageUpwards{
         "QuarnEngine.GameObject::SendMessageUpwards(System.String,System.Object,QuarnEngine.SendMessageOptions)"};
-    GameObjectSlot<gob::SendMessageFn> sendMessage{"QuarnEngine.GameObject::SendMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)"};
-    GameObjectSlot<gob::SendMessageFn> broadcastMessage{
+    GameObjectSlot<gameObjectNatives::SendMessageFn> sendMessage{"QuarnEngine.GameObject::SendMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)"};
+    GameObjectSlot<gameObjectNatives::SendMessageFn> broadcastMessage{
         "QuarnEngine.GameObject::BroadcastMessage(System.String,System.Object,QuarnEngine.SendMessageOptions)"};
-    GameObjectSlot<gob::AddComponentWithTypeFn> addComponentWithType{"QuarnEngine.GameObject::Internal_AddComponentWithType(System.Type)"};
-    GameObjectSlot<gob::FindByPath> find{"QuarnEngine.GameObject::Find(System.String)"};
+    GameObjectSlot<gameObjectNatives::AddComponentWithTypeFn> addComponentWithType{"QuarnEngine.GameObject::Internal_AddComponentWithType(System.Type)"};
+    GameObjectSlot<gameObjectNatives::FindByPath> find{"QuarnEngine.GameObject::Find(System.String)"};
 };
 GameObjectWrapperSlots g_GameObjectSlots;
 

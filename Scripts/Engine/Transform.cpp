@@ -19,48 +19,48 @@ namespace
 template<class F>
 using TransformSlot = detail::WrapperSlot<F>;
 
-namespace trb = transform_bindings;
+namespace transformNatives = transform_bindings;
 
 struct TransformWrapperSlots
 {
-    TransformSlot<trb::GetVector3> getPosition{"QuarnEngine.Transform::INTERNAL_get_position(QuarnEngine.Vector3&)"};
-    TransformSlot<trb::SetVector3> setPosition{"QuarnEngine.Transform::INTERNAL_set_position(QuarnEngine.Vector3&)"};
-    TransformSlot<trb::GetVector3> getLocalPosition{"QuarnEngine.Transform::INTERNAL_get_localPosition(QuarnEngine.Vector3&)"};
-    TransformSlot<trb::SetVector3> setLocalPosition{"QuarnEngine.Transform::INTERNAL_set_localPosition(QuarnEngine.Vector3&)"};
-    TransformSlot<trb::GetVector3> getLocalEulerAngles{"QuarnEngine.Transform::INTERNAL_get_localEulerAngles(QuarnEngine.Vector3&)"};
-    TransformSlot<trb::SetVector3> setLocalEulerAngles{"QuarnEngine.Transform::INTERNAL_set_localEulerAngles(QuarnEngine.Vector3&)"};
-    TransformSlot<trb::GetQuaternion> getRotation{"QuarnEngine.Transform::INTERNAL_get_rotation(QuarnEngine.Quaternion&)"};
-    TransformSlot<trb::SetQuaternion> setRotation{"QuarnEngine.Transform::INTERNAL_set_rotation(QuarnEngine.Quaternion&)"};
-    TransformSlot<trb::GetQuaternion> getLocalRotation{"QuarnEngine.Transform::INTERNAL_get_localRotation(QuarnEngine.Quaternion&)"};
-    TransformSlot<trb::SetQuaternion> setLocalRotation{"QuarnEngine.Transform::INTERNAL_set_localRotation(QuarnEngine.Quaternion&)"};
-    TransformSlot<trb::GetVector3> getLocalScale{"QuarnEngine.Transform::INTERNAL_get_localScale(QuarnEngine.Vector3&)"};
-    TransformSlot<trb::SetVector3> setLocalScale{"QuarnEngine.Transform::INTERNAL_set_localScale(QuarnEngine.Vector3&)"};
-    TransformSlot<trb::GetVector3> getLossyScale{"QuarnEngine.Transform::INTERNAL_get_lossyScale(QuarnEngine.Vector3&)"};
-    TransformSlot<trb::GetMatrix> getWorldToLocalMatrix{"QuarnEngine.Transform::INTERNAL_get_worldToLocalMatrix(QuarnEngine.Matrix4x4&)"};
-    TransformSlot<trb::GetMatrix> getLocalToWorldMatrix{"QuarnEngine.Transform::INTERNAL_get_localToWorldMatrix(QuarnEngine.Matrix4x4&)"};
-    TransformSlot<trb::GetTransform> getParent{"QuarnEngine.Transform::get_parentInternal()"};
-    TransformSlot<trb::SetTransform> setParent{"QuarnEngine.Transform::set_parentInternal(QuarnEngine.Transform)"};
-    TransformSlot<trb::MapVector3> transformPoint{"QuarnEngine.Transform::INTERNAL_CALL_TransformPoint(QuarnEngine.Transform,QuarnEngine.Vector3&)"};
-    TransformSlot<trb::MapVector3> inverseTransformPoint{
+    TransformSlot<transformNatives::GetVector3> getPosition{"QuarnEngine.Transform::INTERNAL_get_position(QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::SetVector3> setPosition{"QuarnEngine.Transform::INTERNAL_set_position(QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::GetVector3> getLocalPosition{"QuarnEngine.Transform::INTERNAL_get_localPosition(QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::SetVector3> setLocalPosition{"QuarnEngine.Transform::INTERNAL_set_localPosition(QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::GetVector3> getLocalEulerAngles{"QuarnEngine.Transform::INTERNAL_get_localEulerAngles(QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::SetVector3> setLocalEulerAngles{"QuarnEngine.Transform::INTERNAL_set_localEulerAngles(QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::GetQuaternion> getRotation{"QuarnEngine.Transform::INTERNAL_get_rotation(QuarnEngine.Quaternion&)"};
+    TransformSlot<transformNatives::SetQuaternion> setRotation{"QuarnEngine.Transform::INTERNAL_set_rotation(QuarnEngine.Quaternion&)"};
+    TransformSlot<transformNatives::GetQuaternion> getLocalRotation{"QuarnEngine.Transform::INTERNAL_get_localRotation(QuarnEngine.Quaternion&)"};
+    TransformSlot<transformNatives::SetQuaternion> setLocalRotation{"QuarnEngine.Transform::INTERNAL_set_localRotation(QuarnEngine.Quaternion&)"};
+    TransformSlot<transformNatives::GetVector3> getLocalScale{"QuarnEngine.Transform::INTERNAL_get_localScale(QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::SetVector3> setLocalScale{"QuarnEngine.Transform::INTERNAL_set_localScale(QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::GetVector3> getLossyScale{"QuarnEngine.Transform::INTERNAL_get_lossyScale(QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::GetMatrix> getWorldToLocalMatrix{"QuarnEngine.Transform::INTERNAL_get_worldToLocalMatrix(QuarnEngine.Matrix4x4&)"};
+    TransformSlot<transformNatives::GetMatrix> getLocalToWorldMatrix{"QuarnEngine.Transform::INTERNAL_get_localToWorldMatrix(QuarnEngine.Matrix4x4&)"};
+    TransformSlot<transformNatives::GetTransform> getParent{"QuarnEngine.Transform::get_parentInternal()"};
+    TransformSlot<transformNatives::SetTransform> setParent{"QuarnEngine.Transform::set_parentInternal(QuarnEngine.Transform)"};
+    TransformSlot<transformNatives::MapVector3> transformPoint{"QuarnEngine.Transform::INTERNAL_CALL_TransformPoint(QuarnEngine.Transform,QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::MapVector3> inverseTransformPoint{
         "QuarnEngine.Transform::INTERNAL_CALL_InverseTransformPoint(QuarnEngine.Transform,QuarnEngine.Vector3&)"};
-    TransformSlot<trb::MapVector3> transformDirection{
+    TransformSlot<transformNatives::MapVector3> transformDirection{
         "QuarnEngine.Transform::INTERNAL_CALL_TransformDirection(QuarnEngine.Transform,QuarnEngine.Vector3&)"};
-    TransformSlot<trb::MapVector3> inverseTransformDirection{
+    TransformSlot<transformNatives::MapVector3> inverseTransformDirection{
         "QuarnEngine.Transform::INTERNAL_CALL_InverseTransformDirection(QuarnEngine.Transform,QuarnEngine.Vector3&)"};
-    TransformSlot<trb::LookAtFn> lookAt{"QuarnEngine.Transform::INTERNAL_CALL_LookAt(QuarnEngine.Transform,QuarnEngine.Vector3&,QuarnEngine.Vector3&)"};
-    TransformSlot<trb::RotateAroundFn> rotateAroundInternal{
+    TransformSlot<transformNatives::LookAtFn> lookAt{"QuarnEngine.Transform::INTERNAL_CALL_LookAt(QuarnEngine.Transform,QuarnEngine.Vector3&,QuarnEngine.Vector3&)"};
+    TransformSlot<transformNatives::RotateAroundFn> rotateAroundInternal{
         "QuarnEngine.Transform::INTERNAL_CALL_RotateAroundInternal(QuarnEngine.Transform,QuarnEngine.Vector3&,System.Single)"};
-    TransformSlot<trb::SetParentFn> setParentWithFlag{"QuarnEngine.Transform::SetParent(QuarnEngine.Transform,System.Boolean)"};
-    TransformSlot<trb::GetTransform> getRoot{"QuarnEngine.Transform::get_root()"};
-    TransformSlot<trb::GetInt> getChildCount{"QuarnEngine.Transform::get_childCount()"};
-    TransformSlot<trb::GetChildFn> getChild{"QuarnEngine.Transform::GetChild(System.Int32)"};
-    TransformSlot<trb::Action> detachChildren{"QuarnEngine.Transform::DetachChildren()"};
-    TransformSlot<trb::Action> setAsFirstSibling{"QuarnEngine.Transform::SetAsFirstSibling()"};
-    TransformSlot<trb::Action> setAsLastSibling{"QuarnEngine.Transform::SetAsLastSibling()"};
-    TransformSlot<trb::SetInt> setSiblingIndex{"QuarnEngine.Transform::SetSiblingIndex(System.Int32)"};
-    TransformSlot<trb::GetInt> getSiblingIndex{"QuarnEngine.Transform::GetSiblingIndex()"};
-    TransformSlot<trb::FindFn> find{"QuarnEngine.Transform::Find(System.String)"};
-    TransformSlot<trb::IsChildOfFn> isChildOf{"QuarnEngine.Transform::IsChildOf(QuarnEngine.Transform)"};
+    TransformSlot<transformNatives::SetParentFn> setParentWithFlag{"QuarnEngine.Transform::SetParent(QuarnEngine.Transform,System.Boolean)"};
+    TransformSlot<transformNatives::GetTransform> getRoot{"QuarnEngine.Transform::get_root()"};
+    TransformSlot<transformNatives::GetInt> getChildCount{"QuarnEngine.Transform::get_childCount()"};
+    TransformSlot<transformNatives::GetChildFn> getChild{"QuarnEngine.Transform::GetChild(System.Int32)"};
+    TransformSlot<transformNatives::Action> detachChildren{"QuarnEngine.Transform::DetachChildren()"};
+    TransformSlot<transformNatives::Action> setAsFirstSibling{"QuarnEngine.Transform::SetAsFirstSibling()"};
+    TransformSlot<transformNatives::Action> setAsLastSibling{"QuarnEngine.Transform::SetAsLastSibling()"};
+    TransformSlot<transformNatives::SetInt> setSiblingIndex{"QuarnEngine.Transform::SetSiblingIndex(System.Int32)"};
+    TransformSlot<transformNatives::GetInt> getSiblingIndex{"QuarnEngine.Transform::GetSiblingIndex()"};
+    TransformSlot<transformNatives::FindFn> find{"QuarnEngine.Transform::Find(System.String)"};
+    TransformSlot<transformNatives::IsChildOfFn> isChildOf{"QuarnEngine.Transform::IsChildOf(QuarnEngine.Transform)"};
 };
 TransformWrapperSlots g_TransformSlots;
 
@@ -83,7 +83,7 @@ void WriteTransformValue(detail::WrapperSlot<F>& slot, Transform* self, const Sc
     slot()(self, &local);
 }
 
-Vector3 MapTransformVector(detail::WrapperSlot<trb::MapVector3>& slot, Transform* self, const Vector3& value)
+Vector3 MapTransformVector(detail::WrapperSlot<transformNatives::MapVector3>& slot, Transform* self, const Vector3& value)
 {
     const Vector3f local = AsNative<Vector3f>(value);
     return AsNative<Vector3>(slot()(self, &local));

@@ -17,12 +17,12 @@
 
 namespace ScriptEngineTests
 {
-class Settings : public QuarnEngine::ScriptableObject
+class ScriptApiSettings : public QuarnEngine::ScriptableObject
 {
 };
 } // namespace ScriptEngineTests
 
-SCRIPT_REGISTER_CLASS(ScriptEngineTests::Settings, "ScriptEngineTests.dll", "ScriptEngineTests", "Settings")
+SCRIPT_REGISTER_CLASS(ScriptEngineTests::ScriptApiSettings, "ScriptEngineTests.dll", "ScriptEngineTests", "ScriptApiSettings")
 {
     c.Base<QuarnEngine::ScriptableObject>();
 }
@@ -149,10 +149,10 @@ TEST_F(EngineAssetApi, TextAssetsShowTheirText)
 
 TEST_F(EngineAssetApi, ScriptableObjectsAreBoundWhenMadeAndCreatedByType)
 {
-    auto settings = QuarnEngine::ScriptableObject::New<ScriptEngineTests::Settings>();
+    auto settings = QuarnEngine::ScriptableObject::New<ScriptEngineTests::ScriptApiSettings>();
     EXPECT_EQ(LaterNatives().createdScriptableObjects, std::vector<scripting::ScriptObject*>{settings.Get()});
 
-    auto created = QuarnEngine::ScriptableObject::CreateInstance<ScriptEngineTests::Settings>();
+    auto created = QuarnEngine::ScriptableObject::CreateInstance<ScriptEngineTests::ScriptApiSettings>();
     EXPECT_TRUE(created);
     EXPECT_FALSE(QuarnEngine::ScriptableObject::CreateInstance(static_cast<const scripting::ScriptClass*>(nullptr)));
     EXPECT_FALSE(QuarnEngine::ScriptableObject::CreateInstance("Missing"));

@@ -29,14 +29,14 @@ namespace
 {
 namespace qe = QuarnEngine;
 
-const scripting::ScriptClass* TransformClass()
+const scripting::ScriptClass* TransformScriptClass()
 {
     return scripting::ClassOf<qe::Transform>();
 }
 
 // The names of the game objects owning the components, in order.
 template<class Components>
-std::vector<std::string> OwnerNames(const Components& components)
+std::vector<std::string> ComponentOwnerNames(const Components& components)
 {
     std::vector<std::string> names;
     for (const auto& component : *components)
@@ -87,7 +87,7 @@ TEST_F(GameObjectApi, DescendantSearchSkipsWhatIsInactiveInTheHierarchy)
         auto child = Make("Child", parent);
         SetSelfActive(child, c.childActive);
         SetSelfActive(parent, c.parentActive);
-        scripting::Ref<qe::Component> found = parent->GetComponentInDescendants(TransformClass());
+        scripting::Ref<qe::Component> found = parent->GetComponentInDescendants(TransformScriptClass());
         EXPECT_EQ(found ? found->get_gameObject()->get_name() : std::string("<null>"), c.found ? c.found : "<null>") << c.what;
         EXPECT_EQ(TransformOf(parent)->GetComponentInDescendants<qe::Transform>().Get(), found.Get()) << c.what;
     }
@@ -99,13 +99,13 @@ TEST_F(GameObjectApi, AncestorSearchSkipsInactiveObjectsAndGoesOnAbove)
     auto middle = Make("Middle", root);
     auto leaf = Make("Leaf", middle);
 
-    EXPECT_EQ(leaf->GetComponentInAncestors(TransformClass())->get_gameObject()->get_name(), "Leaf") << "its own first";
+    EXPECT_EQ(leaf->GetComponentInAncestors(TransformScriptClass())->get_gameObject()->get_name(), "Leaf") << "its own first";
     SetSelfActive(middle, false);
-    EXPECT_EQ(leaf->GetComponentInAncestors(TransformClass())->get_gameObject()->get_name(), "Root")
+    EXPECT_EQ(leaf->GetComponentInAncestors(TransformScriptClass())->get_gameObject()->get_name(), "Root")
         << "the leaf and its inactive parent are skipped, the active root above them is not";
     EXPECT_EQ(TransformOf(leaf)->GetComponentInAncestors<qe::Transform>()->get_gameObject()->get_name(), "Root");
     SetSelfActive(root, false);
-    EXPECT_FALSE(leaf->GetComponentInAncestors(TransformClass()));
+    EXPECT_FALSE(leaf->GetComponentInAncestors(TransformScriptClass()));
 }
 
 TEST_F(GameObjectApi, ArrayQueriesIncludeOrLeaveOutInactiveObjects)
@@ -117,14 +117,14 @@ TEST_F(GameObjectApi, ArrayQueriesIncludeOrLeaveOutInactiveObjects)
     SetSelfActive(inactive, false);
 
     using Names = std::vector<std::string>;
-    EXPECT_EQ(OwnerNames(inactive->GetComponents(TransformClass())), Names{"Inactive"}) << "inactive objects count";
-    EXPECT_EQ(OwnerNames(inactive->GetComponentsInDescendants(TransformClass())), Names{}) << "inactive objects do not";
-    EXPECT_EQ(OwnerNames(root->GetComponentsInDescendants(TransformClass())), (Names{"Root", "Active"}));
-    EXPECT_EQ(OwnerNames(root->GetComponentsInDescendants(TransformClass(), true)), (Names{"Root", "Active", "Inactive", "Below"}));
-    EXPECT_EQ(OwnerNames(root->GetComponentsInDescendants<qe::Transform>(true)), (Names{"Root", "Active", "Inactive", "Below"}));
-    EXPECT_EQ(OwnerNames(TransformOf(root)->GetComponentsInDescendants<qe::Transform>()), (Names{"Root", "Active"}));
-    EXPECT_EQ(OwnerNames(TransformOf(inactive)->GetComponents<qe::Transform>()), Names{"Inactive"});
-    EXPECT_EQ(OwnerNames(TransformOf(active)->GetComponents(TransformClass())), Names{"Active"});
+    EXPECT_EQ(ComponentOwnerNames(inactive->GetComponents(TransformScriptClass())), Names{"Inactive"}) << "inactive objects count";
+    EXPECT_EQ(ComponentOwnerNames(inactive->GetComponentsInDescendants(TransformScriptClass())), Names{}) << "inactive objects do not";
+    EXPECT_EQ(ComponentOwnerNames(root->GetComponentsInDescendants(TransformScriptClass())), (Names{"Root", "Active"}));
+    EXPECT_EQ(ComponentOwnerNames(root->GetComponentsInDescendants(TransformScriptClass(), true)), (Names{"Root", "Active", "Inactive", "Below"}));
+    EXPECT_EQ(ComponentOwnerNames(root->GetComponentsInDescendants<qe::Transform>(true)), (Names{"Root", "Active", "Inactive", "Below"}));
+    EXPECT_EQ(ComponentOwnerNames(TransformOf(root)->GetComponentsInDescendants<qe::Transform>()), (Names{"Root", "Active"}));
+    EXPECT_EQ(ComponentOwnerNames(TransformOf(inactive)->GetComponents<qe::Transform>()), Names{"Inactive"});
+    EXPECT_EQ(ComponentOwnerNames(TransformOf(active)->GetComponents(TransformScriptClass())), Names{"Active"});
 }
 
 TEST_F(GameObjectApi, FilledListsHoldExactlyTheComponentsFound)
@@ -167,7 +167,7 @@ TEST_F(GameObjectApi, FilledListsHoldExactlyTheComponentsFound)
 
     auto untyped = QuarnEngine::ComponentList<qe::Component>::New();
     untyped->Add(stale);
-    TransformOf(root)->GetComponents(TransformClass(), untyped);
+    TransformOf(root)->GetComponents(TransformScriptClass(), untyped);
     ASSERT_EQ(untyped->Count(), 1);
     EXPECT_EQ(untyped->Get(0)->get_gameObject()->get_name(), "Root");
 }
@@ -257,9 +257,9 @@ TEST_F(GameObjectApi, LookupsThroughDeadObjectsRaiseTheEmptyNullReference)
     const Case cases[] = {
         {"generic fast path of a game object", [&] { doomed->GetComponent<qe::Transform>(); }},
         {"generic fast path of a component", [&] { transform->GetComponent<qe::Transform>(); }},
-        {"general query", [&] { doomed->GetComponents(TransformClass()); }},
+        {"general query", [&] { doomed->GetComponents(TransformScriptClass()); }},
         {"component's game object", [&] { transform->get_gameObject(); }},
-        {"descendant search", [&] { doomed->GetComponentInDescendants(TransformClass()); }},
+        {"descendant search", [&] { doomed->GetComponentInDescendants(TransformScriptClass()); }},
         {"transform property", [&] { transform->get_position(); }},
     };
     for (const Case& c : cases)
