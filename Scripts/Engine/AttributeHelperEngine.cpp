@@ -15,7 +15,7 @@ namespace
 {
 // The behaviour base is found by name: its class belongs to the behaviour code, and a program
 // without it simply walks to the root.
-const scripting::ScriptClass* ScriptBehaviourBaseClass()
+const scripting::ScriptClass* AttributeWalkBehaviourBase()
 {
     return scripting::ScriptRegistry::Get().FindClass("QuarnEngine.dll", "QuarnEngine", "ScriptBehaviour");
 }
@@ -23,9 +23,24 @@ const scripting::ScriptClass* ScriptBehaviourBaseClass()
 
 scripting::Ref<AttributeHelperEngine::TypeArray> AttributeHelperEngine::GetRequiredComponents(const scripting::ScriptClass* klass)
 {
+    return RequiredComponentsBelow(klass, AttributeWalkBehaviourBase());
+}
+
+const scripting::ScriptClass* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(const scripting::ScriptClass* klass)
+{
+    return DisallowingClassBelow(klass, AttributeWalkBehaviourBase());
+}
+
+bool AttributeHelperEngine::CheckIsEditorScript(const scripting::ScriptClass* klass)
+{
+    return IsEditorScriptBelow(klass, AttributeWalkBehaviourBase());
+}
+
+scripting::Ref<AttributeHelperEngine::TypeArray> AttributeHelperEngine::RequiredComponentsBelow(const scripting::ScriptClass* klass,
+                                                                                                 const scripting::ScriptClass* behaviour)
+{
     if (klass == nullptr)
         return nullptr;
-    const scripting::ScriptClass* behaviour = ScriptBehaviourBaseClass();
     const scripting::ScriptClass* attributeClass = scripting::ClassOf<RequiredComponentsAttribute>();
     std::vector<const scripting::ScriptClass*> found;
     bool anyFound = false;
@@ -60,9 +75,9 @@ scripting::Ref<AttributeHelperEngine::TypeArray> AttributeHelperEngine::GetRequi
     return result;
 }
 
-const scripting::ScriptClass* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(const scripting::ScriptClass* klass)
+const scripting::ScriptClass* AttributeHelperEngine::DisallowingClassBelow(const scripting::ScriptClass* klass,
+                                                                        const scripting::ScriptClass* behaviour)
 {
-    const scripting::ScriptClass* behaviour = ScriptBehaviourBaseClass();
     const scripting::ScriptClass* mark = scripting::ClassOf<DisallowMultipleInclusionAttribute>();
     const scripting::ScriptClass* mostBasic = nullptr;
     // The walk goes upwards; the last class that declares the mark is the most basic one.
@@ -72,9 +87,8 @@ const scripting::ScriptClass* AttributeHelperEngine::GetParentTypeDisallowingMul
     return mostBasic;
 }
 
-bool AttributeHelperEngine::CheckIsEditorScript(const scripting::ScriptClass* klass)
+bool AttributeHelperEngine::IsEditorScriptBelow(const scripting::ScriptClass* klass, const scripting::ScriptClass* behaviour)
 {
-    const scripting::ScriptClass* behaviour = ScriptBehaviourBaseClass();
     const scripting::ScriptClass* mark = scripting::ClassOf<EditorScriptAttribute>();
     for (const scripting::ScriptClass* c = klass; c != nullptr && c != behaviour; c = c->GetParent())
         if (c->HasAttribute(mark))

@@ -21,5 +21,10 @@ public:
     static const scripting::ScriptClass* GetParentTypeDisallowingMultipleInclusion(const scripting::ScriptClass* klass);
     // Whether a class on the way declares EditorScriptAttribute.
     static bool CheckIsEditorScript(const scripting::ScriptClass* klass);
+
+    // The same questions with the class that ends the walk given.
+    static scripting::Ref<TypeArray> RequiredComponentsBelow(const scripting::ScriptClass* klass, const scripting::ScriptClass* behaviourBase);
+    static const scripting::ScriptClass* DisallowingClassBelow(const scripting::ScriptClass* klass, const scripting::ScriptClass* behaviourBase);
+    static bool IsEditorScriptBelow(const scripting::ScriptClass* klass, const scripting::ScriptClass* behaviourBase);
 };
 } // namespace QuarnEngine

@@ -21,7 +21,7 @@ namespace QuarnEngine
 {
 namespace
 {
-const char* const kEngineAssemblySuffix = ", QuarnEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+const char* const kSavedListenerEngineAssemblySuffix = ", QuarnEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 [[noreturn]] void ThrowMissingSavedArguments()
 {
@@ -29,7 +29,7 @@ const char* const kEngineAssemblySuffix = ", QuarnEngine, Version=0.0.0.0, Cultu
 }
 
 // True when the type name names an assembly: a comma outside the brackets of generic arguments.
-bool NamesAssembly(std::string_view typeName)
+bool TypeNameNamesAssembly(std::string_view typeName)
 {
     int depth = 0;
     for (char c : typeName)
@@ -82,8 +82,8 @@ const scripting::ScriptClass* SavedListener::ObjectArgumentType(const SavedListe
         return engineObject;
     scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
     const scripting::ScriptClass* found = nullptr;
-    if (!NamesAssembly(name))
-        found = registry.FindType(name + kEngineAssemblySuffix);
+    if (!TypeNameNamesAssembly(name))
+        found = registry.FindType(name + kSavedListenerEngineAssemblySuffix);
     if (found == nullptr)
         found = registry.FindType(name);
     return found != nullptr ? found : engineObject;
