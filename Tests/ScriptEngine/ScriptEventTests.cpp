@@ -9,7 +9,13 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Scripting/ScriptFieldCommands.h"
+#include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Scripts/Engine/ScriptEvent.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScriptingEnvironment.h"
 
 // Listener objects standing in for engine objects of a game: a wrapper with a (never followed) native
 // pointer is live; clearing the pointer is what destroying the native object does to it.
@@ -69,6 +75,12 @@ class FloatEvent : public QuarnEngine::ScriptEvent<float>
 class PairEvent : public QuarnEngine::ScriptEvent<float, float>
 {
 };
+// A script object with an event field, as a component's serialized fields hold one.
+class EventHolder : public scripting::ScriptObject
+{
+public:
+    scripting::Ref<FloatEvent> onValue;
+};
 } // namespace EventTests
 
 SCRIPT_REGISTER_CLASS(EventTests::Crate, "EventTests.dll", "EventTests", "Crate") { c.Base<QuarnEngine::Object>(); }
@@ -95,7 +107,12 @@ SCRIPT_REGISTER_CLASS(EventTests::Receiver, "EventTests.dll", "EventTests", "Rec
     c.Method<&R::Fail>("Fail");
     c.Method<&R::StaticNone>("StaticNone");
 }
-SCRIPT_REGISTER_CLASS(EventTests::FloatEvent, "EventTests.dll", "EventTests", "FloatEvent") { c.Base<QuarnEngine::ScriptEvent<float>>(); }
+SCRIPT_REGISTER_CLASS(EventTests::FloatEvent, "EventTests.dll", "EventTests", "FloatEvent")
+{
+    c.Base<QuarnEngine::ScriptEvent<float>>();
+    c.Flags(scripting::kClassSerializable);
+}
+SCRIPT_REGISTER_CLASS(EventTests::EventHolder, "EventTests.dll", "EventTests", "EventHolder") { c.Field("onValue", &EventTests::EventHolder::onValue); }
 SCRIPT_REGISTER_CLASS(EventTests::PairEvent, "EventTests.dll", "EventTests", "PairEvent") { c.Base<QuarnEngine::ScriptEvent<float, float>>(); }
 
 namespace EventTests
@@ -103,6 +120,7 @@ namespace EventTests
 using QuarnEngine::EventArguments;
 using QuarnEngine::EventCallback;
 using QuarnEngine::SavedListener;
+using QuarnEngine::SavedListenerGroup;
 using QuarnEngine::SavedListenerMode;
 using QuarnEngine::SavedListenerState;
 using scripting::MakeRef;
@@ -530,5 +548,66 @@ TEST_F(ScriptEvents, TheEventNamesItsOwnClass)
     EXPECT_TRUE(floatEvent->IsSubclassOf(scripting::ClassOf<QuarnEngine::ScriptEventBase>()));
     EXPECT_EQ(floatEvent->GetParent()->GetFullName(), "QuarnEngine.ScriptEvent`1[System.Single]");
     EXPECT_TRUE(floatEvent->IsSubclassOf(scripting::ClassOf<QuarnEngine::ISerializationCallbackReceiver>()));
+}
+
+// Runs the script field passes over one holder, the way a script component's transfer does.
+struct EventHolderHost
+{
+    scripting::Ref<EventHolder> holder;
+    static const char* GetTypeString() { return "EventHolderHost"; }
+    TypeTreeRoot GetTypeTreeRoot() { return TypeTreeRoot{"EventHolderHost", nullptr, 0, holder.Get(), sizeof(EventHolder)}; }
+    void TransferWrite(SerializedWriter& transfer) { TransferScriptFields(transfer, holder.Get(), scripting::ClassOf<EventHolder>(), nullptr); }
+    void TransferRead(SerializedReader& transfer) { TransferScriptFields(transfer, holder.Get(), scripting::ClassOf<EventHolder>(), nullptr); }
+    void TransferReadSwapped(SerializedSwapReader& transfer)
+    {
+        TransferScriptFields(transfer, holder.Get(), scripting::ClassOf<EventHolder>(), nullptr);
+    }
+    void TransferReadByName(TypeTreeReader& transfer) { TransferScriptFields(transfer, holder.Get(), scripting::ClassOf<EventHolder>(), nullptr); }
+    void TransferTypeTree(TypeTreeBuilder& transfer) { TransferScriptFields(transfer, holder.Get(), scripting::ClassOf<EventHolder>(), nullptr); }
+    void TransferRemapReferences(PPtrRemapper& transfer) { TransferScriptFields(transfer, holder.Get(), scripting::ClassOf<EventHolder>(), nullptr); }
+};
+
+TEST_F(ScriptEvents, SavedListenersLoadWithTheFieldsThatHoldTheirEvent)
+{
+    EnsureScriptingEnvironment();
+    LogCapture quiet; // engine classes this program does not have are reported when the manager starts
+    auto* manager = static_cast<ScriptManager*>(ProduceObject(ScriptManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    manager->SetAssemblyNames({"QuarnEngine.dll", "EventTests.dll"});
+    manager->PostLoad(kPostLoadFromFile);
+
+    EventHolderHost source{MakeRef<EventHolder>()};
+    source.holder->onValue = MakeRef<FloatEvent>();
+    Ref<SavedListener> saved = AddSaved(*source.holder->onValue, nullptr, "OnCrate", SavedListenerMode::Object);
+    saved->SetCallState(SavedListenerState::Always);
+    saved->GetArguments()->SetObjectArgumentTypeName("EventTests.Crate, EventTests, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+    saved->GetArguments()->SetFloatArgument(2.5f);
+    saved->GetArguments()->SetStringArgument("kept");
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(WriteObjectToVector(source, data));
+
+    EventHolderHost loaded{MakeRef<EventHolder>()};
+    loaded.holder->onValue = MakeRef<FloatEvent>();
+    Ref<Receiver> receiver = MakeLive<Receiver>("R");
+    loaded.holder->onValue->Subscribe(EventCallback<float>::Bind<&Receiver::OnFloat>(receiver.Get()));
+    loaded.holder->onValue->Invoke(1.0f);
+    EXPECT_FALSE(loaded.holder->onValue->AreCallsDirty());
+    ASSERT_TRUE(ReadObjectFromVector(loaded, data));
+    DestroyObjectNow(manager);
+
+    const Ref<FloatEvent>& event = loaded.holder->onValue;
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(event->AreCallsDirty()) << "loading marks the saved calls for a rebuild";
+    EXPECT_EQ(event->GetCallList()->GetRuntimeCallCount(), 1) << "and leaves the runtime ones";
+    EXPECT_EQ(event->m_TypeName, scripting::ClassOf<FloatEvent>()->GetAssemblyQualifiedName());
+    const Ref<SavedListenerGroup::ListenerList>& listeners = event->GetSavedListeners()->GetListeners();
+    ASSERT_EQ(listeners->Count(), 1);
+    const SavedListener& listener = *listeners->Get(0);
+    EXPECT_EQ(listener.GetMethodName(), "OnCrate");
+    EXPECT_EQ(listener.GetMode(), SavedListenerMode::Object);
+    EXPECT_EQ(listener.GetCallState(), SavedListenerState::Always);
+    EXPECT_EQ(listener.GetArguments()->GetObjectArgumentTypeName(), "EventTests.Crate, EventTests") << "tidied before saving";
+    EXPECT_EQ(listener.GetArguments()->GetFloatArgument(), 2.5f);
+    EXPECT_EQ(listener.GetArguments()->GetStringArgument(), "kept");
+    EXPECT_FALSE(listener.IsValid()) << "no target was saved";
 }
 } // namespace EventTests
