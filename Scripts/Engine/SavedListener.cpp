@@ -1,8 +1,10 @@
 #include "Scripts/Engine/SavedListener.h"
 
 // libstdc++'s regex compiler trips GCC's uninitialised-use analysis at -O1 with the sanitizers.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #include <string_view>
 
@@ -209,4 +211,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::SavedListenerGroup, "QuarnEngine.dll", "Quarn
         .Attr<QuarnEngine::FormerlySerializedAsAttribute>("m_Listeners");
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif

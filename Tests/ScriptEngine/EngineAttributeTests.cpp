@@ -306,7 +306,9 @@ TEST(AnnotationAttributes, ParameterDefaultsCompareByTextWithMissingTextsEqual)
     {
         EXPECT_EQ(c.a->EqualsObject(c.b), c.equal) << c.what;
         if (c.equal)
+        {
             EXPECT_EQ(c.a->GetHashCode(), dynamic_cast<ParameterDefaultAttribute*>(c.b.GetObject())->GetHashCode()) << c.what;
+        }
     }
     EXPECT_TRUE(missing()->get_value().IsNull());
     EXPECT_EQ(text("\"\"")->get_value().GetString(), "\"\"");

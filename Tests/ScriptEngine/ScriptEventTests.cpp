@@ -438,7 +438,9 @@ TEST_F(ScriptEvents, TypedRecordsCheckTheArgumentArrayBeforeCalling)
             case NullReference: EXPECT_THROW(c.call->Invoke(c.array), System::NullReferenceException) << c.what; break;
         }
         if (c.outcome != Calls)
+        {
             EXPECT_TRUE(EventLog().empty()) << c.what;
+        }
     }
     EXPECT_NO_THROW(QuarnEngine::ListenerCallBase::CheckArgument<float>(scripting::Value(1.0f)));
     EXPECT_NO_THROW(QuarnEngine::ListenerCallBase::CheckArgument<Ref<Crate>>(scripting::Value()));
