@@ -69,16 +69,6 @@ SCRIPT_REGISTER_CLASS(Game::LoneStyle, "Game.dll", "Game", "LoneStyle")
 
 namespace
 {
-template<class T>
-ScriptFieldHost StyleHostOf(const Ref<T>& object, ScriptCommandCacheSlot* cache = nullptr)
-{
-    ScriptFieldHost host;
-    host.object = object;
-    host.scriptClass = ClassOf<T>();
-    host.cache = cache;
-    return host;
-}
-
 Ref<QuarnEngine::GUIStyle> MakeStyle(const std::string& name, int32_t background, int32_t font)
 {
     auto style = MakeRef<QuarnEngine::GUIStyle>();
@@ -112,14 +102,6 @@ Ref<QuarnEngine::RectOffset> MakeOffset(int32_t left, int32_t right, int32_t top
     auto offset = MakeRef<QuarnEngine::RectOffset>();
     *offset->Native() = ::RectOffset{left, right, top, bottom};
     return offset;
-}
-
-std::vector<std::string> StyleChildNames(const TypeTreeIterator& node)
-{
-    std::vector<std::string> names;
-    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        names.push_back(child.NameString());
-    return names;
 }
 
 TypeTreeIterator Child(const TypeTreeIterator& node, const char* name)
@@ -180,7 +162,7 @@ TEST_F(ScriptGUIStyleFields, StylesAndOffsetsRoundTripThroughEveryReadingPass)
         source->offsets = List<Ref<QuarnEngine::RectOffset>>::New();
         source->offsets->Add(MakeOffset(-1, -2, -3, -4));
         source->offsets->Add(nullptr);
-        ScriptFieldHost sourceHost = StyleHostOf(source);
+        ScriptFieldHost sourceHost = HostOf(source);
         std::vector<uint8_t> data;
         ASSERT_TRUE(WriteObjectToVector(sourceHost, data, c.flags));
         EXPECT_TRUE(QuarnEngine::GUIStyle::s_Calls.empty()) << "writing calls nothing";
@@ -188,7 +170,7 @@ TEST_F(ScriptGUIStyleFields, StylesAndOffsetsRoundTripThroughEveryReadingPass)
         auto read = MakeRef<Game::Skin>();
         auto keptStyle = MakeRef<QuarnEngine::GUIStyle>();
         read->style = keptStyle;
-        ScriptFieldHost readHost = StyleHostOf(read);
+        ScriptFieldHost readHost = HostOf(read);
         if (c.byName)
         {
             TypeTree tree;
@@ -223,7 +205,7 @@ TEST_F(ScriptGUIStyleFields, StyleIsStoredInItsLayoutOrder)
     LogCapture log;
     auto object = MakeRef<Game::LoneStyle>();
     object->style = MakeStyle("", 100, 77);
-    ScriptFieldHost host = StyleHostOf(object);
+    ScriptFieldHost host = HostOf(object);
     std::vector<uint8_t> data;
     ASSERT_TRUE(WriteObjectToVector(host, data));
     // Name (4), eight states of a reference (12) and a colour (16), four offsets (16), the font (12),
@@ -250,14 +232,14 @@ TEST_F(ScriptGUIStyleFields, StyleIsStoredInItsLayoutOrder)
     EXPECT_EQ(data[345], 1);              // m_StretchHeight
 
     auto skin = MakeRef<Game::Skin>();
-    ScriptFieldHost skinHost = StyleHostOf(skin);
+    ScriptFieldHost skinHost = HostOf(skin);
     TypeTree tree;
     GenerateTypeTree(skinHost, tree);
-    EXPECT_EQ(StyleChildNames(tree.Root()), (std::vector<std::string>{"style", "padding", "styles", "offsets"}));
+    EXPECT_EQ(ChildNames(tree.Root()), (std::vector<std::string>{"style", "padding", "styles", "offsets"}));
     TypeTreeIterator style = Child(tree.Root(), "style");
     ASSERT_FALSE(style.IsNull());
     EXPECT_STREQ(style.TypeString(), "GUIStyle");
-    EXPECT_EQ(StyleChildNames(style),
+    EXPECT_EQ(ChildNames(style),
               (std::vector<std::string>{"m_Name",        "m_Normal",       "m_Hover",        "m_Active",       "m_Focused",
                                         "m_OnNormal",    "m_OnHover",      "m_OnActive",     "m_OnFocused",    "m_Border",
                                         "m_Margin",      "m_Padding",      "m_Overflow",     "m_Font",         "m_FontSize",
@@ -266,7 +248,7 @@ TEST_F(ScriptGUIStyleFields, StyleIsStoredInItsLayoutOrder)
                                         "m_StretchHeight"}));
     EXPECT_STREQ(Child(Child(style, "m_Hover"), "m_Background").TypeString(), "PPtr<Texture2D>");
     EXPECT_STREQ(Child(style, "m_Font").TypeString(), "PPtr<Font>");
-    EXPECT_EQ(StyleChildNames(Child(style, "m_Margin")), (std::vector<std::string>{"m_Left", "m_Right", "m_Top", "m_Bottom"}));
+    EXPECT_EQ(ChildNames(Child(style, "m_Margin")), (std::vector<std::string>{"m_Left", "m_Right", "m_Top", "m_Bottom"}));
     EXPECT_STREQ(Child(tree.Root(), "padding").TypeString(), "RectOffset");
     // A list of offsets: (name, "vector") / "Array" / "data" of type "RectOffset".
     TypeTreeIterator offsets = Child(tree.Root(), "offsets");
@@ -283,7 +265,7 @@ TEST_F(ScriptGUIStyleFields, RemapPassesNineIDsPerStyleAndKeepsThemWhenResolving
     skin->styles = Array<Ref<QuarnEngine::GUIStyle>>::New(1);
     (*skin->styles)[0] = MakeStyle("element", 200, 88);
     ScriptCommandCacheSlot cache{nullptr};
-    ScriptFieldHost host = StyleHostOf(skin, &cache);
+    ScriptFieldHost host = HostOf(skin, &cache);
 
     uint8_t depthError = 0;
     const SerializationCommandList* remapList = GetCachedFieldCommands(&cache, ClassOf<Game::Skin>(), PassKey{kScriptPassRemap, 1}, depthError);
