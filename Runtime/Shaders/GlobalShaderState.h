@@ -12,6 +12,12 @@ struct GlobalShaderState
     int32_t maskWordsInUse = 1;
     ShaderKeywordMask globalKeywords;
     ShaderLang::PropertySheet globalSheet;
+    // Whether passes apply their shader's stencil state; the deferred loops turn it off while they
+    // own the stencil buffer.
+    bool shaderStencilEnabled = true;
+    // True while a command buffer executes (nesting saves and restores it); pass code reads it when it
+    // applies a stencil state.
+    bool insideCommandBufferExecution = false;
 };
 
 GlobalShaderState& GetGlobalShaderState();

@@ -3,6 +3,8 @@
 // the script runtime started), each one the engine relies on must be in place.
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Array.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -43,6 +45,51 @@ TEST(EngineWiring, EveryHookTheEngineReliesOnIsInstalledAfterStartUp)
     EXPECT_NE(scripts.getScriptClassName, nullptr);
 }
 
+// The script side's attribute queries, answering for the classes a test names.
+namespace QuarnEngine
+{
+class AttributeHelperEngine : public scripting::ScriptObject
+{
+public:
+    static const scripting::ScriptClass* GetParentTypeDisallowingMultipleInclusion(const scripting::ScriptClass* type)
+    {
+        return type != nullptr && type == s_OneInstance ? type : nullptr;
+    }
+    static scripting::Ref<scripting::Array<const scripting::ScriptClass*>> GetRequiredComponents(const scripting::ScriptClass* type)
+    {
+        if (type == nullptr || type != s_Requiring)
+            return {};
+        auto types = scripting::Array<const scripting::ScriptClass*>::New(2);
+        (*types)[0] = nullptr; // an empty slot of the attribute
+        (*types)[1] = s_Required;
+        return types;
+    }
+    static bool CheckIsEditorScript(const scripting::ScriptClass*) { return false; }
+
+    static const scripting::ScriptClass* s_OneInstance;
+    static const scripting::ScriptClass* s_Requiring;
+    static const scripting::ScriptClass* s_Required;
+};
+const scripting::ScriptClass* AttributeHelperEngine::s_OneInstance = nullptr;
+const scripting::ScriptClass* AttributeHelperEngine::s_Requiring = nullptr;
+const scripting::ScriptClass* AttributeHelperEngine::s_Required = nullptr;
+} // namespace QuarnEngine
+
+namespace Game
+{
+class WiringCompanion : public QuarnEngine::ScriptBehaviour
+{
+};
+}
+
+SCRIPT_REGISTER_CLASS(QuarnEngine::AttributeHelperEngine, "QuarnEngine.dll", "QuarnEngine", "AttributeHelperEngine")
+{
+    c.Method<&QuarnEngine::AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
+    c.Method<&QuarnEngine::AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion>("GetParentTypeDisallowingMultipleInclusion");
+    c.Method<&QuarnEngine::AttributeHelperEngine::CheckIsEditorScript>("CheckIsEditorScript");
+}
+SCRIPT_REGISTER_CLASS(Game::WiringCompanion, "Game.dll", "Game", "WiringCompanion") { c.Base<QuarnEngine::ScriptBehaviour>(); }
+
 // Adding a component by a script-side type goes through the bridge's component hooks: a script class
 // becomes a script component bound to that class (its script asset made on the way), a value that is
 // not a type is refused with the engine's warning.
@@ -68,4 +115,38 @@ TEST_F(EngineWiringComponents, AddComponentByScriptTypeUsesTheBridge)
     EXPECT_EQ(AddComponentWithType(*gameObject, scripting::Value(int32_t(3))), nullptr);
     EXPECT_EQ(AddComponentWithType(*gameObject, scripting::Value()), nullptr);
     EXPECT_EQ(log.Count("AddComponent asking for invalid type"), 2u);
+}
+
+// The add rules read the script side's attributes through the bridge: a class that allows one
+// instance is refused a second time, and a class's required script components are added first.
+TEST_F(EngineWiringComponents, ScriptAttributesDecideWhatIsAdded)
+{
+    using QuarnEngine::AttributeHelperEngine;
+    const scripting::ScriptClass* playerClass = scripting::ClassOf<Game::Player>();
+    const scripting::ScriptClass* companionClass = scripting::ClassOf<Game::WiringCompanion>();
+    MakeScript(playerClass);
+    MakeScript(companionClass);
+    AttributeHelperEngine::s_OneInstance = playerClass;
+    AttributeHelperEngine::s_Requiring = playerClass;
+    AttributeHelperEngine::s_Required = companionClass;
+
+    GameObject* gameObject = MakeGameObject("attributes");
+    EXPECT_NE(AddComponentWithType(*gameObject, scripting::Value::FromType(playerClass)), nullptr);
+    int players = 0, companions = 0;
+    for (const ComponentPair& pair : gameObject->GetComponentList())
+        if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(pair.component))
+        {
+            players += behaviour->GetScriptClass() == playerClass ? 1 : 0;
+            companions += behaviour->GetScriptClass() == companionClass ? 1 : 0;
+        }
+    EXPECT_EQ(players, 1);
+    EXPECT_EQ(companions, 1) << "the required companion is added first";
+
+    LogCapture log;
+    EXPECT_EQ(AddComponentWithType(*gameObject, scripting::Value::FromType(playerClass)), nullptr);
+    EXPECT_EQ(log.Count("Can't add 'Player' to attributes because a 'Player' is already added to the game object!"), 1u);
+
+    AttributeHelperEngine::s_OneInstance = nullptr;
+    AttributeHelperEngine::s_Requiring = nullptr;
+    AttributeHelperEngine::s_Required = nullptr;
 }
