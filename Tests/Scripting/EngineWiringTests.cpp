@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ComponentScriptHooks.h"
+#include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/RectTransform.h"
@@ -74,6 +75,26 @@ const scripting::ScriptClass* AttributeHelperEngine::s_OneInstance = nullptr;
 const scripting::ScriptClass* AttributeHelperEngine::s_Requiring = nullptr;
 const scripting::ScriptClass* AttributeHelperEngine::s_Required = nullptr;
 } // namespace QuarnEngine
+
+// The script side of rect transforms: records each reapply of driven properties.
+namespace QuarnEngine
+{
+class RectTransform : public Component
+{
+public:
+    static void SendReapplyDrivenProperties(scripting::Ref<RectTransform> driven)
+    {
+        s_Reapplied.push_back(GetWrapperInstanceID(driven.Get()));
+    }
+    static std::vector<int32_t> s_Reapplied;
+};
+std::vector<int32_t> RectTransform::s_Reapplied;
+} // namespace QuarnEngine
+SCRIPT_REGISTER_CLASS(QuarnEngine::RectTransform, "QuarnEngine.dll", "QuarnEngine", "RectTransform")
+{
+    c.Base<QuarnEngine::Component>();
+    c.Method<&QuarnEngine::RectTransform::SendReapplyDrivenProperties>("SendReapplyDrivenProperties");
+}
 
 namespace Game
 {
@@ -149,4 +170,16 @@ TEST_F(EngineWiringComponents, ScriptAttributesDecideWhatIsAdded)
     AttributeHelperEngine::s_OneInstance = nullptr;
     AttributeHelperEngine::s_Requiring = nullptr;
     AttributeHelperEngine::s_Required = nullptr;
+}
+
+// A rect transform asks the script side to reapply the properties its drivers set, with its wrapper.
+TEST_F(EngineWiringComponents, RectTransformsReapplyDrivenPropertiesOnTheScriptSide)
+{
+    GameObject* gameObject = CreateGameObject("rect", "RectTransform", nullptr);
+    Own(gameObject);
+    auto* rect = dynamic_cast<RectTransform*>(gameObject->FindComponentExactClass(ClassIDs::RectTransform));
+    ASSERT_NE(rect, nullptr);
+    QuarnEngine::RectTransform::s_Reapplied.clear();
+    rect->SendReapplyDrivenProperties();
+    EXPECT_EQ(QuarnEngine::RectTransform::s_Reapplied, std::vector<int32_t>{rect->GetInstanceID()});
 }
