@@ -30,7 +30,7 @@ struct PropertyNameRegistry
 PropertyNameRegistry* g_PropertyNames = nullptr;
 
 // Requests made during static initialisation; constant-initialised so that any static initialiser
-// may add to it.
+// may add to it. Requests beyond its capacity wait in a list made on first use, so none is lost.
 struct PendingPropertyName
 {
     int32_t* slot;
@@ -38,6 +38,12 @@ struct PendingPropertyName
 };
 PendingPropertyName g_PendingPropertyNames[kPendingPropertyNameCapacity];
 int g_PendingPropertyNameCount = 0;
+
+std::vector<PendingPropertyName>& OverflowPendingPropertyNames()
+{
+    static std::vector<PendingPropertyName> overflow;
+    return overflow;
+}
 
 int32_t RegisterFromGpuProgram(const char* name) { return PropertyIDForName(name); }
 
@@ -52,12 +58,10 @@ void RegisterPropertyName(int32_t* slot, const char* name)
         return;
     if (g_PropertyNames == nullptr)
     {
-        if (g_PendingPropertyNameCount >= kPendingPropertyNameCapacity)
-        {
-            // Nothing can be reported this early; the slot keeps -1 and the name is resolved on first use.
-            return;
-        }
-        g_PendingPropertyNames[g_PendingPropertyNameCount++] = {slot, name};
+        if (g_PendingPropertyNameCount < kPendingPropertyNameCapacity)
+            g_PendingPropertyNames[g_PendingPropertyNameCount++] = {slot, name};
+        else
+            OverflowPendingPropertyNames().push_back({slot, name});
         return;
     }
     const auto found = g_PropertyNames->ids.find(name);
@@ -144,6 +148,10 @@ void InitializePropertyNameRegistry()
     for (int i = 0; i < g_PendingPropertyNameCount; ++i)
         RegisterPropertyName(g_PendingPropertyNames[i].slot, g_PendingPropertyNames[i].name);
     g_PendingPropertyNameCount = 0;
+    std::vector<PendingPropertyName> overflow;
+    overflow.swap(OverflowPendingPropertyNames());
+    for (const PendingPropertyName& pending : overflow)
+        RegisterPropertyName(pending.slot, pending.name);
     // The layers below reach the registry through these.
     SetGpuProgramPropertyRegistrar(&RegisterFromGpuProgram);
     SetShaderPropertyNameRegistrar(&RegisterFromGpuProgram);

@@ -7,7 +7,8 @@
 // -1 is no property. Ids are valid for the running process only.
 //
 // Static initialisers register the names they use before the registry exists: those requests are
-// kept (up to kPendingPropertyNameCapacity) and answered when the start-up pass creates the registry.
+// kept (kPendingPropertyNameCapacity in a fixed table, any further ones in a list) and answered in
+// order when the start-up pass creates the registry.
 // Main thread only.
 
 constexpr int kPendingPropertyNameCapacity = 500;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -61,6 +62,18 @@ TEST_F(PropertyNames, PendingRequestsAreRepliedInOrderAtStartUp)
     EXPECT_EQ(again, 0);
     EXPECT_EQ(static_cast<uint32_t>(builtin) & kShaderPropBuiltinKindMask, kShaderPropBuiltinVector);
     EXPECT_EQ(GetPlainPropertyNameCount(), 2);
+
+    // More requests than the fixed table holds are all answered, in order.
+    CleanupPropertyNameRegistry();
+    std::vector<std::string> names;
+    std::vector<int32_t> slots(kPendingPropertyNameCapacity + 20, -1);
+    for (size_t i = 0; i < slots.size(); ++i)
+        names.push_back("_Pending" + std::to_string(i));
+    for (size_t i = 0; i < slots.size(); ++i)
+        RegisterPropertyName(&slots[i], names[i].c_str());
+    InitializePropertyNameRegistry();
+    for (size_t i = 0; i < slots.size(); ++i)
+        ASSERT_EQ(slots[i], static_cast<int32_t>(i)) << names[i];
 }
 
 TEST_F(PropertyNames, PlainAndBuiltinNames)
