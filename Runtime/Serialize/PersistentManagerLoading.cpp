@@ -22,7 +22,7 @@ void LoadProgress::Step()
 {
     done = std::min(done + 1.0f, total);
     if (output != nullptr)
-        *output = total == 0.0f ? 1.0f : done * maximum / total;
+        output->store(total == 0.0f ? 1.0f : done * maximum / total);
 }
 
 PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t, int64_t pathID, int32_t)
@@ -176,7 +176,7 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
         FinishQueuedRead(instanceID);
         SetActiveReadStream(-1);
         if (progress.callback != nullptr)
-            progress.callback(object, progress.userData);
+            progress.callback(object, instanceID, progress.userData);
     }
     ReadUnreadQueued();
 }
@@ -237,7 +237,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
             FinishQueuedRead(instanceID);
             if (progress.callback != nullptr)
-                progress.callback(object, progress.userData);
+                progress.callback(object, instanceID, progress.userData);
         }
     }
     SetActiveReadStream(-1);

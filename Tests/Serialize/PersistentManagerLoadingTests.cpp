@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <set>
 
@@ -49,18 +50,18 @@ int32_t ResolveForLoading(int32_t fileID, int64_t pathID)
     return manager.LocalIdentifierToInstanceID(manager.GetActiveReadStream(), LocalIdentifier{fileID, pathID});
 }
 
-void CountObject(PersistentObject*, void* userData) { ++*static_cast<int*>(userData); }
+void CountObject(PersistentObject*, int32_t, void* userData) { ++*static_cast<int*>(userData); }
 
 struct ProgressTrace
 {
-    float value = -1.0f;
+    std::atomic<float> value{-1.0f};
     std::vector<float> seen;
 };
 
-void TraceProgress(PersistentObject*, void* userData)
+void TraceProgress(PersistentObject*, int32_t, void* userData)
 {
     auto* trace = static_cast<ProgressTrace*>(userData);
-    trace->seen.push_back(trace->value);
+    trace->seen.push_back(trace->value.load());
 }
 
 class PersistentManagerLoadingTest : public ::testing::Test
@@ -327,7 +328,7 @@ TEST_F(PersistentManagerLoadingTest, BatchSkipsWhatIsInMemoryOrQueuedButCountsIt
     EXPECT_NE(Manager().FindQueuedObject(ids[1]), nullptr);
     size_t produced = m_Model.ProducedCount();
 
-    float output = -1;
+    std::atomic<float> output{-1};
     LoadProgress again;
     again.output = &output;
     again.maximum = 0.9f;
@@ -341,7 +342,7 @@ TEST_F(PersistentManagerLoadingTest, BatchSkipsWhatIsInMemoryOrQueuedButCountsIt
     EXPECT_EQ(reads, 0);
     EXPECT_EQ(m_Model.ProducedCount(), produced);
     EXPECT_EQ(again.done, 2.0f);
-    EXPECT_FLOAT_EQ(output, 0.9f);
+    EXPECT_FLOAT_EQ(output.load(), 0.9f);
 
     // An unproducible class is reported and the batch goes on; a total of 0 reads 1.0 throughout.
     LogCapture log;
@@ -356,7 +357,7 @@ TEST_F(PersistentManagerLoadingTest, BatchSkipsWhatIsInMemoryOrQueuedButCountsIt
     Manager().Unlock();
     EXPECT_EQ(log.Count("Could not produce class with ID 1004"), 1u);
     EXPECT_EQ(trace.seen, std::vector<float>{1.0f});
-    EXPECT_EQ(trace.value, 1.0f);
+    EXPECT_EQ(trace.value.load(), 1.0f);
     EXPECT_NE(Manager().FindQueuedObject(ids[2]), nullptr);
     EXPECT_EQ(Manager().FindQueuedObject(ids[3]), nullptr);
 
