@@ -25,7 +25,7 @@ void LoadProgress::Step()
         output->store(total == 0.0f ? 1.0f : done * maximum / total);
 }
 
-PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t, int64_t pathID, int32_t)
+PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t)
 {
     int32_t classID = -1;
     LocalIdentifier scriptReference{-1, 0};
@@ -38,6 +38,18 @@ PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t
     {
         ErrorString("Could not produce class with ID " + std::to_string(classID));
         return nullptr;
+    }
+    if (scriptReference.pathID != 0)
+    {
+        // Bound before the read, so that the script's fields have an instance to go into. Callers
+        // hold StreamMutex and IntegrationMutex.
+        const int32_t scriptID = LocalIdentifierToInstanceID(streamIndex, scriptReference);
+        PersistentObject* script = nullptr;
+        if (ActivationEntry* queued = m_ActivationQueue.Find(scriptID))
+            script = queued->object;
+        else if (scriptID != 0)
+            script = model->FindObject(scriptID);
+        model->BindProducedScript(object, scriptID, script);
     }
     return object;
 }

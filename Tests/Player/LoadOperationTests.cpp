@@ -6,10 +6,12 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/PersistenceBridge.h"
 #include "Runtime/Player/IntegrationQueue.h"
 #include "Runtime/Player/LoadOperation.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "SettingsTestSupport.h"
@@ -251,4 +253,99 @@ TEST_F(LoadOperationTest, BusyIntegrationLockDelaysIntegrationAndLosesNothing)
     EXPECT_NE(Live(ids[0]), nullptr);
     EXPECT_NE(Live(ids[1]), nullptr);
     operation->Release();
+}
+
+namespace
+{
+// The resource manager of the running engine, holding the entries a test gives it.
+class ResourceLoadTest : public LoadOperationTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadOperationTest::SetUp();
+        m_Resources = static_cast<ResourceManager*>(
+            ProduceObject(ClassIDs::ResourceManager, 0, kMemBaseObject, kCreateObjectDefault));
+        SetGlobalManager(kResourceManagerSlot, m_Resources);
+    }
+    void TearDown() override
+    {
+        ReleasePreloadManager();
+        SetGlobalManager(kResourceManagerSlot, nullptr);
+        LoadOperationTest::TearDown();
+    }
+
+    static void StepUntilDone(PreloadManagerOperation& operation)
+    {
+        while (!operation.IsDone())
+            GetPreloadManager().IntegrateFrontOperation(0);
+    }
+
+    ResourceManager* m_Resources = nullptr;
+};
+
+ResourceManager_Dependency DependencyRecord(int32_t object, const std::vector<int32_t>& dependencies)
+{
+    ResourceManager_Dependency record;
+    record.m_Object.SetInstanceID(object);
+    for (int32_t id : dependencies)
+        record.m_Dependencies.push_back(PPtr<Object>(id));
+    return record;
+}
+}
+
+TEST_F(ResourceLoadTest, ResourceRequestLoadsTheEntriesWithTheirDependenciesOrIsDoneAtOnce)
+{
+    // hero (a probe) uses its texture, which uses a material; the icon stands alone.
+    std::vector<int32_t> ids = WriteObjects("resources.assets", {LoadProbe::kClassID, ClassIDs::Texture2D,
+                                                                 ClassIDs::Material, LoadProbe::kClassID});
+    const int32_t hero = ids[0], texture = ids[1], material = ids[2], icon = ids[3];
+    m_Resources->AddEntry("textures/hero", hero);
+    m_Resources->AddEntry("ui/icon", icon);
+    m_Resources->AddDependencies(DependencyRecord(hero, {texture}));
+    m_Resources->AddDependencies(DependencyRecord(texture, {material, hero}));
+    m_Resources->SortDependentAssets();
+
+    LoadResourceOperation* request = CreateLoadResourceOperation("Textures/Hero");
+    EXPECT_EQ(request->GetInstanceIDs(), (std::vector<int32_t>{hero, texture, material}));
+    EXPECT_TRUE(GetPreloadManager().HasPendingOperations());
+    StepUntilDone(*request);
+    EXPECT_EQ(request->GetProgress(), 1.0f);
+    for (int32_t id : {hero, texture, material})
+        EXPECT_NE(Live(id), nullptr) << id;
+    EXPECT_EQ(Live(icon), nullptr);
+    request->Release();
+
+    // Nothing under the path: done at once, nothing queued.
+    LoadResourceOperation* missing = CreateLoadResourceOperation("textures/villain");
+    EXPECT_TRUE(missing->IsDone());
+    EXPECT_EQ(missing->GetProgress(), 1.0f);
+    EXPECT_TRUE(missing->GetInstanceIDs().empty());
+    EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+    missing->Release();
+
+    // The empty path asks for every resource.
+    LoadResourceOperation* everything = CreateLoadResourceOperation("");
+    EXPECT_EQ(everything->GetInstanceIDs(), (std::vector<int32_t>{hero, texture, material, icon}));
+    StepUntilDone(*everything);
+    EXPECT_NE(Live(icon), nullptr);
+    everything->Release();
+}
+
+TEST_F(ResourceLoadTest, UnusedAssetsOperationClosesUnusedFilesOnTheLoaderThread)
+{
+    std::vector<int32_t> ids = WriteObjects("level.assets", {LoadProbe::kClassID});
+    const std::string path = m_Folder.Path("level.assets");
+    EXPECT_EQ(GetPersistentManager().GetSerializedClassID(ids[0]), LoadProbe::kClassID);
+    ASSERT_TRUE(GetPersistentManager().IsStreamLoaded(path));
+
+    LogCapture log;
+    UnloadUnusedAssetsOperation* unload = CreateUnloadUnusedAssetsOperation();
+    EXPECT_FALSE(unload->LoaderMayContinue());
+    StepUntilDone(*unload);
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(path));
+    EXPECT_NE(log.printed.find("Unloading 1 Unused Serialized files (Serialized files now loaded: 0)\n"), std::string::npos)
+        << log.printed;
+    EXPECT_EQ(unload->GetProgress(), 1.0f);
+    unload->Release();
 }

@@ -521,3 +521,47 @@ TEST_F(PersistentManagerLoadingTest, StreamLoadWithPreallocationMakesSceneObject
     for (int32_t id : sceneIDs)
         EXPECT_NE(m_Model.FindObject(id), nullptr);
 }
+
+TEST_F(PersistentManagerLoadingTest, ProducedObjectsWithAScriptAreBoundToItWithoutLoadingIt)
+{
+    // Crates 1 and 4 stand for scripts; crates 2 and 3 name them as their script, crate 5 names none.
+    SerializedFileWriter writer;
+    SerializedObjectOptions firstScript;
+    firstScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 1});
+    SerializedObjectOptions secondScript;
+    secondScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 4});
+    for (int64_t pathID = 1; pathID <= 5; ++pathID)
+    {
+        Crate crate;
+        FillCrate(crate, int(pathID));
+        SerializedObjectOptions none;
+        const SerializedObjectOptions& options = pathID == 2 ? firstScript : pathID == 3 ? secondScript : none;
+        ASSERT_TRUE(writer.AddObject(pathID, Crate::kClassID, crate, options)) << writer.GetError();
+    }
+    const std::string path = m_Folder.Path("scripted.assets");
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+    int32_t ids[6] = {};
+    for (int64_t pathID = 1; pathID <= 5; ++pathID)
+        ids[pathID] = Manager().PathAndPathIDToInstanceID(path, pathID);
+
+    // The first script is in memory; the second is not anywhere, and stays so.
+    PersistentObject* inMemory = Manager().LoadObject(ids[1]);
+    ASSERT_NE(inMemory, nullptr);
+    m_Model.m_ScriptBindings.clear();
+    PersistentObject* bound = Manager().GetOrProduceUnread(ids[2]);
+    PersistentObject* unbound = Manager().GetOrProduceUnread(ids[3]);
+    PersistentObject* plain = Manager().GetOrProduceUnread(ids[5]);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(m_Model.m_ScriptBindings, (std::vector<FakeObjectModel::ScriptBinding>{{bound, ids[1], inMemory},
+                                                                                     {unbound, ids[4], nullptr}}));
+    EXPECT_EQ(Manager().FindQueuedObject(ids[4]), nullptr) << "the script is not loaded for the binding";
+    EXPECT_EQ(m_Model.FindObject(ids[4]), nullptr);
+
+    // A script that is queued but not yet integrated is found in the queue.
+    PersistentObject* queuedScript = Manager().GetOrProduceUnread(ids[4]);
+    Manager().MakeObjectUnpersistent(ids[3], 0);
+    const int32_t again = Manager().PathAndPathIDToInstanceID(path, 3);
+    m_Model.m_ScriptBindings.clear();
+    PersistentObject* fresh = Manager().GetOrProduceUnread(again);
+    EXPECT_EQ(m_Model.m_ScriptBindings, (std::vector<FakeObjectModel::ScriptBinding>{{fresh, ids[4], queuedScript}}));
+}
