@@ -324,7 +324,9 @@ TEST_F(ResourceLoadTest, ResourceRequestLoadsTheEntriesWithTheirDependenciesOrIs
     EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
     missing->Release();
 
-    // The empty path asks for every resource.
+    // The empty path asks for every resource. The loader thread is stopped first, so that it cannot
+    // take the list while it is looked at here.
+    StopPreloadManager();
     LoadResourceOperation* everything = CreateLoadResourceOperation("");
     EXPECT_EQ(everything->GetInstanceIDs(), (std::vector<int32_t>{hero, texture, material, icon}));
     StepUntilDone(*everything);

@@ -62,8 +62,6 @@ public:
         started.Signal();
         if (gate != nullptr)
             gate->WaitForSignal();
-        if (mustFollow != nullptr)
-            followedDone = mustFollow->IsDone();
         m_Journal.Add("run " + m_Name);
     }
     bool IntegrateStep(int32_t budgetMilliseconds) override
@@ -85,8 +83,6 @@ public:
     std::atomic<int32_t> lastBudget{-1};
     bool immediate = false;
     bool mayContinue = true;
-    ScriptedOperation* mustFollow = nullptr; // its IsDone, when this one runs, goes to followedDone
-    bool followedDone = false;
 
 private:
     PreloadJournal& m_Journal;
@@ -237,12 +233,12 @@ TEST_F(PreloadManagerTest, LoaderWaitsForTheMainThreadFinishWhenItMayNotContinue
     ScriptedOperation* unload = Make("unload");
     unload->mayContinue = false;
     ScriptedOperation* next = Make("next");
-    next->mustFollow = unload;
     m_Manager.QueueOperation(unload);
     m_Manager.QueueOperation(next);
     StepUntilDone(*next);
-    EXPECT_TRUE(next->followedDone) << "the next operation ran only after the first was finished";
-    EXPECT_EQ(m_Journal.Only("finish "), (std::vector<std::string>{"unload", "next"}));
+    // The next operation ran only after the main thread had finished the first.
+    EXPECT_EQ(m_Journal.Events(),
+              (std::vector<std::string>{"run unload", "finish unload", "run next", "finish next"}));
 }
 
 TEST_F(PreloadManagerTest, StopFinishesTheOperationInHandAndCancelsTheNeverTaken)
