@@ -351,3 +351,68 @@ TEST_F(ResourceLoadTest, UnusedAssetsOperationClosesUnusedFilesOnTheLoaderThread
     EXPECT_EQ(unload->GetProgress(), 1.0f);
     unload->Release();
 }
+
+namespace
+{
+Object* MatchLoadProbe(Object* object, void*) { return object->GetClassID() == LoadProbe::kClassID ? object : nullptr; }
+Object* MatchTexture(Object* object, void*) { return object->GetClassID() == ClassIDs::Texture2D ? object : nullptr; }
+Object* MatchAnything(Object* object, void*) { return object; }
+}
+
+TEST_F(ResourceLoadTest, LoadGivesTheFirstMatchUnderThePathWithItsDependenciesLoaded)
+{
+    std::vector<int32_t> ids = WriteObjects("hero.assets", {LoadProbe::kClassID, ClassIDs::Texture2D, ClassIDs::Material});
+    const int32_t hero = ids[0], texture = ids[1], material = ids[2];
+    const int32_t gone = GetPersistentManager().PathAndPathIDToInstanceID(m_Folder.Path("gone.assets"), 1);
+    // Three objects share one path: one whose file is gone, the hero, and its texture.
+    m_Resources->AddEntry("textures/hero", gone);
+    m_Resources->AddEntry("textures/hero", hero);
+    m_Resources->AddEntry("textures/hero", texture);
+    m_Resources->AddDependencies(DependencyRecord(texture, {material}));
+    m_Resources->SortDependentAssets();
+
+    struct Case
+    {
+        const char* path;
+        ResourceManager::Match match;
+        int32_t expected; // 0: null
+    };
+    const Case cases[] = {
+        {"Textures/Hero", &MatchLoadProbe, hero},
+        {"TEXTURES/HERO", &MatchTexture, texture},
+        {"textures/her", &MatchAnything, 0},
+        {"textures/hero/", &MatchAnything, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Object* found = m_Resources->LoadResource(c.path, c.match, nullptr);
+        EXPECT_EQ(found != nullptr ? found->GetInstanceID() : 0, c.expected) << c.path;
+    }
+    EXPECT_NE(Live(material), nullptr) << "the texture's dependency came with it";
+}
+
+TEST_F(ResourceLoadTest, LoadAllKeepsTheFolderAndWhatLiesBelowItButNotItsNamesakes)
+{
+    std::vector<int32_t> ids = WriteObjects("ui.assets", {LoadProbe::kClassID, LoadProbe::kClassID, LoadProbe::kClassID});
+    const int32_t a = ids[0], ab = ids[1], aChild = ids[2];
+    m_Resources->AddEntry("ui/a", a);
+    m_Resources->AddEntry("ui/ab", ab);
+    m_Resources->AddEntry("ui/a/b", aChild);
+
+    struct Case
+    {
+        const char* folder;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"ui/a", {a, aChild}}, {"UI/A", {a, aChild}}, {"ui/a/", {aChild}}, {"", {a, aChild, ab}}, {"ui/abc", {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int32_t> found;
+        for (Object* object : m_Resources->LoadAllResources(c.folder, &MatchAnything, nullptr))
+            found.push_back(object->GetInstanceID());
+        EXPECT_EQ(found, c.expected) << c.folder;
+    }
+    EXPECT_TRUE(m_Resources->LoadAllResources("ui", &MatchTexture, nullptr).empty());
+}
