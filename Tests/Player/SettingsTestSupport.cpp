@@ -10,6 +10,7 @@ void RegisterNativeClass_PlayerSettings();
 void RegisterNativeClass_BuildSettings();
 void RegisterNativeClass_ResourceManager();
 void RegisterNativeClass_LoadProbe();
+void RegisterNativeClass_AssetBundle();
 
 namespace settingsstandins
 {
@@ -53,6 +54,7 @@ void EnsureSettingsClassesRegistered()
         &settingsstandins::RegisterNativeClass_Font,
         &settingsstandins::RegisterNativeClass_Shader,
         &RegisterNativeClass_LoadProbe,
+        &RegisterNativeClass_AssetBundle,
     });
 }
 
