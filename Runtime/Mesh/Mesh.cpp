@@ -44,7 +44,7 @@ uint32_t AvailableIndexCount(const SubMesh& subMesh, size_t bufferSize)
     return uint32_t(std::min<uint64_t>(subMesh.indexCount, (bufferSize - subMesh.firstByte) / 2));
 }
 
-Vector3f NormalizeOrZero(const Vector3f& v)
+Vector3f NormalizeMeshVectorOrZero(const Vector3f& v)
 {
     const float length = Magnitude(v);
     return length > 0.00001f ? v / length : Vector3f::zero;
@@ -76,10 +76,10 @@ void Mesh::ReleaseBeforeDestroy()
     m_CollisionShapes.Release();
     m_VerticesDirty = true;
     m_IndicesDirty = true;
-    // The destructor still reads the geometry members, so the mesh keeps an empty block of its own.
+    // The mesh is destroyed next; only the destructor looks at the pointer after this.
     if (m_SharedData != nullptr)
         m_SharedData->DropReference();
-    m_SharedData = NewThreadShared<SharedMeshData>(kMemVertexData);
+    m_SharedData = nullptr;
     if (m_PoolID != 0)
     {
         IndexHandlePool& pool = GetMeshIDPool();
@@ -360,13 +360,13 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     {
         Matrix3x3f normalMatrix(matrix);
         normalMatrix.InvertTranspose();
-        forEachVector(kVertexChannelNormal, [&](const Vector3f& n) { return NormalizeOrZero(normalMatrix.MultiplyVector3(n)); });
+        forEachVector(kVertexChannelNormal, [&](const Vector3f& n) { return NormalizeMeshVectorOrZero(normalMatrix.MultiplyVector3(n)); });
     }
     if (isFloatChannel(kVertexChannelTangent, 3))
     {
         const Matrix3x3f upper(matrix);
         // The w component (handedness) stays where it is: only x, y and z are rewritten.
-        forEachVector(kVertexChannelTangent, [&](const Vector3f& t) { return NormalizeOrZero(upper.MultiplyVector3(t)); });
+        forEachVector(kVertexChannelTangent, [&](const Vector3f& t) { return NormalizeMeshVectorOrZero(upper.MultiplyVector3(t)); });
     }
 
     if (&source != this)
@@ -670,13 +670,14 @@ void Mesh::GetTriangles(dynamic_array<int32_t>& output, uint32_t submesh) const
 void Mesh::RecalculateBounds()
 {
     const uint32_t count = GetVertexCount();
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    positions.resize_uninitialized(count);
+    if (count != 0)
+        GetVertices(positions.data());
     if (count == 0)
         m_LocalAABB = AABBZero;
     else
     {
-        dynamic_array<Vector3f> positions(kMemTempAlloc);
-        positions.resize_uninitialized(count);
-        GetVertices(positions.data());
         AABBMinMax box = AABBMinMax::Empty();
         for (const Vector3f& p : positions)
             box.Encapsulate(p);
@@ -688,28 +689,31 @@ void Mesh::RecalculateBounds()
         m_LocalAABB = box.ToAABB();
     }
     for (uint32_t submesh = 0; submesh < GetSubMeshCount(); ++submesh)
-        RecalculateSubMeshBounds(submesh);
+        ComputeSubMeshBounds(submesh, positions.data(), count);
 }
 
 void Mesh::RecalculateSubMeshBounds(uint32_t submesh)
 {
+    const uint32_t count = GetVertexCount();
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    positions.resize_uninitialized(count);
+    if (count != 0)
+        GetVertices(positions.data());
+    ComputeSubMeshBounds(submesh, positions.data(), count);
+}
+
+void Mesh::ComputeSubMeshBounds(uint32_t submesh, const Vector3f* positions, uint32_t vertexCount)
+{
     SubMesh& target = m_SubMeshes[submesh];
     const dynamic_array<uint8_t>& buffer = GetIndexBuffer();
     const uint32_t count = AvailableIndexCount(target, buffer.size());
-    const uint32_t vertexCount = GetVertexCount();
     AABBMinMax box = AABBMinMax::Empty();
-    if (count != 0 && vertexCount != 0)
+    const uint8_t* bytes = count != 0 ? buffer.data() + target.firstByte : nullptr;
+    for (uint32_t i = 0; i < count; ++i)
     {
-        dynamic_array<Vector3f> positions(kMemTempAlloc);
-        positions.resize_uninitialized(vertexCount);
-        GetVertices(positions.data());
-        const uint8_t* bytes = buffer.data() + target.firstByte;
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const uint32_t index = ReadMeshIndex(bytes + 2 * size_t(i));
-            if (index < vertexCount)
-                box.Encapsulate(positions[index]);
-        }
+        const uint32_t index = ReadMeshIndex(bytes + 2 * size_t(i));
+        if (index < vertexCount)
+            box.Encapsulate(positions[index]);
     }
     target.localAABB = box.IsEmpty() ? AABBZero : box.ToAABB();
 }

@@ -185,6 +185,7 @@ private:
     VertexStreamMasks GetStreamsForResize() const;
     bool ResizeVertexData(uint32_t vertexCount, uint32_t addMask, uint32_t removeMask, const VertexFormatTable& formats);
     void NotifyBoundsChanged();
+    void ComputeSubMeshBounds(uint32_t submesh, const Vector3f* positions, uint32_t vertexCount);
     void SendMeshMessage(const MessageDefinition& message);
     bool IndicesReference(uint32_t vertexCount) const;
     void AppendTriangles(dynamic_array<int32_t>& output, uint32_t submesh) const;

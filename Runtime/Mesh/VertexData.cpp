@@ -25,12 +25,12 @@ const VertexFormatTable kVertexDataDefaultFormats = {{
     {kVertexFormatFloat32, 4}, // tangent
 }};
 
-bool IsValidFormatEntry(uint32_t format, uint32_t dimension)
+bool IsValidVertexFormatEntry(uint32_t format, uint32_t dimension)
 {
     return format < kVertexFormatCount && dimension <= 4;
 }
 
-uint64_t AlignUp16(uint64_t value)
+uint64_t AlignVertexStreamOffset(uint64_t value)
 {
     return (value + 15) & ~uint64_t(15);
 }
@@ -115,14 +115,14 @@ void CopySameFormat(uint32_t vertexCount, VertexChannelCursor source, VertexChan
 }
 
 template<class T>
-T LoadUnaligned(const uint8_t* bytes)
+T LoadVertexComponent(const uint8_t* bytes)
 {
     T value;
     std::memcpy(&value, bytes, sizeof(T));
     return value;
 }
 
-void StoreFloat(uint8_t* bytes, float value)
+void StoreVertexFloat(uint8_t* bytes, float value)
 {
     std::memcpy(bytes, &value, sizeof(float));
 }
@@ -268,7 +268,7 @@ bool VertexData::ComputeLayout(uint32_t vertexCount, uint32_t addMask, uint32_t 
                 info.format = m_Channels[channel].format;
                 info.dimension = m_Channels[channel].dimension;
             }
-            if (!IsValidFormatEntry(info.format, info.dimension))
+            if (!IsValidVertexFormatEntry(info.format, info.dimension))
             {
                 ErrorString("Invalid vertex channel format " + std::to_string(info.format) + " with dimension " +
                             std::to_string(info.dimension) + " for channel " + std::to_string(channel) + ".");
@@ -286,7 +286,7 @@ bool VertexData::ComputeLayout(uint32_t vertexCount, uint32_t addMask, uint32_t 
         }
         if (layout.channelMask == 0)
             continue;
-        total = AlignUp16(total);
+        total = AlignVertexStreamOffset(total);
         layout.offset = uint32_t(std::min<uint64_t>(total, UINT32_MAX));
         layout.stride = uint8_t(stride);
         total += uint64_t(vertexCount) * stride;
@@ -374,15 +374,15 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const VertexData& 
                               function);
         };
         if (from.format == kVertexFormatFloat16 && to.format == kVertexFormatFloat32)
-            convert([](const uint8_t* in, uint8_t* out) { StoreFloat(out, HalfToFloat(LoadUnaligned<uint16_t>(in))); });
+            convert([](const uint8_t* in, uint8_t* out) { StoreVertexFloat(out, HalfToFloat(LoadVertexComponent<uint16_t>(in))); });
         else if (from.format == kVertexFormatUNorm8 && to.format == kVertexFormatFloat32)
-            convert([](const uint8_t* in, uint8_t* out) { StoreFloat(out, float(*in) / 255.0f); });
+            convert([](const uint8_t* in, uint8_t* out) { StoreVertexFloat(out, float(*in) / 255.0f); });
         else if (from.format == kVertexFormatSNorm8 && to.format == kVertexFormatFloat32)
-            convert([](const uint8_t* in, uint8_t* out) { StoreFloat(out, float(int8_t(*in)) * 0.007874016f); });
+            convert([](const uint8_t* in, uint8_t* out) { StoreVertexFloat(out, float(int8_t(*in)) * 0.007874016f); });
         else if (from.format == kVertexFormatFloat32 && to.format == kVertexFormatUNorm8)
-            convert([](const uint8_t* in, uint8_t* out) { *out = FloatToUNorm8(LoadUnaligned<float>(in)); });
+            convert([](const uint8_t* in, uint8_t* out) { *out = FloatToUNorm8(LoadVertexComponent<float>(in)); });
         else if (from.format == kVertexFormatFloat32 && to.format == kVertexFormatSNorm8)
-            convert([](const uint8_t* in, uint8_t* out) { *out = uint8_t(FloatToSNorm8(LoadUnaligned<float>(in))); });
+            convert([](const uint8_t* in, uint8_t* out) { *out = uint8_t(FloatToSNorm8(LoadVertexComponent<float>(in))); });
         else
             ErrorString("Unsupported conversion of vertex formats");
     }
@@ -545,7 +545,7 @@ void VertexData::ApplyReadChannelTable(const ChannelInfo* table, size_t count)
         const ChannelInfo& info = m_Channels[channel];
         if (info.dimension == 0)
             continue;
-        if (info.stream >= kVertexStreamCount || !IsValidFormatEntry(info.format, info.dimension))
+        if (info.stream >= kVertexStreamCount || !IsValidVertexFormatEntry(info.format, info.dimension))
         {
             ErrorString("The vertex channel table is damaged: channel " + std::to_string(channel) + " has stream " +
                         std::to_string(info.stream) + ", format " + std::to_string(info.format) + " and dimension " +

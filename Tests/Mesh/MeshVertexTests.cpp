@@ -21,7 +21,7 @@ std::string OutOfBounds(const char* name)
     return std::string("Mesh.") + name + " is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.";
 }
 
-bool Near(const Vector3f& a, const Vector3f& b)
+bool NearVector(const Vector3f& a, const Vector3f& b)
 {
     return Magnitude(a - b) < 1e-5f;
 }
@@ -176,7 +176,7 @@ TEST_F(MeshTest, NormalsAreTheNormalisedSumOfFaceNormals)
     ASSERT_TRUE(mesh->GetVertexData().HasChannel(kVertexChannelNormal));
     const std::vector<Vector3f> normals = ReadNormals(*mesh);
     for (int v = 0; v < 4; ++v)
-        EXPECT_TRUE(Near(normals[v], Vector3f(0, 0, 1))) << v;
+        EXPECT_TRUE(NearVector(normals[v], Vector3f(0, 0, 1))) << v;
     // A vertex no triangle uses keeps a zero normal.
     EXPECT_EQ(normals[4], Vector3f::zero);
     EXPECT_EQ(user->messages, (std::vector<std::string>{"OnDidModifyMesh"}));
@@ -231,7 +231,7 @@ TEST_F(MeshTest, CopyTransformedMovesPositionsAndTurnsUnitNormals)
     EXPECT_EQ(Vertices(), (std::vector<Vector3f>{{2, 0, 10}, {0, 1, 10}, {0, 0, 11}}));
     const std::vector<Vector3f> normals = ReadNormals(*mesh);
     // The face normal (1, 1, 1) under the inverse transpose of scale (2, 1, 1), normalised.
-    EXPECT_TRUE(Near(normals[0], Normalize(Vector3f(0.5f, 1, 1))));
+    EXPECT_TRUE(NearVector(normals[0], Normalize(Vector3f(0.5f, 1, 1))));
     EXPECT_EQ(Triangles(), (std::vector<int32_t>{0, 1, 2}));
     std::vector<ColorRGBA32> colorsBack(3);
     mesh->GetColors32(colorsBack.data());
