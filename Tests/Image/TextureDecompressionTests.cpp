@@ -272,6 +272,39 @@ TEST(TextureDecompression, PvrtcTwoBitInterpolatedModeRebuildsPixelsFromNeighbou
     }
 }
 
+TEST(TextureDecompression, PvrtcTwoBitNeighboursComeFromAdjacentBlocksAcrossTheWrap)
+{
+    // Grid blocks (0,0) and (1,1) are direct with every bit set (weight 8); (1,0) and (0,1) are
+    // interpolated from all four neighbours with every stored value 0. A rebuilt pixel next to a
+    // direct block gets (8 + 0 + 0 + 0 + 2) / 4 = 2 eighths of white.
+    PvrtcTestBlock direct;
+    direct.colorA = PvrtcOpaqueA(0, 0, 0);
+    direct.colorB = PvrtcOpaqueB(31, 31, 31);
+    direct.modulation = 0xFFFFFFFFu;
+    PvrtcTestBlock interpolated = direct;
+    interpolated.modeBit = true;
+    interpolated.modulation = 0;
+    std::vector<uint8_t> data;
+    for (const PvrtcTestBlock* block : {&direct, &interpolated, &interpolated, &direct}) // stored (0,0) (0,1) (1,0) (1,1)
+        AppendPvrtcBlock(data, *block);
+    const DecodedImage image = DecodePvrtc(kTexFormatPVRTC_RGB2, 16, 8, data);
+    struct Case
+    {
+        int32_t x, y, value;
+    };
+    const Case cases[] = {
+        {8, 1, 63},  // left neighbour in the block to the left
+        {1, 4, 63},  // upper neighbour in the block above
+        {9, 0, 63},  // upper neighbour wraps to the bottom row
+        {0, 5, 63},  // left neighbour wraps to the right edge
+        {15, 1, 0},  // a stored pixel
+        {10, 1, 0},  // all four neighbours stored in its own block
+        {3, 2, 255}, // direct
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(image.At(c.x, c.y)[0], c.value) << "pixel " << c.x << "," << c.y;
+}
+
 TEST(TextureDecompression, OddSizesWriteOnlyTheAskedPixels)
 {
     struct Case
