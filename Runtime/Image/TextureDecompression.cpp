@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -102,26 +101,16 @@ int64_t PvrtcWrap(int64_t value, int64_t size)
     return r < 0 ? r + size : r;
 }
 
+// Blocks are unpacked where a pixel needs them rather than held for the whole image, so decoding
+// takes no memory beyond the destination.
 class PvrtcImage
 {
 public:
     PvrtcImage(const uint8_t* source, int64_t width, int64_t height, bool twoBit)
-        : m_TwoBit(twoBit), m_BlockWidth(twoBit ? 8 : 4)
+        : m_Source(source), m_TwoBit(twoBit), m_BlockWidth(twoBit ? 8 : 4)
     {
         m_GridWidth = std::max<int64_t>(width / m_BlockWidth, 2);
         m_GridHeight = std::max<int64_t>(height / 4, 2);
-        const int64_t count = m_GridWidth * m_GridHeight;
-        m_Blocks.resize(size_t(count));
-        static const uint8_t kZeroBlock[8] = {};
-        for (int64_t y = 0; y < m_GridHeight; ++y)
-            for (int64_t x = 0; x < m_GridWidth; ++x)
-            {
-                // Grids that are not powers of two put some blocks past the end of the data;
-                // those read as zero.
-                const uint64_t index = PvrtcTwiddle(m_GridWidth, m_GridHeight, x, y);
-                const uint8_t* bytes = index < uint64_t(count) ? source + index * 8 : kZeroBlock;
-                m_Blocks[size_t(y * m_GridWidth + x)] = PvrtcUnpackBlock(bytes, twoBit);
-            }
     }
 
     void Decode(uint8_t* dest, int64_t destPitch, int64_t outWidth, int64_t outHeight) const
@@ -135,9 +124,14 @@ public:
     }
 
 private:
-    const PvrtcBlock& BlockAt(int64_t blockX, int64_t blockY) const
+    PvrtcBlock BlockAt(int64_t blockX, int64_t blockY) const
     {
-        return m_Blocks[size_t(PvrtcWrap(blockY, m_GridHeight) * m_GridWidth + PvrtcWrap(blockX, m_GridWidth))];
+        static const uint8_t kZeroBlock[8] = {};
+        // Grids that are not powers of two put some blocks past the end of the data; those read as zero.
+        const uint64_t index =
+            PvrtcTwiddle(m_GridWidth, m_GridHeight, PvrtcWrap(blockX, m_GridWidth), PvrtcWrap(blockY, m_GridHeight));
+        const bool stored = index < uint64_t(m_GridWidth * m_GridHeight);
+        return PvrtcUnpackBlock(stored ? m_Source + index * 8 : kZeroBlock, m_TwoBit);
     }
 
     // Colours A and B upscaled bilinearly from the four blocks around the pixel; each block's
@@ -148,10 +142,10 @@ private:
         const int64_t bx = fx >= 0 ? fx / m_BlockWidth : -((-fx + m_BlockWidth - 1) / m_BlockWidth);
         const int64_t by = fy >= 0 ? fy / 4 : -((-fy + 3) / 4);
         const int32_t lx = int32_t(fx - bx * m_BlockWidth), ly = int32_t(fy - by * 4);
-        const PvrtcBlock& p = BlockAt(bx, by);
-        const PvrtcBlock& q = BlockAt(bx + 1, by);
-        const PvrtcBlock& r = BlockAt(bx, by + 1);
-        const PvrtcBlock& s = BlockAt(bx + 1, by + 1);
+        const PvrtcBlock p = BlockAt(bx, by);
+        const PvrtcBlock q = BlockAt(bx + 1, by);
+        const PvrtcBlock r = BlockAt(bx, by + 1);
+        const PvrtcBlock s = BlockAt(bx + 1, by + 1);
         const int32_t w = int32_t(m_BlockWidth);
         const int32_t wp = (w - lx) * (4 - ly), wq = lx * (4 - ly), wr = (w - lx) * ly, ws = lx * ly;
         auto blend = [&](const PvrtcColor PvrtcBlock::*which, uint8_t out[4]) {
@@ -176,7 +170,7 @@ private:
     {
         x = PvrtcWrap(x, m_GridWidth * 8);
         y = PvrtcWrap(y, m_GridHeight * 4);
-        const PvrtcBlock& block = BlockAt(x / 8, y / 4);
+        const PvrtcBlock block = BlockAt(x / 8, y / 4);
         const int32_t mx = int32_t(x % 8), my = int32_t(y % 4);
         if (!block.modeBit)
             return (block.modulation >> (my * 8 + mx) & 1) ? 3 : 0;
@@ -188,7 +182,7 @@ private:
     {
         static const int32_t kWeights[4] = {0, 3, 5, 8};
         punchThrough = false;
-        const PvrtcBlock& block = BlockAt(x / m_BlockWidth, y / 4);
+        const PvrtcBlock block = BlockAt(x / m_BlockWidth, y / 4);
         const int32_t mx = int32_t(x % m_BlockWidth), my = int32_t(y % 4);
         if (!m_TwoBit)
         {
@@ -224,11 +218,11 @@ private:
             out[3] = 0;
     }
 
+    const uint8_t* m_Source;
     bool m_TwoBit;
     int64_t m_BlockWidth;
     int64_t m_GridWidth = 2;
     int64_t m_GridHeight = 2;
-    std::vector<PvrtcBlock> m_Blocks;
 };
 
 bool IsSoftwareDecodedFormat(TextureFormat format)
