@@ -56,8 +56,8 @@ cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" -DCMAKE_C_COMPILER=
       -DQUARN_TSAN=ON -DQUARN_UNITY=OFF -DQUARN_BENCH=OFF >/dev/null
 end
 begin tsan-build
-cmake --build "$tsan_build" -j"$jobs" --target test_jobs test_files test_threads
+cmake --build "$tsan_build" -j"$jobs" --target test_jobs test_files test_threads test_mesh
 end
 begin tsan-tests
-(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R '^(Jobs|Files|Threads)\.')
+(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R '^(Jobs|Files|Threads|Mesh)\.')
 end
