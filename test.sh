@@ -48,8 +48,9 @@ begin asan-tests
 end
 
 # The lock-free job scheduler, the stream ring buffer, the thread primitives, the asynchronous
-# file reader and the player's loader thread run once more under ThreadSanitizer; only their test
-# executables are built there (not the player program, whose run is the sanitizer build's test).
+# file reader, the mesh's geometry readers and the player's loader thread run once more under
+# ThreadSanitizer; only their test executables are built there (not the player program, whose run is
+# the sanitizer build's test).
 # Files are compiled one by one here, so a name clash that batching would hide cannot slip through.
 tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
 begin tsan-configure
@@ -57,9 +58,9 @@ cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" -DCMAKE_C_COMPILER=
       -DQUARN_TSAN=ON -DQUARN_UNITY=OFF -DQUARN_BENCH=OFF >/dev/null
 end
 begin tsan-build
-cmake --build "$tsan_build" -j"$jobs" --target test_jobs test_files test_threads test_player
+cmake --build "$tsan_build" -j"$jobs" --target test_jobs test_files test_threads test_mesh test_player
 end
 begin tsan-tests
-(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R '^(Jobs|Files|Threads|Player)\.' \
+(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R '^(Jobs|Files|Threads|Mesh|Player)\.' \
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 end
