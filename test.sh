@@ -47,8 +47,9 @@ begin asan-tests
 (cd "$asan_build" && ctest --output-on-failure -j"$jobs")
 end
 
-# The lock-free job scheduler, the stream ring buffer, the thread primitives and the asynchronous
-# file reader run once more under ThreadSanitizer; only their test executables are built there. Files
+# The lock-free job scheduler, the stream ring buffer, the thread primitives, the asynchronous
+# file reader and the web transport (with its loopback test server) run once more under
+# ThreadSanitizer; only their test executables are built there. Files
 # are compiled one by one here, so a name clash that batching would hide cannot slip through.
 tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
 begin tsan-configure
@@ -56,8 +57,8 @@ cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" -DCMAKE_C_COMPILER=
       -DQUARN_TSAN=ON -DQUARN_UNITY=OFF -DQUARN_BENCH=OFF >/dev/null
 end
 begin tsan-build
-cmake --build "$tsan_build" -j"$jobs" --target test_jobs test_files test_threads
+cmake --build "$tsan_build" -j"$jobs" --target test_jobs test_files test_threads test_web
 end
 begin tsan-tests
-(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R '^(Jobs|Files|Threads)\.')
+(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R '^(Jobs|Files|Threads|Web)\.')
 end
