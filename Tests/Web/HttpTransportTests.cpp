@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+
+#include "Classes/QuarnAppController.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
+#include "Platform/Shell/ShellApplication.h"
 
 #include "Classes/QuarnWWWConnection.h"
 #include "Classes/iPhoneWWW.h"
@@ -67,7 +72,14 @@ TEST(WebWiring, TheShellInstallsItsRequestClassAndTheFramePumpAdvancesTransfers)
     // Started now, it begins only on a later turn of the pump.
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_FALSE(request->IsDone());
-    ASSERT_TRUE(PumpWebUntil([&] { return request->IsDone(); }));
+    // The player's frame advances it: each display-link tick of the application controller.
+    ScriptedShellBackend backend;
+    QuarnAppController controller;
+    ShellApplication application(backend, controller);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!request->IsDone() && std::chrono::steady_clock::now() < deadline)
+        controller.DisplayLinkTick(application);
+    ASSERT_TRUE(request->IsDone());
     EXPECT_EQ(DataOf(request.operator->()), "hello");
 }
 
@@ -240,10 +252,12 @@ TEST(WebTransport, FaultyServersEndTheRequestWithAnErrorText)
     {
         const char* what;
         std::string bytes;
+        const char* partial = ""; // what stays readable
     } cases[] = {
-        {"a response that ends early", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly this"},
+        {"a response that ends early", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly this", "only this"},
         {"a header line of 1 MiB", "HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'h') + "\r\nContent-Length: 2\r\n\r\nok"},
-        {"a chunk of the wrong length", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\nff\r\nshort\r\n0\r\n\r\n"},
+        {"a chunk of the wrong length", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\nff\r\nshort\r\n0\r\n\r\n",
+         "short\r\n0\r\n\r\n"},
         {"a chunk size that is no number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nbody\r\n0\r\n\r\n"},
         {"no HTTP at all", "garbage\r\n\r\n"},
     };
@@ -254,6 +268,7 @@ TEST(WebTransport, FaultyServersEndTheRequestWithAnErrorText)
         ASSERT_TRUE(PumpWebUntil([&] { return request->IsDone(); })) << c.what;
         ASSERT_NE(request->GetError(), nullptr) << c.what;
         EXPECT_STRNE(request->GetError(), "") << c.what;
+        EXPECT_EQ(DataOf(request.operator->()), c.partial) << c.what;
     }
 }
 
@@ -325,6 +340,9 @@ TEST(WebTransport, CancelEndsARunningRequestAtOnce)
     RequestHolder request(raw);
     ASSERT_TRUE(PumpWebUntil([&] { return request->GetSize() == 5; }));
     EXPECT_FALSE(request->IsDone());
+    // Half of it in: the time left is the time taken so far, at least the 0.1 s floor.
+    EXPECT_GE(request->GetETA(), 0.1);
+    EXPECT_FLOAT_EQ(request->GetProgress(), 0.5f);
     request->Cancel();
     EXPECT_TRUE(request->IsDone());
     ASSERT_NE(request->GetError(), nullptr);
