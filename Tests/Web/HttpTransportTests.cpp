@@ -11,6 +11,8 @@
 #include "Classes/iPhoneWWW.h"
 #include "LoopbackHttpServer.h"
 #include "Platform/Net/URLConnection.h"
+#include "Runtime/Web/WebStreamFormat.h"
+#include "Runtime/Web/WebStreamJob.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "WebTestSupport.h"
@@ -468,4 +470,70 @@ TEST(WebTransport, TheAsynchronousSendHandsBackResponseAndBytes)
     EXPECT_EQ(response.status, 201);
     EXPECT_EQ(body, "made");
     EXPECT_EQ(error, "");
+}
+
+namespace
+{
+// A stream job that reads the header of what it is fed, and fails once the download has ended.
+class HeaderReadingJob : public WebStreamJob
+{
+public:
+    static HeaderReadingJob* s_Last;
+    std::vector<uint8_t> fed;
+    WebStreamHeader header;
+    bool parsed = false, ended = false;
+    int references = 0;
+
+    void AddReference() override { ++references; }
+    void Release() override
+    {
+        if (--references == 0)
+        {
+            s_Last = nullptr;
+            delete this;
+        }
+    }
+    void Feed(const uint8_t* bytes, size_t length, bool finished) override
+    {
+        fed.insert(fed.end(), bytes, bytes + length);
+        parsed = ParseWebStreamHeader(header, fed.data(), fed.data() + fed.size()) == kWebStreamHeaderValid;
+        ended = finished;
+    }
+    bool IsDone() const override { return ended; }
+    bool HasFailed() const override { return ended; }
+    std::string GetError() const override { return "Bad file length."; }
+    bool HasCacheName() const override { return false; }
+    void SetThreadPriority(int) override {}
+    const WebStreamHeader* GetParsedHeader() const override { return parsed ? &header : nullptr; }
+    void WaitAndIntegrate() override {}
+    static WebStreamJob* Make(const char*, uint64_t, uint64_t, uint32_t) { return s_Last = new HeaderReadingJob(); }
+};
+HeaderReadingJob* HeaderReadingJob::s_Last = nullptr;
+} // namespace
+
+TEST(WebTransport, ADownloadedStreamFeedsItsJobAndReportsItsErrors)
+{
+    // A version 2 raw stream header announcing 4096 bytes in all; the server sends no length.
+    std::string stream("QuarnRaw\0\0\0\0\2a\0b\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\1\0\0\0\0\0\0\0\0\0\0\x10\0", 45);
+    stream[24] = static_cast<char>(stream.size()); // the header size
+    stream += "payload";
+    SetWebStreamJobFactory(&HeaderReadingJob::Make);
+    LoopbackHttpServer server([&](const Request&) {
+        return Reply{{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + stream.substr(0, 20), stream.substr(20)}, false};
+    });
+    RequestHolder request = Get(server.Url("/bundle"));
+    ASSERT_TRUE(PumpWebUntil([&] { return request->GetSize() > 0; }));
+    EXPECT_EQ(request->GetStreamJob(), nullptr); // the header is not all there yet
+    EXPECT_EQ(request->GetExpectedSize(), 0u);
+    server.OpenGate();
+    ASSERT_TRUE(PumpWebUntil([&] { return request->IsTransferDone(); }));
+    ASSERT_NE(HeaderReadingJob::s_Last, nullptr);
+    EXPECT_EQ(std::string(HeaderReadingJob::s_Last->fed.begin(), HeaderReadingJob::s_Last->fed.end()), stream);
+    // Without an announced length the stream's own size stands in.
+    EXPECT_EQ(request->GetExpectedSize(), 4096u);
+    EXPECT_TRUE(request->IsDone());
+    // The transfer itself went well; the job's failure is the request's error.
+    ASSERT_NE(request->GetError(), nullptr);
+    EXPECT_EQ(std::string(request->GetError()), "Bad file length. URL: " + server.Url("/bundle"));
+    SetWebStreamJobFactory(nullptr);
 }
