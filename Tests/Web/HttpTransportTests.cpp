@@ -262,6 +262,8 @@ TEST(WebTransport, FaultyServersEndTheRequestWithAnErrorText)
          "short\r\n0\r\n\r\n"},
         {"a chunk size that is no number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nbody\r\n0\r\n\r\n"},
         {"no HTTP at all", "garbage\r\n\r\n"},
+        {"a length no memory could hold", "HTTP/1.1 200 OK\r\nContent-Length: 999999999999999\r\nConnection: close\r\n\r\nabc", "abc"},
+        {"a redirect to a local file", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n"},
     };
     for (const auto& c : cases)
     {
@@ -536,4 +538,19 @@ TEST(WebTransport, ADownloadedStreamFeedsItsJobAndReportsItsErrors)
     ASSERT_NE(request->GetError(), nullptr);
     EXPECT_EQ(std::string(request->GetError()), "Bad file length. URL: " + server.Url("/bundle"));
     SetWebStreamJobFactory(nullptr);
+}
+
+TEST(WebTransport, SizesBeyondFourGigabytesKeepTheirValue)
+{
+    auto* raw = new iPhoneWWW("http://127.0.0.1:1/", nullptr, -1, {}, false, 0, 0, 0);
+    RequestHolder request(raw);
+    const uint64_t huge = uint64_t(5) << 30;
+    raw->DidSendData(int64_t(3) << 31, int64_t(6) << 31);
+    EXPECT_FLOAT_EQ(raw->GetUploadProgress(), 0.5f);
+    raw->DidReceiveResponse(200, huge, nullptr);
+    EXPECT_EQ(raw->GetUploadProgress(), 1.0f);
+    EXPECT_EQ(raw->GetExpectedSize(), huge);
+    EXPECT_EQ(raw->GetProgress(), 0.0f);
+    raw->DidReceiveHTTPError(500, "Internal Server Error");
+    EXPECT_STREQ(raw->GetError(), "500: Internal Server Error");
 }
