@@ -244,8 +244,10 @@ TEST(WebCredentials, AChallengeFromAnotherServerReachedByRedirectGetsNoCredentia
     RequestHolder request = Get(url);
     ASSERT_TRUE(PumpWebUntil([&] { return request->IsDone(); }));
     EXPECT_NE(request->GetError(), nullptr);
-    for (const Request& seen : elsewhere.Requests())
-        EXPECT_FALSE(seen.HasHeader("Authorization"));
+    // The challenge is refused outright: no second attempt reaches the other server.
+    const auto seen = elsewhere.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].HasHeader("Authorization"));
 }
 
 TEST(WebTransport, FaultyServersEndTheRequestWithAnErrorText)
