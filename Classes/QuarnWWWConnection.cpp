@@ -1,6 +1,7 @@
 #include "Classes/QuarnWWWConnection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "Classes/iPhoneWWW.h"

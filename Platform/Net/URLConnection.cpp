@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -681,7 +683,7 @@ void CollectFinishedTransfers()
     }
 }
 
-void DeliverEvents(URLConnection::State* state, NetEvent& event)
+void DeliverNetEvent(URLConnection::State* state, NetEvent& event)
 {
     URLConnection& connection = *state->owner;
     URLConnectionDelegate* delegate = state->delegate;
@@ -731,7 +733,7 @@ void PumpURLConnections(double waitSeconds)
         {
             NetEvent event = std::move(state->events.front());
             state->events.pop_front();
-            DeliverEvents(state, event);
+            DeliverNetEvent(state, event);
             state = FindNetState(serial);
         }
     }
