@@ -56,15 +56,6 @@ namespace
 {
 const char* const kCorrupted = "The file 'MemoryStream' is corrupted! Remove it and launch quarn again!\n[Position out of bounds!]";
 
-template<class T>
-ScriptFieldHost HostOf(const Ref<T>& object)
-{
-    ScriptFieldHost host;
-    host.object = object;
-    host.scriptClass = ClassOf<T>();
-    return host;
-}
-
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words, bool bigEndian)
 {
     std::vector<uint8_t> bytes;

@@ -32,16 +32,6 @@ BoundItem MakeItem()
     return item;
 }
 
-template<class T>
-ScriptFieldHost HostOf(const Ref<T>& object, ScriptCommandCacheSlot* cache = nullptr)
-{
-    ScriptFieldHost host;
-    host.object = object;
-    host.scriptClass = ClassOf<T>();
-    host.cache = cache;
-    return host;
-}
-
 std::string IDOf(const ScriptObject* object)
 {
     return std::to_string(GetWrapperInstanceID(object));
@@ -209,14 +199,6 @@ void Fill(AllKinds& a, const BoundItem& first, const BoundItem& second)
     a.toggles->Add(false);
     a.toggles->Add(true);
     a.moods = ArrayOf<Game::Mood>({Game::Mood::Angry, Game::Mood::Calm});
-}
-
-std::vector<std::string> ChildNames(const TypeTreeIterator& node)
-{
-    std::vector<std::string> names;
-    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        names.push_back(child.NameString());
-    return names;
 }
 
 // Maps instance IDs and remembers every question.

@@ -99,6 +99,14 @@ SCRIPT_REGISTER_CLASS(Game::AllKindsOld, "Game.dll", "Game", "AllKindsOld")
     c.Field("ints", &O::ints).Field("bytes", &O::bytes).Field("flags", &O::flags).Field("c32", &O::c32);
 }
 
+std::vector<std::string> ChildNames(const TypeTreeIterator& node)
+{
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        names.push_back(child.NameString());
+    return names;
+}
+
 void EnsureScriptFieldTestClasses()
 {
     // Calling one out-of-line member of each value type links its registration.

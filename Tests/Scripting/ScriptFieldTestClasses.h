@@ -8,10 +8,12 @@
 #include "Platform/ScriptRuntime/Delegate.h"
 #include "Platform/ScriptRuntime/Dictionary.h"
 #include "Platform/ScriptRuntime/List.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Scripts/Engine/Bounds.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/Color32.h"
@@ -228,6 +230,20 @@ struct ScriptFieldHost
     void TransferTypeTree(TypeTreeBuilder& transfer) { TransferScriptFields(transfer, object.Get(), scriptClass, cache); }
     void TransferRemapReferences(PPtrRemapper& transfer) { TransferScriptFields(transfer, object.Get(), scriptClass, cache); }
 };
+
+// The host running the field passes over one script object of class T.
+template<class T>
+ScriptFieldHost HostOf(const scripting::Ref<T>& object, ScriptCommandCacheSlot* cache = nullptr)
+{
+    ScriptFieldHost host;
+    host.object = object;
+    host.scriptClass = scripting::ClassOf<T>();
+    host.cache = cache;
+    return host;
+}
+
+// The names of a type-tree node's children, in order.
+std::vector<std::string> ChildNames(const TypeTreeIterator& node);
 
 // Makes sure the engine value types' registrations are linked into the test program.
 void EnsureScriptFieldTestClasses();

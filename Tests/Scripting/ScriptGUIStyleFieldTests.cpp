@@ -69,16 +69,6 @@ SCRIPT_REGISTER_CLASS(Game::LoneStyle, "Game.dll", "Game", "LoneStyle")
 
 namespace
 {
-template<class T>
-ScriptFieldHost HostOf(const Ref<T>& object, ScriptCommandCacheSlot* cache = nullptr)
-{
-    ScriptFieldHost host;
-    host.object = object;
-    host.scriptClass = ClassOf<T>();
-    host.cache = cache;
-    return host;
-}
-
 Ref<QuarnEngine::GUIStyle> MakeStyle(const std::string& name, int32_t background, int32_t font)
 {
     auto style = MakeRef<QuarnEngine::GUIStyle>();
@@ -112,14 +102,6 @@ Ref<QuarnEngine::RectOffset> MakeOffset(int32_t left, int32_t right, int32_t top
     auto offset = MakeRef<QuarnEngine::RectOffset>();
     *offset->Native() = ::RectOffset{left, right, top, bottom};
     return offset;
-}
-
-std::vector<std::string> ChildNames(const TypeTreeIterator& node)
-{
-    std::vector<std::string> names;
-    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
-        names.push_back(child.NameString());
-    return names;
 }
 
 TypeTreeIterator Child(const TypeTreeIterator& node, const char* name)

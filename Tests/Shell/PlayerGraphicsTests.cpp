@@ -89,6 +89,7 @@ TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
 // The window's own context is the device's main context; presenting swaps the window.
 TEST(PlayerGraphics, SdlWindowContextIsTheMainContext)
 {
+    KeepGraphicsDriverLoaded();
     SdlShellBackend backend;
     ShellWindowParams params;
     params.width = 16;
