@@ -7,17 +7,11 @@ using namespace scripting;
 
 int32_t Game::AllKinds::s_Shared = 0;
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::SerializeField, "QuarnEngine.dll", "QuarnEngine", "SerializeField") { c.Base<System::Attribute>(); }
 // Registered under another name: the script manager's tests expect the engine's own to be missing, so
 // the tests hand this one to the command builder in a common table of their own.
 SCRIPT_REGISTER_CLASS(QuarnEngine::SerializePrivateVariables, "Game.dll", "Game", "SerializePrivateVariablesStandIn")
 {
     c.Base<System::Attribute>();
-}
-SCRIPT_REGISTER_CLASS(QuarnEngine::ISerializationCallbackReceiver, "QuarnEngine.dll", "QuarnEngine", "ISerializationCallbackReceiver")
-{
-    c.Method<&QuarnEngine::ISerializationCallbackReceiver::OnBeforeSerialize>("OnBeforeSerialize");
-    c.Method<&QuarnEngine::ISerializationCallbackReceiver::OnAfterDeserialize>("OnAfterDeserialize");
 }
 SCRIPT_REGISTER_CLASS(QuarnEngine::LayerMask, "QuarnEngine.dll", "QuarnEngine", "LayerMask") { c.Field("m_Mask", &QuarnEngine::LayerMask::m_Mask, kFieldPrivate); }
 SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationCurve, "QuarnEngine.dll", "QuarnEngine", "AnimationCurve") {}

@@ -17,29 +17,22 @@
 #include "Scripts/Engine/Bounds.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/Color32.h"
+#include "Scripts/Engine/ISerializationCallbackReceiver.h"
 #include "Scripts/Engine/Matrix4x4.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Rect.h"
+#include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/Engine/Vector4.h"
 #include "ScriptingTestSupport.h"
 
-// Stand-ins for the engine assembly's serialization attributes, callback interface, layer mask and the
-// script classes that wrap a native curve or gradient.
+// Stand-ins for the engine assembly's private-variables mark, layer mask and the script classes that wrap
+// a native curve or gradient.
 namespace QuarnEngine
 {
-class SerializeField : public System::Attribute
-{
-};
 class SerializePrivateVariables : public System::Attribute
 {
-};
-class ISerializationCallbackReceiver : public scripting::ScriptInterface
-{
-public:
-    virtual void OnBeforeSerialize() = 0;
-    virtual void OnAfterDeserialize() = 0;
 };
 struct LayerMask
 {
