@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "SceneTestSupport.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
 namespace
 {
