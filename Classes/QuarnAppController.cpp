@@ -11,6 +11,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/TouchTracking.h"
+#include "Runtime/Shaders/PropertySheet.h"
 
 void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& application)
 {
@@ -35,7 +36,11 @@ void QuarnAppController::StartGraphicsDevice(ShellApplication& application)
         m_GraphicsDeviceFailed = true;
         SetGLESContextProvider(nullptr);
         application.RequestQuit();
+        return;
     }
+    // The shader globals (default texture records, built-in keywords, the device's property look-ups);
+    // the start-up pass has normally set them up already.
+    InitializeShaderLangGlobals();
 }
 
 void QuarnAppController::StopGraphicsDevice()

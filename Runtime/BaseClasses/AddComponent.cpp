@@ -340,7 +340,7 @@ void AddComponentsByName(GameObject& gameObject, const char* firstClassName, ...
     va_end(names);
 }
 
-scripting::ScriptObject* AddComponentWithType(GameObject& gameObject, scripting::ScriptObject* typeObject)
+scripting::ScriptObject* AddComponentWithType(GameObject& gameObject, const scripting::Value& typeObject)
 {
     const scripting::ScriptClass* scriptClass =
         g_ScriptHooks != nullptr ? g_ScriptHooks->ClassFromTypeObject(typeObject) : nullptr;

@@ -11,6 +11,7 @@ namespace scripting
 {
 class ScriptClass;
 class ScriptObject;
+class Value;
 }
 
 // One class a validated addition has decided on (the pending list) or will create (the add list).
@@ -45,5 +46,6 @@ Component* AddComponentByName(GameObject& gameObject, const char* className, std
 void AddComponentsByName(GameObject& gameObject, const char* firstClassName, ...);
 void AddComponentsByNameV(GameObject& gameObject, const char* firstClassName, va_list furtherNames);
 
-// The script API's add by type object: the new component's wrapper, or null (with a report).
-scripting::ScriptObject* AddComponentWithType(GameObject& gameObject, scripting::ScriptObject* typeObject);
+// The script API's add by type object (a System.Type value): the new component's wrapper, or null
+// (with a report).
+scripting::ScriptObject* AddComponentWithType(GameObject& gameObject, const scripting::Value& typeObject);

@@ -9,6 +9,7 @@ namespace scripting
 {
 class ScriptClass;
 class ScriptObject;
+class Value;
 }
 
 // What adding a component needs of the script bridge: scripts and their classes, the one-instance and
@@ -48,8 +49,8 @@ public:
     // Binds a new script component to the class's script, or to the class itself when it has none.
     // The script's creation code may destroy the component.
     virtual void BindScript(Component& component, const scripting::ScriptClass* scriptClass) = 0;
-    // The class a script-side type object stands for, or null.
-    virtual const scripting::ScriptClass* ClassFromTypeObject(scripting::ScriptObject* typeObject) = 0;
+    // The class a script-side type object (a System.Type value) stands for, or null.
+    virtual const scripting::ScriptClass* ClassFromTypeObject(const scripting::Value& typeObject) = 0;
     // Whether the class is the script components' behaviour base or derives from it.
     virtual bool IsBehaviourClass(const scripting::ScriptClass* scriptClass) = 0;
     // Makes sure a script asset exists for the class.

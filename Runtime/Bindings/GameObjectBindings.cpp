@@ -219,7 +219,7 @@ void GameObject_BroadcastMessage(Wrapper self, const char* methodName, const scr
 Wrapper GameObject_AddComponentWithType(Wrapper self, const scripting::Value& type)
 {
     GameObject& gameObject = UnwrapGameObject(self);
-    return AddComponentWithType(gameObject, type.IsNull() ? nullptr : type.GetObject());
+    return AddComponentWithType(gameObject, type);
 }
 
 void GameObject_CreateGameObject(Wrapper self, const char* name)

@@ -50,7 +50,11 @@ enum GraphicsResourceReloadFlags : uint32_t
     kReloadAllGraphicsResources = 7,
 };
 class ThreadSharedObject;
+namespace ShaderLang
+{
 class PropertySheet;
+}
+using ShaderLang::PropertySheet;
 class MaterialPropertyBlock;
 class RenderTexture;
 class ImageReference;
@@ -105,6 +109,15 @@ struct GfxFloatRef
     float value = 0.0f;
     int32_t propertyID = -1;
 };
+
+// A vector that is four literal-or-property components, or one vector property (-1: the components).
+struct GfxVectorRef
+{
+    GfxFloatRef components[4];
+    int32_t propertyID = -1;
+};
+
+struct GfxPatchLists;
 
 // One geometry job: the device maps size bytes at offset of the buffer, stores the mapped pointer in
 // the first field of the data block, runs the job and unmaps when the job is waited for.
@@ -423,6 +436,24 @@ public:
     // After a context loss: textures uploaded again (kReloadTextures), then shaders rebuilt
     // (kReloadShaders), then render textures recreated (kReloadRenderTextures).
     void ReloadGraphicsResources(uint32_t flags);
+
+    // Parameter writers used while a display list is recorded. Each writes the value it finds to the
+    // destination inside the recorded block and notes a patch (at the destination's offset from the
+    // block start) when the value may change before replay: values from the second sheet, the
+    // device's built-in values and defaults; a material's own values are fixed.
+    // A literal (property id -1) is written and nothing is noted.
+    static void PatchRecordFloat(GfxPatchLists& lists, const GfxFloatRef& value, void* destination, const uint8_t* blockStart,
+                                 const PropertySheet* sheet, const PropertySheet* secondSheet);
+    // Without a vector property the four components are written one by one as float references.
+    static void PatchRecordVector(GfxPatchLists& lists, const GfxVectorRef& value, void* destination, const uint8_t* blockStart,
+                                  const PropertySheet* sheet, const PropertySheet* secondSheet);
+    // Writes the 16-byte binding and, when texel is given, the property's four scale-and-offset
+    // values. False when the texture came from no sheet (a default): the recording cannot be replayed
+    // and is not cached.
+    static bool PatchRecordTexture(GfxPatchLists& lists, int32_t propertyID, int dimension, void* binding, void* texel,
+                                   const uint8_t* blockStart, const PropertySheet* sheet, const PropertySheet* secondSheet);
+    // Empties all five lists.
+    static void ClearPatchLists(GfxPatchLists& lists);
 
     // State the base keeps for every back end.
     BuiltinParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }

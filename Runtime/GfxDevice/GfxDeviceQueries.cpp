@@ -10,6 +10,8 @@ void SetGfxDeviceQueries(const GfxDeviceQueries* queries)
     g_Queries = queries != nullptr ? *queries : GfxDeviceQueries();
 }
 
+const GfxDeviceQueries& GetGfxDeviceQueries() { return g_Queries; }
+
 bool QueryHasGfxDevice()
 {
     return g_Queries.hasDevice != nullptr && g_Queries.hasDevice();

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the settings below the graphics device layer ask of it. The graphics device layer installs its
-// answers when it starts; without them there is no device and no linear colour-space support.
+// answers when it starts (InitializeGfxDevice); without them there is no device and no linear
+// colour-space support.
 struct GfxDeviceQueries
 {
     bool (*hasDevice)() = nullptr;
@@ -11,5 +12,7 @@ struct GfxDeviceQueries
 
 // Installs (or, with null, removes) the answers; they are copied.
 void SetGfxDeviceQueries(const GfxDeviceQueries* queries);
+// The installed answers; members are null while none are installed.
+const GfxDeviceQueries& GetGfxDeviceQueries();
 bool QueryHasGfxDevice();
 bool QueryGfxSupportsLinearColorSpace();

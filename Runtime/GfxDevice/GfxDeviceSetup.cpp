@@ -8,6 +8,7 @@
 #include "Runtime/Core/NativePluginTable.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceQueries.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -32,7 +33,24 @@ bool IsClientCapable(int renderer)
 }
 
 PluginEventDevice* ExecutingDeviceForPlugins() { return GetExecutingGfxDevicePtr(); }
+
+// The device's answers to the settings layer. Rendering in linear colour space is a capability of the
+// Metal device only; the OpenGL ES device renders in gamma space.
+bool SetupQueryHasDevice() { return HasGfxDevice(); }
+bool SetupQuerySupportsLinearColorSpace()
+{
+    const GfxDevice* device = GetGfxDevicePtr();
+    return device != nullptr && device->GetRenderer() == kGfxRendererMetal;
+}
 } // namespace
+
+void InstallGfxDeviceQueries()
+{
+    GfxDeviceQueries queries;
+    queries.hasDevice = &SetupQueryHasDevice;
+    queries.supportsLinearColorSpace = &SetupQuerySupportsLinearColorSpace;
+    SetGfxDeviceQueries(&queries);
+}
 
 void SetSelectedRenderingApi(int api) { g_SelectedRenderingApi = api; }
 int QuarnSelectedRenderingAPI() { return g_SelectedRenderingApi; }
@@ -65,6 +83,7 @@ bool ShouldUseThreadedGfxDevice()
 bool InitializeGfxDevice()
 {
     GetEngineHookTable()->beforeGfxDeviceCreated.Invoke();
+    InstallGfxDeviceQueries();
     g_ForcedThreadingMode = 0;
     const bool threaded = ShouldUseThreadedGfxDevice();
     const GfxDeviceRenderer renderer = RendererForRenderingApi(QuarnSelectedRenderingAPI());

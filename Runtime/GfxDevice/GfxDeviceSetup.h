@@ -48,9 +48,11 @@ enum GfxApiFamily
 using ApiGfxDeviceCreator = GfxThreadableDevice* (*)(int creationArgument);
 void RegisterApiGfxDeviceCreator(GfxApiFamily family, ApiGfxDeviceCreator creator);
 
-// Start-up entry, called by the shell's graphics start: creates the device for the selected
-// rendering interface, installs it, and creates the texture-id map. True when a device exists.
+// Start-up entry, called by the shell's graphics start: installs the device's answers to the settings
+// layer (InstallGfxDeviceQueries), creates the device for the selected rendering interface, installs
+// it, and creates the texture-id map. True when a device exists.
 bool InitializeGfxDevice();
+void InstallGfxDeviceQueries();
 
 // Whether a client would run with its own render thread: never on one processor or with
 // "-batchmode" or "-automated" on the command line.

@@ -5,13 +5,19 @@
 // One value of a recorded block that is resolved again at replay. For float, vector, matrix and
 // buffer patches the key's low 32 bits are the property id and the source is where the value was
 // found while recording (null: look the id up in the sheet given at replay); for texture patches
-// the key names the texture-property record. The offset counts bytes from the block start.
+// the key is the address of the texture-property record and the second word holds the wanted
+// texture dimension. The offset counts bytes from the block start.
 struct GfxPatch
 {
     uint64_t key;
-    const void* source;
+    union
+    {
+        const void* source;
+        int64_t dimension;
+    };
     int64_t offset;
 };
+static_assert(sizeof(GfxPatch) == 24, "patch entries are 24 bytes");
 
 // The five patch lists of a recording, in display-list order.
 struct GfxPatchLists

@@ -15,7 +15,6 @@
 namespace
 {
 const PropertySheetLookups* g_SheetLookups = nullptr;
-TexturePatchRecorder g_TexturePatchRecorder = nullptr;
 GpuProgramPropertyRegistrar g_PropertyRegistrar = nullptr;
 
 // Ids of the device's built-in values carry kind bits; -1 (no property) is offered like a plain id.
@@ -136,7 +135,32 @@ bool LessByNameId(const GpuProgramParameters::ValueParameter& a, const GpuProgra
 } // namespace
 
 void SetPropertySheetLookups(const PropertySheetLookups* lookups) { g_SheetLookups = lookups; }
-void SetTexturePatchRecorder(TexturePatchRecorder recorder) { g_TexturePatchRecorder = recorder; }
+
+const float* LookUpFloatProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source)
+{
+    return FindFloatValue(sheet, secondSheet, id, source);
+}
+
+const Vector4f* LookUpVectorProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source)
+{
+    return FindVectorValue(sheet, secondSheet, id, source);
+}
+
+const void* LookUpTextureProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int dimension,
+                                  GfxTextureBinding* binding, float* texel, int* source)
+{
+    if (g_SheetLookups != nullptr && g_SheetLookups->findTextureProperty != nullptr)
+        return g_SheetLookups->findTextureProperty(sheet, secondSheet, id, dimension, binding, texel, source);
+    FindTextureValue(sheet, secondSheet, id, dimension, binding, source);
+    if (texel != nullptr)
+    {
+        texel[0] = 1.0f;
+        texel[1] = 1.0f;
+        texel[2] = 0.0f;
+        texel[3] = 0.0f;
+    }
+    return nullptr;
+}
 void SetGpuProgramPropertyRegistrar(GpuProgramPropertyRegistrar registrar) { g_PropertyRegistrar = registrar; }
 
 int32_t GpuProgramPropertyID(const char* name)
@@ -341,20 +365,21 @@ uint8_t* GpuProgramParameters::WriteValues(const PropertySheet* sheet, const Pro
 
     for (const TextureParameter& texture : m_Textures)
     {
-        GfxTextureBinding binding;
-        bool replayable = true;
-        if (patches != nullptr && g_TexturePatchRecorder != nullptr)
-            replayable = g_TexturePatchRecorder(*patches, texture.nameId, texture.dimension, &binding, blockStart, sheet, secondSheet);
+        if (patches != nullptr)
+        {
+            // The binding is written in place so that its patch points into the block.
+            if (!GfxDevice::PatchRecordTexture(*patches, texture.nameId, texture.dimension, out, nullptr, blockStart, sheet,
+                                               secondSheet) &&
+                failed != nullptr)
+                *failed = true;
+        }
         else
         {
+            GfxTextureBinding binding;
             int source = kPropertySourceMissing;
             FindTextureValue(sheet, secondSheet, texture.nameId, texture.dimension, &binding, &source);
-            // Without a recorder a recorded texture cannot be patched at replay.
-            replayable = patches == nullptr;
+            std::memcpy(out, &binding, kPackedTextureSize);
         }
-        if (!replayable && failed != nullptr)
-            *failed = true;
-        std::memcpy(out, &binding, kPackedTextureSize);
         out += kPackedTextureSize;
     }
 

@@ -5,7 +5,11 @@
 
 #include "Runtime/GfxDevice/GfxPatchLists.h"
 
+namespace ShaderLang
+{
 class PropertySheet;
+}
+using ShaderLang::PropertySheet;
 class Matrix4x4f;
 struct Vector4f;
 struct GfxTextureBinding;
@@ -49,14 +53,21 @@ struct PropertySheetLookups
     void (*findTexture)(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int dimension,
                         GfxTextureBinding* binding, int* source);
     const uint64_t* (*findBuffer)(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source);
+    // The texture-property record the id resolves to (null when there is none), with the binding
+    // filled as the record binds and, when texel is given, the record's four scale-and-offset values
+    // (scale times texel scale in x and y, offset x and y). Optional: without it the texture look-up
+    // answers the binding and no record.
+    const void* (*findTextureProperty)(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int dimension,
+                                       GfxTextureBinding* binding, float* texel, int* source) = nullptr;
 };
 void SetPropertySheetLookups(const PropertySheetLookups* lookups);
 
-// Notes a texture binding in the patch lists while recording; false when the binding cannot be
-// replayed (the recording is then not cacheable). Installed by the recording device code.
-using TexturePatchRecorder = bool (*)(GfxPatchLists& lists, int32_t nameId, int dimension, GfxTextureBinding* binding,
-                                      const uint8_t* blockStart, const PropertySheet* sheet, const PropertySheet* secondSheet);
-void SetTexturePatchRecorder(TexturePatchRecorder recorder);
+// The look-ups as the installed property-sheet code answers them; without it the device's built-in
+// values answer ids with built-in kind bits and defaults answer the rest.
+const float* LookUpFloatProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source);
+const Vector4f* LookUpVectorProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source);
+const void* LookUpTextureProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int dimension,
+                                  GfxTextureBinding* binding, float* texel, int* source);
 
 // The shader parameters of one GPU program: which properties it reads, where each value goes and in
 // what form. Filled once while the program is built, then read-only. WriteValues packs the current

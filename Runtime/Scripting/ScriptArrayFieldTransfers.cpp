@@ -32,7 +32,7 @@ public:
 };
 
 template<class Pass>
-Pass& TransferOf(ScriptFieldRunContext& context)
+Pass& ArrayFieldTransferOf(ScriptFieldRunContext& context)
 {
     return *static_cast<Pass*>(context.transfer);
 }
@@ -230,7 +230,7 @@ struct ArrayField
 
     static void Write(const ScriptFieldCommandData&, ScriptFieldRunContext& context)
     {
-        SerializedWriter& writer = TransferOf<SerializedWriter>(context);
+        SerializedWriter& writer = ArrayFieldTransferOf<SerializedWriter>(context);
         StagingVector<Staged> staging;
         Elements::ToStaging(*context.arrayValue, staging, context.transferFlags);
         writer.WritePrimitive(int32_t(staging.size()));
@@ -242,7 +242,7 @@ struct ArrayField
     template<class Reader>
     static void Read(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
-        Reader& reader = TransferOf<Reader>(context);
+        Reader& reader = ArrayFieldTransferOf<Reader>(context);
         StagingVector<Staged> staging;
         if (reader.GetCursor().InResourceImageMode())
         {
@@ -274,7 +274,7 @@ struct ArrayField
     }
     static void ReadByName(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
-        TypeTreeReader& reader = TransferOf<TypeTreeReader>(context);
+        TypeTreeReader& reader = ArrayFieldTransferOf<TypeTreeReader>(context);
         TypeConverter converter = nullptr;
         if (reader.BeginField(data.name, "vector", &converter, true) == 0)
             return;
@@ -328,7 +328,7 @@ struct ArrayField
     }
     static void TypeTree(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
-        TypeTreeBuilder& builder = TransferOf<TypeTreeBuilder>(context);
+        TypeTreeBuilder& builder = ArrayFieldTransferOf<TypeTreeBuilder>(context);
         builder.BeginField(data.name, "vector", nullptr, data.metaFlags);
         builder.BeginArrayField("Array", "Array", nullptr, 0);
         Staged element{};
@@ -346,7 +346,7 @@ struct ArrayField
     {
         if constexpr (std::is_same_v<Codec, GUIStyleCodec>)
         {
-            PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
+            PPtrRemapper& remapper = ArrayFieldTransferOf<PPtrRemapper>(context);
             StagingVector<Staged> staging;
             Elements::ToStaging(*context.arrayValue, staging, context.transferFlags);
             if (data.metaFlags != 0)
@@ -360,7 +360,7 @@ struct ArrayField
         }
         if constexpr (std::is_same_v<Codec, ReferenceCodec>)
         {
-            PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
+            PPtrRemapper& remapper = ArrayFieldTransferOf<PPtrRemapper>(context);
             StagingVector<int32_t> staging;
             Elements::ToStaging(*context.arrayValue, staging, context.transferFlags);
             if (data.metaFlags != 0)

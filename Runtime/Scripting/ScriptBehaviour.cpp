@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/BaseClasses/ComponentScriptHooks.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/Coroutine.h"
@@ -56,10 +58,17 @@ void ScriptBehaviour::InitializeClass()
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("ScriptBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     InstallScriptComponentHooks();
+    InstallComponentScriptHooks();
+    InstallRectTransformScriptHooks();
     RegisterClassDefaultMessageHandler(ClassIDs::ScriptBehaviour, &ScriptBehaviour::HandleMessage, &ScriptBehaviour::WillHandleMessage);
 }
 
-void ScriptBehaviour::CleanupClass() { SetScriptComponentHooks(nullptr); }
+void ScriptBehaviour::CleanupClass()
+{
+    SetScriptComponentHooks(nullptr);
+    SetComponentScriptHooks(nullptr);
+    SetRectTransformHooks(nullptr);
+}
 
 template<class TransferFunction>
 void ScriptBehaviour::Transfer(TransferFunction& transfer)

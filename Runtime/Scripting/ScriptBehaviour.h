@@ -128,3 +128,7 @@ void CallDelayedStartCallback(Object* object, void* userData);
 void ResetAndPostLoad(Object* object);
 // The installed hooks the object model asks about script components.
 void InstallScriptComponentHooks();
+// Installs the script bridge's answers to adding components (script classes, their scripts and attributes).
+void InstallComponentScriptHooks();
+// Installs the script side's part of the rect transform's hooks (reapplying driven properties).
+void InstallRectTransformScriptHooks();

@@ -21,7 +21,7 @@ using scripting::ScriptClass;
 namespace
 {
 template<class Pass>
-Pass& TransferOf(ScriptFieldRunContext& context)
+Pass& NestedFieldTransferOf(ScriptFieldRunContext& context)
 {
     return *static_cast<Pass*>(context.transfer);
 }
@@ -75,14 +75,14 @@ void ArrayCommand(const ScriptFieldCommandData& data, ScriptFieldRunContext& con
     // A field the file does not have stays as it was (a null list field is not given the new list).
     if constexpr (Pass == kScriptPassReadByName)
     {
-        if (!TransferOf<TypeTreeReader>(context).GetFieldFound())
+        if (!NestedFieldTransferOf<TypeTreeReader>(context).GetFieldFound())
             return;
     }
     if (IsReadingPass(Pass))
         StoreArrayOrList(data, context.target, value);
     else if constexpr (Pass == kScriptPassRemap)
     {
-        if (TransferOf<PPtrRemapper>(context).GetResolve())
+        if (NestedFieldTransferOf<PPtrRemapper>(context).GetResolve())
             StoreArrayOrList(data, context.target, value);
     }
 }
@@ -133,13 +133,13 @@ void NestedArrayElements(const ScriptFieldCommandData& data, ScriptFieldRunConte
 
     if constexpr (Pass == kScriptPassWrite)
     {
-        TransferOf<SerializedWriter>(context).WritePrimitive(int32_t(value.array ? value.count : 0));
+        NestedFieldTransferOf<SerializedWriter>(context).WritePrimitive(int32_t(value.array ? value.count : 0));
         RunOnElements(first, last, data, context, value);
     }
     else if constexpr (Pass == kScriptPassRead || Pass == kScriptPassReadSwapped)
     {
         using Reader = std::conditional_t<Pass == kScriptPassRead, SerializedReader, SerializedSwapReader>;
-        Reader& reader = TransferOf<Reader>(context);
+        Reader& reader = NestedFieldTransferOf<Reader>(context);
         int32_t count = reader.template ReadPrimitive<int32_t>();
         // A damaged count is refused (and reported) before anything is made from it; the field keeps
         // what it held. Every element counts as one byte at least, also one of a class without fields.
@@ -150,7 +150,7 @@ void NestedArrayElements(const ScriptFieldCommandData& data, ScriptFieldRunConte
     }
     else if constexpr (Pass == kScriptPassReadByName)
     {
-        TypeTreeReader& reader = TransferOf<TypeTreeReader>(context);
+        TypeTreeReader& reader = NestedFieldTransferOf<TypeTreeReader>(context);
         TypeConverter converter = nullptr;
         int result = reader.BeginField(data.name, data.elementClassName, &converter, true);
         if (result == 0)
@@ -182,7 +182,7 @@ void NestedArrayElements(const ScriptFieldCommandData& data, ScriptFieldRunConte
     }
     else if constexpr (Pass == kScriptPassTypeTree)
     {
-        TypeTreeBuilder& builder = TransferOf<TypeTreeBuilder>(context);
+        TypeTreeBuilder& builder = NestedFieldTransferOf<TypeTreeBuilder>(context);
         builder.BeginField(data.name, data.elementClassName, nullptr, data.metaFlags);
         builder.BeginArrayField("Array", "Array", nullptr, 0);
         builder.BeginField("data", "Generic Managed", nullptr, 0);
@@ -196,7 +196,7 @@ void NestedArrayElements(const ScriptFieldCommandData& data, ScriptFieldRunConte
     }
     else if constexpr (Pass == kScriptPassRemap)
     {
-        PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
+        PPtrRemapper& remapper = NestedFieldTransferOf<PPtrRemapper>(context);
         if (data.metaFlags != 0)
             remapper.PushMetaFlags(data.metaFlags);
         RunOnElements(first, last, data, context, value);
@@ -248,14 +248,14 @@ void NestedCommand(const ScriptFieldCommandData& data, ScriptFieldRunContext& co
 
     if constexpr (Pass == kScriptPassTypeTree)
     {
-        TypeTreeBuilder& builder = TransferOf<TypeTreeBuilder>(context);
+        TypeTreeBuilder& builder = NestedFieldTransferOf<TypeTreeBuilder>(context);
         builder.BeginField(data.name, data.className, nested.isObject == 0 ? nested.instance : nullptr, data.metaFlags);
         RunFieldCommands(first, last, context.transfer, context.transferFlags, nested);
         builder.EndField();
     }
     else if constexpr (Pass == kScriptPassReadByName)
     {
-        TypeTreeReader& reader = TransferOf<TypeTreeReader>(context);
+        TypeTreeReader& reader = NestedFieldTransferOf<TypeTreeReader>(context);
         TypeConverter converter = nullptr;
         int result = reader.BeginField(data.name, data.className, &converter, true);
         if (result == 0)
@@ -268,7 +268,7 @@ void NestedCommand(const ScriptFieldCommandData& data, ScriptFieldRunContext& co
     }
     else if constexpr (Pass == kScriptPassRemap)
     {
-        PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
+        PPtrRemapper& remapper = NestedFieldTransferOf<PPtrRemapper>(context);
         if (data.metaFlags != 0)
             remapper.PushMetaFlags(data.metaFlags);
         RunFieldCommands(first, last, context.transfer, context.transferFlags, nested);
@@ -309,7 +309,7 @@ void CallbackCommand(const ScriptFieldCommandData& data, ScriptFieldRunContext& 
     if constexpr (Pass == kScriptPassWrite)
         call = data.beforeFlag != 0;
     else if constexpr (Pass == kScriptPassRemap)
-        call = data.beforeFlag != 0 || (data.afterFlag != 0 && TransferOf<PPtrRemapper>(context).GetResolve());
+        call = data.beforeFlag != 0 || (data.afterFlag != 0 && NestedFieldTransferOf<PPtrRemapper>(context).GetResolve());
     else if constexpr (Pass != kScriptPassTypeTree)
         call = data.afterFlag != 0;
     if (call)

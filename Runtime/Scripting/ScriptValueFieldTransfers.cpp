@@ -19,7 +19,7 @@ using namespace scriptfields;
 namespace
 {
 template<class Pass>
-Pass& TransferOf(ScriptFieldRunContext& context)
+Pass& ValueFieldTransferOf(ScriptFieldRunContext& context)
 {
     return *static_cast<Pass*>(context.transfer);
 }
@@ -39,7 +39,7 @@ struct ValueField
     static void Write(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         Staged scratch{};
-        SerializedWriter& writer = TransferOf<SerializedWriter>(context);
+        SerializedWriter& writer = ValueFieldTransferOf<SerializedWriter>(context);
         Codec::Write(writer, Memory(data, context, scratch));
         if (Codec::kAlignAfter)
             writer.Align();
@@ -48,7 +48,7 @@ struct ValueField
     static void Read(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         Staged scratch{};
-        Reader& reader = TransferOf<Reader>(context);
+        Reader& reader = ValueFieldTransferOf<Reader>(context);
         Codec::Read(reader, Memory(data, context, scratch));
         if (Codec::kAlignAfter)
             reader.Align();
@@ -57,11 +57,11 @@ struct ValueField
     {
         Staged scratch{};
         void* memory = Memory(data, context, scratch);
-        ReadValueByName<Codec>(TransferOf<TypeTreeReader>(context), data.name, Codec::kType, memory, memory);
+        ReadValueByName<Codec>(ValueFieldTransferOf<TypeTreeReader>(context), data.name, Codec::kType, memory, memory);
     }
     static void TypeTree(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
-        TypeTreeBuilder& builder = TransferOf<TypeTreeBuilder>(context);
+        TypeTreeBuilder& builder = ValueFieldTransferOf<TypeTreeBuilder>(context);
         const void* address = ScriptFieldAddress(data, context.target);
         BuildValueNode<Codec>(builder, data.name, Codec::kType, address, data.metaFlags, address);
         if (Codec::kAlignAfter)
@@ -76,27 +76,27 @@ struct StringField
     static void Write(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         const auto* text = static_cast<const std::string*>(ScriptFieldAddress(data, context.target));
-        StringCodec::Write(TransferOf<SerializedWriter>(context), text != nullptr ? *text : std::string());
+        StringCodec::Write(ValueFieldTransferOf<SerializedWriter>(context), text != nullptr ? *text : std::string());
     }
     template<class Reader>
     static void Read(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         std::string text;
-        StringCodec::Read(TransferOf<Reader>(context), text);
+        StringCodec::Read(ValueFieldTransferOf<Reader>(context), text);
         if (auto* field = static_cast<std::string*>(ScriptFieldAddress(data, context.target)))
             *field = std::move(text);
     }
     static void ReadByName(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         std::string text;
-        if (!ReadValueByName<StringCodec>(TransferOf<TypeTreeReader>(context), data.name, StringCodec::kType, text, &text))
+        if (!ReadValueByName<StringCodec>(ValueFieldTransferOf<TypeTreeReader>(context), data.name, StringCodec::kType, text, &text))
             return;
         if (auto* field = static_cast<std::string*>(ScriptFieldAddress(data, context.target)))
             *field = std::move(text);
     }
     static void TypeTree(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
-        BuildValueNode<StringCodec>(TransferOf<TypeTreeBuilder>(context), data.name, StringCodec::kType, nullptr, data.metaFlags, nullptr);
+        BuildValueNode<StringCodec>(ValueFieldTransferOf<TypeTreeBuilder>(context), data.name, StringCodec::kType, nullptr, data.metaFlags, nullptr);
     }
     static void Remap(const ScriptFieldCommandData&, ScriptFieldRunContext&) {}
 };
@@ -115,31 +115,31 @@ struct ReferenceField
     }
     static void Write(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
-        ReferenceCodec::Write(TransferOf<SerializedWriter>(context), GetWrapperInstanceID(GetFieldObject(data, context.target)));
+        ReferenceCodec::Write(ValueFieldTransferOf<SerializedWriter>(context), GetWrapperInstanceID(GetFieldObject(data, context.target)));
     }
     template<class Reader>
     static void Read(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         int32_t instanceID = 0;
-        ReferenceCodec::Read(TransferOf<Reader>(context), instanceID);
+        ReferenceCodec::Read(ValueFieldTransferOf<Reader>(context), instanceID);
         Store(data, context, instanceID);
     }
     static void ReadByName(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         int32_t instanceID = 0;
-        if (ReadValueByName<ReferenceCodec>(TransferOf<TypeTreeReader>(context), data.name, "PPtr<$>", instanceID, &instanceID) &&
-            TransferOf<TypeTreeReader>(context).GetFieldFound())
+        if (ReadValueByName<ReferenceCodec>(ValueFieldTransferOf<TypeTreeReader>(context), data.name, "PPtr<$>", instanceID, &instanceID) &&
+            ValueFieldTransferOf<TypeTreeReader>(context).GetFieldFound())
             Store(data, context, instanceID);
     }
     static void TypeTree(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
-        BuildValueNode<ReferenceCodec>(TransferOf<TypeTreeBuilder>(context), data.name, ReferenceTypeName(data.className).c_str(), nullptr,
+        BuildValueNode<ReferenceCodec>(ValueFieldTransferOf<TypeTreeBuilder>(context), data.name, ReferenceTypeName(data.className).c_str(), nullptr,
                                        data.metaFlags, nullptr);
     }
     // The field is looked up again in every case, so a reference to an object that is gone becomes null.
     static void Remap(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
-        PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
+        PPtrRemapper& remapper = ValueFieldTransferOf<PPtrRemapper>(context);
         int32_t instanceID = GetWrapperInstanceID(GetFieldObject(data, context.target));
         if (data.metaFlags != 0)
             remapper.PushMetaFlags(data.metaFlags);
@@ -189,25 +189,25 @@ struct NativeClassField
     {
         Native value;
         CopyOut(data, context, value);
-        Codec::Write(TransferOf<SerializedWriter>(context), value);
+        Codec::Write(ValueFieldTransferOf<SerializedWriter>(context), value);
     }
     template<class Reader>
     static void Read(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         Native value;
-        Codec::Read(TransferOf<Reader>(context), value);
+        Codec::Read(ValueFieldTransferOf<Reader>(context), value);
         CopyIn(data, context, value);
     }
     static void ReadByName(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         Native value;
-        if (ReadValueByName<Codec>(TransferOf<TypeTreeReader>(context), data.name, Codec::kType, value, &value))
+        if (ReadValueByName<Codec>(ValueFieldTransferOf<TypeTreeReader>(context), data.name, Codec::kType, value, &value))
             CopyIn(data, context, value);
     }
     static void TypeTree(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {
         Native value;
-        BuildValueNode<Codec>(TransferOf<TypeTreeBuilder>(context), data.name, Codec::kType, value, data.metaFlags, nullptr);
+        BuildValueNode<Codec>(ValueFieldTransferOf<TypeTreeBuilder>(context), data.name, Codec::kType, value, data.metaFlags, nullptr);
     }
     // Only a style holds references: its backgrounds and font, under the field's meta flags. The
     // style is copied back whether or not the remapper resolves.
@@ -215,7 +215,7 @@ struct NativeClassField
     {
         if constexpr (kIsStyle)
         {
-            PPtrRemapper& remapper = TransferOf<PPtrRemapper>(context);
+            PPtrRemapper& remapper = ValueFieldTransferOf<PPtrRemapper>(context);
             Native value;
             CopyOut(data, context, value);
             if (data.metaFlags != 0)

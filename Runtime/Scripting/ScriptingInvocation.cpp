@@ -139,6 +139,10 @@ void InvocationArguments::PushFloat(float value) { Push(kInvocationArgumentFloat
 void InvocationArguments::PushString(const char* text) { Push(kInvocationArgumentString, NewManagedString(text)); }
 void InvocationArguments::PushString(const std::string& text) { Push(kInvocationArgumentString, NewManagedStringN(text.data(), text.size())); }
 void InvocationArguments::PushObject(scripting::ScriptObject* object) { Push(kInvocationArgumentObject, scripting::Value(object)); }
+void InvocationArguments::PushType(const scripting::ScriptClass* type)
+{
+    Push(kInvocationArgumentObject, type != nullptr ? scripting::Value::FromType(type) : scripting::Value());
+}
 void InvocationArguments::PushArray(scripting::ScriptObject* array) { Push(kInvocationArgumentArray, scripting::Value(array)); }
 
 void InvocationArguments::PushPointer(const void* pointer)

@@ -75,6 +75,8 @@ public:
     void PushString(const char* text);
     void PushString(const std::string& text);
     void PushObject(scripting::ScriptObject* object);
+    // A System.Type argument: the class's type object.
+    void PushType(const scripting::ScriptClass* type);
     // A value-type argument: the caller's data of the value class. A by-reference parameter writes the
     // callee's value back into the caller's data.
     void PushValuePointer(const scripting::ScriptClass* valueClass, void* data);

@@ -3,6 +3,7 @@
 #include "Platform/Shell/PlatformInfo.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Files/CommandLine.h"
+#include "Runtime/GfxDevice/GfxDeviceQueries.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -45,6 +46,7 @@ protected:
         delete GetGfxDevicePtr();
         SetGfxDevice(nullptr);
         SetSelectedRenderingApi(0);
+        SetGfxDeviceQueries(nullptr);
         RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
         RegisterApiGfxDeviceCreator(kGfxApiFamilyMetal, nullptr);
         SetProcessorCountOverride(0);
@@ -119,6 +121,37 @@ TEST_F(GfxDeviceSetupTest, InitializeInstallsTheApiDevice)
     EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES3x);
     EXPECT_EQ(&GetExecutingGfxDevice(), &GetGfxDevice()) << "no render thread runs";
     EXPECT_NE(GetTextureIdMap(), nullptr);
+}
+
+// The settings layer asks the device through queries that only the device's start-up installs; left
+// uninstalled they would silently answer "no device" forever.
+TEST_F(GfxDeviceSetupTest, StartUpInstallsTheDeviceQueries)
+{
+    SetGfxDeviceQueries(nullptr);
+    SetSelectedRenderingApi(0);
+    EXPECT_FALSE(InitializeGfxDevice());
+    EXPECT_NE(GetGfxDeviceQueries().hasDevice, nullptr);
+    EXPECT_NE(GetGfxDeviceQueries().supportsLinearColorSpace, nullptr);
+    EXPECT_FALSE(QueryHasGfxDevice());
+    EXPECT_FALSE(QueryGfxSupportsLinearColorSpace());
+
+    // Only the Metal device renders in linear colour space.
+    const struct
+    {
+        int api;
+        bool linear;
+    } cases[] = {{kShellRenderingApiGLES2, false}, {kShellRenderingApiGLES3, false}, {kShellRenderingApiMetal, true}};
+    for (const auto& c : cases)
+    {
+        SetGfxDeviceQueries(nullptr);
+        SetSelectedRenderingApi(c.api);
+        ASSERT_TRUE(InitializeGfxDevice()) << c.api;
+        EXPECT_TRUE(QueryHasGfxDevice()) << c.api;
+        EXPECT_EQ(QueryGfxSupportsLinearColorSpace(), c.linear) << c.api;
+        delete GetGfxDevicePtr();
+        SetGfxDevice(nullptr);
+        EXPECT_FALSE(QueryHasGfxDevice()) << c.api;
+    }
 }
 
 TEST_F(GfxDeviceSetupTest, NoRendererGivesNoDevice)

@@ -41,7 +41,6 @@ protected:
         SetGfxDevice(nullptr);
         SetGpuProgramPropertyRegistrar(nullptr);
         SetPropertySheetLookups(nullptr);
-        SetTexturePatchRecorder(nullptr);
     }
     void UseRenderer(GfxDeviceRenderer renderer)
     {
@@ -235,12 +234,13 @@ const Matrix4x4f* SheetFindMatrix(const PropertySheet*, const PropertySheet*, in
     *source = kPropertySourceSecondSheet;
     return &kMatrix;
 }
+int g_SheetTextureSource = kPropertySourceMaterial;
 void SheetFindTexture(const PropertySheet*, const PropertySheet*, int32_t, int dimension, GfxTextureBinding* binding, int* source)
 {
     *binding = GfxTextureBinding();
     binding->texID = TextureID(42);
     binding->flags = static_cast<uint8_t>(dimension);
-    *source = kPropertySourceMaterial;
+    *source = g_SheetTextureSource;
 }
 const uint64_t* SheetFindBuffer(const PropertySheet*, const PropertySheet*, int32_t, int* source)
 {
@@ -248,17 +248,6 @@ const uint64_t* SheetFindBuffer(const PropertySheet*, const PropertySheet*, int3
     return &kSheetBuffer;
 }
 const PropertySheetLookups kSheetLookups = {SheetFindFloat, SheetFindVector, SheetFindMatrix, SheetFindTexture, SheetFindBuffer};
-
-bool g_TextureRecorded = false;
-bool RecordTexturePatch(GfxPatchLists&, int32_t, int dimension, GfxTextureBinding* binding, const uint8_t*,
-                        const PropertySheet*, const PropertySheet*)
-{
-    g_TextureRecorded = true;
-    *binding = GfxTextureBinding();
-    binding->texID = TextureID(7);
-    binding->flags = static_cast<uint8_t>(dimension);
-    return false;
-}
 
 TEST_F(ProgramParameters, WriteValuesPacksTheBlockInListOrder)
 {
@@ -306,7 +295,7 @@ TEST_F(ProgramParameters, WriteValuesPacksTheBlockInListOrder)
     EXPECT_EQ(buffer, kSheetBuffer);
 
     // Material values need no patch; the second sheet's matrix and buffer do, the matrix's offset
-    // points past its count word. Without a texture recorder the block is not replayable.
+    // points past its count word. The material's texture needs none either: the block replays.
     EXPECT_TRUE(patches.floats.empty());
     EXPECT_TRUE(patches.vectors.empty());
     ASSERT_EQ(patches.matrices.size(), 1u);
@@ -315,15 +304,27 @@ TEST_F(ProgramParameters, WriteValuesPacksTheBlockInListOrder)
     EXPECT_NE(patches.matrices[0].source, nullptr);
     ASSERT_EQ(patches.buffers.size(), 1u);
     EXPECT_EQ(patches.buffers[0].offset, 116);
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(patches.textures.empty());
+    EXPECT_FALSE(failed);
 
-    SetTexturePatchRecorder(&RecordTexturePatch);
-    failed = false;
-    params.WriteValues(nullptr, nullptr, block.data(), block.data(), &patches, &failed);
-    EXPECT_TRUE(g_TextureRecorded);
+    // A texture of the second sheet is noted at its binding with its dimension; a default texture
+    // (no sheet holds one) cannot be replayed.
+    g_SheetTextureSource = kPropertySourceSecondSheet;
+    GfxPatchLists second;
+    params.WriteValues(nullptr, nullptr, block.data(), block.data(), &second, &failed);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(second.textures.size(), 1u);
+    EXPECT_EQ(second.textures[0].offset, 100);
+    EXPECT_EQ(second.textures[0].dimension, 4);
+
+    g_SheetTextureSource = kPropertySourceMissing;
+    GfxPatchLists missing;
+    params.WriteValues(nullptr, nullptr, block.data(), block.data(), &missing, &failed);
     EXPECT_TRUE(failed);
+    EXPECT_TRUE(missing.textures.empty());
     std::memcpy(&texture, block.data() + 100, 16);
-    EXPECT_EQ(texture.texID, TextureID(7));
+    EXPECT_EQ(texture.texID, TextureID(42));
+    g_SheetTextureSource = kPropertySourceMaterial;
 }
 
 TEST_F(ProgramParameters, WithoutSheetsBuiltinsComeFromTheDevice)

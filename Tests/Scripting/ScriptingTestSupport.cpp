@@ -119,7 +119,7 @@ SCRIPT_REGISTER_CLASS(Game::Probe, "Game.dll", "Game", "Probe")
 
 void EnsureScriptingTestEnvironment()
 {
-    EnsureScriptingEnvironment({&RegisterNativeClass_WrapTarget});
+    EnsureScriptingEnvironment({&RegisterNativeClass_WrapTarget, &RegisterNativeClass_RectTransform});
 }
 
 void ScriptManagerTest::SetUp()
