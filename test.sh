@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything and runs every test:
 #  1. everything (engine, player, tools, benchmarks, tests) under AddressSanitizer and UBSan, in
 #     build-asan, with each area's sources batched into a few translation units;
-#  2. the threaded areas once more under ThreadSanitizer (clang, every file on its own), in
+#  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
+#     in build-asan-router;
+#  3. the threaded areas once more under ThreadSanitizer (clang, every file on its own), in
 #     build-tsan.
 # Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
 set -euo pipefail
@@ -45,6 +47,24 @@ cmake --build "$asan_build" -j"$jobs"
 end
 begin asan-tests
 (cd "$asan_build" && ctest --output-on-failure -j"$jobs")
+end
+
+# The allocation router and its allocators once more under AddressSanitizer, kept in place instead of
+# the plain heap, so their poisoning of free blocks catches uses after free inside them; the object
+# model and the serialization tests run through them too.
+router_build=${QUARN_ASAN_ROUTER_BUILD_DIR:-build-asan-router}
+router_areas=(Memory Tlsf BaseClasses Serialize)
+router_targets=()
+for area in "${router_areas[@]}"; do router_targets+=("test_${area,,}"); done
+begin router-configure
+cmake -S . -B "$router_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_ASAN_ROUTER=ON -DQUARN_UNITY=ON \
+      -DQUARN_BENCH=OFF >/dev/null
+end
+begin router-build
+cmake --build "$router_build" -j"$jobs" --target "${router_targets[@]}"
+end
+begin router-tests
+(cd "$router_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
 end
 
 # The areas with threaded code (the lock-free job scheduler, the stream ring buffer, the thread
