@@ -69,7 +69,8 @@ end
 
 # The areas with threaded code (the lock-free job scheduler, the stream ring buffer, the thread
 # primitives, the asynchronous file reader, shared mesh data, the web transport with its loopback
-# test server, ...) run once more under ThreadSanitizer; only their test executables are built there.
+# test server, the player's loader thread, ...) run once more under ThreadSanitizer; only their test
+# executables are built there (not the player program, whose run is the sanitizer build's test).
 # Files are compiled one by one here, so a name clash that batching would hide cannot slip through.
 tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
 # The areas with threaded code, one per line; each has its test program test_<area in lower case>.
@@ -79,6 +80,7 @@ tsan_areas=(
   Threads
   Mesh
   Web
+  Player
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
@@ -90,5 +92,6 @@ begin tsan-build
 cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
 end
 begin tsan-tests
-(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\.")
+(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \
+                                -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 end
