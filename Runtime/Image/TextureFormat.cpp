@@ -29,7 +29,15 @@ int64_t CeilDiv(int64_t x, int64_t n)
     return (x + n - 1) / n;
 }
 
-// Signed 64-bit size of one image; negative dimensions count as 0.
+// a x b, or INT64_MAX when the product does not fit (the caller then reports the size as too large).
+int64_t SaturatingImageProduct(int64_t a, int64_t b)
+{
+    int64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? INT64_MAX : product;
+}
+
+// Signed 64-bit size of one image; negative dimensions count as 0. Sizes of up to 2^31 a side
+// multiply past 64 bits, so products saturate.
 int64_t ImageByteSize64(int64_t width, int64_t height, TextureFormat format)
 {
     width = std::max<int64_t>(width, 0);
@@ -43,22 +51,23 @@ int64_t ImageByteSize64(int64_t width, int64_t height, TextureFormat format)
     case kTexFormatDXT5:
     case kTexFormatATC_RGBA:
         return CeilDiv(width, 4) * CeilDiv(height, 4) * 16;
+    // Below, (pixels x bits + 7) / 8 is written as a rounded-up division of the pixel count.
     case kTexFormatPVRTC_RGB2:
     case kTexFormatPVRTC_RGBA2:
-        return (std::max<int64_t>(width, 16) * 2 * std::max<int64_t>(height, 8) + 7) / 8;
+        return CeilDiv(std::max<int64_t>(width, 16) * std::max<int64_t>(height, 8), 4);
     case kTexFormatPVRTC_RGB4:
     case kTexFormatPVRTC_RGBA4:
-        return (std::max<int64_t>(width, 8) * 4 * std::max<int64_t>(height, 8) + 7) / 8;
+        return CeilDiv(std::max<int64_t>(width, 8) * std::max<int64_t>(height, 8), 2);
     case kTexFormatETC1_RGB:
     case kTexFormatEAC_R11:
     case kTexFormatEAC_R11_SIGNED:
     case kTexFormatETC2_RGB8:
     case kTexFormatETC2_RGB8A1:
-        return (std::max<int64_t>(width, 4) * 4 * std::max<int64_t>(height, 4) + 7) / 8;
+        return CeilDiv(std::max<int64_t>(width, 4) * std::max<int64_t>(height, 4), 2);
     case kTexFormatEAC_RG11:
     case kTexFormatEAC_RG11_SIGNED:
     case kTexFormatETC2_RGBA8:
-        return (std::max<int64_t>(width, 4) * 8 * std::max<int64_t>(height, 4) + 7) / 8;
+        return std::max<int64_t>(width, 4) * std::max<int64_t>(height, 4);
     default:
         break;
     }
@@ -67,7 +76,7 @@ int64_t ImageByteSize64(int64_t width, int64_t height, TextureFormat format)
         const int64_t edge = AstcBlockEdge(format);
         return CeilDiv(width, edge) * CeilDiv(height, edge) * 16;
     }
-    return height * width * TextureFormatPixelBytes(format);
+    return SaturatingImageProduct(height * width, TextureFormatPixelBytes(format));
 }
 
 uint32_t CheckedImageSize(int64_t size, int64_t width, int64_t height, TextureFormat format)
@@ -194,7 +203,8 @@ uint32_t ComputeMipChainByteSize(int32_t width, int32_t height, TextureFormat fo
     {
         const int32_t levelWidth = i < 31 ? std::max(width >> i, 1) : 1;
         const int32_t levelHeight = i < 31 ? std::max(height >> i, 1) : 1;
-        total += ImageByteSize64(levelWidth, levelHeight, format);
+        const int64_t levelBytes = ImageByteSize64(levelWidth, levelHeight, format);
+        total = levelBytes > int64_t(UINT32_MAX) ? levelBytes : total + levelBytes;
         if (total > int64_t(UINT32_MAX))
             break;
     }

@@ -5,6 +5,7 @@
 
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
@@ -95,5 +96,21 @@ TEST_F(MesaGLTest, DeviceStartsHeadlessThroughInitializeGfxDevice)
     delete current;
     SetSelectedRenderingApi(0);
     RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
+}
+
+TEST_F(MesaGLTest, FormatDetectionTriesRenderFormatsOnTheDriver)
+{
+    GlesApi api;
+    ASSERT_TRUE(api.Init(2, 5));
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // OpenGL ES 3 renders into these and samples ETC2 and EAC; the trials leave no error behind.
+    for (int format : {0, 4, 5, 6, 8})
+        EXPECT_TRUE(caps.supportsRenderTextureFormat[format]) << "render-texture format " << format;
+    for (int format : {34, 41, 45, 47})
+        EXPECT_TRUE(caps.supportsTextureFormat[format]) << "texture format " << format;
+    EXPECT_TRUE(caps.hasDepthTextures);
+    EXPECT_EQ(api.gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(api.GetBoundFramebuffer(0), 0u);
+    SetCurrentGlesApi(nullptr);
 }
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesContextSet.h"
+#include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -60,6 +61,24 @@ TEST_F(GfxDeviceGLESTest, LevelOnePrintsTheCreationLineWithoutAskingTheVersion)
     EXPECT_TRUE(gles.IsInitialized());
     EXPECT_EQ(GetCurrentGlesApi(), &gles.GetApi());
     EXPECT_EQ(GetCurrentGlesDeviceState(), &gles.GetState());
+}
+
+TEST_F(GfxDeviceGLESTest, VertexDeclarationsAreCachedCopiesOfTheirLayout)
+{
+    GfxDevice& gles = Start(2);
+    VertexChannelsLayout layout;
+    layout.channels[0] = {0, 0, kChannelFormatFloat, 3};
+    layout.channels[3] = {1, 12, 2, 4};
+    VertexDeclaration* first = gles.GetVertexDeclaration(layout);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(gles.GetVertexDeclaration(layout), first);
+    const auto* declaration = dynamic_cast<VertexDeclarationGLES*>(first);
+    ASSERT_NE(declaration, nullptr);
+    EXPECT_EQ(std::memcmp(&declaration->layout, &layout, sizeof(layout)), 0);
+    layout.channels[3].offset = 16;
+    EXPECT_NE(gles.GetVertexDeclaration(layout), first);
+    EXPECT_TRUE(fake.calls.empty()); // GL has no declaration object
+    // The device destroys its declarations when it goes (the sanitizer reports any left over).
 }
 
 TEST_F(GfxDeviceGLESTest, LevelsGiveRendererKinds)

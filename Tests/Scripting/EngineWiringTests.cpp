@@ -22,6 +22,7 @@
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "ScriptComponentTestSupport.h"
 #include "ScriptingTestSupport.h"
+#include "Scripts/Engine/EngineAttributes.h"
 #include "Tests/Support/LogCapture.h"
 
 TEST(EngineWiring, EveryHookTheEngineReliesOnIsInstalledAfterStartUp)
@@ -45,36 +46,6 @@ TEST(EngineWiring, EveryHookTheEngineReliesOnIsInstalledAfterStartUp)
     EXPECT_NE(scripts.getClass, nullptr);
     EXPECT_NE(scripts.getScriptClassName, nullptr);
 }
-
-// The script side's attribute queries, answering for the classes a test names.
-namespace QuarnEngine
-{
-class AttributeHelperEngine : public scripting::ScriptObject
-{
-public:
-    static const scripting::ScriptClass* GetParentTypeDisallowingMultipleInclusion(const scripting::ScriptClass* type)
-    {
-        return type != nullptr && type == s_OneInstance ? type : nullptr;
-    }
-    static scripting::Ref<scripting::Array<const scripting::ScriptClass*>> GetRequiredComponents(const scripting::ScriptClass* type)
-    {
-        if (type == nullptr || type != s_Requiring)
-            return {};
-        auto types = scripting::Array<const scripting::ScriptClass*>::New(2);
-        (*types)[0] = nullptr; // an empty slot of the attribute
-        (*types)[1] = s_Required;
-        return types;
-    }
-    static bool CheckIsEditorScript(const scripting::ScriptClass*) { return false; }
-
-    static const scripting::ScriptClass* s_OneInstance;
-    static const scripting::ScriptClass* s_Requiring;
-    static const scripting::ScriptClass* s_Required;
-};
-const scripting::ScriptClass* AttributeHelperEngine::s_OneInstance = nullptr;
-const scripting::ScriptClass* AttributeHelperEngine::s_Requiring = nullptr;
-const scripting::ScriptClass* AttributeHelperEngine::s_Required = nullptr;
-} // namespace QuarnEngine
 
 // The script side of rect transforms: records each reapply of driven properties.
 namespace QuarnEngine
@@ -101,15 +72,19 @@ namespace Game
 class WiringCompanion : public QuarnEngine::ScriptBehaviour
 {
 };
+class WiringSoloPlayer : public QuarnEngine::ScriptBehaviour
+{
+};
 }
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::AttributeHelperEngine, "QuarnEngine.dll", "QuarnEngine", "AttributeHelperEngine")
-{
-    c.Method<&QuarnEngine::AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
-    c.Method<&QuarnEngine::AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion>("GetParentTypeDisallowingMultipleInclusion");
-    c.Method<&QuarnEngine::AttributeHelperEngine::CheckIsEditorScript>("CheckIsEditorScript");
-}
 SCRIPT_REGISTER_CLASS(Game::WiringCompanion, "Game.dll", "Game", "WiringCompanion") { c.Base<QuarnEngine::ScriptBehaviour>(); }
+// One per game object, and it needs a companion.
+SCRIPT_REGISTER_CLASS(Game::WiringSoloPlayer, "Game.dll", "Game", "WiringSoloPlayer")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.ClassAttr<QuarnEngine::DisallowMultipleInclusionAttribute>();
+    c.ClassAttr<QuarnEngine::RequiredComponentsAttribute>(scripting::ClassOf<Game::WiringCompanion>());
+}
 
 // Adding a component by a script-side type goes through the bridge's component hooks: a script class
 // becomes a script component bound to that class (its script asset made on the way), a value that is
@@ -142,34 +117,23 @@ TEST_F(EngineWiringComponents, AddComponentByScriptTypeUsesTheBridge)
 // instance is refused a second time, and a class's required script components are added first.
 TEST_F(EngineWiringComponents, ScriptAttributesDecideWhatIsAdded)
 {
-    using QuarnEngine::AttributeHelperEngine;
-    const scripting::ScriptClass* playerClass = scripting::ClassOf<Game::Player>();
+    const scripting::ScriptClass* playerClass = scripting::ClassOf<Game::WiringSoloPlayer>();
     const scripting::ScriptClass* companionClass = scripting::ClassOf<Game::WiringCompanion>();
     MakeScript(playerClass);
     MakeScript(companionClass);
-    AttributeHelperEngine::s_OneInstance = playerClass;
-    AttributeHelperEngine::s_Requiring = playerClass;
-    AttributeHelperEngine::s_Required = companionClass;
 
     GameObject* gameObject = MakeGameObject("attributes");
     EXPECT_NE(AddComponentWithType(*gameObject, scripting::Value::FromType(playerClass)), nullptr);
-    int players = 0, companions = 0;
+    std::vector<const scripting::ScriptClass*> order;
     for (const ComponentPair& pair : gameObject->GetComponentList())
         if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(pair.component))
-        {
-            players += behaviour->GetScriptClass() == playerClass ? 1 : 0;
-            companions += behaviour->GetScriptClass() == companionClass ? 1 : 0;
-        }
-    EXPECT_EQ(players, 1);
-    EXPECT_EQ(companions, 1) << "the required companion is added first";
+            order.push_back(behaviour->GetScriptClass());
+    EXPECT_EQ(order, (std::vector<const scripting::ScriptClass*>{companionClass, playerClass}))
+        << "the required companion is added first, the attribute's empty slots skipped";
 
     LogCapture log;
     EXPECT_EQ(AddComponentWithType(*gameObject, scripting::Value::FromType(playerClass)), nullptr);
-    EXPECT_EQ(log.Count("Can't add 'Player' to attributes because a 'Player' is already added to the game object!"), 1u);
-
-    AttributeHelperEngine::s_OneInstance = nullptr;
-    AttributeHelperEngine::s_Requiring = nullptr;
-    AttributeHelperEngine::s_Required = nullptr;
+    EXPECT_EQ(log.Count("Can't add 'WiringSoloPlayer' to attributes because a 'WiringSoloPlayer' is already added to the game object!"), 1u);
 }
 
 // A rect transform asks the script side to reapply the properties its drivers set, with its wrapper.

@@ -154,7 +154,58 @@ void GL_APIENTRY FakeClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 }
 void GL_APIENTRY FakeClearDepthf(GLfloat d) { Rec("glClearDepthf(" + Flt(d) + ")"); }
 void GL_APIENTRY FakeClearStencil(GLint s) { Rec("glClearStencil(" + Num(s) + ")"); }
-GLenum GL_APIENTRY FakeCheckFramebufferStatus(GLenum) { return g_FakeGL->framebufferStatus; }
+GLenum GL_APIENTRY FakeCheckFramebufferStatus(GLenum)
+{
+    if (g_FakeGL->incompleteColorFormats.count(g_FakeGL->lastTexImageInternalFormat) != 0)
+        return GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    return g_FakeGL->framebufferStatus;
+}
+void GL_APIENTRY FakeGenFramebuffers(GLsizei n, GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        names[i] = g_FakeGL->nextName++;
+        g_FakeGL->liveFramebuffers.insert(names[i]);
+    }
+    Rec("glGenFramebuffers(" + Num(n) + ")");
+}
+void GL_APIENTRY FakeDeleteFramebuffers(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        g_FakeGL->liveFramebuffers.erase(names[i]);
+        Rec("glDeleteFramebuffers(" + Num(names[i]) + ")");
+    }
+}
+void GL_APIENTRY FakeTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                                GLenum format, GLenum type, const void*)
+{
+    g_FakeGL->lastTexImageInternalFormat = GLenum(internalFormat);
+    Rec("glTexImage2D(" + Hex(target) + ", " + Num(level) + ", " + Hex(GLenum(internalFormat)) + ", " + Num(width) + ", " +
+        Num(height) + ", " + Num(border) + ", " + Hex(format) + ", " + Hex(type) + ")");
+}
+void GL_APIENTRY FakeGetTexParameteriv(GLenum, GLenum name, GLint* value)
+{
+    *value = name == GL_TEXTURE_IMMUTABLE_FORMAT ? g_FakeGL->textureImmutableFormat : 0;
+}
+void GL_APIENTRY FakeTexStorage2D(GLenum target, GLsizei levels, GLenum format, GLsizei width, GLsizei height)
+{
+    Rec("glTexStorage2D(" + Hex(target) + ", " + Num(levels) + ", " + Hex(format) + ", " + Num(width) + ", " + Num(height) + ")");
+}
+void GL_APIENTRY FakeTexStorage3D(GLenum target, GLsizei levels, GLenum format, GLsizei width, GLsizei height, GLsizei depth)
+{
+    Rec("glTexStorage3D(" + Hex(target) + ", " + Num(levels) + ", " + Hex(format) + ", " + Num(width) + ", " + Num(height) +
+        ", " + Num(depth) + ")");
+}
+void GL_APIENTRY FakeTexParameteri(GLenum target, GLenum name, GLint value)
+{
+    Rec("glTexParameteri(" + Hex(target) + ", " + Hex(name) + ", " + Hex(GLenum(value)) + ")");
+}
+void GL_APIENTRY FakeFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level)
+{
+    Rec("glFramebufferTexture2D(" + Hex(target) + ", " + Hex(attachment) + ", " + Hex(textarget) + ", " + Num(texture) + ", " +
+        Num(level) + ")");
+}
 GLenum GL_APIENTRY FakeGetError() { return GL_NO_ERROR; }
 GLuint GL_APIENTRY FakeCreateShader(GLenum) { return g_FakeGL->nextName++; }
 void GL_APIENTRY FakeCompileShader(GLuint shader) { Rec("glCompileShader(" + Num(shader) + ")"); }
@@ -295,6 +346,14 @@ const std::unordered_map<std::string, void*>& FakeEntryPoints()
         {"glClearDepthf", reinterpret_cast<void*>(&FakeClearDepthf)},
         {"glClearStencil", reinterpret_cast<void*>(&FakeClearStencil)},
         {"glCheckFramebufferStatus", reinterpret_cast<void*>(&FakeCheckFramebufferStatus)},
+        {"glGenFramebuffers", reinterpret_cast<void*>(&FakeGenFramebuffers)},
+        {"glDeleteFramebuffers", reinterpret_cast<void*>(&FakeDeleteFramebuffers)},
+        {"glTexImage2D", reinterpret_cast<void*>(&FakeTexImage2D)},
+        {"glTexParameteri", reinterpret_cast<void*>(&FakeTexParameteri)},
+        {"glGetTexParameteriv", reinterpret_cast<void*>(&FakeGetTexParameteriv)},
+        {"glTexStorage2D", reinterpret_cast<void*>(&FakeTexStorage2D)},
+        {"glTexStorage3D", reinterpret_cast<void*>(&FakeTexStorage3D)},
+        {"glFramebufferTexture2D", reinterpret_cast<void*>(&FakeFramebufferTexture2D)},
         {"glGetError", reinterpret_cast<void*>(&FakeGetError)},
         {"glCreateShader", reinterpret_cast<void*>(&FakeCreateShader)},
         {"glCompileShader", reinterpret_cast<void*>(&FakeCompileShader)},

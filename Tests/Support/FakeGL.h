@@ -31,6 +31,10 @@ public:
     GLint compileStatus = GL_TRUE;
     GLint linkStatus = GL_TRUE;
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
+    // Colour formats (by the internal format of the last glTexImage2D) whose framebuffers are incomplete.
+    std::set<GLenum> incompleteColorFormats;
+    GLenum lastTexImageInternalFormat = 0;
+    GLint textureImmutableFormat = 0; // glGetTexParameteriv(GL_TEXTURE_IMMUTABLE_FORMAT)
     // Names the resolver answers with null, as an implementation without them would.
     std::set<std::string> missingEntryPoints;
     // Unknown names resolve to a placeholder that records "unimplemented entry point called" if
@@ -46,7 +50,7 @@ public:
     bool LookedUp(const std::string& name) const;
 
     // The object model.
-    std::set<GLuint> liveTextures, liveSamplers, liveVertexArrays;
+    std::set<GLuint> liveTextures, liveSamplers, liveVertexArrays, liveFramebuffers;
     GLuint boundVertexArray = 0;
     GLuint nextName = 1;
 

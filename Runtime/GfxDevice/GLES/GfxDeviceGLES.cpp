@@ -65,8 +65,14 @@ GfxDeviceGLES::GfxDeviceGLES()
     m_WorldView.SetIdentity();
 }
 
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return m_VertexDeclarations.GetDeclaration(layout);
+}
+
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    m_VertexDeclarations.Clear();
     // Buffers made through this device go while its GL calls still work.
     ReleaseHelperBuffers();
     WaitAllGeometryJobs();

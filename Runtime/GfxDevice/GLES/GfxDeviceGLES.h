@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesDeviceState.h"
+#include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 class GlesContextSet;
@@ -41,6 +42,7 @@ public:
     void BeforePluginRenderEvent() override;
     void AfterPluginRenderEvent() override;
     int GetApiLevel() const override { return m_Api.GetDeviceLevel(); }
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetProjectionFlipY(bool) override {}
 
@@ -148,6 +150,7 @@ private:
     GlesContextSet* m_Contexts = nullptr;
     GlesApi m_Api;
     GlesDeviceState m_State;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
 
     Matrix4x4f m_World;
     Matrix4x4f m_Projection;
