@@ -22,6 +22,7 @@
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "ScriptComponentTestSupport.h"
 #include "ScriptingTestSupport.h"
+#include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -117,6 +118,10 @@ TEST_F(EngineWiringComponents, AddComponentByScriptTypeUsesTheBridge)
 // instance is refused a second time, and a class's required script components are added first.
 TEST_F(EngineWiringComponents, ScriptAttributesDecideWhatIsAdded)
 {
+    // The bridge finds the attribute queries by name only; naming them here links their class into
+    // this program, as the player's script API does.
+    volatile auto linkQueries = &QuarnEngine::AttributeHelperEngine::GetRequiredComponents;
+    (void)linkQueries;
     const scripting::ScriptClass* playerClass = scripting::ClassOf<Game::WiringSoloPlayer>();
     const scripting::ScriptClass* companionClass = scripting::ClassOf<Game::WiringCompanion>();
     MakeScript(playerClass);
