@@ -5,17 +5,16 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Parser/ShaderLangParseState.h"
 #include "Runtime/Shaders/Parser/ShaderLangTree.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 
-using namespace ShaderLang;
-
 namespace
 {
-struct ParseResult
+struct ShaderLangParseResult
 {
-    std::unique_ptr<ParserShader> shader;
+    std::unique_ptr<ShaderLang::ParserShader> shader;
     ShaderErrors errors;
 
     std::vector<std::string> Messages() const
@@ -27,55 +26,55 @@ struct ParseResult
     }
 };
 
-ParseResult ParseForTest(const std::string& text, int32_t rendererKind = 11)
+ShaderLangParseResult ShaderLangParseForTest(const std::string& text, int32_t rendererKind = 11)
 {
-    ParseResult result;
+    ShaderLangParseResult result;
     result.shader.reset(ParseShaderText(text.data(), text.size(), rendererKind, result.errors));
     return result;
 }
 
 // A shader with one pass holding the given pass text.
-std::string ShaderWithPass(const std::string& passText)
+std::string ShaderLangTestPass(const std::string& passText)
 {
     return "Shader \"Test/Pass\" { SubShader { Pass { " + passText + " } } }";
 }
 
 // The device's shader-platform list for the test's duration.
-class ScopedShaderTargets
+class ScopedShaderLangTargets
 {
 public:
-    explicit ScopedShaderTargets(const std::vector<std::string>& names) : m_Saved(GetGraphicsCaps().gles)
+    explicit ScopedShaderLangTargets(const std::vector<std::string>& names) : m_Saved(GetGraphicsCaps().gles)
     {
         GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
         gles.shaderTargetCount = static_cast<int>(names.size());
         for (size_t i = 0; i < names.size(); ++i)
             gles.shaderTargetNames[i] = names[i];
     }
-    ~ScopedShaderTargets() { GetGraphicsCaps().gles = m_Saved; }
+    ~ScopedShaderLangTargets() { GetGraphicsCaps().gles = m_Saved; }
 
 private:
     GraphicsCapsGLES m_Saved;
 };
 
-const ParserPass& OnlyPass(const ParseResult& result)
+const ShaderLang::ParserPass& ShaderLangOnlyPass(const ShaderLangParseResult& result)
 {
-    static const ParserPass kNone;
+    static const ShaderLang::ParserPass kNone;
     if (!result.shader || result.shader->subShaders.empty() || result.shader->subShaders[0]->passes.empty() ||
-        result.shader->subShaders[0]->passes[0]->kind != kParserPassNormal)
+        result.shader->subShaders[0]->passes[0]->kind != ShaderLang::kParserPassNormal)
     {
         ADD_FAILURE() << "no pass";
         return kNone;
     }
-    return *static_cast<const ParserPass*>(result.shader->subShaders[0]->passes[0]);
+    return *static_cast<const ShaderLang::ParserPass*>(result.shader->subShaders[0]->passes[0]);
 }
 
-void ExpectValue(const ShaderValue& value, float fixed, int32_t id, const std::string& what)
+void ExpectShaderLangValue(const ShaderValue& value, float fixed, int32_t id, const std::string& what)
 {
     EXPECT_EQ(value.value, fixed) << what;
     EXPECT_EQ(value.propertyID, id) << what;
 }
 
-const char* const kFullShader = R"(// A shader that uses most of the language.
+const char* const kShaderLangFullShader = R"(// A shader that uses most of the language.
 Shader "Test/Full" {
 Properties {
     _Color ("Main Color", Color) = (1, 0.5, 0.25, 1)
@@ -118,9 +117,9 @@ CustomEditor "MyEditor"
 
 TEST(ShaderLangParser, AFullShaderBuildsItsTree)
 {
-    ParseResult result = ParseForTest(kFullShader);
+    ShaderLangParseResult result = ShaderLangParseForTest(kShaderLangFullShader);
     ASSERT_TRUE(result.shader) << ::testing::PrintToString(result.Messages());
-    const ParserShader& shader = *result.shader;
+    const ShaderLang::ParserShader& shader = *result.shader;
     EXPECT_EQ(shader.name, "Test/Full");
     EXPECT_EQ(GetCurrentShaderName(), "Test/Full");
     EXPECT_EQ(shader.fallback, "Diffuse");
@@ -130,17 +129,17 @@ TEST(ShaderLangParser, AFullShaderBuildsItsTree)
     EXPECT_EQ(result.Messages(), std::vector<std::string>{"Fixed function TexGen used; it doesn't do anything now"});
 
     ASSERT_EQ(shader.properties.size(), 6u);
-    const ParserProperty& color = shader.properties[0];
+    const ShaderLang::ParserProperty& color = shader.properties[0];
     EXPECT_EQ(color.kind, kParserPropertyColor);
     EXPECT_EQ(color.description, "Main Color");
     EXPECT_EQ(color.defaultValue[2], 0.25f);
-    const ParserProperty& texture = shader.properties[1];
+    const ShaderLang::ParserProperty& texture = shader.properties[1];
     EXPECT_EQ(texture.kind, kParserPropertyTexture);
     EXPECT_EQ(texture.flags, kParserPropertyHideInInspector | kParserPropertyHDR);
     EXPECT_EQ(texture.attributes, std::vector<std::string>{"MyDrawer"});
     EXPECT_EQ(texture.textureName, "white");
     EXPECT_EQ(texture.textureDimension, 2);
-    const ParserProperty& range = shader.properties[2];
+    const ShaderLang::ParserProperty& range = shader.properties[2];
     EXPECT_EQ(range.kind, kParserPropertyRange);
     EXPECT_FLOAT_EQ(range.defaultValue[0], 0.7f);
     EXPECT_FLOAT_EQ(range.defaultValue[1], 0.01f);
@@ -152,31 +151,31 @@ TEST(ShaderLangParser, AFullShaderBuildsItsTree)
     EXPECT_EQ(shader.properties[5].textureDimension, 4);
 
     ASSERT_EQ(shader.subShaders.size(), 2u);
-    const ParserSubShader& sub = *shader.subShaders[0];
+    const ShaderLang::ParserSubShader& sub = *shader.subShaders[0];
     EXPECT_EQ(sub.lod, 300); // the LOD between the passes is what the subshader records
     EXPECT_EQ(sub.tags.at(ShaderTagNameToID("QUEUE")), ShaderTagNameToID("Transparent"));
     ASSERT_EQ(sub.passes.size(), 4u);
 
-    const ParserPass& first = *static_cast<const ParserPass*>(sub.passes[0]);
+    const ShaderLang::ParserPass& first = *static_cast<const ShaderLang::ParserPass*>(sub.passes[0]);
     EXPECT_EQ(first.name, "BASE");
     EXPECT_EQ(first.lod, 200);
     // The subshader's value of a repeated tag stays; the pass adds its own names.
     EXPECT_EQ(first.tags.at(ShaderTagNameToID("RenderType")), ShaderTagNameToID("Opaque"));
     EXPECT_EQ(first.tags.at(kShaderTagLightMode), ShaderTagNameToID("ForwardBase"));
-    ExpectValue(first.state.zWrite, 0, -1, "zWrite from the category");
-    ExpectValue(first.state.blendSrc, 5, -1, "blendSrc");
-    ExpectValue(first.state.blendDstAlpha, 10, -1, "blendDstAlpha");
-    ExpectValue(first.state.cull, 1, -1, "cull");
+    ExpectShaderLangValue(first.state.zWrite, 0, -1, "zWrite from the category");
+    ExpectShaderLangValue(first.state.blendSrc, 5, -1, "blendSrc");
+    ExpectShaderLangValue(first.state.blendDstAlpha, 10, -1, "blendDstAlpha");
+    ExpectShaderLangValue(first.state.cull, 1, -1, "cull");
     EXPECT_EQ(first.state.diffuse.vectorID, PropertyIDForName("_Color"));
-    ExpectValue(first.state.shininess, 0, PropertyIDForName("_Shininess"), "shininess");
+    ExpectShaderLangValue(first.state.shininess, 0, PropertyIDForName("_Shininess"), "shininess");
     EXPECT_EQ(first.state.fogMode, 1);
-    ExpectValue(first.state.fogStart, 1, -1, "fogStart");
-    ExpectValue(first.state.fogEnd, 10, -1, "fogEnd");
-    ExpectValue(first.state.fogDensity, 0, PropertyIDForName("quarn_FogDensity"), "fogDensity keeps its default");
-    ExpectValue(first.state.stencilRef, 2, -1, "stencilRef");
-    ExpectValue(first.state.stencilCompare, 3, -1, "stencilCompare");
-    ExpectValue(first.state.stencilPass, 2, -1, "stencilPass");
-    ExpectValue(first.state.stencilZFailBack, 0, PropertyIDForName("_ZFail"), "stencilZFailBack");
+    ExpectShaderLangValue(first.state.fogStart, 1, -1, "fogStart");
+    ExpectShaderLangValue(first.state.fogEnd, 10, -1, "fogEnd");
+    ExpectShaderLangValue(first.state.fogDensity, 0, PropertyIDForName("quarn_FogDensity"), "fogDensity keeps its default");
+    ExpectShaderLangValue(first.state.stencilRef, 2, -1, "stencilRef");
+    ExpectShaderLangValue(first.state.stencilCompare, 3, -1, "stencilCompare");
+    ExpectShaderLangValue(first.state.stencilPass, 2, -1, "stencilPass");
+    ExpectShaderLangValue(first.state.stencilZFailBack, 0, PropertyIDForName("_ZFail"), "stencilZFailBack");
     EXPECT_TRUE(first.state.lighting);
     ASSERT_EQ(first.textureStages.size(), 1u);
     EXPECT_EQ(first.textureStages[0].texture, PropertyIDForName("_MainTex"));
@@ -184,21 +183,21 @@ TEST(ShaderLangParser, AFullShaderBuildsItsTree)
     EXPECT_TRUE(first.textureStages[0].hasConstantColor);
 
     // A Name between passes names the later ones; state changed inside a pass stays there.
-    const ParserPass& second = *static_cast<const ParserPass*>(sub.passes[1]);
+    const ShaderLang::ParserPass& second = *static_cast<const ShaderLang::ParserPass*>(sub.passes[1]);
     EXPECT_EQ(second.name, "SECOND");
-    ExpectValue(second.state.blendSrc, 1, -1, "blend of the second pass");
+    ExpectShaderLangValue(second.state.blendSrc, 1, -1, "blend of the second pass");
     EXPECT_EQ(second.lod, 300);
-    ASSERT_EQ(sub.passes[2]->kind, kParserPassUse);
-    EXPECT_EQ(static_cast<const ParserUsePass*>(sub.passes[2])->path, "Other/SHADOWCASTER");
-    ASSERT_EQ(sub.passes[3]->kind, kParserPassGrab);
-    const ParserGrabPass& grab = *static_cast<const ParserGrabPass*>(sub.passes[3]);
+    ASSERT_EQ(sub.passes[2]->kind, ShaderLang::kParserPassUse);
+    EXPECT_EQ(static_cast<const ShaderLang::ParserUsePass*>(sub.passes[2])->path, "Other/SHADOWCASTER");
+    ASSERT_EQ(sub.passes[3]->kind, ShaderLang::kParserPassGrab);
+    const ShaderLang::ParserGrabPass& grab = *static_cast<const ShaderLang::ParserGrabPass*>(sub.passes[3]);
     EXPECT_EQ(grab.name, "GRAB");
     EXPECT_EQ(grab.textureName, "_Grab");
     EXPECT_EQ(grab.tags.size(), 1u);
 
     // Outside the category the defaults hold again.
-    const ParserPass& outside = *static_cast<const ParserPass*>(shader.subShaders[1]->passes[0]);
-    ExpectValue(outside.state.zWrite, 1, -1, "zWrite outside the category");
+    const ShaderLang::ParserPass& outside = *static_cast<const ShaderLang::ParserPass*>(shader.subShaders[1]->passes[0]);
+    ExpectShaderLangValue(outside.state.zWrite, 1, -1, "zWrite outside the category");
     EXPECT_TRUE(shader.subShaders[1]->tags.empty());
 }
 
@@ -209,60 +208,60 @@ TEST(ShaderLangParser, StateCommandsGiveTheirValues)
     struct Case
     {
         const char* commands;
-        ShaderValue ParserRenderState::*field;
+        ShaderValue ShaderLang::ParserRenderState::*field;
         float value;
         int32_t id;
     };
     const Case cases[] = {
-        {"ZTest On", &ParserRenderState::zTest, 4, -1},
-        {"ZTest Off", &ParserRenderState::zTest, 0, -1},
-        {"ZTest [_ZT]", &ParserRenderState::zTest, 0, zId},
-        {"ZTest Greater", &ParserRenderState::zTest, 5, -1},
-        {"ColorMask RGB0", &ParserRenderState::colorMask, 14, -1},
-        {"ColorMask Off", &ParserRenderState::colorMask, 0, -1},
-        {"ColorMask a", &ParserRenderState::colorMask, 1, -1},
-        {"AlphaTest Greater 0.5", &ParserRenderState::alphaTestReference, 0.5f, -1},
-        {"AlphaTest On 0.25", &ParserRenderState::alphaTestFunction, 4, -1},
-        {"AlphaTest Greater [_ZT] AlphaTest Off", &ParserRenderState::alphaTestReference, 0, zId},
-        {"AlphaTest Greater 0.5 AlphaTest Off", &ParserRenderState::alphaTestFunction, 0, -1},
-        {"Blend Off", &ParserRenderState::blendSrcAlpha, 1, -1},
-        {"Blend One One, Zero DstColor", &ParserRenderState::blendDstAlpha, 2, -1},
-        {"Blend SrcAlpha OneMinusSrcAlpha", &ParserRenderState::blendSrcAlpha, 5, -1},
-        {"BlendOp Max", &ParserRenderState::blendOpAlpha, 4, -1},
-        {"BlendOp Sub, [_ZT]", &ParserRenderState::blendOpAlpha, 0, zId},
-        {"Cull Off", &ParserRenderState::cull, 0, -1},
-        {"Cull [_ZT]", &ParserRenderState::cull, 0, zId},
-        {"ZWrite On", &ParserRenderState::zWrite, 1, -1},
-        {"AlphaToMask True", &ParserRenderState::alphaToMask, 1, -1},
-        {"Offset -1, [_ZT]", &ParserRenderState::offsetFactor, -1, -1},
-        {"Offset -1, [_ZT]", &ParserRenderState::offsetUnits, 0, zId},
-        {"Stencil { ReadMask 7 }", &ParserRenderState::stencilReadMask, 7, -1},
-        {"Stencil { CompFront Never }", &ParserRenderState::stencilCompareFront, 1, -1},
-        {"Stencil { FailBack DecrWrap }", &ParserRenderState::stencilFailBack, 7, -1},
-        {"Fog { Density 0.5 }", &ParserRenderState::fogDensity, 0.5f, -1},
+        {"ZTest On", &ShaderLang::ParserRenderState::zTest, 4, -1},
+        {"ZTest Off", &ShaderLang::ParserRenderState::zTest, 0, -1},
+        {"ZTest [_ZT]", &ShaderLang::ParserRenderState::zTest, 0, zId},
+        {"ZTest Greater", &ShaderLang::ParserRenderState::zTest, 5, -1},
+        {"ColorMask RGB0", &ShaderLang::ParserRenderState::colorMask, 14, -1},
+        {"ColorMask Off", &ShaderLang::ParserRenderState::colorMask, 0, -1},
+        {"ColorMask a", &ShaderLang::ParserRenderState::colorMask, 1, -1},
+        {"AlphaTest Greater 0.5", &ShaderLang::ParserRenderState::alphaTestReference, 0.5f, -1},
+        {"AlphaTest On 0.25", &ShaderLang::ParserRenderState::alphaTestFunction, 4, -1},
+        {"AlphaTest Greater [_ZT] AlphaTest Off", &ShaderLang::ParserRenderState::alphaTestReference, 0, zId},
+        {"AlphaTest Greater 0.5 AlphaTest Off", &ShaderLang::ParserRenderState::alphaTestFunction, 0, -1},
+        {"Blend Off", &ShaderLang::ParserRenderState::blendSrcAlpha, 1, -1},
+        {"Blend One One, Zero DstColor", &ShaderLang::ParserRenderState::blendDstAlpha, 2, -1},
+        {"Blend SrcAlpha OneMinusSrcAlpha", &ShaderLang::ParserRenderState::blendSrcAlpha, 5, -1},
+        {"BlendOp Max", &ShaderLang::ParserRenderState::blendOpAlpha, 4, -1},
+        {"BlendOp Sub, [_ZT]", &ShaderLang::ParserRenderState::blendOpAlpha, 0, zId},
+        {"Cull Off", &ShaderLang::ParserRenderState::cull, 0, -1},
+        {"Cull [_ZT]", &ShaderLang::ParserRenderState::cull, 0, zId},
+        {"ZWrite On", &ShaderLang::ParserRenderState::zWrite, 1, -1},
+        {"AlphaToMask True", &ShaderLang::ParserRenderState::alphaToMask, 1, -1},
+        {"Offset -1, [_ZT]", &ShaderLang::ParserRenderState::offsetFactor, -1, -1},
+        {"Offset -1, [_ZT]", &ShaderLang::ParserRenderState::offsetUnits, 0, zId},
+        {"Stencil { ReadMask 7 }", &ShaderLang::ParserRenderState::stencilReadMask, 7, -1},
+        {"Stencil { CompFront Never }", &ShaderLang::ParserRenderState::stencilCompareFront, 1, -1},
+        {"Stencil { FailBack DecrWrap }", &ShaderLang::ParserRenderState::stencilFailBack, 7, -1},
+        {"Fog { Density 0.5 }", &ShaderLang::ParserRenderState::fogDensity, 0.5f, -1},
     };
     for (const Case& c : cases)
     {
-        ParseResult result = ParseForTest(ShaderWithPass(c.commands));
+        ShaderLangParseResult result = ShaderLangParseForTest(ShaderLangTestPass(c.commands));
         ASSERT_TRUE(result.shader) << c.commands << ::testing::PrintToString(result.Messages());
-        ExpectValue(OnlyPass(result).state.*c.field, c.value, c.id, c.commands);
+        ExpectShaderLangValue(ShaderLangOnlyPass(result).state.*c.field, c.value, c.id, c.commands);
     }
 
-    ParseResult color = ParseForTest(ShaderWithPass("Color (1, 2, 3) ColorMaterial AmbientAndDiffuse GpuProgramID 12.7 SeparateSpecular On"));
+    ShaderLangParseResult color = ShaderLangParseForTest(ShaderLangTestPass("Color (1, 2, 3) ColorMaterial AmbientAndDiffuse GpuProgramID 12.7 SeparateSpecular On"));
     ASSERT_TRUE(color.shader);
-    const ParserRenderState& state = OnlyPass(color).state;
-    ExpectValue(state.color.x, 1, -1, "x");
-    ExpectValue(state.color.z, 3, -1, "z");
-    ExpectValue(state.color.w, 1, -1, "the fourth component");
+    const ShaderLang::ParserRenderState& state = ShaderLangOnlyPass(color).state;
+    ExpectShaderLangValue(state.color.x, 1, -1, "x");
+    ExpectShaderLangValue(state.color.z, 3, -1, "z");
+    ExpectShaderLangValue(state.color.w, 1, -1, "the fourth component");
     EXPECT_EQ(state.color.vectorID, -1);
     EXPECT_EQ(state.colorMaterial, 2);
     EXPECT_EQ(state.gpuProgramID, 12);
     EXPECT_TRUE(state.separateSpecular);
 
-    ParseResult reference = ParseForTest(ShaderWithPass("Color [_Tint]"));
+    ShaderLangParseResult reference = ShaderLangParseForTest(ShaderLangTestPass("Color [_Tint]"));
     ASSERT_TRUE(reference.shader);
-    EXPECT_EQ(OnlyPass(reference).state.color.vectorID, colorId);
-    ExpectValue(OnlyPass(reference).state.color.w, 0, -1, "a referenced colour's components");
+    EXPECT_EQ(ShaderLangOnlyPass(reference).state.color.vectorID, colorId);
+    ExpectShaderLangValue(ShaderLangOnlyPass(reference).state.color.w, 0, -1, "a referenced colour's components");
 }
 
 TEST(ShaderLangParser, CombinersEncodeSourcesOperationAndScale)
@@ -290,9 +289,9 @@ TEST(ShaderLangParser, CombinersEncodeSourcesOperationAndScale)
     };
     for (const Case& c : cases)
     {
-        ParseResult result = ParseForTest(ShaderWithPass(std::string("SetTexture [_T] { Combine ") + c.combine + " }"));
+        ShaderLangParseResult result = ShaderLangParseForTest(ShaderLangTestPass(std::string("SetTexture [_T] { Combine ") + c.combine + " }"));
         ASSERT_TRUE(result.shader) << c.combine << ::testing::PrintToString(result.Messages());
-        const ParserTextureStage& stage = OnlyPass(result).textureStages.at(0);
+        const ShaderLang::ParserTextureStage& stage = ShaderLangOnlyPass(result).textureStages.at(0);
         EXPECT_EQ(stage.colorCombiner, c.color) << c.combine;
         EXPECT_EQ(stage.alphaCombiner, c.alpha) << c.combine;
         std::vector<std::string> expected;
@@ -301,9 +300,9 @@ TEST(ShaderLangParser, CombinersEncodeSourcesOperationAndScale)
         EXPECT_EQ(result.Messages(), expected) << c.combine;
     }
 
-    ParseResult stages = ParseForTest(ShaderWithPass("SetTexture [_A] SetTexture [_B] { Matrix [quarn_LightmapMatrix] Matrix [_M] }"));
+    ShaderLangParseResult stages = ShaderLangParseForTest(ShaderLangTestPass("SetTexture [_A] SetTexture [_B] { Matrix [quarn_LightmapMatrix] Matrix [_M] }"));
     ASSERT_TRUE(stages.shader);
-    const ParserPass& pass = OnlyPass(stages);
+    const ShaderLang::ParserPass& pass = ShaderLangOnlyPass(stages);
     ASSERT_EQ(pass.textureStages.size(), 2u);
     EXPECT_EQ(pass.textureStages[0].colorCombiner, kDefaultColorCombiner);
     EXPECT_EQ(pass.textureStages[0].alphaCombiner, kDefaultAlphaCombiner);
@@ -336,7 +335,7 @@ TEST(ShaderLangParser, SyntaxErrorsStopTheParseWithNoTree)
     };
     for (const Case& c : cases)
     {
-        ParseResult result = ParseForTest(c.text);
+        ShaderLangParseResult result = ShaderLangParseForTest(c.text);
         EXPECT_FALSE(result.shader) << c.text;
         ASSERT_EQ(result.errors.Size(), 1u) << c.text;
         const ShaderError& error = *result.errors.GetErrors().begin();
@@ -346,7 +345,7 @@ TEST(ShaderLangParser, SyntaxErrorsStopTheParseWithNoTree)
     }
 
     // The smallest shader: a name and empty braces.
-    ParseResult empty = ParseForTest("Shader \"Empty\" { }");
+    ShaderLangParseResult empty = ShaderLangParseForTest("Shader \"Empty\" { }");
     ASSERT_TRUE(empty.shader);
     EXPECT_EQ(empty.shader->name, "Empty");
     EXPECT_TRUE(empty.shader->properties.empty());
@@ -356,32 +355,32 @@ TEST(ShaderLangParser, SyntaxErrorsStopTheParseWithNoTree)
 
 TEST(ShaderLangParser, TextLevelFormsParseAlike)
 {
-    const std::string plain = ShaderWithPass("ZTest Less");
+    const std::string plain = ShaderLangTestPass("ZTest Less");
     const std::string withMark = "\xEF\xBB\xBF" + plain;
-    ParseResult marked = ParseForTest(withMark);
+    ShaderLangParseResult marked = ShaderLangParseForTest(withMark);
     ASSERT_TRUE(marked.shader);
-    ExpectValue(OnlyPass(marked).state.zTest, 2, -1, "after a byte-order mark");
+    ExpectShaderLangValue(ShaderLangOnlyPass(marked).state.zTest, 2, -1, "after a byte-order mark");
 
     // EF BB followed by another byte is no mark.
-    ParseResult notMark = ParseForTest("\xEF\xBB" + plain);
+    ShaderLangParseResult notMark = ShaderLangParseForTest("\xEF\xBB" + plain);
     EXPECT_FALSE(notMark.shader);
 
     // The token stream ends inside the comment; the shader was complete, and the error marks it failed.
-    ParseResult comment = ParseForTest(plain + "\n/* open");
+    ShaderLangParseResult comment = ShaderLangParseForTest(plain + "\n/* open");
     EXPECT_TRUE(comment.errors.HasErrors());
     EXPECT_EQ(comment.Messages(), std::vector<std::string>{"Parse error: Block comment not closed (EOF in comment)"});
 
-    ParseResult line = ParseForTest("#LINE 42\nShader \"A\" { } }");
+    ShaderLangParseResult line = ShaderLangParseForTest("#LINE 42\nShader \"A\" { } }");
     ASSERT_EQ(line.errors.Size(), 1u);
     EXPECT_EQ(line.errors.GetErrors().begin()->line, 42);
 
-    ParseResult caseless = ParseForTest("shader \"A\" { SUBSHADER { pass { ztest LEQUAL } } }");
+    ShaderLangParseResult caseless = ShaderLangParseForTest("shader \"A\" { SUBSHADER { pass { ztest LEQUAL } } }");
     EXPECT_TRUE(caseless.shader);
 }
 
 TEST(ShaderLangParser, ProgramsFillTheirStageSlots)
 {
-    ScopedShaderTargets targets({"gles3 "});
+    ScopedShaderLangTargets targets({"gles3 "});
     const std::string passText = R"(
         Program "vp" { SubProgram "gles3 " { "first" } }
         Program "vp" { SubProgram "gles3 " { "!!vp"
@@ -408,16 +407,16 @@ TEST(ShaderLangParser, ProgramsFillTheirStageSlots)
         Program "fp" { SubProgram "metal " { "m" } SubProgram "gles3 " { "g3" } SubProgram { "any" } }
         Program "xp" { }
     )";
-    ParseResult result = ParseForTest(ShaderWithPass(passText));
+    ShaderLangParseResult result = ShaderLangParseForTest(ShaderLangTestPass(passText));
     ASSERT_TRUE(result.shader) << ::testing::PrintToString(result.Messages());
     EXPECT_EQ(result.Messages(), (std::vector<std::string>{"Shader program of type 'vp' already exists", "Shader program had errors"}));
     EXPECT_TRUE(result.errors.HasErrors());
 
-    const ParserPass& pass = OnlyPass(result);
+    const ShaderLang::ParserPass& pass = ShaderLangOnlyPass(result);
     EXPECT_EQ(pass.programs[0], nullptr);
     ASSERT_NE(pass.programs[kParserProgramVertex], nullptr);
     ASSERT_EQ(pass.programs[kParserProgramVertex]->subPrograms.size(), 1u);
-    const ParserSubProgram& vp = *pass.programs[kParserProgramVertex]->subPrograms[0];
+    const ShaderLang::ParserSubProgram& vp = *pass.programs[kParserProgramVertex]->subPrograms[0];
     EXPECT_EQ(vp.text, "!!vp");
     EXPECT_EQ(vp.channelBindings.source[0], 0);
     EXPECT_EQ(vp.channelBindings.source[4], 3);
@@ -457,14 +456,14 @@ TEST(ShaderLangParser, ProgramsFillTheirStageSlots)
     // The device's platform list decides which sub-programs are kept.
     ASSERT_NE(pass.programs[kParserProgramFragment], nullptr);
     std::vector<std::string> kept;
-    for (const ParserSubProgram* sub : pass.programs[kParserProgramFragment]->subPrograms)
+    for (const ShaderLang::ParserSubProgram* sub : pass.programs[kParserProgramFragment]->subPrograms)
         kept.push_back(sub->text);
     EXPECT_EQ(kept, (std::vector<std::string>{"g3", "any"}));
 }
 
 TEST(ShaderLangParser, SubProgramsFollowTheRendererPlatform)
 {
-    ScopedShaderTargets targets({"gles", "gles3"});
+    ScopedShaderLangTargets targets({"gles", "gles3"});
 
     struct Case
     {
@@ -481,11 +480,11 @@ TEST(ShaderLangParser, SubProgramsFollowTheRendererPlatform)
     EXPECT_FALSE(ShouldSkipSubProgram(11, nullptr));
 
     // A skipped sub-program is read through, parameters and all, and builds nothing.
-    ParseResult result = ParseForTest(ShaderWithPass(R"(Program "fp" {
+    ShaderLangParseResult result = ShaderLangParseForTest(ShaderLangTestPass(R"(Program "fp" {
         SubProgram "metal" { "m" Vector 0 [_X] SetTexture 0 [_T] 2D 0 Keywords { "K" } }
         SubProgram "gles3" { "g" } })"));
     ASSERT_TRUE(result.shader);
-    const ParserProgram* program = OnlyPass(result).programs[kParserProgramFragment];
+    const ShaderLang::ParserProgram* program = ShaderLangOnlyPass(result).programs[kParserProgramFragment];
     ASSERT_NE(program, nullptr);
     ASSERT_EQ(program->subPrograms.size(), 1u);
     EXPECT_EQ(program->subPrograms[0]->text, "g");
@@ -496,12 +495,12 @@ TEST(ShaderLangParser, SubProgramsFollowTheRendererPlatform)
 
 TEST(ShaderLangParser, ChannelBindingsValidateTheirPairs)
 {
-    ParseResult result = ParseForTest(ShaderWithPass(
+    ShaderLangParseResult result = ShaderLangParseForTest(ShaderLangTestPass(
         "BindChannels { Bind \"vertex\", Vertex Bind \"Normal\", Normal Bind \"COLOR\", Color Bind \"normal\", color "
         "Bind \"tangent\", ATTR5 Bind \"texcoord1\", TexCoord7 Bind \"vertex\", TexCoord }"));
     ASSERT_TRUE(result.shader);
     EXPECT_EQ(result.Messages(), (std::vector<std::string>{"Invalid channel binding (0 to 3)", "Invalid channel binding (1 to 1)"}));
-    const ParserChannelBindings& bindings = OnlyPass(result).state.channelBindings;
+    const ShaderLang::ParserChannelBindings& bindings = ShaderLangOnlyPass(result).state.channelBindings;
     EXPECT_EQ(bindings.source[0], 0);
     EXPECT_EQ(bindings.source[2], 1);
     EXPECT_EQ(bindings.source[1], 2);
@@ -555,9 +554,9 @@ TEST(ShaderLangParser, KeywordsPastTheRegistryLimitAreSkipped)
     std::string list;
     for (int i = GetShaderKeywordCount(); i < kMaxShaderKeywords + 2; ++i)
         list += " \"KW_FILL_" + std::to_string(i) + "\"";
-    ParseResult result = ParseForTest(ShaderWithPass("Program \"vp\" { SubProgram { Keywords {" + list + " } } }"));
+    ShaderLangParseResult result = ShaderLangParseForTest(ShaderLangTestPass("Program \"vp\" { SubProgram { Keywords {" + list + " } } }"));
     ASSERT_TRUE(result.shader);
-    const ShaderKeywordMask& mask = OnlyPass(result).programs[kParserProgramVertex]->subPrograms[0]->keywords;
+    const ShaderKeywordMask& mask = ShaderLangOnlyPass(result).programs[kParserProgramVertex]->subPrograms[0]->keywords;
     EXPECT_TRUE(mask.IsSet(kMaxShaderKeywords - 1));
     EXPECT_EQ(GetShaderKeywordCount(), kMaxShaderKeywords);
     DestroyKeywords();
@@ -569,7 +568,7 @@ TEST(ShaderLangParser, DeepNestingExhaustsTheParseStackCleanly)
     std::string text = "Shader \"Deep\" { ";
     for (int i = 0; i < 3000; ++i)
         text += "Category { ";
-    ParseResult deep = ParseForTest(text);
+    ShaderLangParseResult deep = ShaderLangParseForTest(text);
     EXPECT_FALSE(deep.shader);
     EXPECT_EQ(deep.Messages(), std::vector<std::string>{"Parse error: memory exhausted"});
 
@@ -581,18 +580,18 @@ TEST(ShaderLangParser, DeepNestingExhaustsTheParseStackCleanly)
     for (int i = 0; i < 400; ++i)
         fits += "} ";
     fits += "}";
-    ParseResult fine = ParseForTest(fits);
+    ShaderLangParseResult fine = ShaderLangParseForTest(fits);
     ASSERT_TRUE(fine.shader) << ::testing::PrintToString(fine.Messages());
     EXPECT_EQ(fine.shader->subShaders.size(), 1u);
 }
 
 TEST(ShaderLangParser, EveryTruncationOfAShaderParsesOrReports)
 {
-    const std::string full = kFullShader;
+    const std::string full = kShaderLangFullShader;
     for (size_t length = 0; length < full.size(); ++length)
     {
         ShaderErrors errors;
-        std::unique_ptr<ParserShader> shader(ParseShaderText(full.data(), length, 11, errors));
+        std::unique_ptr<ShaderLang::ParserShader> shader(ParseShaderText(full.data(), length, 11, errors));
         if (!shader)
             EXPECT_TRUE(errors.HasErrors()) << length;
     }
@@ -604,9 +603,25 @@ TEST(ShaderLangParser, EveryTruncationOfAShaderParsesOrReports)
         const char saved = broken[i];
         broken[i] = '}';
         ShaderErrors errors;
-        std::unique_ptr<ParserShader> shader(ParseShaderText(broken.data(), broken.size(), 11, errors));
+        std::unique_ptr<ShaderLang::ParserShader> shader(ParseShaderText(broken.data(), broken.size(), 11, errors));
         if (!shader)
             EXPECT_TRUE(errors.HasErrors()) << i;
         broken[i] = saved;
     }
+}
+
+TEST(ShaderLangParser, ScannerBreakdownFailsTheParseInsteadOfTheProcess)
+{
+    SetShaderLangScannerAllocationFailure(true);
+    ShaderLangParseResult failed = ShaderLangParseForTest("Shader \"A\" { }");
+    SetShaderLangScannerAllocationFailure(false);
+    EXPECT_FALSE(failed.shader);
+    ASSERT_FALSE(failed.errors.GetErrors().empty());
+    EXPECT_EQ(failed.errors.GetErrors().begin()->message.rfind("Parse error: out of dynamic memory in ", 0), 0u)
+        << failed.errors.GetErrors().begin()->message;
+
+    // The next parse starts clean.
+    ShaderLangParseResult next = ShaderLangParseForTest("Shader \"A\" { }");
+    EXPECT_TRUE(next.shader);
+    EXPECT_TRUE(next.errors.GetErrors().empty());
 }

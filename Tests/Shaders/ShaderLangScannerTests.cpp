@@ -8,7 +8,7 @@
 
 namespace
 {
-std::vector<ShaderLangToken> ScanForTest(const std::string& text, ShaderErrors* errorsOut = nullptr)
+std::vector<ShaderLangToken> ShaderLangScanForTest(const std::string& text, ShaderErrors* errorsOut = nullptr)
 {
     ShaderErrors errors;
     std::vector<ShaderLangToken> tokens;
@@ -18,7 +18,7 @@ std::vector<ShaderLangToken> ScanForTest(const std::string& text, ShaderErrors* 
     return tokens;
 }
 
-std::vector<int> CodesOf(const std::vector<ShaderLangToken>& tokens)
+std::vector<int> ShaderLangCodesOf(const std::vector<ShaderLangToken>& tokens)
 {
     std::vector<int> codes;
     for (const ShaderLangToken& token : tokens)
@@ -26,7 +26,7 @@ std::vector<int> CodesOf(const std::vector<ShaderLangToken>& tokens)
     return codes;
 }
 
-std::string FirstMessage(const ShaderErrors& errors)
+std::string ShaderLangFirstMessage(const ShaderErrors& errors)
 {
     return errors.GetErrors().empty() ? std::string() : errors.GetErrors().begin()->message;
 }
@@ -72,12 +72,12 @@ TEST(ShaderLangScanner, TokensFollowLongestMatchAndModeKeywords)
         {"\xC3\xA9", {0xC3, 0xA9}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CodesOf(ScanForTest(c.text)), c.codes) << c.text;
+        EXPECT_EQ(ShaderLangCodesOf(ShaderLangScanForTest(c.text)), c.codes) << c.text;
 }
 
 TEST(ShaderLangScanner, ValuedTokensCarryTheirValues)
 {
-    std::vector<ShaderLangToken> tokens = ScanForTest("-.5 5. 1.2.3 \"a\nb\" [_Tex(1, 2)] ColorMask RGB0 ColorMask A ColorMask 0 Blend "
+    std::vector<ShaderLangToken> tokens = ShaderLangScanForTest("-.5 5. 1.2.3 \"a\nb\" [_Tex(1, 2)] ColorMask RGB0 ColorMask A ColorMask 0 Blend "
                                                       "OneMinusSrcAlpha ConstantAlpha Fog { Global Exp2 } Bind \"v\", TexCoord7 "
                                                       "Bind \"v\", ATTR15 BlendOp HSLLuminosity Cull Back");
     ASSERT_EQ(tokens.size(), 32u);
@@ -120,12 +120,12 @@ TEST(ShaderLangScanner, LineBreaksAndDirectivesMoveTheLineCounter)
     };
     for (const Case& c : cases)
     {
-        std::vector<ShaderLangToken> tokens = ScanForTest(c.text);
+        std::vector<ShaderLangToken> tokens = ShaderLangScanForTest(c.text);
         ASSERT_FALSE(tokens.empty()) << c.text;
         EXPECT_EQ(tokens.back().line, c.lastLine) << c.text;
     }
     // A #LINE number beyond 32 bits holds at the largest line instead of wrapping.
-    std::vector<ShaderLangToken> tokens = ScanForTest("#LINE 99999999999999999999\nx\ny");
+    std::vector<ShaderLangToken> tokens = ShaderLangScanForTest("#LINE 99999999999999999999\nx\ny");
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(tokens.back().line, 2147483647);
 }
@@ -150,16 +150,16 @@ TEST(ShaderLangScanner, UnfinishedCommentsAndDirectivesEndTheTokenStream)
     for (const Case& c : cases)
     {
         ShaderErrors errors;
-        std::vector<ShaderLangToken> tokens = ScanForTest(c.text, &errors);
+        std::vector<ShaderLangToken> tokens = ShaderLangScanForTest(c.text, &errors);
         EXPECT_EQ(tokens.size(), c.tokensBefore) << c.text;
-        EXPECT_EQ(FirstMessage(errors), c.message) << c.text;
+        EXPECT_EQ(ShaderLangFirstMessage(errors), c.message) << c.text;
     }
 }
 
 TEST(ShaderLangScanner, WarningAndErrorDirectivesReportTheirText)
 {
     ShaderErrors errors;
-    std::vector<ShaderLangToken> tokens = ScanForTest("a\n#warning  careful now\nb #error broken\r\nc", &errors);
+    std::vector<ShaderLangToken> tokens = ShaderLangScanForTest("a\n#warning  careful now\nb #error broken\r\nc", &errors);
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[1].line, 3);
     EXPECT_EQ(tokens[2].line, 4);
@@ -179,7 +179,7 @@ TEST(ShaderLangScanner, LongTokenTextsOutgrowTheArena)
 {
     std::string program(100000, 'x');
     std::string text = "\"" + program + "\" \"" + program + "\" id";
-    std::vector<ShaderLangToken> tokens = ScanForTest(text);
+    std::vector<ShaderLangToken> tokens = ShaderLangScanForTest(text);
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[0].text, program);
     EXPECT_EQ(tokens[1].text, program);

@@ -15,6 +15,7 @@ struct ShaderLangParseContext
     ShaderLang::ParserStateStack* states = nullptr;
     ShaderLang::ParserProgram* programs[kParserProgramStageCount] = {};
     bool skipSubProgram = false;
+    bool scannerFailed = false; // the scanner itself broke down: the parse fails whatever was read
     int32_t rendererKind = 0;
     float vector[4] = {0, 0, 0, 0}; // the last vector literal read
 };
@@ -30,6 +31,8 @@ void BeginScanShaderText(const char* text, size_t length);
 int ShaderLangLex();
 void EndScanShaderText();
 int32_t ShaderLangCurrentLine();
+// Makes the scanner's own allocations fail, to show how a parse ends when they do.
+void SetShaderLangScannerAllocationFailure(bool fail);
 
 // Grammar: 0 accepted, 1 syntax error, 2 parse stack exhausted.
 int ShaderLangParse();

@@ -144,6 +144,7 @@ ShaderLang::ParserShader* ParseShaderText(const char* text, size_t length, int32
     ShaderLangParseContext& context = g_ShaderLangContext;
     context.rendererKind = rendererKind;
     context.skipSubProgram = false;
+    context.scannerFailed = false;
     ParserState defaultState;
     g_ShaderLangStates->Push(&defaultState);
     context.states = g_ShaderLangStates;
@@ -188,7 +189,7 @@ ShaderLang::ParserShader* ParseShaderText(const char* text, size_t length, int32
     g_ShaderLangStates->Clear();
     context.states = nullptr;
 
-    if (result != 0)
+    if (result != 0 || context.scannerFailed)
         return nullptr;
     return shader.release();
 }
