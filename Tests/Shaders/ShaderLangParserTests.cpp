@@ -592,8 +592,7 @@ TEST(ShaderLangParser, EveryTruncationOfAShaderParsesOrReports)
     {
         ShaderErrors errors;
         std::unique_ptr<ShaderLang::ParserShader> shader(ParseShaderText(full.data(), length, 11, errors));
-        if (!shader)
-            EXPECT_TRUE(errors.HasErrors()) << length;
+        EXPECT_TRUE(shader != nullptr || errors.HasErrors()) << length;
     }
     // So does every single-byte corruption of the first pass.
     std::string broken = full;
@@ -604,8 +603,7 @@ TEST(ShaderLangParser, EveryTruncationOfAShaderParsesOrReports)
         broken[i] = '}';
         ShaderErrors errors;
         std::unique_ptr<ShaderLang::ParserShader> shader(ParseShaderText(broken.data(), broken.size(), 11, errors));
-        if (!shader)
-            EXPECT_TRUE(errors.HasErrors()) << i;
+        EXPECT_TRUE(shader != nullptr || errors.HasErrors()) << i;
         broken[i] = saved;
     }
 }
