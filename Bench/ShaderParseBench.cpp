@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Bench/PairedTiming.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Shaders/Parser/ShaderLangParseState.h"
 #include "Runtime/Shaders/Parser/ShaderLangTree.h"
@@ -68,24 +69,64 @@ void BM_ScanShaderTextOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ScanShaderTextOnly);
 
+size_t CountBenchLines(const std::string& text)
+{
+    size_t lines = 1;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr)
+    {
+        ++lines;
+        ++p;
+    }
+    return lines;
+}
+
 void BM_CountLinesFloor(benchmark::State& state)
 {
     const std::string& text = BenchShader();
     for (auto _ : state)
-    {
-        size_t lines = 1;
-        const char* p = text.data();
-        const char* end = p + text.size();
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr)
-        {
-            ++lines;
-            ++p;
-        }
-        benchmark::DoNotOptimize(lines);
-    }
+        benchmark::DoNotOptimize(CountBenchLines(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_CountLinesFloor);
+
+// The parse against the scanner alone, and the scanner against the line count, in the same run.
+void BM_ParseOverScan(benchmark::State& state)
+{
+    const std::string& text = BenchShader();
+    PairedTiming timing;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            ShaderErrors errors;
+            std::unique_ptr<ShaderLang::ParserShader> shader(ParseShaderText(text.data(), text.size(), 11, errors));
+            benchmark::DoNotOptimize(shader.get());
+        });
+        timing.Baseline([&] {
+            ShaderErrors errors;
+            benchmark::DoNotOptimize(ScanShaderTextTokens(text.data(), text.size(), errors, nullptr));
+        });
+    }
+    timing.Report(state);
+}
+BENCHMARK(BM_ParseOverScan);
+
+void BM_ScanOverLineCount(benchmark::State& state)
+{
+    const std::string& text = BenchShader();
+    PairedTiming timing;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            ShaderErrors errors;
+            benchmark::DoNotOptimize(ScanShaderTextTokens(text.data(), text.size(), errors, nullptr));
+        });
+        timing.Baseline([&] { benchmark::DoNotOptimize(CountBenchLines(text)); });
+    }
+    timing.Report(state);
+}
+BENCHMARK(BM_ScanOverLineCount);
 } // namespace
 
 int main(int argc, char** argv)
