@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build ccache pkg-config
+  flex bison  # the shader-language scanner and parser are generated at build time
   clang  # the ThreadSanitizer build: clang instruments atomics the way its race detector expects
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # engine core

@@ -167,3 +167,16 @@ void SplitStringLimited(const std::string& text, char separator, std::vector<std
     if (position < text.size())
         out.push_back(text.substr(position));
 }
+
+float ParseDecimalFloat(const char* text, int* length) { return ParseFloatPrefix(text, length); }
+
+std::string ToUpperAscii(const std::string& text)
+{
+    std::string result(text);
+    for (char& c : result)
+    {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}

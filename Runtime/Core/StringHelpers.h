@@ -40,3 +40,10 @@ std::string TrimCharacters(const std::string& text, const char* set);
 // found, the rest of the text (separators and all) is the last piece; maxPieces of 0 or less
 // splits at every separator.
 void SplitStringLimited(const std::string& text, char separator, std::vector<std::string>& out, int maxPieces);
+
+// A decimal number: an optional sign, digits, an optional '.' and fraction digits, accumulated in
+// double precision and rounded to float; no exponent. Stops at the first other byte; length, when
+// given, receives the number of bytes read.
+float ParseDecimalFloat(const char* text, int* length = nullptr);
+// The text with ASCII 'a'-'z' raised; other bytes unchanged.
+std::string ToUpperAscii(const std::string& text);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxPatchLists.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Parser/ShaderLangTree.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertyFromScriptString.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
@@ -41,4 +42,11 @@ TEST(ShaderWiring, StartUpConnectsTheShaderLayer)
     EXPECT_EQ(value, 6.5f);
     ASSERT_EQ(patches.floats.size(), 1u);
     EXPECT_NE(patches.floats[0].source, nullptr);
+}
+
+TEST(ShaderWiring, StartUpCreatesTheShaderTagRegistry)
+{
+    // Looking a name up would create the registry on demand; reading an id back does not.
+    EXPECT_EQ(ShaderTagIDToName(kShaderTagLightMode), "LIGHTMODE");
+    EXPECT_EQ(ShaderTagIDToName(11), "SHADOWSUPPORT");
 }
