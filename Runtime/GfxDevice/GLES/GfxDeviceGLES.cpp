@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 
 namespace
 {
@@ -238,6 +239,7 @@ void GfxDeviceGLES::EndFrame()
     }
     if (framebuffer != nullptr)
         framebuffer->BindBackBuffer();
+    BufferManagerGLES::Get().AdvanceFrame();
     m_InsideFrame = false;
 }
 

@@ -43,6 +43,18 @@ public:
     void AfterPluginRenderEvent() override;
     int GetApiLevel() const override { return m_Api.GetDeviceLevel(); }
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size) override;
+    void EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size) override;
+    void EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    GPUSkinPoseBuffer* AllocateSkinPoseBuffer() override;
+    void FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetProjectionFlipY(bool) override {}
 
