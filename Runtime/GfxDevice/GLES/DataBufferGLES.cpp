@@ -249,7 +249,8 @@ DrawBufferGLES<Base, Mapper>::~DrawBufferGLES()
 template <class Base, class Mapper>
 void DrawBufferGLES<Base, Mapper>::EnsureDataBuffer(uint64_t length, bool preserve)
 {
-    const int needed = static_cast<int>(std::min<uint64_t>(length, INT32_MAX));
+    // A write that keeps the rest needs a buffer holding the whole contents, not just up to its end.
+    const int needed = static_cast<int>(std::min<uint64_t>(preserve ? std::max(length, m_Size) : length, INT32_MAX));
     DataBufferGLES* previous = nullptr;
     if (m_DataBuffer != nullptr && m_DataBuffer->GetSize() < needed)
         previous = m_DataBuffer;

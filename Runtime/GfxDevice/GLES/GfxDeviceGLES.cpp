@@ -78,6 +78,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseHelperBuffers();
     WaitAllGeometryJobs();
     FreeSharedDynamicVBO();
+    // The released and pooled GL buffers belong to this device's contexts.
+    BufferManagerGLES::Get().ReleaseAll();
     if (m_Contexts != nullptr)
     {
         if (GetGraphicsCaps().gles.hasSamplerObjects)

@@ -9,23 +9,6 @@ namespace
 {
 constexpr GLuint kGlesResourcesNoName = static_cast<GLuint>(-1);
 
-GLenum VertexComponentType(int format)
-{
-    switch (format)
-    {
-        case 0: return GL_FLOAT;
-        case 1:
-        {
-            const uint32_t half = GetGraphicsCaps().gles.halfFloatType;
-            return half != 0 ? static_cast<GLenum>(half) : static_cast<GLenum>(GL_HALF_FLOAT);
-        }
-        case 2: return GL_UNSIGNED_BYTE;
-        case 3: return GL_BYTE;
-        case 4: return GL_UNSIGNED_INT;
-        default: return GL_FLOAT;
-    }
-}
-
 void UnbindFromCache(GlesApi& api, GLuint* cache, int count, GLenum target, GLuint name)
 {
     for (int i = 0; i < count; ++i)
@@ -175,7 +158,7 @@ void GlesApi::EnableVertexAttribute(int index, GLuint buffer, int kind, int coun
         return;
     m_Attributes[index] = record;
     BindBuffer(kGlesBufferArray, buffer);
-    const GLenum type = VertexComponentType(format);
+    const GLenum type = format >= 0 && format < 5 ? m_Translation->vertexComponentType[format] : static_cast<GLenum>(GL_FLOAT);
     const void* pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(offset));
     switch (kind)
     {
@@ -245,7 +228,8 @@ void GlesApi::SetTextureSamplerParams(int dimension, int filter, int wrap, int a
     gl.TexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
     if (caps.has3DTextures)
         gl.TexParameteri(target, GL_TEXTURE_WRAP_R, wrapMode);
-    const int filterIndex = std::clamp(filter, 0, 2);
+    // Trilinear filtering of a texture without mips is bilinear.
+    const int filterIndex = std::clamp(filter, 0, hasMips ? 2 : 1);
     if (target != GL_TEXTURE_2D_MULTISAMPLE)
     {
         gl.TexParameteri(target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(kGlesMagFilter[filterIndex]));
