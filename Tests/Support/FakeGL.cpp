@@ -197,8 +197,13 @@ void GL_APIENTRY FakeVertexAttribIPointer(GLuint index, GLint size, GLenum type,
         Num(static_cast<long long>(reinterpret_cast<uintptr_t>(pointer))) + ")");
 }
 void GL_APIENTRY FakeTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,
-                                   const void*)
+                                   const void* data)
 {
+    if (data != nullptr && format == GL_RGBA && type == GL_UNSIGNED_BYTE)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        g_FakeGL->lastRGBAPixels.assign(bytes, bytes + static_cast<size_t>(w) * h * 4);
+    }
     Rec("glTexSubImage2D(" + Hex(target) + ", " + Num(level) + ", " + Num(x) + ", " + Num(y) + ", " + Num(w) + ", " + Num(h) + ", " +
         Hex(format) + ", " + Hex(type) + ")");
 }
@@ -298,8 +303,13 @@ void GL_APIENTRY FakeDeleteFramebuffers(GLsizei n, const GLuint* names)
     }
 }
 void GL_APIENTRY FakeTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
-                                GLenum format, GLenum type, const void*)
+                                GLenum format, GLenum type, const void* data)
 {
+    if (data != nullptr && format == GL_RGBA && type == GL_UNSIGNED_BYTE)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        g_FakeGL->lastRGBAPixels.assign(bytes, bytes + static_cast<size_t>(width) * height * 4);
+    }
     g_FakeGL->lastTexImageInternalFormat = GLenum(internalFormat);
     Rec("glTexImage2D(" + Hex(target) + ", " + Num(level) + ", " + Hex(GLenum(internalFormat)) + ", " + Num(width) + ", " +
         Num(height) + ", " + Num(border) + ", " + Hex(format) + ", " + Hex(type) + ")");

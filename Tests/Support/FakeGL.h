@@ -55,6 +55,8 @@ public:
     std::map<GLuint, std::vector<unsigned char>> bufferContents;
     std::map<GLenum, GLuint> boundBuffers; // by target
     bool failMapping = false; // glMapBufferRange answers null
+    // The pixels of the last RGBA / unsigned-byte glTexImage2D or glTexSubImage2D with data.
+    std::vector<unsigned char> lastRGBAPixels;
     GLuint boundVertexArray = 0;
     GLuint nextName = 1;
 

@@ -590,9 +590,8 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
         return;
     GLuint name = static_cast<GLuint>(*found);
     m_State.ForgetTexture(name);
-    if (name != 0 && m_Api.gl.DeleteTextures != nullptr)
-        m_Api.gl.DeleteTextures(1, &name);
     map->Erase(texture);
+    m_Api.DeleteTexture(name);
 }
 
 void GfxDeviceGLES::SetTextureDebugName(TextureID texture, const char* name)
