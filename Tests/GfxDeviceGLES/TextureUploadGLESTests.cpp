@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GLES/GlesTextureUpload.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -203,5 +204,78 @@ TEST_F(TextureUploadGLESTest, TextureIdsMapToGLNames)
     fake.ClearCalls();
     device->DeleteTexture(TextureID(51));
     EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(TextureUploadGLESTest, DepthSurfaceFormatsFollowTheCaps)
+{
+    Start(2);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    struct Case
+    {
+        int depthFormat;
+        bool packed, depth24, nonlinear;
+        GLenum expected;
+    };
+    const Case cases[] = {
+        {2, true, true, false, GL_DEPTH24_STENCIL8},
+        {2, false, true, false, GL_DEPTH_COMPONENT24},
+        {2, false, false, false, GL_DEPTH_COMPONENT16},
+        {1, true, true, false, GL_DEPTH_COMPONENT16},
+        {1, true, true, true, GL_DEPTH_COMPONENT16_NONLINEAR_NV},
+        {0, true, true, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        caps.hasPackedDepthStencil = c.packed;
+        caps.gles.hasDepth24 = c.depth24;
+        caps.gles.hasDepthNonlinearNV = c.nonlinear;
+        EXPECT_EQ(DepthSurfaceFormatGLES(c.depthFormat), c.expected) << c.depthFormat << c.packed << c.depth24 << c.nonlinear;
+    }
+}
+
+TEST_F(TextureUploadGLESTest, SurfacesGetTextureOrRenderbufferStorage)
+{
+    Start(2);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.maxSamples = 4;
+    GlesSurfaceSize size;
+    size.width = 64;
+    size.height = 32;
+    size.samples = 8;
+
+    // A dummy is a size and nothing else.
+    GlesRenderSurface* dummy = CreateColorSurfaceGLES(*device, 0, TextureID(60), 2, kGlesSurfaceDummy, size);
+    EXPECT_TRUE(IsDummySurface(*dummy));
+    EXPECT_EQ(dummy->samples, 1);
+    EXPECT_TRUE(fake.calls.empty()) << ::testing::PrintToString(fake.calls);
+    FreeRenderSurfaceRecordGLES(dummy);
+
+    // Texture-backed: a name for the id, immutable storage, clamped bilinear sampling.
+    size.samples = 1;
+    GlesRenderSurface* color = CreateColorSurfaceGLES(*device, 0, TextureID(61), 2, 0, size);
+    EXPECT_NE(device->GetApiTextureHandle(TextureID(61)), nullptr);
+    EXPECT_TRUE(fake.Called("glTexStorage2D(0x0DE1, 1, 0x8058, 64, 32)")) << ::testing::PrintToString(fake.calls);
+    EXPECT_TRUE(fake.Called("glTexParameteri(0x0DE1, 0x2800, 0x2601)"));
+    EXPECT_EQ(color->renderbuffer, 0u);
+    FreeRenderSurfaceRecordGLES(color);
+
+    // Without a texture: a renderbuffer, samples capped at the device's maximum.
+    fake.ClearCalls();
+    size.samples = 8;
+    caps.hasPackedDepthStencil = true;
+    caps.hasMultisample = true;
+    GlesRenderSurface* depth = CreateDepthSurfaceGLES(*device, 2, TextureID(), 2, 0, size);
+    EXPECT_EQ(depth->samples, 4);
+    EXPECT_NE(depth->renderbuffer, 0u);
+    EXPECT_TRUE(fake.Called("glRenderbufferStorageMultisample(0x8D41, 4, 0x88F0, 64, 32)")) << ::testing::PrintToString(fake.calls);
+    FreeRenderSurfaceRecordGLES(depth);
+
+    // A shadow-map texture compares against the reference.
+    fake.ClearCalls();
+    size.samples = 1;
+    GlesRenderSurface* shadow = CreateDepthSurfaceGLES(*device, 1, TextureID(62), 2, kGlesSurfaceShadowMap, size);
+    EXPECT_TRUE(fake.Called("glTexParameteri(0x0DE1, 0x884C, 0x884E)")) << ::testing::PrintToString(fake.calls);
+    EXPECT_TRUE(fake.Called("glTexParameteri(0x0DE1, 0x884D, 0x0203)"));
+    FreeRenderSurfaceRecordGLES(shadow);
 }
 } // namespace

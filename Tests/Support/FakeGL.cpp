@@ -219,6 +219,22 @@ void GL_APIENTRY FakeCompressedTexImage2D(GLenum target, GLint level, GLenum for
     Rec("glCompressedTexImage2D(" + Hex(target) + ", " + Num(level) + ", " + Hex(format) + ", " + Num(w) + ", " + Num(h) + ", " +
         Num(border) + ", " + Num(size) + ")");
 }
+void GL_APIENTRY FakeGenRenderbuffers(GLsizei n, GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+        names[i] = g_FakeGL->nextName++;
+    Rec("glGenRenderbuffers(" + Num(n) + ")");
+}
+void GL_APIENTRY FakeBindRenderbuffer(GLenum target, GLuint name) { Rec("glBindRenderbuffer(" + Hex(target) + ", " + Num(name) + ")"); }
+void GL_APIENTRY FakeRenderbufferStorage(GLenum target, GLenum format, GLsizei w, GLsizei h)
+{
+    Rec("glRenderbufferStorage(" + Hex(target) + ", " + Hex(format) + ", " + Num(w) + ", " + Num(h) + ")");
+}
+void GL_APIENTRY FakeRenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei w, GLsizei h)
+{
+    Rec("glRenderbufferStorageMultisample(" + Hex(target) + ", " + Num(samples) + ", " + Hex(format) + ", " + Num(w) + ", " + Num(h) +
+        ")");
+}
 void GL_APIENTRY FakeGenerateMipmap(GLenum target) { Rec("glGenerateMipmap(" + Hex(target) + ")"); }
 void GL_APIENTRY FakeBindBufferBase(GLenum target, GLuint index, GLuint name)
 {
@@ -463,6 +479,10 @@ const std::unordered_map<std::string, void*>& FakeEntryPoints()
         {"glCompressedTexSubImage2D", reinterpret_cast<void*>(&FakeCompressedTexSubImage2D)},
         {"glCompressedTexImage2D", reinterpret_cast<void*>(&FakeCompressedTexImage2D)},
         {"glGenerateMipmap", reinterpret_cast<void*>(&FakeGenerateMipmap)},
+        {"glGenRenderbuffers", reinterpret_cast<void*>(&FakeGenRenderbuffers)},
+        {"glBindRenderbuffer", reinterpret_cast<void*>(&FakeBindRenderbuffer)},
+        {"glRenderbufferStorage", reinterpret_cast<void*>(&FakeRenderbufferStorage)},
+        {"glRenderbufferStorageMultisample", reinterpret_cast<void*>(&FakeRenderbufferStorageMultisample)},
         {"glBindBufferBase", reinterpret_cast<void*>(&FakeBindBufferBase)},
         {"glBindFramebuffer", reinterpret_cast<void*>(&FakeBindFramebuffer)},
         {"glUseProgram", reinterpret_cast<void*>(&FakeUseProgram)},
