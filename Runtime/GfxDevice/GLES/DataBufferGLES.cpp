@@ -1,10 +1,12 @@
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Memory/Allocation.h"
 
 namespace
 {
@@ -31,7 +33,28 @@ GLenum GLUsageOfDataBuffer(int usage)
 }
 
 GlesApi& DataBufferApi() { return *GetCurrentGlesApi(); }
+void* AllocateGfxDeviceObject(size_t size) { return AllocateWithLabel(size, kMemGfxDevice, alignof(std::max_align_t), "", __LINE__); }
+void FreeGfxDeviceObject(void* memory)
+{
+    if (memory != nullptr)
+        FreeWithLabel(memory, kMemGfxDevice);
+}
 } // namespace
+
+void* DataBufferGLES::operator new(size_t size) { return AllocateGfxDeviceObject(size); }
+void DataBufferGLES::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
+void* TransformFeedbackSkinPoseBuffer::operator new(size_t size) { return AllocateGfxDeviceObject(size); }
+void TransformFeedbackSkinPoseBuffer::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
+template <class Base, class Mapper>
+void* DrawBufferGLES<Base, Mapper>::operator new(size_t size)
+{
+    return AllocateGfxDeviceObject(size);
+}
+template <class Base, class Mapper>
+void DrawBufferGLES<Base, Mapper>::operator delete(void* memory)
+{
+    FreeGfxDeviceObject(memory);
+}
 
 DataBufferGLES::DataBufferGLES(BufferManagerGLES& manager, int size, int usage)
     : m_Manager(&manager), m_Size(size), m_Usage(usage), m_GLUsage(GLUsageOfDataBuffer(usage))

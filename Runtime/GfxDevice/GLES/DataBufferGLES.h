@@ -22,6 +22,9 @@ public:
     ~DataBufferGLES();
     DataBufferGLES(const DataBufferGLES&) = delete;
     DataBufferGLES& operator=(const DataBufferGLES&) = delete;
+    // Counted under the graphics-device memory label.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
 
     void AllocateStorage(int size, const void* data);
     void EnsureStorage(int size);
@@ -115,6 +118,9 @@ class DrawBufferGLES : public Base
 public:
     DrawBufferGLES() = default;
     ~DrawBufferGLES() override;
+    // Counted under the graphics-device memory label.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
 
     // Usage mode and aux mode as the device's update slot gets them; null data only makes sure the
     // store exists.
@@ -163,6 +169,8 @@ class TransformFeedbackSkinPoseBuffer : public GPUSkinPoseBuffer
 {
 public:
     TransformFeedbackSkinPoseBuffer() = default;
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
     ~TransformFeedbackSkinPoseBuffer() override { delete m_Storage; }
     TransformFeedbackSkinPoseBuffer(const TransformFeedbackSkinPoseBuffer&) = delete;
     TransformFeedbackSkinPoseBuffer& operator=(const TransformFeedbackSkinPoseBuffer&) = delete;
