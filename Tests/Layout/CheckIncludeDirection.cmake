@@ -39,8 +39,10 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   through the start-up list, as the player registers them.
 #   Tests/Bindings -> Scripts/Engine: a binding's receiver is the script-side object wrapper, so the
 #   binding tests call bindings on real QuarnEngine.Object instances.
+#   Tests/Web -> Classes: the only concrete web request and its HTTP transport belong to the shell,
+#   so the request base is tested through them, as the player creates requests.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
-    "Tests/Bindings>Scripts/Engine")
+    "Tests/Bindings>Scripts/Engine" "Tests/Web>Classes")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 
