@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int kUploadRGBA32 = 4;
 
 GLenum TextureTargetOf(int dimension)
 {
