@@ -412,6 +412,27 @@ TEST_F(BufferGLESTest, PartialWritesKeepTheRestWithoutBufferCopies)
     }
 }
 
+TEST_F(BufferGLESTest, ShadowWritesPastTheLastUpdateGrowTheBuffer)
+{
+    Caps().hasMapBufferRange = false;
+    SettleSharedFrame();
+    VertexBuffer* vertices = device->CreateVertexBuffer();
+    auto* vb = static_cast<VertexBufferGLES*>(vertices);
+    const std::vector<unsigned char> first = BufferTestPattern(128, 0);
+    device->UpdateVertexBuffer(vertices, 1, 0, 128, first.data(), 0);
+    // The write reaches 36 bytes past the updated size: the shadow must hold all of it.
+    unsigned char* write = static_cast<unsigned char*>(device->BeginVertexBufferWrite(vertices, 100, 64));
+    ASSERT_NE(write, nullptr);
+    std::memset(write, 0x77, 64);
+    device->EndVertexBufferWrite(vertices, 64);
+    const std::vector<unsigned char> contents = Contents(vb->GetDataBuffer()->GetName());
+    ASSERT_GE(contents.size(), 164u);
+    EXPECT_EQ(std::vector<unsigned char>(contents.begin(), contents.begin() + 100),
+              std::vector<unsigned char>(first.begin(), first.begin() + 100));
+    EXPECT_EQ(std::vector<unsigned char>(contents.begin() + 100, contents.begin() + 164), std::vector<unsigned char>(64, 0x77));
+    device->DeleteVertexBuffer(vertices);
+}
+
 TEST_F(BufferGLESTest, FailedMappingReturnsNullAndEndWriteIssuesNothing)
 {
     SettleSharedFrame();
