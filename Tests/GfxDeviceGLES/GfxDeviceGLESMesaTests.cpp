@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Platform/ShellEGL/EglHeadlessContext.h"
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -112,5 +114,67 @@ TEST_F(MesaGLTest, FormatDetectionTriesRenderFormatsOnTheDriver)
     EXPECT_EQ(api.gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(api.GetBoundFramebuffer(0), 0u);
     SetCurrentGlesApi(nullptr);
+}
+
+TEST_F(MesaGLTest, BufferWritesAndTextureUploadsReachTheDriver)
+{
+    GfxDeviceGLES device;
+    ASSERT_TRUE(device.Init(2, 5));
+    GlesApi& api = device.GetApi();
+    BufferManagerGLES::Get().ReleaseAll();
+    for (int i = 0; i < 4; ++i)
+        BufferManagerGLES::Get().AdvanceFrame();
+
+    // A partial mapped write into a vertex buffer the GPU may still read keeps the other bytes.
+    VertexBuffer* vertices = device.CreateVertexBuffer();
+    std::vector<uint8_t> bytes(256);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    device.UpdateVertexBuffer(vertices, 1, 0, bytes.size(), bytes.data(), 0);
+    auto* buffer = static_cast<VertexBufferGLES*>(vertices);
+    const GLuint drawn = buffer->GetDataBuffer()->GetName();
+    buffer->GetDataBuffer()->MarkUsed();
+    uint8_t* write = static_cast<uint8_t*>(device.BeginVertexBufferWrite(vertices, 64, 32));
+    ASSERT_NE(write, nullptr);
+    std::memset(write, 0xEE, 32);
+    device.EndVertexBufferWrite(vertices, 32);
+    DataBufferGLES* data = buffer->GetDataBuffer();
+    EXPECT_NE(data->GetName(), drawn);
+    const uint8_t* read = static_cast<const uint8_t*>(data->Map(0, 256, GL_MAP_READ_BIT));
+    ASSERT_NE(read, nullptr);
+    std::vector<uint8_t> expected = bytes;
+    std::fill(expected.begin() + 64, expected.begin() + 96, 0xEE);
+    EXPECT_EQ(std::vector<uint8_t>(read, read + 256), expected);
+    data->Unmap();
+    device.DeleteVertexBuffer(vertices);
+
+    // An ARGB32 texture goes up converted, and a region over it, then reads back through a framebuffer.
+    std::vector<uint8_t> argb(4 * 4 * 4);
+    for (size_t i = 0; i < argb.size(); i += 4)
+    {
+        argb[i] = 255; // alpha
+        argb[i + 1] = 10;
+        argb[i + 2] = 20;
+        argb[i + 3] = 30;
+    }
+    device.UploadTexture2D(TextureID(90), 2, argb.data(), static_cast<int>(argb.size()), 4, 4, 5, 1, 0, 0, 0);
+    const uint8_t region[4] = {200, 100, 50, 255};
+    device.UpdateTexture2DRegion(TextureID(90), region, 4, 1, 0, 1, 1, 4, 0);
+    const GLuint texture = static_cast<GLuint>(reinterpret_cast<uintptr_t>(device.GetApiTextureHandle(TextureID(90))));
+    GLuint framebuffer = 0;
+    api.gl.GenFramebuffers(1, &framebuffer);
+    api.BindFramebuffer(0, framebuffer);
+    api.BindFramebuffer(1, framebuffer);
+    api.gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    ASSERT_EQ(api.gl.CheckFramebufferStatus(GL_READ_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    uint8_t pixels[8] = {};
+    api.gl.ReadPixels(0, 0, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 8), (std::vector<uint8_t>{10, 20, 30, 255, 200, 100, 50, 255}));
+    api.BindFramebuffer(0, 0);
+    api.BindFramebuffer(1, 0);
+    api.gl.DeleteFramebuffers(1, &framebuffer);
+    device.DeleteTexture(TextureID(90));
+    EXPECT_EQ(api.gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    BufferManagerGLES::Get().ReleaseAll();
 }
 } // namespace

@@ -94,7 +94,148 @@ void GL_APIENTRY FakeBindVertexArray(GLuint name)
     g_FakeGL->boundVertexArray = name;
     Rec("glBindVertexArray(" + Num(name) + ")");
 }
-void GL_APIENTRY FakeBindBuffer(GLenum target, GLuint name) { Rec("glBindBuffer(" + Hex(target) + ", " + Num(name) + ")"); }
+void GL_APIENTRY FakeBindBuffer(GLenum target, GLuint name)
+{
+    g_FakeGL->boundBuffers[target] = name;
+    Rec("glBindBuffer(" + Hex(target) + ", " + Num(name) + ")");
+}
+void GL_APIENTRY FakeGenBuffers(GLsizei n, GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        names[i] = g_FakeGL->nextName++;
+        g_FakeGL->liveBuffers.insert(names[i]);
+    }
+    Rec("glGenBuffers(" + Num(n) + ")");
+}
+void GL_APIENTRY FakeDeleteBuffers(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        g_FakeGL->liveBuffers.erase(names[i]);
+        g_FakeGL->bufferContents.erase(names[i]);
+        Rec("glDeleteBuffers(" + Num(names[i]) + ")");
+    }
+}
+void GL_APIENTRY FakeBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    if (std::vector<unsigned char>* contents = g_FakeGL->BoundBufferContents(target))
+    {
+        contents->assign(static_cast<size_t>(size), 0);
+        if (data != nullptr)
+            std::memcpy(contents->data(), data, static_cast<size_t>(size));
+    }
+    Rec("glBufferData(" + Hex(target) + ", " + Num(size) + ", " + (data != nullptr ? "data" : "null") + ", " + Hex(usage) + ")");
+}
+void GL_APIENTRY FakeBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    std::vector<unsigned char>* contents = g_FakeGL->BoundBufferContents(target);
+    if (contents != nullptr && data != nullptr && offset >= 0 && static_cast<size_t>(offset + size) <= contents->size())
+        std::memcpy(contents->data() + offset, data, static_cast<size_t>(size));
+    else
+        Rec("buffer write out of range");
+    Rec("glBufferSubData(" + Hex(target) + ", " + Num(offset) + ", " + Num(size) + ")");
+}
+void* GL_APIENTRY FakeMapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)
+{
+    Rec("glMapBufferRange(" + Hex(target) + ", " + Num(offset) + ", " + Num(length) + ", " + Hex(access) + ")");
+    std::vector<unsigned char>* contents = g_FakeGL->BoundBufferContents(target);
+    if (g_FakeGL->failMapping || contents == nullptr || offset < 0 || static_cast<size_t>(offset + length) > contents->size())
+        return nullptr;
+    g_FakeGL->mappedBuffer = g_FakeGL->boundBuffers[target];
+    g_FakeGL->mappingOffset = offset;
+    g_FakeGL->mappingAccess = access;
+    // Invalidated bytes read back as garbage, as a driver may hand out fresh memory.
+    const bool invalidated = (access & (GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) != 0;
+    g_FakeGL->mapping.assign(contents->begin() + offset, contents->begin() + offset + length);
+    if (invalidated)
+        std::fill(g_FakeGL->mapping.begin(), g_FakeGL->mapping.end(), 0xCD);
+    return g_FakeGL->mapping.data();
+}
+void GL_APIENTRY FakeFlushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr length)
+{
+    Rec("glFlushMappedBufferRange(" + Hex(target) + ", " + Num(offset) + ", " + Num(length) + ")");
+    std::vector<unsigned char>* contents = g_FakeGL->BoundBufferContents(target);
+    if (contents != nullptr && static_cast<size_t>(offset + length) <= g_FakeGL->mapping.size())
+        std::memcpy(contents->data() + g_FakeGL->mappingOffset + offset, g_FakeGL->mapping.data() + offset, static_cast<size_t>(length));
+}
+GLboolean GL_APIENTRY FakeUnmapBuffer(GLenum target)
+{
+    Rec("glUnmapBuffer(" + Hex(target) + ")");
+    std::vector<unsigned char>* contents = g_FakeGL->BoundBufferContents(target);
+    // Whole-buffer invalidation throws away every byte outside the mapped range as well.
+    if (contents != nullptr && (g_FakeGL->mappingAccess & GL_MAP_INVALIDATE_BUFFER_BIT) != 0)
+        for (size_t i = 0; i < contents->size(); ++i)
+            if (i < static_cast<size_t>(g_FakeGL->mappingOffset) || i >= g_FakeGL->mappingOffset + g_FakeGL->mapping.size())
+                (*contents)[i] = 0xCD;
+    if (contents != nullptr && (g_FakeGL->mappingAccess & GL_MAP_FLUSH_EXPLICIT_BIT) == 0 &&
+        g_FakeGL->mappingOffset + g_FakeGL->mapping.size() <= contents->size())
+        std::copy(g_FakeGL->mapping.begin(), g_FakeGL->mapping.end(), contents->begin() + g_FakeGL->mappingOffset);
+    g_FakeGL->mappedBuffer = 0;
+    g_FakeGL->mapping.clear();
+    return GL_TRUE;
+}
+void GL_APIENTRY FakeCopyBufferSubData(GLenum readTarget, GLenum writeTarget, GLintptr readOffset, GLintptr writeOffset, GLsizeiptr size)
+{
+    Rec("glCopyBufferSubData(" + Hex(readTarget) + ", " + Hex(writeTarget) + ", " + Num(readOffset) + ", " + Num(writeOffset) + ", " +
+        Num(size) + ")");
+    std::vector<unsigned char>* source = g_FakeGL->BoundBufferContents(readTarget);
+    std::vector<unsigned char>* destination = g_FakeGL->BoundBufferContents(writeTarget);
+    if (source != nullptr && destination != nullptr && static_cast<size_t>(readOffset + size) <= source->size() &&
+        static_cast<size_t>(writeOffset + size) <= destination->size())
+        std::memcpy(destination->data() + writeOffset, source->data() + readOffset, static_cast<size_t>(size));
+}
+void GL_APIENTRY FakeEnableVertexAttribArray(GLuint index) { Rec("glEnableVertexAttribArray(" + Num(index) + ")"); }
+void GL_APIENTRY FakeVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer)
+{
+    Rec("glVertexAttribPointer(" + Num(index) + ", " + Num(size) + ", " + Hex(type) + ", " + Num(normalized) + ", " + Num(stride) +
+        ", " + Num(static_cast<long long>(reinterpret_cast<uintptr_t>(pointer))) + ")");
+}
+void GL_APIENTRY FakeVertexAttribIPointer(GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+    Rec("glVertexAttribIPointer(" + Num(index) + ", " + Num(size) + ", " + Hex(type) + ", " + Num(stride) + ", " +
+        Num(static_cast<long long>(reinterpret_cast<uintptr_t>(pointer))) + ")");
+}
+void GL_APIENTRY FakeTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,
+                                   const void* data)
+{
+    if (data != nullptr && format == GL_RGBA && type == GL_UNSIGNED_BYTE)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        g_FakeGL->lastRGBAPixels.assign(bytes, bytes + static_cast<size_t>(w) * h * 4);
+    }
+    Rec("glTexSubImage2D(" + Hex(target) + ", " + Num(level) + ", " + Num(x) + ", " + Num(y) + ", " + Num(w) + ", " + Num(h) + ", " +
+        Hex(format) + ", " + Hex(type) + ")");
+}
+void GL_APIENTRY FakeCompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,
+                                             GLsizei size, const void*)
+{
+    Rec("glCompressedTexSubImage2D(" + Hex(target) + ", " + Num(level) + ", " + Num(x) + ", " + Num(y) + ", " + Num(w) + ", " + Num(h) +
+        ", " + Hex(format) + ", " + Num(size) + ")");
+}
+void GL_APIENTRY FakeCompressedTexImage2D(GLenum target, GLint level, GLenum format, GLsizei w, GLsizei h, GLint border, GLsizei size,
+                                          const void*)
+{
+    Rec("glCompressedTexImage2D(" + Hex(target) + ", " + Num(level) + ", " + Hex(format) + ", " + Num(w) + ", " + Num(h) + ", " +
+        Num(border) + ", " + Num(size) + ")");
+}
+void GL_APIENTRY FakeGenRenderbuffers(GLsizei n, GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+        names[i] = g_FakeGL->nextName++;
+    Rec("glGenRenderbuffers(" + Num(n) + ")");
+}
+void GL_APIENTRY FakeBindRenderbuffer(GLenum target, GLuint name) { Rec("glBindRenderbuffer(" + Hex(target) + ", " + Num(name) + ")"); }
+void GL_APIENTRY FakeRenderbufferStorage(GLenum target, GLenum format, GLsizei w, GLsizei h)
+{
+    Rec("glRenderbufferStorage(" + Hex(target) + ", " + Hex(format) + ", " + Num(w) + ", " + Num(h) + ")");
+}
+void GL_APIENTRY FakeRenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei w, GLsizei h)
+{
+    Rec("glRenderbufferStorageMultisample(" + Hex(target) + ", " + Num(samples) + ", " + Hex(format) + ", " + Num(w) + ", " + Num(h) +
+        ")");
+}
+void GL_APIENTRY FakeGenerateMipmap(GLenum target) { Rec("glGenerateMipmap(" + Hex(target) + ")"); }
 void GL_APIENTRY FakeBindBufferBase(GLenum target, GLuint index, GLuint name)
 {
     Rec("glBindBufferBase(" + Hex(target) + ", " + Num(index) + ", " + Num(name) + ")");
@@ -178,8 +319,13 @@ void GL_APIENTRY FakeDeleteFramebuffers(GLsizei n, const GLuint* names)
     }
 }
 void GL_APIENTRY FakeTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
-                                GLenum format, GLenum type, const void*)
+                                GLenum format, GLenum type, const void* data)
 {
+    if (data != nullptr && format == GL_RGBA && type == GL_UNSIGNED_BYTE)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        g_FakeGL->lastRGBAPixels.assign(bytes, bytes + static_cast<size_t>(width) * height * 4);
+    }
     g_FakeGL->lastTexImageInternalFormat = GLenum(internalFormat);
     Rec("glTexImage2D(" + Hex(target) + ", " + Num(level) + ", " + Hex(GLenum(internalFormat)) + ", " + Num(width) + ", " +
         Num(height) + ", " + Num(border) + ", " + Hex(format) + ", " + Hex(type) + ")");
@@ -315,6 +461,28 @@ const std::unordered_map<std::string, void*>& FakeEntryPoints()
         {"glBindVertexArray", reinterpret_cast<void*>(&FakeBindVertexArray)},
         {"glBindVertexArrayOES", reinterpret_cast<void*>(&FakeBindVertexArray)},
         {"glBindBuffer", reinterpret_cast<void*>(&FakeBindBuffer)},
+        {"glGenBuffers", reinterpret_cast<void*>(&FakeGenBuffers)},
+        {"glDeleteBuffers", reinterpret_cast<void*>(&FakeDeleteBuffers)},
+        {"glBufferData", reinterpret_cast<void*>(&FakeBufferData)},
+        {"glBufferSubData", reinterpret_cast<void*>(&FakeBufferSubData)},
+        {"glMapBufferRange", reinterpret_cast<void*>(&FakeMapBufferRange)},
+        {"glMapBufferRangeEXT", reinterpret_cast<void*>(&FakeMapBufferRange)},
+        {"glFlushMappedBufferRange", reinterpret_cast<void*>(&FakeFlushMappedBufferRange)},
+        {"glFlushMappedBufferRangeEXT", reinterpret_cast<void*>(&FakeFlushMappedBufferRange)},
+        {"glUnmapBuffer", reinterpret_cast<void*>(&FakeUnmapBuffer)},
+        {"glUnmapBufferOES", reinterpret_cast<void*>(&FakeUnmapBuffer)},
+        {"glCopyBufferSubData", reinterpret_cast<void*>(&FakeCopyBufferSubData)},
+        {"glEnableVertexAttribArray", reinterpret_cast<void*>(&FakeEnableVertexAttribArray)},
+        {"glVertexAttribPointer", reinterpret_cast<void*>(&FakeVertexAttribPointer)},
+        {"glVertexAttribIPointer", reinterpret_cast<void*>(&FakeVertexAttribIPointer)},
+        {"glTexSubImage2D", reinterpret_cast<void*>(&FakeTexSubImage2D)},
+        {"glCompressedTexSubImage2D", reinterpret_cast<void*>(&FakeCompressedTexSubImage2D)},
+        {"glCompressedTexImage2D", reinterpret_cast<void*>(&FakeCompressedTexImage2D)},
+        {"glGenerateMipmap", reinterpret_cast<void*>(&FakeGenerateMipmap)},
+        {"glGenRenderbuffers", reinterpret_cast<void*>(&FakeGenRenderbuffers)},
+        {"glBindRenderbuffer", reinterpret_cast<void*>(&FakeBindRenderbuffer)},
+        {"glRenderbufferStorage", reinterpret_cast<void*>(&FakeRenderbufferStorage)},
+        {"glRenderbufferStorageMultisample", reinterpret_cast<void*>(&FakeRenderbufferStorageMultisample)},
         {"glBindBufferBase", reinterpret_cast<void*>(&FakeBindBufferBase)},
         {"glBindFramebuffer", reinterpret_cast<void*>(&FakeBindFramebuffer)},
         {"glUseProgram", reinterpret_cast<void*>(&FakeUseProgram)},
@@ -440,6 +608,14 @@ const char* FakeGL::ExtensionString()
         m_ExtensionString += name;
     }
     return m_ExtensionString.c_str();
+}
+
+std::vector<unsigned char>* FakeGL::BoundBufferContents(GLenum target)
+{
+    const auto bound = boundBuffers.find(target);
+    if (bound == boundBuffers.end() || bound->second == 0)
+        return nullptr;
+    return &bufferContents[bound->second];
 }
 
 int FakeGL::Count(const std::string& prefix) const

@@ -50,12 +50,25 @@ public:
     bool LookedUp(const std::string& name) const;
 
     // The object model.
-    std::set<GLuint> liveTextures, liveSamplers, liveVertexArrays, liveFramebuffers;
+    std::set<GLuint> liveTextures, liveSamplers, liveVertexArrays, liveFramebuffers, liveBuffers;
+    // Buffer contents by name, written by glBufferData, glBufferSubData, mapped writes and copies.
+    std::map<GLuint, std::vector<unsigned char>> bufferContents;
+    std::map<GLenum, GLuint> boundBuffers; // by target
+    bool failMapping = false; // glMapBufferRange answers null
+    // The pixels of the last RGBA / unsigned-byte glTexImage2D or glTexSubImage2D with data.
+    std::vector<unsigned char> lastRGBAPixels;
     GLuint boundVertexArray = 0;
     GLuint nextName = 1;
 
     const char* ExtensionString();
     void Record(const std::string& call) { calls.push_back(call); }
+
+    // The buffer bound at the target, or null; its mapping while mapped.
+    std::vector<unsigned char>* BoundBufferContents(GLenum target);
+    std::vector<unsigned char> mapping;
+    GLintptr mappingOffset = 0;
+    GLbitfield mappingAccess = 0;
+    GLuint mappedBuffer = 0;
 
 private:
     std::string m_ExtensionString;

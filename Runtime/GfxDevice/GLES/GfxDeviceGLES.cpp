@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 
 namespace
 {
@@ -77,6 +78,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseHelperBuffers();
     WaitAllGeometryJobs();
     FreeSharedDynamicVBO();
+    // The released and pooled GL buffers belong to this device's contexts.
+    BufferManagerGLES::Get().ReleaseAll();
     if (m_Contexts != nullptr)
     {
         if (GetGraphicsCaps().gles.hasSamplerObjects)
@@ -238,6 +241,7 @@ void GfxDeviceGLES::EndFrame()
     }
     if (framebuffer != nullptr)
         framebuffer->BindBackBuffer();
+    BufferManagerGLES::Get().AdvanceFrame();
     m_InsideFrame = false;
 }
 
@@ -586,9 +590,8 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
         return;
     GLuint name = static_cast<GLuint>(*found);
     m_State.ForgetTexture(name);
-    if (name != 0 && m_Api.gl.DeleteTextures != nullptr)
-        m_Api.gl.DeleteTextures(1, &name);
     map->Erase(texture);
+    m_Api.DeleteTexture(name);
 }
 
 void GfxDeviceGLES::SetTextureDebugName(TextureID texture, const char* name)

@@ -43,6 +43,18 @@ public:
     void AfterPluginRenderEvent() override;
     int GetApiLevel() const override { return m_Api.GetDeviceLevel(); }
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size) override;
+    void EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, size_t size, const void* data, uint32_t flags) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size) override;
+    void EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    GPUSkinPoseBuffer* AllocateSkinPoseBuffer() override;
+    void FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetProjectionFlipY(bool) override {}
 
@@ -81,7 +93,8 @@ public:
     TextureCombiners* CreateTextureCombiners(int, const TextureCombinerStage*) override { return nullptr; }
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
-    void ApplyTextureSamplerParams(TextureID, int, int, int, int, bool, int) override {}
+    void ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
+                                   int colorSpace) override;
     void ApplyPropertyBlock(const MaterialPropertyBlock&) override {}
     bool IsProgramStageBound(int) const override { return false; }
     void FreeGpuProgramObject(GpuProgram* program) override;
@@ -101,10 +114,16 @@ public:
     int GetActiveColorTargetCount() const override { return 1; }
     void SetSurfaceUsage(RenderSurfaceBase*, int, int) override {}
 
-    void UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override {}
-    void UpdateTexture2DRegion(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
-    void UploadCubemap(TextureID, const uint8_t*, int, int, int, int, int, uint32_t, int) override {}
-    void UploadVolumeTexture(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) override {}
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height, int format,
+                         int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+    void UpdateTexture2DRegion(TextureID texture, const uint8_t* data, int dataSize, int x, int y, int width, int height, int format,
+                               int colorSpace) override;
+    void UploadCubemap(TextureID texture, const uint8_t* data, int dataSize, int bytesPerFace, int faceSize, int format, int mipCount,
+                       uint32_t uploadFlags, int colorSpace) override;
+    void UploadVolumeTexture(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
+                             int mipCount, uint32_t uploadFlags) override;
+    void* GetApiTextureHandle(TextureID texture) const override;
+    int GetPreferredHDRRenderTextureFormat() const override;
     void DeleteTexture(TextureID texture) override;
     void SetTextureDebugName(TextureID texture, const char* name) override;
 
@@ -144,6 +163,8 @@ public:
 
 private:
     void CreateDefaultStates();
+    // The GL name recorded for the texture id, made (with a new record) when there is none.
+    GLuint GetOrCreateTextureName(TextureID texture, int dimension);
     void ApplyFrontFace();
     void ApplyRasterState(const GlesRasterState* state);
 

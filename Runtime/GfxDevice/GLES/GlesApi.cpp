@@ -726,6 +726,8 @@ void GlesApi::Reset()
     for (int i = 0; i < attributes; ++i)
         gl.DisableVertexAttribArray(static_cast<GLuint>(i));
     m_EnabledAttributes = 0;
+    std::fill(std::begin(m_Attributes), std::end(m_Attributes), GlesVertexAttribute());
+    m_PolygonMode = -1;
 
     m_Caching = true;
 }
@@ -742,7 +744,8 @@ void GlesApi::BindTexture(GLuint name, int dimension)
 {
     const int unit = m_ActiveUnit;
     const bool known = unit >= 0 && unit < kMaxTextureUnits;
-    if (m_Caching && known && m_UnitTextures[unit] == name && m_UnitDimensions[unit] == dimension)
+    // Only the name is compared: a name is never bound with two dimensions.
+    if (m_Caching && known && m_UnitTextures[unit] == name)
         return;
     if (known)
     {

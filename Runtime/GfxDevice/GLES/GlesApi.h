@@ -7,6 +7,19 @@
 
 struct GlesStencilState;
 
+// The cached description of one vertex attribute, compared whole before any GL call.
+struct GlesVertexAttribute
+{
+    uint64_t offset = ~uint64_t(0);
+    uint32_t stride = 0;
+    uint32_t buffer = ~0u;
+    // kind (0 float, 1 normalized, 2 integer, 3 no call) in bits 0-1, component count in bits 2-4,
+    // component format (0 float, 1 half, 2 unsigned byte, 3 signed byte, 4 unsigned int) from bit 5.
+    uint32_t key = ~0u;
+
+    friend bool operator==(const GlesVertexAttribute&, const GlesVertexAttribute&) = default;
+};
+
 // What GlesApi::GetFramebufferInfo reports of the bound draw framebuffer.
 struct GlesFramebufferInfo
 {
@@ -107,6 +120,51 @@ public:
     void SetStencilState(const GlesStencilState* state, int reference);
     void DisableVertexAttributes();
 
+    // Buffers. Every data transfer binds the buffer on the upload target (copy-write where the
+    // device can copy between buffers, else array), so vertex input bindings stay undisturbed.
+    GLenum BindUploadBuffer(GLuint name);
+    void BindElementArrayBuffer(GLuint name) { BindBuffer(kGlesBufferElementArray, name); }
+    void BindDrawIndirectBuffer(GLuint name) { BindBuffer(kGlesBufferDrawIndirect, name); }
+    void BindUniformBuffer(int index, GLuint name) { BindBufferBase(kGlesBufferUniform, index, name); }
+    void BindTransformFeedbackBuffer(int index, GLuint name) { BindBufferBase(kGlesBufferTransformFeedback, index, name); }
+    void BindShaderStorageBuffer(int index, GLuint name) { BindBufferBase(kGlesBufferShaderStorage, index, name); }
+    void BindAtomicCounterBuffer(int index, GLuint name) { BindBufferBase(kGlesBufferAtomicCounter, index, name); }
+    // The target index is not used: every buffer is created through the upload target.
+    GLuint CreateBuffer(int targetIndex, GLsizeiptr size, const void* data, GLenum usage);
+    void BufferData(GLuint name, GLsizeiptr size, const void* data, GLenum usage);
+    void BufferSubData(GLuint name, GLintptr offset, GLsizeiptr size, const void* data);
+    void* MapBuffer(GLuint name, GLintptr offset, GLsizeiptr length, GLbitfield access);
+    GLboolean UnmapBuffer(GLuint name);
+    void FlushMappedBufferRange(GLuint name, GLintptr offset, GLsizeiptr length);
+    void CopyBufferSubData(GLuint source, GLuint destination, GLintptr sourceOffset, GLintptr destinationOffset, GLsizeiptr size);
+    // Unbinds the buffer from every cached binding that holds it, deletes it and sets the name to -1.
+    // Names 0 and -1 are ignored.
+    void DeleteBuffer(GLuint& name);
+
+    // Vertex input.
+    GLuint CreateVertexArray();
+    void DeleteVertexArray(GLuint& name);
+    void EnableVertexAttribute(int index, GLuint buffer, int kind, int count, int format, uint32_t stride, uint64_t offset);
+    void DisableVertexAttribute(int index);
+    void SetPolygonMode(bool wireframe);
+    uint32_t GetEnabledAttributeMask() const { return m_EnabledAttributes; }
+
+    // Textures and samplers.
+    void BindTextureOnUnit(int unit, GLuint name, int dimension);
+    int GetActiveTextureUnit() const { return m_ActiveUnit; }
+    GLuint GetBoundTexture(int unit) const { return unit >= 0 && unit < kMaxTextureUnits ? m_UnitTextures[unit] : 0; }
+    GLuint CreateTextureName(int dimension);
+    // Filter 0 point, 1 bilinear, 2 trilinear; wrap 0 repeat, 1 clamp. On the texture bound to the active unit.
+    void SetTextureSamplerParams(int dimension, int filter, int wrap, int anisotropy, bool hasMips);
+    // Uploads a rectangle of one level into the texture, bound for the call; the unit's previous
+    // binding is restored. compressedSize > 0 marks a compressed upload of that many bytes.
+    void UploadTextureSubData(GLuint name, int dimension, int level, int x, int y, int z, int width, int height, int depth,
+                              GLenum format, GLenum type, const void* data, int compressedSize, GLenum compressedFormat);
+    void GenerateMipmaps(GLuint name, int dimension);
+    // Unbinds the texture from every unit that holds it, deletes it and sets the name to -1.
+    void DeleteTexture(GLuint& name);
+    void DeleteSampler(GLuint& name);
+
     GlesFramebufferInfo GetFramebufferInfo() const;
 
 private:
@@ -141,6 +199,8 @@ private:
     GLuint m_AtomicCounterBuffers[kMaxAtomicCounterBindings];
     GLuint m_VertexArray;
     uint32_t m_EnabledAttributes = 0;
+    GlesVertexAttribute m_Attributes[kMaxVertexAttributes];
+    int m_PolygonMode = -1;
     int m_CullMode = -1;
     int m_PatchVertices = -1;
     const GlesStencilState* m_StencilState = nullptr;

@@ -51,6 +51,9 @@
 #ifndef GL_FRAMEBUFFER_SRGB
 #define GL_FRAMEBUFFER_SRGB 0x8DB9
 #endif
+#ifndef GL_LINE
+#define GL_LINE 0x1B01
+#endif
 #ifndef GL_FILL
 #define GL_FILL 0x1B02
 #endif

@@ -19,3 +19,13 @@ protected:
     VertexDeclaration* CreateDeclaration(const VertexChannelsLayout& layout) override;
     void DestroyDeclaration(VertexDeclaration* declaration) override;
 };
+
+class ChannelAssigns;
+class GfxDevice;
+struct VertexStreamSource;
+
+// Points every GL vertex attribute the program reads (by the channel assignments' targets) at its
+// stream, offset and format, and disables the other locations above 0. A stream index equal to the
+// stream count reads the device's constant default stream when allowed.
+void SetupVertexAttributesGLES(GfxDevice& device, const ChannelAssigns& channels, const VertexDeclaration* declaration,
+                               const VertexStreamSource* streams, int streamCount, bool allowDefaultStream);

@@ -1,0 +1,85 @@
+// The GLES device's texture slots: texture ids to GL names, sampler parameters and uploads.
+#include <algorithm>
+
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureUpload.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Image/TextureFormat.h"
+
+GLuint GfxDeviceGLES::GetOrCreateTextureName(TextureID texture, int dimension)
+{
+    CreateTextureIdMap();
+    TextureIdMap* map = GetTextureIdMap();
+    const uintptr_t* found = map->Find(texture);
+    if (found != nullptr && *found != 0)
+        return static_cast<GLuint>(*found);
+    const GLuint name = m_Api.CreateTextureName(dimension);
+    map->Insert(texture, name);
+    return name;
+}
+
+void GfxDeviceGLES::ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
+                                              int)
+{
+    const GLuint name = GetOrCreateTextureName(texture, dimension);
+    m_State.BindTexture(name, dimension, 0, GlesDeviceState::kNoBuiltinSampler);
+    m_Api.SetTextureSamplerParams(dimension, filter, wrap, anisoLevel, hasMips);
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
+                                    int format, int mipCount, uint32_t, int skipMipLevels, int colorSpace)
+{
+    // Levels skipped to save memory are stepped over in the data.
+    size_t skipped = 0;
+    const int skip = std::clamp(skipMipLevels, 0, std::max(mipCount - 1, 0));
+    for (int level = 0; level < skip; ++level)
+    {
+        skipped += ComputeImageByteSize(width, height, format);
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
+    const size_t size = static_cast<size_t>(std::max(dataSize, 0));
+    if (data == nullptr || skipped > size)
+        return;
+    const GLuint name = GetOrCreateTextureName(texture, 2);
+    UploadTextureGLES(m_Api, m_State, name, dimension == 0 ? 2 : dimension, format, data + skipped, size - skipped, 0, width, height,
+                      1, mipCount - skip, colorSpace);
+}
+
+void GfxDeviceGLES::UpdateTexture2DRegion(TextureID texture, const uint8_t* data, int dataSize, int x, int y, int width, int height,
+                                          int format, int colorSpace)
+{
+    const GLuint name = GetOrCreateTextureName(texture, 2);
+    UploadTextureRegionGLES(m_Api, m_State, name, format, data, static_cast<size_t>(std::max(dataSize, 0)), x, y, width, height,
+                            colorSpace);
+}
+
+void GfxDeviceGLES::UploadCubemap(TextureID texture, const uint8_t* data, int dataSize, int bytesPerFace, int faceSize, int format,
+                                  int mipCount, uint32_t, int colorSpace)
+{
+    const GLuint name = GetOrCreateTextureName(texture, 4);
+    UploadTextureGLES(m_Api, m_State, name, 4, format, data, static_cast<size_t>(std::max(dataSize, 0)),
+                      static_cast<size_t>(std::max(bytesPerFace, 0)), faceSize, faceSize, 1, mipCount, colorSpace);
+}
+
+void GfxDeviceGLES::UploadVolumeTexture(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                        int format, int mipCount, uint32_t)
+{
+    const GLuint name = GetOrCreateTextureName(texture, 3);
+    UploadTextureGLES(m_Api, m_State, name, 3, format, data, static_cast<size_t>(std::max(dataSize, 0)), 0, width, height, depth,
+                      mipCount, 0);
+}
+
+void* GfxDeviceGLES::GetApiTextureHandle(TextureID texture) const
+{
+    const TextureIdMap* map = GetTextureIdMap();
+    const uintptr_t* found = map != nullptr ? map->Find(texture) : nullptr;
+    return reinterpret_cast<void*>(found != nullptr ? *found : 0);
+}
+
+int GfxDeviceGLES::GetPreferredHDRRenderTextureFormat() const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.supportsRenderTextureFormat[2] ? 2 : caps.gles.defaultRenderTextureFormat;
+}
