@@ -39,8 +39,10 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   through the start-up list, as the player registers them.
 #   Tests/Bindings -> Scripts/Engine: a binding's receiver is the script-side object wrapper, so the
 #   binding tests call bindings on real QuarnEngine.Object instances.
+#   Tests/ScriptRuntime -> Scripts/StateMachine: the declared-class tests pin the stored names
+#   header (library namespaces, built-in event names, rename table) that stored data depends on.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
-    "Tests/Bindings>Scripts/Engine")
+    "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 
