@@ -47,17 +47,28 @@ begin asan-tests
 (cd "$asan_build" && ctest --output-on-failure -j"$jobs")
 end
 
-# The lock-free job scheduler, the stream ring buffer, the thread primitives and the asynchronous
-# file reader run once more under ThreadSanitizer; only their test executables are built there. Files
-# are compiled one by one here, so a name clash that batching would hide cannot slip through.
+# The areas with threaded code (the lock-free job scheduler, the stream ring buffer, the thread
+# primitives, the asynchronous file reader, shared mesh data, the web transport with its loopback
+# test server, ...) run once more under ThreadSanitizer; only their test executables are built there.
+# Files are compiled one by one here, so a name clash that batching would hide cannot slip through.
 tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
+# The areas with threaded code, one per line; each has its test program test_<area in lower case>.
+tsan_areas=(
+  Jobs
+  Files
+  Threads
+  Mesh
+  Web
+)
+tsan_targets=()
+for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
 begin tsan-configure
 cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DQUARN_TSAN=ON -DQUARN_UNITY=OFF -DQUARN_BENCH=OFF >/dev/null
 end
 begin tsan-build
-cmake --build "$tsan_build" -j"$jobs" --target test_jobs test_files test_threads
+cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
 end
 begin tsan-tests
-(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R '^(Jobs|Files|Threads)\.')
+(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\.")
 end

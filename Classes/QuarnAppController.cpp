@@ -1,5 +1,7 @@
 #include "Classes/QuarnAppController.h"
 
+#include "Platform/Net/URLConnection.h"
+
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/DeferredShellEvents.h"
 #include "Platform/Shell/GLESContextBridge.h"
@@ -93,6 +95,9 @@ void QuarnAppController::ApplicationDidReceiveMemoryWarning(ShellApplication&)
 
 void QuarnAppController::DisplayLinkTick(ShellApplication& application)
 {
+    // Web transfers advance on every tick, also while inactive: their callbacks arrive here, on the
+    // main thread.
+    PumpURLConnections();
     if (m_AppInactive)
         return;
     // One frame: what the shell deferred to it, then the picture (a plain clear until the renderer

@@ -145,7 +145,7 @@ struct Storage
             return static_cast<S>(value.ToDouble());
         else if constexpr (std::is_integral_v<S> || std::is_enum_v<S>)
         {
-            using I = std::conditional_t<std::is_enum_v<S>, std::underlying_type<S>, std::type_identity<S>>::type;
+            using I = typename std::conditional_t<std::is_enum_v<S>, std::underlying_type<S>, std::type_identity<S>>::type;
             if constexpr (std::is_signed_v<I>)
             {
                 int64_t raw = value.ToInt64();
@@ -172,7 +172,7 @@ struct Storage
     {
         if constexpr (detail::kIsPrimitive<S> || std::is_enum_v<S>)
         {
-            using P = std::conditional_t<std::is_enum_v<S>, std::underlying_type<S>, std::type_identity<S>>::type;
+            using P = typename std::conditional_t<std::is_enum_v<S>, std::underlying_type<S>, std::type_identity<S>>::type;
             if (value.IsNull())
                 detail::ThrowNullReference("Object reference not set to an instance of an object");
             if (value.GetKind() != detail::PrimitiveKind<P>())

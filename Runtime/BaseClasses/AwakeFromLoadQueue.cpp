@@ -39,6 +39,10 @@ void AwakeFromLoadQueue::Add(Object& object)
 void AwakeFromLoadQueue::RegisterAll()
 {
     ObjectTableLock lock;
+    size_t count = 0;
+    for (const dynamic_array<Item>& bucket : m_Buckets)
+        count += bucket.size();
+    ReserveInstanceIDMap(count);
     for (dynamic_array<Item>& bucket : m_Buckets)
         for (const Item& item : bucket)
             RegisterWithExistingInstanceID(item.object);

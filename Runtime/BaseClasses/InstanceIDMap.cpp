@@ -142,6 +142,22 @@ bool InstanceIDMap::Insert(int32_t key, Object* object)
     return true;
 }
 
+void InstanceIDMap::Reserve(size_t count)
+{
+    if (m_UsedCount + count <= m_EnlargeThreshold)
+        return;
+    // The size the insertions would grow the table to.
+    const size_t wanted = GetLiveCount() + count;
+    size_t newCount = kMinBucketCount;
+    while (wanted >= newCount / 2)
+        newCount *= 2;
+    if (newCount <= m_BucketCount)
+        return;
+    Rebuild(newCount);
+    // The rebuilt table holds no erased entries: nothing for the next insertion to shrink for.
+    m_ConsiderShrink = false;
+}
+
 bool InstanceIDMap::Erase(int32_t key)
 {
     size_t bucket = FindBucket(key);

@@ -24,6 +24,9 @@ public:
     bool Insert(int32_t key, Object* object);
     // Marks the key's bucket erased; false when the key is absent.
     bool Erase(int32_t key);
+    // Grows the table at once to hold count more entries, so that inserting them does not grow it
+    // step by step.
+    void Reserve(size_t count);
     // The object under the key, or null.
     Object* Find(int32_t key) const;
     // The bucket holding the key, or the bucket count when the key is absent.

@@ -257,6 +257,12 @@ void RegisterWithExistingInstanceID(Object* object)
     InsertIntoInstanceIDMap(object);
 }
 
+void ReserveInstanceIDMap(size_t count)
+{
+    if (g_InstanceIDMap != nullptr)
+        g_InstanceIDMap->Reserve(count);
+}
+
 void ReserveRunTimeInstanceIDs()
 {
     ObjectTableLock lock;

@@ -171,6 +171,8 @@ void InsertIntoInstanceIDMap(Object* object);
 void InsertIntoInstanceIDMapLocked(Object* object);
 // For an object whose positive ID the persistent manager set; the caller holds the object lock.
 void RegisterWithExistingInstanceID(Object* object);
+// Makes room in the instance-ID map for count more objects; the caller holds the object lock.
+void ReserveInstanceIDMap(size_t count);
 // Moves the run-time counter to -10000 when it is above (so the next ID is -10002 or lower).
 void ReserveRunTimeInstanceIDs();
 // The next run-time ID without the lock; the caller holds it.

@@ -1,5 +1,9 @@
 #include "Runtime/BaseClasses/PersistenceBridge.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -10,8 +14,35 @@
 namespace
 {
 // Every object the serialization layer is handed is an Object; anything else (a stand-in of another
-// layer) is refused rather than cast blindly.
-Object* AsObject(PersistentObject* object) { return dynamic_cast<Object*>(object); }
+// layer) is refused rather than cast blindly. dynamic_cast compares type names along the class chain,
+// once or more per loaded object; where the Object part sits is fixed by the dynamic type, so it is
+// found once per type and thread and then read from a small table keyed by the type.
+constexpr ptrdiff_t kNotAnEngineObject = PTRDIFF_MIN;
+
+struct EngineObjectOffsetSlot
+{
+    const std::type_info* type = nullptr;
+    ptrdiff_t offset = kNotAnEngineObject;
+};
+
+thread_local EngineObjectOffsetSlot t_EngineObjectOffsets[8];
+
+Object* AsObject(PersistentObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    const std::type_info* type = &typeid(*object);
+    EngineObjectOffsetSlot& slot = t_EngineObjectOffsets[(reinterpret_cast<uintptr_t>(type) >> 4) & 7];
+    if (slot.type != type)
+    {
+        Object* found = dynamic_cast<Object*>(object);
+        slot.offset = found != nullptr ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(object) : kNotAnEngineObject;
+        slot.type = type;
+    }
+    if (slot.offset == kNotAnEngineObject)
+        return nullptr;
+    return reinterpret_cast<Object*>(reinterpret_cast<char*>(object) + slot.offset);
+}
 
 // The class registry and the instance-ID map, as the serialized-file reader and the persistent
 // manager ask for them.

@@ -203,6 +203,8 @@ uint32_t RectTransform::UpdateRectTransform()
     {
         m_LocalPosition = local;
         m_PendingChangeMask |= kChangePosition;
+        MarkLocalChange();
+        MarkQuietLapse();
         NotifyTransformChanged(kChangePosition | kChangeFromRectLayout);
         result |= kLocalPositionChanged;
     }

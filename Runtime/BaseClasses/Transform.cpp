@@ -91,22 +91,52 @@ uint8_t CombineTransformKind(uint8_t bits, const Transform& transform)
     return bits;
 }
 
+uint64_t Transform::s_LocalChangeCounter = 0;
+uint64_t Transform::s_QuietEpoch = 1;
+
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode),
+      m_Father(nullptr),
+      m_RotationMatrixSource(Quaternionf::identity),
       m_CachedTransformKind(0),
       m_WorldMatrixValid(false),
       m_PendingChangeMask(kChangeTRS),
       m_ScaleClass(0),
-      m_WantsTransformChanged(false),
-      m_Father(nullptr)
+      m_WantsTransformChanged(false)
 {
+    QuaternionToMatrix3x3(m_RotationMatrixSource, m_RotationMatrix);
+    MarkLocalChange();
 }
 
 Transform::~Transform() = default;
 
+namespace
+{
+// Marks a transform changed when a transfer pass over it ends, however it ends: a pass may write the
+// local values and the hierarchy links.
+class TransformTransferMark
+{
+public:
+    explicit TransformTransferMark(void (*mark)(Transform&), Transform& transform) : m_Mark(mark), m_Transform(transform) {}
+    ~TransformTransferMark() { m_Mark(m_Transform); }
+    TransformTransferMark(const TransformTransferMark&) = delete;
+    TransformTransferMark& operator=(const TransformTransferMark&) = delete;
+
+private:
+    void (*m_Mark)(Transform&);
+    Transform& m_Transform;
+};
+}
+
 template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
+    TransformTransferMark mark(
+        [](Transform& transform) {
+            transform.MarkLocalChange();
+            MarkQuietLapse();
+        },
+        *this);
     Super::Transfer(transfer);
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x800);
@@ -129,6 +159,7 @@ void Transform::SetLocalPosition(const Vector3f& position)
     if (position == m_LocalPosition)
         return;
     m_LocalPosition = position;
+    MarkLocalChange();
     NotifyTransformChanged(kChangePosition);
 }
 
@@ -142,6 +173,7 @@ void Transform::StoreLocalRotation(const Quaternionf& rotation)
     if (rotation == m_LocalRotation)
         return;
     m_LocalRotation = rotation;
+    MarkLocalChange();
     NotifyTransformChanged(kChangeRotation);
 }
 
@@ -162,6 +194,7 @@ void Transform::SetLocalScale(const Vector3f& scale)
     if (scale == m_LocalScale)
         return;
     m_LocalScale = scale;
+    MarkLocalChange();
     ClassifyLocalScale(*this);
     NotifyTransformChanged(kChangeTRS);
 }
@@ -173,6 +206,7 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
         return;
     m_LocalRotation = normalized;
     m_LocalPosition = position;
+    MarkLocalChange();
     if (scale == m_LocalScale)
     {
         ClassifyLocalScale(*this);
@@ -180,6 +214,7 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
         return;
     }
     m_LocalScale = scale;
+    MarkLocalChange();
     ClassifyLocalScale(*this);
     NotifyTransformChanged(kChangeTRS);
 }
@@ -190,6 +225,8 @@ void Transform::SetLocalPositionDeferred(const Vector3f& position)
     {
         m_LocalPosition = position;
         m_PendingChangeMask |= kChangePosition;
+        MarkLocalChange();
+        MarkQuietLapse();
     }
 }
 
@@ -201,6 +238,8 @@ void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
     {
         m_LocalRotation = rotation;
         m_PendingChangeMask |= kChangeRotation;
+        MarkLocalChange();
+        MarkQuietLapse();
     }
 }
 
@@ -211,6 +250,8 @@ void Transform::SetLocalScaleDeferred(const Vector3f& scale)
         m_LocalScale = scale;
         ClassifyLocalScale(*this);
         m_PendingChangeMask |= kChangeScale;
+        MarkLocalChange();
+        MarkQuietLapse();
     }
 }
 
@@ -232,6 +273,7 @@ void Transform::CopyLocalTransform(const Transform& source)
     m_LocalPosition = source.m_LocalPosition;
     m_LocalScale = source.m_LocalScale;
     m_ScaleClass = source.m_ScaleClass;
+    MarkLocalChange();
 }
 
 // Lifecycle.
@@ -242,6 +284,7 @@ void Transform::ResetToDefaults()
     m_LocalRotation = Quaternionf::identity;
     m_LocalPosition = Vector3f::zero;
     m_LocalScale = Vector3f::one;
+    MarkLocalChange();
     ClassifyLocalScale(*this);
     m_WorldMatrixValid = false;
     if (GetGameObjectPtr() != nullptr)
@@ -267,11 +310,34 @@ uint32_t Transform::ComputeMessageMask()
 void Transform::ApplyMessageMask(uint32_t mask)
 {
     m_WantsTransformChanged = (mask & 8u) != 0;
+    MarkQuietLapse();
+}
+
+void Transform::SetWantsTransformChanged(bool wants)
+{
+    m_WantsTransformChanged = wants;
+    MarkQuietLapse();
+}
+
+void Transform::SetParentInternal(Transform* parent)
+{
+    m_Father = parent;
+    MarkLocalChange();
+    MarkQuietLapse();
+}
+
+std::vector<Transform*>& Transform::GetChildrenInternal()
+{
+    // The caller may change the list in any way.
+    MarkQuietLapse();
+    return m_Children;
 }
 
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
+    MarkLocalChange();
+    MarkQuietLapse();
 
     // Infinite and NaN values become 0.
     float* values[10] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
@@ -326,6 +392,7 @@ void Transform::RemoveChild(const Transform* child)
     const auto it = std::find(m_Children.begin(), m_Children.end(), child);
     if (it != m_Children.end())
         m_Children.erase(it);
+    MarkQuietLapse();
 }
 
 bool Transform::SetParent(Transform* newParent, int32_t options)
@@ -368,6 +435,8 @@ bool Transform::SetParent(Transform* newParent, int32_t options)
     if (newParent != nullptr)
         newParent->m_Children.push_back(this);
     m_Father = newParent;
+    MarkLocalChange();
+    MarkQuietLapse();
 
     if (keepWorld)
     {
@@ -426,6 +495,7 @@ void Transform::SetSiblingIndex(int32_t index, bool notify)
     const size_t target = wanted <= count - 1 ? wanted : count - 1;
     siblings.erase(current);
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(target), this);
+    MarkQuietLapse();
     if (notify)
         NotifyTransformChanged(kChangeSiblingOrder);
 }
@@ -549,6 +619,9 @@ std::string BuildTransformPath(const Transform* transform, const Transform* stop
 void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues)
 {
     kept.m_WantsTransformChanged = surplus.m_WantsTransformChanged;
+    Transform::MarkQuietLapse();
+    surplus.MarkLocalChange();
+    kept.MarkLocalChange();
 
     if (Transform* parent = surplus.m_Father)
     {
@@ -573,6 +646,7 @@ void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues)
             continue;
         kept.m_Children.push_back(child);
         child->m_Father = &kept;
+        child->MarkLocalChange();
     }
     surplus.m_Children.clear();
 
@@ -582,6 +656,7 @@ void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues)
         kept.m_LocalRotation = surplus.m_LocalRotation;
         kept.m_LocalScale = surplus.m_LocalScale;
         kept.m_PendingChangeMask |= kChangeTRS;
+        kept.MarkLocalChange();
         ClassifyLocalScale(kept);
         if (RectTransform* rect = AsRectTransform(&kept))
             rect->SetAnchoredPosition(Vector2f(kept.m_LocalPosition.x, kept.m_LocalPosition.y));
@@ -592,6 +667,15 @@ void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues)
 
 void Transform::NotifyTransformChanged(uint8_t mask)
 {
+    NotifyHierarchy(mask);
+}
+
+bool Transform::NotifyHierarchy(uint8_t mask)
+{
+    // What the walk does below a transform whose subtree it found quiet, in an epoch that has not
+    // ended since, would change nothing and tell no one; so the walk stops there unless the hierarchy
+    // itself changed, which every descendant is told.
+    const uint64_t epoch = s_QuietEpoch;
     const uint8_t changes = m_PendingChangeMask | mask;
     m_PendingChangeMask = 0;
     m_WorldMatrixValid = false;
@@ -614,10 +698,19 @@ void Transform::NotifyTransformChanged(uint8_t mask)
         }
     }
 
+    const bool quiet = !m_WantsTransformChanged;
+    if ((changes & (kChangeParent | kChangeSiblingOrder)) == 0 && m_QuietBelowEpoch == epoch && s_QuietEpoch == epoch)
+        return quiet;
+
     // Every descendant moves with its parent.
+    bool quietBelow = true;
     for (size_t i = 0; i < m_Children.size(); ++i)
-        if (m_Children[i] != nullptr)
-            m_Children[i]->NotifyTransformChanged(static_cast<uint8_t>(changes | kChangePosition));
+        if (m_Children[i] != nullptr && !m_Children[i]->NotifyHierarchy(static_cast<uint8_t>(changes | kChangePosition)))
+            quietBelow = false;
+    // A listener told on the way may have changed anything; then the epoch has moved on.
+    if (quietBelow && s_QuietEpoch == epoch)
+        m_QuietBelowEpoch = epoch;
+    return quiet && quietBelow;
 }
 
 void Transform::SendMessageToHierarchy(const MessageDefinition& message, MessagePayload& data)

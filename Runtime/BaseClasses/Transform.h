@@ -41,8 +41,8 @@ enum : int32_t
 };
 
 // The component that places a game object: local position, rotation and scale relative to its parent,
-// the parent link and the ordered children, a cached local-to-world matrix, and change notification.
-// Main thread only: even reads of world matrices write the cache.
+// the parent link and the ordered children, a cached local-to-world matrix, a cached world position,
+// and change notification. Main thread only: even reads of world values write the caches.
 class Transform : public Component
 {
     QUARN_DECLARE_OBJECT_CLASS(Transform, Component)
@@ -79,7 +79,7 @@ class Transform : public Component
     uint8_t GetScaleClass() const { return m_ScaleClass; }
     uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
     bool WantsTransformChanged() const { return m_WantsTransformChanged; }
-    void SetWantsTransformChanged(bool wants) { m_WantsTransformChanged = wants; }
+    void SetWantsTransformChanged(bool wants);
 
     // Hierarchy.
     Transform* GetParent() const { return m_Father; }
@@ -99,8 +99,8 @@ class Transform : public Component
     // Erases the child from the list by pointer; the child's parent link is left as it is.
     void RemoveChild(const Transform* child);
     // Load-repair and merge helpers: link maintenance without any notification.
-    void SetParentInternal(Transform* parent) { m_Father = parent; }
-    std::vector<Transform*>& GetChildrenInternal() { return m_Children; }
+    void SetParentInternal(Transform* parent);
+    std::vector<Transform*>& GetChildrenInternal();
 
     // Notification.
     void NotifyTransformChanged(uint8_t mask);
@@ -146,12 +146,37 @@ private:
     friend void ClassifyLocalScale(Transform& transform);
     friend void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues);
     uint8_t ComputeLocalToWorldMatrixDeep(Matrix4x4f& out);
+    // The notification walk; answers whether this transform and everything below it are quiet: no
+    // listener to changes, no pending change, no valid world matrix.
+    bool NotifyHierarchy(uint8_t mask);
+    // Every write of the local values or the parent link takes a new stamp (see GetPosition).
+    void MarkLocalChange() { m_LocalChangeStamp = ++s_LocalChangeCounter; }
+    // A change that can end a subtree's quiet: its shape, who listens, pending changes, a world
+    // matrix computed. Starts a new epoch, so every record of a quiet subtree lapses.
+    static void MarkQuietLapse() { ++s_QuietEpoch; }
+    // The rotation matrix of the local rotation, remade whenever the rotation differs from the one it
+    // was made from.
+    const Matrix3x3f& GetLocalRotationMatrix() const;
+    // One step from this transform's space into its parent's.
+    Vector3f ToParentSpace(const Vector3f& point) const;
+
+    static uint64_t s_LocalChangeCounter;
+    static uint64_t s_QuietEpoch;
     Vector3f ParentInverseTransformPoint(const Vector3f& point) const;
     Quaternionf LocalRotationForWorld(const Quaternionf& rotation) const;
 
-    Quaternionf m_LocalRotation;
+    // The fields a world-position read touches come first, close together: those of the transform
+    // read, then those of its ancestors.
+    Transform* m_Father;
+    uint64_t m_LocalChangeStamp = 0;
+    // The world position as of stamp m_WorldPositionStamp (0: none).
+    mutable uint64_t m_WorldPositionStamp = 0;
     Vector3f m_LocalPosition;
+    mutable Vector3f m_WorldPosition;
+    Quaternionf m_LocalRotation;
     Vector3f m_LocalScale;
+    mutable Quaternionf m_RotationMatrixSource;
+    mutable Matrix3x3f m_RotationMatrix;
     Matrix4x4f m_CachedWorldMatrix;
     uint8_t m_CachedTransformKind;
     bool m_WorldMatrixValid;
@@ -159,7 +184,8 @@ private:
     uint8_t m_ScaleClass;
     bool m_WantsTransformChanged;
     std::vector<Transform*> m_Children;
-    Transform* m_Father;
+    // The epoch in which everything below this transform was last found quiet by a walk.
+    uint64_t m_QuietBelowEpoch = 0;
 };
 
 // Recomputes the scale class of the transform's local scale.

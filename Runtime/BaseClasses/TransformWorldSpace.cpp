@@ -1,6 +1,7 @@
 // The world-space side of Transform: reads through the parent chain, the cached local-to-world
 // matrix and the setters that take world values.
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/BaseClasses/Transform.h"
 
@@ -14,12 +15,23 @@ float InverseOrZero(float s)
     return std::fabs(s) <= kInverseScaleEpsilon ? 0.0f : 1.0f / s;
 }
 
-// One step from a transform's space into its parent's.
-Vector3f ToParentSpace(const Transform& transform, const Vector3f& point)
-{
-    return transform.GetLocalPosition() +
-           RotateVectorByQuat(transform.GetLocalRotation(), Scale(transform.GetLocalScale(), point));
+bool SameBits(const Quaternionf& a, const Quaternionf& b) { return std::memcmp(&a, &b, sizeof(Quaternionf)) == 0; }
 }
+
+const Matrix3x3f& Transform::GetLocalRotationMatrix() const
+{
+    if (!SameBits(m_RotationMatrixSource, m_LocalRotation))
+    {
+        m_RotationMatrixSource = m_LocalRotation;
+        QuaternionToMatrix3x3(m_RotationMatrixSource, m_RotationMatrix);
+    }
+    return m_RotationMatrix;
+}
+
+inline Vector3f Transform::ToParentSpace(const Vector3f& point) const
+{
+    // The arithmetic of RotateVectorByQuat, with the rotation's matrix kept from one call to the next.
+    return m_LocalPosition + GetLocalRotationMatrix().MultiplyVector3(Scale(m_LocalScale, point));
 }
 
 uint8_t Transform::GetLocalMatrix(const Transform& transform, Matrix4x4f& out)
@@ -34,9 +46,20 @@ uint8_t Transform::GetLocalMatrix(const Transform& transform, Matrix4x4f& out)
 
 Vector3f Transform::GetPosition() const
 {
+    // The cached position stands while nothing on the parent chain has changed since it was made.
+    if (m_WorldPositionStamp != 0)
+    {
+        bool current = true;
+        for (const Transform* node = this; node != nullptr && current; node = node->m_Father)
+            current = node->m_LocalChangeStamp <= m_WorldPositionStamp;
+        if (current)
+            return m_WorldPosition;
+    }
     Vector3f position = m_LocalPosition;
     for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
-        position = ToParentSpace(*ancestor, position);
+        position = ancestor->ToParentSpace(position);
+    m_WorldPosition = position;
+    m_WorldPositionStamp = s_LocalChangeCounter;
     return position;
 }
 
@@ -54,16 +77,16 @@ void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation
     rotation = m_LocalRotation;
     for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
     {
-        position = ToParentSpace(*ancestor, position);
+        position = ancestor->ToParentSpace(position);
         rotation = ancestor->m_LocalRotation * rotation;
     }
 }
 
 Vector3f Transform::TransformPoint(const Vector3f& point) const
 {
-    Vector3f result = ToParentSpace(*this, point);
+    Vector3f result = ToParentSpace(point);
     for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
-        result = ToParentSpace(*ancestor, result);
+        result = ancestor->ToParentSpace(result);
     return result;
 }
 
@@ -123,6 +146,8 @@ uint8_t Transform::ComputeLocalToWorldMatrix(Matrix4x4f& out)
         return m_CachedTransformKind;
     }
 
+    // Valid matrices end the quiet of the subtrees above them (see NotifyHierarchy).
+    MarkQuietLapse();
     // The path from here up to the nearest valid cache, on a fixed stack.
     Transform* stack[kWorldMatrixStackSize];
     int count = 0;
@@ -170,6 +195,7 @@ uint8_t Transform::ComputeLocalToWorldMatrixDeep(Matrix4x4f& out)
         out = m_CachedWorldMatrix;
         return m_CachedTransformKind;
     }
+    MarkQuietLapse();
     uint8_t kind = GetLocalMatrix(*this, out);
     for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
     {
@@ -282,16 +308,19 @@ void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& positi
 {
     m_LocalPosition = ParentInverseTransformPoint(position);
     m_LocalRotation = NormalizeSafe(LocalRotationForWorld(rotation));
+    MarkLocalChange();
 }
 
 void Transform::SetPositionWithoutNotification(const Vector3f& position)
 {
     m_LocalPosition = ParentInverseTransformPoint(position);
+    MarkLocalChange();
 }
 
 void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
 {
     m_LocalRotation = LocalRotationForWorld(rotation);
+    MarkLocalChange();
 }
 
 void Transform::SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& worldRotationAndScale)
@@ -302,6 +331,7 @@ void Transform::SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& wo
     const Matrix3x3f local = inverse * worldRotationAndScale;
     // Only the diagonal survives: rotation and shear left in it are dropped.
     m_LocalScale = Vector3f(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2));
+    MarkLocalChange();
     ClassifyLocalScale(*this);
 }
 
@@ -316,6 +346,7 @@ void Transform::RotateAround(const Vector3f& worldAxis, float angle)
     const float s = std::sin(halfAngle);
     const Quaternionf turn(unit.x * s, unit.y * s, unit.z * s, std::cos(halfAngle));
     m_LocalRotation = Normalize(m_LocalRotation * turn);
+    MarkLocalChange();
     NotifyTransformChanged(kChangeRotation);
 }
 

@@ -293,7 +293,11 @@ bool ScriptBehaviour::IsInstanceAlive(int32_t instanceID) const
 
 bool ScriptBehaviour::CallMethod(const scripting::ScriptMethod* method)
 {
-    scripting::ScriptObject* instance = GetInstance();
+    return CallMethodOn(GetInstance(), method);
+}
+
+bool ScriptBehaviour::CallMethodOn(scripting::ScriptObject* instance, const scripting::ScriptMethod* method)
+{
     if (method == nullptr || instance == nullptr)
         return false;
     ScriptingInvocationNoArgs invocation(method);
@@ -345,17 +349,23 @@ void CallDelayedStartCallback(Object* object, void*)
 
 void ScriptBehaviour::CallUpdateMethod(int32_t entry)
 {
-    if (IsStateMachineBehaviourAsset() || GetInstance() == nullptr)
+    scripting::ScriptObject* instance = GetInstance();
+    if (instance == nullptr || IsStateMachineBehaviourAsset())
         return;
-    const int32_t id = GetInstanceID();
     if (!m_DidStart)
+    {
+        // Start may destroy the component: after it, the instance-ID map says whether it lives. When
+        // nothing has run since the behaviour manager reached it, its pointer is known to be alive.
+        const int32_t id = GetInstanceID();
         CallDelayedStart();
-    if (!IsInstanceAlive(id))
-        return;
+        if (!IsInstanceAlive(id))
+            return;
+        instance = GetInstance();
+    }
     const scripting::ScriptMethod* method = GetMethod(entry);
     GameObject* gameObject = GetGameObjectPtr();
     if (method != nullptr && gameObject != nullptr && gameObject->IsActiveInHierarchy())
-        CallMethod(method);
+        CallMethodOn(instance, method);
 }
 
 void ScriptBehaviour::Update() { CallUpdateMethod(kScriptMethodUpdate); }

@@ -92,6 +92,8 @@ class ScriptBehaviour : public Behaviour
     const BehaviourListNode& GetLateUpdateNode() const { return m_LateUpdateNode; }
 
 private:
+    // CallMethod on an instance the caller has just looked up.
+    bool CallMethodOn(scripting::ScriptObject* instance, const scripting::ScriptMethod* method);
     void AddToManager();
     void RemoveFromManager();
     void AddToUpdateLists();

@@ -1,5 +1,9 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/StrongHandles.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -14,14 +18,48 @@
 int32_t GetWrapperInstanceID(const EngineObjectWrapper* wrapper) { return wrapper != nullptr ? wrapper->objectId : 0; }
 Object* GetWrapperCachedPtr(const EngineObjectWrapper* wrapper) { return wrapper != nullptr ? wrapper->nativePtr : nullptr; }
 
+namespace
+{
+// Every script call asks whether its target is an engine-object wrapper, and dynamic_cast answers by
+// comparing type names along the class chain. Where the engine-object part sits inside an object is
+// fixed by the object's dynamic type, so it is found by dynamic_cast once per type and thread and
+// then read from a small table keyed by the type.
+constexpr ptrdiff_t kNotAWrapper = PTRDIFF_MIN;
+
+struct WrapperOffsetSlot
+{
+    const std::type_info* type = nullptr;
+    ptrdiff_t offset = kNotAWrapper;
+};
+
+thread_local WrapperOffsetSlot t_WrapperOffsets[8];
+
+const EngineObjectWrapper* FindEngineObjectWrapper(const scripting::ScriptObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    const std::type_info* type = &typeid(*object);
+    WrapperOffsetSlot& slot = t_WrapperOffsets[(reinterpret_cast<uintptr_t>(type) >> 4) & 7];
+    if (slot.type != type)
+    {
+        const auto* wrapper = dynamic_cast<const EngineObjectWrapper*>(object);
+        slot.offset = wrapper != nullptr ? reinterpret_cast<const char*>(wrapper) - reinterpret_cast<const char*>(object) : kNotAWrapper;
+        slot.type = type;
+    }
+    if (slot.offset == kNotAWrapper)
+        return nullptr;
+    return reinterpret_cast<const EngineObjectWrapper*>(reinterpret_cast<const char*>(object) + slot.offset);
+}
+}
+
 int32_t GetWrapperInstanceID(const scripting::ScriptObject* wrapper)
 {
-    return GetWrapperInstanceID(dynamic_cast<const EngineObjectWrapper*>(wrapper));
+    return GetWrapperInstanceID(FindEngineObjectWrapper(wrapper));
 }
 
 Object* GetWrapperCachedPtr(const scripting::ScriptObject* wrapper)
 {
-    return GetWrapperCachedPtr(dynamic_cast<const EngineObjectWrapper*>(wrapper));
+    return GetWrapperCachedPtr(FindEngineObjectWrapper(wrapper));
 }
 
 void SetWrapperInstanceID(EngineObjectWrapper* wrapper, int32_t instanceID) { wrapper->objectId = instanceID; }
@@ -29,7 +67,7 @@ void SetWrapperCachedPtr(EngineObjectWrapper* wrapper, Object* object) { wrapper
 
 EngineObjectWrapper* AsEngineObjectWrapper(scripting::ScriptObject* object)
 {
-    return dynamic_cast<EngineObjectWrapper*>(object);
+    return const_cast<EngineObjectWrapper*>(FindEngineObjectWrapper(object));
 }
 
 scripting::Ref<scripting::ScriptObject> NewWrapperForClassID(int32_t classID)

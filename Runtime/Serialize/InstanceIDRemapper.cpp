@@ -4,6 +4,122 @@
 
 #include "Runtime/Core/Log.h"
 
+namespace
+{
+using RemapEntry = InstanceIDRemapEntry;
+using RemapTable = InstanceIDRemapTable;
+
+constexpr size_t kRemapMinSlots = 64;
+
+uint64_t MixRemapKey(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    return x;
+}
+
+// The two ways of finding an entry: its home slot and whether it holds the key.
+struct ByIdentifier
+{
+    using Key = GlobalIdentifier;
+    static uint64_t Hash(const GlobalIdentifier& key)
+    {
+        return MixRemapKey(uint64_t(key.pathID) * 0x9e3779b97f4a7c15ull + uint32_t(key.streamIndex));
+    }
+    static uint64_t HashOf(const RemapEntry& entry) { return Hash(GlobalIdentifier{entry.streamIndex, entry.pathID}); }
+    static bool Holds(const RemapEntry& entry, const GlobalIdentifier& key)
+    {
+        return entry.pathID == key.pathID && entry.streamIndex == key.streamIndex;
+    }
+};
+
+struct ByInstanceID
+{
+    using Key = int32_t;
+    static uint64_t Hash(int32_t key) { return MixRemapKey(uint32_t(key)); }
+    static uint64_t HashOf(const RemapEntry& entry) { return Hash(entry.instanceID); }
+    static bool Holds(const RemapEntry& entry, int32_t key) { return entry.instanceID == key; }
+};
+
+bool IsFree(const RemapEntry& entry) { return entry.instanceID == 0; }
+
+template<class Way>
+const RemapEntry* FindRemapEntry(const RemapTable& table, const typename Way::Key& key)
+{
+    if (table.count == 0)
+        return nullptr;
+    const size_t mask = table.slots.size() - 1;
+    for (size_t slot = Way::Hash(key) & mask;; slot = (slot + 1) & mask)
+    {
+        const RemapEntry& entry = table.slots[slot];
+        if (IsFree(entry))
+            return nullptr;
+        if (Way::Holds(entry, key))
+            return &entry;
+    }
+}
+
+template<class Way>
+void PlaceRemapEntry(RemapTable& table, const RemapEntry& entry)
+{
+    const size_t mask = table.slots.size() - 1;
+    size_t slot = Way::HashOf(entry) & mask;
+    while (!IsFree(table.slots[slot]))
+        slot = (slot + 1) & mask;
+    table.slots[slot] = entry;
+}
+
+template<class Way>
+void ResizeRemapTable(RemapTable& table, size_t wanted)
+{
+    size_t slots = kRemapMinSlots;
+    while (slots < wanted * 2)
+        slots *= 2;
+    if (slots <= table.slots.size())
+        return;
+    std::vector<RemapEntry> old(slots, RemapEntry{0, 0, 0});
+    old.swap(table.slots);
+    for (const RemapEntry& entry : old)
+        if (!IsFree(entry))
+            PlaceRemapEntry<Way>(table, entry);
+}
+
+template<class Way>
+void InsertRemapEntry(RemapTable& table, const RemapEntry& entry)
+{
+    ResizeRemapTable<Way>(table, table.count + 1);
+    PlaceRemapEntry<Way>(table, entry);
+    ++table.count;
+}
+
+// Frees the entry's slot and moves later entries of its probe run back, so that no run is broken.
+template<class Way>
+void EraseRemapEntry(RemapTable& table, const typename Way::Key& key)
+{
+    const RemapEntry* found = FindRemapEntry<Way>(table, key);
+    if (found == nullptr)
+        return;
+    const size_t mask = table.slots.size() - 1;
+    size_t hole = size_t(found - table.slots.data());
+    for (size_t next = (hole + 1) & mask; !IsFree(table.slots[next]); next = (next + 1) & mask)
+    {
+        const size_t home = Way::HashOf(table.slots[next]) & mask;
+        // The entry may fill the hole when its home is not in the cyclic range (hole, next].
+        const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (!homeAfterHole)
+        {
+            table.slots[hole] = table.slots[next];
+            hole = next;
+        }
+    }
+    table.slots[hole] = RemapEntry{0, 0, 0};
+    --table.count;
+}
+}
+
 bool InstanceIDRemapper::InRange(int32_t streamIndex, int64_t pathID) const
 {
     return m_RangeStream != -1 && streamIndex == m_RangeStream && pathID >= 0 &&
@@ -17,13 +133,13 @@ bool InstanceIDRemapper::InstanceIDToGlobalIdentifier(int32_t instanceID, Global
         identifier = GlobalIdentifier{m_RangeStream, (int64_t(instanceID) - m_RangeBase) / 2};
         return true;
     }
-    auto found = m_Reverse.find(instanceID);
-    if (found == m_Reverse.end())
+    const RemapEntry* found = instanceID != 0 ? FindRemapEntry<ByInstanceID>(m_ByInstanceID, instanceID) : nullptr;
+    if (found == nullptr)
     {
         identifier = GlobalIdentifier{-1, 0};
         return false;
     }
-    identifier = found->second;
+    identifier = GlobalIdentifier{found->streamIndex, found->pathID};
     return true;
 }
 
@@ -33,27 +149,34 @@ int32_t InstanceIDRemapper::GlobalIdentifierToInstanceID(const GlobalIdentifier&
         return 0;
     if (InRange(identifier.streamIndex, identifier.pathID))
         return int32_t(m_RangeBase + 2 * identifier.pathID);
-    auto found = m_Forward.find(identifier);
-    if (found != m_Forward.end())
-        return found->second;
+    if (const RemapEntry* found = FindRemapEntry<ByIdentifier>(m_ByIdentifier, identifier))
+        return found->instanceID;
     if (m_Highest > INT32_MAX - 2)
     {
         ErrorString("No persistent instance IDs are left.");
         return 0;
     }
     m_Highest += 2;
-    m_Forward.emplace(identifier, m_Highest);
-    m_Reverse.emplace(m_Highest, identifier);
+    const RemapEntry entry{identifier.pathID, identifier.streamIndex, m_Highest};
+    InsertRemapEntry<ByIdentifier>(m_ByIdentifier, entry);
+    InsertRemapEntry<ByInstanceID>(m_ByInstanceID, entry);
     return m_Highest;
 }
 
 void InstanceIDRemapper::Remove(int32_t instanceID)
 {
-    auto found = m_Reverse.find(instanceID);
-    if (found == m_Reverse.end())
+    const RemapEntry* found = instanceID != 0 ? FindRemapEntry<ByInstanceID>(m_ByInstanceID, instanceID) : nullptr;
+    if (found == nullptr)
         return;
-    m_Forward.erase(found->second);
-    m_Reverse.erase(found);
+    const GlobalIdentifier identifier{found->streamIndex, found->pathID};
+    EraseRemapEntry<ByInstanceID>(m_ByInstanceID, instanceID);
+    EraseRemapEntry<ByIdentifier>(m_ByIdentifier, identifier);
+}
+
+void InstanceIDRemapper::Reserve(size_t count)
+{
+    ResizeRemapTable<ByIdentifier>(m_ByIdentifier, m_ByIdentifier.count + count);
+    ResizeRemapTable<ByInstanceID>(m_ByInstanceID, m_ByInstanceID.count + count);
 }
 
 bool InstanceIDRemapper::PreallocateIDs(int32_t streamIndex, const std::vector<int64_t>& pathIDs)

@@ -1,9 +1,24 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "Runtime/Serialize/SerializedIdentifiers.h"
+
+// An identifier and its instance ID; instance ID 0 marks a free slot.
+struct InstanceIDRemapEntry
+{
+    int64_t pathID;
+    int32_t streamIndex;
+    int32_t instanceID;
+};
+
+// Open addressing with linear probing, a power-of-two slot count and at most half the slots used.
+struct InstanceIDRemapTable
+{
+    std::vector<InstanceIDRemapEntry> slots;
+    size_t count = 0;
+};
 
 // Gives every stored object (stream index, path ID) a positive, even instance ID on first sight and
 // answers both ways. A preallocated range gives a whole stream's objects the IDs base + 2 x path ID
@@ -16,6 +31,8 @@ public:
     // The ID of the identifier, assigning the next one on first sight; 0 for stream -1.
     int32_t GlobalIdentifierToInstanceID(const GlobalIdentifier& identifier);
     void Remove(int32_t instanceID);
+    // Makes room for count more identifiers, so that assigning them does not grow the tables.
+    void Reserve(size_t count);
 
     // Reserves base = highest + 2 .. base + 2 x (largest path ID) for the stream. Only when every path
     // ID is non-negative and its ID fits in 32 bits; otherwise nothing is reserved, the IDs come from
@@ -33,8 +50,9 @@ public:
 private:
     bool InRange(int32_t streamIndex, int64_t pathID) const;
 
-    std::map<GlobalIdentifier, int32_t> m_Forward;
-    std::map<int32_t, GlobalIdentifier> m_Reverse;
+    // The same entries, found by identifier and by instance ID.
+    InstanceIDRemapTable m_ByIdentifier;
+    InstanceIDRemapTable m_ByInstanceID;
     int32_t m_Highest = 0;
     int32_t m_RangeBase = 0;
     int32_t m_RangeEnd = 0;

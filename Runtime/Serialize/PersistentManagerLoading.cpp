@@ -212,6 +212,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     // The remapper makes the range only when every path ID fits it; otherwise the IDs come from the maps.
     if (preallocate)
         m_Remapper.PreallocateIDs(streamIndex, listed);
+    else
+        m_Remapper.Reserve(listed.size());
     for (int32_t i = 0; i < count; ++i)
         instanceIDs[size_t(i)] = m_Remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, listed[size_t(i)]});
     std::vector<int32_t> ids = instanceIDs;

@@ -58,6 +58,44 @@ TEST(InstanceIDMap, GrowsWhenUsedBucketsWouldPassHalf)
         EXPECT_EQ(map.Find(Key(i)), FakeObject(Key(i)));
 }
 
+TEST(InstanceIDMap, ReserveGrowsOnceToWhatTheInsertionsWouldGrowItTo)
+{
+    struct Case
+    {
+        int before;
+        int erased;
+        int reserved;
+    };
+    // From an empty map, past erasures that would otherwise shrink it, and a reserve that fits already.
+    const Case cases[] = {{0, 0, 20000}, {3000, 2990, 5000}, {10, 0, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reserved);
+        InstanceIDMap grown, reserved;
+        for (int i = 0; i < c.before; ++i)
+        {
+            grown.Insert(Key(i), FakeObject(Key(i)));
+            reserved.Insert(Key(i), FakeObject(Key(i)));
+        }
+        for (int i = 0; i < c.erased; ++i)
+        {
+            grown.Erase(Key(i));
+            reserved.Erase(Key(i));
+        }
+        reserved.Reserve(size_t(c.reserved));
+        const size_t bucketsAfterReserve = reserved.GetBucketCount();
+        for (int i = c.before; i < c.before + c.reserved; ++i)
+        {
+            grown.Insert(Key(i), FakeObject(Key(i)));
+            reserved.Insert(Key(i), FakeObject(Key(i)));
+        }
+        EXPECT_EQ(reserved.GetBucketCount(), bucketsAfterReserve) << "no growth on the way";
+        EXPECT_EQ(reserved.GetLiveCount(), grown.GetLiveCount());
+        for (int i = 0; i < c.before + c.reserved; ++i)
+            ASSERT_EQ(reserved.Find(Key(i)), i < c.erased ? nullptr : FakeObject(Key(i))) << i;
+    }
+}
+
 TEST(InstanceIDMap, ErasedBucketIsReusedAndDoesNotEndALookup)
 {
     // Three keys whose probes start in the same bucket of a 32-bucket map.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "SceneTestSupport.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
 namespace
 {
@@ -163,5 +167,117 @@ TEST_F(TransformWorldSpaceTest, WorldScaleMatrixIsIdentityWithoutScale)
     EXPECT_EQ(m[14], 0.0f);
     EXPECT_EQ(m[15], 1.0f);
     EXPECT_NEAR(m.Get(1, 1), 3.0f, 1e-5f);
+}
+
+// The world position computed afresh from the local values, step by step as the engine defines it.
+Vector3f FreshWorldPosition(const Transform& transform)
+{
+    Vector3f position = transform.GetLocalPosition();
+    for (const Transform* a = transform.GetParent(); a != nullptr; a = a->GetParent())
+        position = a->GetLocalPosition() + RotateVectorByQuat(a->GetLocalRotation(), Scale(a->GetLocalScale(), position));
+    return position;
+}
+
+bool SameBits(const Vector3f& a, const Vector3f& b) { return std::memcmp(&a, &b, sizeof(Vector3f)) == 0; }
+
+TEST_F(TransformWorldSpaceTest, CachedWorldPositionsNeverOutliveAChangeAboveThem)
+{
+    // root > middle (turned, non-uniform scale) > child > leaf, and root > side.
+    struct Scene
+    {
+        GameObject* root;
+        GameObject* middle;
+        GameObject* child;
+        GameObject* leaf;
+        GameObject* side;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        {"root moved", [](Scene& s) { T(s.root).SetLocalPosition(Vector3f(7, -2, 1)); }},
+        {"middle turned", [](Scene& s) { T(s.middle).SetLocalRotation(AxisAngleToQuaternion(Vector3f::zAxis, 1.1f)); }},
+        {"middle scaled", [](Scene& s) { T(s.middle).SetLocalScale(Vector3f(0.5f, 4, 2)); }},
+        {"root set at once", [](Scene& s) { T(s.root).SetLocalTRS(Vector3f(1, 1, 1), AxisAngleToQuaternion(Vector3f::xAxis, 0.3f), Vector3f(1, 1, 3)); }},
+        {"root turned about an axis", [](Scene& s) { T(s.root).RotateAround(Vector3f::yAxis, 0.7f); }},
+        {"middle moved in world space", [](Scene& s) { T(s.middle).SetPosition(Vector3f(-3, 2, 9)); }},
+        {"middle moved silently", [](Scene& s) { T(s.middle).SetPositionWithoutNotification(Vector3f(4, 4, 4)); }},
+        {"middle turned silently", [](Scene& s) { T(s.middle).SetRotationWithoutNotification(AxisAngleToQuaternion(Vector3f::yAxis, 2.0f)); }},
+        {"root moved, change deferred", [](Scene& s) { T(s.root).SetLocalPositionDeferred(Vector3f(0, 8, 0)); }},
+        {"middle takes the side's values", [](Scene& s) { T(s.middle).CopyLocalTransform(T(s.side)); }},
+        {"child moved under the side, world pose kept", [](Scene& s) { T(s.child).SetParent(&T(s.side), kWorldPositionStays); }},
+        {"child moved under the side, local values kept", [](Scene& s) { T(s.child).SetParent(&T(s.side), kLocalPositionStays); }},
+        {"child made a root", [](Scene& s) { T(s.child).SetParent(nullptr, kLocalPositionStays); }},
+        {"middle destroyed", [](Scene& s) { DestroyObjectChecked(s.middle, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        Scene scene;
+        scene.root = Make("root", nullptr, kNoExtra);
+        scene.middle = Make("middle", &T(scene.root), kNoExtra);
+        scene.child = Make("child", &T(scene.middle), kNoExtra);
+        scene.leaf = Make("leaf", &T(scene.child), kNoExtra);
+        scene.side = Make("side", &T(scene.root), kNoExtra);
+        T(scene.root).SetLocalTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Vector3f::yAxis, 0.5f), Vector3f(2, 2, 2));
+        T(scene.middle).SetLocalTRS(Vector3f(0, 1, 0), AxisAngleToQuaternion(Normalize(Vector3f(1, 1, 0)), 0.9f), Vector3f(1, 3, 0.5f));
+        T(scene.child).SetLocalPosition(Vector3f(0.25f, -1, 2));
+        T(scene.leaf).SetLocalPosition(Vector3f(3, 0, -1));
+        T(scene.side).SetLocalTRS(Vector3f(-4, 0, 1), AxisAngleToQuaternion(Vector3f::zAxis, -0.4f), Vector3f(1, 1, 2));
+        const int32_t ids[] = {scene.root->GetInstanceID(), scene.middle->GetInstanceID(), scene.child->GetInstanceID(),
+                               scene.leaf->GetInstanceID(), scene.side->GetInstanceID()};
+        for (GameObject* g : {scene.root, scene.middle, scene.child, scene.leaf, scene.side})
+            T(g).GetPosition(); // every position cached before the change
+
+        c.change(scene);
+        for (int32_t id : ids)
+        {
+            auto* g = static_cast<GameObject*>(InstanceIDMapFind(id));
+            if (g == nullptr)
+                continue;
+            EXPECT_TRUE(SameBits(T(g).GetPosition(), FreshWorldPosition(T(g)))) << c.what << ": " << g->GetName();
+            // and again, now from the cache
+            EXPECT_TRUE(SameBits(T(g).GetPosition(), FreshWorldPosition(T(g)))) << c.what << ": " << g->GetName();
+        }
+        DestroyAllLiveObjects();
+    }
+}
+
+TEST_F(TransformWorldSpaceTest, AWalkThatFoundASubtreeQuietStillReachesWhatChangedBelowSince)
+{
+    GameObject* parent = Make("parent", nullptr, kNoExtra);
+    GameObject* child = Make("child", &T(parent), kNoExtra);
+    GameObject* grandchild = Make("grandchild", &T(child), kNoExtra);
+    // Two changes in a row: the second finds everything below already told.
+    T(parent).SetLocalPosition(Vector3f(1, 0, 0));
+    T(parent).SetLocalPosition(Vector3f(2, 0, 0));
+
+    // A world matrix read below.
+    Matrix4x4f before;
+    T(grandchild).ComputeLocalToWorldMatrix(before);
+    T(parent).SetLocalPosition(Vector3f(3, 0, 0));
+    EXPECT_FALSE(T(grandchild).IsWorldMatrixCacheValid());
+    EXPECT_EQ(T(grandchild).GetLocalToWorldMatrix().GetPosition(), Vector3f(3, 0, 0));
+
+    // A change waiting below.
+    T(parent).SetLocalPosition(Vector3f(4, 0, 0));
+    T(grandchild).SetLocalScaleDeferred(Vector3f(1, 1, 5));
+    T(parent).SetLocalPosition(Vector3f(5, 0, 0));
+    EXPECT_EQ(T(grandchild).GetPendingChangeMask(), 0);
+
+    // A listener joining below, and a grandchild joining a quiet subtree with a listener of its own.
+    T(parent).SetLocalPosition(Vector3f(6, 0, 0));
+    child->AttachComponent(static_cast<Component*>(ProduceObject(TransformListener::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+    TakeEvents();
+    T(parent).SetLocalPosition(Vector3f(7, 0, 0));
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"OnTransformChanged child 0x1"}));
+
+    GameObject* late = Make("late", nullptr, kListener);
+    T(parent).SetLocalPosition(Vector3f(8, 0, 0));
+    T(late).SetParent(&T(grandchild), kLocalPositionStays);
+    TakeEvents();
+    T(parent).SetLocalPosition(Vector3f(9, 0, 0));
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"OnTransformChanged child 0x1", "OnTransformChanged late 0x1"}));
 }
 }

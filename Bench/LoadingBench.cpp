@@ -1,0 +1,137 @@
+// Loading as a level load does it: a file of 10,000 game objects with transforms (1,000 roots with 9
+// children each), written by the serialized-file writer, read through the persistent manager into
+// live, registered and post-loaded objects; beside a plain read of the same file's bytes.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Bench/PairedTiming.h"
+#include "Runtime/BaseClasses/CreateGameObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/EngineCore.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Support/ObjectModelFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+constexpr int kRootCount = 1000;
+constexpr int kChildrenPerRoot = 9;
+constexpr int kGameObjectCount = kRootCount * (1 + kChildrenPerRoot);
+
+// Writes the scene and destroys the objects it was written from.
+bool WriteScene(const std::string& path)
+{
+    std::vector<Object*> objects;
+    for (int r = 0; r < kRootCount; ++r)
+    {
+        GameObject* root = CreateGameObject("Root", "Transform", nullptr);
+        Transform* rootTransform = QueryTransform(*root);
+        rootTransform->SetLocalPosition(Vector3f(float(r), 0.0f, 0.0f));
+        objects.push_back(root);
+        objects.push_back(rootTransform);
+        for (int c = 0; c < kChildrenPerRoot; ++c)
+        {
+            GameObject* child = CreateGameObject("Child", "Transform", nullptr);
+            Transform* childTransform = QueryTransform(*child);
+            childTransform->SetParent(rootTransform, kLocalPositionStays);
+            childTransform->SetLocalPosition(Vector3f(0.0f, float(c + 1), 0.5f));
+            objects.push_back(child);
+            objects.push_back(childTransform);
+        }
+    }
+    SerializedFileWriter writer;
+    for (size_t i = 0; i < objects.size(); ++i)
+        writer.MapReference(objects[i]->GetInstanceID(), LocalIdentifier{0, int64_t(i + 1)});
+    bool written = true;
+    for (size_t i = 0; i < objects.size() && written; ++i)
+        written = writer.AddObject(int64_t(i + 1), objects[i]->GetClassID(), *objects[i]);
+    written = written && writer.WriteFile(path);
+    if (!written)
+        std::fprintf(stderr, "Cannot write the scene: %s\n", writer.GetError().c_str());
+    DestroyAllLiveObjects();
+    return written;
+}
+
+size_t ReadBytes(const std::string& path, std::vector<char>& buffer)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return 0;
+    size_t total = 0;
+    for (;;)
+    {
+        if (total == buffer.size())
+            buffer.resize(buffer.empty() ? 1 << 20 : buffer.size() * 2);
+        const size_t got = std::fread(buffer.data() + total, 1, buffer.size() - total, file);
+        if (got == 0)
+            break;
+        total += got;
+    }
+    std::fclose(file);
+    return total;
+}
+
+void LoadSceneBesidePlainRead(benchmark::State& state)
+{
+    TemporaryFolder folder("loading-bench");
+    const std::string path = folder.Path("scene");
+    CreatePersistentManager();
+    if (!WriteScene(path))
+    {
+        state.SkipWithError("the scene could not be written");
+        CleanupPersistentManager();
+        return;
+    }
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<char> buffer;
+    size_t loadedObjects = 0;
+
+    PairedTiming timing;
+    for (auto _ : state)
+    {
+        std::vector<int64_t> pathIDs;
+        std::vector<int32_t> instanceIDs;
+        timing.Workload([&] {
+            LoadProgress progress;
+            manager.Lock();
+            manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
+            manager.Unlock();
+            manager.IntegrateAllPending();
+        });
+        timing.Baseline([&] { benchmark::DoNotOptimize(ReadBytes(path, buffer)); });
+
+        state.PauseTiming();
+        loadedObjects = instanceIDs.size();
+        DestroyAllLiveObjects();
+        manager.UnloadStream(path, true);
+        state.ResumeTiming();
+    }
+    timing.Report(state);
+    if (timing.WorkloadSeconds() > 0.0)
+    {
+        const double iterations = static_cast<double>(state.iterations());
+        state.counters["game_objects_per_s"] = double(kGameObjectCount) * iterations / timing.WorkloadSeconds();
+        state.counters["objects_per_s"] = double(loadedObjects) * iterations / timing.WorkloadSeconds();
+    }
+    CleanupPersistentManager();
+}
+BENCHMARK(LoadSceneBesidePlainRead)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    StartEngineCore(argc, argv);
+    EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager,
+                            &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_NamedObject, &RegisterNativeClass_TagManager,
+                            &RegisterNativeClass_GameObject, &RegisterNativeClass_Component, &RegisterNativeClass_Transform});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopEngineCore();
+    return 0;
+}

@@ -1,0 +1,127 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// URL loading: one connection per request, all of them advanced together by PumpURLConnections on
+// the main thread. Every delegate callback is made from inside PumpURLConnections, so a connection
+// started now begins on a later pump and nothing reaches the delegate from another thread.
+
+using URLHeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct URLRequest
+{
+    std::string method = "GET";
+    std::string url;
+    URLHeaderList headers; // sent in this order
+    std::vector<uint8_t> body;
+    // A transfer that sends or receives nothing for this long ends with a failure.
+    double timeoutSeconds = 60.0;
+};
+
+// The parts of a URL; user and password are percent-decoded.
+struct URLParts
+{
+    std::string scheme, user, password, host, port, path, query, fragment;
+    bool hasUser = false, hasPassword = false, hasPort = false, hasQuery = false, hasFragment = false;
+};
+// False for a text that is no absolute URL (or carries control characters).
+bool ParseURL(const std::string& url, URLParts& parts);
+// The port the URL means: the given one, else the scheme's default (80, 443, 21, 0 otherwise).
+int EffectivePort(const URLParts& parts);
+
+struct URLResponse
+{
+    bool isHTTP = false;         // the response of an http or https transfer
+    int status = 0;              // HTTP status code; 0 when not HTTP
+    int64_t expectedLength = -1; // body length the server announced; -1 when it did not
+    URLHeaderList headers;       // the final response's fields, in arrival order; repeated names joined with ", "
+    std::string url;             // the URL the response came from (after redirects)
+};
+
+// The reason phrase of an HTTP status code ("Not Found"); a generic text for unknown codes.
+const char* ReasonPhraseForStatusCode(int status);
+
+enum class URLAuthenticationMethod
+{
+    kServerTrust, // a TLS server's certificate is to be judged
+    kHTTPBasic,
+    kHTTPDigest,
+    kOther,
+};
+
+struct URLProtectionSpace
+{
+    std::string scheme, host;
+    int port = 0;
+    URLAuthenticationMethod method = URLAuthenticationMethod::kOther;
+    std::string realm;
+};
+
+class URLConnection;
+
+struct URLAuthenticationChallenge
+{
+    URLProtectionSpace protectionSpace;
+    int previousFailureCount = 0;
+    URLConnection* sender = nullptr; // answers the challenge
+};
+
+class URLConnectionDelegate
+{
+public:
+    virtual ~URLConnectionDelegate() = default;
+    virtual void ConnectionDidReceiveResponse(URLConnection& connection, const URLResponse& response) {}
+    virtual void ConnectionDidReceiveData(URLConnection& connection, const uint8_t* bytes, size_t length) {}
+    virtual void ConnectionDidSendBodyData(URLConnection& connection, int64_t bytesWritten, int64_t totalWritten,
+                                           int64_t totalExpected) {}
+    virtual void ConnectionDidFinishLoading(URLConnection& connection) {}
+    virtual void ConnectionDidFailWithError(URLConnection& connection, const std::string& description) {}
+    // Must be answered, now or later, through the challenge's sender; an unanswered challenge keeps
+    // the transfer waiting. The default cancels it.
+    virtual void ConnectionWillSendRequestForAuthenticationChallenge(URLConnection& connection,
+                                                                     const URLAuthenticationChallenge& challenge);
+};
+
+// One transfer. Created by Start; the creator owns it. Destroying it cancels a running transfer.
+class URLConnection
+{
+public:
+    // Queues the request; the transfer begins on a later PumpURLConnections. The delegate is not
+    // owned and must outlive the connection or the end of its callbacks. A request that cannot be
+    // sent safely (a URL with control characters, a header name or value with a line break) is not
+    // sent: the delegate is told of the failure on the next pump.
+    static std::unique_ptr<URLConnection> Start(const URLRequest& request, URLConnectionDelegate* delegate);
+    ~URLConnection();
+    URLConnection(const URLConnection&) = delete;
+    URLConnection& operator=(const URLConnection&) = delete;
+
+    // Ends the transfer now; the delegate hears nothing more from it.
+    void Cancel();
+    bool IsRunning() const;
+    const URLRequest& GetRequest() const;
+
+    // Answers to an authentication challenge of this connection.
+    void UseCredential(const std::string& user, const std::string& password, const URLAuthenticationChallenge& challenge);
+    // The system's own handling: for a server-trust challenge, the certificate is verified against the
+    // trusted roots (verification is never switched off); for a password challenge, the response is
+    // delivered without credentials.
+    void PerformDefaultHandling(const URLAuthenticationChallenge& challenge);
+    // Ends the transfer with a failure.
+    void CancelAuthenticationChallenge(const URLAuthenticationChallenge& challenge);
+
+    struct State;
+
+private:
+    URLConnection() = default;
+    std::unique_ptr<State> m_State;
+};
+
+// Advances every transfer and delivers their callbacks, on the calling (main) thread. Waits up to
+// waitSeconds for network activity first when a transfer is running (0: do not wait).
+void PumpURLConnections(double waitSeconds = 0.0);
+// Connections started and not yet ended.
+size_t GetActiveURLConnectionCount();
