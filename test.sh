@@ -2,7 +2,9 @@
 # Installs what is missing, builds everything and runs every test:
 #  1. everything (engine, player, tools, benchmarks, tests) under AddressSanitizer and UBSan, in
 #     build-asan, with each area's sources batched into a few translation units;
-#  2. the threaded areas once more under ThreadSanitizer (clang, every file on its own), in
+#  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
+#     in build-asan-router;
+#  3. the threaded areas once more under ThreadSanitizer (clang, every file on its own), in
 #     build-tsan.
 # Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
 set -euo pipefail
@@ -47,9 +49,28 @@ begin asan-tests
 (cd "$asan_build" && ctest --output-on-failure -j"$jobs")
 end
 
+# The allocation router and its allocators once more under AddressSanitizer, kept in place instead of
+# the plain heap, so their poisoning of free blocks catches uses after free inside them; the object
+# model and the serialization tests run through them too.
+router_build=${QUARN_ASAN_ROUTER_BUILD_DIR:-build-asan-router}
+router_areas=(Memory Tlsf BaseClasses Serialize)
+router_targets=()
+for area in "${router_areas[@]}"; do router_targets+=("test_${area,,}"); done
+begin router-configure
+cmake -S . -B "$router_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_ASAN_ROUTER=ON -DQUARN_UNITY=ON \
+      -DQUARN_BENCH=OFF >/dev/null
+end
+begin router-build
+cmake --build "$router_build" -j"$jobs" --target "${router_targets[@]}"
+end
+begin router-tests
+(cd "$router_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
+end
+
 # The areas with threaded code (the lock-free job scheduler, the stream ring buffer, the thread
 # primitives, the asynchronous file reader, shared mesh data, the web transport with its loopback
-# test server, ...) run once more under ThreadSanitizer; only their test executables are built there.
+# test server, the player's loader thread, ...) run once more under ThreadSanitizer; only their test
+# executables are built there (not the player program, whose run is the sanitizer build's test).
 # Files are compiled one by one here, so a name clash that batching would hide cannot slip through.
 tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
 # The areas with threaded code, one per line; each has its test program test_<area in lower case>.
@@ -59,6 +80,7 @@ tsan_areas=(
   Threads
   Mesh
   Web
+  Player
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
@@ -70,5 +92,6 @@ begin tsan-build
 cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
 end
 begin tsan-tests
-(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\.")
+(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \
+                                -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 end

@@ -5,9 +5,12 @@
 #include <typeinfo>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 
@@ -102,6 +105,18 @@ public:
     {
         if (Object* object = AsObject(persistentObject))
             object->PostLoad(loadMode);
+    }
+
+    void BindProducedScript(PersistentObject* persistentObject, int32_t scriptInstanceID, PersistentObject* script) override
+    {
+        Object* object = AsObject(persistentObject);
+        if (object == nullptr || !IsDerivedFrom(object->GetClassID(), ClassIDs::ScriptBehaviour))
+            return;
+        Object* scriptAsset = AsObject(script);
+        if (scriptAsset != nullptr && !IsDerivedFrom(scriptAsset->GetClassID(), ClassIDs::ScriptAsset))
+            scriptAsset = nullptr;
+        if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
+            hooks->BindProducedScript(static_cast<Component&>(*object), scriptInstanceID, scriptAsset);
     }
 
     void AwakeLoadedObjects(const LoadedObject* objects, size_t count) override

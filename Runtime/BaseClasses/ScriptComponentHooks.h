@@ -27,6 +27,9 @@ public:
     virtual void CopyScript(const Component& source, Component& copy) = 0;
     // The execution order of the component's script; 0 without one.
     virtual int32_t GetExecutionOrder(const Component& component) = 0;
+    // A script component just produced for loading, before any field is read: takes the script's ID and
+    // is bound to the class of the script (a script asset in memory or queued). Loads nothing.
+    virtual void BindProducedScript(Component& component, int32_t scriptInstanceID, Object* scriptAsset) = 0;
 };
 
 // Installs (or, with null, removes) the bridge's hooks. Not owned.

@@ -33,4 +33,23 @@ using ObjectDestroyImmediate = void (*)(scripting::ScriptObject* target, bool al
 // A new array of the requested class, or null (after a logged error) when the
 // type is not usable.
 using ObjectFindObjectsOfType = scripting::Ref<scripting::ScriptObject> (*)(const scripting::ScriptClass* type);
+// Keeps the object across level loads; a null or destroyed object is ignored.
+using ObjectDontDestroyOnLoad = void (*)(scripting::ScriptObject* target);
+
+// QuarnEngine.Resources. Paths cross as UTF-8 text (null for a null string), types as their script class.
+using ResourcesLoad = scripting::Ref<scripting::ScriptObject> (*)(const char* path, const scripting::ScriptClass* type);
+// A new QuarnEngine.ResourceRequest for the path and type.
+using ResourcesLoadAsync = scripting::Ref<scripting::ScriptObject> (*)(const char* path, const scripting::ScriptClass* type);
+// A new array of every resource under the path.
+using ResourcesLoadAll = scripting::Ref<scripting::ScriptObject> (*)(const char* path, const scripting::ScriptClass* type);
+using ResourcesFindObjectsOfTypeAll = scripting::Ref<scripting::ScriptObject> (*)(const scripting::ScriptClass* type);
+using ResourcesUnloadAsset = void (*)(scripting::ScriptObject* asset);
+
+// QuarnEngine.TextAsset: the bytes as UTF-8 text up to the first zero byte.
+using TextAssetGetText = std::string (*)(scripting::ScriptObject* self);
+
+// QuarnEngine.ScriptableObject. Creating binds a new native object to a script object that has none.
+using ScriptableObjectCreate = void (*)(scripting::ScriptObject* self);
+using ScriptableObjectCreateInstance = scripting::Ref<scripting::ScriptObject> (*)(const char* className);
+using ScriptableObjectCreateInstanceFromType = scripting::Ref<scripting::ScriptObject> (*)(const scripting::ScriptClass* type);
 } // namespace object_bindings

@@ -37,6 +37,8 @@ public:
     int32_t GetState() const { return m_State.load(std::memory_order_seq_cst); }
     void SetState(int32_t state);
     void SetProgress(float progress) { m_Progress.store(progress); }
+    // Where a batch load writes its progress as it goes.
+    std::atomic<float>* ProgressDestination() { return &m_Progress; }
 
 private:
     std::atomic<int32_t> m_State{kWaitingOrRunning};

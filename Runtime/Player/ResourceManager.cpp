@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Files/PathString.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -131,6 +132,41 @@ void ResourceManager::WalkDependencies(int32_t instanceID, Visit visit) const
         visit(dependency);
         enter(dependency);
     }
+}
+
+Object* ResourceManager::LoadResource(const std::string& path, Match match, void* userData) const
+{
+    const Range range = FindPath(path);
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        const int32_t instanceID = it->second.GetInstanceID();
+        Object* object = ResolvePPtr(instanceID);
+        if (object == nullptr)
+            continue;
+        PreloadDependencies(instanceID);
+        if (Object* found = match(object, userData))
+            return found;
+    }
+    return nullptr;
+}
+
+std::vector<Object*> ResourceManager::LoadAllResources(const std::string& folder, Match match, void* userData) const
+{
+    std::vector<Object*> found;
+    const std::string lowered = LowercaseCopy(folder);
+    for (const auto& [path, reference] : m_Container)
+    {
+        if (!IsSameOrChildPath(path, lowered))
+            continue;
+        const int32_t instanceID = reference.GetInstanceID();
+        Object* object = ResolvePPtr(instanceID);
+        if (object == nullptr)
+            continue;
+        PreloadDependencies(instanceID);
+        if (Object* matched = match(object, userData))
+            found.push_back(matched);
+    }
+    return found;
 }
 
 void ResourceManager::PreloadDependencies(int32_t instanceID) const

@@ -54,6 +54,16 @@ class ResourceManager : public GlobalGameManager
     // Orders the dependency records by their object's instance ID, for the binary search.
     void SortDependentAssets();
 
+    // What a lookup gives for a resolved entry: the object itself, something it holds (a game object's
+    // component), or null when the entry does not match.
+    using Match = Object* (*)(Object* object, void* userData);
+    // The entries of the path (without case) in container order: each one whose object resolves has its
+    // dependencies loaded first (scripts first), then the first match is given. Null when none matches.
+    Object* LoadResource(const std::string& path, Match match, void* userData) const;
+    // Every entry in the folder (the folder itself, what lies below it, everything for the empty
+    // folder), in container order, loaded as above; the matches in that order.
+    std::vector<Object*> LoadAllResources(const std::string& folder, Match match, void* userData) const;
+
     // The object's dependency record, or null when it has none.
     const ResourceManager_Dependency* FindDependencies(int32_t instanceID) const;
 

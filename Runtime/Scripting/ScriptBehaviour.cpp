@@ -129,6 +129,16 @@ void ScriptBehaviour::SetScript(const PPtr<ScriptAsset>& script, scripting::Scri
     RebuildScriptInstance(asset != nullptr ? asset->GetClass() : nullptr, existingInstance);
 }
 
+void ScriptBehaviour::BindProducedScript(int32_t scriptInstanceID, ScriptAsset* script)
+{
+    // Without the script's class the reference is left to the read, which resolves it itself; taking
+    // the ID here would make that read look like a script already assigned.
+    if (script == nullptr || script->GetClass() == nullptr)
+        return;
+    m_Script = PPtr<ScriptAsset>(scriptInstanceID);
+    RebuildManagedInstance(script->GetClass(), nullptr, script);
+}
+
 void ScriptBehaviour::SetClassIdentifier(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance)
 {
     if (scriptClass == nullptr)

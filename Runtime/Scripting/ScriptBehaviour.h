@@ -56,6 +56,9 @@ class ScriptBehaviour : public Behaviour
     void SetClassIdentifier(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance = nullptr);
     void RebuildScriptInstance(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance);
     void CheckScriptMissing();
+    // Loading, before the stored fields are read: binds to the class of the script when it is in memory
+    // (never loading it), so that the read has an instance for the script's fields.
+    void BindProducedScript(int32_t scriptInstanceID, ScriptAsset* script);
 
     // The script instance while it is bound to this object, else null.
     scripting::ScriptObject* GetInstance() const;

@@ -69,6 +69,12 @@ public:
         const ScriptBehaviour* behaviour = AsScript(component);
         return behaviour != nullptr ? behaviour->GetExecutionOrder() : 0;
     }
+
+    void BindProducedScript(Component& component, int32_t scriptInstanceID, Object* scriptAsset) override
+    {
+        if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(&component))
+            behaviour->BindProducedScript(scriptInstanceID, dynamic_cast<ScriptAsset*>(scriptAsset));
+    }
 };
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -19,12 +20,13 @@ class SerializedFile;
 // The progress of one batch load, built by its caller.
 struct LoadProgress
 {
-    float* output = nullptr; // may be null
+    std::atomic<float>* output = nullptr; // may be null; read by other threads while the batch runs
     float maximum = 1.0f;    // what the output reads when everything is done
     float total = 0.0f;      // objects expected; LoadStreamThreaded adds what it collects itself
     float done = 0.0f;
     void* userData = nullptr;
-    void (*callback)(PersistentObject* object, void* userData) = nullptr; // after each object read; may be null
+    // After each object read, with the ID it will have once integrated; may be null.
+    void (*callback)(PersistentObject* object, int32_t instanceID, void* userData) = nullptr;
 
     // Before each object of a batch.
     void Step();

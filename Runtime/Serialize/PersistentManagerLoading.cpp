@@ -22,10 +22,10 @@ void LoadProgress::Step()
 {
     done = std::min(done + 1.0f, total);
     if (output != nullptr)
-        *output = total == 0.0f ? 1.0f : done * maximum / total;
+        output->store(total == 0.0f ? 1.0f : done * maximum / total);
 }
 
-PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t, int64_t pathID, int32_t)
+PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t)
 {
     int32_t classID = -1;
     LocalIdentifier scriptReference{-1, 0};
@@ -38,6 +38,18 @@ PersistentObject* PersistentManager::ProduceObject(SerializedFile& file, int32_t
     {
         ErrorString("Could not produce class with ID " + std::to_string(classID));
         return nullptr;
+    }
+    if (scriptReference.pathID != 0)
+    {
+        // Bound before the read, so that the script's fields have an instance to go into. Callers
+        // hold StreamMutex and IntegrationMutex.
+        const int32_t scriptID = LocalIdentifierToInstanceID(streamIndex, scriptReference);
+        PersistentObject* script = nullptr;
+        if (ActivationEntry* queued = m_ActivationQueue.Find(scriptID))
+            script = queued->object;
+        else if (scriptID != 0)
+            script = model->FindObject(scriptID);
+        model->BindProducedScript(object, scriptID, script);
     }
     return object;
 }
@@ -176,7 +188,7 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
         FinishQueuedRead(instanceID);
         SetActiveReadStream(-1);
         if (progress.callback != nullptr)
-            progress.callback(object, progress.userData);
+            progress.callback(object, instanceID, progress.userData);
     }
     ReadUnreadQueued();
 }
@@ -239,7 +251,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
             FinishQueuedRead(instanceID);
             if (progress.callback != nullptr)
-                progress.callback(object, progress.userData);
+                progress.callback(object, instanceID, progress.userData);
         }
     }
     SetActiveReadStream(-1);

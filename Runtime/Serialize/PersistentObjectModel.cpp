@@ -15,6 +15,8 @@ void PersistentObjectModel::PostLoadOnLoadingThread(PersistentObject*) {}
 
 void PersistentObjectModel::PostLoad(PersistentObject*, int32_t) {}
 
+void PersistentObjectModel::BindProducedScript(PersistentObject*, int32_t, PersistentObject*) {}
+
 void PersistentObjectModel::AwakeLoadedObjects(const LoadedObject* objects, size_t count)
 {
     for (size_t i = 0; i < count; ++i)

@@ -63,6 +63,10 @@ public:
     // one after it entered the instance-ID map (load mode 3 for objects loaded from a file).
     virtual void PostLoadOnLoadingThread(PersistentObject* object);
     virtual void PostLoad(PersistentObject* object, int32_t loadMode);
+    // A produced object that the file gives a script: binds a script component to the script before
+    // any of its fields is read. The script is the object in memory or queued under the ID, or null;
+    // nothing is loaded. Objects that are no script components are left alone.
+    virtual void BindProducedScript(PersistentObject* object, int32_t scriptInstanceID, PersistentObject* script);
 
     struct LoadedObject
     {

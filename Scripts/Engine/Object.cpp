@@ -6,12 +6,34 @@
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Runtime/Bindings/ObjectBindings.h"
 #include "Scripts/Engine/Internal/ValueTypeSupport.h"
+#include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine
 {
 namespace
 {
 const char* const kInstantiateNullMessage = "The Object you want to instantiate is null.";
+
+template<class F>
+using ObjectSlot = detail::WrapperSlot<F>;
+
+// One slot per registration string; every overload that calls a string uses its slot.
+struct ObjectWrapperSlots
+{
+    ObjectSlot<object_bindings::ObjectGetName> getName{"QuarnEngine.Object::get_name()"};
+    ObjectSlot<object_bindings::ObjectSetName> setName{"QuarnEngine.Object::set_name(System.String)"};
+    ObjectSlot<object_bindings::ObjectGetHideFlags> getHideFlags{"QuarnEngine.Object::get_hideFlags()"};
+    ObjectSlot<object_bindings::ObjectSetHideFlags> setHideFlags{"QuarnEngine.Object::set_hideFlags(QuarnEngine.HideFlags)"};
+    ObjectSlot<object_bindings::ObjectToString> toString{"QuarnEngine.Object::ToString()"};
+    ObjectSlot<object_bindings::ObjectDontDestroyOnLoad> dontDestroyOnLoad{"QuarnEngine.Object::DontDestroyOnLoad(QuarnEngine.Object)"};
+    ObjectSlot<object_bindings::ObjectCloneSingle> cloneSingle{"QuarnEngine.Object::Internal_CloneSingle(QuarnEngine.Object)"};
+    ObjectSlot<object_bindings::ObjectInstantiateSingle> instantiateSingle{
+        "QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(QuarnEngine.Object,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)"};
+    ObjectSlot<object_bindings::ObjectDestroy> destroy{"QuarnEngine.Object::Destroy(QuarnEngine.Object,System.Single)"};
+    ObjectSlot<object_bindings::ObjectDestroyImmediate> destroyImmediate{"QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System.Boolean)"};
+    ObjectSlot<object_bindings::ObjectFindObjectsOfType> findObjectsOfType{"QuarnEngine.Object::FindObjectsOfType(System.Type)"};
+};
+ObjectWrapperSlots g_ObjectSlots;
 
 // The wrapper the native side hands back, as a script reference of this class.
 scripting::Ref<Object> AsObject(scripting::ScriptObject* wrapper)
@@ -58,51 +80,40 @@ bool Object::EqualsObject(scripting::Value other) const
 
 std::string Object::get_name()
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectGetName> s_Call("QuarnEngine.Object::get_name()");
-    return s_Call.Get()(this);
+    return g_ObjectSlots.getName()(this);
 }
 
 void Object::set_name(std::string name)
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectSetName> s_Call("QuarnEngine.Object::set_name(System.String)");
-    s_Call.Get()(this, name);
+    g_ObjectSlots.setName()(this, name);
 }
 
 HideFlags Object::get_hideFlags()
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectGetHideFlags> s_Call("QuarnEngine.Object::get_hideFlags()");
-    return static_cast<HideFlags>(s_Call.Get()(this));
+    return static_cast<HideFlags>(g_ObjectSlots.getHideFlags()(this));
 }
 
 void Object::set_hideFlags(HideFlags flags)
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectSetHideFlags> s_Call(
-        "QuarnEngine.Object::set_hideFlags(QuarnEngine.HideFlags)");
-    s_Call.Get()(this, static_cast<int32_t>(flags));
+    g_ObjectSlots.setHideFlags()(this, static_cast<int32_t>(flags));
 }
 
 std::string Object::ToString()
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectToString> s_Call("QuarnEngine.Object::ToString()");
-    return s_Call.Get()(this);
+    return g_ObjectSlots.toString()(this);
 }
 
 scripting::Ref<Object> Object::Internal_CloneSingle(scripting::Ref<Object> source)
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectCloneSingle> s_Call(
-        "QuarnEngine.Object::Internal_CloneSingle(QuarnEngine.Object)");
-    return AsObject(s_Call.Get()(source.Get()));
+    return AsObject(g_ObjectSlots.cloneSingle()(source.Get()));
 }
 
 scripting::Ref<Object> Object::INTERNAL_CALL_Internal_InstantiateSingle(scripting::Ref<Object> source, Vector3& position,
                                                                         Quaternion& rotation)
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectInstantiateSingle> s_Call(
-        "QuarnEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle("
-        "QuarnEngine.Object,QuarnEngine.Vector3&,QuarnEngine.Quaternion&)");
-    const Vector3f nativePosition = detail::AsNative<Vector3f>(position);
+        const Vector3f nativePosition = detail::AsNative<Vector3f>(position);
     const Quaternionf nativeRotation = detail::AsNative<Quaternionf>(rotation);
-    return AsObject(s_Call.Get()(source.Get(), &nativePosition, &nativeRotation));
+    return AsObject(g_ObjectSlots.instantiateSingle()(source.Get(), &nativePosition, &nativeRotation));
 }
 
 scripting::Ref<Object> Object::Instantiate(scripting::Ref<Object> source, Vector3 position, Quaternion rotation)
@@ -119,6 +130,11 @@ scripting::Ref<Object> Object::Instantiate(scripting::Ref<Object> source)
     return Internal_CloneSingle(source);
 }
 
+void Object::DontDestroyOnLoad(scripting::Ref<Object> target)
+{
+    g_ObjectSlots.dontDestroyOnLoad()(target.Get());
+}
+
 void Object::RequireNonNullArgument(const scripting::Ref<Object>& object, const char* message)
 {
     if (!object)
@@ -127,9 +143,7 @@ void Object::RequireNonNullArgument(const scripting::Ref<Object>& object, const 
 
 void Object::Destroy(scripting::Ref<Object> target, float delay)
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectDestroy> s_Call(
-        "QuarnEngine.Object::Destroy(QuarnEngine.Object,System.Single)");
-    s_Call.Get()(target.Get(), delay);
+    g_ObjectSlots.destroy()(target.Get(), delay);
 }
 
 void Object::Destroy(scripting::Ref<Object> target)
@@ -139,10 +153,7 @@ void Object::Destroy(scripting::Ref<Object> target)
 
 void Object::DestroyImmediate(scripting::Ref<Object> target, bool allowDestroyingAssets)
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectDestroyImmediate> s_Call(
-        "QuarnEngine.Object::DestroyImmediate(QuarnEngine.Object,System."
-        "Boolean)");
-    s_Call.Get()(target.Get(), allowDestroyingAssets);
+    g_ObjectSlots.destroyImmediate()(target.Get(), allowDestroyingAssets);
 }
 
 void Object::DestroyImmediate(scripting::Ref<Object> target)
@@ -152,9 +163,7 @@ void Object::DestroyImmediate(scripting::Ref<Object> target)
 
 scripting::Ref<scripting::Array<scripting::Ref<Object>>> Object::FindObjectsOfType(const scripting::ScriptClass* type)
 {
-    static scripting::InternalCallSlot<object_bindings::ObjectFindObjectsOfType> s_Call(
-        "QuarnEngine.Object::FindObjectsOfType(System.Type)");
-    return scripting::RefCast<scripting::Array<scripting::Ref<Object>>>(s_Call.Get()(type));
+    return CastObjectArray<Object>(g_ObjectSlots.findObjectsOfType()(type));
 }
 
 scripting::Ref<Object> Object::FindObjectOfType(const scripting::ScriptClass* type)
@@ -165,6 +174,25 @@ scripting::Ref<Object> Object::FindObjectOfType(const scripting::ScriptClass* ty
     if (found->Length() <= 0)
         return nullptr;
     return (*found)[0];
+}
+
+scripting::Ref<scripting::ScriptObject> detail::CastArrayElements(const scripting::Ref<scripting::ScriptObject>& array,
+                                                                  const scripting::ScriptClass* elementClass)
+{
+    if (!array)
+        return nullptr;
+    const scripting::ScriptClass* sourceClass = array->GetClass();
+    const scripting::CollectionOps* source = sourceClass->IsArray() ? sourceClass->GetCollectionOps() : nullptr;
+    const scripting::ScriptClass* targetClass = elementClass != nullptr ? elementClass->GetArrayClass() : nullptr;
+    const scripting::CollectionOps* target = targetClass != nullptr ? targetClass->GetCollectionOps() : nullptr;
+    if (source == nullptr || target == nullptr || target->createArray == nullptr)
+        scripting::detail::ThrowInvalidCast(scripting::Value(array), targetClass != nullptr ? targetClass : elementClass);
+    const int32_t length = source->count(array.Get());
+    scripting::Ref<scripting::ScriptObject> result = target->createArray(length);
+    // Storing converts each element to the element class, raising for one of another class.
+    for (int32_t i = 0; i < length; ++i)
+        target->set(result.Get(), i, source->get(array.Get(), i));
+    return result;
 }
 } // namespace QuarnEngine
 
@@ -202,6 +230,8 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Object, "QuarnEngine.dll", "QuarnEngine", "Ob
     c.Method<static_cast<void (*)(ObjectRef)>(&QuarnEngine::Object::Destroy)>("Destroy");
     c.Method<static_cast<void (*)(ObjectRef, bool)>(&QuarnEngine::Object::DestroyImmediate)>("DestroyImmediate");
     c.Method<static_cast<void (*)(ObjectRef)>(&QuarnEngine::Object::DestroyImmediate)>("DestroyImmediate");
-    c.Method<&QuarnEngine::Object::FindObjectsOfType>("FindObjectsOfType");
-    c.Method<&QuarnEngine::Object::FindObjectOfType>("FindObjectOfType");
+    c.Method<static_cast<scripting::Ref<QuarnEngine::ObjectArray> (*)(const scripting::ScriptClass*)>(&QuarnEngine::Object::FindObjectsOfType)>(
+        "FindObjectsOfType");
+    c.Method<static_cast<ObjectRef (*)(const scripting::ScriptClass*)>(&QuarnEngine::Object::FindObjectOfType)>("FindObjectOfType");
+    c.Method<&QuarnEngine::Object::DontDestroyOnLoad>("DontDestroyOnLoad");
 }

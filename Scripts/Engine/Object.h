@@ -47,7 +47,8 @@ public:
     void set_name(std::string name);
     HideFlags get_hideFlags();
     void set_hideFlags(HideFlags flags);
-    std::string ToString();
+    // Virtual: an engine class may give its own text (a text asset gives its text).
+    virtual std::string ToString();
 
     static scripting::Ref<Object> Internal_CloneSingle(scripting::Ref<Object> source);
     static scripting::Ref<Object> INTERNAL_CALL_Internal_InstantiateSingle(scripting::Ref<Object> source, Vector3& position,
@@ -71,5 +72,83 @@ public:
     // The first object found; null when none. A type outside the engine classes
     // raises System.NullReferenceException.
     static scripting::Ref<Object> FindObjectOfType(const scripting::ScriptClass* type);
+    template<class T>
+    static scripting::Ref<scripting::Array<scripting::Ref<T>>> FindObjectsOfType();
+    template<class T>
+    static scripting::Ref<T> FindObjectOfType();
+
+    // The object survives level loads. A null or dead object is ignored.
+    static void DontDestroyOnLoad(scripting::Ref<Object> target);
+
+    // The clone of a T, as a T: a null source raises System.ArgumentException, a copy of another
+    // class System.InvalidCastException.
+    template<class T>
+    static scripting::Ref<T> Instantiate(const scripting::Ref<T>& source);
 };
+
+using ObjectArray = scripting::Array<scripting::Ref<Object>>;
+
+namespace detail
+{
+// The reference as a T ("(T)x"): null stays null; an object of another class raises
+// System::InvalidCastException.
+template<class T>
+scripting::Ref<T> CastReference(const scripting::Ref<scripting::ScriptObject>& reference)
+{
+    return scripting::Unbox<scripting::Ref<T>>(scripting::Value(reference));
+}
+
+// A new array of the element class holding the elements of the array; null for null. An element
+// that is not of the element class raises System::InvalidCastException.
+scripting::Ref<scripting::ScriptObject> CastArrayElements(const scripting::Ref<scripting::ScriptObject>& array,
+                                                          const scripting::ScriptClass* elementClass);
+} // namespace detail
+
+// The array seen as a T array ("(T[])x"): itself when it is one; else a new T array of its
+// elements. Null stays null, a null element stays null, an element of another class raises
+// System::InvalidCastException.
+template<class T>
+scripting::Ref<scripting::Array<scripting::Ref<T>>> CastObjectArray(const scripting::Ref<scripting::ScriptObject>& array)
+{
+    using Typed = scripting::Array<scripting::Ref<T>>;
+    if (scripting::Ref<Typed> exact = scripting::RefCast<Typed>(array))
+        return exact;
+    return scripting::RefCast<Typed>(detail::CastArrayElements(array, scripting::ClassOf<Typed>()->GetElementClass()));
+}
+
+// A new T array holding the elements, each cast to T; null for null (the same rules as above).
+template<class T>
+scripting::Ref<scripting::Array<scripting::Ref<T>>> ConvertObjectArray(const scripting::Ref<scripting::ScriptObject>& array)
+{
+    using Typed = scripting::Array<scripting::Ref<T>>;
+    return scripting::RefCast<Typed>(detail::CastArrayElements(array, scripting::ClassOf<Typed>()->GetElementClass()));
+}
+
+template<class T>
+scripting::Ref<T> Object::Instantiate(const scripting::Ref<T>& source)
+{
+    return detail::CastReference<T>(Instantiate(scripting::Ref<Object>(source)));
+}
+
+// Destroys the object unless it is null under the engine's rule, and gives null either way so that
+// the caller clears its reference in the same statement.
+template<class T>
+scripting::Ref<T> DestroyIfAlive(const scripting::Ref<T>& object)
+{
+    if (Object::OperatorNotEqual(object, nullptr))
+        Object::Destroy(object);
+    return nullptr;
+}
+
+template<class T>
+scripting::Ref<scripting::Array<scripting::Ref<T>>> Object::FindObjectsOfType()
+{
+    return ConvertObjectArray<T>(FindObjectsOfType(scripting::ClassOf<T>()));
+}
+
+template<class T>
+scripting::Ref<T> Object::FindObjectOfType()
+{
+    return detail::CastReference<T>(FindObjectOfType(scripting::ClassOf<T>()));
+}
 } // namespace QuarnEngine

@@ -46,6 +46,7 @@ public:
     std::string GetScriptClassFullName(const void*) override { return ""; }
     bool WrapperIsOfClass(const Component&, const void*) override { return false; }
     void CopyScript(const Component&, Component&) override {}
+    void BindProducedScript(Component&, int32_t, Object*) override {}
     int32_t GetExecutionOrder(const Component& component) override
     {
         auto it = orders.find(component.GetInstanceID());

@@ -9,26 +9,9 @@
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/ScriptRuntimeStartup.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
-
-// Stand-ins for the engine assembly's classes that the script API has not brought yet, so that
-// components and game objects get wrappers of their own classes.
-namespace QuarnEngine
-{
-class Component : public Object
-{
-};
-class Transform : public Component
-{
-};
-class GameObject : public Object
-{
-};
-} // namespace QuarnEngine
-
-SCRIPT_REGISTER_CLASS(QuarnEngine::Component, "QuarnEngine.dll", "QuarnEngine", "Component") { c.Base<QuarnEngine::Object>(); }
-SCRIPT_REGISTER_CLASS(QuarnEngine::Transform, "QuarnEngine.dll", "QuarnEngine", "Transform") { c.Base<QuarnEngine::Component>(); }
-SCRIPT_REGISTER_CLASS(QuarnEngine::GameObject, "QuarnEngine.dll", "QuarnEngine", "GameObject") { c.Base<QuarnEngine::Object>(); }
+#include "Scripts/Engine/Transform.h"
 
 namespace
 {
@@ -68,9 +51,12 @@ void EnsureBindingsTestEnvironment()
     if (s_Ready)
         return;
     s_Ready = true;
-    // QuarnEngine.Object is registered from the script API's library; naming one of its members brings
-    // that registration into this program.
+    // The engine classes are registered from the script API's library; naming one member of each
+    // brings its registration into this program.
     [[maybe_unused]] volatile auto keepObjectClass = &QuarnEngine::Object::OperatorBool;
+    [[maybe_unused]] volatile auto keepComponentClass = &QuarnEngine::Component::get_gameObject;
+    [[maybe_unused]] volatile auto keepGameObjectClass = &QuarnEngine::GameObject::get_transform;
+    [[maybe_unused]] volatile auto keepTransformClass = &QuarnEngine::Transform::get_childCount;
     // The script API declares GameObject[] results, which makes the array class known.
     scripting::ClassOf<scripting::Array<scripting::Ref<QuarnEngine::GameObject>>>();
     RegisterEveryClassOnce();

@@ -1,12 +1,16 @@
 #include "SettingsTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 void RegisterNativeClass_PlayerSettings();
 void RegisterNativeClass_BuildSettings();
 void RegisterNativeClass_ResourceManager();
+void RegisterNativeClass_LoadProbe();
+void RegisterNativeClass_AssetBundle();
 
 namespace settingsstandins
 {
@@ -18,6 +22,20 @@ QUARN_IMPLEMENT_OBJECT_CLASS(Material, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Font, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Shader, kConcreteClass);
 }
+
+std::atomic<AsyncOperation*> LoadProbe::s_Watched{nullptr};
+std::vector<float> LoadProbe::s_SeenProgress;
+
+template<class TransferFunction>
+void LoadProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (transfer.IsReading())
+        if (AsyncOperation* watched = s_Watched.load())
+            s_SeenProgress.push_back(watched->GetProgress());
+}
+IMPLEMENT_TRANSFER_PASSES(LoadProbe)
+QUARN_IMPLEMENT_OBJECT_CLASS(LoadProbe, kConcreteClass);
 
 void EnsureSettingsClassesRegistered()
 {
@@ -35,6 +53,8 @@ void EnsureSettingsClassesRegistered()
         &settingsstandins::RegisterNativeClass_Material,
         &settingsstandins::RegisterNativeClass_Font,
         &settingsstandins::RegisterNativeClass_Shader,
+        &RegisterNativeClass_LoadProbe,
+        &RegisterNativeClass_AssetBundle,
     });
 }
 

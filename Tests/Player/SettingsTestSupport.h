@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,19 @@ QUARN_SETTINGS_STANDIN(Font, NamedObject)
 QUARN_SETTINGS_STANDIN(Shader, NamedObject)
 #undef QUARN_SETTINGS_STANDIN
 }
+
+// An asset whose read notes, on the reading thread, the progress of the operation being watched.
+class LoadProbe : public NamedObject
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(LoadProbe, NamedObject, 203)
+    DECLARE_TRANSFER_PASSES(override)
+public:
+    explicit LoadProbe(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : NamedObject(label, mode) {}
+
+    static std::atomic<class AsyncOperation*> s_Watched;
+    // Written by the reading thread; read once the operation is performed.
+    static std::vector<float> s_SeenProgress;
+};
 
 // Registers the managers of this area and the stand-ins once, runs the class initialisers and fills
 // the manager table's expected ClassIDs.

@@ -13,8 +13,12 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
-#include "Tests/Support/ScriptingEnvironment.h"
+#include "Scripts/Engine/ParseEnum.h"
+#include "Scripts/Engine/TextAsset.h"
+#include "Tests/Support/LogCapture.h"
+#include "EngineSceneTestSupport.h"
 
 using ScriptObjectClass = QuarnEngine::Object;
 using ObjectRef = scripting::Ref<QuarnEngine::Object>;
@@ -107,7 +111,7 @@ void CaptureLog(const std::string& message, const std::string&, int)
 class EngineObjectNative : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EnsureScriptingEnvironment(); }
+    static void SetUpTestSuite() { EnsureScriptEngineTestEnvironment(); }
     void SetUp() override
     {
         g_Logged = &logged;
@@ -205,6 +209,73 @@ TEST_F(EngineObjectNative, FindingGivesActiveSceneObjects)
     EXPECT_TRUE(seen);
     EXPECT_TRUE(ScriptObjectClass::OperatorBool(ScriptObjectClass::FindObjectOfType(scripting::ClassOf<ScriptObjectClass>())));
     ScriptObjectClass::DestroyImmediate(lamp);
+}
+
+TEST_F(EngineObjectNative, FindingATypeWithNoObjectGivesNull)
+{
+    EXPECT_FALSE(ScriptObjectClass::FindObjectOfType(scripting::ClassOf<QuarnEngine::TextAsset>()));
+    EXPECT_FALSE(ScriptObjectClass::FindObjectOfType<QuarnEngine::TextAsset>());
+    auto none = ScriptObjectClass::FindObjectsOfType<QuarnEngine::TextAsset>();
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->Length(), 0);
+}
+
+TEST_F(EngineObjectNative, TypedFindingAndCloningGiveTheClassAskedFor)
+{
+    auto lamp = scripting::RefCast<QuarnEngine::GameObject>(WrapperOf(CreateGameObject("Lamp", "Transform", nullptr)));
+    ASSERT_TRUE(lamp);
+    // The native side answers with an array of the class asked for.
+    scripting::Ref<scripting::Array<scripting::Ref<QuarnEngine::GameObject>>> found = ScriptObjectClass::FindObjectsOfType<QuarnEngine::GameObject>();
+    ASSERT_TRUE(found);
+    bool seen = false;
+    for (const auto& each : *found)
+        seen = seen || each.Get() == lamp.Get();
+    EXPECT_TRUE(seen);
+    auto all = ScriptObjectClass::FindObjectsOfType(scripting::ClassOf<QuarnEngine::GameObject>());
+    ASSERT_TRUE(all) << "an array of game objects is an array of engine objects";
+    EXPECT_EQ(all->Length(), found->Length());
+    EXPECT_TRUE(ScriptObjectClass::OperatorBool(ScriptObjectClass::FindObjectOfType<QuarnEngine::GameObject>()));
+
+    scripting::Ref<QuarnEngine::GameObject> copy = ScriptObjectClass::Instantiate(lamp);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->get_name(), "Lamp(Clone)");
+    EXPECT_THROW(ScriptObjectClass::Instantiate(scripting::Ref<QuarnEngine::GameObject>()), System::ArgumentException);
+    ScriptObjectClass::DestroyImmediate(copy);
+    ScriptObjectClass::DestroyImmediate(lamp);
+}
+
+TEST(EngineObject, DestroyIfAliveAlwaysClearsTheReference)
+{
+    const ObjectRef dead = MakeWrapper(31, false);
+    EXPECT_FALSE(QuarnEngine::DestroyIfAlive(dead));
+    EXPECT_FALSE(QuarnEngine::DestroyIfAlive(ObjectRef()));
+}
+
+TEST(EngineObject, ParsingEnumerationTextFallsBackToZeroWithOneError)
+{
+    struct Case
+    {
+        const char* text;
+        QuarnEngine::PrimitiveType expected;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"Cube", QuarnEngine::PrimitiveType::Cube, 0},
+        {"qUAD", QuarnEngine::PrimitiveType::Quad, 0},
+        {"Pyramid", QuarnEngine::PrimitiveType::Sphere, 1},
+        {"", QuarnEngine::PrimitiveType::Sphere, 1},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        EXPECT_EQ(QuarnEngine::ParseEnumOrDefault<QuarnEngine::PrimitiveType>(c.text), c.expected) << c.text;
+        ASSERT_EQ(capture.messages.size(), c.errors) << c.text;
+        if (c.errors != 0)
+        {
+            EXPECT_EQ(capture.messages[0].rfind("Could not parse enumeration value: ", 0), 0u) << capture.messages[0];
+            EXPECT_EQ(capture.types[0], kLogTypeError);
+        }
+    }
 }
 
 TEST(EngineObjectBinding, FullAndBareRegistrationsResolve)

@@ -1,6 +1,8 @@
-// The test program starts its bindings the way the player does: through the binding list.
+// The test program starts its bindings the way the player does (through the binding list), then the
+// object model and script runtime its tests share.
 #include <gtest/gtest.h>
 
+#include "EngineSceneTestSupport.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 
 namespace
@@ -8,7 +10,12 @@ namespace
 class ScriptEngineBindingListEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { RegisterInternalCalls(); }
+    void SetUp() override
+    {
+        RegisterInternalCalls();
+        // Every test of the program sees the same object model, whichever test runs first.
+        EnsureScriptEngineTestEnvironment();
+    }
 };
 
 ::testing::Environment* const g_ScriptEngineBindingListEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptEngineBindingListEnvironment);

@@ -205,3 +205,47 @@ TEST_F(ScriptComponentFields, FieldsReadBackFromASerializedFileInEveryReadPass)
             ADD_FAILURE() << format.name << ": " << entry.message;
     }
 }
+
+TEST_F(ScriptComponentFields, ABehaviourProducedForLoadingHasItsScriptInstanceBeforeItsFieldsAreRead)
+{
+    ScriptAsset* script = MakeScript(WardenClass());
+    auto* stored = MakeNative<ScriptBehaviour>();
+    Own(stored);
+    stored->SetScript(PPtr<ScriptAsset>(script->GetInstanceID()));
+    ASSERT_NE(WardenOf(stored), nullptr);
+    WardenOf(stored)->hp = 42;
+
+    SerializedFileWriter writer(SerializedFile::kNewestFormatVersion, false);
+    writer.MapReference(script->GetInstanceID(), LocalIdentifier{0, 1});
+    SerializedObjectOptions scripted;
+    scripted.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 1});
+    ASSERT_TRUE(writer.AddObject(1, ClassIDs::ScriptAsset, *script)) << writer.GetError();
+    ASSERT_TRUE(writer.AddObject(2, ClassIDs::ScriptBehaviour, *stored, scripted)) << writer.GetError();
+    const std::string path = m_Folder + "/scripted";
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+
+    PersistentManager& manager = GetPersistentManager();
+    const int32_t scriptID = manager.PathAndPathIDToInstanceID(path, 1);
+    const int32_t behaviourID = manager.PathAndPathIDToInstanceID(path, 2);
+    LogCapture log;
+    Object* loadedScript = dynamic_cast<Object*>(manager.LoadObject(scriptID));
+    ASSERT_NE(loadedScript, nullptr);
+    Own(loadedScript);
+
+    // Produced, not read: already an instance of the script's class, with nothing read into it.
+    auto* unread = dynamic_cast<ScriptBehaviour*>(manager.GetOrProduceUnread(behaviourID));
+    ASSERT_NE(unread, nullptr);
+    Game::Warden* instance = WardenOf(unread);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->hp, 0);
+    EXPECT_EQ(unread->GetScript().GetInstanceID(), scriptID);
+
+    // The read fills that same instance.
+    Object* loaded = dynamic_cast<Object*>(manager.LoadObject(behaviourID));
+    ASSERT_EQ(loaded, unread);
+    Own(loaded);
+    EXPECT_EQ(WardenOf(loaded), instance);
+    EXPECT_EQ(instance->hp, 42);
+    for (const LogCapture::Entry& entry : log.entries)
+        ADD_FAILURE() << entry.message;
+}

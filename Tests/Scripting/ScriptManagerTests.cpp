@@ -144,7 +144,7 @@ TEST_F(ScriptManagerAssemblies, ClassIDTablesPairNativeAndScriptClasses)
     const Case cases[] = {
         {0, scripting::ClassOf<QuarnEngine::Object>()},
         {kComponent, scripting::ClassOf<QuarnEngine::Component>()},
-        {kTransform, scripting::ClassOf<QuarnEngine::Component>()}, // no script Transform: its nearest base
+        {kTransform, scripting::ClassOf<QuarnEngine::Transform>()},
         {kGameObject, scripting::ClassOf<QuarnEngine::GameObject>()},
         {ClassIDs::ScriptBehaviour, scripting::ClassOf<QuarnEngine::ScriptBehaviour>()},
         {WrapTarget::kClassID, scripting::ClassOf<QuarnEngine::Object>()},

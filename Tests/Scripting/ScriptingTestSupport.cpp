@@ -50,15 +50,11 @@ int UnhandledExceptionHandler::s_Registrations = 0;
 
 int UnhandledCatcherRegistrations() { return QuarnEngine::UnhandledExceptionHandler::s_Registrations; }
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::Object, "QuarnEngine.dll", "QuarnEngine", "Object") {}
-SCRIPT_REGISTER_CLASS(QuarnEngine::Component, "QuarnEngine.dll", "QuarnEngine", "Component") { c.Base<QuarnEngine::Object>(); }
 SCRIPT_REGISTER_CLASS(QuarnEngine::Behaviour, "QuarnEngine.dll", "QuarnEngine", "Behaviour") { c.Base<QuarnEngine::Component>(); }
 SCRIPT_REGISTER_CLASS(QuarnEngine::ScriptBehaviour, "QuarnEngine.dll", "QuarnEngine", "ScriptBehaviour")
 {
     c.Base<QuarnEngine::Behaviour>();
 }
-SCRIPT_REGISTER_CLASS(QuarnEngine::ScriptableObject, "QuarnEngine.dll", "QuarnEngine", "ScriptableObject") { c.Base<QuarnEngine::Object>(); }
-SCRIPT_REGISTER_CLASS(QuarnEngine::GameObject, "QuarnEngine.dll", "QuarnEngine", "GameObject") { c.Base<QuarnEngine::Object>(); }
 SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationState, "QuarnEngine.dll", "QuarnEngine", "AnimationState") {}
 SCRIPT_REGISTER_CLASS(QuarnEngine::StackTraceUtility, "QuarnEngine.dll", "QuarnEngine", "StackTraceUtility")
 {

@@ -10,28 +10,20 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ScriptableObject.h"
+#include "Scripts/Engine/Transform.h"
 #include "Tests/Support/LogCapture.h"
 
-// Script classes standing in for the engine assembly, registered in "QuarnEngine.dll" the way the engine's
-// script API registers them, and a game assembly.
+// The engine assembly's classes that the script API does not bring yet, standing in registered in
+// "QuarnEngine.dll" the way the engine's script API registers them, and a game assembly.
 namespace QuarnEngine
 {
-class Object : public EngineObjectWrapper
-{
-};
-class Component : public Object
-{
-};
 class Behaviour : public Component
 {
 };
 class ScriptBehaviour : public Behaviour
-{
-};
-class ScriptableObject : public Object
-{
-};
-class GameObject : public Object
 {
 };
 class AnimationState : public ScriptingHandleObject

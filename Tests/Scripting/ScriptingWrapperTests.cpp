@@ -67,7 +67,7 @@ TEST_F(ScriptingWrappers, NewWrappersTakeTheNearestBoundClass)
         const scripting::ScriptClass* scriptClass;
     };
     const Case cases[] = {
-        {ClassIDs::Transform, scripting::ClassOf<QuarnEngine::Component>()},
+        {ClassIDs::Transform, scripting::ClassOf<QuarnEngine::Transform>()},
         {ClassIDs::GameObject, scripting::ClassOf<QuarnEngine::GameObject>()},
         {WrapTarget::kClassID, scripting::ClassOf<QuarnEngine::Object>()},
         {-7, nullptr},

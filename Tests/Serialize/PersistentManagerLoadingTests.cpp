@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <set>
 
@@ -49,18 +50,18 @@ int32_t ResolveForLoading(int32_t fileID, int64_t pathID)
     return manager.LocalIdentifierToInstanceID(manager.GetActiveReadStream(), LocalIdentifier{fileID, pathID});
 }
 
-void CountObject(PersistentObject*, void* userData) { ++*static_cast<int*>(userData); }
+void CountObject(PersistentObject*, int32_t, void* userData) { ++*static_cast<int*>(userData); }
 
 struct ProgressTrace
 {
-    float value = -1.0f;
+    std::atomic<float> value{-1.0f};
     std::vector<float> seen;
 };
 
-void TraceProgress(PersistentObject*, void* userData)
+void TraceProgress(PersistentObject*, int32_t, void* userData)
 {
     auto* trace = static_cast<ProgressTrace*>(userData);
-    trace->seen.push_back(trace->value);
+    trace->seen.push_back(trace->value.load());
 }
 
 class PersistentManagerLoadingTest : public ::testing::Test
@@ -327,7 +328,7 @@ TEST_F(PersistentManagerLoadingTest, BatchSkipsWhatIsInMemoryOrQueuedButCountsIt
     EXPECT_NE(Manager().FindQueuedObject(ids[1]), nullptr);
     size_t produced = m_Model.ProducedCount();
 
-    float output = -1;
+    std::atomic<float> output{-1};
     LoadProgress again;
     again.output = &output;
     again.maximum = 0.9f;
@@ -341,7 +342,7 @@ TEST_F(PersistentManagerLoadingTest, BatchSkipsWhatIsInMemoryOrQueuedButCountsIt
     EXPECT_EQ(reads, 0);
     EXPECT_EQ(m_Model.ProducedCount(), produced);
     EXPECT_EQ(again.done, 2.0f);
-    EXPECT_FLOAT_EQ(output, 0.9f);
+    EXPECT_FLOAT_EQ(output.load(), 0.9f);
 
     // An unproducible class is reported and the batch goes on; a total of 0 reads 1.0 throughout.
     LogCapture log;
@@ -356,7 +357,7 @@ TEST_F(PersistentManagerLoadingTest, BatchSkipsWhatIsInMemoryOrQueuedButCountsIt
     Manager().Unlock();
     EXPECT_EQ(log.Count("Could not produce class with ID 1004"), 1u);
     EXPECT_EQ(trace.seen, std::vector<float>{1.0f});
-    EXPECT_EQ(trace.value, 1.0f);
+    EXPECT_EQ(trace.value.load(), 1.0f);
     EXPECT_NE(Manager().FindQueuedObject(ids[2]), nullptr);
     EXPECT_EQ(Manager().FindQueuedObject(ids[3]), nullptr);
 
@@ -519,4 +520,48 @@ TEST_F(PersistentManagerLoadingTest, StreamLoadWithPreallocationMakesSceneObject
     m_Model.AwakeLoadedObjects(taken.data(), taken.size());
     for (int32_t id : sceneIDs)
         EXPECT_NE(m_Model.FindObject(id), nullptr);
+}
+
+TEST_F(PersistentManagerLoadingTest, ProducedObjectsWithAScriptAreBoundToItWithoutLoadingIt)
+{
+    // Crates 1 and 4 stand for scripts; crates 2 and 3 name them as their script, crate 5 names none.
+    SerializedFileWriter writer;
+    SerializedObjectOptions firstScript;
+    firstScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 1});
+    SerializedObjectOptions secondScript;
+    secondScript.scriptTypeIndex = writer.AddScriptType(LocalIdentifier{0, 4});
+    for (int64_t pathID = 1; pathID <= 5; ++pathID)
+    {
+        Crate crate;
+        FillCrate(crate, int(pathID));
+        SerializedObjectOptions none;
+        const SerializedObjectOptions& options = pathID == 2 ? firstScript : pathID == 3 ? secondScript : none;
+        ASSERT_TRUE(writer.AddObject(pathID, Crate::kClassID, crate, options)) << writer.GetError();
+    }
+    const std::string path = m_Folder.Path("scripted.assets");
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+    int32_t ids[6] = {};
+    for (int64_t pathID = 1; pathID <= 5; ++pathID)
+        ids[pathID] = Manager().PathAndPathIDToInstanceID(path, pathID);
+
+    // The first script is in memory; the second is not anywhere, and stays so.
+    PersistentObject* inMemory = Manager().LoadObject(ids[1]);
+    ASSERT_NE(inMemory, nullptr);
+    m_Model.m_ScriptBindings.clear();
+    PersistentObject* bound = Manager().GetOrProduceUnread(ids[2]);
+    PersistentObject* unbound = Manager().GetOrProduceUnread(ids[3]);
+    PersistentObject* plain = Manager().GetOrProduceUnread(ids[5]);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(m_Model.m_ScriptBindings, (std::vector<FakeObjectModel::ScriptBinding>{{bound, ids[1], inMemory},
+                                                                                     {unbound, ids[4], nullptr}}));
+    EXPECT_EQ(Manager().FindQueuedObject(ids[4]), nullptr) << "the script is not loaded for the binding";
+    EXPECT_EQ(m_Model.FindObject(ids[4]), nullptr);
+
+    // A script that is queued but not yet integrated is found in the queue.
+    PersistentObject* queuedScript = Manager().GetOrProduceUnread(ids[4]);
+    Manager().MakeObjectUnpersistent(ids[3], 0);
+    const int32_t again = Manager().PathAndPathIDToInstanceID(path, 3);
+    m_Model.m_ScriptBindings.clear();
+    PersistentObject* fresh = Manager().GetOrProduceUnread(again);
+    EXPECT_EQ(m_Model.m_ScriptBindings, (std::vector<FakeObjectModel::ScriptBinding>{{fresh, ids[4], queuedScript}}));
 }

@@ -58,6 +58,11 @@ public:
         m_PostLoads.push_back(PostLoadCall{static_cast<TestPersistentObject*>(object)->m_InstanceID, loadMode});
     }
 
+    void BindProducedScript(PersistentObject* object, int32_t scriptInstanceID, PersistentObject* script) override
+    {
+        m_ScriptBindings.push_back(ScriptBinding{object, scriptInstanceID, script});
+    }
+
     // Objects produced and not (yet) registered.
     size_t UnregisteredCount() const { return m_Unregistered.size(); }
     size_t ProducedCount() const { return m_Produced; }
@@ -69,7 +74,16 @@ public:
         bool operator==(const PostLoadCall&) const = default;
     };
 
+    struct ScriptBinding
+    {
+        PersistentObject* object;
+        int32_t scriptInstanceID;
+        PersistentObject* script;
+        bool operator==(const ScriptBinding&) const = default;
+    };
+
     int32_t m_RunTimeCounter = 0;
+    std::vector<ScriptBinding> m_ScriptBindings;
     std::vector<PersistentObject*> m_LoadingThreadSteps;
     std::vector<PostLoadCall> m_PostLoads;
 

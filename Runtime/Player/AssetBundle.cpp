@@ -1,0 +1,180 @@
+#include "Runtime/Player/AssetBundle.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
+#include "Runtime/Files/PathString.h"
+#include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Serialize/StoredArrays.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+QUARN_IMPLEMENT_OBJECT_CLASS(AssetBundle, kConcreteClass);
+
+namespace
+{
+// One container entry as stored: a "pair" of the path (padded to 4 bytes) and the asset.
+struct StoredBundleEntry
+{
+    std::string first;
+    AssetInfo second;
+
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Align();
+        transfer.Transfer(second, "second");
+    }
+};
+}
+
+AssetBundle::AssetBundle(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
+{
+    // Includes the flag that keeps the unused-asset collection away from the bundle and what it holds.
+    SetHideFlags(kBundleHideFlags);
+}
+
+AssetBundle::~AssetBundle()
+{
+    ReleaseSources();
+    if (m_Registered)
+        if (AssetBundleManager* manager = GetAssetBundleManagerPtr())
+            manager->UnregisterBundle(*this);
+}
+
+template<class TransferFunction>
+void AssetBundle::Transfer(TransferFunction& transfer)
+{
+    transfer.SetFieldVersion(3);
+    Super::Transfer(transfer);
+    if (transfer.IsReading())
+        m_RuntimeCompatibility = 0;
+    transfer.Transfer(m_PreloadTable, "m_PreloadTable");
+
+    std::vector<StoredBundleEntry> entries;
+    entries.reserve(m_Container.size());
+    for (const auto& [path, info] : m_Container)
+        entries.push_back(StoredBundleEntry{path, info});
+    TransferArrayAsMap(transfer, entries, "m_Container");
+    if (transfer.IsReading() || transfer.IsRemapping())
+    {
+        m_Container.clear();
+        for (StoredBundleEntry& entry : entries)
+            m_Container.emplace(std::move(entry.first), entry.second);
+    }
+
+    transfer.Transfer(m_MainAsset, "m_MainAsset");
+    transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
+    transfer.Transfer(m_AssetBundleName, "m_AssetBundleName");
+    transfer.Align();
+    transfer.Transfer(m_Dependencies, "m_Dependencies");
+    transfer.Transfer(m_IsStreamedSceneAssetBundle, "m_IsStreamedSceneAssetBundle");
+    transfer.Align();
+}
+IMPLEMENT_TRANSFER_PASSES(AssetBundle)
+
+void AssetBundle::PostLoad(int32_t loadMode)
+{
+    Super::PostLoad(loadMode);
+    // Named bundles can be found by the bundles that depend on them.
+    if (!m_AssetBundleName.empty())
+    {
+        GetAssetBundleManager().RegisterBundle(*this);
+        m_Registered = true;
+    }
+}
+
+void AssetBundle::ReleaseSources()
+{
+    // Bundles of this build are read from local archives only: no web stream or cache lock to release.
+}
+
+AssetBundle::Range AssetBundle::FindContainerRange(const std::string& name) const
+{
+    std::string query = LowercaseCopy(name);
+    std::replace(query.begin(), query.end(), '\\', '/');
+    if (query.find('/') == std::string::npos)
+    {
+        const bool hasExtension = !GetPathExtension(query).empty();
+        for (const auto& entry : m_Container)
+        {
+            const std::string& key = entry.first;
+            if (LastPathComponent(hasExtension ? key : DeletePathExtension(key)) == query)
+            {
+                query = key;
+                break;
+            }
+        }
+    }
+    return m_Container.equal_range(query);
+}
+
+std::vector<Object*> AssetBundle::LoadMatchingAssets(const std::string& name, bool allOnEmptyName, bool firstOnly,
+                                                     Match match, void* userData)
+{
+    const Range range =
+        allOnEmptyName && name.empty() ? Range{m_Container.begin(), m_Container.end()} : FindContainerRange(name);
+    // Copied: loading runs object code, which must not pull the entries from under the loop.
+    std::vector<AssetInfo> infos;
+    for (auto it = range.first; it != range.second; ++it)
+        infos.push_back(it->second);
+
+    std::vector<Object*> found;
+    for (const AssetInfo& info : infos)
+    {
+        LoadPreloadRange(info, true);
+        Object* object = ResolvePPtr(info.asset.GetInstanceID());
+        if (object == nullptr)
+            continue;
+        Object* matched = match(object, userData);
+        if (matched == nullptr)
+            continue;
+        LoadPreloadRange(info, false);
+        found.push_back(matched);
+        if (firstOnly)
+            break;
+    }
+    return found;
+}
+
+bool AssetBundle::CopyPreloadRange(const AssetInfo& info, std::vector<int32_t>& list) const
+{
+    // The range comes from the file: it must lie inside the table.
+    const int64_t end = int64_t(info.preloadIndex) + int64_t(info.preloadSize);
+    if (info.preloadIndex < 0 || info.preloadSize < 0 || end > int64_t(m_PreloadTable.size()))
+    {
+        ErrorString(FormatToString("The asset bundle '%s' has a preload range (%d, %d entries) outside its preload "
+                                   "table of %d entries; its dependencies are not loaded.",
+                                   GetName(), info.preloadIndex, info.preloadSize, int(m_PreloadTable.size())));
+        return false;
+    }
+    for (int64_t i = info.preloadIndex; i < end; ++i)
+        list.push_back(m_PreloadTable[size_t(i)].GetInstanceID());
+    return true;
+}
+
+void AssetBundle::LoadPreloadRange(const AssetInfo& info, bool scriptsOnly)
+{
+    std::vector<int32_t> list;
+    if (!CopyPreloadRange(info, list))
+        return;
+    GetAssetBundleManager().ResolvePreloadOrder(m_Dependencies, list, scriptsOnly);
+    for (int32_t instanceID : list)
+        ResolvePPtr(instanceID);
+}
+
+bool AssetBundle::CollectPreloadForAsset(int32_t instanceID, std::vector<int32_t>& list) const
+{
+    bool any = false;
+    for (const auto& entry : m_Container)
+    {
+        if (entry.second.asset.GetInstanceID() != instanceID)
+            continue;
+        any = true;
+        CopyPreloadRange(entry.second, list);
+    }
+    return any;
+}

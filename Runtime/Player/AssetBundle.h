@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/TransferUtility.h"
+
+// One asset of a bundle: the object, and where its dependencies lie in the bundle's preload table.
+struct AssetInfo
+{
+    int32_t preloadIndex = 0;
+    int32_t preloadSize = 0;
+    PPtr<Object> asset;
+
+    static const char* GetTypeString() { return "AssetInfo"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(preloadIndex, "preloadIndex");
+        transfer.Transfer(preloadSize, "preloadSize");
+        transfer.Transfer(asset, "asset");
+    }
+};
+
+// The object inside an archive that describes it: its assets by lower-case path, the objects each asset
+// needs loaded first, the main asset and the archives it depends on. A loaded bundle with a name can be
+// found by it (AssetBundleManager::FindBundle) while it lives. Main thread.
+class AssetBundle : public NamedObject
+{
+    QUARN_DECLARE_OBJECT_CLASS(AssetBundle, NamedObject)
+    DECLARE_TRANSFER_PASSES(override)
+
+    // Paths compared byte by byte; entries of one path in the order they were read.
+    using Container = std::multimap<std::string, AssetInfo>;
+    using Range = std::pair<Container::const_iterator, Container::const_iterator>;
+    // What a lookup gives for a resolved asset (the object, or something it holds), or null.
+    using Match = Object* (*)(Object* object, void* userData);
+
+    static constexpr uint32_t kBundleHideFlags = 61;
+
+    explicit AssetBundle(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    ~AssetBundle() override;
+
+    bool AssetFlag() const override { return true; }
+    void PostLoad(int32_t loadMode) override;
+
+    // The entries of a name: the whole key, or (for a name without '/') the first key whose last
+    // component, without extension unless the name has one, is the name. Lower-cased, '\' as '/'.
+    Range FindContainerRange(const std::string& name) const;
+    // The entries of the name in order (every entry when allOnEmptyName and the name is empty): each
+    // one's scripts are loaded, then its asset; a match has the rest of its dependencies loaded and is
+    // kept. Stops at the first match when firstOnly.
+    std::vector<Object*> LoadMatchingAssets(const std::string& name, bool allOnEmptyName, bool firstOnly, Match match,
+                                            void* userData);
+    // Loads the asset's dependencies (only the scripts among them when scriptsOnly) in loading order.
+    // A range outside the preload table is reported and nothing of it is loaded.
+    void LoadPreloadRange(const AssetInfo& info, bool scriptsOnly);
+    // Appends the dependencies of every entry of the asset; false when no entry holds it.
+    bool CollectPreloadForAsset(int32_t instanceID, std::vector<int32_t>& list) const;
+    // Lets go of what the bundle was read from.
+    void ReleaseSources();
+
+    const std::string& GetAssetBundleName() const { return m_AssetBundleName; }
+    const std::vector<std::string>& GetDependencies() const { return m_Dependencies; }
+    const std::vector<PPtr<Object>>& GetPreloadTable() const { return m_PreloadTable; }
+    const AssetInfo& GetMainAsset() const { return m_MainAsset; }
+    uint32_t GetRuntimeCompatibility() const { return m_RuntimeCompatibility; }
+    bool IsStreamedSceneAssetBundle() const { return m_IsStreamedSceneAssetBundle; }
+
+    // Building a bundle in code (tools and tests).
+    void AddAsset(const std::string& path, const AssetInfo& info) { m_Container.emplace(path, info); }
+    void AddPreloadEntry(int32_t instanceID) { m_PreloadTable.push_back(PPtr<Object>(instanceID)); }
+    void SetAssetBundleName(std::string name) { m_AssetBundleName = std::move(name); }
+    void SetDependencies(std::vector<std::string> names) { m_Dependencies = std::move(names); }
+
+private:
+    // The asset's dependencies, or false (reported) when its range does not lie inside the table.
+    bool CopyPreloadRange(const AssetInfo& info, std::vector<int32_t>& list) const;
+
+    uint32_t m_RuntimeCompatibility = 1;
+    AssetInfo m_MainAsset;
+    std::vector<PPtr<Object>> m_PreloadTable;
+    Container m_Container;
+    std::string m_AssetBundleName;
+    std::vector<std::string> m_Dependencies;
+    bool m_IsStreamedSceneAssetBundle = false;
+    bool m_Registered = false; // entered in the manager's bundle table
+};

@@ -1,0 +1,5 @@
+#include "Runtime/Player/LoadingServices.h"
+
+void UploadPendingTextures() {}
+
+void CollectUnusedAssets() {}

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PersistenceBridge.h"
+#include "Runtime/Player/AssetBundle.h"
+#include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "SettingsTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+Object* BundleMatchProbe(Object* object, void*) { return object->GetClassID() == LoadProbe::kClassID ? object : nullptr; }
+Object* BundleMatchNothing(Object*, void*) { return nullptr; }
+
+AssetInfo BundleAsset(int32_t instanceID, int32_t preloadIndex = 0, int32_t preloadSize = 0)
+{
+    AssetInfo info;
+    info.preloadIndex = preloadIndex;
+    info.preloadSize = preloadSize;
+    info.asset = PPtr<Object>(instanceID);
+    return info;
+}
+
+// Bundles over objects of a file read through the engine's own persistence.
+class AssetBundleTest : public ::testing::Test
+{
+protected:
+    enum : int64_t
+    {
+        kScript = 1,
+        kTexture = 2,
+        kHero = 3,
+        kMaterial = 4,
+    };
+
+    void SetUp() override
+    {
+        EnsureSettingsClassesRegistered();
+        CreatePersistentManager();
+        InstallPersistenceBridge();
+        SerializedFileWriter writer;
+        writer.SetTypeTreesEnabled(false);
+        const int32_t classes[] = {ClassIDs::ScriptAsset, ClassIDs::Texture2D, LoadProbe::kClassID, ClassIDs::Material};
+        for (int64_t pathID = kScript; pathID <= kMaterial; ++pathID)
+            writer.AddObjectData(pathID, classes[pathID - 1], std::vector<uint8_t>(4, 0), nullptr);
+        m_Path = m_Folder.Path("content.assets");
+        ASSERT_TRUE(writer.WriteFile(m_Path)) << writer.GetError();
+        for (int64_t pathID = kScript; pathID <= kMaterial; ++pathID)
+            m_IDs[pathID] = GetPersistentManager().PathAndPathIDToInstanceID(m_Path, pathID);
+    }
+    void TearDown() override
+    {
+        RemovePersistenceBridge();
+        DestroyAllLiveObjects();
+        CleanupPersistentManager();
+    }
+
+    static AssetBundle* MakeBundle()
+    {
+        return static_cast<AssetBundle*>(ProduceObject(ClassIDs::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+    static bool Live(int32_t instanceID) { return InstanceIDMapFind(instanceID) != nullptr; }
+
+    TemporaryFolder m_Folder{"assetbundle"};
+    std::string m_Path;
+    int32_t m_IDs[5] = {};
+};
+}
+
+TEST_F(AssetBundleTest, AssetsAreFoundByTheirWholeKeyOrTheirFileName)
+{
+    AssetBundle* bundle = MakeBundle();
+    EXPECT_EQ(bundle->GetHideFlags(), AssetBundle::kBundleHideFlags);
+    bundle->AddAsset("assets/weapons/sword.prefab", BundleAsset(11));
+    bundle->AddAsset("assets/weapons/sword.prefab", BundleAsset(12)); // a sub-object of the same file
+    bundle->AddAsset("assets/weapons/sword_old.prefab", BundleAsset(13));
+    struct Case
+    {
+        const char* name;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"assets/weapons/sword.prefab", 2}, {"sword.prefab", 2},  {"sword", 2},
+        {"SWORD", 2},                       {"ASSETS/WEAPONS/SWORD.PREFAB", 2}, {"assets\\weapons\\sword.prefab", 2},
+        {"sword_old", 1},                   {"weapons/sword.prefab", 0},        {"swor", 0},
+        {"sword.png", 0},                   {"", 0},
+    };
+    for (const Case& c : cases)
+    {
+        AssetBundle::Range range = bundle->FindContainerRange(c.name);
+        EXPECT_EQ(size_t(std::distance(range.first, range.second)), c.entries) << c.name;
+    }
+}
+
+TEST_F(AssetBundleTest, ScriptsLoadBeforeTheAssetAndTheRestOnlyForAMatch)
+{
+    AssetBundle* bundle = MakeBundle();
+    for (int64_t pathID : {kMaterial, kScript, kTexture})
+        bundle->AddPreloadEntry(m_IDs[pathID]);
+    bundle->AddAsset("assets/hero.prefab", BundleAsset(m_IDs[kHero], 0, 3));
+
+    EXPECT_TRUE(bundle->LoadMatchingAssets("hero", false, true, &BundleMatchNothing, nullptr).empty());
+    EXPECT_TRUE(Live(m_IDs[kScript])) << "scripts come first, whatever matches";
+    EXPECT_TRUE(Live(m_IDs[kHero]));
+    EXPECT_FALSE(Live(m_IDs[kMaterial]));
+    EXPECT_FALSE(Live(m_IDs[kTexture]));
+
+    std::vector<Object*> found = bundle->LoadMatchingAssets("Hero.prefab", false, true, &BundleMatchProbe, nullptr);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetInstanceID(), m_IDs[kHero]);
+    EXPECT_TRUE(Live(m_IDs[kMaterial]));
+    EXPECT_TRUE(Live(m_IDs[kTexture]));
+    EXPECT_EQ(bundle->LoadMatchingAssets("", true, false, &BundleMatchProbe, nullptr).size(), 1u) << "the whole container";
+}
+
+TEST_F(AssetBundleTest, APreloadRangeOutsideTheTableIsRefusedAndLoadsNothingOfIt)
+{
+    struct Case
+    {
+        int32_t index;
+        int32_t size;
+    };
+    const Case cases[] = {{1, 2}, {-1, 1}, {0, -1}, {INT_MAX, 1}, {2, INT_MAX}};
+    for (const Case& c : cases)
+    {
+        AssetBundle* bundle = MakeBundle();
+        bundle->AddPreloadEntry(m_IDs[kMaterial]);
+        bundle->AddPreloadEntry(m_IDs[kTexture]);
+        bundle->AddAsset("assets/hero.prefab", BundleAsset(m_IDs[kHero], c.index, c.size));
+        LogCapture log;
+        std::vector<Object*> found = bundle->LoadMatchingAssets("hero", false, true, &BundleMatchProbe, nullptr);
+        EXPECT_EQ(found.size(), 1u) << c.index << " " << c.size << ": the asset itself still loads";
+        EXPECT_EQ(log.entries.size(), 2u) << c.index << " " << c.size << ": reported by both passes";
+        EXPECT_FALSE(Live(m_IDs[kMaterial])) << c.index << " " << c.size;
+        EXPECT_FALSE(Live(m_IDs[kTexture])) << c.index << " " << c.size;
+        std::vector<int32_t> collected;
+        EXPECT_TRUE(bundle->CollectPreloadForAsset(m_IDs[kHero], collected));
+        EXPECT_TRUE(collected.empty());
+    }
+}
+
+TEST_F(AssetBundleTest, PreloadOrderPutsScriptsFirstThenFileOrderAndFollowsNamedBundles)
+{
+    AssetBundleManager& manager = GetAssetBundleManager();
+    std::vector<int32_t> list{m_IDs[kMaterial], -5, m_IDs[kTexture], m_IDs[kScript], m_IDs[kHero]};
+    manager.ResolvePreloadOrder({}, list, false);
+    EXPECT_EQ(list, (std::vector<int32_t>{m_IDs[kScript], -5, m_IDs[kTexture], m_IDs[kHero], m_IDs[kMaterial]}));
+    std::vector<int32_t> scripts{m_IDs[kHero], m_IDs[kScript]};
+    manager.ResolvePreloadOrder({}, scripts, true);
+    EXPECT_EQ(scripts, std::vector<int32_t>{m_IDs[kScript]});
+
+    // The hero's dependencies are recorded by the bundle named "base"; "shared" (which base names)
+    // records the texture's. Only a bundle found under its name counts.
+    AssetBundle* base = MakeBundle();
+    base->SetAssetBundleName("base");
+    base->SetDependencies({"shared"});
+    base->AddPreloadEntry(m_IDs[kTexture]);
+    base->AddAsset("assets/hero.prefab", BundleAsset(m_IDs[kHero], 0, 1));
+    AssetBundle* shared = MakeBundle();
+    shared->SetAssetBundleName("shared");
+    shared->AddPreloadEntry(m_IDs[kMaterial]);
+    shared->AddPreloadEntry(m_IDs[kHero]); // a cycle back to the hero
+    shared->AddAsset("assets/hero.png", BundleAsset(m_IDs[kTexture], 0, 2));
+
+    std::vector<int32_t> beforeLoad{m_IDs[kHero]};
+    manager.ResolvePreloadOrder({"base"}, beforeLoad, false);
+    EXPECT_EQ(beforeLoad, std::vector<int32_t>{m_IDs[kHero]}) << "bundles not loaded are not in the table";
+
+    base->PostLoad(3);
+    shared->PostLoad(3);
+    EXPECT_EQ(manager.FindBundle("base"), base);
+    EXPECT_EQ(manager.FindBundle("Base"), nullptr);
+    std::vector<int32_t> withBundles{m_IDs[kHero]};
+    manager.ResolvePreloadOrder({"base"}, withBundles, false);
+    EXPECT_EQ(withBundles, (std::vector<int32_t>{m_IDs[kTexture], m_IDs[kHero], m_IDs[kMaterial]}));
+
+    DestroyObjectNow(shared);
+    EXPECT_EQ(manager.FindBundle("shared"), nullptr) << "a destroyed bundle leaves the table";
+    EXPECT_EQ(manager.GetStreamedScenePath("Level1"), "");
+}
+
+TEST_F(AssetBundleTest, AStoredBundleReadsBackAndEntersTheTableUnderItsName)
+{
+    AssetBundle* source = MakeBundle();
+    source->SetName("weapons");
+    source->SetAssetBundleName("weapons");
+    source->SetDependencies({"base", "shared"});
+    source->AddPreloadEntry(900002);
+    source->AddAsset("assets/hero.prefab", BundleAsset(900003, 0, 1));
+    source->AddAsset("assets/a.prefab", BundleAsset(900002));
+    SerializedFileWriter writer;
+    writer.SetTypeTreesEnabled(false);
+    writer.MapReference(900002, LocalIdentifier{0, 2});
+    writer.MapReference(900003, LocalIdentifier{0, 3});
+    ASSERT_TRUE(writer.AddObject(1, ClassIDs::AssetBundle, *source)) << writer.GetError();
+    writer.AddObjectData(2, ClassIDs::Texture2D, std::vector<uint8_t>(4, 0), nullptr);
+    writer.AddObjectData(3, LoadProbe::kClassID, std::vector<uint8_t>(4, 0), nullptr);
+    const std::string path = m_Folder.Path("weapons.bundle");
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+    DestroyObjectNow(source);
+
+    PersistentManager& persistent = GetPersistentManager();
+    auto* bundle = dynamic_cast<AssetBundle*>(ResolvePPtr(persistent.PathAndPathIDToInstanceID(path, 1)));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(std::string(bundle->GetName()), "weapons");
+    EXPECT_EQ(bundle->GetRuntimeCompatibility(), 1u);
+    EXPECT_EQ(bundle->GetDependencies(), (std::vector<std::string>{"base", "shared"}));
+    const int32_t texture = persistent.PathAndPathIDToInstanceID(path, 2);
+    const int32_t hero = persistent.PathAndPathIDToInstanceID(path, 3);
+    ASSERT_EQ(bundle->GetPreloadTable().size(), 1u);
+    EXPECT_EQ(bundle->GetPreloadTable()[0].GetInstanceID(), texture);
+    AssetBundle::Range range = bundle->FindContainerRange("hero");
+    ASSERT_NE(range.first, range.second);
+    EXPECT_EQ(range.first->second.asset.GetInstanceID(), hero);
+    EXPECT_EQ(range.first->second.preloadSize, 1);
+    EXPECT_EQ(GetAssetBundleManager().FindBundle("weapons"), bundle);
+}
