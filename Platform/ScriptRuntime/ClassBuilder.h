@@ -274,6 +274,14 @@ public:
         return *this;
     }
 
+    // The fields of C's field list (SCRIPT_DECLARE_FIELDS), in list order; marks the class as declared.
+    ClassBuilder& DeclaredFields()
+    {
+        C::RegisterDeclaredFields(*this);
+        AddFlags(kClassDeclaredFields);
+        return *this;
+    }
+
     // A member function (instance method) or a plain function (static method).
     template<auto F>
     ClassBuilder& Method(const char* name, uint32_t flags = kMethodPublic)

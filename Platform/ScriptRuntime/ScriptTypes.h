@@ -53,6 +53,9 @@ enum ClassFlags : uint32_t
     kClassPrimitive = 1u << 8,
     kClassDelegate = 1u << 9,
     kClassPublic = 1u << 10,
+    // Fields registered from one field list (DeclaredFields.h); such classes are listed with their
+    // field signatures because stored data rebuilds them by name and field order.
+    kClassDeclaredFields = 1u << 11,
 };
 
 // Field attribute bits: the low four bits are the access level (6 public, 1 private, 4 family).

@@ -39,10 +39,12 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   through the start-up list, as the player registers them.
 #   Tests/Bindings -> Scripts/Engine: a binding's receiver is the script-side object wrapper, so the
 #   binding tests call bindings on real QuarnEngine.Object instances.
+#   Tests/ScriptRuntime -> Scripts/StateMachine: the declared-class tests pin the stored names
+#   header (library namespaces, built-in event names, rename table) that stored data depends on.
 #   Tests/Web -> Classes: the only concrete web request and its HTTP transport belong to the shell,
 #   so the request base is tested through them, as the player creates requests.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
-    "Tests/Bindings>Scripts/Engine" "Tests/Web>Classes")
+    "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine" "Tests/Web>Classes")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 
