@@ -177,13 +177,18 @@ Table* AddressTable::GetOrCreate(std::atomic<Table*>& slot)
     return table;
 }
 
-std::atomic<uintptr_t>* AddressTable::FindLeafEntry(const void* p) const
+inline std::atomic<uintptr_t>* AddressTable::FindLeafEntry(const void* p) const
+{
+    uint64_t key = reinterpret_cast<uintptr_t>(p) >> 18;
+    const AddressTableThirdCacheEntry& cached = t_AddressTableThirdCache[key % kAddressTableThirdCacheSize];
+    if (cached.serial == m_Serial && cached.key == key)
+        return &static_cast<Third*>(cached.third)->leaves[AddressTableSplit(p).third];
+    return WalkToLeafEntry(p);
+}
+
+std::atomic<uintptr_t>* AddressTable::WalkToLeafEntry(const void* p) const
 {
     AddressTableBits bits = AddressTableSplit(p);
-    uint64_t key = reinterpret_cast<uintptr_t>(p) >> 18;
-    AddressTableThirdCacheEntry& cached = t_AddressTableThirdCache[key % kAddressTableThirdCacheSize];
-    if (cached.serial == m_Serial && cached.key == key)
-        return &static_cast<Third*>(cached.third)->leaves[bits.third];
     const Region* region = FindRegion(bits.high);
     if (region == nullptr)
         return nullptr;
@@ -193,7 +198,8 @@ std::atomic<uintptr_t>* AddressTable::FindLeafEntry(const void* p) const
     Third* third = second->thirds[bits.second].load(std::memory_order_acquire);
     if (third == nullptr)
         return nullptr;
-    cached = AddressTableThirdCacheEntry{m_Serial, key, third};
+    uint64_t key = reinterpret_cast<uintptr_t>(p) >> 18;
+    t_AddressTableThirdCache[key % kAddressTableThirdCacheSize] = AddressTableThirdCacheEntry{m_Serial, key, third};
     return &third->leaves[bits.third];
 }
 

@@ -73,6 +73,7 @@ private:
     Region* FindRegion(uint32_t high) const;
     Region* FindOrCreateRegion(uint32_t high);
     std::atomic<uintptr_t>* FindLeafEntry(const void* p) const;
+    std::atomic<uintptr_t>* WalkToLeafEntry(const void* p) const;
     std::atomic<uintptr_t>* FindOrCreateLeafEntry(const void* p);
     template<class Table>
     Table* GetOrCreate(std::atomic<Table*>& slot);

@@ -84,7 +84,6 @@ constexpr uint32_t kDefaultAllocatorKeepBytes = 128 * 1024;
 inline size_t DefaultAllocatorKeepClass(size_t size) { return (size + 23 + 15) >> 4; }
 // The user bytes of a kept block of class c: its raw bytes less the padding and the header.
 inline size_t DefaultAllocatorKeptCapacity(size_t keepClass) { return 16 * keepClass - 16; }
-
 }
 
 template<class LLAlloc>
@@ -99,8 +98,13 @@ struct alignas(64) QuarnDefaultAllocator<LLAlloc>::ThreadSlot
     int64_t peakCheckAt = 0;
     uint32_t keptBytes = 0;
     uint8_t keptCount[kDefaultAllocatorKeepClasses] = {};
-    // Singly linked through the first word of each block's user data.
-    void* kept[kDefaultAllocatorKeepClasses] = {};
+    // The kept blocks by class, held apart from the blocks so that taking one touches only its
+    // header; made when the slot first keeps a block.
+    struct KeptBlocks
+    {
+        void* blocks[kDefaultAllocatorKeepClasses][kDefaultAllocatorKeepPerClass];
+    };
+    KeptBlocks* kept = nullptr;
 };
 
 template<class LLAlloc>
@@ -125,6 +129,7 @@ QuarnDefaultAllocator<LLAlloc>::~QuarnDefaultAllocator()
     for (int i = 0; i < kThreadSlots; ++i)
     {
         ReleaseKeptBlocks(m_Slots[i], false);
+        LLAlloc::Free(m_Slots[i].kept);
         m_Slots[i].~ThreadSlot();
     }
     LLAlloc::Free(m_SlotMemory);
@@ -218,15 +223,12 @@ void* QuarnDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     if (slot != nullptr && alignment == 16 && size <= kDefaultAllocatorKeepMaxSize)
     {
         size_t keepClass = DefaultAllocatorKeepClass(size);
-        if (void* user = slot->kept[keepClass])
+        if (uint8_t count = slot->keptCount[keepClass])
         {
-            UnpoisonMemoryRegion(user, sizeof(void*));
-            std::memcpy(&slot->kept[keepClass], user, sizeof(void*));
-            --slot->keptCount[keepClass];
+            void* user = slot->kept->blocks[keepClass][count - 1];
+            slot->keptCount[keepClass] = count - 1;
             slot->keptBytes -= static_cast<uint32_t>(16 * keepClass);
             AllocationHeader::MarkLive(user, size);
-            // Exactly the requested bytes become usable, the rest of the link's 8 bytes included.
-            PoisonMemoryRegion(user, sizeof(void*));
             UnpoisonMemoryRegion(user, size);
             Count(slot, 1, static_cast<int64_t>(size));
             return user;
@@ -301,13 +303,10 @@ bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* p)
         size_t keepClass = DefaultAllocatorKeepClass(size);
         uint32_t rawSize = static_cast<uint32_t>(16 * keepClass);
         if (slot != nullptr && slot->keptCount[keepClass] < kDefaultAllocatorKeepPerClass &&
-            slot->keptBytes + rawSize <= kDefaultAllocatorKeepBytes)
+            slot->keptBytes + rawSize <= kDefaultAllocatorKeepBytes && HasKeptBlocks(*slot))
         {
             AllocationHeader::MarkKept(p);
-            UnpoisonMemoryRegion(p, sizeof(void*));
-            std::memcpy(p, &slot->kept[keepClass], sizeof(void*));
-            slot->kept[keepClass] = p;
-            ++slot->keptCount[keepClass];
+            slot->kept->blocks[keepClass][slot->keptCount[keepClass]++] = p;
             slot->keptBytes += rawSize;
             PoisonMemoryRegion(p, DefaultAllocatorKeptCapacity(keepClass));
             return true;
@@ -317,6 +316,14 @@ bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* p)
     }
     ReleaseBlock(p);
     return true;
+}
+
+template<class LLAlloc>
+bool QuarnDefaultAllocator<LLAlloc>::HasKeptBlocks(ThreadSlot& slot)
+{
+    if (slot.kept == nullptr)
+        slot.kept = static_cast<typename ThreadSlot::KeptBlocks*>(LLAlloc::Calloc(1, sizeof(typename ThreadSlot::KeptBlocks)));
+    return slot.kept != nullptr;
 }
 
 template<class LLAlloc>
@@ -331,19 +338,15 @@ void QuarnDefaultAllocator<LLAlloc>::ReleaseKeptBlocks(ThreadSlot& slot, bool re
 {
     for (size_t keepClass = 0; keepClass < kDefaultAllocatorKeepClasses; ++keepClass)
     {
-        void* user = slot.kept[keepClass];
-        while (user != nullptr)
+        for (uint8_t i = 0; i < slot.keptCount[keepClass]; ++i)
         {
+            void* user = slot.kept->blocks[keepClass][i];
             UnpoisonMemoryRegion(user, DefaultAllocatorKeptCapacity(keepClass));
-            void* next;
-            std::memcpy(&next, user, sizeof(void*));
             if (recorded)
                 ReleaseBlock(user);
             else
                 LLAlloc::Free(AllocationHeader::GetRaw(user));
-            user = next;
         }
-        slot.kept[keepClass] = nullptr;
         slot.keptCount[keepClass] = 0;
     }
     slot.keptBytes = 0;

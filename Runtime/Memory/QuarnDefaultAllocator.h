@@ -54,6 +54,8 @@ private:
     void UpdatePeak(ThreadSlot* slot);
     int64_t SumUsed() const;
     int64_t SumCount() const;
+    // Makes the slot's list of kept blocks when it has none; false when there is no memory for it.
+    bool HasKeptBlocks(ThreadSlot& slot);
     void ReleaseBlock(void* user);
     void ReleaseKeptBlocks(ThreadSlot& slot, bool recorded);
     void ReportExtraRegionsOnce();

@@ -210,7 +210,9 @@ TEST(DefaultAllocator, FreedBlocksArePoisonedUntilHandedOutAgain)
         EXPECT_FALSE(IsMemoryPoisoned(q));
         EXPECT_FALSE(IsMemoryPoisoned(q + size - 1));
         if (q == p)
+        {
             EXPECT_TRUE(IsMemoryPoisoned(q + size)) << "the bytes past the request stay poisoned";
+        }
         allocator.Deallocate(q);
     }
 }
