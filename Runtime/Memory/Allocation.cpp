@@ -105,7 +105,9 @@ void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label,
 
 void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    return AllocateAlignedWithLabel(size, alignment, label, kAllocateOptionNone, file, line);
+    if (MallocOnly())
+        return MallocAllocate(size, alignment);
+    return Router().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)

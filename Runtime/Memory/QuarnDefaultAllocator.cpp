@@ -288,7 +288,9 @@ void QuarnDefaultAllocator<LLAlloc>::Deallocate(void* p)
 template<class LLAlloc>
 bool QuarnDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* p)
 {
-    // A recorded block is this allocator's; it is live unless its header says it is kept.
+    // A recorded block is this allocator's; it is live unless its header says it is kept. The
+    // header is fetched while the table answers (a prefetch never faults, whatever p is).
+    __builtin_prefetch(static_cast<const char*>(p) - AllocationHeader::kHeaderBytes);
     if (p == nullptr || !m_Table.Contains(p))
         return false;
     uint64_t header = AllocationHeader::ReadWord(p);
