@@ -1,5 +1,6 @@
 #include "Scripts/StateMachine/FsmAnyValue.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
@@ -31,12 +32,14 @@ bool AnyValueKindInRange(FsmVariableKind kind)
 }
 
 // The variable as the kind's class, as a cast in script code would give it.
-template<class T>
-T& AnyValueAs(FsmVariableBase* variable)
+template<class T, class Variable>
+auto& AnyValueAs(Variable* variable)
 {
-    if (auto* typed = dynamic_cast<T*>(variable))
+    using Typed = std::conditional_t<std::is_const_v<Variable>, const T, T>;
+    if (auto* typed = dynamic_cast<Typed*>(variable))
         return *typed;
-    scripting::detail::ThrowInvalidCast(scripting::Value(variable), scripting::ClassOf<T>());
+    scripting::detail::ThrowInvalidCast(scripting::Value(const_cast<FsmVariableBase*>(static_cast<const FsmVariableBase*>(variable))),
+                                        scripting::ClassOf<T>());
 }
 
 bool AnyValueIsExactlyGameObject(const scripting::Ref<QuarnEngine::Object>& object)
@@ -97,7 +100,7 @@ FsmAnyValue::FsmAnyValue(const FsmVariableBase* source)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
     kind = FsmVariableKindOf(source);
     variableName = source->GetName();
-    TakeValueFrom(const_cast<FsmVariableBase*>(source));
+    TakeValueFrom(source);
 }
 
 FsmAnyValue::~FsmAnyValue() = default;
@@ -294,7 +297,7 @@ void FsmAnyValue::CreateVariable()
     static_cast<IFsmNamedVariable&>(*variable).SetUseVariable(useVariable);
 }
 
-void FsmAnyValue::TakeValueFrom(FsmVariableBase* source)
+void FsmAnyValue::TakeValueFrom(const FsmVariableBase* source)
 {
     if (source == nullptr || kind == FsmVariableKind::None)
         return;

@@ -116,7 +116,7 @@ class FsmAnyValue final : public scripting::ScriptObject
     void CreateVariable();
     // The variable is treated as of the kind's class: another class raises
     // System.InvalidCastException. Null or kind None does nothing.
-    void TakeValueFrom(FsmVariableBase* source);
+    void TakeValueFrom(const FsmVariableBase* source);
     void ApplyValueTo(FsmVariableBase* target) const;
     void RefreshFromVariable();
     // The value boxed as the kind's value type (the typed variable is made first); null for None.
