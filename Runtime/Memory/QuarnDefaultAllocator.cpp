@@ -126,6 +126,9 @@ QuarnDefaultAllocator<LLAlloc>::~QuarnDefaultAllocator()
 {
     if (m_Slots == nullptr)
         return;
+    // Threads that ended without being joined gave their slot numbers back with a release; this
+    // makes what they left in their slots visible here.
+    (void)g_DefaultAllocatorSlotsTaken.load(std::memory_order_acquire);
     for (int i = 0; i < kThreadSlots; ++i)
     {
         ReleaseKeptBlocks(m_Slots[i], false);
