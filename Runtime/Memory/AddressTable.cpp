@@ -21,7 +21,7 @@ AddressTableBits AddressTableSplit(const void* p)
 
 constexpr uintptr_t kAddressTableLeafLocked = 1;
 
-// Leaves are held for a few instructions (a calloc or free at most), so waiting spins, and yields
+// Leaves are held for a few instructions (a calloc at most), so waiting spins, and yields
 // only when the holder seems to have been descheduled.
 uintptr_t AddressTableLockLeaf(std::atomic<uintptr_t>& entry)
 {

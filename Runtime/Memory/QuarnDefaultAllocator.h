@@ -9,11 +9,12 @@
 // where each block starts, so that it can answer for any pointer whether it is one of its blocks.
 //
 // Threads: any thread may allocate and free at once, without a lock of the allocator's own. Each
-// thread counts its allocations in its own slot; the statistics are the sums over all slots. Each
-// slot also keeps a few freed small blocks per size for the next allocations of its thread: such a
-// block stays recorded in the address table but is marked free in its header, so that it is not
-// owned (Contains answers false) and goes back to the C heap when its slot is full, when its thread
-// cleans up (CleanupForThread) or when the allocator is destroyed.
+// thread counts its allocations in its own slot; the statistics are the sums over all slots and
+// describe the live blocks only. Each slot also keeps a few freed small blocks per size for the next
+// allocations of its thread: such a block stays recorded in the address table but is marked free in
+// its header, so that it is not owned (Contains answers false). A freed block its slot has no room
+// for goes straight back to the C heap; kept blocks go back when their thread cleans up
+// (CleanupForThread) or when the allocator is destroyed.
 template<class LLAlloc>
 class QuarnDefaultAllocator : public BaseAllocator
 {
