@@ -151,6 +151,7 @@ GlesRenderSurface* CreateDepthSurfaceGLES(GfxDeviceGLES& device, int depthFormat
 {
     GlesRenderSurface* surface = CreateRenderSurfaceRecordGLES(device, texture, dimension, flags, size, false);
     surface->glFormat = DepthSurfaceFormatGLES(depthFormat);
+    surface->hasStencil = surface->glFormat == GL_DEPTH24_STENCIL8 ? 1 : 0;
     if (IsDummySurface(*surface))
         return surface;
     CreateSurfaceStorage(device, *surface);
