@@ -459,11 +459,12 @@ void GlesFramebufferState::Clear(uint32_t flags, const ColorRGBAf& color, int st
     if (caps.clearOnLoad && current0 != nullptr && m_RequestedViewport.x == 0 && m_RequestedViewport.y == 0 &&
         m_RequestedViewport.width == current0->width && m_RequestedViewport.height == current0->height)
     {
-        // The full clear below replaces the clear a load would have made.
-        if (m_BoundSetup.depth != nullptr)
-            m_BoundSetup.depth->loadAction = kSurfaceLoadKeep;
-        if (m_BoundSetup.color[0] != nullptr)
-            m_BoundSetup.color[0]->loadAction = kSurfaceLoadKeep;
+        // The full clear below replaces the clear a load would have made. The surfaces are those about
+        // to be bound: the bound setup's are either the same or being left.
+        if (m_CurrentSetup.depth != nullptr)
+            m_CurrentSetup.depth->loadAction = kSurfaceLoadKeep;
+        if (m_CurrentSetup.color[0] != nullptr)
+            m_CurrentSetup.color[0]->loadAction = kSurfaceLoadKeep;
     }
     BindCurrentTargets();
     const RenderSurfaceBase* color0 = m_BoundSetup.color[0];
