@@ -388,10 +388,12 @@ GLuint GL_APIENTRY FakeCreateShader(GLenum stage)
     return name;
 }
 void GL_APIENTRY FakeCompileShader(GLuint shader) { Rec("glCompileShader(" + Num(shader) + ")"); }
+// As GL counts it: with the terminating zero, 0 for no log.
+GLint FakeLogLength(const std::string& log) { return log.empty() ? 0 : static_cast<GLint>(log.size() + 1); }
 void GL_APIENTRY FakeGetShaderiv(GLuint, GLenum name, GLint* value)
 {
     *value = name == GL_COMPILE_STATUS  ? g_FakeGL->compileStatus
-             : name == GL_INFO_LOG_LENGTH ? static_cast<GLint>(g_FakeGL->shaderInfoLog.size())
+             : name == GL_INFO_LOG_LENGTH ? FakeLogLength(g_FakeGL->shaderInfoLog)
                                           : 0;
 }
 GLuint GL_APIENTRY FakeCreateProgram()
@@ -404,7 +406,7 @@ void GL_APIENTRY FakeLinkProgram(GLuint program) { Rec("glLinkProgram(" + Num(pr
 void GL_APIENTRY FakeGetProgramiv(GLuint, GLenum name, GLint* value)
 {
     *value = name == GL_LINK_STATUS      ? g_FakeGL->linkStatus
-             : name == GL_INFO_LOG_LENGTH ? static_cast<GLint>(g_FakeGL->programInfoLog.size())
+             : name == GL_INFO_LOG_LENGTH ? FakeLogLength(g_FakeGL->programInfoLog)
                                           : 0;
 }
 void FakeCopyLog(const std::string& log, GLsizei size, GLsizei* length, GLchar* text)
@@ -744,6 +746,7 @@ const std::unordered_map<std::string, void*>& FakeEntryPoints()
         {"glReadPixels", reinterpret_cast<void*>(&FakeReadPixels)},
         {"glDrawBuffers", reinterpret_cast<void*>(&FakeDrawBuffers)},
         {"glBlendBarrier", reinterpret_cast<void*>(&FakeBlendBarrier)},
+        {"glBlendBarrierKHR", reinterpret_cast<void*>(&FakeBlendBarrier)},
     };
     return table;
 }
