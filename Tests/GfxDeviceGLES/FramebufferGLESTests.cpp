@@ -566,6 +566,14 @@ TEST_F(FramebufferGLESTest, ReadPixelsReadsDirectlyOrThroughTheConverter)
     EXPECT_TRUE(gles.ReadPixels(converted, 0, 0, 4, 4, 6, 2));
     EXPECT_EQ(gles.GetApi().GetBoundFramebuffer(1), readBefore);
 
+    // The display copy reads RGBA bytes of whatever is bound for drawing.
+    uint8_t display[2 * 2 * 4] = {};
+    fake.ClearCalls();
+    EXPECT_TRUE(gles.CopyDisplayToImage(1, 1, 2, 2, display));
+    EXPECT_EQ(fake.calls.back(), "glReadPixels(" + FramebufferNum(State().GetCurrentFramebuffer()) + ", 1, 1, 2, 2, 0x1908, 0x1401)");
+    EXPECT_EQ(display[15], 0x5A);
+    EXPECT_FALSE(gles.CopyDisplayToImage(0, 0, 2, 2, nullptr));
+
     // RGB565, whose read format differs from the driver's: converted from RGBA32.
     std::vector<uint8_t> small(4 * 2, 0);
     ImageView rgb565(2, 2, 4, kTexFormatRGB565, small.data());
