@@ -619,6 +619,25 @@ TEST_F(FramebufferGLESTest, ResolvesCheckTheirSurfacesAndDepthCopiesBlitDepth)
     EXPECT_EQ(gles.GetApi().GetBoundFramebuffer(0), State().GetCurrentFramebuffer());
 }
 
+TEST_F(FramebufferGLESTest, ForgottenFramebuffersAreMadeAgainButTheBackBufferStays)
+{
+    GfxDeviceGLES& gles = Start();
+    GlesRenderSurface* color = Color(16, 16);
+    gles.ChangeRenderTargets(Setup(color, nullptr));
+    gles.Clear(kGfxClearColor, ColorRGBAf(), 1.0f, 0);
+    gles.ChangeRenderTargets(State().GetDefaultSetup());
+    gles.ReleaseGpuPrograms();
+    EXPECT_EQ(State().GetCachedFramebufferCount(), 1u);
+    fake.ClearCalls();
+    gles.BeginFrame();
+    gles.Clear(kGfxClearColor, ColorRGBAf(), 1.0f, 0);
+    EXPECT_EQ(fake.Count("glGenFramebuffers("), 0) << "the back buffer is still framebuffer 0";
+    EXPECT_EQ(gles.GetApi().GetBoundFramebuffer(0), 0u);
+    gles.ChangeRenderTargets(Setup(color, nullptr));
+    EXPECT_EQ(fake.Count("glGenFramebuffers("), 1);
+    gles.EndFrame();
+}
+
 TEST_F(FramebufferGLESTest, BackBufferInstallKeepsTheCurrentSetupOnTheSharedSurfaces)
 {
     GfxDeviceGLES& gles = Start();

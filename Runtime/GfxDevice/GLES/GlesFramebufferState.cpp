@@ -550,4 +550,14 @@ void GlesFramebufferState::DestroySurface(RenderSurfaceBase* surface, bool freeR
         FreeRenderSurfaceRecordGLES(gles);
 }
 
-void GlesFramebufferState::ForgetFramebuffers() { m_Framebuffers.clear(); }
+void GlesFramebufferState::ForgetFramebuffers()
+{
+    // The back buffer's framebuffer is the drawable's, not one made here: it stays, or the next frame
+    // would draw into a new, empty framebuffer object.
+    const auto backBuffer = m_Framebuffers.find(m_DefaultSetup);
+    const bool hasBackBuffer = backBuffer != m_Framebuffers.end();
+    const GLuint backBufferName = hasBackBuffer ? backBuffer->second : 0;
+    m_Framebuffers.clear();
+    if (hasBackBuffer)
+        m_Framebuffers.emplace(m_DefaultSetup, backBufferName);
+}

@@ -82,7 +82,8 @@ public:
     // Removes every framebuffer that uses the surface, moves off it when it is in use, deletes its
     // texture and renderbuffer and, with freeRecord, the record.
     void DestroySurface(RenderSurfaceBase* surface, bool freeRecord);
-    // Empties the cache without deleting the GL names (they are known to be gone).
+    // Empties the cache without deleting the GL names (they are known to be gone); the back buffer's
+    // entry stays.
     void ForgetFramebuffers();
 
     const RenderTargetSetup& GetDefaultSetup() const { return m_DefaultSetup; }
