@@ -658,6 +658,11 @@ TEST_F(FramebufferGLESTest, BackBufferInstallKeepsTheCurrentSetupOnTheSharedSurf
     State().BindCurrentTargets();
     EXPECT_TRUE(fake.Called("glBindFramebuffer(0x8CA9, 9)"));
     EXPECT_TRUE(fake.Called("glViewport(0, 0, 320, 480)"));
+    // The drawable's surfaces are the shell's: destroying them as targets leaves them alone.
+    fake.ClearCalls();
+    gles.DestroyTargetSurface(GlesFramebufferState::GetBackBufferColor());
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_EQ(GlesFramebufferState::GetBackBufferColor()->renderbuffer, 77u);
     State().SetBackBufferSurfaces(GlesRenderSurface(), GlesRenderSurface(), 0);
 }
 } // namespace

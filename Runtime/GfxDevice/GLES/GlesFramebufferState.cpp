@@ -498,7 +498,8 @@ void GlesFramebufferState::DeleteSurfaceTexture(RenderSurfaceBase& surface)
 
 void GlesFramebufferState::DestroySurface(RenderSurfaceBase* surface, bool freeRecord)
 {
-    if (surface == nullptr)
+    // The back buffer's records and storage belong to the shell's drawable.
+    if (surface == nullptr || surface == &g_FramebufferBackBufferColor || surface == &g_FramebufferBackBufferDepth)
         return;
     GlesApi& api = *m_Api;
     const GLuint previous = api.GetBoundFramebuffer(0);
@@ -545,8 +546,7 @@ void GlesFramebufferState::DestroySurface(RenderSurfaceBase* surface, bool freeR
     GlesRenderSurface* gles = static_cast<GlesRenderSurface*>(surface);
     if (gles->renderbuffer != 0)
         api.DeleteRenderbuffer(gles->renderbuffer);
-    // The back buffer's records are process-wide and never freed.
-    if (freeRecord && surface != &g_FramebufferBackBufferColor && surface != &g_FramebufferBackBufferDepth)
+    if (freeRecord)
         FreeRenderSurfaceRecordGLES(gles);
 }
 
