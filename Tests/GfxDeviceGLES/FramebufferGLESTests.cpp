@@ -561,10 +561,14 @@ TEST_F(FramebufferGLESTest, ReadPixelsReadsDirectlyOrThroughTheConverter)
             const bool inside = row >= 1 && row < 3 && column >= 3 && column < 5;
             EXPECT_EQ(wide[static_cast<size_t>(row * 32 + column * 4)], inside ? 0x5A : 0) << row << "," << column;
         }
-    // Past the image's edge nothing is written outside it (the sanitizer would see it).
+    // Past the image's edge only what lands in it is read; a destination outside it reads nothing.
     const GLuint readBefore = gles.GetApi().GetBoundFramebuffer(1);
-    EXPECT_TRUE(gles.ReadPixels(converted, 0, 0, 4, 4, 6, 2));
+    fake.ClearCalls();
+    EXPECT_TRUE(gles.ReadPixels(converted, 0, 0, 4000, 4000, 6, 2));
+    EXPECT_TRUE(fake.Called("glReadPixels(" + FramebufferNum(State().GetCurrentFramebuffer()) + ", 0, 0, 2, 2, 0x1908, 0x1401)"));
     EXPECT_EQ(gles.GetApi().GetBoundFramebuffer(1), readBefore);
+    for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{8, 0}, std::pair{0, 4}})
+        EXPECT_FALSE(gles.ReadPixels(converted, 0, 0, 2, 2, x, y)) << x << "," << y;
 
     // The display copy reads RGBA bytes of whatever is bound for drawing.
     uint8_t display[2 * 2 * 4] = {};

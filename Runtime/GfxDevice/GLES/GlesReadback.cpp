@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GLES/GlesReadback.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -150,7 +151,9 @@ bool ReadPixelsGLES(GfxDeviceGLES& device, GlesFramebufferState& framebuffer, Im
 {
     const TextureFormat imageFormat = image.GetFormat();
     const int pixelBytes = ReadbackPixelBytes(imageFormat);
-    if (pixelBytes == 0 || !image.HasData() || width <= 0 || height <= 0)
+    // The rectangle must land inside the image: a caller's sizes never make a read outside it.
+    if (pixelBytes == 0 || !image.HasData() || width <= 0 || height <= 0 || destinationX < 0 || destinationY < 0 ||
+        destinationX >= image.GetWidth() || destinationY >= image.GetHeight())
         return false;
 
     GlesApi& api = framebuffer.GetApi();
@@ -175,7 +178,7 @@ bool ReadPixelsGLES(GfxDeviceGLES& device, GlesFramebufferState& framebuffer, Im
     const bool floatOnDesktop = readType == GL_FLOAT && caps.gles.isDesktopLevel && imageFormat == kTexFormatRGBAHalf;
     // GL writes tightly packed rows: a rectangle that does not fit the image, or rows with padding, go
     // through the converter, which clips and honours the row pitch.
-    const bool fits = destinationX >= 0 && destinationY >= 0 && destinationX + width <= image.GetWidth() &&
+    const bool fits = destinationX + width <= image.GetWidth() &&
                       destinationY + height <= image.GetHeight() && (height == 1 || image.GetRowBytes() == width * pixelBytes);
     if ((differs && !halfFloatAsIs && !floatOnDesktop) || !fits)
     {
@@ -185,10 +188,13 @@ bool ReadPixelsGLES(GfxDeviceGLES& device, GlesFramebufferState& framebuffer, Im
         GLenum scratchTransfer = 0, scratchType = 0;
         ReadbackTransfer(scratchFormat, scratchTransfer, scratchType);
         const int scratchBytes = ReadbackPixelBytes(scratchFormat);
-        std::vector<uint8_t> scratch(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(scratchBytes));
-        api.gl.ReadPixels(x, y, width, height, scratchTransfer, scratchType, scratch.data());
-        const ImageView from(width, height, width * scratchBytes, scratchFormat, scratch.data());
-        ConvertImagePixels(image.GetSubRect(destinationX, destinationY, width, height), from, 0);
+        // Only the part that lands in the image is read.
+        const int readWidth = std::min(width, image.GetWidth() - destinationX);
+        const int readHeight = std::min(height, image.GetHeight() - destinationY);
+        std::vector<uint8_t> scratch(static_cast<size_t>(readWidth) * static_cast<size_t>(readHeight) * static_cast<size_t>(scratchBytes));
+        api.gl.ReadPixels(x, y, readWidth, readHeight, scratchTransfer, scratchType, scratch.data());
+        const ImageView from(readWidth, readHeight, readWidth * scratchBytes, scratchFormat, scratch.data());
+        ConvertImagePixels(image.GetSubRect(destinationX, destinationY, readWidth, readHeight), from, 0);
     }
     else
     {

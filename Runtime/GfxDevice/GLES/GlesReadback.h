@@ -29,7 +29,8 @@ void ReleaseResolveSurfaceGLES(GlesFramebufferState& framebuffer, GLuint drawFra
 void CopyFramebufferToTextureGLES(GfxDeviceGLES& device, GlesFramebufferState& framebuffer, GlesRenderSurface& destination, int x,
                                   int y, int width, int height);
 // Reads (x, y, width, height) of the current target into the image at (destinationX, destinationY),
-// converting to the image's format. False, with the image untouched, for formats it cannot take.
+// converting to the image's format; what would land outside the image is not read. False, with the
+// image untouched, for formats it cannot take and for a destination outside the image.
 bool ReadPixelsGLES(GfxDeviceGLES& device, GlesFramebufferState& framebuffer, ImageView& image, int x, int y, int width, int height,
                     int destinationX, int destinationY);
 // Copies the current depth into the destination depth surface (only where framebuffers can be blitted).
