@@ -1,6 +1,7 @@
 #include "Runtime/Player/AssetBundle.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Log.h"
@@ -19,6 +20,22 @@ struct StoredBundleEntry
 {
     std::string first;
     AssetInfo second;
+
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Align();
+        transfer.Transfer(second, "second");
+    }
+};
+
+// A container entry of the first stored version: the path and a plain reference.
+struct StoredBundleEntryVersion1
+{
+    std::string first;
+    PPtr<Object> second;
 
     static const char* GetTypeString() { return "pair"; }
     template<class TransferFunction>
@@ -48,10 +65,25 @@ AssetBundle::~AssetBundle()
 template<class TransferFunction>
 void AssetBundle::Transfer(TransferFunction& transfer)
 {
-    transfer.SetFieldVersion(3);
+    transfer.SetFieldVersion(kSerializedVersion);
     Super::Transfer(transfer);
     if (transfer.IsReading())
         m_RuntimeCompatibility = 0;
+    // Only the tolerant reader sees data of other versions: the stream passes read the running layout.
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReader>)
+    {
+        if (!transfer.VersionIsCurrent())
+        {
+            ReadOtherVersionByName(transfer);
+            return;
+        }
+    }
+    TransferCurrentFields(transfer, true);
+}
+
+template<class TransferFunction>
+void AssetBundle::TransferCurrentFields(TransferFunction& transfer, bool withRuntimeCompatibility)
+{
     transfer.Transfer(m_PreloadTable, "m_PreloadTable");
 
     std::vector<StoredBundleEntry> entries;
@@ -67,12 +99,43 @@ void AssetBundle::Transfer(TransferFunction& transfer)
     }
 
     transfer.Transfer(m_MainAsset, "m_MainAsset");
-    transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
+    if (withRuntimeCompatibility)
+        transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
     transfer.Transfer(m_AssetBundleName, "m_AssetBundleName");
     transfer.Align();
     transfer.Transfer(m_Dependencies, "m_Dependencies");
     transfer.Transfer(m_IsStreamedSceneAssetBundle, "m_IsStreamedSceneAssetBundle");
     transfer.Align();
+}
+
+void AssetBundle::ReadOtherVersionByName(TypeTreeReader& transfer)
+{
+    const TypeTreeReader::PositionEntry* top = transfer.GetTopEntry();
+    const int version = top != nullptr ? int(top->node.Node().m_Version) : kSerializedVersion;
+    if (version == 2)
+    {
+        // Everything but the compatibility stamp, which that version did not have.
+        TransferCurrentFields(transfer, false);
+        return;
+    }
+    if (version == 1)
+    {
+        // The first version kept a plain reference per path and for the main asset, and no dependencies.
+        std::vector<StoredBundleEntryVersion1> entries;
+        TransferArrayAsMap(transfer, entries, "m_Container");
+        m_Container.clear();
+        for (StoredBundleEntryVersion1& entry : entries)
+            m_Container.emplace(std::move(entry.first), AssetInfo{0, 0, entry.second});
+        PPtr<Object> mainAsset = m_MainAsset.asset;
+        transfer.Transfer(mainAsset, "m_MainAsset");
+        m_MainAsset = AssetInfo{0, 0, mainAsset};
+        return;
+    }
+    // Not a layout this build knows: reading its fields by their names could give them another meaning.
+    // Its container, tables and names stay as they were.
+    ErrorString(FormatToString("The asset bundle '%s' is stored in version %d, which this player cannot read (it reads "
+                               "versions 1 to %d); its contents are not loaded.",
+                               GetName(), version, kSerializedVersion));
 }
 IMPLEMENT_TRANSFER_PASSES(AssetBundle)
 

@@ -41,6 +41,7 @@ class AssetBundle : public NamedObject
     using Match = Object* (*)(Object* object, void* userData);
 
     static constexpr uint32_t kBundleHideFlags = 61;
+    static constexpr int kSerializedVersion = 3;
 
     explicit AssetBundle(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~AssetBundle() override;
@@ -78,6 +79,11 @@ class AssetBundle : public NamedObject
     void SetDependencies(std::vector<std::string> names) { m_Dependencies = std::move(names); }
 
 private:
+    template<class TransferFunction>
+    void TransferCurrentFields(TransferFunction& transfer, bool withRuntimeCompatibility);
+    // Data of another stored version, read by field name: versions 1 and 2 land in today's members;
+    // any other version is reported and leaves the bundle's contents as they were.
+    void ReadOtherVersionByName(TypeTreeReader& transfer);
     // The asset's dependencies, or false (reported) when its range does not lie inside the table.
     bool CopyPreloadRange(const AssetInfo& info, std::vector<int32_t>& list) const;
 
