@@ -8,6 +8,10 @@
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -173,6 +177,61 @@ AssetBundle::Range AssetBundle::FindContainerRange(const std::string& name) cons
         }
     }
     return m_Container.equal_range(query);
+}
+
+namespace
+{
+Object* BundleMatchScriptType(Object* object, void* type)
+{
+    scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(object);
+    if (wrapper == nullptr)
+        return nullptr;
+    return ManagedClassIsSubclassOf(ManagedObjectClass(wrapper), static_cast<const scripting::ScriptClass*>(type))
+               ? object
+               : nullptr;
+}
+}
+
+Object* AssetBundle::LoadAsset(const std::string& name, const scripting::ScriptClass* type)
+{
+    if (type == nullptr)
+        return nullptr;
+    std::vector<Object*> found =
+        LoadMatchingAssets(name, false, true, &BundleMatchScriptType, const_cast<scripting::ScriptClass*>(type));
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Object*> AssetBundle::LoadAssetWithSubAssets(const std::string& name, const scripting::ScriptClass* type)
+{
+    if (type == nullptr)
+        return {};
+    return LoadMatchingAssets(name, true, false, &BundleMatchScriptType, const_cast<scripting::ScriptClass*>(type));
+}
+
+scripting::ScriptObject* LoadAssetForScript(AssetBundle& bundle, const char* name, const scripting::ScriptClass* type)
+{
+    if (name == nullptr)
+        ThrowNullReferenceFormatted("The asset name cannot be null.");
+    if (name[0] == '\0')
+        ThrowArgumentException("The asset name cannot be empty.");
+    ThrowIfNull(type);
+    return GetOrCreateScriptingWrapper(bundle.LoadAsset(name, type));
+}
+
+scripting::Ref<scripting::ScriptObject> LoadAssetWithSubAssetsForScript(AssetBundle& bundle, const char* name,
+                                                                        const scripting::ScriptClass* type)
+{
+    ThrowIfNull(type);
+    const std::vector<Object*> found = bundle.LoadAssetWithSubAssets(name != nullptr ? name : "", type);
+    ScriptingManager* manager = GetScriptingManager();
+    const scripting::ScriptClass* objectClass = manager != nullptr ? manager->ClassForClassID(ClassIDs::Object) : nullptr;
+    scripting::Ref<scripting::ScriptObject> array =
+        NewManagedArray(objectClass, sizeof(scripting::ScriptObject*), int32_t(found.size()));
+    if (!array)
+        ThrowQuarnException("No script class stands for engine objects; the bundle's assets cannot be returned.");
+    for (size_t i = 0; i < found.size(); ++i)
+        ManagedArraySetRef(array.Get(), int32_t(i), GetOrCreateScriptingWrapper(found[i]));
+    return array;
 }
 
 std::vector<Object*> AssetBundle::LoadMatchingAssets(const std::string& name, bool allOnEmptyName, bool firstOnly,

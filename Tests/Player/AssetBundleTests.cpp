@@ -1,19 +1,58 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Array.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceBridge.h"
 #include "Runtime/Player/AssetBundle.h"
 #include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Scripting/ScriptRuntimeStartup.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "SettingsTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+// The engine assembly's classes for the stored classes of these tests, and a game's script class.
+namespace QuarnEngine
+{
+class Object : public EngineObjectWrapper
+{
+};
+class Texture : public Object
+{
+};
+class Texture2D : public Texture
+{
+};
+class Material : public Object
+{
+};
+}
+namespace Game
+{
+class Weapon : public QuarnEngine::Object
+{
+};
+}
+SCRIPT_REGISTER_CLASS(QuarnEngine::Object, "QuarnEngine.dll", "QuarnEngine", "Object") {}
+SCRIPT_REGISTER_CLASS(QuarnEngine::Texture, "QuarnEngine.dll", "QuarnEngine", "Texture") { c.Base<QuarnEngine::Object>(); }
+SCRIPT_REGISTER_CLASS(QuarnEngine::Texture2D, "QuarnEngine.dll", "QuarnEngine", "Texture2D")
+{
+    c.Base<QuarnEngine::Texture>();
+}
+SCRIPT_REGISTER_CLASS(QuarnEngine::Material, "QuarnEngine.dll", "QuarnEngine", "Material") { c.Base<QuarnEngine::Object>(); }
+SCRIPT_REGISTER_CLASS(Game::Weapon, "Game.dll", "Game", "Weapon") { c.Base<QuarnEngine::Object>(); }
 
 namespace
 {
@@ -419,4 +458,166 @@ TEST_F(AssetBundleTest, ADamagedOldBundleIsReportedAndTheRestOfTheFileLoads)
     EXPECT_EQ(all.first, all.second);
     EXPECT_TRUE(bundle->LoadMatchingAssets("", true, false, &BundleMatchProbe, nullptr).empty());
     EXPECT_NE(ResolvePPtr(persistent.PathAndPathIDToInstanceID(path, 2)), nullptr);
+}
+
+namespace
+{
+// The bundle tests with the script runtime and a script manager over the engine and game assemblies.
+class AssetBundleScriptTypeTest : public AssetBundleTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetBundleTest::SetUp();
+        static const bool started = [] {
+            const char* arguments[] = {""};
+            return StartScriptRuntime("Data/Managed", "Data/Managed", 1, arguments);
+        }();
+        ASSERT_TRUE(started);
+        // Arrays of engine objects are what the script API hands out.
+        scripting::ClassOf<scripting::Array<scripting::Ref<QuarnEngine::Object>>>();
+        LogCapture quiet; // the common classes these tests do not bring are reported missing
+        m_Manager = static_cast<ScriptManager*>(ProduceObject(ClassIDs::ScriptManager, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Manager->SetAssemblyNames({"QuarnEngine.dll", "Game.dll"});
+        m_Manager->PostLoad(kPostLoadFromFile);
+    }
+
+    static const scripting::ScriptClass* EngineClass(const char* name)
+    {
+        return FindClassInAssemblies("QuarnEngine.dll", "QuarnEngine", name);
+    }
+
+    ScriptManager* m_Manager = nullptr;
+};
+
+std::string BundleScriptFailure(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const System::Exception& thrown)
+    {
+        return thrown.GetClassName() + ": " + thrown.GetMessage();
+    }
+    return "no exception";
+}
+}
+
+TEST_F(AssetBundleScriptTypeTest, AssetsMatchTheScriptTypeOrADerivedOne)
+{
+    // A script instance bound to an engine object stands for it: the game's weapon asset.
+    auto* weaponAsset = static_cast<LoadProbe*>(ProduceObject(LoadProbe::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    scripting::Ref<Game::Weapon> weapon = scripting::MakeRef<Game::Weapon>();
+    ASSERT_EQ(BindScriptingWrapper(weapon.Get(), weaponAsset), weapon.Get());
+
+    AssetBundle* bundle = MakeBundle();
+    bundle->AddPreloadEntry(m_IDs[kMaterial]);
+    // The hero file holds the probe and, as a sub-object, its texture; the probe needs the material.
+    bundle->AddAsset("assets/hero.prefab", BundleAsset(m_IDs[kHero], 0, 1));
+    bundle->AddAsset("assets/hero.prefab", BundleAsset(m_IDs[kTexture]));
+    bundle->AddAsset("assets/hero.mat", BundleAsset(m_IDs[kMaterial]));
+    bundle->AddAsset("assets/sword.asset", BundleAsset(weaponAsset->GetInstanceID()));
+    bundle->AddAsset("assets/lost.png", BundleAsset(987654)); // nothing behind it: skipped
+
+    const scripting::ScriptClass* object = EngineClass("Object");
+    const scripting::ScriptClass* texture = EngineClass("Texture");
+    const scripting::ScriptClass* texture2D = EngineClass("Texture2D");
+    const scripting::ScriptClass* material = EngineClass("Material");
+    const scripting::ScriptClass* weaponClass = FindClassInAssemblies("Game.dll", "Game", "Weapon");
+    ASSERT_TRUE(object && texture && texture2D && material && weaponClass);
+
+    // The texture entry is the first match of the hero file for a texture type, so the probe's other
+    // dependencies are not loaded for it.
+    Object* heroTexture = bundle->LoadAsset("hero.prefab", texture);
+    ASSERT_NE(heroTexture, nullptr);
+    EXPECT_EQ(heroTexture->GetInstanceID(), m_IDs[kTexture]);
+    EXPECT_FALSE(Live(m_IDs[kMaterial]));
+
+    struct Case
+    {
+        const char* name;
+        const scripting::ScriptClass* type;
+        std::vector<int32_t> found;
+    };
+    const int32_t sword = weaponAsset->GetInstanceID();
+    const Case cases[] = {
+        {"", object, {m_IDs[kMaterial], m_IDs[kHero], m_IDs[kTexture], sword}},
+        {"", texture, {m_IDs[kTexture]}},
+        {"", texture2D, {m_IDs[kTexture]}},
+        {"", material, {m_IDs[kMaterial]}},
+        {"", weaponClass, {sword}},
+        {"hero.prefab", object, {m_IDs[kHero], m_IDs[kTexture]}},
+        {"hero.prefab", material, {}},
+        {"sword", object, {sword}},
+        {"lost", object, {}},
+        {"nothing", object, {}},
+        {"", nullptr, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int32_t> found;
+        for (Object* asset : bundle->LoadAssetWithSubAssets(c.name, c.type))
+            found.push_back(asset->GetInstanceID());
+        EXPECT_EQ(found, c.found) << c.name << " " << (c.type ? ManagedClassName(c.type) : "null");
+        Object* first = bundle->LoadAsset(c.name, c.type);
+        if (c.name[0] != '\0')
+            EXPECT_EQ(first != nullptr ? first->GetInstanceID() : 0, c.found.empty() ? 0 : c.found.front()) << c.name;
+    }
+    EXPECT_TRUE(Live(m_IDs[kMaterial])) << "the hero's dependency once the hero matched";
+}
+
+TEST_F(AssetBundleScriptTypeTest, TheScriptFormsCheckTheirArgumentsAndHandOutScriptObjects)
+{
+    AssetBundle* bundle = MakeBundle();
+    bundle->AddAsset("assets/hero.png", BundleAsset(m_IDs[kTexture]));
+    bundle->AddAsset("assets/hero.mat", BundleAsset(m_IDs[kMaterial]));
+    const scripting::ScriptClass* texture = EngineClass("Texture");
+
+    struct Case
+    {
+        const char* name;
+        const scripting::ScriptClass* type;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {nullptr, texture, "System.NullReferenceException: The asset name cannot be null."},
+        {nullptr, nullptr, "System.NullReferenceException: The asset name cannot be null."},
+        {"", nullptr, "System.ArgumentException: The asset name cannot be empty."},
+        {"hero.png", nullptr, "System.NullReferenceException: (null)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BundleScriptFailure([&] { LoadAssetForScript(*bundle, c.name, c.type); }), c.failure)
+            << (c.name ? c.name : "null name");
+    EXPECT_EQ(BundleScriptFailure([&] { LoadAssetWithSubAssetsForScript(*bundle, "", nullptr); }),
+              "System.NullReferenceException: (null)");
+
+    scripting::ScriptObject* found = LoadAssetForScript(*bundle, "hero.png", texture);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(GetWrapperInstanceID(found), m_IDs[kTexture]);
+    EXPECT_EQ(ManagedObjectClass(found), EngineClass("Texture2D"));
+    EXPECT_EQ(LoadAssetForScript(*bundle, "hero.mat", texture), nullptr);
+
+    struct ArrayCase
+    {
+        const char* name;
+        std::vector<int32_t> found;
+    };
+    const ArrayCase arrays[] = {
+        {nullptr, {m_IDs[kTexture]}}, // a null name is every asset
+        {"", {m_IDs[kTexture]}},
+        {"hero.png", {m_IDs[kTexture]}},
+        {"hero.mat", {}},
+    };
+    for (const ArrayCase& c : arrays)
+    {
+        scripting::Ref<scripting::ScriptObject> array = LoadAssetWithSubAssetsForScript(*bundle, c.name, texture);
+        ASSERT_TRUE(array);
+        EXPECT_EQ(array->GetClass(), EngineClass("Object")->GetArrayClass());
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < GetScriptingArrayLength(array.Get()); ++i)
+            ids.push_back(GetWrapperInstanceID(
+                static_cast<scripting::Array<scripting::Ref<QuarnEngine::Object>>&>(*array)[i].Get()));
+        EXPECT_EQ(ids, c.found) << (c.name ? c.name : "null name");
+    }
 }
