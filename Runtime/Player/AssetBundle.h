@@ -96,7 +96,7 @@ private:
     template<class TransferFunction>
     void TransferCurrentFields(TransferFunction& transfer, bool withRuntimeCompatibility);
     // Data of another stored version, read by field name: versions 1 and 2 land in today's members;
-    // any other version is reported and leaves the bundle's contents as they were.
+    // any other version is reported, and only the object's name is read from it.
     void ReadOtherVersionByName(TypeTreeReader& transfer);
     // The asset's dependencies, or false (reported) when its range does not lie inside the table.
     bool CopyPreloadRange(const AssetInfo& info, std::vector<int32_t>& list) const;

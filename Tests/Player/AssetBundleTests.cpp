@@ -562,7 +562,9 @@ TEST_F(AssetBundleScriptTypeTest, AssetsMatchTheScriptTypeOrADerivedOne)
         EXPECT_EQ(found, c.found) << c.name << " " << (c.type ? ManagedClassName(c.type) : "null");
         Object* first = bundle->LoadAsset(c.name, c.type);
         if (c.name[0] != '\0')
+        {
             EXPECT_EQ(first != nullptr ? first->GetInstanceID() : 0, c.found.empty() ? 0 : c.found.front()) << c.name;
+        }
     }
     EXPECT_TRUE(Live(m_IDs[kMaterial])) << "the hero's dependency once the hero matched";
 }
