@@ -55,6 +55,8 @@ private:
     void Rebuild(size_t newBucketCount);
     void SetBucketCount(size_t count);
     void ShrinkIfErasedEnough();
+    // The bucket count the next insertion's shrink check would rebuild at (the current one when none).
+    size_t ShrunkBucketCount() const;
 
     Bucket* m_Buckets = nullptr;
     size_t m_BucketCount = 0;

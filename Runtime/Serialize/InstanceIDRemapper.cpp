@@ -75,6 +75,8 @@ void PlaceRemapEntry(RemapTable& table, const RemapEntry& entry)
 template<class Way>
 void ResizeRemapTable(RemapTable& table, size_t wanted)
 {
+    if (wanted * 2 <= table.slots.size())
+        return;
     size_t slots = kRemapMinSlots;
     while (slots < wanted * 2)
         slots *= 2;
