@@ -12,6 +12,8 @@
 namespace
 {
 constexpr int kManagerBucket = 0;
+// How many entries ahead the loops over large queues ask for the memory they will touch.
+constexpr size_t kAwakeFetchAhead = 8;
 
 bool IsValidBucket(int bucket) { return bucket >= 0 && bucket < AwakeFromLoadQueue::kBucketCount; }
 }
@@ -44,8 +46,16 @@ void AwakeFromLoadQueue::RegisterAll()
         count += bucket.size();
     ReserveInstanceIDMap(count);
     for (dynamic_array<Item>& bucket : m_Buckets)
-        for (const Item& item : bucket)
-            RegisterWithExistingInstanceID(item.object);
+        for (size_t i = 0; i < bucket.size(); ++i)
+        {
+            // Objects and buckets of a large load are far apart in memory: fetch a few ahead.
+            if (i + kAwakeFetchAhead < bucket.size())
+            {
+                __builtin_prefetch(bucket[i + kAwakeFetchAhead].object);
+                PrefetchInstanceIDMapBucket(bucket[i + kAwakeFetchAhead].instanceID);
+            }
+            RegisterWithExistingInstanceID(bucket[i].object);
+        }
 }
 
 void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
@@ -56,8 +66,16 @@ void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
     for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (i + kAwakeFetchAhead < items.size())
+        {
+            // Only a hint: an object destroyed meanwhile is fetched for nothing, never read.
+            PrefetchInstanceIDMapBucket(items[i + kAwakeFetchAhead].instanceID);
+            __builtin_prefetch(items[i + kAwakeFetchAhead].object);
+        }
         if (Object* object = ResolvePPtr(items[i].instanceID))
             object->PostLoad(loadMode);
+    }
 }
 
 void AwakeFromLoadQueue::PostLoadAll()

@@ -108,6 +108,9 @@ public:
         queue.Reserve(count);
         for (size_t i = 0; i < count; ++i)
         {
+            // The objects of a large load are far apart in memory: fetch a few ahead.
+            if (i + 8 < count)
+                __builtin_prefetch(objects[i + 8].object);
             Object* object = AsObject(objects[i].object);
             if (object == nullptr)
                 continue;

@@ -211,41 +211,58 @@ TEST_F(PersistentManagerTest, PreallocatedRangeComputesIDsWithoutTheMaps)
 
 TEST_F(PersistentManagerTest, RemovedIDsLeaveEveryOtherMappingIntactBothWays)
 {
-    // Enough identifiers, over several streams and scattered path IDs, for long probe runs; then
-    // removals in an order unlike the assignment, with room reserved in the middle.
-    InstanceIDRemapper remapper;
-    std::vector<std::pair<GlobalIdentifier, int32_t>> assigned;
-    for (int i = 0; i < 6000; ++i)
+    // Enough identifiers, over several streams, for long probe runs; then removals in an order unlike
+    // the assignment, with room reserved in the middle. The path IDs come scattered, numbered in turn
+    // as a written file numbers them, and at strides that line up with the table's runs of slots.
+    struct Pattern
     {
-        if (i == 3000)
-            remapper.Reserve(3000);
-        const GlobalIdentifier global{i % 3, (int64_t(i) * 7919) % 100003 - 50000};
-        assigned.push_back({global, remapper.GlobalIdentifierToInstanceID(global)});
-    }
-    std::vector<bool> removed(assigned.size(), false);
-    for (size_t i = 0; i < assigned.size(); i += 3)
+        const char* name;
+        GlobalIdentifier (*identifier)(int i);
+    };
+    const Pattern patterns[] = {
+        {"scattered", [](int i) { return GlobalIdentifier{i % 3, (int64_t(i) * 7919) % 100003 - 50000}; }},
+        {"numbered per stream", [](int i) { return GlobalIdentifier{i / 2000, int64_t(i % 2000) + 1}; }},
+        {"numbered across streams", [](int i) { return GlobalIdentifier{i % 3, int64_t(i / 3) - 1000}; }},
+        {"stride 16", [](int i) { return GlobalIdentifier{i % 2, int64_t(i) * 16}; }},
+        {"stride 2^20", [](int i) { return GlobalIdentifier{0, int64_t(i) << 20}; }},
+    };
+    for (const Pattern& pattern : patterns)
     {
-        const size_t at = (i * 37) % assigned.size();
-        remapper.Remove(assigned[at].second);
-        removed[at] = true;
-    }
-    for (size_t i = 0; i < assigned.size(); ++i)
-    {
-        GlobalIdentifier global;
-        ASSERT_EQ(remapper.InstanceIDToGlobalIdentifier(assigned[i].second, global), !removed[i]) << i;
-        if (!removed[i])
+        SCOPED_TRACE(pattern.name);
+        InstanceIDRemapper remapper;
+        std::vector<std::pair<GlobalIdentifier, int32_t>> assigned;
+        for (int i = 0; i < 6000; ++i)
         {
-            ASSERT_EQ(global, assigned[i].first) << i;
-            ASSERT_EQ(remapper.GlobalIdentifierToInstanceID(assigned[i].first), assigned[i].second) << i;
+            if (i == 3000)
+                remapper.Reserve(3000);
+            const GlobalIdentifier global = pattern.identifier(i);
+            assigned.push_back({global, remapper.GlobalIdentifierToInstanceID(global)});
         }
+        std::vector<bool> removed(assigned.size(), false);
+        for (size_t i = 0; i < assigned.size(); i += 3)
+        {
+            const size_t at = (i * 37) % assigned.size();
+            remapper.Remove(assigned[at].second);
+            removed[at] = true;
+        }
+        for (size_t i = 0; i < assigned.size(); ++i)
+        {
+            GlobalIdentifier global;
+            ASSERT_EQ(remapper.InstanceIDToGlobalIdentifier(assigned[i].second, global), !removed[i]) << i;
+            if (!removed[i])
+            {
+                ASSERT_EQ(global, assigned[i].first) << i;
+                ASSERT_EQ(remapper.GlobalIdentifierToInstanceID(assigned[i].first), assigned[i].second) << i;
+            }
+        }
+        // A removed identifier seen again gets a new ID; removing twice or an unknown ID changes nothing.
+        const size_t first = size_t(std::find(removed.begin(), removed.end(), true) - removed.begin());
+        remapper.Remove(assigned[first].second);
+        remapper.Remove(12345677);
+        const int32_t again = remapper.GlobalIdentifierToInstanceID(assigned[first].first);
+        EXPECT_EQ(again, remapper.GetHighestInstanceID());
+        EXPECT_NE(again, assigned[first].second);
     }
-    // A removed identifier seen again gets a new ID; removing twice or an unknown ID changes nothing.
-    const size_t first = size_t(std::find(removed.begin(), removed.end(), true) - removed.begin());
-    remapper.Remove(assigned[first].second);
-    remapper.Remove(12345677);
-    const int32_t again = remapper.GlobalIdentifierToInstanceID(assigned[first].first);
-    EXPECT_EQ(again, remapper.GetHighestInstanceID());
-    EXPECT_NE(again, assigned[first].second);
 }
 
 TEST_F(PersistentManagerTest, LocalIdentifiersResolveThroughTheStreamsExternals)
