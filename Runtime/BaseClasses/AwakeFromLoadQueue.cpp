@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -58,13 +59,35 @@ void AwakeFromLoadQueue::RegisterAll()
         }
 }
 
+void AwakeFromLoadQueue::SortByInstanceIDKeepingOrder(dynamic_array<Item>& items)
+{
+    // A stable sort by instance ID. Each key holds the ID (biased, so that unsigned order is signed
+    // order) above the item's position: the keys are distinct and a plain sort of them gives the
+    // stable order, faster than merging the items themselves for the thousands a load queues.
+    const size_t count = items.size();
+    if (count < 2 || count > UINT32_MAX)
+    {
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        return;
+    }
+    dynamic_array<uint64_t> keys(m_Label);
+    keys.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = (uint64_t(uint32_t(items[i].instanceID) ^ 0x80000000u) << 32) | uint64_t(i);
+    std::sort(keys.begin(), keys.end());
+    dynamic_array<Item> sorted(m_Label);
+    sorted.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = items[size_t(keys[i] & 0xFFFFFFFFu)];
+    items.swap(sorted);
+}
+
 void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
 {
     if (!IsValidBucket(bucket))
         return;
     dynamic_array<Item>& items = m_Buckets[bucket];
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    SortByInstanceIDKeepingOrder(items);
     for (size_t i = 0; i < items.size(); ++i)
     {
         if (i + kAwakeFetchAhead < items.size())

@@ -71,7 +71,14 @@ public:
     {
         // One lock for the whole list: a batch names thousands of IDs.
         ObjectTableLock lock;
-        ClearLoadedInstanceIDs(instanceIDs, count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            // The map's buckets of a large batch are far apart in memory: fetch a few ahead.
+            if (i + 8 < count)
+                PrefetchInstanceIDMapBucket(instanceIDs[i + 8]);
+            if (instanceIDs[i] != 0 && InstanceIDMapFind(instanceIDs[i]) != nullptr)
+                instanceIDs[i] = 0;
+        }
     }
 
     void ReserveRunTimeInstanceIDs() override { ::ReserveRunTimeInstanceIDs(); }
