@@ -15,6 +15,8 @@ namespace
 constexpr int kManagerBucket = 0;
 // How many entries ahead the loops over large queues ask for the memory they will touch.
 constexpr size_t kAwakeFetchAhead = 8;
+// Buckets at least this long are sorted by radix, shorter ones by merging.
+constexpr size_t kRadixSortMinimum = 256;
 
 bool IsValidBucket(int bucket) { return bucket >= 0 && bucket < AwakeFromLoadQueue::kBucketCount; }
 }
@@ -61,25 +63,31 @@ void AwakeFromLoadQueue::RegisterAll()
 
 void AwakeFromLoadQueue::SortByInstanceIDKeepingOrder(dynamic_array<Item>& items)
 {
-    // A stable sort by instance ID. Each key holds the ID (biased, so that unsigned order is signed
-    // order) above the item's position: the keys are distinct and a plain sort of them gives the
-    // stable order, faster than merging the items themselves for the thousands a load queues.
+    // A stable sort by instance ID. The thousands of items a load queues go through a least-significant-
+    // byte-first radix sort of the ID (biased, so that unsigned order is signed order), which is stable
+    // pass by pass and much faster than merging; short buckets take the plain stable sort.
     const size_t count = items.size();
-    if (count < 2 || count > UINT32_MAX)
+    if (count < kRadixSortMinimum)
     {
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
         return;
     }
-    dynamic_array<uint64_t> keys(m_Label);
-    keys.resize_uninitialized(count);
-    for (size_t i = 0; i < count; ++i)
-        keys[i] = (uint64_t(uint32_t(items[i].instanceID) ^ 0x80000000u) << 32) | uint64_t(i);
-    std::sort(keys.begin(), keys.end());
-    dynamic_array<Item> sorted(m_Label);
-    sorted.resize_uninitialized(count);
-    for (size_t i = 0; i < count; ++i)
-        sorted[i] = items[size_t(keys[i] & 0xFFFFFFFFu)];
-    items.swap(sorted);
+    dynamic_array<Item> other(m_Label);
+    other.resize_uninitialized(count);
+    dynamic_array<Item>* from = &items;
+    dynamic_array<Item>* to = &other;
+    for (unsigned shift = 0; shift < 32; shift += 8)
+    {
+        size_t starts[257] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++starts[((uint32_t((*from)[i].instanceID) ^ 0x80000000u) >> shift & 0xFFu) + 1];
+        for (size_t digit = 0; digit < 256; ++digit)
+            starts[digit + 1] += starts[digit];
+        for (size_t i = 0; i < count; ++i)
+            (*to)[starts[(uint32_t((*from)[i].instanceID) ^ 0x80000000u) >> shift & 0xFFu]++] = (*from)[i];
+        std::swap(from, to);
+    }
+    // Four passes: the sorted items are back in the bucket's own array.
 }
 
 void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
