@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/Serialize/Internal/CacherFileAccess.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -349,6 +350,36 @@ TEST_F(PersistentManagerTest, DestroyedObjectsDisappearAndKeepTheirStreamOpen)
     EXPECT_EQ(ReadCrate(path, 1), nullptr) << "the destroyed list outlives the unload";
     EXPECT_NE(ReadCrate(path, 2), nullptr);
     EXPECT_TRUE(Manager().IsStreamLoaded(path)) << "reopened on demand";
+}
+
+TEST_F(PersistentManagerTest, ManyDestroyedObjectsInAnyOrderAreAllLeftOut)
+{
+    SerializedFileWriter writer(15, false);
+    for (int64_t pathID = 1; pathID <= 40; ++pathID)
+    {
+        Crate crate;
+        FillCrate(crate, int(pathID));
+        ASSERT_TRUE(writer.AddObject(pathID, Crate::kClassID, crate)) << writer.GetError();
+    }
+    const std::string path = m_Folder.Path("crowded");
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+
+    // Destroyed out of order, one of them twice (it comes back under a new ID in between).
+    const int64_t destroyed[] = {31, 4, 17, 40, 1, 22, 9, 17, 36, 12};
+    for (int64_t pathID : destroyed)
+        Manager().MakeObjectUnpersistent(Manager().PathAndPathIDToInstanceID(path, pathID), 1);
+
+    std::vector<int64_t> expected;
+    for (int64_t pathID = 1; pathID <= 40; ++pathID)
+        if (std::find(std::begin(destroyed), std::end(destroyed), pathID) == std::end(destroyed))
+            expected.push_back(pathID);
+    std::vector<int64_t> listed;
+    Manager().GetObjectPathIDs(path, listed);
+    EXPECT_EQ(listed, expected);
+    for (int64_t pathID : {int64_t(1), int64_t(17), int64_t(40)})
+        EXPECT_EQ(ReadCrate(path, pathID), nullptr) << pathID;
+    for (int64_t pathID : {int64_t(2), int64_t(18), int64_t(39)})
+        EXPECT_NE(ReadCrate(path, pathID), nullptr) << pathID;
 }
 
 TEST_F(PersistentManagerTest, UnloadingUnusedStreamsReportsWhatWasReleasedAndKept)
