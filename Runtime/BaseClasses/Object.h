@@ -195,6 +195,8 @@ Object* InstanceIDMapFind(int32_t instanceID);
 size_t InstanceIDMapSkipFree(size_t bucket);
 size_t InstanceIDMapBucketCount();
 Object* InstanceIDMapObjectAt(size_t bucket);
+// The number of live objects in the map.
+size_t InstanceIDMapLiveCount();
 bool IsInPlayMode();
 
 // Destruction.

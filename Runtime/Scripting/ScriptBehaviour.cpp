@@ -532,6 +532,22 @@ void ScriptBehaviour::OnBeforeDestroy()
         Super::OnBeforeDestroy();
 }
 
+bool ScriptBehaviour::WillUnloadScriptableObject()
+{
+    const int32_t id = GetInstanceID();
+    if (GetInstance() == nullptr || ResolveScript(m_Script) == nullptr)
+        return GetInstance() != nullptr;
+    const bool stateMachine =
+        m_Cache != nullptr && m_Cache->isStateMachineBehaviour && (m_Cache->sharedBetweenAnimators || !IsPersistent());
+    if (!IsScriptableType(GetScriptType()) && !stateMachine)
+        return true;
+    CallMethod(GetMethod(kScriptMethodOnDisable));
+    if (!IsInstanceAlive(id))
+        return false;
+    CallMethod(GetMethod(kScriptMethodOnDisableInternal));
+    return IsInstanceAlive(id);
+}
+
 void ScriptBehaviour::Deactivate(int32_t reason)
 {
     StopAllCoroutines(*this);
