@@ -541,11 +541,14 @@ bool ScriptBehaviour::WillUnloadScriptableObject()
         m_Cache != nullptr && m_Cache->isStateMachineBehaviour && (m_Cache->sharedBetweenAnimators || !IsPersistent());
     if (!IsScriptableType(GetScriptType()) && !stateMachine)
         return true;
+    // The script may destroy this object: from here on it is reached only through the instance-ID map.
     CallMethod(GetMethod(kScriptMethodOnDisable));
-    if (!IsInstanceAlive(id))
+    auto* self = dynamic_cast<ScriptBehaviour*>(InstanceIDMapFind(id));
+    if (self == nullptr || self->GetInstance() == nullptr)
         return false;
-    CallMethod(GetMethod(kScriptMethodOnDisableInternal));
-    return IsInstanceAlive(id);
+    self->CallMethod(self->GetMethod(kScriptMethodOnDisableInternal));
+    self = dynamic_cast<ScriptBehaviour*>(InstanceIDMapFind(id));
+    return self != nullptr && self->GetInstance() != nullptr;
 }
 
 void ScriptBehaviour::Deactivate(int32_t reason)

@@ -585,7 +585,7 @@ TEST_F(LevelLoadTest, SceneGameObjectsAreTheRunTimeOnesNotMarkedNotToBeSaved)
     std::string error;
     ASSERT_TRUE(WriteObjectsToFile(prefabPath, {prefab, prefab->FindComponentOfClass(ClassIDs::Transform)}, error)) << error;
     DestroyObjectChecked(prefab, false);
-    Object* loadedPrefab = LoadObjectForInstanceID(GetPersistentManager().PathAndPathIDToInstanceID(prefabPath, 1));
+    Object* loadedPrefab = ResolvePPtr(GetPersistentManager().PathAndPathIDToInstanceID(prefabPath, 1));
     ASSERT_NE(loadedPrefab, nullptr);
     ASSERT_TRUE(loadedPrefab->IsPersistent());
 
