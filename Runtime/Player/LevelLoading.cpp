@@ -46,20 +46,20 @@ StartupCallbackRegistrar g_CurrentLevelRegistrar(&CreateCurrentLevel, &DestroyCu
 
 LevelLoadModules g_LevelLoadModules;
 
-void RunModuleStep(void (*step)())
+void RunLevelModuleStep(void (*step)())
 {
     if (step != nullptr)
         step();
 }
 
-float ElapsedMilliseconds(std::chrono::steady_clock::time_point start)
+float LevelElapsedMilliseconds(std::chrono::steady_clock::time_point start)
 {
     const auto nanoseconds =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     return static_cast<float>(static_cast<double>(nanoseconds) * 1e-9) * 1000.0f;
 }
 
-void CollectGameObjectHierarchy(GameObject& gameObject, std::vector<int32_t>& instanceIDs)
+void CollectKeptGameObjectHierarchy(GameObject& gameObject, std::vector<int32_t>& instanceIDs)
 {
     instanceIDs.push_back(gameObject.GetInstanceID());
     for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -68,12 +68,12 @@ void CollectGameObjectHierarchy(GameObject& gameObject, std::vector<int32_t>& in
     if (auto* transform = static_cast<Transform*>(gameObject.FindComponentOfClass(ClassIDs::Transform)))
         for (Transform* child : transform->GetChildren())
             if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-                CollectGameObjectHierarchy(*child->GetGameObjectPtr(), instanceIDs);
+                CollectKeptGameObjectHierarchy(*child->GetGameObjectPtr(), instanceIDs);
 }
 
 // The object with everything it owns. A component cannot outlive its game object, so keeping one
 // keeps the whole game object with its children.
-void CollectOwnedObjects(Object& object, std::vector<int32_t>& instanceIDs)
+void CollectKeptObjectTree(Object& object, std::vector<int32_t>& instanceIDs)
 {
     auto* gameObject = dynamic_cast<GameObject*>(&object);
     if (gameObject == nullptr)
@@ -84,12 +84,12 @@ void CollectOwnedObjects(Object& object, std::vector<int32_t>& instanceIDs)
         instanceIDs.push_back(object.GetInstanceID());
         return;
     }
-    CollectGameObjectHierarchy(*gameObject, instanceIDs);
+    CollectKeptGameObjectHierarchy(*gameObject, instanceIDs);
 }
 
 // Registers the queued objects, fills the scene-manager slots, then wakes everything between the
 // before-awake and after-awake hook lists.
-void IntegrateAwakeQueue(const char* path, AwakeFromLoadQueue& queue, int32_t mode)
+void IntegrateLevelAwakeQueue(const char* path, AwakeFromLoadQueue& queue, int32_t mode)
 {
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager != nullptr)
@@ -104,7 +104,7 @@ void IntegrateAwakeQueue(const char* path, AwakeFromLoadQueue& queue, int32_t mo
     hooks->afterLoadedObjectsAwake.Invoke(path, queue, static_cast<int>(mode));
 }
 
-void LoadIllumination(const std::string& path)
+void LoadLevelIllumination(const std::string& path)
 {
     if (void (*load)(const std::string&) = g_LevelLoadModules.loadIllumination)
         load(path);
@@ -203,27 +203,27 @@ void DestroyWorld()
             DestroyObjectChecked(left, false);
     DestroyLevelManagers();
     GetEngineHookTable()->worldDestroyed.Invoke();
-    LogPrintf("UnloadTime: %f ms\n", static_cast<double>(ElapsedMilliseconds(start)));
+    LogPrintf("UnloadTime: %f ms\n", static_cast<double>(LevelElapsedMilliseconds(start)));
 }
 
 void AfterLevelLoad()
 {
     GetEngineHookTable()->afterLevelLoad.Invoke();
-    RunModuleStep(g_LevelLoadModules.releaseUnusedTemporaryRenderTextures);
+    RunLevelModuleStep(g_LevelLoadModules.releaseUnusedTemporaryRenderTextures);
     if (GfxDevice* device = GetGfxDevicePtr())
         device->ResetCachedState();
-    RunModuleStep(g_LevelLoadModules.clearRenderStateLookupCache);
-    RunModuleStep(g_LevelLoadModules.scriptRuntimeAfterLoad);
-    RunModuleStep(g_LevelLoadModules.particleRendererStep);
-    RunModuleStep(g_LevelLoadModules.physicsAfterLoad);
+    RunLevelModuleStep(g_LevelLoadModules.clearRenderStateLookupCache);
+    RunLevelModuleStep(g_LevelLoadModules.scriptRuntimeAfterLoad);
+    RunLevelModuleStep(g_LevelLoadModules.particleRendererStep);
+    RunLevelModuleStep(g_LevelLoadModules.physicsAfterLoad);
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->Update(kAfterLevelLoadCallMask);
-    RunModuleStep(g_LevelLoadModules.applyQualityLevel);
+    RunLevelModuleStep(g_LevelLoadModules.applyQualityLevel);
 }
 
 void LoadLevelOnMainThread(int32_t index, const std::string& path, AwakeFromLoadQueue& queue)
 {
-    RunModuleStep(g_LevelLoadModules.hideKeyboard);
+    RunLevelModuleStep(g_LevelLoadModules.hideKeyboard);
     CurrentLevel* level = GetCurrentLevel();
 
     // What must survive is marked not to be saved for the time of the destruction; what already was
@@ -241,7 +241,7 @@ void LoadLevelOnMainThread(int32_t index, const std::string& path, AwakeFromLoad
                 keep.pop_back();
                 continue;
             }
-            CollectOwnedObjects(*object, kept);
+            CollectKeptObjectTree(*object, kept);
             ++i;
         }
     }
@@ -255,7 +255,7 @@ void LoadLevelOnMainThread(int32_t index, const std::string& path, AwakeFromLoad
         markedIDs.push_back(instanceID);
     }
 
-    RunModuleStep(g_LevelLoadModules.audioBeforeUnload);
+    RunLevelModuleStep(g_LevelLoadModules.audioBeforeUnload);
     DestroyWorld();
 
     for (int32_t instanceID : markedIDs)
@@ -275,14 +275,14 @@ void LoadLevelOnMainThread(int32_t index, const std::string& path, AwakeFromLoad
         }
     }
 
-    IntegrateAwakeQueue(path.c_str(), queue, kLoadSingleScene);
+    IntegrateLevelAwakeQueue(path.c_str(), queue, kLoadSingleScene);
     AfterLevelLoad();
 
     MessagePayload data;
     data.type = kMessageParameterInt;
     data.intValue = level != nullptr ? level->levelIndex : index;
     SendMessageToAllActiveGameObjects(EngineMessages::OnLevelWasLoaded, data);
-    LoadIllumination(path);
+    LoadLevelIllumination(path);
     GetEngineHookTable()->levelLoaded.Invoke();
     if (TimeManager* time = GetTimeManager())
         time->NotifyLevelLoaded();
@@ -290,19 +290,19 @@ void LoadLevelOnMainThread(int32_t index, const std::string& path, AwakeFromLoad
 
 void IntegrateAdditiveScene(const std::string& path, AwakeFromLoadQueue& queue, int32_t mode)
 {
-    IntegrateAwakeQueue(path.c_str(), queue, mode);
+    IntegrateLevelAwakeQueue(path.c_str(), queue, mode);
 }
 
 void IntegrateMainData(AwakeFromLoadQueue& queue)
 {
     DestroyLevelManagers();
-    IntegrateAwakeQueue("mainData", queue, kLoadMainData);
-    RunModuleStep(g_LevelLoadModules.physicsAfterLoad);
+    IntegrateLevelAwakeQueue("mainData", queue, kLoadMainData);
+    RunLevelModuleStep(g_LevelLoadModules.physicsAfterLoad);
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->Update(kAfterLevelLoadCallMask);
-    RunModuleStep(g_LevelLoadModules.applyQualityLevel);
-    RunModuleStep(g_LevelLoadModules.particleRendererStep);
-    LoadIllumination("mainData");
+    RunLevelModuleStep(g_LevelLoadModules.applyQualityLevel);
+    RunLevelModuleStep(g_LevelLoadModules.particleRendererStep);
+    LoadLevelIllumination("mainData");
 }
 
 bool IsLoadingLevel() { return GetPreloadManager().HasPendingOperations(); }

@@ -16,7 +16,7 @@ namespace
 {
 // Progress once the loader thread is through; 1 comes with the scene's activation.
 constexpr float kSceneReadShare = 0.9f;
-constexpr uint32_t kDontSaveHideFlag = 4;
+constexpr uint32_t kSceneDontSaveHideFlag = 4;
 
 void SceneLoadPushForIntegration(int32_t instanceID, void* queue) { static_cast<IntegrationQueue*>(queue)->Push(instanceID); }
 }
@@ -199,6 +199,6 @@ void CollectSceneGameObjects(std::vector<int32_t>& instanceIDs)
     std::vector<Object*> gameObjects;
     FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
     for (Object* object : gameObjects)
-        if (!object->IsPersistent() && (object->GetHideFlags() & kDontSaveHideFlag) == 0)
+        if (!object->IsPersistent() && (object->GetHideFlags() & kSceneDontSaveHideFlag) == 0)
             instanceIDs.push_back(object->GetInstanceID());
 }

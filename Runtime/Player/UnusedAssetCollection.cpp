@@ -37,7 +37,7 @@ constexpr uint32_t kUnusedKeepHideFlag = 32;
 constexpr uint32_t kUnusedTraceTransferFlags = 0x02002000;
 constexpr int kUnusedLivenessBatch = 1024;
 
-using Clock = std::chrono::steady_clock;
+using UnusedClock = std::chrono::steady_clock;
 
 struct UnusedEntry
 {
@@ -73,7 +73,7 @@ bool IsUnusedLeafClass(int32_t classID)
     }
 }
 
-float UnusedMilliseconds(Clock::time_point from, Clock::time_point to)
+float UnusedMilliseconds(UnusedClock::time_point from, UnusedClock::time_point to)
 {
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
     return static_cast<float>(static_cast<double>(nanoseconds) * 1e-9) * 1000.0f;
@@ -240,7 +240,7 @@ void GenericSlowGarbageCollector::TraceObject(uint32_t index)
 
 void CollectUnusedAssets()
 {
-    const Clock::time_point start = Clock::now();
+    const UnusedClock::time_point start = UnusedClock::now();
     const size_t initialCount = InstanceIDMapLiveCount();
 
     // Find live objects.
@@ -286,12 +286,12 @@ void CollectUnusedAssets()
         }
         ++j;
     }
-    const Clock::time_point foundLive = Clock::now();
+    const UnusedClock::time_point foundLive = UnusedClock::now();
 
     // Create the object mapping.
     GenericSlowGarbageCollector collector(objects);
     collector.BuildCandidates();
-    const Clock::time_point mapped = Clock::now();
+    const UnusedClock::time_point mapped = UnusedClock::now();
 
     // Mark objects.
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
@@ -309,7 +309,7 @@ void CollectUnusedAssets()
     collector.EndScriptScan();
     if (InstanceIDMapLiveCount() != initialCount)
         ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes.");
-    const Clock::time_point marked = Clock::now();
+    const UnusedClock::time_point marked = UnusedClock::now();
 
     // Delete objects.
     std::vector<int32_t> unused;
@@ -327,7 +327,7 @@ void CollectUnusedAssets()
         if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(InstanceIDMapFind(instanceID)))
             behaviour->WillUnloadScriptableObject();
     BatchDeleteObjects(unused.data(), static_cast<int32_t>(unused.size()));
-    const Clock::time_point deleted = Clock::now();
+    const UnusedClock::time_point deleted = UnusedClock::now();
 
     const size_t remaining = InstanceIDMapLiveCount();
     LogPrintf("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",

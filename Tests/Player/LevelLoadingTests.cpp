@@ -204,7 +204,11 @@ TEST(CurrentLevelRecord, TheStartUpPassMakesTheRecordAndResetForgetsEverything)
     KeepAcrossLevelLoads(nullptr);
     EXPECT_EQ(level->keepAcrossLoads.size(), 1u);
     EXPECT_EQ(level->keepAcrossLoads[0], 0);
-    EXPECT_EQ(GetLoadedLevelName(), "") << "no build settings, and the index is not a bundle scene";
+    EXPECT_EQ(GetLoadedLevelName(), "") << "no build settings to name index 3";
+    level->levelIndex = -1;
+    EXPECT_EQ(GetLoadedLevelName(), "Cave");
+    level->fromAssetBundle = false;
+    EXPECT_EQ(GetLoadedLevelName(), "");
 
     ResetCurrentLevel(-1);
     EXPECT_EQ(level->levelIndex, -1);
@@ -616,4 +620,26 @@ TEST_F(LevelLoadTest, SceneGameObjectsAreTheRunTimeOnesNotMarkedNotToBeSaved)
     for (size_t at = log.printed.find("UnloadTime: "); at != std::string::npos; at = log.printed.find("UnloadTime: ", at + 1))
         ++lines;
     EXPECT_EQ(lines, 2u);
+}
+
+TEST_F(LevelLoadTest, ASceneFromABundleIsRecordedUnderItsSceneName)
+{
+    InstallBuildSettings({"Assets/Menu.scene", "Assets/Cave.scene"});
+    const std::string cave = WriteOneObjectLevel("cave", "Stalactite");
+    GetCurrentLevel()->pendingBundleSceneName = "Cave";
+    GameObject* listener = MakeGameObject("Listener", "LevelListener");
+    KeepAcrossLevelLoads(listener);
+
+    LogCapture log;
+    LoadSceneOperation* operation = CreateLoadSceneOperation(cave, cave + ".sharedAssets", -1, kLoadSingleScene, false);
+    FinishAll();
+    operation->Release();
+    CurrentLevel* level = GetCurrentLevel();
+    EXPECT_EQ(level->levelIndex, -1);
+    EXPECT_TRUE(level->fromAssetBundle);
+    EXPECT_EQ(level->loadedBundleSceneName, "Cave");
+    EXPECT_TRUE(level->pendingBundleSceneName.empty());
+    EXPECT_EQ(GetLoadedLevelName(), "Cave") << "the bundle's name, not the build settings' scene of that name";
+    EXPECT_EQ(LevelListener::s_Received, std::vector<int32_t>{-1});
+    EXPECT_EQ(GameObjectsNamed("Stalactite").size(), 1u);
 }
