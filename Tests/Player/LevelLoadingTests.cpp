@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,29 +32,47 @@
 
 namespace
 {
-// Every module step and hook list a level load runs, in the order they ran.
-std::vector<std::string> g_LevelCalls;
+// Every module step and hook list a level load runs, in the order they ran. The loader thread notes
+// its step while the main thread may be finishing an earlier load.
+std::mutex g_LevelCallsMutex;
+std::vector<std::string> g_LevelCallsNoted;
 
-void NoteProcedural() { g_LevelCalls.push_back("procedural"); }
-void NoteKeyboard() { g_LevelCalls.push_back("keyboard"); }
-void NoteAudio() { g_LevelCalls.push_back("audio"); }
-void NoteRenderTextures() { g_LevelCalls.push_back("render textures"); }
-void NoteLookupCache() { g_LevelCalls.push_back("lookup cache"); }
-void NoteScriptRuntime() { g_LevelCalls.push_back("script runtime"); }
-void NoteParticles() { g_LevelCalls.push_back("particles"); }
-void NotePhysics() { g_LevelCalls.push_back("physics"); }
-void NoteQuality() { g_LevelCalls.push_back("quality"); }
-void NoteIllumination(const std::string& path) { g_LevelCalls.push_back("illumination " + path); }
-void NoteLevelLoaded() { g_LevelCalls.push_back("hook level loaded"); }
-void NoteWorldDestroyed() { g_LevelCalls.push_back("hook world destroyed"); }
-void NoteAfterLoad() { g_LevelCalls.push_back("hook after load"); }
+void NoteLevelCall(std::string call)
+{
+    std::lock_guard<std::mutex> lock(g_LevelCallsMutex);
+    g_LevelCallsNoted.push_back(std::move(call));
+}
+std::vector<std::string> LevelCalls()
+{
+    std::lock_guard<std::mutex> lock(g_LevelCallsMutex);
+    return g_LevelCallsNoted;
+}
+void ClearLevelCalls()
+{
+    std::lock_guard<std::mutex> lock(g_LevelCallsMutex);
+    g_LevelCallsNoted.clear();
+}
+
+void NoteProcedural() { NoteLevelCall("procedural"); }
+void NoteKeyboard() { NoteLevelCall("keyboard"); }
+void NoteAudio() { NoteLevelCall("audio"); }
+void NoteRenderTextures() { NoteLevelCall("render textures"); }
+void NoteLookupCache() { NoteLevelCall("lookup cache"); }
+void NoteScriptRuntime() { NoteLevelCall("script runtime"); }
+void NoteParticles() { NoteLevelCall("particles"); }
+void NotePhysics() { NoteLevelCall("physics"); }
+void NoteQuality() { NoteLevelCall("quality"); }
+void NoteIllumination(const std::string& path) { NoteLevelCall("illumination " + path); }
+void NoteLevelLoaded() { NoteLevelCall("hook level loaded"); }
+void NoteWorldDestroyed() { NoteLevelCall("hook world destroyed"); }
+void NoteAfterLoad() { NoteLevelCall("hook after load"); }
 void NoteBeforeAwake(const char* path, AwakeFromLoadQueue&, int mode)
 {
-    g_LevelCalls.push_back("hook before awake " + std::string(path) + " " + std::to_string(mode));
+    NoteLevelCall("hook before awake " + std::string(path) + " " + std::to_string(mode));
 }
 void NoteAfterAwake(const char* path, AwakeFromLoadQueue&, int mode)
 {
-    g_LevelCalls.push_back("hook after awake " + std::string(path) + " " + std::to_string(mode));
+    NoteLevelCall("hook after awake " + std::string(path) + " " + std::to_string(mode));
 }
 
 // Levels loaded through the engine's own persistence and loader thread, from files the serialized-file
@@ -68,7 +87,7 @@ protected:
         InstallPersistenceBridge();
         ResetCurrentLevel(-1);
         LevelListener::s_Received.clear();
-        g_LevelCalls.clear();
+        ClearLevelCalls();
         LevelLoadModules& modules = GetLevelLoadModules();
         modules.advanceProceduralLoadingGeneration = &NoteProcedural;
         modules.hideKeyboard = &NoteKeyboard;
@@ -299,7 +318,7 @@ TEST_F(LevelLoadTest, DamagedLevelFileIsReportedAndTheRunningLevelStays)
         const int32_t runningID = running->GetInstanceID(), assetID = asset->GetInstanceID();
         GetCurrentLevel()->levelIndex = 5;
         GetCurrentLevel()->levelPath = "level5";
-        g_LevelCalls.clear();
+        ClearLevelCalls();
 
         LogCapture log;
         LoadSceneOperation* operation = CreateLoadSceneOperation(path, "", 6, kLoadSingleScene, false);
@@ -317,7 +336,8 @@ TEST_F(LevelLoadTest, DamagedLevelFileIsReportedAndTheRunningLevelStays)
         EXPECT_EQ(GetLoadedLevelIndex(), 5) << c.name;
         EXPECT_EQ(GetCurrentLevel()->levelPath, "level5") << c.name;
         EXPECT_EQ(log.printed.find("UnloadTime"), std::string::npos) << c.name << ": no world was destroyed";
-        EXPECT_TRUE(std::find(g_LevelCalls.begin(), g_LevelCalls.end(), "keyboard") == g_LevelCalls.end()) << c.name;
+        const std::vector<std::string> calls = LevelCalls();
+        EXPECT_TRUE(std::find(calls.begin(), calls.end(), "keyboard") == calls.end()) << c.name;
         DestroyObjectChecked(running, false);
         DestroyObjectNow(asset);
     }
@@ -407,13 +427,13 @@ TEST_F(LevelLoadTest, TheMainThreadHalfRunsTheModulesAndHookListsInOrderForEachM
     };
     for (const Case& c : cases)
     {
-        g_LevelCalls.clear();
+        ClearLevelCalls();
         LogCapture log;
         LoadSceneOperation* operation = CreateLoadSceneOperation(level, "", 1, c.mode, false);
         // The unused-asset collection queued behind a single-scene load calls no module.
         FinishAll();
         operation->Release();
-        EXPECT_EQ(g_LevelCalls, c.calls) << "mode " << c.mode;
+        EXPECT_EQ(LevelCalls(), c.calls) << "mode " << c.mode;
         EXPECT_EQ(GameObjectsNamed("Thing").size(), size_t(c.mode + 1)) << "only the single-scene load replaced the scene";
         EXPECT_EQ(log.printed.find("UnloadTime") != std::string::npos, c.mode == kLoadSingleScene) << "mode " << c.mode;
     }
@@ -615,7 +635,8 @@ TEST_F(LevelLoadTest, SceneGameObjectsAreTheRunTimeOnesNotMarkedNotToBeSaved)
     EXPECT_EQ(InstanceIDMapFind(loadedPrefab->GetInstanceID()), loadedPrefab);
     DestroyObjectChecked(hidden, false);
     DestroyWorld();
-    EXPECT_EQ(std::count(g_LevelCalls.begin(), g_LevelCalls.end(), "hook world destroyed"), 2);
+    const std::vector<std::string> calls = LevelCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "hook world destroyed"), 2);
     size_t lines = 0;
     for (size_t at = log.printed.find("UnloadTime: "); at != std::string::npos; at = log.printed.find("UnloadTime: ", at + 1))
         ++lines;

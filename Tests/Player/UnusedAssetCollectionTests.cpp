@@ -14,6 +14,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Player/PreloadData.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "LevelTestSupport.h"
@@ -180,13 +181,26 @@ TEST_F(UnusedAssetCollectionTest, ListsOfLeafClassesKeepNothingAlive)
     auto* loosePreload = Make<PreloadData>();
     AssetLink* onlyInLoose = Link(nullptr);
     loosePreload->m_Assets.push_back(PPtr<Object>(onlyInLoose->GetInstanceID()));
-    const int32_t preloadID = preload->GetInstanceID(), looseID = loosePreload->GetInstanceID();
-    const std::vector<int32_t> gone{listed->GetInstanceID(), listedLink->GetInstanceID(), looseID,
-                                    onlyInLoose->GetInstanceID()};
+    // The resource container is a global manager, and an asset bundle is never collected; neither keeps
+    // what it lists.
+    auto* resources = Make<ResourceManager>();
+    SetGlobalManager(kResourceManagerSlot, resources);
+    AssetLink* onlyInResources = Link(nullptr);
+    resources->AddEntry("ui/icon", onlyInResources->GetInstanceID());
+    auto* bundle = Make<AssetBundle>();
+    AssetLink* onlyInBundle = Link(nullptr);
+    bundle->AddPreloadEntry(onlyInBundle->GetInstanceID());
+    bundle->AddAsset("icon", AssetInfo{0, 1, PPtr<Object>(onlyInBundle->GetInstanceID())});
+    const std::vector<int32_t> staying{preload->GetInstanceID(), resources->GetInstanceID(), bundle->GetInstanceID()};
+    const std::vector<int32_t> gone{listed->GetInstanceID(), listedLink->GetInstanceID(), loosePreload->GetInstanceID(),
+                                    onlyInLoose->GetInstanceID(), onlyInResources->GetInstanceID(),
+                                    onlyInBundle->GetInstanceID()};
 
     LogCapture log;
     CollectUnusedAssets();
-    EXPECT_TRUE(Alive(preloadID));
+    SetGlobalManager(kResourceManagerSlot, nullptr);
+    for (int32_t id : staying)
+        EXPECT_TRUE(Alive(id)) << id;
     for (int32_t id : gone)
         EXPECT_FALSE(Alive(id)) << id;
 }
