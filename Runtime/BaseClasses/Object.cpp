@@ -291,6 +291,11 @@ size_t InstanceIDMapBucketCount()
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->GetBucketCount() : 0;
 }
 
+size_t InstanceIDMapLiveCount()
+{
+    return g_InstanceIDMap != nullptr ? g_InstanceIDMap->GetLiveCount() : 0;
+}
+
 Object* InstanceIDMapObjectAt(size_t bucket)
 {
     return g_InstanceIDMap->ObjectAt(bucket);

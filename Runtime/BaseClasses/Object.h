@@ -198,6 +198,8 @@ void PrefetchInstanceIDMapBucket(int32_t instanceID);
 size_t InstanceIDMapSkipFree(size_t bucket);
 size_t InstanceIDMapBucketCount();
 Object* InstanceIDMapObjectAt(size_t bucket);
+// The number of live objects in the map.
+size_t InstanceIDMapLiveCount();
 bool IsInPlayMode();
 
 // Destruction.
