@@ -10,9 +10,6 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Tests/Mesh/MeshGpuTestSupport.h"
 
-namespace
-{
-
 class DynamicVBOTest : public ::testing::Test
 {
 protected:
@@ -38,7 +35,6 @@ protected:
     RecordingGfxDevice device;
     ChannelAssigns channels;
 };
-} // namespace
 
 TEST_F(DynamicVBOTest, RingChunksStartOnWholeVerticesAndWrapAtTheEnd)
 {
@@ -68,6 +64,7 @@ struct QuadCase
     std::vector<uint16_t> quadIndices;
     std::vector<uint16_t> expected;
 };
+void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
 
 class DynamicVBOQuads : public DynamicVBOTest, public ::testing::WithParamInterface<QuadCase>
 {

@@ -76,6 +76,7 @@ struct ReuploadCase
     bool keepVertices;
     bool reuploaded;
 };
+void PrintTo(const ReuploadCase& c, std::ostream* os) { *os << c.name; }
 
 class MeshReupload : public MeshGpuTest, public ::testing::WithParamInterface<ReuploadCase>
 {
@@ -135,6 +136,7 @@ struct ConversionCase
     uint8_t expectedFormat;
     uint8_t expectedDimension;
 };
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
 class MeshFormatConversion : public MeshGpuTest, public ::testing::WithParamInterface<ConversionCase>
 {

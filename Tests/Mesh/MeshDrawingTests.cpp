@@ -4,12 +4,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Mesh/MeshBuffers.h"
 #include "Runtime/Mesh/MeshDrawing.h"
 #include "Tests/Mesh/MeshGpuTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace
-{
 class MeshDrawingTest : public MeshGpuTest
 {
 protected:
@@ -27,7 +26,6 @@ protected:
 
     ChannelAssigns channels;
 };
-} // namespace
 
 TEST_F(MeshDrawingTest, SubmeshIndexIsClampedToTheLastSubmesh)
 {
@@ -45,6 +43,17 @@ TEST_F(MeshDrawingTest, SubmeshIndexIsClampedToTheLastSubmesh)
     DrawMeshFirstSubMesh(channels, *mesh);
     ASSERT_EQ(device.draws.size(), 1u);
     EXPECT_EQ(device.DrawnIndices(device.draws[0]), (std::vector<uint16_t>{0, 1, 2}));
+}
+
+TEST_F(MeshDrawingTest, StaticBatchOffsetMovesTheFirstVertex)
+{
+    MakeSubMeshes({{kPrimitiveTriangles, {1, 2, 3}}}, 4);
+    MeshBuffers buffers;
+    ASSERT_TRUE(mesh->GetVertexBufferStreams(buffers, channels.GetSourceMask(), nullptr, 0));
+    DrawMeshSubMeshStreams(buffers, *mesh, channels, 0, 100);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].ranges[0].firstVertex, 101u);
+    EXPECT_EQ(device.draws[0].ranges[0].vertexCount, 3u);
 }
 
 TEST_F(MeshDrawingTest, QuadsDrawAsTrianglesUnlessTessellationReadsThem)
@@ -103,6 +112,7 @@ struct ProceduralCase
     int instances;
     const char* error; // null: drawn
 };
+void PrintTo(const ProceduralCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawProceduralCases : public MeshDrawingTest, public ::testing::WithParamInterface<ProceduralCase>
 {

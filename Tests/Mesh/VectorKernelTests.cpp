@@ -283,7 +283,9 @@ TEST(VectorKernels, SkinDispatchPicksTheLayoutAndTheScalarFormHonoursStrides)
             EXPECT_EQ(written[12], 0xCD);
             EXPECT_EQ(written[44], 0xCD);
             if (c.skinnedChannels == 0)
+            {
                 EXPECT_EQ(written[16], 0xCD);
+            }
         }
     }
 

@@ -78,6 +78,7 @@ struct DeclarationCase
     uint32_t deviceDefaults;
     VertexChannelLayout expected[kShaderChannelCount];
 };
+void PrintTo(const DeclarationCase& c, std::ostream* os) { *os << c.name; }
 
 class VertexDeclarationLayout : public MeshGpuTest, public ::testing::WithParamInterface<DeclarationCase>
 {
