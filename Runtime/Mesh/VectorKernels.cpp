@@ -8,32 +8,33 @@
 namespace
 {
 // Loads and stores go through memcpy: vertex data carries no alignment promise, and every store
-// writes exactly the bytes of its field.
+// writes exactly the bytes of its field. The per-vertex helpers are always inlined so that the
+// matrix stays in registers for a whole run.
 struct KernelFloat3
 {
     float x, y, z;
 };
 
-KernelFloat3 LoadKernelFloat3(const uint8_t* bytes)
+[[gnu::always_inline]] inline KernelFloat3 LoadKernelFloat3(const uint8_t* bytes)
 {
     KernelFloat3 v;
     std::memcpy(&v, bytes, sizeof(v));
     return v;
 }
 
-uint8_t* StoreKernelFloat3(uint8_t* out, const KernelFloat3& v)
+[[gnu::always_inline]] inline uint8_t* StoreKernelFloat3(uint8_t* out, const KernelFloat3& v)
 {
     std::memcpy(out, &v, sizeof(v));
     return out + sizeof(v);
 }
 
-KernelFloat3 KernelTransformPoint(const float* m, const KernelFloat3& p)
+[[gnu::always_inline]] inline KernelFloat3 KernelTransformPoint(const float* m, const KernelFloat3& p)
 {
     return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
-KernelFloat3 KernelTransformDirection(const float* m, const KernelFloat3& d)
+[[gnu::always_inline]] inline KernelFloat3 KernelTransformDirection(const float* m, const KernelFloat3& d)
 {
     return {m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z, m[2] * d.x + m[6] * d.y + m[10] * d.z};
 }
@@ -44,7 +45,9 @@ template<int Group, int Words>
 void BatchTransformKernelImpl(const uint8_t* source, const uint8_t* sourceEnd, const uint8_t* extra, const Matrix4x4f& matrix,
                               uint8_t* out, uint32_t stride, const uint8_t* tangentSource)
 {
-    const float* m = matrix.GetPtr();
+    // A local copy: the byte stores below could alias the caller's matrix.
+    float m[16];
+    std::memcpy(m, matrix.GetPtr(), sizeof(m));
     while (source < sourceEnd)
     {
         out = StoreKernelFloat3(out, KernelTransformPoint(m, LoadKernelFloat3(source)));
@@ -77,7 +80,8 @@ constexpr uint32_t kSpriteSourceStride = 20;
 template<bool Normal, bool Tangent>
 void SpriteKernelImpl(const uint8_t* source, const uint8_t* sourceEnd, const Matrix4x4f& matrix, uint8_t* out, uint32_t color)
 {
-    const float* m = matrix.GetPtr();
+    float m[16];
+    std::memcpy(m, matrix.GetPtr(), sizeof(m));
     const KernelFloat3 normal{-m[8], -m[9], -m[10]};
     const float tangent[4] = {m[0], m[1], m[2], -1.0f};
     while (source < sourceEnd)
@@ -97,15 +101,17 @@ void SpriteKernelImpl(const uint8_t* source, const uint8_t* sourceEnd, const Mat
     }
 }
 
-// The blended skin matrix of one vertex, in 12 floats (the fourth row is not needed).
+// The blended skin matrix of one vertex, built in a local array so that stores into the vertex
+// bytes (which may alias anything) do not force it back to memory.
 struct SkinMatrix
 {
     float m[16];
 };
 
 template<int Bones>
-void BlendSkinMatrix(const Matrix4x4f* matrices, const uint8_t* influence, SkinMatrix& out)
+[[gnu::always_inline]] inline SkinMatrix BlendSkinMatrix(const Matrix4x4f* matrices, const uint8_t* influence)
 {
+    SkinMatrix out;
     if constexpr (Bones == 1)
     {
         int32_t index;
@@ -128,6 +134,7 @@ void BlendSkinMatrix(const Matrix4x4f* matrices, const uint8_t* influence, SkinM
                 out.m[e] += next[e] * weights[b];
         }
     }
+    return out;
 }
 
 template<int Bones>
@@ -135,13 +142,13 @@ constexpr size_t kInfluenceSize = Bones == 1 ? sizeof(int32_t) : Bones == 2 ? si
 
 // Skins count vertices. Channels: 0 position, 1 and normal, 2 and normal and tangent.
 template<int Bones, int Channels>
-void SkinKernelImpl(const Matrix4x4f* matrices, const uint8_t* source, uint32_t sourceStride, const uint8_t* influences,
-                    uint8_t* destination, uint32_t destinationStride, uint32_t normalOffset, uint32_t tangentOffset, size_t count)
+[[gnu::always_inline]] inline void SkinKernelImpl(const Matrix4x4f* matrices, const uint8_t* source, uint32_t sourceStride, const uint8_t* influences,
+                           uint8_t* destination, uint32_t destinationStride, uint32_t normalOffset, uint32_t tangentOffset,
+                           size_t count)
 {
-    SkinMatrix skin;
     for (size_t i = 0; i < count; ++i)
     {
-        BlendSkinMatrix<Bones>(matrices, influences, skin);
+        const SkinMatrix skin = BlendSkinMatrix<Bones>(matrices, influences);
         StoreKernelFloat3(destination, KernelTransformPoint(skin.m, LoadKernelFloat3(source)));
         if constexpr (Channels >= 1)
             StoreKernelFloat3(destination + normalOffset, KernelTransformDirection(skin.m, LoadKernelFloat3(source + normalOffset)));
@@ -185,15 +192,23 @@ void SkinScalarForBones(const SkinMeshInfo& info)
 {
     const auto* influences = static_cast<const uint8_t*>(info.boneInfluences);
     const size_t count = info.vertexCount > 0 ? size_t(info.vertexCount) : 0;
-    const auto run = [&](auto kernel) {
-        kernel(info.boneMatrices, info.sourceVertices, uint32_t(info.sourceStride), influences, info.destinationVertices,
-               uint32_t(info.destinationStride), uint32_t(info.normalOffset), uint32_t(info.tangentOffset), count);
-    };
+    const auto* source = info.sourceVertices;
+    const auto sourceStride = uint32_t(info.sourceStride), destinationStride = uint32_t(info.destinationStride);
+    const auto normalOffset = uint32_t(info.normalOffset), tangentOffset = uint32_t(info.tangentOffset);
     switch (info.bonesPerVertex)
     {
-        case 1: run(&SkinKernelImpl<1, Channels>); break;
-        case 2: run(&SkinKernelImpl<2, Channels>); break;
-        case 4: run(&SkinKernelImpl<4, Channels>); break;
+        case 1:
+            SkinKernelImpl<1, Channels>(info.boneMatrices, source, sourceStride, influences, info.destinationVertices,
+                                        destinationStride, normalOffset, tangentOffset, count);
+            break;
+        case 2:
+            SkinKernelImpl<2, Channels>(info.boneMatrices, source, sourceStride, influences, info.destinationVertices,
+                                        destinationStride, normalOffset, tangentOffset, count);
+            break;
+        case 4:
+            SkinKernelImpl<4, Channels>(info.boneMatrices, source, sourceStride, influences, info.destinationVertices,
+                                        destinationStride, normalOffset, tangentOffset, count);
+            break;
         default: break;
     }
 }
