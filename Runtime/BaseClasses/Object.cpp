@@ -275,6 +275,12 @@ Object* InstanceIDMapFind(int32_t instanceID)
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->Find(instanceID) : nullptr;
 }
 
+void PrefetchInstanceIDMapBucket(int32_t instanceID)
+{
+    if (g_InstanceIDMap != nullptr)
+        g_InstanceIDMap->Prefetch(instanceID);
+}
+
 size_t InstanceIDMapSkipFree(size_t bucket)
 {
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->SkipFree(bucket) : 0;

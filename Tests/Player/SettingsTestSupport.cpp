@@ -11,6 +11,7 @@ void RegisterNativeClass_BuildSettings();
 void RegisterNativeClass_ResourceManager();
 void RegisterNativeClass_LoadProbe();
 void RegisterNativeClass_AssetBundle();
+void RegisterNativeClass_ScriptManager();
 
 namespace settingsstandins
 {
@@ -55,6 +56,7 @@ void EnsureSettingsClassesRegistered()
         &settingsstandins::RegisterNativeClass_Shader,
         &RegisterNativeClass_LoadProbe,
         &RegisterNativeClass_AssetBundle,
+        &RegisterNativeClass_ScriptManager,
     });
 }
 
