@@ -183,10 +183,14 @@ TEST(VectorKernels, MatrixProductsOfArraysAndTheirBase)
     const Matrix4x4f base = KernelTestMatrix(0.1f);
     Matrix4x4f a[3] = {KernelTestMatrix(1.0f), KernelTestMatrix(2.0f), KernelTestMatrix(3.0f)};
     const Matrix4x4f b[3] = {KernelTestMatrix(4.0f), KernelTestMatrix(5.0f), KernelTestMatrix(6.0f)};
-    Matrix4x4f products[3];
+    // The destination arrays end at a guard page.
+    GuardedDestination productBytes(3 * sizeof(Matrix4x4f));
+    auto* products = reinterpret_cast<Matrix4x4f*>(productBytes.data());
     MultiplyMatrixArrays4x4(a, b, products, 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(MatricesWithinTolerance(products[i], a[i] * b[i], 0.0f)) << i;
+    MultiplyMatrixArrayWithBase(base, a, b, products, 3);
+    TransposeMatrix4x4(base, products[2]);
 
     Matrix4x4f expected[3];
     for (int i = 0; i < 3; ++i)
