@@ -23,6 +23,12 @@ class DynamicVBO;
 // device leaves the object to its creator.
 using DynamicVBODeleter = void (*)(DynamicVBO* vbo);
 void SetDynamicVBODeleter(DynamicVBODeleter deleter);
+// The same area installs the maker the back ends create their shared dynamic VBO with, in a buffer
+// mode and with initial sizes in bytes. CreateDynamicVBOForDevice gives null while none is installed.
+class GfxDevice;
+using DynamicVBOFactory = DynamicVBO* (*)(GfxDevice& device, uint32_t bufferMode, uint32_t vertexBytes, uint32_t indexBytes);
+void SetDynamicVBOFactory(DynamicVBOFactory factory);
+DynamicVBO* CreateDynamicVBOForDevice(GfxDevice& device, uint32_t bufferMode, uint32_t vertexBytes, uint32_t indexBytes);
 
 // The program source splitter: picks the section of a compiled program text that the executing
 // device can use and builds its program, filling the creation record. BuildGpuProgramFromSource

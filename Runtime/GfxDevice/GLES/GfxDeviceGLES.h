@@ -161,7 +161,8 @@ public:
     int GetPreferredRenderTextureFormat() const override;
     int ReservedQueryB() const override { return 0; }
     bool FlushToDevice(int) override { return false; }
-    DynamicVBO* CreateSharedDynamicVBO() override { return nullptr; }
+    // Re-specify mode with empty buffers, as the GLES device makes it.
+    DynamicVBO* CreateSharedDynamicVBO() override { return CreateDynamicVBOForDevice(*this, 1, 0, 0); }
 
     bool IsCombinerSupported(const TextureCombiners*) const override { return true; }
     void SetTextureCombinersThreadable(TextureCombiners*, const GfxTextureBinding*, const Vector4f*, const Vector4f*) override {}
