@@ -254,7 +254,11 @@ scripting::Ref<scripting::ScriptObject> LoadAllResourcesForScript(const char* pa
     std::vector<Object*> found;
     if (const ResourceManager* manager = GetResourceManager())
         found = manager->LoadAllResources(path, &ResourceMatchScriptType, const_cast<scripting::ScriptClass*>(type));
-    scripting::Ref<scripting::ScriptObject> array = NewManagedArray(type, sizeof(scripting::ScriptObject*), int32_t(found.size()));
+    // An array of the requested class; when the scripts never use that array class, of its nearest base
+    // that has one (every element is of the requested class either way).
+    scripting::Ref<scripting::ScriptObject> array;
+    for (const scripting::ScriptClass* elementClass = type; elementClass != nullptr && !array; elementClass = elementClass->GetParent())
+        array = NewManagedArray(elementClass, sizeof(scripting::ScriptObject*), int32_t(found.size()));
     if (!array)
         ThrowQuarnException("No array of %s is known to the scripts; the resources cannot be returned.", ManagedClassName(type));
     for (size_t i = 0; i < found.size(); ++i)

@@ -95,7 +95,8 @@ ResourceManager* GetResourceManager();
 // The first match at the path (any letter case), or null. A null type raises
 // System.NullReferenceException "(null)"; a null path reads as the empty path.
 scripting::ScriptObject* LoadResourceForScript(const char* path, const scripting::ScriptClass* type);
-// A new array of the type with every match in the folder, in path order. A null path raises
+// A new array of the type (of its nearest base with an array class when the scripts use none of the
+// type) with every match in the folder, in path order. A null path raises
 // System.ArgumentException "Input path is null.", then a null type System.NullReferenceException "(null)".
 scripting::Ref<scripting::ScriptObject> LoadAllResourcesForScript(const char* path, const scripting::ScriptClass* type);
 // Starts loading the resources of the path (every resource for the empty path) with their dependencies
