@@ -163,7 +163,7 @@ scripting::ScriptObject* WWW_GetAudioClipInternal(scripting::ScriptObject*, bool
 bool WWW_GetIsDone(scripting::ScriptObject* self) { return ReadWWW(self).IsDone(); }
 } // namespace
 
-void SetWWWTextureMaker(WWWTextureMaker maker) { g_WWWTextureMaker = maker; }
+void resource_bindings::SetWWWTextureMaker(WWWTextureMaker maker) { g_WWWTextureMaker = maker; }
 
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_WWW)
 {
