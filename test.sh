@@ -81,6 +81,7 @@ tsan_areas=(
   Mesh
   Web
   Player
+  Serialize
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done

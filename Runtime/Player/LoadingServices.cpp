@@ -1,5 +1,3 @@
 #include "Runtime/Player/LoadingServices.h"
 
 void UploadPendingTextures() {}
-
-void CollectUnusedAssets() {}
