@@ -18,7 +18,10 @@
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/AsyncOperationHandles.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptErrorReporting.h"
@@ -44,10 +47,34 @@ void Application_Quit()
         input->SetShouldQuit(true);
 }
 
-int32_t Application_GetLevelCount()
+int32_t Application_GetLoadedLevel() { return GetLoadedLevelIndex(); }
+std::string Application_GetLoadedLevelName() { return GetLoadedLevelName(); }
+
+scripting::Ref<scripting::ScriptObject> Application_LoadLevelAsync(const char* levelName, int32_t index, bool additive,
+                                                                   bool mustCompleteNextFrame)
 {
+    std::string levelPath;
+    std::string sharedAssetsPath;
+    int32_t resolvedIndex = -1;
+    // An unknown level is reported by the resolution.
+    if (!ResolveLevelLoad(ApplicationText(levelName), index, levelPath, sharedAssetsPath, resolvedIndex))
+        return nullptr;
+    LoadSceneOperation* operation = CreateLoadSceneOperation(levelPath, sharedAssetsPath, resolvedIndex,
+                                                             additive ? kLoadAdditiveScene : kLoadSingleScene, mustCompleteNextFrame);
+    ScriptingManager* manager = GetScriptingManager();
+    return WrapAsyncOperation(operation, manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr);
+}
+
+bool Application_GetIsLoadingLevel() { return IsLoadingLevel(); }
+int32_t Application_GetLevelCount() { return GetLevelCount(); }
+
+bool Application_CanStreamedLevelBeLoadedByName(const char* levelName)
+{
+    const std::string name = ApplicationText(levelName);
     const BuildSettings* settings = GetBuildSettings();
-    return settings != nullptr ? settings->GetSceneCount() : 0;
+    if (settings != nullptr && settings->GetSceneIndex(name) >= 0)
+        return true;
+    return IsStreamedSceneAvailable(name);
 }
 
 float Application_GetStreamProgressForLevelByName(const char*) { return 1.0f; }
@@ -195,9 +222,15 @@ void PlayerPrefs_Save() { PrefsFlush(); }
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_Application)
 {
     RegisterBinding<ApplicationAction>("QuarnEngine.Application::Quit", &Application_Quit);
+    RegisterBinding<ApplicationGetInt>("QuarnEngine.Application::get_loadedLevel", &Application_GetLoadedLevel);
+    RegisterBinding<ApplicationGetString>("QuarnEngine.Application::get_loadedLevelName", &Application_GetLoadedLevelName);
+    RegisterBinding<ApplicationLoadLevelAsync>("QuarnEngine.Application::LoadLevelAsync", &Application_LoadLevelAsync);
+    RegisterBinding<ApplicationGetBool>("QuarnEngine.Application::get_isLoadingLevel", &Application_GetIsLoadingLevel);
     RegisterBinding<ApplicationGetInt>("QuarnEngine.Application::get_levelCount", &Application_GetLevelCount);
     RegisterBinding<ApplicationStringToFloat>("QuarnEngine.Application::GetStreamProgressForLevelByName",
                                               &Application_GetStreamProgressForLevelByName);
+    RegisterBinding<ApplicationStringToBool>("QuarnEngine.Application::CanStreamedLevelBeLoadedByName",
+                                             &Application_CanStreamedLevelBeLoadedByName);
     RegisterBinding<ApplicationGetBool>("QuarnEngine.Application::get_isPlaying", &Application_GetIsPlaying);
     RegisterBinding<ApplicationGetBool>("QuarnEngine.Application::get_isEditor", &Application_GetIsEditor);
     RegisterBinding<ApplicationGetInt>("QuarnEngine.Application::get_platform", &Application_GetPlatform);
