@@ -12,6 +12,7 @@
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Platform/Shell/TargetFrameRate.h"
 
 namespace
 {
@@ -197,6 +198,23 @@ TEST_F(ShellApplicationTest, LinkIsSilentInTheBackgroundAndFollowsRateChanges)
     application.RequestQuit();
     EXPECT_FALSE(application.Step());
     EXPECT_FALSE(application.Step());
+}
+
+TEST_F(ShellApplicationTest, TheEnginesTargetFrameRateReachesTheLinkOfTheLivingApplication)
+{
+    SetTargetFrameRate(20);
+    {
+        ShellApplication application(m_Backend, m_Delegate);
+        ASSERT_TRUE(application.Launch());
+        EXPECT_EQ(application.GetDisplayLink().GetFrameInterval(), FrameIntervalForNewLink(20));
+        SetTargetFrameRate(25);
+        EXPECT_EQ(application.GetDisplayLink().GetFrameInterval(), FrameIntervalForRateChange(25));
+        application.RequestQuit();
+        application.Step();
+    }
+    // The application is gone: a change reaches nobody and is kept for the next one.
+    SetTargetFrameRate(-1);
+    EXPECT_EQ(GetTargetFrameRate(), -1);
 }
 
 TEST_F(ShellApplicationTest, LaunchFailsCleanly)
