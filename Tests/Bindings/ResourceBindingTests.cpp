@@ -9,6 +9,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
