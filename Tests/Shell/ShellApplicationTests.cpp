@@ -13,6 +13,12 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/TargetFrameRate.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/InputManager.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
 namespace
 {
@@ -215,6 +221,31 @@ TEST_F(ShellApplicationTest, TheEnginesTargetFrameRateReachesTheLinkOfTheLivingA
     // The application is gone: a change reaches nobody and is kept for the next one.
     SetTargetFrameRate(-1);
     EXPECT_EQ(GetTargetFrameRate(), -1);
+}
+
+void RegisterNativeClass_InputManager();
+
+TEST_F(ShellApplicationTest, AQuitAskedForThroughTheInputManagerEndsTheRunAfterTheFrame)
+{
+    EnsureObjectModelReady({&RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_InputManager});
+    auto* input = static_cast<InputManager*>(ProduceObject(ClassIDs::InputManager, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(input, nullptr);
+    SetGlobalManager(kInputManagerSlot, input);
+
+    QuarnAppController controller;
+    ShellApplication application(m_Backend, controller);
+    application.SetTargetFrameRate(60);
+    ASSERT_TRUE(application.Launch());
+    EXPECT_TRUE(application.Step());
+    const int repaints = controller.GetRepaintCount();
+    input->SetShouldQuit(true); // what Application.Quit and an unhandled exception on the main thread do
+    application.Step();
+    EXPECT_FALSE(application.Step());
+    EXPECT_EQ(application.GetState(), ShellApplication::kTerminated);
+    EXPECT_LE(controller.GetRepaintCount(), repaints + 1);
+
+    SetGlobalManager(kInputManagerSlot, nullptr);
+    DestroyObjectNow(input);
 }
 
 TEST_F(ShellApplicationTest, LaunchFailsCleanly)
