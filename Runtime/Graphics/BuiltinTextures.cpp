@@ -56,7 +56,7 @@ T* ResolveBuiltin(int32_t instanceID)
     return object != nullptr && IsDerivedFrom(object->GetClassID(), T::kClassID) ? static_cast<T*>(object) : nullptr;
 }
 
-int32_t InstanceIDOf(const Object* object) { return object != nullptr ? object->GetInstanceID() : 0; }
+int32_t BuiltinInstanceIDOf(const Object* object) { return object != nullptr ? object->GetInstanceID() : 0; }
 
 // Stored as the built-ins round: the integer part of v, taking 0.99999994 off a negative v first.
 int BuiltinRoundDown(float value) { return value >= 0.0f ? int(value) : int(value - 0.99999994f); }
@@ -233,31 +233,31 @@ void CreateAllBuiltinTextures()
     const bool has16 = caps.supportsTextureFormat[kTexFormatLumAlpha16];
     const bool has3D = caps.has3DTextures;
 
-    s.normalMap = InstanceIDOf(CreateBuiltinTexture("QuarnNormalMap", 4, 4, kTexFormatRGBA32, &NormalMapPixel, 0, false));
-    s.white = InstanceIDOf(CreateBuiltinTexture("QuarnWhite", 4, 4, kTexFormatRGBA32, &WhitePixel, 1, false));
-    s.black = InstanceIDOf(CreateBuiltinTexture("QuarnBlack", 4, 4, kTexFormatRGBA32, &BlackPixel, 1, false));
+    s.normalMap = BuiltinInstanceIDOf(CreateBuiltinTexture("QuarnNormalMap", 4, 4, kTexFormatRGBA32, &NormalMapPixel, 0, false));
+    s.white = BuiltinInstanceIDOf(CreateBuiltinTexture("QuarnWhite", 4, 4, kTexFormatRGBA32, &WhitePixel, 1, false));
+    s.black = BuiltinInstanceIDOf(CreateBuiltinTexture("QuarnBlack", 4, 4, kTexFormatRGBA32, &BlackPixel, 1, false));
     s.randomRotation =
-        InstanceIDOf(CreateBuiltinTexture("QuarnRandomRotation", 16, 16, kTexFormatRGBA32, &RandomRotationPixel, 0, false));
-    s.red = InstanceIDOf(CreateBuiltinTexture("QuarnRed", 4, 4, kTexFormatRGBA32, &RedPixel, 1, true));
-    s.grey = InstanceIDOf(CreateBuiltinTexture("QuarnGrey", 4, 4, kTexFormatRGBA32, &GreyPixel, 1, false));
+        BuiltinInstanceIDOf(CreateBuiltinTexture("QuarnRandomRotation", 16, 16, kTexFormatRGBA32, &RandomRotationPixel, 0, false));
+    s.red = BuiltinInstanceIDOf(CreateBuiltinTexture("QuarnRed", 4, 4, kTexFormatRGBA32, &RedPixel, 1, true));
+    s.grey = BuiltinInstanceIDOf(CreateBuiltinTexture("QuarnGrey", 4, 4, kTexFormatRGBA32, &GreyPixel, 1, false));
 
     Texture2D* ramp = CreateBuiltinTexture("QuarnGrayscaleRamp", 256, 2, kTexFormatRGBA32, &RampPixel, 0, false);
     if (ramp != nullptr)
         ramp->SetWrapMode(1);
-    s.grayscaleRamp = InstanceIDOf(ramp);
+    s.grayscaleRamp = BuiltinInstanceIDOf(ramp);
 
     Texture2D* halo = CreateBuiltinTexture("QuarnHalo", 64, 64, kTexFormatAlpha8, &HaloPixel, 0, false);
     if (halo != nullptr)
         halo->SetWrapMode(1);
-    s.halo = InstanceIDOf(halo);
+    s.halo = BuiltinInstanceIDOf(halo);
 
     Texture2D* attenuation = has16 ? CreateBuiltinTexture2D16("QuarnAttenuation", 1024, 1, kTexFormatLumAlpha16, &Attenuation16Pixel, 0, false)
                                    : CreateBuiltinTexture("QuarnAttenuation", 1024, 1, kTexFormatAlpha8, &Attenuation8Pixel, 0, false);
     if (attenuation != nullptr)
         attenuation->SetWrapMode(1);
-    s.attenuation = InstanceIDOf(attenuation);
+    s.attenuation = BuiltinInstanceIDOf(attenuation);
 
-    s.blackCube = InstanceIDOf(CreateBuiltinCube("QuarnBlackCube", 1, kTexFormatRGBA32, &BlackPixel, 1));
+    s.blackCube = BuiltinInstanceIDOf(CreateBuiltinCube("QuarnBlackCube", 1, kTexFormatRGBA32, &BlackPixel, 1));
 
     Texture2D* default2D = CreateBuiltinTexture("QuarnDefault2D", 16, 16, kTexFormatRGBA32, &DefaultGreyPixel, 1, false);
     Texture3D* default3D = has3D ? CreateBuiltinVolume("QuarnDefault3D", 1, 1, 1, kTexFormatRGBA32, &DefaultGreyVoxel, 1) : nullptr;
@@ -275,7 +275,7 @@ void CreateAllBuiltinTextures()
             BuildDitherLevels(data->GetPixels());
         FinishBuiltinTexture2D(dither2D, false);
     }
-    s.ditherMask2D = InstanceIDOf(dither2D);
+    s.ditherMask2D = BuiltinInstanceIDOf(dither2D);
 
     Texture3D* dither3D = nullptr;
     if (has3D)
@@ -293,9 +293,9 @@ void CreateAllBuiltinTextures()
             dither3D->Apply(false);
         }
     }
-    s.ditherMask3D = InstanceIDOf(dither3D);
+    s.ditherMask3D = BuiltinInstanceIDOf(dither3D);
 
-    s.nhxRoughness = InstanceIDOf(
+    s.nhxRoughness = BuiltinInstanceIDOf(
         has16 ? CreateBuiltinTexture2D16("QuarnNHxRoughness", 256, 64, kTexFormatLumAlpha16, &NHxRoughness16Pixel, 0, false)
               : CreateBuiltinTexture("QuarnNHxRoughness", 256, 64, kTexFormatAlpha8, &NHxRoughness8Pixel, 0, false));
     if (Texture2D* nhx = ResolveBuiltin<Texture2D>(s.nhxRoughness))

@@ -57,7 +57,7 @@ Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label
         texID = device->AllocateTextureId();
 }
 
-Texture::~Texture() { textureUsers.clear(); }
+Texture::~Texture() { DetachTextureUsers(); }
 
 void Texture::InitializeClass()
 {

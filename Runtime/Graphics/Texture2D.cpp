@@ -15,12 +15,14 @@
 #include "Runtime/Image/ImageBuffer.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureDecompression.h"
+#include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(Texture2D, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Texture2D, kConcreteClass, .initialize = &Texture2D::InitializeClass,
+                             .cleanup = &Texture2D::CleanupClass);
 
 namespace
 {
@@ -53,6 +55,14 @@ Mutex& GetPendingTextureUploadMutex()
 {
     static Mutex mutex;
     return mutex;
+}
+
+void Texture2D::InitializeClass() { SetPendingTextureUploadsFunction(&ProcessPendingTextureUploads); }
+
+void Texture2D::CleanupClass()
+{
+    if (GetPendingTextureUploadsFunction() == &ProcessPendingTextureUploads)
+        SetPendingTextureUploadsFunction(nullptr);
 }
 
 Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)

@@ -28,6 +28,10 @@ class Texture2D : public Texture
     explicit Texture2D(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~Texture2D() override;
 
+    // Class start-up and clean-up: the loading code's way to the pending-upload queue.
+    static void InitializeClass();
+    static void CleanupClass();
+
     void ReleaseBeforeDestroy() override;
     void PostLoad(int32_t loadMode) override;
     void PostLoadOnLoadingThread() override;

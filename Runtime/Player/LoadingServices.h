@@ -2,9 +2,13 @@
 
 // Main-thread services the loading operations call between their steps.
 
-// Sends the textures that loading has queued to the graphics device. Textures of this build upload
-// when they are integrated, so nothing is queued yet.
+// Sends the textures that loading has queued to the graphics device, through the function the texture
+// classes install when they start (ProcessPendingTextureUploads). Without one, no texture class is in
+// the build and nothing can have been queued.
 void UploadPendingTextures();
+using PendingTextureUploadsFunction = void (*)();
+void SetPendingTextureUploadsFunction(PendingTextureUploadsFunction function);
+PendingTextureUploadsFunction GetPendingTextureUploadsFunction();
 // Destroys the assets nothing refers to any more. Arrives with the scene loading; nothing is collected
 // until then.
 void CollectUnusedAssets();

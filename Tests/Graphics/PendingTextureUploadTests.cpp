@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "TextureTestSupport.h"
@@ -51,7 +52,7 @@ bool PendingQueueFreeForAnotherThread()
     return probe.acquired;
 }
 
-size_t UploadsOf(const RecordingTextureDevice& device, TextureID id)
+size_t PendingUploadsOf(const RecordingTextureDevice& device, TextureID id)
 {
     size_t count = 0;
     for (const RecordedTextureUpload& upload : device.uploads)
@@ -76,7 +77,7 @@ TEST_F(PendingTextureUploadTest, TexturesQueuedWhileLoadingAreUploadedOnceEach)
 
     for (Texture2D* texture : loader.textures)
     {
-        EXPECT_EQ(UploadsOf(*device, texture->GetTextureID()), 1u);
+        EXPECT_EQ(PendingUploadsOf(*device, texture->GetTextureID()), 1u);
         EXPECT_TRUE(texture->IsUploaded());
     }
     ASSERT_EQ(lockFree.size(), 12u);
@@ -128,5 +129,18 @@ TEST_F(PendingTextureUploadTest, TextureDestroyedWhileQueuedIsSkipped)
     ProcessPendingTextureUploads();
     ASSERT_EQ(device->uploads.size(), 1u);
     EXPECT_EQ(device->uploads[0].texture, survivor);
+}
+
+TEST_F(PendingTextureUploadTest, LoadingDrainsTheQueueThroughTheInstalledFunction)
+{
+    ASSERT_EQ(GetPendingTextureUploadsFunction(), &ProcessPendingTextureUploads);
+    PendingUploadLoader loader;
+    loader.textures = {MakeTexture2D(8, 8, kTexFormatRGBA32, false)};
+    Thread thread;
+    thread.StartThread(&PendingUploadLoader::Run, &loader);
+    thread.Join(false);
+    UploadPendingTextures();
+    ASSERT_EQ(device->uploads.size(), 1u);
+    EXPECT_EQ(device->uploads[0].texture, loader.textures[0]->GetTextureID());
 }
 } // namespace
