@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Image/ImageView.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tests/Support/LogCapture.h"
 #include "TextureTestSupport.h"
