@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/StateMachine/FsmGlobalsAsset.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
+#include "Tests/Support/LogCapture.h"
+
+class ScriptManager;
+
+// Stand-ins for engine classes the script API does not have yet, under the names the state
+// machines look them up by: the engine's material and texture classes (and a texture subclass),
+// its animation curve, and the immediate-mode GUI's layout class with the options it makes.
+namespace QuarnEngine
+{
+class Material : public Object
+{
+};
+class Texture : public Object
+{
+};
+class Texture2D : public Texture
+{
+};
+class AnimationCurve : public scripting::ScriptObject
+{
+public:
+    int32_t keyCount = 0;
+};
+class GUILayoutOption : public scripting::ScriptObject
+{
+public:
+    std::string madeBy;
+    scripting::Value value;
+};
+class GUILayout : public scripting::ScriptObject
+{
+public:
+    static scripting::Ref<GUILayoutOption> FixedWidthOption(float value);
+    static scripting::Ref<GUILayoutOption> FixedHeightOption(float value);
+    static scripting::Ref<GUILayoutOption> MinWidthOption(float value);
+    static scripting::Ref<GUILayoutOption> MaxWidthOption(float value);
+    static scripting::Ref<GUILayoutOption> MinHeightOption(float value);
+    static scripting::Ref<GUILayoutOption> MaxHeightOption(float value);
+    static scripting::Ref<GUILayoutOption> StretchWidthOption(bool value);
+    static scripting::Ref<GUILayoutOption> StretchHeightOption(bool value);
+};
+} // namespace QuarnEngine
+
+// A wrapper of class T standing for a live native object (a pointer that is never followed), or,
+// with alive false, for one already destroyed.
+template<class T>
+scripting::Ref<T> MakeStandInObject(int32_t objectId, bool alive = true)
+{
+    static int s_NativeAnchor = 0;
+    scripting::Ref<T> wrapper = scripting::MakeRef<T>();
+    wrapper->objectId = objectId;
+    wrapper->nativePtr = alive ? reinterpret_cast<::Object*>(&s_NativeAnchor) : nullptr;
+    return wrapper;
+}
+
+// Makes a globals asset with the variables current for the scope, and drops it after.
+class ScopedGlobalVariables
+{
+public:
+    explicit ScopedGlobalVariables(scripting::Ref<Quarn::StateMachine::FsmVariableSet> variables);
+    ~ScopedGlobalVariables();
+    ScopedGlobalVariables(const ScopedGlobalVariables&) = delete;
+    ScopedGlobalVariables& operator=(const ScopedGlobalVariables&) = delete;
+};
+
+// Real game objects (named, with a transform) whose names the variables print; each is destroyed
+// after the test. Errors and warnings land in `log`.
+class StateMachineSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    scripting::Ref<QuarnEngine::GameObject> MakeGameObject(const char* name);
+    void DestroyNow(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
+
+    LogCapture log;
+
+private:
+    ScriptManager* m_Manager = nullptr;
+    std::vector<scripting::Ref<QuarnEngine::GameObject>> m_Made;
+};
