@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Support/LogCapture.h"
@@ -109,6 +110,31 @@ TEST_F(TextureBaseTest, SettersApplyTheSamplerOnlyWhenTheValueChanges)
     EXPECT_EQ(device->samplers.size(), 3u);
 }
 
+TEST(TextureHDRDecodeTest, DecodeValuesFollowTheEncoding)
+{
+    struct Case
+    {
+        int encoding, srgbInLinear;
+        float intensity;
+        Vector4f expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0.5f, {0.5f, 0.01f, 0.0f, 0.0f}},       {0, 1, 0.5f, {0.21404114f, 0.01f, 0.0f, 0.0f}},
+        {1, 0, 0.75f, {1.5f, 0.01f, 0.0f, 0.0f}},      {7, 0, 1.0f, {2.0f, 0.01f, 0.0f, 0.0f}},
+        {2, 0, 1.0f, {5.0f, 1.0f, 0.0f, 0.0f}},        {5, 1, 1.0f, {34.493244f, 2.2f, 0.0f, 0.0f}},
+        {2, 1, 1.0f, {34.493244f, 2.2f, 0.0f, 0.0f}},  {4, 1, 0.3f, {2.0f, 0.01f, -1.0f, 0.0f}},
+        {3, 0, 0.3f, {1.0f, 0.01f, 0.0f, 0.0f}},       {9, 0, 0.3f, {1.0f, 0.01f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector4f v = ComputeHDRDecodeValues(c.encoding, c.srgbInLinear, c.intensity);
+        EXPECT_NEAR(v.x, c.expected.x, 1e-5f) << "encoding " << c.encoding << " srgb " << c.srgbInLinear;
+        EXPECT_FLOAT_EQ(v.y, c.expected.y) << "encoding " << c.encoding;
+        EXPECT_FLOAT_EQ(v.z, c.expected.z) << "encoding " << c.encoding;
+        EXPECT_FLOAT_EQ(v.w, 0.0f);
+    }
+}
+
 TEST(TextureMipLevelTest, ComputeMipLevelForSizePicksTheBestFittingSourceLevel)
 {
     struct Case
@@ -165,9 +191,16 @@ TEST_F(TextureBaseTest, UsersReceiveMipBiasAndUVScaleAndAreDetachedWithTheTextur
     EXPECT_FLOAT_EQ(b.mipBias, -1.0f);
     EXPECT_FLOAT_EQ(c.mipBias, -1.0f);
 
-    DestroyObjectNow(texture);
+    ReloadAllTextures(true, false, false, true);
+    EXPECT_EQ(b.texture, texture) << "a device reset keeps the users";
+    ReloadAllTextures(true, false, false, false);
     EXPECT_EQ(b.texture, nullptr);
-    EXPECT_EQ(c.texture, nullptr);
+    EXPECT_EQ(texture->GetTextureUserCount(), 0u);
+
+    ShaderLang::TextureProperty d;
+    d.AssignTexture(texture->GetTextureID(), 2, texture, nullptr);
+    DestroyObjectNow(texture);
+    EXPECT_EQ(d.texture, nullptr);
 }
 
 // A chain of 32x16 RGBA32 with 6 levels, each level's bytes set to its level number.
