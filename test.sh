@@ -82,6 +82,7 @@ tsan_areas=(
   Mesh
   Web
   Player
+  Serialize
   Graphics
 )
 tsan_targets=()

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,10 @@
 namespace
 {
 constexpr int kManagerBucket = 0;
+// How many entries ahead the loops over large queues ask for the memory they will touch.
+constexpr size_t kAwakeFetchAhead = 8;
+// Buckets at least this long are sorted by radix, shorter ones by merging.
+constexpr size_t kRadixSortMinimum = 256;
 
 bool IsValidBucket(int bucket) { return bucket >= 0 && bucket < AwakeFromLoadQueue::kBucketCount; }
 }
@@ -44,8 +49,45 @@ void AwakeFromLoadQueue::RegisterAll()
         count += bucket.size();
     ReserveInstanceIDMap(count);
     for (dynamic_array<Item>& bucket : m_Buckets)
-        for (const Item& item : bucket)
-            RegisterWithExistingInstanceID(item.object);
+        for (size_t i = 0; i < bucket.size(); ++i)
+        {
+            // Objects and buckets of a large load are far apart in memory: fetch a few ahead.
+            if (i + kAwakeFetchAhead < bucket.size())
+            {
+                __builtin_prefetch(bucket[i + kAwakeFetchAhead].object);
+                PrefetchInstanceIDMapBucket(bucket[i + kAwakeFetchAhead].instanceID);
+            }
+            RegisterWithExistingInstanceID(bucket[i].object);
+        }
+}
+
+void AwakeFromLoadQueue::SortByInstanceIDKeepingOrder(dynamic_array<Item>& items)
+{
+    // A stable sort by instance ID. The thousands of items a load queues go through a least-significant-
+    // byte-first radix sort of the ID (biased, so that unsigned order is signed order), which is stable
+    // pass by pass and much faster than merging; short buckets take the plain stable sort.
+    const size_t count = items.size();
+    if (count < kRadixSortMinimum)
+    {
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        return;
+    }
+    dynamic_array<Item> other(m_Label);
+    other.resize_uninitialized(count);
+    dynamic_array<Item>* from = &items;
+    dynamic_array<Item>* to = &other;
+    for (unsigned shift = 0; shift < 32; shift += 8)
+    {
+        size_t starts[257] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++starts[((uint32_t((*from)[i].instanceID) ^ 0x80000000u) >> shift & 0xFFu) + 1];
+        for (size_t digit = 0; digit < 256; ++digit)
+            starts[digit + 1] += starts[digit];
+        for (size_t i = 0; i < count; ++i)
+            (*to)[starts[(uint32_t((*from)[i].instanceID) ^ 0x80000000u) >> shift & 0xFFu]++] = (*from)[i];
+        std::swap(from, to);
+    }
+    // Four passes: the sorted items are back in the bucket's own array.
 }
 
 void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
@@ -53,11 +95,18 @@ void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)
     if (!IsValidBucket(bucket))
         return;
     dynamic_array<Item>& items = m_Buckets[bucket];
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    SortByInstanceIDKeepingOrder(items);
     for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (i + kAwakeFetchAhead < items.size())
+        {
+            // Only a hint: an object destroyed meanwhile is fetched for nothing, never read.
+            PrefetchInstanceIDMapBucket(items[i + kAwakeFetchAhead].instanceID);
+            __builtin_prefetch(items[i + kAwakeFetchAhead].object);
+        }
         if (Object* object = ResolvePPtr(items[i].instanceID))
             object->PostLoad(loadMode);
+    }
 }
 
 void AwakeFromLoadQueue::PostLoadAll()

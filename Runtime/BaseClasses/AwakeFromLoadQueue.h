@@ -60,6 +60,7 @@ public:
 
 private:
     void SortScriptBucketByExecutionOrder();
+    void SortByInstanceIDKeepingOrder(dynamic_array<Item>& items);
 
     MemoryLabel m_Label;
     dynamic_array<Item> m_Buckets[kBucketCount];

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "Runtime/BaseClasses/ClassIDTable.h"
 #include "Runtime/Core/Log.h"
@@ -18,6 +19,9 @@ struct CStringLess
 struct ClassRegistryState
 {
     std::map<int32_t, ClassRTTI> records;
+    // The records of the class IDs below kClassIDCount by ID, so that the lookups of every produced or
+    // loaded object index an array instead of walking the tree; records never move once made.
+    std::vector<const ClassRTTI*> byID = std::vector<const ClassRTTI*>(size_t(kClassIDCount), nullptr);
     std::map<std::string, int32_t, CStringLess> nameIndex;
     // Bit (base + derived * kClassIDCount) is set when derived is base or derives from it.
     std::vector<uint32_t> derivedBits;
@@ -149,7 +153,9 @@ void RegisterClassType(int32_t classID, int32_t baseClassID, const char* name, i
         return;
     auto baseIt = registry.records.find(baseClassID);
     const ClassRTTI* base = baseIt != registry.records.end() ? &baseIt->second : nullptr;
-    registry.records.emplace(classID, ClassRTTI{base, factory, classID, name != nullptr ? name : "", size, isAbstract});
+    auto made = registry.records.emplace(classID, ClassRTTI{base, factory, classID, name != nullptr ? name : "", size, isAbstract});
+    if (classID >= 0 && classID < kClassIDCount)
+        registry.byID[size_t(classID)] = &made.first->second;
     registry.nameIndex.emplace(name != nullptr ? name : "", classID);
 }
 
@@ -220,6 +226,8 @@ const ClassRTTI* LookupClassRTTI(int32_t classID)
 {
     if (g_Registry == nullptr)
         return nullptr;
+    if (classID >= 0 && classID < kClassIDCount)
+        return g_Registry->byID[size_t(classID)];
     auto it = g_Registry->records.find(classID);
     return it != g_Registry->records.end() ? &it->second : nullptr;
 }

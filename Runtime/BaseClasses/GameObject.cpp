@@ -60,7 +60,7 @@ bool IsTransformClass(int32_t classID)
 
 Transform* TransformAt(const std::vector<ComponentPair>& list, size_t index)
 {
-    return dynamic_cast<Transform*>(list[index].component);
+    return CachedDynamicCast<Transform>(list[index].component);
 }
 
 int32_t InstanceIDOf(const Object* object)

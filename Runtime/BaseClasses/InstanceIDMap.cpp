@@ -63,19 +63,25 @@ void InstanceIDMap::Rebuild(size_t newBucketCount)
     FreeWithLabel(old, kMemSTL);
 }
 
+size_t InstanceIDMap::ShrunkBucketCount() const
+{
+    const size_t live = GetLiveCount();
+    if (!m_ConsiderShrink || live >= m_ShrinkThreshold || m_BucketCount <= kMinBucketCount)
+        return m_BucketCount;
+    size_t newCount = m_BucketCount / 2;
+    // live < newCount / 5 exactly, without rounding the fifth.
+    while (newCount > kMinBucketCount && live * 5 < newCount)
+        newCount /= 2;
+    return newCount;
+}
+
 void InstanceIDMap::ShrinkIfErasedEnough()
 {
     if (!m_ConsiderShrink)
         return;
-    const size_t live = GetLiveCount();
-    if (live < m_ShrinkThreshold && m_BucketCount > kMinBucketCount)
-    {
-        size_t newCount = m_BucketCount / 2;
-        // live < newCount / 5 exactly, without rounding the fifth.
-        while (newCount > kMinBucketCount && live * 5 < newCount)
-            newCount /= 2;
+    const size_t newCount = ShrunkBucketCount();
+    if (newCount != m_BucketCount)
         Rebuild(newCount);
-    }
     m_ConsiderShrink = false;
 }
 
@@ -144,14 +150,19 @@ bool InstanceIDMap::Insert(int32_t key, Object* object)
 
 void InstanceIDMap::Reserve(size_t count)
 {
-    if (m_UsedCount + count <= m_EnlargeThreshold)
+    // After erasures the next insertion would first shrink the table and then grow it again step by
+    // step; the shrink is taken into account here so that the room made now is kept.
+    const size_t shrunk = ShrunkBucketCount();
+    if (shrunk == m_BucketCount && m_UsedCount + count <= m_EnlargeThreshold)
         return;
     // The size the insertions would grow the table to.
     const size_t wanted = GetLiveCount() + count;
     size_t newCount = kMinBucketCount;
     while (wanted >= newCount / 2)
         newCount *= 2;
-    if (newCount <= m_BucketCount)
+    if (shrunk != m_BucketCount)
+        newCount = newCount > shrunk ? newCount : shrunk;
+    else if (newCount <= m_BucketCount)
         return;
     Rebuild(newCount);
     // The rebuilt table holds no erased entries: nothing for the next insertion to shrink for.

@@ -31,6 +31,8 @@ public:
     Object* Find(int32_t key) const;
     // The bucket holding the key, or the bucket count when the key is absent.
     size_t FindBucket(int32_t key) const;
+    // A hint to the processor to fetch the key's first bucket; reads nothing.
+    void Prefetch(int32_t key) const { __builtin_prefetch(&m_Buckets[HashKey(key) & (m_BucketCount - 1)]); }
 
     size_t GetBucketCount() const { return m_BucketCount; }
     size_t GetLiveCount() const { return m_UsedCount - m_ErasedCount; }
@@ -55,6 +57,8 @@ private:
     void Rebuild(size_t newBucketCount);
     void SetBucketCount(size_t count);
     void ShrinkIfErasedEnough();
+    // The bucket count the next insertion's shrink check would rebuild at (the current one when none).
+    size_t ShrunkBucketCount() const;
 
     Bucket* m_Buckets = nullptr;
     size_t m_BucketCount = 0;

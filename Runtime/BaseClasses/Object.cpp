@@ -275,6 +275,12 @@ Object* InstanceIDMapFind(int32_t instanceID)
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->Find(instanceID) : nullptr;
 }
 
+void PrefetchInstanceIDMapBucket(int32_t instanceID)
+{
+    if (g_InstanceIDMap != nullptr)
+        g_InstanceIDMap->Prefetch(instanceID);
+}
+
 size_t InstanceIDMapSkipFree(size_t bucket)
 {
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->SkipFree(bucket) : 0;
@@ -283,6 +289,11 @@ size_t InstanceIDMapSkipFree(size_t bucket)
 size_t InstanceIDMapBucketCount()
 {
     return g_InstanceIDMap != nullptr ? g_InstanceIDMap->GetBucketCount() : 0;
+}
+
+size_t InstanceIDMapLiveCount()
+{
+    return g_InstanceIDMap != nullptr ? g_InstanceIDMap->GetLiveCount() : 0;
 }
 
 Object* InstanceIDMapObjectAt(size_t bucket)

@@ -190,11 +190,16 @@ void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count);
 // The live object with the ID, or null, without loading; the caller holds the object lock or is the
 // main thread.
 Object* InstanceIDMapFind(int32_t instanceID);
+// Asks the processor to fetch the map bucket where a lookup of the ID starts; a hint for loops over
+// many IDs, which changes nothing and needs no lock.
+void PrefetchInstanceIDMapBucket(int32_t instanceID);
 // Walking the live objects: the first live bucket at or after the given one, or
 // InstanceIDMapBucketCount() at the end. Read the entry with InstanceIDMapObjectAt.
 size_t InstanceIDMapSkipFree(size_t bucket);
 size_t InstanceIDMapBucketCount();
 Object* InstanceIDMapObjectAt(size_t bucket);
+// The number of live objects in the map.
+size_t InstanceIDMapLiveCount();
 bool IsInPlayMode();
 
 // Destruction.

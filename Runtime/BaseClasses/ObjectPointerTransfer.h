@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectCastCache.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -16,7 +17,7 @@
 template<class T>
 T* ObjectOfClass(Object* object)
 {
-    return dynamic_cast<T*>(object);
+    return CachedDynamicCast<T>(object);
 }
 
 template<class T, class TransferFunction>

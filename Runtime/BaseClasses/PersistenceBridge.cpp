@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <typeinfo>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectCastCache.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -17,35 +17,9 @@
 namespace
 {
 // Every object the serialization layer is handed is an Object; anything else (a stand-in of another
-// layer) is refused rather than cast blindly. dynamic_cast compares type names along the class chain,
-// once or more per loaded object; where the Object part sits is fixed by the dynamic type, so it is
-// found once per type and thread and then read from a small table keyed by the type.
-constexpr ptrdiff_t kNotAnEngineObject = PTRDIFF_MIN;
-
-struct EngineObjectOffsetSlot
-{
-    const std::type_info* type = nullptr;
-    ptrdiff_t offset = kNotAnEngineObject;
-};
-
-thread_local EngineObjectOffsetSlot t_EngineObjectOffsets[8];
-
-Object* AsObject(PersistentObject* object)
-{
-    if (object == nullptr)
-        return nullptr;
-    const std::type_info* type = &typeid(*object);
-    EngineObjectOffsetSlot& slot = t_EngineObjectOffsets[(reinterpret_cast<uintptr_t>(type) >> 4) & 7];
-    if (slot.type != type)
-    {
-        Object* found = dynamic_cast<Object*>(object);
-        slot.offset = found != nullptr ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(object) : kNotAnEngineObject;
-        slot.type = type;
-    }
-    if (slot.offset == kNotAnEngineObject)
-        return nullptr;
-    return reinterpret_cast<Object*>(reinterpret_cast<char*>(object) + slot.offset);
-}
+// layer) is refused rather than cast blindly. The check runs several times per loaded object, so its
+// answer per type is remembered.
+Object* AsObject(PersistentObject* object) { return CachedDynamicCast<Object>(object); }
 
 // The class registry and the instance-ID map, as the serialized-file reader and the persistent
 // manager ask for them.
@@ -93,6 +67,20 @@ public:
         return InstanceIDMapFind(instanceID);
     }
 
+    void ClearLiveInstanceIDs(int32_t* instanceIDs, size_t count) override
+    {
+        // One lock for the whole list: a batch names thousands of IDs.
+        ObjectTableLock lock;
+        for (size_t i = 0; i < count; ++i)
+        {
+            // The map's buckets of a large batch are far apart in memory: fetch a few ahead.
+            if (i + 8 < count)
+                PrefetchInstanceIDMapBucket(instanceIDs[i + 8]);
+            if (instanceIDs[i] != 0 && InstanceIDMapFind(instanceIDs[i]) != nullptr)
+                instanceIDs[i] = 0;
+        }
+    }
+
     void ReserveRunTimeInstanceIDs() override { ::ReserveRunTimeInstanceIDs(); }
 
     void PostLoadOnLoadingThread(PersistentObject* persistentObject) override
@@ -127,6 +115,9 @@ public:
         queue.Reserve(count);
         for (size_t i = 0; i < count; ++i)
         {
+            // The objects of a large load are far apart in memory: fetch a few ahead.
+            if (i + 8 < count)
+                __builtin_prefetch(objects[i + 8].object);
             Object* object = AsObject(objects[i].object);
             if (object == nullptr)
                 continue;

@@ -1,7 +1,7 @@
 // Native implementations of QuarnEngine.Object: names, hide flags, the text
-// form, cloning, destruction and finding. The native object is reached through
-// the wrapper's cached pointer, which the object model clears when the object
-// is destroyed.
+// form, cloning, destruction, finding and keeping across level loads. The
+// native object is reached through the wrapper's cached pointer, which the
+// object model clears when the object is destroyed.
 #include "Runtime/Bindings/ObjectBindings.h"
 
 #include <vector>
@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptObjectServices.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -82,6 +83,13 @@ void Object_DestroyImmediate(scripting::ScriptObject* target, bool)
     if (object == nullptr)
         return;
     DestroyImmediateFromScript(object);
+}
+
+// Null and destroyed objects are ignored.
+void Object_DontDestroyOnLoad(scripting::ScriptObject* target)
+{
+    if (Object* object = GetWrapperCachedPtr(target))
+        KeepAcrossLevelLoads(object);
 }
 
 // Scene objects only: no assets, no objects hidden from the search, game
@@ -155,4 +163,5 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_Object)
     RegisterBinding<ObjectDestroy>("QuarnEngine.Object::Destroy", &Object_Destroy);
     RegisterBinding<ObjectDestroyImmediate>("QuarnEngine.Object::DestroyImmediate", &Object_DestroyImmediate);
     RegisterBinding<ObjectFindObjectsOfType>("QuarnEngine.Object::FindObjectsOfType", &Object_FindObjectsOfType);
+    RegisterBinding<ObjectDontDestroyOnLoad>("QuarnEngine.Object::DontDestroyOnLoad", &Object_DontDestroyOnLoad);
 }

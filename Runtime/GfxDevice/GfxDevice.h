@@ -59,7 +59,7 @@ class PropertySheet;
 using ShaderLang::PropertySheet;
 class MaterialPropertyBlock;
 class RenderTexture;
-class ImageReference;
+class ImageView;
 class ComputeProgramHandle; // a back end's compute program
 struct ImmediateModeState;
 struct RenderTextureDesc;
@@ -345,7 +345,7 @@ public:
 
     // Read-back and copies.
     virtual bool CopyDisplayToImage(int x, int y, int width, int height, void* pixels) = 0;
-    virtual bool ReadPixels(ImageReference& image, int x, int y, int width, int height, int destinationX, int destinationY) = 0;
+    virtual bool ReadPixels(ImageView& image, int x, int y, int width, int height, int destinationX, int destinationY) = 0;
     virtual void CopyFramebufferToTexture(RenderSurfaceBase* destination, int sourceKind, int x, int y, int width, int height) = 0;
     virtual void CommitPendingState() = 0;
     virtual void ReservedHookA() {}

@@ -57,6 +57,11 @@ struct GraphicsCapsGLES
     bool hasBlitFramebuffer = false;
     bool hasBlitScaledMultisample = false;
     bool hasInvalidateFramebuffer = false;
+    // Contents marked as not needed are dropped rather than loaded: by invalidating the attachments
+    // where GL can, else by clearing them when the target is bound.
+    bool useLoadActions = false;
+    bool invalidateOnLoad = false;
+    bool clearOnLoad = false;
     bool hasMultipleRenderTargets = false;
     bool desktopDepthStencilQuirk = false;
     bool hasReadBuffer = false;

@@ -110,7 +110,7 @@ public:
     void SetContextValid(bool valid) { m_ContextValid = valid; }
     void DrainGpuWork() override { Log("DrainGpuWork"); }
     bool CopyDisplayToImage(int, int, int, int, void*) override { return false; }
-    bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
+    bool ReadPixels(ImageView&, int, int, int, int, int, int) override { return false; }
     void CopyFramebufferToTexture(RenderSurfaceBase*, int, int, int, int, int) override { Log("CopyFramebufferToTexture"); }
     void CommitPendingState() override {}
     void ReleaseGpuPrograms() override { FreeSharedDynamicVBO(); }

@@ -1,12 +1,17 @@
 #include "Runtime/Player/AssetBundle.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -19,6 +24,22 @@ struct StoredBundleEntry
 {
     std::string first;
     AssetInfo second;
+
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Align();
+        transfer.Transfer(second, "second");
+    }
+};
+
+// A container entry of the first stored version: the path and a plain reference.
+struct StoredBundleEntryVersion1
+{
+    std::string first;
+    PPtr<Object> second;
 
     static const char* GetTypeString() { return "pair"; }
     template<class TransferFunction>
@@ -48,10 +69,25 @@ AssetBundle::~AssetBundle()
 template<class TransferFunction>
 void AssetBundle::Transfer(TransferFunction& transfer)
 {
-    transfer.SetFieldVersion(3);
+    transfer.SetFieldVersion(kSerializedVersion);
     Super::Transfer(transfer);
     if (transfer.IsReading())
         m_RuntimeCompatibility = 0;
+    // Only the tolerant reader sees data of other versions: the stream passes read the running layout.
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReader>)
+    {
+        if (!transfer.VersionIsCurrent())
+        {
+            ReadOtherVersionByName(transfer);
+            return;
+        }
+    }
+    TransferCurrentFields(transfer, true);
+}
+
+template<class TransferFunction>
+void AssetBundle::TransferCurrentFields(TransferFunction& transfer, bool withRuntimeCompatibility)
+{
     transfer.Transfer(m_PreloadTable, "m_PreloadTable");
 
     std::vector<StoredBundleEntry> entries;
@@ -67,12 +103,43 @@ void AssetBundle::Transfer(TransferFunction& transfer)
     }
 
     transfer.Transfer(m_MainAsset, "m_MainAsset");
-    transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
+    if (withRuntimeCompatibility)
+        transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
     transfer.Transfer(m_AssetBundleName, "m_AssetBundleName");
     transfer.Align();
     transfer.Transfer(m_Dependencies, "m_Dependencies");
     transfer.Transfer(m_IsStreamedSceneAssetBundle, "m_IsStreamedSceneAssetBundle");
     transfer.Align();
+}
+
+void AssetBundle::ReadOtherVersionByName(TypeTreeReader& transfer)
+{
+    const TypeTreeReader::PositionEntry* top = transfer.GetTopEntry();
+    const int version = top != nullptr ? int(top->node.Node().m_Version) : kSerializedVersion;
+    if (version == 2)
+    {
+        // Everything but the compatibility stamp, which that version did not have.
+        TransferCurrentFields(transfer, false);
+        return;
+    }
+    if (version == 1)
+    {
+        // The first version kept a plain reference per path and for the main asset, and no dependencies.
+        std::vector<StoredBundleEntryVersion1> entries;
+        TransferArrayAsMap(transfer, entries, "m_Container");
+        m_Container.clear();
+        for (StoredBundleEntryVersion1& entry : entries)
+            m_Container.emplace(std::move(entry.first), AssetInfo{0, 0, entry.second});
+        PPtr<Object> mainAsset = m_MainAsset.asset;
+        transfer.Transfer(mainAsset, "m_MainAsset");
+        m_MainAsset = AssetInfo{0, 0, mainAsset};
+        return;
+    }
+    // Not a layout this build knows: reading its fields by their names could give them another meaning.
+    // Its container, tables and names stay as they were.
+    ErrorString(FormatToString("The asset bundle '%s' is stored in version %d, which this player cannot read (it reads "
+                               "versions 1 to %d); its contents are not loaded.",
+                               GetName(), version, kSerializedVersion));
 }
 IMPLEMENT_TRANSFER_PASSES(AssetBundle)
 
@@ -110,6 +177,61 @@ AssetBundle::Range AssetBundle::FindContainerRange(const std::string& name) cons
         }
     }
     return m_Container.equal_range(query);
+}
+
+namespace
+{
+Object* BundleMatchScriptType(Object* object, void* type)
+{
+    scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(object);
+    if (wrapper == nullptr)
+        return nullptr;
+    return ManagedClassIsSubclassOf(ManagedObjectClass(wrapper), static_cast<const scripting::ScriptClass*>(type))
+               ? object
+               : nullptr;
+}
+}
+
+Object* AssetBundle::LoadAsset(const std::string& name, const scripting::ScriptClass* type)
+{
+    if (type == nullptr)
+        return nullptr;
+    std::vector<Object*> found =
+        LoadMatchingAssets(name, false, true, &BundleMatchScriptType, const_cast<scripting::ScriptClass*>(type));
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Object*> AssetBundle::LoadAssetWithSubAssets(const std::string& name, const scripting::ScriptClass* type)
+{
+    if (type == nullptr)
+        return {};
+    return LoadMatchingAssets(name, true, false, &BundleMatchScriptType, const_cast<scripting::ScriptClass*>(type));
+}
+
+scripting::ScriptObject* LoadAssetForScript(AssetBundle& bundle, const char* name, const scripting::ScriptClass* type)
+{
+    if (name == nullptr)
+        ThrowNullReferenceFormatted("The asset name cannot be null.");
+    if (name[0] == '\0')
+        ThrowArgumentException("The asset name cannot be empty.");
+    ThrowIfNull(type);
+    return GetOrCreateScriptingWrapper(bundle.LoadAsset(name, type));
+}
+
+scripting::Ref<scripting::ScriptObject> LoadAssetWithSubAssetsForScript(AssetBundle& bundle, const char* name,
+                                                                        const scripting::ScriptClass* type)
+{
+    ThrowIfNull(type);
+    const std::vector<Object*> found = bundle.LoadAssetWithSubAssets(name != nullptr ? name : "", type);
+    ScriptingManager* manager = GetScriptingManager();
+    const scripting::ScriptClass* objectClass = manager != nullptr ? manager->ClassForClassID(ClassIDs::Object) : nullptr;
+    scripting::Ref<scripting::ScriptObject> array =
+        NewManagedArray(objectClass, sizeof(scripting::ScriptObject*), int32_t(found.size()));
+    if (!array)
+        ThrowQuarnException("No script class stands for engine objects; the bundle's assets cannot be returned.");
+    for (size_t i = 0; i < found.size(); ++i)
+        ManagedArraySetRef(array.Get(), int32_t(i), GetOrCreateScriptingWrapper(found[i]));
+    return array;
 }
 
 std::vector<Object*> AssetBundle::LoadMatchingAssets(const std::string& name, bool allOnEmptyName, bool firstOnly,

@@ -9,6 +9,14 @@
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+namespace scripting
+{
+class ScriptClass;
+class ScriptObject;
+template<class T>
+class Ref;
+}
+
 // One asset of a bundle: the object, and where its dependencies lie in the bundle's preload table.
 struct AssetInfo
 {
@@ -41,6 +49,7 @@ class AssetBundle : public NamedObject
     using Match = Object* (*)(Object* object, void* userData);
 
     static constexpr uint32_t kBundleHideFlags = 61;
+    static constexpr int kSerializedVersion = 3;
 
     explicit AssetBundle(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~AssetBundle() override;
@@ -56,6 +65,12 @@ class AssetBundle : public NamedObject
     // kept. Stops at the first match when firstOnly.
     std::vector<Object*> LoadMatchingAssets(const std::string& name, bool allOnEmptyName, bool firstOnly, Match match,
                                             void* userData);
+    // The first asset of the name whose script object is of the type or derives from it, or null. An
+    // engine object's script object is of its class's script class (or its nearest bound base's); an
+    // object bound to a script instance, such as a script component, is of that instance's class.
+    Object* LoadAsset(const std::string& name, const scripting::ScriptClass* type);
+    // Every such asset of the name, in container order; for the empty name, every such asset of the bundle.
+    std::vector<Object*> LoadAssetWithSubAssets(const std::string& name, const scripting::ScriptClass* type);
     // Loads the asset's dependencies (only the scripts among them when scriptsOnly) in loading order.
     // A range outside the preload table is reported and nothing of it is loaded.
     void LoadPreloadRange(const AssetInfo& info, bool scriptsOnly);
@@ -78,6 +93,11 @@ class AssetBundle : public NamedObject
     void SetDependencies(std::vector<std::string> names) { m_Dependencies = std::move(names); }
 
 private:
+    template<class TransferFunction>
+    void TransferCurrentFields(TransferFunction& transfer, bool withRuntimeCompatibility);
+    // Data of another stored version, read by field name: versions 1 and 2 land in today's members;
+    // any other version is reported, and only the object's name is read from it.
+    void ReadOtherVersionByName(TypeTreeReader& transfer);
     // The asset's dependencies, or false (reported) when its range does not lie inside the table.
     bool CopyPreloadRange(const AssetInfo& info, std::vector<int32_t>& list) const;
 
@@ -90,3 +110,15 @@ private:
     bool m_IsStreamedSceneAssetBundle = false;
     bool m_Registered = false; // entered in the manager's bundle table
 };
+
+// The script API's loads with its argument checks; a null name stands for the null script string.
+// LoadAssetForScript raises System.NullReferenceException "The asset name cannot be null." for a null
+// name, System.ArgumentException "The asset name cannot be empty." for an empty one (both before the
+// type is looked at) and System.NullReferenceException "(null)" for a null type; it answers the asset's
+// script object or null.
+scripting::ScriptObject* LoadAssetForScript(AssetBundle& bundle, const char* name, const scripting::ScriptClass* type);
+// A null name reads as the empty name (every asset of the bundle); a null type raises
+// System.NullReferenceException "(null)". Answers a new array of the script class of Object, one script
+// object per asset, in container order.
+scripting::Ref<scripting::ScriptObject> LoadAssetWithSubAssetsForScript(AssetBundle& bundle, const char* name,
+                                                                        const scripting::ScriptClass* type);

@@ -14,5 +14,3 @@ void UploadPendingTextures()
 void SetPendingTextureUploadsFunction(PendingTextureUploadsFunction function) { g_PendingTextureUploads = function; }
 
 PendingTextureUploadsFunction GetPendingTextureUploadsFunction() { return g_PendingTextureUploads; }
-
-void CollectUnusedAssets() {}

@@ -9,6 +9,6 @@ void UploadPendingTextures();
 using PendingTextureUploadsFunction = void (*)();
 void SetPendingTextureUploadsFunction(PendingTextureUploadsFunction function);
 PendingTextureUploadsFunction GetPendingTextureUploadsFunction();
-// Destroys the assets nothing refers to any more. Arrives with the scene loading; nothing is collected
-// until then.
+// Destroys every loaded object that nothing in use refers to and prints what it removed and how long
+// each phase took. Main thread, while the loader thread waits.
 void CollectUnusedAssets();

@@ -532,6 +532,25 @@ void ScriptBehaviour::OnBeforeDestroy()
         Super::OnBeforeDestroy();
 }
 
+bool ScriptBehaviour::WillUnloadScriptableObject()
+{
+    const int32_t id = GetInstanceID();
+    if (GetInstance() == nullptr || ResolveScript(m_Script) == nullptr)
+        return GetInstance() != nullptr;
+    const bool stateMachine =
+        m_Cache != nullptr && m_Cache->isStateMachineBehaviour && (m_Cache->sharedBetweenAnimators || !IsPersistent());
+    if (!IsScriptableType(GetScriptType()) && !stateMachine)
+        return true;
+    // The script may destroy this object: from here on it is reached only through the instance-ID map.
+    CallMethod(GetMethod(kScriptMethodOnDisable));
+    auto* self = dynamic_cast<ScriptBehaviour*>(InstanceIDMapFind(id));
+    if (self == nullptr || self->GetInstance() == nullptr)
+        return false;
+    self->CallMethod(self->GetMethod(kScriptMethodOnDisableInternal));
+    self = dynamic_cast<ScriptBehaviour*>(InstanceIDMapFind(id));
+    return self != nullptr && self->GetInstance() != nullptr;
+}
+
 void ScriptBehaviour::Deactivate(int32_t reason)
 {
     StopAllCoroutines(*this);

@@ -44,6 +44,9 @@ class ScriptBehaviour : public Behaviour
     uint32_t ComputeMessageMask() override;
     void OnBeforeDestroy() override;
     void Deactivate(int32_t reason) override;
+    // Before unused-asset collection deletes it: a scriptable object (or a state-machine behaviour that
+    // is shared or not from a file) gets OnDisable and OnDisableINTERNAL. Whether its instance lives on.
+    bool WillUnloadScriptableObject();
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;

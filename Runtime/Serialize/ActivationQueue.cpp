@@ -44,9 +44,24 @@ void ActivationQueue::Rehash(size_t bucketCount)
     old.swap(m_Buckets);
     m_Size = 0;
     m_Occupied = 0;
+    // The keys are distinct and the new table is empty and large enough: each entry goes where an
+    // insertion would put it, without looking for it first.
     for (const ActivationEntry& entry : old)
         if (entry.instanceID != kEmptyKey && entry.instanceID != kDeletedKey)
-            Insert(entry);
+            Place(entry);
+}
+
+ActivationEntry* ActivationQueue::Place(const ActivationEntry& entry)
+{
+    const size_t mask = m_Buckets.size() - 1;
+    size_t bucket = HashKey(entry.instanceID) & mask;
+    for (size_t step = 1; m_Buckets[bucket].instanceID != kEmptyKey && m_Buckets[bucket].instanceID != kDeletedKey; ++step)
+        bucket = (bucket + step) & mask;
+    if (m_Buckets[bucket].instanceID == kEmptyKey)
+        ++m_Occupied;
+    m_Buckets[bucket] = entry;
+    ++m_Size;
+    return &m_Buckets[bucket];
 }
 
 ActivationEntry* ActivationQueue::Insert(const ActivationEntry& entry)
@@ -60,16 +75,7 @@ ActivationEntry* ActivationQueue::Insert(const ActivationEntry& entry)
     }
     if ((m_Occupied + 1) * 2 > m_Buckets.size())
         Rehash((m_Size + 1) * 2 > m_Buckets.size() ? m_Buckets.size() * 2 : m_Buckets.size());
-
-    const size_t mask = m_Buckets.size() - 1;
-    size_t bucket = HashKey(entry.instanceID) & mask;
-    for (size_t step = 1; m_Buckets[bucket].instanceID != kEmptyKey && m_Buckets[bucket].instanceID != kDeletedKey; ++step)
-        bucket = (bucket + step) & mask;
-    if (m_Buckets[bucket].instanceID == kEmptyKey)
-        ++m_Occupied;
-    m_Buckets[bucket] = entry;
-    ++m_Size;
-    return &m_Buckets[bucket];
+    return Place(entry);
 }
 
 bool ActivationQueue::Erase(int32_t instanceID)

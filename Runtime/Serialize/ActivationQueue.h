@@ -53,6 +53,8 @@ public:
 private:
     size_t FindSlot(int32_t instanceID) const; // bucket of the key, or BucketCount() when absent
     void Rehash(size_t bucketCount);
+    // Stores an absent key's entry in its first empty or deleted bucket; the table has room.
+    ActivationEntry* Place(const ActivationEntry& entry);
 
     std::vector<ActivationEntry> m_Buckets;
     size_t m_Size = 0;      // live entries

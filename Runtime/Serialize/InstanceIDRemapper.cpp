@@ -21,14 +21,23 @@ uint64_t MixRemapKey(uint64_t x)
     return x;
 }
 
+// Keys that follow one another (the path IDs of a file, the IDs handed out in turn) get neighbouring
+// home slots in aligned runs of 16, and the runs are spread over the table by the mix: a load walks
+// its file in order, so its lookups and insertions touch a few cache lines where a full mix would miss
+// the cache on nearly every one.
+constexpr unsigned kRemapRunBits = 4;
+
+uint64_t SpreadRemapKey(uint64_t sequence, uint64_t salt)
+{
+    const uint64_t run = MixRemapKey((sequence >> kRemapRunBits) * 0x9e3779b97f4a7c15ull + salt);
+    return (run << kRemapRunBits) | (sequence & ((uint64_t(1) << kRemapRunBits) - 1));
+}
+
 // The two ways of finding an entry: its home slot and whether it holds the key.
 struct ByIdentifier
 {
     using Key = GlobalIdentifier;
-    static uint64_t Hash(const GlobalIdentifier& key)
-    {
-        return MixRemapKey(uint64_t(key.pathID) * 0x9e3779b97f4a7c15ull + uint32_t(key.streamIndex));
-    }
+    static uint64_t Hash(const GlobalIdentifier& key) { return SpreadRemapKey(uint64_t(key.pathID), uint32_t(key.streamIndex)); }
     static uint64_t HashOf(const RemapEntry& entry) { return Hash(GlobalIdentifier{entry.streamIndex, entry.pathID}); }
     static bool Holds(const RemapEntry& entry, const GlobalIdentifier& key)
     {
@@ -39,7 +48,8 @@ struct ByIdentifier
 struct ByInstanceID
 {
     using Key = int32_t;
-    static uint64_t Hash(int32_t key) { return MixRemapKey(uint32_t(key)); }
+    // Persistent IDs are even: the sequence is the ID halved.
+    static uint64_t Hash(int32_t key) { return SpreadRemapKey(uint64_t(uint32_t(key)) >> 1, 0); }
     static uint64_t HashOf(const RemapEntry& entry) { return Hash(entry.instanceID); }
     static bool Holds(const RemapEntry& entry, int32_t key) { return entry.instanceID == key; }
 };
@@ -75,6 +85,8 @@ void PlaceRemapEntry(RemapTable& table, const RemapEntry& entry)
 template<class Way>
 void ResizeRemapTable(RemapTable& table, size_t wanted)
 {
+    if (wanted * 2 <= table.slots.size())
+        return;
     size_t slots = kRemapMinSlots;
     while (slots < wanted * 2)
         slots *= 2;

@@ -318,7 +318,7 @@ void PersistentManager::RaiseInstanceIDFloors()
 
 bool PersistentManager::IsDestroyed(const StreamEntry& entry, int64_t pathID) const
 {
-    return entry.destroyed != nullptr && std::find(entry.destroyed->begin(), entry.destroyed->end(), pathID) != entry.destroyed->end();
+    return entry.destroyed != nullptr && std::binary_search(entry.destroyed->begin(), entry.destroyed->end(), pathID);
 }
 
 SerializedFileRef PersistentManager::StreamForObject(int32_t streamIndex, int64_t pathID)
@@ -403,7 +403,11 @@ void PersistentManager::MakeObjectUnpersistent(int32_t instanceID, int mode)
             {
                 if (entry.destroyed == nullptr)
                     entry.destroyed = std::make_unique<std::vector<int64_t>>();
-                entry.destroyed->push_back(global.pathID);
+                // Kept sorted: every object of a stream that is loaded again is looked up in it.
+                std::vector<int64_t>& destroyed = *entry.destroyed;
+                auto at = std::lower_bound(destroyed.begin(), destroyed.end(), global.pathID);
+                if (at == destroyed.end() || *at != global.pathID)
+                    destroyed.insert(at, global.pathID);
             }
         }
         m_Remapper.Remove(instanceID);

@@ -36,7 +36,7 @@ struct LoadProgress
 struct StreamEntry
 {
     SerializedFile* file = nullptr;                    // null while the stream is closed
-    std::unique_ptr<std::vector<int64_t>> destroyed;   // path IDs treated as absent; null until the first
+    std::unique_ptr<std::vector<int64_t>> destroyed;   // path IDs treated as absent, ascending; null until the first
     int32_t errorCode = 0;                             // of the last open: 0 none, 1 newer format, -1 other
     bool externallyLoaded = false;                     // opened by LoadExternalStream
 };

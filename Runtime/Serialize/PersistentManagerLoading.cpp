@@ -155,9 +155,7 @@ void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count)
                 instanceIDs[i] = 0;
     }
     if (PersistentObjectModel* model = GetPersistentObjectModel())
-        for (size_t i = 0; i < count; ++i)
-            if (instanceIDs[i] != 0 && model->FindObject(instanceIDs[i]) != nullptr)
-                instanceIDs[i] = 0;
+        model->ClearLiveInstanceIDs(instanceIDs, count);
 }
 
 void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress)
@@ -350,12 +348,19 @@ PersistentObject* PersistentManager::LoadObject(int32_t instanceID)
 
 PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
 {
-    PersistentObjectModel* model = GetPersistentObjectModel();
-    if (model != nullptr)
-        if (PersistentObject* object = model->FindObject(instanceID))
-            return object;
-    if (PersistentObject* object = FindQueuedObject(instanceID))
-        return object;
+    {
+        // An object is never queued and in the instance-ID map at once, so the order of the two looks
+        // does not change the answer; the queue goes first because while a batch is read nearly every
+        // reference names an object of the batch, and then the object lock is not needed at all. Both
+        // are made under the integration mutex, under which an integrated object leaves the queue and
+        // enters the map, so such an object is seen in one of them.
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
+            return entry->object;
+        if (PersistentObjectModel* model = GetPersistentObjectModel())
+            if (PersistentObject* object = model->FindObject(instanceID))
+                return object;
+    }
 
     Mutex::AutoLock streamLock(m_StreamMutex);
     GlobalIdentifier global;

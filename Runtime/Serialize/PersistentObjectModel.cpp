@@ -11,6 +11,13 @@ void SetPersistentObjectModel(PersistentObjectModel* model) { g_Model.store(mode
 
 PersistentObjectModel* GetPersistentObjectModel() { return g_Model.load(); }
 
+void PersistentObjectModel::ClearLiveInstanceIDs(int32_t* instanceIDs, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (instanceIDs[i] != 0 && FindObject(instanceIDs[i]) != nullptr)
+            instanceIDs[i] = 0;
+}
+
 void PersistentObjectModel::PostLoadOnLoadingThread(PersistentObject*) {}
 
 void PersistentObjectModel::PostLoad(PersistentObject*, int32_t) {}

@@ -56,6 +56,8 @@ public:
     virtual void RegisterInstanceID(PersistentObject* object, int32_t instanceID) = 0;
     // The object in memory with the ID, or null; never loads.
     virtual PersistentObject* FindObject(int32_t instanceID) = 0;
+    // Sets to 0 every listed ID whose object is in memory. Here: FindObject for each.
+    virtual void ClearLiveInstanceIDs(int32_t* instanceIDs, size_t count);
     // Moves the run-time (negative) ID counter to -10000 or below.
     virtual void ReserveRunTimeInstanceIDs() = 0;
 

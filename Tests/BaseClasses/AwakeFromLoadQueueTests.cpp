@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <new>
 #include <string>
@@ -177,6 +179,35 @@ TEST_F(AwakeFromLoadQueueTest, PostLoadAllGoesByBucketThenAscendingInstanceID)
     EXPECT_EQ(TakeQueueEvents(), (Events{"PostLoad collider 4"}));
     queue.PostLoadBucket(-1, 4);
     queue.PostLoadBucket(AwakeFromLoadQueue::kBucketCount, 4);
+    EXPECT_TRUE(TakeQueueEvents().empty());
+}
+
+TEST_F(AwakeFromLoadQueueTest, SortingABucketByInstanceIDKeepsTheOrderOfEqualIDs)
+{
+    // IDs over the whole signed range, the extremes included, each shared by several objects, some of
+    // them 0 (objects without an ID). None resolves, so only the order of the bucket is seen.
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    std::vector<AwakeFromLoadQueue::Item> expected;
+    auto add = [&](int32_t instanceID) {
+        queue.Add(*MakeUnregistered(ClassIDs::Component, "sorted", instanceID));
+        expected.push_back(queue.GetBucket(5).back());
+    };
+    add(INT32_MAX);
+    for (int i = 0; i < 400; ++i)
+        add(int32_t((int64_t(i) * 7919 % 97 - 48) * 44000000));
+    add(INT32_MIN);
+    add(INT32_MAX);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const AwakeFromLoadQueue::Item& a, const AwakeFromLoadQueue::Item& b) { return a.instanceID < b.instanceID; });
+
+    queue.PostLoadBucket(5, 4);
+    const dynamic_array<AwakeFromLoadQueue::Item>& sorted = queue.GetBucket(5);
+    ASSERT_EQ(sorted.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        ASSERT_EQ(sorted[i].object, expected[i].object) << i;
+        ASSERT_EQ(sorted[i].instanceID, expected[i].instanceID) << i;
+    }
     EXPECT_TRUE(TakeQueueEvents().empty());
 }
 

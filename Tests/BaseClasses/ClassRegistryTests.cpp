@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDTable.h"
@@ -78,6 +79,43 @@ TEST_F(ClassRegistryTest, UnknownNamesAndIDsGiveTheirEmptyAnswers)
     EXPECT_EQ(LookupClassRTTI(17), nullptr);
     EXPECT_EQ(GetBaseClassID(0), 0);
     EXPECT_EQ(GetBaseClassID(17), 0);
+}
+
+TEST_F(ClassRegistryTest, ClassIDsOnEitherSideOfTheNativeRangeKeepTheirRecords)
+{
+    // The native IDs are looked up by index; IDs past them (and below zero) by the tree.
+    RegisterClassType(kClassIDCount, ClassIDs::Object, "ClassJustPastTheNativeRange", 8, nullptr, false);
+    RegisterClassType(50000, ClassIDs::Object, "ClassFarPastTheNativeRange", 8, nullptr, true);
+    struct Case
+    {
+        int32_t classID;
+        const char* name; // null: no record
+    };
+    const Case cases[] = {
+        {kClassIDCount - 1, "CloudServiceHandlerBehaviour"},
+        {kClassIDCount, "ClassJustPastTheNativeRange"},
+        {kClassIDCount + 1, nullptr},
+        {50000, "ClassFarPastTheNativeRange"},
+        {-1, nullptr},
+        {INT32_MIN, nullptr},
+        {INT32_MAX, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.classID);
+        const ClassRTTI* rtti = LookupClassRTTI(c.classID);
+        if (c.name == nullptr)
+        {
+            EXPECT_EQ(rtti, nullptr);
+            EXPECT_STREQ(ClassIDToName(c.classID), "");
+            continue;
+        }
+        ASSERT_NE(rtti, nullptr);
+        EXPECT_EQ(rtti->classID, c.classID);
+        EXPECT_EQ(rtti->name, c.name);
+        EXPECT_STREQ(ClassIDToName(c.classID), c.name);
+        EXPECT_EQ(ClassNameToID(c.name), c.classID);
+    }
 }
 
 TEST_F(ClassRegistryTest, DerivationFollowsTheRegisteredBases)

@@ -66,8 +66,10 @@ TEST(InstanceIDMap, ReserveGrowsOnceToWhatTheInsertionsWouldGrowItTo)
         int erased;
         int reserved;
     };
-    // From an empty map, past erasures that would otherwise shrink it, and a reserve that fits already.
-    const Case cases[] = {{0, 0, 20000}, {3000, 2990, 5000}, {10, 0, 5}};
+    // From an empty map, past erasures that would otherwise shrink it (with a reserve that needs more
+    // room than the map has and one that fits in its buckets, where the shrink would come first), and
+    // a reserve that fits already.
+    const Case cases[] = {{0, 0, 20000}, {3000, 2990, 5000}, {3000, 3000, 1000}, {10, 0, 5}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.reserved);

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Bindings/GameObjectBindings.h"
 #include "Runtime/Bindings/ObjectBindings.h"
+#include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -204,3 +205,28 @@ TEST_F(GameObjectBindings, ScriptConstructedObjectsTakeTheConstructingScriptObje
     EXPECT_EQ(GetWrapperInstanceID(other.Get()), 0);
 }
 } // namespace
+
+TEST_F(GameObjectBindings, DontDestroyOnLoadKeepsTheObjectAndIgnoresNullQuietly)
+{
+    ResetCurrentLevel(-1);
+    GameObject* keeper = CreateGameObject("Keeper", "Transform", nullptr);
+    GameObject* doomed = CreateGameObject("Doomed", "Transform", nullptr);
+    scripting::Ref<scripting::ScriptObject> keeperWrapper(WrapperOf(keeper));
+    scripting::Ref<scripting::ScriptObject> componentWrapper(WrapperOf(keeper->GetComponentAt(0)));
+    scripting::Ref<scripting::ScriptObject> doomedWrapper(WrapperOf(doomed));
+    DestroyObjectChecked(doomed, false);
+    auto keep = ResolvedBinding<ob::ObjectDontDestroyOnLoad>("QuarnEngine.Object::DontDestroyOnLoad(QuarnEngine.Object)");
+
+    BindingsLogCapture log;
+    keep(keeperWrapper.Get());
+    keep(componentWrapper.Get());
+    keep(nullptr);
+    keep(doomedWrapper.Get());
+    EXPECT_TRUE(log.messages.empty());
+    const dynamic_array<int32_t>& kept = GetCurrentLevel()->keepAcrossLoads;
+    ASSERT_EQ(kept.size(), 2u) << "null and destroyed objects are not entered";
+    EXPECT_EQ(kept[0], keeper->GetInstanceID());
+    EXPECT_EQ(kept[1], keeper->GetComponentAt(0)->GetInstanceID());
+    ResetCurrentLevel(-1);
+    DestroyObjectChecked(keeper, false);
+}

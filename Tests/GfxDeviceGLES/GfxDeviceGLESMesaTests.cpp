@@ -8,8 +8,13 @@
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
+#include "Runtime/GfxDevice/GLES/GlesBlitProgram.h"
+#include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
+#include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 
@@ -176,5 +181,92 @@ TEST_F(MesaGLTest, BufferWritesAndTextureUploadsReachTheDriver)
     device.DeleteTexture(TextureID(90));
     EXPECT_EQ(api.gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     BufferManagerGLES::Get().ReleaseAll();
+}
+// Reads the whole current target of the device as RGBA32 rows.
+std::vector<uint8_t> MesaReadTarget(GfxDeviceGLES& device, int width, int height)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    ImageView image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+    EXPECT_TRUE(device.ReadPixels(image, 0, 0, width, height, 0, 0));
+    return pixels;
+}
+
+RenderTargetSetup MesaSetup(RenderSurfaceBase* color)
+{
+    RenderTargetSetup setup;
+    InitRenderTargetSetup(setup, color, nullptr);
+    return setup;
+}
+
+TEST_F(MesaGLTest, MultisampledTargetsClearedAndGrabbedReadBackTheirColour)
+{
+    GfxDeviceGLES device;
+    ASSERT_TRUE(device.Init(2, 5));
+    ASSERT_GE(GetGraphicsCaps().gles.maxSamples, 4);
+    RenderSurfaceBase* source = device.CreateColorTarget(TextureID(), 16, 16, 4, 1, 2, 0, 0);
+    RenderSurfaceBase* whole = device.CreateColorTarget(device.AllocateTextureId(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* part = device.CreateColorTarget(device.AllocateTextureId(), 16, 16, 1, 1, 2, 0, 0);
+    ASSERT_EQ(source->samples, 4);
+
+    GlesFramebufferState& framebuffer = *device.GetGlesFramebufferState();
+    device.ChangeRenderTargets(MesaSetup(part));
+    device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    device.ChangeRenderTargets(MesaSetup(source));
+    EXPECT_TRUE(device.GetApi().CheckFramebufferStatus(framebuffer.GetCurrentFramebuffer(), 1));
+    device.Clear(kGfxClearColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
+    // The whole target resolves straight into one texture; a corner goes through a temporary surface.
+    device.CopyFramebufferToTexture(whole, 0, 0, 0, 16, 16);
+    device.CopyFramebufferToTexture(part, 0, 4, 4, 8, 8);
+    EXPECT_EQ(device.GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    device.ChangeRenderTargets(MesaSetup(whole));
+    const std::vector<uint8_t> resolved = MesaReadTarget(device, 16, 16);
+    for (size_t i = 0; i < resolved.size(); i += 4)
+    {
+        ASSERT_NEAR(resolved[i], 64, 1) << i;
+        ASSERT_NEAR(resolved[i + 1], 128, 1) << i;
+        ASSERT_NEAR(resolved[i + 2], 191, 1) << i;
+        ASSERT_EQ(resolved[i + 3], 255) << i;
+    }
+    device.ChangeRenderTargets(MesaSetup(part));
+    const std::vector<uint8_t> copied = MesaReadTarget(device, 16, 16);
+    EXPECT_NEAR(copied[(2 * 16 + 3) * 4 + 1], 128, 1) << "inside the 8 x 8 copy at the origin";
+    EXPECT_EQ(copied[(12 * 16 + 12) * 4 + 3], 0) << "outside it";
+    EXPECT_EQ(device.GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    device.ChangeRenderTargets(framebuffer.GetDefaultSetup());
+    for (RenderSurfaceBase* surface : {source, whole, part})
+        device.DestroyTargetSurface(surface);
+    EXPECT_EQ(framebuffer.GetCachedFramebufferCount(), 1u);
+}
+
+TEST_F(MesaGLTest, BlitProgramShowsATextureOpaque)
+{
+    {
+        GfxDeviceGLES device;
+        ASSERT_TRUE(device.Init(2, 5));
+        const TextureID texture = device.AllocateTextureId();
+        const uint8_t texels[2 * 2 * 4] = {200, 100, 50, 0, 200, 100, 50, 0, 200, 100, 50, 0, 200, 100, 50, 0};
+        device.UploadTexture2D(texture, 2, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0, 0);
+        device.ApplyTextureSamplerParams(texture, 2, 0, 1, 0, false, 0);
+        RenderSurfaceBase* target = device.CreateColorTarget(device.AllocateTextureId(), 8, 8, 1, 1, 2, 0, 0);
+
+        GlesBlitProgram& program = GetShellBlitProgramGLES();
+        ASSERT_TRUE(program.Create(device));
+        device.ChangeRenderTargets(MesaSetup(target));
+        device.GetGlesFramebufferState()->BindCurrentTargets();
+        program.Draw(device, texture);
+        const std::vector<uint8_t> pixels = MesaReadTarget(device, 8, 8);
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{200, 100, 50, 255}));
+        EXPECT_EQ(std::vector<uint8_t>(pixels.end() - 4, pixels.end()), (std::vector<uint8_t>{200, 100, 50, 255}));
+        EXPECT_EQ(device.GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        device.ChangeRenderTargets(device.GetGlesFramebufferState()->GetDefaultSetup());
+        device.DestroyTargetSurface(target);
+        device.DeleteTexture(texture);
+    }
+    // The device's tear-down took the shell's program with it.
+    EXPECT_FALSE(GetShellBlitProgramGLES().IsCreated());
+    SetShellBlitProgramDestroyer(nullptr);
 }
 } // namespace

@@ -29,7 +29,8 @@ protected:
                                                                        {10103, ClassIDs::Texture2D},
                                                                        {DefaultResourceTable::kFontMaterialLocalID, ClassIDs::Material},
                                                                        {69, ClassIDs::Shader},
-                                                                       {105, ClassIDs::Shader}});
+                                                                       {105, ClassIDs::Shader},
+                                                                       {12001, ClassIDs::ScriptAsset}});
     }
     void TearDown() override { DestroyAllLiveObjects(); }
 
@@ -100,6 +101,24 @@ TEST_F(DefaultResourceTableTest, EntriesAreSortedByNameThenClassAndMatchTheClass
     EXPECT_EQ(m_Table.Find(ClassIDs::Shader, "Internal-ErrorShader.shader"), nullptr);
     EXPECT_EQ(log.Count(CouldNotLoad("Internal-ErrorShader.shader")), 1u);
     EXPECT_EQ(m_Table.Find(ClassIDs::Shader, nullptr), nullptr);
+}
+
+TEST_F(DefaultResourceTableTest, BuiltinScriptsAndTheFontAnswerOnlyUnderTheirOwnClasses)
+{
+    m_Table.RegisterBuiltins();
+    LogCapture log;
+    Object* skin = m_Table.Find(ClassIDs::ScriptAsset, "GUISkin");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->GetClassID(), ClassIDs::ScriptAsset);
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(m_Table.Find(ClassIDs::TextAsset, "GUISkin"), nullptr) << "a script is a text asset, but the entry is a script";
+    EXPECT_EQ(log.Count(CouldNotLoad("GUISkin")), 1u);
+
+    const int32_t ids[] = {m_Table.Lookup(ClassIDs::Font, "Arial.ttf"), m_Table.Lookup(ClassIDs::Material, "Arial.ttf"),
+                           m_Table.Lookup(ClassIDs::Texture2D, "Arial.ttf")};
+    for (int32_t id : ids)
+        EXPECT_NE(id, 0);
+    EXPECT_TRUE(ids[0] != ids[1] && ids[1] != ids[2] && ids[0] != ids[2]) << "three objects under one name";
 }
 
 TEST_F(DefaultResourceTableTest, ObjectsLoadOnceAndUnloadingDestroysThem)

@@ -4,6 +4,7 @@
 #include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Support/ScriptingEnvironment.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 void RegisterNativeClass_PlayerSettings();
@@ -11,16 +12,19 @@ void RegisterNativeClass_BuildSettings();
 void RegisterNativeClass_ResourceManager();
 void RegisterNativeClass_LoadProbe();
 void RegisterNativeClass_AssetBundle();
+void RegisterNativeClass_ScriptManager();
+void RegisterNativeClass_PreloadData();
+void RegisterLevelTestClasses();
 
 namespace settingsstandins
 {
-QUARN_IMPLEMENT_OBJECT_CLASS(TextAsset, kConcreteClass);
-QUARN_IMPLEMENT_OBJECT_CLASS(ScriptAsset, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Texture, kAbstractClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Texture2D, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Material, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Font, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Shader, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(RenderSettings, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(LightmapSettings, kConcreteClass);
 }
 
 std::atomic<AsyncOperation*> LoadProbe::s_Watched{nullptr};
@@ -39,22 +43,23 @@ QUARN_IMPLEMENT_OBJECT_CLASS(LoadProbe, kConcreteClass);
 
 void EnsureSettingsClassesRegistered()
 {
-    EnsureObjectModelReady({
-        &RegisterNativeClass_GameManager,
-        &RegisterNativeClass_GlobalGameManager,
-        &RegisterNativeClass_NamedObject,
+    EnsureScriptingEnvironment({
+        &RegisterNativeClass_LevelGameManager,
         &RegisterNativeClass_PlayerSettings,
         &RegisterNativeClass_BuildSettings,
         &RegisterNativeClass_ResourceManager,
-        &settingsstandins::RegisterNativeClass_TextAsset,
-        &settingsstandins::RegisterNativeClass_ScriptAsset,
         &settingsstandins::RegisterNativeClass_Texture,
         &settingsstandins::RegisterNativeClass_Texture2D,
         &settingsstandins::RegisterNativeClass_Material,
         &settingsstandins::RegisterNativeClass_Font,
         &settingsstandins::RegisterNativeClass_Shader,
+        &settingsstandins::RegisterNativeClass_RenderSettings,
+        &settingsstandins::RegisterNativeClass_LightmapSettings,
         &RegisterNativeClass_LoadProbe,
         &RegisterNativeClass_AssetBundle,
+        &RegisterNativeClass_ScriptManager,
+        &RegisterNativeClass_PreloadData,
+        &RegisterLevelTestClasses,
     });
 }
 

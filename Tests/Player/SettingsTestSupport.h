@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Serialize/SerializedIdentifiers.h"
@@ -20,13 +21,13 @@ namespace settingsstandins
         QUARN_DECLARE_OBJECT_CLASS(Name, Base)                                                            \
         explicit Name(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Base(label, mode) {} \
     };
-QUARN_SETTINGS_STANDIN(TextAsset, NamedObject)
-QUARN_SETTINGS_STANDIN(ScriptAsset, TextAsset)
 QUARN_SETTINGS_STANDIN(Texture, NamedObject)
 QUARN_SETTINGS_STANDIN(Texture2D, Texture)
 QUARN_SETTINGS_STANDIN(Material, NamedObject)
 QUARN_SETTINGS_STANDIN(Font, NamedObject)
 QUARN_SETTINGS_STANDIN(Shader, NamedObject)
+QUARN_SETTINGS_STANDIN(RenderSettings, LevelGameManager)
+QUARN_SETTINGS_STANDIN(LightmapSettings, LevelGameManager)
 #undef QUARN_SETTINGS_STANDIN
 }
 
@@ -43,8 +44,9 @@ public:
     static std::vector<float> s_SeenProgress;
 };
 
-// Registers the managers of this area and the stand-ins once, runs the class initialisers and fills
-// the manager table's expected ClassIDs.
+// Registers the managers of this area, the stand-ins and the level tests' classes once, over the
+// script bridge's classes with the script runtime started; runs the class initialisers and fills the
+// manager table's expected ClassIDs.
 void EnsureSettingsClassesRegistered();
 
 // The object model's loading over a real persistent manager: files are written with the serialized-file

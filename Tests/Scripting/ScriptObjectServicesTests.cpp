@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,27 @@ class Settings : public QuarnEngine::ScriptableObject
 class Rules : public Settings
 {
 };
+class Journal : public QuarnEngine::ScriptableObject
+{
+public:
+    void Note(const std::string& what) { ScriptCallLog().push_back(LabelOf(objectId) + ":" + what); }
+    void OnDisable() { Note("OnDisable"); }
+    void OnDisableINTERNAL() { Note("OnDisableINTERNAL"); }
+};
+// Its first OnDisable destroys its own native object.
+class BurningJournal : public QuarnEngine::ScriptableObject
+{
+public:
+    void OnDisable()
+    {
+        if (std::exchange(burning, true))
+            return;
+        ScriptCallLog().push_back("burn");
+        DestroyObjectNow(nativePtr);
+    }
+    void OnDisableINTERNAL() { ScriptCallLog().push_back("OnDisableINTERNAL"); }
+    bool burning = false;
+};
 }
 
 SCRIPT_REGISTER_CLASS(Game::Messenger, "Game.dll", "Game", "Messenger")
@@ -51,6 +73,18 @@ SCRIPT_REGISTER_CLASS(Game::Messenger, "Game.dll", "Game", "Messenger")
 }
 SCRIPT_REGISTER_CLASS(Game::Settings, "Game.dll", "Game", "Settings") { c.Base<QuarnEngine::ScriptableObject>(); }
 SCRIPT_REGISTER_CLASS(Game::Rules, "Game.dll", "Game", "Rules") { c.Base<Game::Settings>(); }
+SCRIPT_REGISTER_CLASS(Game::Journal, "Game.dll", "Game", "Journal")
+{
+    c.Base<QuarnEngine::ScriptableObject>();
+    c.Method<&Game::Journal::OnDisable>("OnDisable");
+    c.Method<&Game::Journal::OnDisableINTERNAL>("OnDisableINTERNAL");
+}
+SCRIPT_REGISTER_CLASS(Game::BurningJournal, "Game.dll", "Game", "BurningJournal")
+{
+    c.Base<QuarnEngine::ScriptableObject>();
+    c.Method<&Game::BurningJournal::OnDisable>("OnDisable");
+    c.Method<&Game::BurningJournal::OnDisableINTERNAL>("OnDisableINTERNAL");
+}
 
 namespace
 {
@@ -297,4 +331,32 @@ TEST_F(ScriptObjectServices, UnloadAssetDeletesTheObject)
     UnloadAssetFromScript(script);
     EXPECT_EQ(InstanceIDMapFind(id), nullptr);
 }
+}
+
+TEST_F(ScriptObjectServices, ScriptableObjectsAreDisabledBeforeUnusedAssetsAreUnloaded)
+{
+    MakeScript(GameClass("Journal"));
+    MakeScript(GameClass("BurningJournal"));
+    ScriptBehaviour* journal = Own(CreateScriptableObjectFromName("Journal"));
+    ASSERT_NE(journal, nullptr);
+    LabelInstance(journal->GetInstanceID(), "J");
+    ScriptCallLog().clear();
+    EXPECT_TRUE(journal->WillUnloadScriptableObject());
+    EXPECT_EQ(ScriptCallLog(), (Log{"J:OnDisable", "J:OnDisableINTERNAL"}));
+
+    // A script component on a game object is not a scriptable object: nothing is called.
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* component = AddScriptOfClass(*hero, GameClass("Lifecycle"), "L");
+    ScriptCallLog().clear();
+    EXPECT_TRUE(component->WillUnloadScriptableObject());
+    EXPECT_TRUE(ScriptCallLog().empty());
+
+    // One that destroys itself while being disabled is reported gone and not called again.
+    ScriptBehaviour* burning = Own(CreateScriptableObjectFromName("BurningJournal"));
+    ASSERT_NE(burning, nullptr);
+    const int32_t burningID = burning->GetInstanceID();
+    ScriptCallLog().clear();
+    EXPECT_FALSE(burning->WillUnloadScriptableObject());
+    EXPECT_EQ(InstanceIDMapFind(burningID), nullptr);
+    EXPECT_EQ(ScriptCallLog().front(), "burn");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/Serialize/Internal/CacherFileAccess.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -211,41 +212,58 @@ TEST_F(PersistentManagerTest, PreallocatedRangeComputesIDsWithoutTheMaps)
 
 TEST_F(PersistentManagerTest, RemovedIDsLeaveEveryOtherMappingIntactBothWays)
 {
-    // Enough identifiers, over several streams and scattered path IDs, for long probe runs; then
-    // removals in an order unlike the assignment, with room reserved in the middle.
-    InstanceIDRemapper remapper;
-    std::vector<std::pair<GlobalIdentifier, int32_t>> assigned;
-    for (int i = 0; i < 6000; ++i)
+    // Enough identifiers, over several streams, for long probe runs; then removals in an order unlike
+    // the assignment, with room reserved in the middle. The path IDs come scattered, numbered in turn
+    // as a written file numbers them, and at strides that line up with the table's runs of slots.
+    struct Pattern
     {
-        if (i == 3000)
-            remapper.Reserve(3000);
-        const GlobalIdentifier global{i % 3, (int64_t(i) * 7919) % 100003 - 50000};
-        assigned.push_back({global, remapper.GlobalIdentifierToInstanceID(global)});
-    }
-    std::vector<bool> removed(assigned.size(), false);
-    for (size_t i = 0; i < assigned.size(); i += 3)
+        const char* name;
+        GlobalIdentifier (*identifier)(int i);
+    };
+    const Pattern patterns[] = {
+        {"scattered", [](int i) { return GlobalIdentifier{i % 3, (int64_t(i) * 7919) % 100003 - 50000}; }},
+        {"numbered per stream", [](int i) { return GlobalIdentifier{i / 2000, int64_t(i % 2000) + 1}; }},
+        {"numbered across streams", [](int i) { return GlobalIdentifier{i % 3, int64_t(i / 3) - 1000}; }},
+        {"stride 16", [](int i) { return GlobalIdentifier{i % 2, int64_t(i) * 16}; }},
+        {"stride 2^20", [](int i) { return GlobalIdentifier{0, int64_t(i) << 20}; }},
+    };
+    for (const Pattern& pattern : patterns)
     {
-        const size_t at = (i * 37) % assigned.size();
-        remapper.Remove(assigned[at].second);
-        removed[at] = true;
-    }
-    for (size_t i = 0; i < assigned.size(); ++i)
-    {
-        GlobalIdentifier global;
-        ASSERT_EQ(remapper.InstanceIDToGlobalIdentifier(assigned[i].second, global), !removed[i]) << i;
-        if (!removed[i])
+        SCOPED_TRACE(pattern.name);
+        InstanceIDRemapper remapper;
+        std::vector<std::pair<GlobalIdentifier, int32_t>> assigned;
+        for (int i = 0; i < 6000; ++i)
         {
-            ASSERT_EQ(global, assigned[i].first) << i;
-            ASSERT_EQ(remapper.GlobalIdentifierToInstanceID(assigned[i].first), assigned[i].second) << i;
+            if (i == 3000)
+                remapper.Reserve(3000);
+            const GlobalIdentifier global = pattern.identifier(i);
+            assigned.push_back({global, remapper.GlobalIdentifierToInstanceID(global)});
         }
+        std::vector<bool> removed(assigned.size(), false);
+        for (size_t i = 0; i < assigned.size(); i += 3)
+        {
+            const size_t at = (i * 37) % assigned.size();
+            remapper.Remove(assigned[at].second);
+            removed[at] = true;
+        }
+        for (size_t i = 0; i < assigned.size(); ++i)
+        {
+            GlobalIdentifier global;
+            ASSERT_EQ(remapper.InstanceIDToGlobalIdentifier(assigned[i].second, global), !removed[i]) << i;
+            if (!removed[i])
+            {
+                ASSERT_EQ(global, assigned[i].first) << i;
+                ASSERT_EQ(remapper.GlobalIdentifierToInstanceID(assigned[i].first), assigned[i].second) << i;
+            }
+        }
+        // A removed identifier seen again gets a new ID; removing twice or an unknown ID changes nothing.
+        const size_t first = size_t(std::find(removed.begin(), removed.end(), true) - removed.begin());
+        remapper.Remove(assigned[first].second);
+        remapper.Remove(12345677);
+        const int32_t again = remapper.GlobalIdentifierToInstanceID(assigned[first].first);
+        EXPECT_EQ(again, remapper.GetHighestInstanceID());
+        EXPECT_NE(again, assigned[first].second);
     }
-    // A removed identifier seen again gets a new ID; removing twice or an unknown ID changes nothing.
-    const size_t first = size_t(std::find(removed.begin(), removed.end(), true) - removed.begin());
-    remapper.Remove(assigned[first].second);
-    remapper.Remove(12345677);
-    const int32_t again = remapper.GlobalIdentifierToInstanceID(assigned[first].first);
-    EXPECT_EQ(again, remapper.GetHighestInstanceID());
-    EXPECT_NE(again, assigned[first].second);
 }
 
 TEST_F(PersistentManagerTest, LocalIdentifiersResolveThroughTheStreamsExternals)
@@ -332,6 +350,36 @@ TEST_F(PersistentManagerTest, DestroyedObjectsDisappearAndKeepTheirStreamOpen)
     EXPECT_EQ(ReadCrate(path, 1), nullptr) << "the destroyed list outlives the unload";
     EXPECT_NE(ReadCrate(path, 2), nullptr);
     EXPECT_TRUE(Manager().IsStreamLoaded(path)) << "reopened on demand";
+}
+
+TEST_F(PersistentManagerTest, ManyDestroyedObjectsInAnyOrderAreAllLeftOut)
+{
+    SerializedFileWriter writer(15, false);
+    for (int64_t pathID = 1; pathID <= 40; ++pathID)
+    {
+        Crate crate;
+        FillCrate(crate, int(pathID));
+        ASSERT_TRUE(writer.AddObject(pathID, Crate::kClassID, crate)) << writer.GetError();
+    }
+    const std::string path = m_Folder.Path("crowded");
+    ASSERT_TRUE(writer.WriteFile(path)) << writer.GetError();
+
+    // Destroyed out of order, one of them twice (it comes back under a new ID in between).
+    const int64_t destroyed[] = {31, 4, 17, 40, 1, 22, 9, 17, 36, 12};
+    for (int64_t pathID : destroyed)
+        Manager().MakeObjectUnpersistent(Manager().PathAndPathIDToInstanceID(path, pathID), 1);
+
+    std::vector<int64_t> expected;
+    for (int64_t pathID = 1; pathID <= 40; ++pathID)
+        if (std::find(std::begin(destroyed), std::end(destroyed), pathID) == std::end(destroyed))
+            expected.push_back(pathID);
+    std::vector<int64_t> listed;
+    Manager().GetObjectPathIDs(path, listed);
+    EXPECT_EQ(listed, expected);
+    for (int64_t pathID : {int64_t(1), int64_t(17), int64_t(40)})
+        EXPECT_EQ(ReadCrate(path, pathID), nullptr) << pathID;
+    for (int64_t pathID : {int64_t(2), int64_t(18), int64_t(39)})
+        EXPECT_NE(ReadCrate(path, pathID), nullptr) << pathID;
 }
 
 TEST_F(PersistentManagerTest, UnloadingUnusedStreamsReportsWhatWasReleasedAndKept)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ResourceImage.h"
@@ -315,6 +317,52 @@ TEST_F(SerializedFileTest, PathIDsReadAtEveryMetadataAlignment)
     OpenedFile file(bytes);
     ASSERT_EQ(file.Result(), 0);
     EXPECT_TRUE(file.File().HasObject(-7));
+}
+
+TEST_F(SerializedFileTest, ObjectsAreFoundByPathIDInNumberedAndScatteredTables)
+{
+    // Tables numbered 1, 2, 3, ... as the tools write them, with gaps, across zero, and at the ends of
+    // the 64-bit range, where a position computed from the path ID would wrap around.
+    const std::vector<std::vector<int64_t>> tables = {
+        {1, 2, 3, 4, 5},
+        {1, 2, 4, 5, 9},
+        {-2, -1, 0, 1, 2},
+        {7},
+        {INT64_MIN, INT64_MIN + 1, -1, INT64_MAX - 1, INT64_MAX},
+        {10, 11, 12, 100, 101},
+    };
+    for (const std::vector<int64_t>& pathIDs : tables)
+    {
+        SCOPED_TRACE(::testing::PrintToString(pathIDs));
+        SerializedFileWriter writer(15, false);
+        for (size_t i = 0; i < pathIDs.size(); ++i)
+        {
+            Crate crate;
+            FillCrate(crate, int(i) + 1);
+            ASSERT_TRUE(writer.AddObject(pathIDs[i], Crate::kClassID, crate)) << writer.GetError();
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+        OpenedFile file(bytes);
+        ASSERT_EQ(file.Result(), 0);
+
+        for (size_t i = 0; i < pathIDs.size(); ++i)
+        {
+            ASSERT_TRUE(file.File().HasObject(pathIDs[i])) << pathIDs[i];
+            Crate expected, back;
+            FillCrate(expected, int(i) + 1);
+            file.File().ReadObject(pathIDs[i], 0, true, nullptr, nullptr, back);
+            ExpectSameCrate(back, expected);
+        }
+        // The neighbours of every stored ID that are not stored themselves, wrapping at the ends.
+        for (int64_t pathID : pathIDs)
+            for (int64_t neighbour : {int64_t(uint64_t(pathID) - 1), int64_t(uint64_t(pathID) + 1)})
+                if (std::find(pathIDs.begin(), pathIDs.end(), neighbour) == pathIDs.end())
+                {
+                    EXPECT_FALSE(file.File().HasObject(neighbour)) << neighbour;
+                    EXPECT_EQ(file.File().GetClassID(neighbour), -1) << neighbour;
+                }
+    }
 }
 
 TEST_F(SerializedFileTest, LegacyClassIDsArePatched)

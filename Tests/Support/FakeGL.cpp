@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -222,16 +223,25 @@ void GL_APIENTRY FakeCompressedTexImage2D(GLenum target, GLint level, GLenum for
 void GL_APIENTRY FakeGenRenderbuffers(GLsizei n, GLuint* names)
 {
     for (GLsizei i = 0; i < n; ++i)
+    {
         names[i] = g_FakeGL->nextName++;
+        g_FakeGL->liveRenderbuffers.insert(names[i]);
+    }
     Rec("glGenRenderbuffers(" + Num(n) + ")");
 }
-void GL_APIENTRY FakeBindRenderbuffer(GLenum target, GLuint name) { Rec("glBindRenderbuffer(" + Hex(target) + ", " + Num(name) + ")"); }
+GLuint g_FakeBoundRenderbuffer = 0;
+void GL_APIENTRY FakeBindRenderbuffer(GLenum target, GLuint name)
+{
+    g_FakeBoundRenderbuffer = name;
+    Rec("glBindRenderbuffer(" + Hex(target) + ", " + Num(name) + ")");
+}
 void GL_APIENTRY FakeRenderbufferStorage(GLenum target, GLenum format, GLsizei w, GLsizei h)
 {
     Rec("glRenderbufferStorage(" + Hex(target) + ", " + Hex(format) + ", " + Num(w) + ", " + Num(h) + ")");
 }
 void GL_APIENTRY FakeRenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei w, GLsizei h)
 {
+    g_FakeGL->renderbufferSamples[g_FakeBoundRenderbuffer] = samples;
     Rec("glRenderbufferStorageMultisample(" + Hex(target) + ", " + Num(samples) + ", " + Hex(format) + ", " + Num(w) + ", " + Num(h) +
         ")");
 }
@@ -240,7 +250,14 @@ void GL_APIENTRY FakeBindBufferBase(GLenum target, GLuint index, GLuint name)
 {
     Rec("glBindBufferBase(" + Hex(target) + ", " + Num(index) + ", " + Num(name) + ")");
 }
-void GL_APIENTRY FakeBindFramebuffer(GLenum target, GLuint name) { Rec("glBindFramebuffer(" + Hex(target) + ", " + Num(name) + ")"); }
+void GL_APIENTRY FakeBindFramebuffer(GLenum target, GLuint name)
+{
+    if (target == GL_FRAMEBUFFER || target == GL_DRAW_FRAMEBUFFER)
+        g_FakeGL->boundDrawFramebuffer = name;
+    if (target == GL_FRAMEBUFFER || target == GL_READ_FRAMEBUFFER)
+        g_FakeGL->boundReadFramebuffer = name;
+    Rec("glBindFramebuffer(" + Hex(target) + ", " + Num(name) + ")");
+}
 void GL_APIENTRY FakeUseProgram(GLuint program) { Rec("glUseProgram(" + Num(program) + ")"); }
 void GL_APIENTRY FakeEnable(GLenum cap) { Rec("glEnable(" + Hex(cap) + ")"); }
 void GL_APIENTRY FakeDisable(GLenum cap) { Rec("glDisable(" + Hex(cap) + ")"); }
@@ -347,21 +364,165 @@ void GL_APIENTRY FakeTexParameteri(GLenum target, GLenum name, GLint value)
 {
     Rec("glTexParameteri(" + Hex(target) + ", " + Hex(name) + ", " + Hex(GLenum(value)) + ")");
 }
+void FakeAttach(GLenum target, GLenum attachment, GLint type, GLuint name)
+{
+    const GLuint framebuffer = target == GL_READ_FRAMEBUFFER ? g_FakeGL->boundReadFramebuffer : g_FakeGL->boundDrawFramebuffer;
+    auto& list = g_FakeGL->attachments[framebuffer];
+    if (name == 0)
+        list.erase(attachment);
+    else
+        list[attachment] = {type, static_cast<GLint>(name)};
+}
 void GL_APIENTRY FakeFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level)
 {
+    FakeAttach(target, attachment, GL_TEXTURE, texture);
     Rec("glFramebufferTexture2D(" + Hex(target) + ", " + Hex(attachment) + ", " + Hex(textarget) + ", " + Num(texture) + ", " +
         Num(level) + ")");
 }
 GLenum GL_APIENTRY FakeGetError() { return GL_NO_ERROR; }
-GLuint GL_APIENTRY FakeCreateShader(GLenum) { return g_FakeGL->nextName++; }
+GLuint GL_APIENTRY FakeCreateShader(GLenum stage)
+{
+    const GLuint name = g_FakeGL->nextName++;
+    g_FakeGL->liveShaders.insert(name);
+    Rec("glCreateShader(" + Hex(stage) + ")");
+    return name;
+}
 void GL_APIENTRY FakeCompileShader(GLuint shader) { Rec("glCompileShader(" + Num(shader) + ")"); }
+// As GL counts it: with the terminating zero, 0 for no log.
+GLint FakeLogLength(const std::string& log) { return log.empty() ? 0 : static_cast<GLint>(log.size() + 1); }
 void GL_APIENTRY FakeGetShaderiv(GLuint, GLenum name, GLint* value)
 {
-    *value = name == GL_COMPILE_STATUS ? g_FakeGL->compileStatus : 0;
+    *value = name == GL_COMPILE_STATUS  ? g_FakeGL->compileStatus
+             : name == GL_INFO_LOG_LENGTH ? FakeLogLength(g_FakeGL->shaderInfoLog)
+                                          : 0;
 }
-GLuint GL_APIENTRY FakeCreateProgram() { return g_FakeGL->nextName++; }
+GLuint GL_APIENTRY FakeCreateProgram()
+{
+    const GLuint name = g_FakeGL->nextName++;
+    g_FakeGL->livePrograms.insert(name);
+    return name;
+}
 void GL_APIENTRY FakeLinkProgram(GLuint program) { Rec("glLinkProgram(" + Num(program) + ")"); }
-void GL_APIENTRY FakeGetProgramiv(GLuint, GLenum name, GLint* value) { *value = name == GL_LINK_STATUS ? g_FakeGL->linkStatus : 0; }
+void GL_APIENTRY FakeGetProgramiv(GLuint, GLenum name, GLint* value)
+{
+    *value = name == GL_LINK_STATUS      ? g_FakeGL->linkStatus
+             : name == GL_INFO_LOG_LENGTH ? FakeLogLength(g_FakeGL->programInfoLog)
+                                          : 0;
+}
+void FakeCopyLog(const std::string& log, GLsizei size, GLsizei* length, GLchar* text)
+{
+    const size_t copied = std::min(log.size(), static_cast<size_t>(size > 0 ? size - 1 : 0));
+    std::memcpy(text, log.data(), copied);
+    if (size > 0)
+        text[copied] = '\0';
+    if (length != nullptr)
+        *length = static_cast<GLsizei>(copied);
+}
+void GL_APIENTRY FakeGetShaderInfoLog(GLuint, GLsizei size, GLsizei* length, GLchar* text)
+{
+    FakeCopyLog(g_FakeGL->shaderInfoLog, size, length, text);
+}
+void GL_APIENTRY FakeGetProgramInfoLog(GLuint, GLsizei size, GLsizei* length, GLchar* text)
+{
+    FakeCopyLog(g_FakeGL->programInfoLog, size, length, text);
+}
+void GL_APIENTRY FakeShaderSource(GLuint shader, GLsizei, const GLchar* const*, const GLint*) { Rec("glShaderSource(" + Num(shader) + ")"); }
+void GL_APIENTRY FakeAttachShader(GLuint program, GLuint shader) { Rec("glAttachShader(" + Num(program) + ", " + Num(shader) + ")"); }
+void GL_APIENTRY FakeDeleteShader(GLuint shader)
+{
+    g_FakeGL->liveShaders.erase(shader);
+    Rec("glDeleteShader(" + Num(shader) + ")");
+}
+void GL_APIENTRY FakeDeleteProgram(GLuint program)
+{
+    g_FakeGL->livePrograms.erase(program);
+    Rec("glDeleteProgram(" + Num(program) + ")");
+}
+void GL_APIENTRY FakeBindAttribLocation(GLuint program, GLuint index, const GLchar* name)
+{
+    Rec("glBindAttribLocation(" + Num(program) + ", " + Num(index) + ", " + name + ")");
+}
+GLint GL_APIENTRY FakeGetUniformLocation(GLuint, const GLchar*) { return 3; }
+void GL_APIENTRY FakeUniform1i(GLint location, GLint value) { Rec("glUniform1i(" + Num(location) + ", " + Num(value) + ")"); }
+void GL_APIENTRY FakeDrawElements(GLenum mode, GLsizei count, GLenum type, const void* offset)
+{
+    Rec("glDrawElements(" + Hex(mode) + ", " + Num(count) + ", " + Hex(type) + ", " +
+        Num(static_cast<long long>(reinterpret_cast<uintptr_t>(offset))) + ")");
+}
+void GL_APIENTRY FakeFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer)
+{
+    FakeAttach(target, attachment, GL_RENDERBUFFER, renderbuffer);
+    Rec("glFramebufferRenderbuffer(" + Hex(target) + ", " + Hex(attachment) + ", " + Hex(renderbufferTarget) + ", " +
+        Num(renderbuffer) + ")");
+}
+void GL_APIENTRY FakeFramebufferTexture2DMultisample(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level,
+                                                     GLsizei samples)
+{
+    FakeAttach(target, attachment, GL_TEXTURE, texture);
+    Rec("glFramebufferTexture2DMultisampleEXT(" + Hex(target) + ", " + Hex(attachment) + ", " + Hex(textarget) + ", " +
+        Num(texture) + ", " + Num(level) + ", " + Num(samples) + ")");
+}
+void GL_APIENTRY FakeDeleteRenderbuffers(GLsizei n, const GLuint* names)
+{
+    for (GLsizei i = 0; i < n; ++i)
+    {
+        g_FakeGL->liveRenderbuffers.erase(names[i]);
+        Rec("glDeleteRenderbuffers(" + Num(names[i]) + ")");
+    }
+}
+void GL_APIENTRY FakeGetFramebufferAttachmentParameteriv(GLenum target, GLenum attachment, GLenum name, GLint* value)
+{
+    const GLuint framebuffer = target == GL_READ_FRAMEBUFFER ? g_FakeGL->boundReadFramebuffer : g_FakeGL->boundDrawFramebuffer;
+    const auto& list = g_FakeGL->attachments[framebuffer];
+    const auto found = list.find(attachment);
+    if (name == GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE)
+        *value = found != list.end() ? found->second.first : GL_NONE;
+    else if (name == GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME)
+        *value = found != list.end() ? found->second.second : 0;
+    else
+        *value = 0;
+}
+void GL_APIENTRY FakeBlitFramebuffer(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1,
+                                     GLbitfield mask, GLenum filter)
+{
+    Rec("glBlitFramebuffer(" + Num(g_FakeGL->boundReadFramebuffer) + " -> " + Num(g_FakeGL->boundDrawFramebuffer) + ", " + Num(sx0) +
+        ", " + Num(sy0) + ", " + Num(sx1) + ", " + Num(sy1) + ", " + Num(dx0) + ", " + Num(dy0) + ", " + Num(dx1) + ", " + Num(dy1) +
+        ", " + Hex(mask) + ", " + Hex(filter) + ")");
+}
+void GL_APIENTRY FakeResolveMultisampleFramebufferAPPLE()
+{
+    Rec("glResolveMultisampleFramebufferAPPLE(" + Num(g_FakeGL->boundReadFramebuffer) + " -> " + Num(g_FakeGL->boundDrawFramebuffer) +
+        ")");
+}
+void GL_APIENTRY FakeCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei w, GLsizei h)
+{
+    Rec("glCopyTexSubImage2D(" + Hex(target) + ", " + Num(level) + ", " + Num(xoffset) + ", " + Num(yoffset) + ", " + Num(x) + ", " +
+        Num(y) + ", " + Num(w) + ", " + Num(h) + ")");
+}
+size_t FakePixelBytes(GLenum format, GLenum type)
+{
+    if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1)
+        return 2;
+    const size_t components = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : format == GL_RG ? 2 : 1;
+    const size_t size = type == GL_FLOAT ? 4 : (type == GL_HALF_FLOAT || type == GL_HALF_FLOAT_OES) ? 2 : 1;
+    return components * size;
+}
+void GL_APIENTRY FakeReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels)
+{
+    // Rows are tightly packed: the device sets the pack alignment to 1.
+    if (pixels != nullptr && w > 0 && h > 0)
+        std::memset(pixels, g_FakeGL->readPixelsByte, static_cast<size_t>(w) * static_cast<size_t>(h) * FakePixelBytes(format, type));
+    Rec("glReadPixels(" + Num(g_FakeGL->boundReadFramebuffer) + ", " + Num(x) + ", " + Num(y) + ", " + Num(w) + ", " + Num(h) + ", " +
+        Hex(format) + ", " + Hex(type) + ")");
+}
+void GL_APIENTRY FakeDrawBuffers(GLsizei n, const GLenum* buffers)
+{
+    std::string text = "glDrawBuffers(" + Num(n);
+    for (GLsizei i = 0; i < n; ++i)
+        text += ", " + Hex(buffers[i]);
+    Rec(text + ")");
+}
+void GL_APIENTRY FakeBlendBarrier() { Rec("glBlendBarrier()"); }
 void GL_APIENTRY FakeDebugMessageCallback(GLDEBUGPROCKHR, const void*) { Rec("glDebugMessageCallback()"); }
 void GL_APIENTRY FakeDebugMessageControl(GLenum source, GLenum type, GLenum severity, GLsizei, const GLuint*, GLboolean enabled)
 {
@@ -432,6 +593,20 @@ void GL_APIENTRY FakeGetIntegerv(GLenum name, GLint* value)
         case GL_MAJOR_VERSION: *value = gl.majorVersion; return;
         case GL_MINOR_VERSION: *value = gl.minorVersion; return;
         case GL_NUM_EXTENSIONS: *value = static_cast<GLint>(gl.extensions.size()); return;
+        case GL_SAMPLES:
+        {
+            const auto& list = gl.attachments[gl.boundDrawFramebuffer];
+            const auto color = list.find(GL_COLOR_ATTACHMENT0);
+            if (color != list.end() && color->second.first == GL_RENDERBUFFER)
+            {
+                const auto samples = gl.renderbufferSamples.find(static_cast<GLuint>(color->second.second));
+                *value = samples != gl.renderbufferSamples.end() ? samples->second : 0;
+                return;
+            }
+            auto it = gl.integers.find(name);
+            *value = it != gl.integers.end() ? it->second : 0;
+            return;
+        }
         default:
         {
             auto it = gl.integers.find(name);
@@ -548,6 +723,30 @@ const std::unordered_map<std::string, void*>& FakeEntryPoints()
         {"glGetString", reinterpret_cast<void*>(&FakeGetString)},
         {"glGetStringi", reinterpret_cast<void*>(&FakeGetStringi)},
         {"glGetIntegerv", reinterpret_cast<void*>(&FakeGetIntegerv)},
+        {"glGetShaderInfoLog", reinterpret_cast<void*>(&FakeGetShaderInfoLog)},
+        {"glGetProgramInfoLog", reinterpret_cast<void*>(&FakeGetProgramInfoLog)},
+        {"glShaderSource", reinterpret_cast<void*>(&FakeShaderSource)},
+        {"glAttachShader", reinterpret_cast<void*>(&FakeAttachShader)},
+        {"glDeleteShader", reinterpret_cast<void*>(&FakeDeleteShader)},
+        {"glDeleteProgram", reinterpret_cast<void*>(&FakeDeleteProgram)},
+        {"glBindAttribLocation", reinterpret_cast<void*>(&FakeBindAttribLocation)},
+        {"glGetUniformLocation", reinterpret_cast<void*>(&FakeGetUniformLocation)},
+        {"glUniform1i", reinterpret_cast<void*>(&FakeUniform1i)},
+        {"glDrawElements", reinterpret_cast<void*>(&FakeDrawElements)},
+        {"glFramebufferRenderbuffer", reinterpret_cast<void*>(&FakeFramebufferRenderbuffer)},
+        {"glFramebufferTexture2DMultisampleEXT", reinterpret_cast<void*>(&FakeFramebufferTexture2DMultisample)},
+        {"glDeleteRenderbuffers", reinterpret_cast<void*>(&FakeDeleteRenderbuffers)},
+        {"glGetFramebufferAttachmentParameteriv", reinterpret_cast<void*>(&FakeGetFramebufferAttachmentParameteriv)},
+        {"glBlitFramebuffer", reinterpret_cast<void*>(&FakeBlitFramebuffer)},
+        {"glBlitFramebufferNV", reinterpret_cast<void*>(&FakeBlitFramebuffer)},
+        {"glResolveMultisampleFramebufferAPPLE", reinterpret_cast<void*>(&FakeResolveMultisampleFramebufferAPPLE)},
+        {"glRenderbufferStorageMultisampleAPPLE", reinterpret_cast<void*>(&FakeRenderbufferStorageMultisample)},
+        {"glRenderbufferStorageMultisampleEXT", reinterpret_cast<void*>(&FakeRenderbufferStorageMultisample)},
+        {"glCopyTexSubImage2D", reinterpret_cast<void*>(&FakeCopyTexSubImage2D)},
+        {"glReadPixels", reinterpret_cast<void*>(&FakeReadPixels)},
+        {"glDrawBuffers", reinterpret_cast<void*>(&FakeDrawBuffers)},
+        {"glBlendBarrier", reinterpret_cast<void*>(&FakeBlendBarrier)},
+        {"glBlendBarrierKHR", reinterpret_cast<void*>(&FakeBlendBarrier)},
     };
     return table;
 }

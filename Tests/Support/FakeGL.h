@@ -60,6 +60,20 @@ public:
     GLuint boundVertexArray = 0;
     GLuint nextName = 1;
 
+    // Framebuffers: the bindings, each framebuffer's attachments (attachment -> object type and name,
+    // as glGetFramebufferAttachmentParameteriv answers), and the samples of multisampled
+    // renderbuffers. GL_SAMPLES answers for the draw framebuffer's colour attachment 0, else from
+    // integers.
+    GLuint boundDrawFramebuffer = 0;
+    GLuint boundReadFramebuffer = 0;
+    std::map<GLuint, std::map<GLenum, std::pair<GLint, GLint>>> attachments;
+    std::map<GLuint, GLint> renderbufferSamples;
+    std::set<GLuint> liveRenderbuffers, liveShaders, livePrograms;
+    // glReadPixels fills what it writes with this byte.
+    unsigned char readPixelsByte = 0x5A;
+    std::string shaderInfoLog;
+    std::string programInfoLog;
+
     const char* ExtensionString();
     void Record(const std::string& call) { calls.push_back(call); }
 

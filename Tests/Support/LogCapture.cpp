@@ -1,15 +1,19 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <cstdarg>
+#include <mutex>
 
 #include "Runtime/Core/Log.h"
 
 namespace
 {
 LogCapture* g_Capture = nullptr;
+// Threads the code under test runs (a loader thread, say) print while the main thread does.
+std::mutex g_CaptureMutex;
 
 void CaptureListener(const std::string& message, const std::string& stack, int type)
 {
+    std::lock_guard<std::mutex> lock(g_CaptureMutex);
     if (g_Capture == nullptr)
         return;
     g_Capture->entries.push_back({message, stack, type});
@@ -19,6 +23,7 @@ void CaptureListener(const std::string& message, const std::string& stack, int t
 
 int CapturePrint(int, const char* format, va_list args)
 {
+    std::lock_guard<std::mutex> lock(g_CaptureMutex);
     if (g_Capture != nullptr)
         g_Capture->printed += FormatToStringV(format, args);
     return 0;
@@ -27,7 +32,10 @@ int CapturePrint(int, const char* format, va_list args)
 
 LogCapture::LogCapture()
 {
-    g_Capture = this;
+    {
+        std::lock_guard<std::mutex> lock(g_CaptureMutex);
+        g_Capture = this;
+    }
     SetLogListener(&CaptureListener);
     SetPrintHook(&CapturePrint);
 }
@@ -36,6 +44,7 @@ LogCapture::~LogCapture()
 {
     SetLogListener(nullptr);
     SetPrintHook(nullptr);
+    std::lock_guard<std::mutex> lock(g_CaptureMutex);
     g_Capture = nullptr;
 }
 

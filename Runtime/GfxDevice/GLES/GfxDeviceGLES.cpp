@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,6 +8,8 @@
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GlesContextSet.h"
+#include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
+#include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -114,7 +117,7 @@ bool GfxDeviceGLES::Init(int level, int type)
     else
         m_Renderer = kGfxRendererOpenGLCore;
 
-    m_Contexts = new GlesContextSet(level, type);
+    m_Contexts = new GlesContextSet(level, type, this);
     if (!m_Api.Init(level, type))
     {
         ErrorString("OpenGL ES device: the GL implementation lacks " + m_Api.GetMissingEntryPoint());
@@ -179,6 +182,20 @@ GlesFramebufferState* GfxDeviceGLES::GetGlesFramebufferState()
     return record != nullptr ? &record->framebuffer : nullptr;
 }
 
+const GlesFramebufferState* GfxDeviceGLES::GetGlesFramebufferState() const
+{
+    const GlesContextRecord* record = m_Contexts != nullptr ? m_Contexts->GetCurrent() : nullptr;
+    return record != nullptr ? &record->framebuffer : nullptr;
+}
+
+GlesFramebufferState* GfxDeviceGLES::BindCurrentTargetsForWork()
+{
+    GlesFramebufferState* framebuffer = GetGlesFramebufferState();
+    if (framebuffer != nullptr)
+        framebuffer->BindCurrentTargets();
+    return framebuffer;
+}
+
 void GfxDeviceGLES::ApplyFrontFace() { m_Api.gl.FrontFace(m_GlobalCullFlip == m_TransformCullFlip ? GL_CW : GL_CCW); }
 
 void GfxDeviceGLES::ResetCachedState()
@@ -186,12 +203,10 @@ void GfxDeviceGLES::ResetCachedState()
     GfxDevice::ResetCachedState();
     m_State.matrixDirtyMask = 7;
     m_State.Reset(&m_Api, false);
-    m_AppliedAlphaFunction = -1;
-    m_AppliedAlphaReference = -1.0f;
     if (m_Api.gl.FrontFace != nullptr)
         ApplyFrontFace();
     if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
-        framebuffer->Reset();
+        framebuffer->ForgetAppliedState();
     // The fixed-function emulation values go back to their initial (zero) values.
     for (int index = kShaderVecFFColor; index < kBuiltinVectorCount; ++index)
         m_BuiltinParamValues.SetVector(index, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
@@ -199,8 +214,7 @@ void GfxDeviceGLES::ResetCachedState()
 
 void GfxDeviceGLES::BeforePluginRenderEvent()
 {
-    if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
-        framebuffer->PerformPendingTargetWork();
+    BindCurrentTargetsForWork();
 }
 
 void GfxDeviceGLES::AfterPluginRenderEvent() { ResetCachedState(); }
@@ -214,33 +228,34 @@ void GfxDeviceGLES::RestoreBackBufferTargets(uintptr_t contextKey)
     m_Contexts->MakeCurrent(contextKey, m_Api);
     m_State.Reset(&m_Api, false);
     // Every context of this shell draws to its default framebuffer.
-    m_Contexts->GetCurrent()->framebuffer.ResetToBackBuffer(0);
+    GlesRenderSurface* color = nullptr;
+    GlesRenderSurface* depth = nullptr;
+    m_Contexts->GetCurrent()->framebuffer.InitBackBuffer(color, depth, 0);
+    m_DisplayColor = color;
+    m_DisplayDepth = depth;
 }
 
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
+    // The back buffer's previous contents are not needed: the frame draws all of it.
     if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
     {
-        framebuffer->SetBackBufferLoadActions(kGlesLoadActionDontCare, kGlesLoadActionDontCare);
-        framebuffer->BindBackBuffer();
+        framebuffer->SelectSetup(GlesFramebufferState::kSetupDefault, true);
+        framebuffer->BindCurrentTargets();
     }
 }
 
 void GfxDeviceGLES::EndFrame()
 {
     GlesFramebufferState* framebuffer = GetGlesFramebufferState();
-    if (framebuffer != nullptr && GetGraphicsCaps().gles.hasInvalidateFramebuffer && m_Api.gl.InvalidateFramebuffer != nullptr)
-    {
-        framebuffer->BindBackBuffer();
-        framebuffer->PerformPendingTargetWork();
-        const bool defaultFramebuffer = framebuffer->GetBackBufferFramebuffer() == 0;
-        const GLenum attachments[2] = {defaultFramebuffer ? GLenum(GL_DEPTH_EXT) : GLenum(GL_DEPTH_ATTACHMENT),
-                                       defaultFramebuffer ? GLenum(GL_STENCIL_EXT) : GLenum(GL_STENCIL_ATTACHMENT)};
-        m_Api.gl.InvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
-    }
     if (framebuffer != nullptr)
-        framebuffer->BindBackBuffer();
+    {
+        framebuffer->SelectSetup(GlesFramebufferState::kSetupDefault, false);
+        framebuffer->BindCurrentTargets();
+        // Depth and stencil are not presented: the GPU need not write them back.
+        framebuffer->InvalidateAttachments(0, true);
+    }
     BufferManagerGLES::Get().AdvanceFrame();
     m_InsideFrame = false;
 }
@@ -257,8 +272,6 @@ bool GfxDeviceGLES::RecoverDisturbedContext()
     if (recreated)
         ReleaseGpuPrograms();
     ResetCachedState();
-    if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
-        framebuffer->OnContextRecovered();
     return true;
 }
 
@@ -277,7 +290,7 @@ void GfxDeviceGLES::ReleaseGpuPrograms()
     if (m_Contexts == nullptr)
         return;
     for (const auto& [key, record] : m_Contexts->GetRecords())
-        record->framebuffer.ClearFramebufferCache();
+        record->framebuffer.ForgetFramebuffers();
     m_Contexts->ClearCurrent();
     // The reset below reads the current context's default vertex-array object: the main context is
     // selected again first, which also rebinds its vertex-array object.
@@ -289,32 +302,11 @@ int GfxDeviceGLES::GetPreferredRenderTextureFormat() const { return GetGraphicsC
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    GLbitfield mask = 0;
-    if (clearFlags & kGfxClearColor)
-    {
-        m_Api.gl.ClearColor(color.r, color.g, color.b, color.a);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearDepth)
-    {
-        m_Api.gl.ClearDepthf(depth);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearStencil)
-    {
-        m_Api.gl.ClearStencil(static_cast<GLint>(stencil));
-        mask |= GL_STENCIL_BUFFER_BIT;
-    }
-    if (mask == 0)
-        return;
-    // Depth is cleared only through an open depth write; the depth state's mask comes back after.
-    const bool depthWriteOff = (mask & GL_DEPTH_BUFFER_BIT) != 0 && m_State.depthState != nullptr &&
-                               m_State.depthState->sourceState.depthWrite == 0;
-    if (depthWriteOff)
-        m_Api.gl.DepthMask(GL_TRUE);
-    m_Api.gl.Clear(mask);
-    if (depthWriteOff)
-        m_Api.gl.DepthMask(GL_FALSE);
+    if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
+        framebuffer->Clear(clearFlags, color, static_cast<int>(stencil), depth);
+    else
+        GlesClearBuffers(m_Api, (clearFlags & kGfxClearColor) != 0, (clearFlags & kGfxClearDepth) != 0,
+                         (clearFlags & kGfxClearStencil) != 0, color, static_cast<int>(stencil), depth);
 }
 
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
@@ -337,12 +329,28 @@ DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
     return const_cast<GlesRasterState*>(m_State.GetRasterState(state));
 }
 
+void GfxDeviceGLES::BlendBarrier()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasBlendAdvanced && !caps.hasBlendAdvancedCoherent && m_Api.gl.BlendBarrier != nullptr)
+        m_Api.gl.BlendBarrier();
+}
+
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
     if (state == nullptr)
         return;
     const GlesBlendState* blend = static_cast<const GlesBlendState*>(state);
-    if (blend->sourceState.renderTargetWriteMask == 0 && blend != m_NoColorBlend)
+    const GlesFramebufferState* framebuffer = GetGlesFramebufferState();
+    const RenderSurfaceBase* color0 = framebuffer != nullptr ? framebuffer->GetCurrentSetup().color[0] : nullptr;
+    if (color0 != nullptr && (color0->flags & kSurfaceCreateNeverUsed) != 0)
+    {
+        // A dummy colour surface has no storage to write.
+        GfxBlendState variant = blend->sourceState;
+        variant.renderTargetWriteMask = 0;
+        blend = m_State.GetBlendState(variant);
+    }
+    else if (blend->sourceState.renderTargetWriteMask == 0 && blend != m_NoColorBlend)
     {
         GfxBlendState variant = m_NoColorBlend->sourceState;
         variant.alphaTest = blend->sourceState.alphaTest;
@@ -350,63 +358,13 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
     }
     // On these GPUs a "greater" test against a tiny reference passes almost everything and only
     // costs the early depth test: the test is dropped.
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (caps.gles.isPowerVROrAdreno && blend->sourceState.alphaTest == kFuncGreater && alphaRef <= 0.01f)
+    if (GetGraphicsCaps().gles.isPowerVROrAdreno && blend->sourceState.alphaTest == kFuncGreater && alphaRef <= 0.01f)
     {
         GfxBlendState variant = blend->sourceState;
         variant.alphaTest = kFuncDisabled;
         blend = m_State.GetBlendState(variant);
     }
-
-    const GlesBlendState* current = m_State.blendState;
-    if (blend == current && alphaRef == m_State.alphaReference)
-        return;
-    if (blend != current)
-    {
-        const GfxBlendState& b = blend->sourceState;
-        const uint32_t mask = b.renderTargetWriteMask;
-        if (current == nullptr || mask != current->sourceState.renderTargetWriteMask)
-            m_Api.gl.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-        const bool currentBlends = current != nullptr && current->DoesBlend();
-        if (blend->DoesBlend())
-        {
-            const bool factorsDiffer = current == nullptr || blend->glSrc != current->glSrc || blend->glDst != current->glDst ||
-                                       blend->glSrcAlpha != current->glSrcAlpha || blend->glDstAlpha != current->glDstAlpha;
-            if (!currentBlends)
-                m_Api.Enable(kGlesCapBlend);
-            if (!currentBlends || factorsDiffer)
-                m_Api.gl.BlendFuncSeparate(blend->glSrc, blend->glDst, blend->glSrcAlpha, blend->glDstAlpha);
-            const bool opsDiffer = current == nullptr || blend->glColorOp != current->glColorOp || blend->glAlphaOp != current->glAlphaOp;
-            if (!currentBlends || opsDiffer)
-            {
-                if (blend->operationFlags & 2)
-                {
-                    if (caps.hasBlendAdvanced)
-                        m_Api.gl.BlendEquation(blend->glColorOp);
-                }
-                else if (!((blend->operationFlags & 1) && !caps.hasBlendMinMax))
-                    m_Api.gl.BlendEquationSeparate(blend->glColorOp, blend->glAlphaOp);
-            }
-        }
-        else if (currentBlends)
-            m_Api.Disable(kGlesCapBlend);
-        m_State.blendState = blend;
-    }
-    if (caps.gles.hasAlphaTestQCOM &&
-        (blend->sourceState.alphaTest != m_AppliedAlphaFunction || alphaRef != m_AppliedAlphaReference))
-    {
-        if (blend->sourceState.alphaTest != kFuncDisabled)
-        {
-            if (m_Api.gl.AlphaFuncQCOM != nullptr)
-                m_Api.gl.AlphaFuncQCOM(blend->glAlphaFunc, alphaRef);
-            m_Api.Enable(kGlesCapAlphaTest);
-        }
-        else
-            m_Api.Disable(kGlesCapAlphaTest);
-        m_AppliedAlphaFunction = blend->sourceState.alphaTest;
-        m_AppliedAlphaReference = alphaRef;
-    }
-    m_State.alphaReference = alphaRef;
+    GlesApplyBlendState(m_State, blend, alphaRef);
 }
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
@@ -414,37 +372,16 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
     if (state == nullptr)
         return;
     const GlesDepthState* depth = static_cast<const GlesDepthState*>(state);
-    const GlesDepthState* current = m_State.depthState;
-    if (depth == current)
-        return;
-    const uint8_t oldFunc = current != nullptr ? current->sourceState.depthFunc : 0xFF;
-    const uint8_t newFunc = depth->sourceState.depthFunc;
-    if (newFunc != oldFunc)
-    {
-        if (newFunc != kFuncDisabled)
-        {
-            if (oldFunc == kFuncDisabled || current == nullptr)
-                m_Api.Enable(kGlesCapDepthTest);
-            m_Api.gl.DepthFunc(depth->glFunc);
-        }
-        else
-            m_Api.Disable(kGlesCapDepthTest);
-    }
-    if (current == nullptr || depth->sourceState.depthWrite != current->sourceState.depthWrite)
-        m_Api.gl.DepthMask(depth->sourceState.depthWrite != 0 ? GL_TRUE : GL_FALSE);
-    m_State.depthState = depth;
+    const GlesFramebufferState* framebuffer = GetGlesFramebufferState();
+    const RenderSurfaceBase* depthSurface = framebuffer != nullptr ? framebuffer->GetCurrentSetup().depth : nullptr;
+    if (depthSurface != nullptr && (depthSurface->flags & kSurfaceCreateNeverUsed) != 0 && m_DepthOff != nullptr)
+        depth = m_DepthOff;
+    GlesApplyDepthState(m_State, depth);
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (state == nullptr)
-        return;
-    const GlesStencilState* stencil = static_cast<const GlesStencilState*>(state);
-    if (stencil == m_State.stencilState && stencilRef == m_State.stencilReference)
-        return;
-    m_State.stencilState = stencil;
-    m_State.stencilReference = stencilRef;
-    m_Api.SetStencilState(stencil, stencilRef);
+    GlesApplyStencilState(m_State, static_cast<const GlesStencilState*>(state), stencilRef);
 }
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
@@ -540,14 +477,63 @@ void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
 {
-    m_WorldView = m_BuiltinParamValues.GetMatrix(kShaderMatView) * m_World;
+    // The product is cached until the world or the view changes; the record is the device's own.
+    uint32_t& dirty = const_cast<GlesDeviceState&>(m_State).matrixDirtyMask;
+    if ((dirty & 3) != 0)
+    {
+        m_WorldView = m_BuiltinParamValues.GetMatrix(kShaderMatView) * m_World;
+        dirty &= ~3u;
+    }
     return m_WorldView;
+}
+
+void GfxDeviceGLES::SetFixedFunctionLighting(bool lightingOn, bool separateSpecular, int colorMaterialMode)
+{
+    m_State.lightingOn = lightingOn;
+    m_State.separateSpecular = separateSpecular;
+    m_State.colorMaterialMode = static_cast<uint8_t>(colorMaterialMode);
+}
+
+void GfxDeviceGLES::SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material)
+{
+    // Ambient, diffuse, specular and emissive, then shininess; only diffuse keeps its alpha.
+    float* values = m_State.fixedFunctionValues;
+    const ColorRGBAf colors[4] = {material.ambient, material.diffuse, material.specular, material.emissive};
+    for (int i = 0; i < 4; ++i)
+    {
+        values[i * 4 + 0] = colors[i].r;
+        values[i * 4 + 1] = colors[i].g;
+        values[i * 4 + 2] = colors[i].b;
+        values[i * 4 + 3] = i == 1 ? colors[i].a : 1.0f;
+    }
+    values[16] = std::clamp(material.shininess, 0.0f, 1.0f) * 128.0f;
+}
+
+void GfxDeviceGLES::SetFixedFunctionColor(const ColorRGBAf& color)
+{
+    float* values = m_State.fixedFunctionValues + 17;
+    values[0] = color.r;
+    values[1] = color.g;
+    values[2] = color.b;
+    values[3] = color.a;
+    ImmediateSetColor(color.r, color.g, color.b, color.a);
+}
+
+void GfxDeviceGLES::SetFogParams(const GfxFogParams& fog) { m_FogParams = fog; }
+
+void GfxDeviceGLES::ClearFogParams()
+{
+    if (m_FogParams.mode == kFogDisabled)
+        return;
+    m_FogParams.mode = kFogDisabled;
+    m_FogParams.density = 0.0f;
 }
 
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    m_Api.gl.Viewport(rect.x, rect.y, rect.width, rect.height);
+    if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
+        framebuffer->SetViewport(rect);
 }
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
@@ -558,7 +544,8 @@ void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
         m_ScissorEnabled = true;
     }
     m_Scissor = rect;
-    m_Api.gl.Scissor(rect.x, rect.y, rect.width, rect.height);
+    if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
+        framebuffer->SetScissor(rect);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -606,7 +593,17 @@ void GfxDeviceGLES::SetTextureDebugName(TextureID texture, const char* name)
 
 void GfxDeviceGLES::FreeGpuProgramObject(GpuProgram* program) { delete program; }
 
-void GfxDeviceGLES::SetFixedFunctionLightCount(int count) { m_State.lightCount = count; }
+void GfxDeviceGLES::SetFixedFunctionLightCount(int count)
+{
+    const int limit = std::min(GetGraphicsCaps().maxLights, 8);
+    m_State.lightCount = std::clamp(count, 0, std::max(limit, 0));
+    // Lights past the count contribute nothing: black, pointing down the view axis.
+    for (int index = m_State.lightCount; index < 8; ++index)
+    {
+        m_BuiltinParamValues.SetVector(kShaderVecLight0Diffuse + index, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        m_BuiltinParamValues.SetVector(kShaderVecLight0Position + index, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+    }
+}
 
 void GfxDeviceGLES::SetFixedFunctionLight(int index, const GfxFixedFunctionLight& light)
 {

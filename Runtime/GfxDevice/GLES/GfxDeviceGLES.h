@@ -32,6 +32,7 @@ public:
     GlesContextSet* GetContextSet() { return m_Contexts; }
     // The framebuffer state of the current context (null before Init).
     GlesFramebufferState* GetGlesFramebufferState();
+    const GlesFramebufferState* GetGlesFramebufferState() const;
     // Applies a property block to the bound GLSL program through the device: textures through
     // SetTexture, matrices and vectors straight to the program's uniforms.
     void ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program, const GpuProgramParameters* parameters);
@@ -57,6 +58,7 @@ public:
     void FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetProjectionFlipY(bool) override {}
+    void BlendBarrier() override;
 
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
@@ -83,6 +85,12 @@ public:
     const Matrix4x4f& GetApiProjectionMatrix() const override { return m_Projection; }
     void SetTransformCullFlip(bool flip) override;
 
+    void SetFixedFunctionLighting(bool lightingOn, bool separateSpecular, int colorMaterialMode) override;
+    void SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material) override;
+    void SetFixedFunctionColor(const ColorRGBAf& color) override;
+    void SetFogParams(const GfxFogParams& fog) override;
+    void ClearFogParams() override;
+
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
     void SetScissorRect(const RectInt& rect) override;
@@ -103,15 +111,21 @@ public:
     void SetFixedFunctionLight(int index, const GfxFixedFunctionLight& light) override;
     void SetFixedFunctionAmbient(const ColorRGBAf& ambient) override;
 
-    RenderSurfaceBase* CreateColorTarget(TextureID, int, int, int, int, int, int, uint32_t) override { return nullptr; }
-    RenderSurfaceBase* CreateDepthTarget(TextureID, int, int, int, int, int, uint32_t) override { return nullptr; }
-    void DestroyTargetSurface(RenderSurfaceBase*) override {}
-    void SetRenderTargets(const RenderTargetSetup&) override {}
-    void ResolveMultisampledColor(RenderSurfaceBase*, RenderSurfaceBase*) override {}
-    void MarkContentsUnneeded(RenderSurfaceBase*) override {}
-    RenderSurfaceBase* GetCurrentColorTarget(int index) override { return index == 0 ? m_DisplayColor : nullptr; }
-    RenderSurfaceBase* GetCurrentDepthTarget() override { return m_DisplayDepth; }
-    int GetActiveColorTargetCount() const override { return 1; }
+    RenderSurfaceBase* CreateColorTarget(TextureID texture, int width, int height, int samples, int volumeDepth, int dimension,
+                                         int format, uint32_t flags) override;
+    RenderSurfaceBase* CreateDepthTarget(TextureID texture, int width, int height, int samples, int dimension, int depthFormat,
+                                         uint32_t flags) override;
+    void DestroyTargetSurface(RenderSurfaceBase* surface) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override { ChangeRenderTargets(setup); }
+    // The body of SetRenderTargets: false, with nothing counted, when the setup is the current one.
+    bool ChangeRenderTargets(const RenderTargetSetup& setup);
+    void ResolveMultisampledColor(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void MarkContentsUnneeded(RenderSurfaceBase* surface) override;
+    void CopyDepthIntoTexture(RenderSurfaceBase* colorSurface, RenderSurfaceBase* depthSurface) override;
+    RenderSurfaceBase* GetCurrentColorTarget(int index) override;
+    RenderSurfaceBase* GetCurrentDepthTarget() override;
+    int GetActiveColorTargetCount() const override;
+    int GetCurrentTargetValue() const;
     void SetSurfaceUsage(RenderSurfaceBase*, int, int) override {}
 
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height, int format,
@@ -137,9 +151,9 @@ public:
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 
-    bool CopyDisplayToImage(int, int, int, int, void*) override { return false; }
-    bool ReadPixels(ImageReference&, int, int, int, int, int, int) override { return false; }
-    void CopyFramebufferToTexture(RenderSurfaceBase*, int, int, int, int, int) override {}
+    bool CopyDisplayToImage(int x, int y, int width, int height, void* pixels) override;
+    bool ReadPixels(ImageView& image, int x, int y, int width, int height, int destinationX, int destinationY) override;
+    void CopyFramebufferToTexture(RenderSurfaceBase* destination, int sourceKind, int x, int y, int width, int height) override;
     void CommitPendingState() override {}
     void RestoreBackBufferTargets() override;
 
@@ -166,6 +180,8 @@ private:
     // The GL name recorded for the texture id, made (with a new record) when there is none.
     GLuint GetOrCreateTextureName(TextureID texture, int dimension);
     void ApplyFrontFace();
+    // The current framebuffer state's targets bound, for work that draws, clears or reads now.
+    GlesFramebufferState* BindCurrentTargetsForWork();
     void ApplyRasterState(const GlesRasterState* state);
 
     GlesContextSet* m_Contexts = nullptr;
@@ -184,8 +200,6 @@ private:
 
     const GlesDepthState* m_DepthOff = nullptr;
     const GlesBlendState* m_NoColorBlend = nullptr;
-    int m_AppliedAlphaFunction = -1;
-    float m_AppliedAlphaReference = -1.0f;
 
     // Memory-barrier bookkeeping: the counter value at which each kind was last issued.
     uint32_t m_BarrierStamps[kBarrierKindCount] = {};

@@ -906,18 +906,3 @@ void GlesApi::DisableVertexAttributes()
             gl.DisableVertexAttribArray(static_cast<GLuint>(i));
     m_EnabledAttributes = 0;
 }
-
-GlesFramebufferInfo GlesApi::GetFramebufferInfo() const
-{
-    GlesFramebufferInfo info;
-    if (gl.GetIntegerv == nullptr)
-        return info;
-    gl.GetIntegerv(GL_RED_BITS, &info.redBits);
-    gl.GetIntegerv(GL_GREEN_BITS, &info.greenBits);
-    gl.GetIntegerv(GL_BLUE_BITS, &info.blueBits);
-    gl.GetIntegerv(GL_ALPHA_BITS, &info.alphaBits);
-    gl.GetIntegerv(GL_DEPTH_BITS, &info.depthBits);
-    gl.GetIntegerv(GL_STENCIL_BITS, &info.stencilBits);
-    gl.GetIntegerv(GL_SAMPLES, &info.samples);
-    return info;
-}

@@ -30,7 +30,12 @@ struct GlesFramebufferInfo
     int depthBits = 0;
     int stencilBits = 0;
     int samples = 0;
+    int sampleBuffers = 0;   // with multisampling caps only
+    int coverageSamples = 0; // with "GL_NV_coverage_sample" only
+    int coverageBuffers = 0;
 };
+
+struct RectInt;
 
 // The GLES device's only door to OpenGL: the entry-point table, the GL version and extensions, the
 // translation of engine values, debug output and labels, and caches of bindings and enables.
@@ -165,7 +170,42 @@ public:
     void DeleteTexture(GLuint& name);
     void DeleteSampler(GLuint& name);
 
+    // Framebuffers and renderbuffers. kind for blits and resolves: 0 colour, 1 depth, 2 stencil,
+    // 3 depth and stencil.
+    // True when the framebuffer is complete; otherwise, with bit 0 of reportFlags, the status and
+    // every attachment go to the log. The draw binding is left as it was.
+    bool CheckFramebufferStatus(GLuint framebuffer, int reportFlags);
+    // Unbinds it where bound, deletes it and sets the name to -1. Names 0 and -1 are ignored.
+    void DeleteFramebuffer(GLuint& name);
+    // Copies the source rectangle of one framebuffer onto the destination rectangle of another. A
+    // multisampled source scaled without the scaled-resolve extension is resolved into the
+    // intermediate framebuffer first. The read and draw bindings are left as they were.
+    void BlitFramebuffer(GLuint source, GLuint destination, GLuint intermediate, const RectInt& sourceRect,
+                         const RectInt& destinationRect, int kind);
+    // The multisample resolve of width x height from the origin; nothing without blits or the
+    // APPLE resolve.
+    void ResolveFramebuffer(GLuint source, GLuint destination, int width, int height, int kind);
+    GLuint CreateRenderbuffer(int samples, GLenum internalFormat, int width, int height);
+    void DeleteRenderbuffer(GLuint& name);
+    // The bits and samples of the bound draw framebuffer; values the caps cannot query stay 0.
     GlesFramebufferInfo GetFramebufferInfo() const;
+    // Clears the buffers of the mask to the values.
+    void Clear(GLbitfield mask, const float color[4], int stencil, float depth);
+
+    // Shaders and programs. Names 0 and -1 mean "no object".
+    // Stage index 0 vertex to 5 compute; the shader is compiled but not checked.
+    GLuint CreateShader(int stage, const char* source);
+    // True when compiled; otherwise reports the source and the driver's log, deletes the shader and
+    // sets the name to -1.
+    bool CheckShader(GLuint& name);
+    void DeleteShader(GLuint& name);
+    // A program with the given shaders attached (0 skips a stage); not linked.
+    GLuint CreateGraphicsProgram(GLuint vertex, GLuint tessControl, GLuint tessEvaluation, GLuint geometry, GLuint fragment);
+    void LinkProgram(GLuint program);
+    // True when linked; otherwise reports the driver's log, deletes the program and sets the name to -1.
+    bool CheckProgram(GLuint& name);
+    // Unbinds it when current, deletes it and sets the name to -1.
+    void DeleteProgram(GLuint& name);
 
 private:
     void LoadProc(void* slot, const char* name) const;

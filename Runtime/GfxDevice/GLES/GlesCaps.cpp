@@ -279,6 +279,11 @@ void DetectGraphicsCapsGLES(GlesApi& api, GraphicsCaps& caps, int level)
         gles.hasInvalidateFramebuffer = api.HasExtension("GL_ARB_invalidate_subdata");
     else
         gles.hasInvalidateFramebuffer = false;
+    // Tile-based GPUs pay for loading a target's old contents into their tiles: contents that are not
+    // needed are invalidated instead. Clearing in place of a load is left to drivers that ask for it.
+    gles.useLoadActions = caps.isTileBasedGpu;
+    gles.invalidateOnLoad = gles.useLoadActions && gles.hasInvalidateFramebuffer;
+    gles.clearOnLoad = false;
     gles.hasBlitFramebuffer = level == 1 ? api.HasExtension("GL_NV_framebuffer_blit") : true;
     gles.hasBlitScaledMultisample = api.HasExtension("GL_EXT_framebuffer_multisample_blit_scaled");
     gles.desktopDepthStencilQuirk =

@@ -17,7 +17,7 @@ void GlesContextSet::MakeCurrent(uintptr_t key, GlesApi& api)
         auto it = m_Records.find(key);
         if (it == m_Records.end())
         {
-            auto record = std::make_unique<GlesContextRecord>(api);
+            auto record = std::make_unique<GlesContextRecord>(api, m_Device);
             if (GetGraphicsCaps().gles.useVertexArrayObjects && api.gl.GenVertexArrays != nullptr)
                 api.gl.GenVertexArrays(1, &record->defaultVertexArray);
             it = m_Records.emplace(key, std::move(record)).first;

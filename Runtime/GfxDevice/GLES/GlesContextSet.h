@@ -5,12 +5,15 @@
 
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 
+class GfxDevice;
 class GlesApi;
 
 // What the device keeps for each GL context it has drawn into.
 struct GlesContextRecord
 {
-    explicit GlesContextRecord(GlesApi& api) : framebuffer(api) {}
+    GlesContextRecord(GlesApi& api, GfxDevice* device) : framebuffer(api, this, device) {}
+    GlesContextRecord(const GlesContextRecord&) = delete;
+    GlesContextRecord& operator=(const GlesContextRecord&) = delete;
     GlesFramebufferState framebuffer;
     GLuint defaultVertexArray = 0; // 0 when the caps have no vertex-array objects
 };
@@ -22,7 +25,8 @@ class GlesContextSet
 public:
     static constexpr uintptr_t kMainContextKey = 1;
 
-    GlesContextSet(int level, int type) : m_Level(level), m_Type(type) {}
+    // device: the device whose contexts these are (their framebuffer states delete textures through it).
+    GlesContextSet(int level, int type, GfxDevice* device = nullptr) : m_Level(level), m_Type(type), m_Device(device) {}
     ~GlesContextSet();
 
     // Selects the context's record, creating it on first use, then resets the GL context through
@@ -49,4 +53,5 @@ private:
     GlesContextRecord* m_Main = nullptr;
     int m_Level;
     int m_Type;
+    GfxDevice* m_Device;
 };

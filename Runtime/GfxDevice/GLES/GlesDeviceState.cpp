@@ -60,6 +60,8 @@ void GlesDeviceState::Reset(GlesApi* newApi, bool resetGL)
     fixedFunctionByteB = 0;
     alphaReference = -1.0f;
     stencilReference = -1;
+    appliedAlphaFunction = -1;
+    appliedAlphaReference = -1.0f;
 
     if (resetGL && api != nullptr)
         api->Reset();
@@ -240,4 +242,131 @@ const GlesRasterState* GlesDeviceState::GetRasterState(const GfxRasterState& des
     if (inserted)
         it->second.sourceState = description;
     return &it->second;
+}
+
+const GlesBlendState* GlesDeviceState::BlendStateWithColorMask(const GlesBlendState* state, uint32_t writeMask)
+{
+    if (state == nullptr)
+        state = blendState;
+    if (state == nullptr)
+    {
+        GfxBlendState description;
+        description.renderTargetWriteMask = writeMask;
+        return GetBlendState(description);
+    }
+    if (state->sourceState.renderTargetWriteMask == writeMask)
+        return state;
+    GfxBlendState description = state->sourceState;
+    description.renderTargetWriteMask = writeMask;
+    return GetBlendState(description);
+}
+
+const GlesDepthState* GlesDeviceState::DepthStateWithWrite(const GlesDepthState* state, bool write)
+{
+    if (state == nullptr)
+        state = depthState;
+    GfxDepthState description = state != nullptr ? state->sourceState : GfxDepthState();
+    if (state != nullptr && (description.depthWrite != 0) == write)
+        return state;
+    description.depthWrite = write ? 1 : 0;
+    return GetDepthState(description);
+}
+
+const GlesStencilState* GlesDeviceState::StencilStateWithWriteMask(const GlesStencilState* state, uint8_t writeMask)
+{
+    if (state == nullptr)
+        state = stencilState;
+    GfxStencilState description = state != nullptr ? state->sourceState : GfxStencilState();
+    if (state != nullptr && description.writeMask == writeMask)
+        return state;
+    description.writeMask = writeMask;
+    return GetStencilState(description);
+}
+
+void GlesApplyBlendState(GlesDeviceState& state, const GlesBlendState* blend, float alphaReference)
+{
+    GlesApi& api = *state.api;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GlesBlendState* current = state.blendState;
+    if (blend == current && alphaReference == state.alphaReference)
+        return;
+    if (blend != current)
+    {
+        const uint32_t mask = blend->sourceState.renderTargetWriteMask;
+        if (current == nullptr || mask != current->sourceState.renderTargetWriteMask)
+            api.gl.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        const bool currentBlends = current != nullptr && current->DoesBlend();
+        if (blend->DoesBlend())
+        {
+            const bool factorsDiffer = current == nullptr || blend->glSrc != current->glSrc || blend->glDst != current->glDst ||
+                                       blend->glSrcAlpha != current->glSrcAlpha || blend->glDstAlpha != current->glDstAlpha;
+            if (!currentBlends)
+                api.Enable(kGlesCapBlend);
+            if (!currentBlends || factorsDiffer)
+                api.gl.BlendFuncSeparate(blend->glSrc, blend->glDst, blend->glSrcAlpha, blend->glDstAlpha);
+            const bool opsDiffer = current == nullptr || blend->glColorOp != current->glColorOp || blend->glAlphaOp != current->glAlphaOp;
+            if (!currentBlends || opsDiffer)
+            {
+                if (blend->operationFlags & 2)
+                {
+                    if (caps.hasBlendAdvanced)
+                        api.gl.BlendEquation(blend->glColorOp);
+                }
+                else if (!((blend->operationFlags & 1) && !caps.hasBlendMinMax))
+                    api.gl.BlendEquationSeparate(blend->glColorOp, blend->glAlphaOp);
+            }
+        }
+        else if (currentBlends)
+            api.Disable(kGlesCapBlend);
+        state.blendState = blend;
+    }
+    // Without the extension the shaders do the alpha test and the reference only feeds their value.
+    if (caps.gles.hasAlphaTestQCOM &&
+        (blend->sourceState.alphaTest != state.appliedAlphaFunction || alphaReference != state.appliedAlphaReference))
+    {
+        if (blend->sourceState.alphaTest != kFuncDisabled)
+        {
+            if (api.gl.AlphaFuncQCOM != nullptr)
+                api.gl.AlphaFuncQCOM(blend->glAlphaFunc, alphaReference);
+            api.Enable(kGlesCapAlphaTest);
+        }
+        else
+            api.Disable(kGlesCapAlphaTest);
+        state.appliedAlphaFunction = blend->sourceState.alphaTest;
+        state.appliedAlphaReference = alphaReference;
+    }
+    state.alphaReference = alphaReference;
+}
+
+void GlesApplyDepthState(GlesDeviceState& state, const GlesDepthState* depth)
+{
+    GlesApi& api = *state.api;
+    const GlesDepthState* current = state.depthState;
+    if (depth == current)
+        return;
+    const int oldFunc = current != nullptr ? current->sourceState.depthFunc : -1;
+    const int newFunc = depth->sourceState.depthFunc;
+    if (newFunc != oldFunc)
+    {
+        if (newFunc != kFuncDisabled)
+        {
+            if (oldFunc == kFuncDisabled || current == nullptr)
+                api.Enable(kGlesCapDepthTest);
+            api.gl.DepthFunc(depth->glFunc);
+        }
+        else
+            api.Disable(kGlesCapDepthTest);
+    }
+    if (current == nullptr || depth->sourceState.depthWrite != current->sourceState.depthWrite)
+        api.gl.DepthMask(depth->sourceState.depthWrite != 0 ? GL_TRUE : GL_FALSE);
+    state.depthState = depth;
+}
+
+void GlesApplyStencilState(GlesDeviceState& state, const GlesStencilState* stencil, int reference)
+{
+    if (stencil == nullptr || (stencil == state.stencilState && reference == state.stencilReference))
+        return;
+    state.stencilState = stencil;
+    state.stencilReference = reference;
+    state.api->SetStencilState(stencil, reference);
 }

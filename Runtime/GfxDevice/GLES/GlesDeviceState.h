@@ -116,6 +116,9 @@ public:
     const GlesDepthState* depthOffState = nullptr; // the default depth state, made by the device
     float alphaReference = -1.0f;
     int32_t stencilReference = -1;
+    // The alpha test as last given to GL (only with "GL_QCOM_alpha_test"); -1 when unknown.
+    int32_t appliedAlphaFunction = -1;
+    float appliedAlphaReference = -1.0f;
     uint8_t colorMaterialMode = 255;
     bool lightingOn = false;
     bool separateSpecular = false;
@@ -149,6 +152,11 @@ public:
     const GlesDepthState* GetDepthState(const GfxDepthState& description);
     const GlesStencilState* GetStencilState(const GfxStencilState& description);
     const GlesRasterState* GetRasterState(const GfxRasterState& description);
+    // The cached variants of a state (null: the current one) with one field changed; the same
+    // object when it already has that value.
+    const GlesBlendState* BlendStateWithColorMask(const GlesBlendState* state, uint32_t writeMask);
+    const GlesDepthState* DepthStateWithWrite(const GlesDepthState* state, bool write);
+    const GlesStencilState* StencilStateWithWriteMask(const GlesStencilState* state, uint8_t writeMask);
 
 private:
     std::map<GfxBlendState, GlesBlendState, GlesDescriptionLess> m_BlendStates;
@@ -156,6 +164,13 @@ private:
     std::map<GfxStencilState, GlesStencilState, GlesDescriptionLess> m_StencilStates;
     std::map<GfxRasterState, GlesRasterState, GlesDescriptionLess> m_RasterStates;
 };
+
+// Apply a state object against the record's current one, issuing only the GL calls whose values
+// differ; the object becomes current.
+void GlesApplyBlendState(GlesDeviceState& state, const GlesBlendState* blend, float alphaReference);
+void GlesApplyDepthState(GlesDeviceState& state, const GlesDepthState* depth);
+// Stores the pair and hands it to GlesApi::SetStencilState; nothing when both equal the current ones.
+void GlesApplyStencilState(GlesDeviceState& state, const GlesStencilState* stencil, int reference);
 
 GlesDeviceState* GetCurrentGlesDeviceState();
 void SetCurrentGlesDeviceState(GlesDeviceState* state);

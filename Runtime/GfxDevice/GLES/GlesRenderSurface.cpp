@@ -20,19 +20,6 @@ GLuint RecordedTextureName(TextureID texture)
     return found != nullptr ? static_cast<GLuint>(*found) : 0;
 }
 
-GLuint CreateSurfaceRenderbuffer(GlesApi& api, int samples, GLenum format, int width, int height)
-{
-    GLuint name = 0;
-    api.gl.GenRenderbuffers(1, &name);
-    api.gl.BindRenderbuffer(GL_RENDERBUFFER, name);
-    if (samples > 1 && GetGraphicsCaps().hasMultisample && api.gl.RenderbufferStorageMultisample != nullptr)
-        api.gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
-    else
-        api.gl.RenderbufferStorage(GL_RENDERBUFFER, format, width, height);
-    api.gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
-    return name;
-}
-
 // The storage of a texture-backed surface, on the texture bound to unit 0.
 void AllocateSurfaceStorage(GlesApi& api, GlesRenderSurface& surface)
 {
@@ -80,7 +67,7 @@ void CreateSurfaceStorage(GfxDeviceGLES& device, GlesRenderSurface& surface)
             api.SetTextureSamplerParams(2, 1, 1, 0, false);
     }
     else if (surface.renderbuffer == 0 && surface.glFormat != 0)
-        surface.renderbuffer = CreateSurfaceRenderbuffer(api, surface.samples, surface.glFormat, surface.width, surface.height);
+        surface.renderbuffer = api.CreateRenderbuffer(surface.samples, surface.glFormat, surface.width, surface.height);
 }
 } // namespace
 
@@ -151,6 +138,7 @@ GlesRenderSurface* CreateDepthSurfaceGLES(GfxDeviceGLES& device, int depthFormat
 {
     GlesRenderSurface* surface = CreateRenderSurfaceRecordGLES(device, texture, dimension, flags, size, false);
     surface->glFormat = DepthSurfaceFormatGLES(depthFormat);
+    surface->hasStencil = surface->glFormat == GL_DEPTH24_STENCIL8 ? 1 : 0;
     if (IsDummySurface(*surface))
         return surface;
     CreateSurfaceStorage(device, *surface);

@@ -32,6 +32,7 @@ struct GlesSurfaceSize
 struct GlesRenderSurface : RenderSurfaceBase
 {
     bool isDefaultFramebuffer = false;
+    uint8_t hasStencil = 0; // a depth surface that carries stencil
     GLuint renderbuffer = 0;
     GLenum glFormat = 0;
     int dimension = 2; // 2 2D, 3 3D, 4 cube

@@ -1,0 +1,666 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/CreateGameObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/FindObjectsOfClass.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PersistenceBridge.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/LevelLoadModules.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "LevelTestSupport.h"
+#include "SettingsTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+// Every module step and hook list a level load runs, in the order they ran. The loader thread notes
+// its step while the main thread may be finishing an earlier load.
+std::mutex g_LevelCallsMutex;
+std::vector<std::string> g_LevelCallsNoted;
+
+void NoteLevelCall(std::string call)
+{
+    std::lock_guard<std::mutex> lock(g_LevelCallsMutex);
+    g_LevelCallsNoted.push_back(std::move(call));
+}
+std::vector<std::string> LevelCalls()
+{
+    std::lock_guard<std::mutex> lock(g_LevelCallsMutex);
+    return g_LevelCallsNoted;
+}
+void ClearLevelCalls()
+{
+    std::lock_guard<std::mutex> lock(g_LevelCallsMutex);
+    g_LevelCallsNoted.clear();
+}
+
+void NoteProcedural() { NoteLevelCall("procedural"); }
+void NoteKeyboard() { NoteLevelCall("keyboard"); }
+void NoteAudio() { NoteLevelCall("audio"); }
+void NoteRenderTextures() { NoteLevelCall("render textures"); }
+void NoteLookupCache() { NoteLevelCall("lookup cache"); }
+void NoteScriptRuntime() { NoteLevelCall("script runtime"); }
+void NoteParticles() { NoteLevelCall("particles"); }
+void NotePhysics() { NoteLevelCall("physics"); }
+void NoteQuality() { NoteLevelCall("quality"); }
+void NoteIllumination(const std::string& path) { NoteLevelCall("illumination " + path); }
+void NoteLevelLoaded() { NoteLevelCall("hook level loaded"); }
+void NoteWorldDestroyed() { NoteLevelCall("hook world destroyed"); }
+void NoteAfterLoad() { NoteLevelCall("hook after load"); }
+void NoteBeforeAwake(const char* path, AwakeFromLoadQueue&, int mode)
+{
+    NoteLevelCall("hook before awake " + std::string(path) + " " + std::to_string(mode));
+}
+void NoteAfterAwake(const char* path, AwakeFromLoadQueue&, int mode)
+{
+    NoteLevelCall("hook after awake " + std::string(path) + " " + std::to_string(mode));
+}
+
+// Levels loaded through the engine's own persistence and loader thread, from files the serialized-file
+// writer makes; the module steps and hook lists record what they are asked to do.
+class LevelLoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureSettingsClassesRegistered();
+        CreatePersistentManager();
+        InstallPersistenceBridge();
+        ResetCurrentLevel(-1);
+        LevelListener::s_Received.clear();
+        ClearLevelCalls();
+        LevelLoadModules& modules = GetLevelLoadModules();
+        modules.advanceProceduralLoadingGeneration = &NoteProcedural;
+        modules.hideKeyboard = &NoteKeyboard;
+        modules.audioBeforeUnload = &NoteAudio;
+        modules.releaseUnusedTemporaryRenderTextures = &NoteRenderTextures;
+        modules.clearRenderStateLookupCache = &NoteLookupCache;
+        modules.scriptRuntimeAfterLoad = &NoteScriptRuntime;
+        modules.particleRendererStep = &NoteParticles;
+        modules.physicsAfterLoad = &NotePhysics;
+        modules.applyQualityLevel = &NoteQuality;
+        modules.loadIllumination = &NoteIllumination;
+        EngineHookTable* hooks = GetEngineHookTable();
+        hooks->levelLoaded.Register(&NoteLevelLoaded);
+        hooks->worldDestroyed.Register(&NoteWorldDestroyed);
+        hooks->afterLevelLoad.Register(&NoteAfterLoad);
+        hooks->beforeLoadedObjectsAwake.Register(&NoteBeforeAwake);
+        hooks->afterLoadedObjectsAwake.Register(&NoteAfterAwake);
+    }
+    void TearDown() override
+    {
+        LoadProbe::s_Watched.store(nullptr);
+        LoadProbe::s_SeenProgress.clear();
+        ReleasePreloadManager();
+        GetLevelLoadModules() = LevelLoadModules();
+        EngineHookTable* hooks = GetEngineHookTable();
+        hooks->levelLoaded.Unregister(&NoteLevelLoaded);
+        hooks->worldDestroyed.Unregister(&NoteWorldDestroyed);
+        hooks->afterLevelLoad.Unregister(&NoteAfterLoad);
+        hooks->beforeLoadedObjectsAwake.Unregister(&NoteBeforeAwake);
+        hooks->afterLoadedObjectsAwake.Unregister(&NoteAfterAwake);
+        ResetCurrentLevel(-1);
+        SetGlobalManager(kBuildSettingsSlot, nullptr);
+        RemovePersistenceBridge();
+        DestroyAllLiveObjects();
+        CleanupPersistentManager();
+    }
+
+    static GameObject* MakeGameObject(const char* name, const char* component = nullptr)
+    {
+        return CreateGameObject(name, "Transform", component, nullptr);
+    }
+
+    // A level file holding the objects, which are destroyed once written.
+    std::string WriteLevel(const std::string& name, const std::vector<Object*>& objects)
+    {
+        const std::string path = m_Folder.Path(name);
+        std::string error;
+        EXPECT_TRUE(WriteObjectsToFile(path, objects, error)) << error;
+        std::vector<int32_t> written;
+        for (Object* object : objects)
+            written.push_back(object->GetInstanceID());
+        // A game object takes its components along.
+        for (int32_t instanceID : written)
+            if (auto* gameObject = dynamic_cast<GameObject*>(InstanceIDMapFind(instanceID)))
+                DestroyObjectChecked(gameObject, false);
+        for (int32_t instanceID : written)
+            DestroyObjectNow(InstanceIDMapFind(instanceID));
+        return path;
+    }
+
+    // A level of one game object with a transform, named as given.
+    std::string WriteOneObjectLevel(const std::string& fileName, const char* objectName)
+    {
+        GameObject* gameObject = MakeGameObject(objectName);
+        Object* transform = gameObject->FindComponentOfClass(ClassIDs::Transform);
+        return WriteLevel(fileName, {gameObject, transform});
+    }
+
+    // A level of count load probes: each notes the progress when it is read.
+    std::string WriteProbeLevel(const std::string& fileName, int count)
+    {
+        SerializedFileWriter writer;
+        writer.SetTypeTreesEnabled(false);
+        for (int i = 0; i < count; ++i)
+            writer.AddObjectData(i + 1, LoadProbe::kClassID, std::vector<uint8_t>(4, 0), nullptr);
+        const std::string path = m_Folder.Path(fileName);
+        EXPECT_TRUE(writer.WriteFile(path)) << writer.GetError();
+        return path;
+    }
+
+    // Steps the main thread until nothing is queued or awaiting integration.
+    static void FinishAll()
+    {
+        PreloadManager& preload = GetPreloadManager();
+        while (preload.HasPendingOperations())
+        {
+            preload.IntegrateFrontOperation(0);
+            std::this_thread::yield();
+        }
+    }
+
+    static void WaitUntilRead(PreloadManagerOperation& operation)
+    {
+        GetPreloadManager().IntegrateFrontOperation(0);
+        while (operation.GetState() == PreloadManagerOperation::kWaitingOrRunning)
+            std::this_thread::yield();
+    }
+
+    static std::vector<GameObject*> GameObjectsNamed(const char* name)
+    {
+        std::vector<Object*> all;
+        FindObjectsOfClass(ClassIDs::GameObject, &all, false);
+        std::vector<GameObject*> named;
+        for (Object* object : all)
+            if (std::string(object->GetName()) == name)
+                named.push_back(static_cast<GameObject*>(object));
+        return named;
+    }
+
+    BuildSettings* InstallBuildSettings(const std::vector<std::string>& scenes)
+    {
+        auto* settings =
+            static_cast<BuildSettings*>(ProduceObject(ClassIDs::BuildSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        settings->scenes = scenes;
+        settings->PostLoad(kPostLoadDefault);
+        SetGlobalManager(kBuildSettingsSlot, settings);
+        return settings;
+    }
+
+    TemporaryFolder m_Folder{"levels"};
+};
+}
+
+TEST(CurrentLevelRecord, TheStartUpPassMakesTheRecordAndResetForgetsEverything)
+{
+    CurrentLevel* level = GetCurrentLevel();
+    ASSERT_NE(level, nullptr) << "made by the start-up pass";
+    level->levelPath = "level3";
+    level->levelIndex = 3;
+    level->fromAssetBundle = true;
+    level->loadedBundleSceneName = "Cave";
+    level->pendingBundleSceneName = "Lake";
+    KeepAcrossLevelLoads(nullptr);
+    EXPECT_EQ(level->keepAcrossLoads.size(), 1u);
+    EXPECT_EQ(level->keepAcrossLoads[0], 0);
+    EXPECT_EQ(GetLoadedLevelName(), "") << "no build settings to name index 3";
+    level->levelIndex = -1;
+    EXPECT_EQ(GetLoadedLevelName(), "Cave");
+    level->fromAssetBundle = false;
+    EXPECT_EQ(GetLoadedLevelName(), "");
+
+    ResetCurrentLevel(-1);
+    EXPECT_EQ(level->levelIndex, -1);
+    EXPECT_TRUE(level->levelPath.empty());
+    EXPECT_TRUE(level->keepAcrossLoads.empty());
+    EXPECT_FALSE(level->fromAssetBundle);
+    EXPECT_TRUE(level->loadedBundleSceneName.empty());
+    EXPECT_TRUE(level->pendingBundleSceneName.empty());
+    EXPECT_EQ(level->keepAcrossLoads.get_memory_label(), kMemDynamicArray);
+}
+
+TEST_F(LevelLoadTest, ResolvingGivesTheLevelAndSharedAssetsFilesOrReportsAndChangesNothing)
+{
+    BuildSettings* settings = InstallBuildSettings({"Assets/Menu.scene", "Assets/Forest.scene", "Assets/Missing.scene"});
+    const std::string forestFile = settings->GetLevelFileName(1);
+    GetPersistentManager().SetPathRemap(forestFile, WriteOneObjectLevel("forest", "Tree"));
+    // A folder where the level file should be is not a level.
+    GetPersistentManager().SetPathRemap(settings->GetLevelFileName(2), m_Folder.Path());
+    GetCurrentLevel()->levelIndex = 4;
+    EXPECT_EQ(GetLevelCount(), 3);
+
+    struct Case
+    {
+        const char* name;
+        int32_t index;
+        bool resolves;
+        int32_t reportedIndex; // in the error, or the resolved index
+    };
+    const Case cases[] = {
+        {"Forest", -1, true, 1}, {"forest", -1, true, 1},  {"", 1, true, 1},
+        {"Nowhere", -1, false, -1}, {"Missing", -1, false, 2}, {"", 7, false, 7},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        std::string levelPath = "stale", sharedPath = "stale";
+        int32_t index = 99;
+        EXPECT_EQ(ResolveLevelLoad(c.name, c.index, levelPath, sharedPath, index), c.resolves) << c.name;
+        if (c.resolves)
+        {
+            EXPECT_EQ(levelPath, forestFile);
+            EXPECT_EQ(sharedPath, "sharedassets1.assets");
+            EXPECT_EQ(index, c.reportedIndex);
+            EXPECT_TRUE(log.messages.empty());
+            continue;
+        }
+        EXPECT_TRUE(levelPath.empty() && sharedPath.empty()) << c.name;
+        EXPECT_EQ(index, -1);
+        const std::string expected = "Level '" + std::string(c.name) + "' (" + std::to_string(c.reportedIndex) +
+                                     ") couldn't be loaded because it has not been added to the build settings.\nTo add a "
+                                     "level to the build settings use the menu File->Build Settings...";
+        EXPECT_EQ(log.Count(expected), 1u) << c.name;
+    }
+    EXPECT_FALSE(GetPreloadManager().HasPendingOperations()) << "resolving makes no operation";
+    EXPECT_EQ(GetLoadedLevelIndex(), 4) << "the current level stays";
+}
+
+TEST_F(LevelLoadTest, DamagedLevelFileIsReportedAndTheRunningLevelStays)
+{
+    const std::string good = WriteOneObjectLevel("good", "Incoming");
+    std::ifstream in(good, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 64u);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<char> contents;
+        const char* why; // the report, with the file's path for %s
+    };
+    const char* const unknown = "Unknown error occurred while loading '%s'.";
+    const Case cases[] = {
+        {"truncated", std::vector<char>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)), unknown},
+        // The header's version field reads as a huge version.
+        {"garbage", std::vector<char>(bytes.size(), 'x'),
+         "Failed to load '%s' because its serialized file version is higher than what this version of Quarn supports."},
+        {"empty", {}, unknown},
+        {"absent", {}, unknown},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = m_Folder.Path(c.name);
+        if (std::string(c.name) != "absent")
+            std::ofstream(path, std::ios::binary).write(c.contents.data(), static_cast<std::streamsize>(c.contents.size()));
+        GameObject* running = MakeGameObject("Running", "AssetHolder");
+        auto* asset = static_cast<AssetLink*>(ProduceObject(AssetLink::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        static_cast<AssetHolder*>(running->FindComponentOfClass(AssetHolder::kClassID))->m_Asset = PPtr<Object>(asset->GetInstanceID());
+        const int32_t runningID = running->GetInstanceID(), assetID = asset->GetInstanceID();
+        GetCurrentLevel()->levelIndex = 5;
+        GetCurrentLevel()->levelPath = "level5";
+        ClearLevelCalls();
+
+        LogCapture log;
+        LoadSceneOperation* operation = CreateLoadSceneOperation(path, "", 6, kLoadSingleScene, false);
+        FinishAll();
+        EXPECT_TRUE(operation->IsDone()) << c.name;
+        EXPECT_TRUE(operation->HasLevelFileError()) << c.name;
+        operation->Release();
+
+        // Reported on the loader thread, so it reaches the log's output only.
+        const std::string report = FormatToString(c.why, path.c_str());
+        EXPECT_NE(log.printed.find(report), std::string::npos) << c.name << "\n" << log.printed;
+        EXPECT_EQ(InstanceIDMapFind(runningID), running) << c.name << ": the running level stays";
+        EXPECT_EQ(InstanceIDMapFind(assetID), asset) << c.name << ": what it uses stays loaded";
+        EXPECT_TRUE(GameObjectsNamed("Incoming").empty()) << c.name;
+        EXPECT_EQ(GetLoadedLevelIndex(), 5) << c.name;
+        EXPECT_EQ(GetCurrentLevel()->levelPath, "level5") << c.name;
+        EXPECT_EQ(log.printed.find("UnloadTime"), std::string::npos) << c.name << ": no world was destroyed";
+        const std::vector<std::string> calls = LevelCalls();
+        EXPECT_TRUE(std::find(calls.begin(), calls.end(), "keyboard") == calls.end()) << c.name;
+        DestroyObjectChecked(running, false);
+        DestroyObjectNow(asset);
+    }
+}
+
+TEST_F(LevelLoadTest, SingleSceneLoadReplacesTheSceneAndKeepsWhatWasAskedFor)
+{
+    BuildSettings* settings = InstallBuildSettings({"Assets/Menu.scene", "Assets/Cave.scene", "Assets/Lake.scene"});
+    const std::string lake = WriteOneObjectLevel("lake", "Boat");
+
+    GameObject* old = MakeGameObject("Old");
+    GameObject* oldChild = MakeGameObject("OldChild");
+    static_cast<Transform*>(oldChild->FindComponentOfClass(ClassIDs::Transform))
+        ->SetParent(static_cast<Transform*>(old->FindComponentOfClass(ClassIDs::Transform)));
+    GameObject* kept = MakeGameObject("Kept", "LevelListener");
+    GameObject* keptChild = MakeGameObject("KeptChild");
+    static_cast<Transform*>(keptChild->FindComponentOfClass(ClassIDs::Transform))
+        ->SetParent(static_cast<Transform*>(kept->FindComponentOfClass(ClassIDs::Transform)));
+    GameObject* gone = MakeGameObject("Gone");
+    GameObject* alreadyHidden = MakeGameObject("AlreadyHidden");
+    alreadyHidden->SetHideFlags(4);
+    const int32_t oldID = old->GetInstanceID(), oldChildID = oldChild->GetInstanceID();
+    const int32_t keptID = kept->GetInstanceID(), keptChildID = keptChild->GetInstanceID();
+    const int32_t goneID = gone->GetInstanceID(), hiddenID = alreadyHidden->GetInstanceID();
+    KeepAcrossLevelLoads(gone);
+    KeepAcrossLevelLoads(kept->FindComponentOfClass(LevelListener::kClassID));
+    KeepAcrossLevelLoads(alreadyHidden);
+    DestroyObjectChecked(gone, false);
+
+    LogCapture log;
+    LoadSceneOperation* operation = CreateLoadSceneOperation(lake, "", 2, kLoadSingleScene, false);
+    FinishAll();
+    EXPECT_EQ(operation->GetProgress(), 1.0f);
+    operation->Release();
+
+    EXPECT_EQ(InstanceIDMapFind(oldID), nullptr);
+    EXPECT_EQ(InstanceIDMapFind(oldChildID), nullptr);
+    ASSERT_EQ(InstanceIDMapFind(keptID), kept);
+    ASSERT_EQ(InstanceIDMapFind(keptChildID), keptChild) << "a kept object's hierarchy goes with it";
+    EXPECT_EQ(kept->GetHideFlags() & 4u, 0u) << "the mark lasts only while the world is destroyed";
+    EXPECT_EQ(keptChild->GetHideFlags() & 4u, 0u);
+    ASSERT_EQ(InstanceIDMapFind(hiddenID), alreadyHidden);
+    EXPECT_EQ(alreadyHidden->GetHideFlags() & 4u, 4u) << "a mark it had before stays";
+    std::vector<int32_t> keep(GetCurrentLevel()->keepAcrossLoads.begin(), GetCurrentLevel()->keepAcrossLoads.end());
+    std::sort(keep.begin(), keep.end());
+    std::vector<int32_t> expectedKeep{kept->FindComponentOfClass(LevelListener::kClassID)->GetInstanceID(), hiddenID};
+    std::sort(expectedKeep.begin(), expectedKeep.end());
+    EXPECT_EQ(keep, expectedKeep) << "the destroyed entry left the list";
+    EXPECT_EQ(InstanceIDMapFind(goneID), nullptr);
+
+    std::vector<GameObject*> boats = GameObjectsNamed("Boat");
+    ASSERT_EQ(boats.size(), 1u);
+    EXPECT_FALSE(boats[0]->IsPersistent()) << "scene objects do not belong to their file";
+    EXPECT_NE(boats[0]->FindComponentOfClass(ClassIDs::Transform), nullptr);
+    EXPECT_TRUE(boats[0]->IsActiveInHierarchy());
+
+    EXPECT_EQ(LevelListener::s_Received, std::vector<int32_t>{2});
+    EXPECT_EQ(GetLoadedLevelIndex(), 2);
+    EXPECT_EQ(GetLoadedLevelName(), "Lake");
+    EXPECT_EQ(GetCurrentLevel()->levelPath, lake);
+    EXPECT_FALSE(GetCurrentLevel()->fromAssetBundle);
+    EXPECT_EQ(log.printed.find("UnloadTime: "), log.printed.rfind("UnloadTime: ")) << "printed once";
+    EXPECT_NE(log.printed.find("UnloadTime: "), std::string::npos) << log.printed;
+    EXPECT_NE(log.printed.find(" ms\n", log.printed.find("UnloadTime: ")), std::string::npos);
+    EXPECT_FALSE(IsLoadingLevel());
+    (void)settings;
+}
+
+TEST_F(LevelLoadTest, TheMainThreadHalfRunsTheModulesAndHookListsInOrderForEachMode)
+{
+    const std::string level = WriteOneObjectLevel("level", "Thing");
+    struct Case
+    {
+        int32_t mode;
+        std::vector<std::string> calls;
+    };
+    const std::string path = level;
+    const Case cases[] = {
+        {kLoadSingleScene,
+         {"procedural", "keyboard", "audio", "hook world destroyed", "hook before awake " + path + " 0",
+          "hook after awake " + path + " 0", "hook after load", "render textures", "lookup cache", "script runtime",
+          "particles", "physics", "quality", "illumination " + path, "hook level loaded"}},
+        {kLoadAdditiveScene, {"procedural", "hook before awake " + path + " 1", "hook after awake " + path + " 1"}},
+        {kLoadMainData,
+         {"procedural", "hook before awake mainData 2", "hook after awake mainData 2", "physics", "quality", "particles",
+          "illumination mainData"}},
+    };
+    for (const Case& c : cases)
+    {
+        ClearLevelCalls();
+        LogCapture log;
+        LoadSceneOperation* operation = CreateLoadSceneOperation(level, "", 1, c.mode, false);
+        // The unused-asset collection queued behind a single-scene load calls no module.
+        FinishAll();
+        operation->Release();
+        EXPECT_EQ(LevelCalls(), c.calls) << "mode " << c.mode;
+        EXPECT_EQ(GameObjectsNamed("Thing").size(), size_t(c.mode + 1)) << "only the single-scene load replaced the scene";
+        EXPECT_EQ(log.printed.find("UnloadTime") != std::string::npos, c.mode == kLoadSingleScene) << "mode " << c.mode;
+    }
+}
+
+TEST_F(LevelLoadTest, OnlySingleSceneLoadsQueueAnUnusedAssetCollectionBehindThem)
+{
+    const std::string level = WriteOneObjectLevel("level", "Thing");
+    for (int32_t mode : {kLoadSingleScene, kLoadAdditiveScene})
+    {
+        LogCapture log;
+        LoadSceneOperation* operation = CreateLoadSceneOperation(level, "", 1, mode, false);
+        PreloadManager& preload = GetPreloadManager();
+        while (!operation->IsDone())
+            preload.IntegrateFrontOperation(0);
+        EXPECT_EQ(preload.HasPendingOperations(), mode == kLoadSingleScene) << "mode " << mode;
+        EXPECT_EQ(log.printed.find("unused Assets"), std::string::npos) << "the collection comes after the scene";
+        FinishAll();
+        EXPECT_EQ(log.printed.find("unused Assets to reduce memory usage") != std::string::npos, mode == kLoadSingleScene)
+            << "mode " << mode;
+        operation->Release();
+    }
+}
+
+TEST_F(LevelLoadTest, HeldActivationStopsAtNineTenthsAndHoldsBackLaterOperations)
+{
+    const std::string level = WriteOneObjectLevel("level", "Held");
+    LoadSceneOperation* held = CreateLoadSceneOperation(level, "", 1, kLoadAdditiveScene, false);
+    held->SetAllowSceneActivation(false);
+    EXPECT_FALSE(held->GetAllowSceneActivation());
+    LoadSceneOperation* later = CreateLoadSceneOperation(level, "", 1, kLoadAdditiveScene, false);
+    WaitUntilRead(*held);
+    while (later->GetState() == PreloadManagerOperation::kWaitingOrRunning)
+        GetPreloadManager().IntegrateFrontOperation(0);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        GetPreloadManager().UpdateLoadQueue();
+        EXPECT_EQ(held->GetProgress(), 0.9f);
+        EXPECT_FALSE(held->IsDone());
+        EXPECT_FALSE(later->IsDone());
+    }
+    EXPECT_TRUE(GameObjectsNamed("Held").empty()) << "nothing of the scene is awake yet";
+    EXPECT_TRUE(IsLoadingLevel());
+
+    held->SetAllowSceneActivation(true);
+    FinishAll();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_TRUE(later->IsDone());
+    EXPECT_EQ(held->GetProgress(), 1.0f);
+    EXPECT_EQ(GameObjectsNamed("Held").size(), 2u);
+    held->Release();
+    later->Release();
+}
+
+TEST_F(LevelLoadTest, ALoadThatMustCompleteFinishesAHeldSceneWithItInOneFrame)
+{
+    const std::string level = WriteOneObjectLevel("level", "Held");
+    LoadSceneOperation* held = CreateLoadSceneOperation(level, "", 1, kLoadAdditiveScene, false);
+    held->SetAllowSceneActivation(false);
+    WaitUntilRead(*held);
+    GetPreloadManager().IntegrateFrontOperation(0);
+    EXPECT_FALSE(held->IsDone());
+
+    LoadSceneOperation* urgent = CreateLoadSceneOperation(level, "", 1, kLoadAdditiveScene, true);
+    GetPreloadManager().UpdateLoadQueue();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_TRUE(urgent->IsDone());
+    EXPECT_EQ(GameObjectsNamed("Held").size(), 2u);
+    held->Release();
+    urgent->Release();
+}
+
+TEST_F(LevelLoadTest, WithoutSharedAssetsOnlyTheLevelFileIsReadAndCountsForProgress)
+{
+    const std::string level = WriteProbeLevel("probes", 4);
+    LoadSceneOperation* operation = CreateLoadSceneOperation(level, "", 1, kLoadAdditiveScene, false);
+    LoadProbe::s_Watched.store(operation);
+    WaitUntilRead(*operation);
+    ASSERT_EQ(LoadProbe::s_SeenProgress.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(LoadProbe::s_SeenProgress[i], 0.9f * float(i + 1) / 4.0f) << i;
+    EXPECT_EQ(operation->GetProgress(), 0.9f);
+    FinishAll();
+    EXPECT_EQ(operation->GetProgress(), 1.0f);
+    std::vector<Object*> probes;
+    FindObjectsOfClass(LoadProbe::kClassID, &probes, false);
+    EXPECT_EQ(probes.size(), 4u);
+    operation->Release();
+}
+
+TEST_F(LevelLoadTest, PreloadDataListsWhatIsReadBeforeTheScene)
+{
+    // The shared-assets file lists an asset of another file; nothing else refers to it.
+    const std::string extraPath = m_Folder.Path("extra.assets");
+    {
+        SerializedFileWriter writer;
+        writer.SetTypeTreesEnabled(false);
+        writer.AddObjectData(7, LoadProbe::kClassID, std::vector<uint8_t>(4, 0), nullptr);
+        ASSERT_TRUE(writer.WriteFile(extraPath)) << writer.GetError();
+    }
+    const int32_t extraID = GetPersistentManager().PathAndPathIDToInstanceID(extraPath, 7);
+    const std::string sharedPath = m_Folder.Path("sharedassets1.assets");
+    {
+        auto* preload = static_cast<PreloadData*>(ProduceObject(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        EXPECT_TRUE(preload->AssetFlag());
+        EXPECT_EQ(preload->m_Assets.get_memory_label(), kMemDynamicArray);
+        preload->m_Assets.push_back(PPtr<Object>(extraID));
+        preload->m_Dependencies = {"bundle-a", "bundle-b"};
+        SerializedFileWriter writer;
+        const int32_t extra = writer.AddExternal(ExternalFileReference{extraPath});
+        writer.MapReference(extraID, LocalIdentifier{extra, 7});
+        writer.AddObject(PreloadData::kLocalID, PreloadData::kClassID, *preload);
+        ASSERT_TRUE(writer.WriteFile(sharedPath)) << writer.GetError();
+        DestroyObjectNow(preload);
+    }
+    const std::string level = WriteProbeLevel("probes", 2);
+
+    LoadSceneOperation* operation = CreateLoadSceneOperation(level, sharedPath, 1, kLoadAdditiveScene, false);
+    LoadProbe::s_Watched.store(operation);
+    WaitUntilRead(*operation);
+    // One listed asset, then the shared file's one object (its count joins the total), then two probes.
+    ASSERT_EQ(LoadProbe::s_SeenProgress.size(), 3u);
+    EXPECT_FLOAT_EQ(LoadProbe::s_SeenProgress[0], 0.9f * 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(LoadProbe::s_SeenProgress[1], 0.9f * 3.0f / 4.0f);
+    EXPECT_FLOAT_EQ(LoadProbe::s_SeenProgress[2], 0.9f * 4.0f / 4.0f);
+    FinishAll();
+    operation->Release();
+
+    Object* extra = InstanceIDMapFind(extraID);
+    ASSERT_NE(extra, nullptr) << "the listed asset was read";
+    EXPECT_TRUE(extra->IsPersistent());
+    auto* loaded = dynamic_cast<PreloadData*>(
+        InstanceIDMapFind(GetPersistentManager().PathAndPathIDToInstanceID(sharedPath, PreloadData::kLocalID)));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->m_Assets.size(), 1u);
+    EXPECT_EQ(loaded->m_Assets[0].GetInstanceID(), extraID);
+    EXPECT_EQ(loaded->m_Dependencies, (std::vector<std::string>{"bundle-a", "bundle-b"}));
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(sharedPath)) << "the scene's files are closed after the read";
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(level));
+}
+
+TEST_F(LevelLoadTest, AdditiveLoadsReadNoLevelManagerButTheLightmapSettings)
+{
+    auto* render = static_cast<Object*>(ProduceObject(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* lightmaps = static_cast<Object*>(ProduceObject(ClassIDs::LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    const std::string level = WriteLevel("managers", {render, lightmaps});
+
+    struct Case
+    {
+        int32_t mode;
+        bool renderSettingsRead;
+    };
+    for (const Case& c : {Case{kLoadSingleScene, true}, Case{kLoadAdditiveScene, false}, Case{kLoadMainData, true}})
+    {
+        DestroyLevelManagers();
+        LoadSceneOperation* operation = CreateLoadSceneOperation(level, "", 1, c.mode, false);
+        FinishAll();
+        operation->Release();
+        // Read objects carry IDs of the persistent range; managers made from code carry run-time ones.
+        GameManager* renderSlot = GetGlobalManager(kRenderSettingsSlot);
+        GameManager* lightmapSlot = GetGlobalManager(kLightmapSettingsSlot);
+        ASSERT_TRUE(renderSlot != nullptr && lightmapSlot != nullptr) << "mode " << c.mode;
+        EXPECT_EQ(renderSlot->GetInstanceID() > 0, c.renderSettingsRead) << "mode " << c.mode;
+        EXPECT_GT(lightmapSlot->GetInstanceID(), 0) << "mode " << c.mode;
+    }
+}
+
+TEST_F(LevelLoadTest, SceneGameObjectsAreTheRunTimeOnesNotMarkedNotToBeSaved)
+{
+    // A game object loaded from an asset file (a prefab) is not part of the scene.
+    GameObject* prefab = MakeGameObject("Prefab");
+    const std::string prefabPath = m_Folder.Path("prefab.assets");
+    std::string error;
+    ASSERT_TRUE(WriteObjectsToFile(prefabPath, {prefab, prefab->FindComponentOfClass(ClassIDs::Transform)}, error)) << error;
+    DestroyObjectChecked(prefab, false);
+    Object* loadedPrefab = ResolvePPtr(GetPersistentManager().PathAndPathIDToInstanceID(prefabPath, 1));
+    ASSERT_NE(loadedPrefab, nullptr);
+    ASSERT_TRUE(loadedPrefab->IsPersistent());
+
+    GameObject* plain = MakeGameObject("Plain");
+    GameObject* hidden = MakeGameObject("Hidden");
+    hidden->SetHideFlags(4);
+    GameObject* otherFlags = MakeGameObject("OtherFlags");
+    otherFlags->SetHideFlags(32 | 1);
+
+    std::vector<int32_t> found;
+    CollectSceneGameObjects(found);
+    std::sort(found.begin(), found.end());
+    std::vector<int32_t> expected{plain->GetInstanceID(), otherFlags->GetInstanceID()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+
+    // The world goes with them, and the time line is printed even when nothing was there.
+    LogCapture log;
+    DestroyWorld();
+    EXPECT_EQ(InstanceIDMapFind(expected[0]), nullptr);
+    EXPECT_EQ(InstanceIDMapFind(expected[1]), nullptr);
+    EXPECT_EQ(InstanceIDMapFind(hidden->GetInstanceID()), hidden);
+    EXPECT_EQ(InstanceIDMapFind(loadedPrefab->GetInstanceID()), loadedPrefab);
+    DestroyObjectChecked(hidden, false);
+    DestroyWorld();
+    const std::vector<std::string> calls = LevelCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "hook world destroyed"), 2);
+    size_t lines = 0;
+    for (size_t at = log.printed.find("UnloadTime: "); at != std::string::npos; at = log.printed.find("UnloadTime: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u);
+}
+
+TEST_F(LevelLoadTest, ASceneFromABundleIsRecordedUnderItsSceneName)
+{
+    InstallBuildSettings({"Assets/Menu.scene", "Assets/Cave.scene"});
+    const std::string cave = WriteOneObjectLevel("cave", "Stalactite");
+    GetCurrentLevel()->pendingBundleSceneName = "Cave";
+    GameObject* listener = MakeGameObject("Listener", "LevelListener");
+    KeepAcrossLevelLoads(listener);
+
+    LogCapture log;
+    LoadSceneOperation* operation = CreateLoadSceneOperation(cave, cave + ".sharedAssets", -1, kLoadSingleScene, false);
+    FinishAll();
+    operation->Release();
+    CurrentLevel* level = GetCurrentLevel();
+    EXPECT_EQ(level->levelIndex, -1);
+    EXPECT_TRUE(level->fromAssetBundle);
+    EXPECT_EQ(level->loadedBundleSceneName, "Cave");
+    EXPECT_TRUE(level->pendingBundleSceneName.empty());
+    EXPECT_EQ(GetLoadedLevelName(), "Cave") << "the bundle's name, not the build settings' scene of that name";
+    EXPECT_EQ(LevelListener::s_Received, std::vector<int32_t>{-1});
+    EXPECT_EQ(GameObjectsNamed("Stalactite").size(), 1u);
+}

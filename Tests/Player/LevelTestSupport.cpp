@@ -1,0 +1,63 @@
+#include "LevelTestSupport.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+std::vector<int32_t> LevelListener::s_Received;
+scripting::Ref<HeldWrapper> HeldWrapper::s_Held;
+
+SCRIPT_REGISTER_CLASS(HeldWrapper, "LevelTests.dll", "LevelTests", "HeldWrapper")
+{
+    c.StaticField("held", &HeldWrapper::s_Held);
+}
+
+namespace
+{
+void LevelListenerReceive(Object*, int32_t, MessagePayload& data) { LevelListener::s_Received.push_back(data.intValue); }
+}
+
+void LevelListener::InitializeClass()
+{
+    RegisterClassMessageHandler(kClassID, EngineMessages::OnLevelWasLoaded, &LevelListenerReceive, 0);
+}
+QUARN_IMPLEMENT_OBJECT_CLASS(LevelListener, kConcreteClass, .initialize = &LevelListener::InitializeClass);
+
+template<class TransferFunction>
+void AssetHolder::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Asset, "m_Asset");
+}
+IMPLEMENT_TRANSFER_PASSES(AssetHolder)
+QUARN_IMPLEMENT_OBJECT_CLASS(AssetHolder, kConcreteClass);
+
+template<class TransferFunction>
+void AssetLink::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Target, "m_Target");
+}
+IMPLEMENT_TRANSFER_PASSES(AssetLink)
+QUARN_IMPLEMENT_OBJECT_CLASS(AssetLink, kConcreteClass);
+
+void RegisterLevelTestClasses()
+{
+    RegisterNativeClass_LevelListener();
+    RegisterNativeClass_AssetHolder();
+    RegisterNativeClass_AssetLink();
+}
+
+bool WriteObjectsToFile(const std::string& path, const std::vector<Object*>& objects, std::string& error)
+{
+    SerializedFileWriter writer;
+    for (size_t i = 0; i < objects.size(); ++i)
+        writer.MapReference(objects[i]->GetInstanceID(), LocalIdentifier{0, int64_t(i) + 1});
+    for (size_t i = 0; i < objects.size(); ++i)
+        writer.AddObject(int64_t(i) + 1, objects[i]->GetClassID(), *objects[i]);
+    const bool written = writer.WriteFile(path);
+    error = writer.GetError();
+    return written;
+}

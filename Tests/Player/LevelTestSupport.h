@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/TransferDeclarations.h"
+
+// A component that notes every "OnLevelWasLoaded" it receives.
+class LevelListener : public Component
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(LevelListener, Component, 204)
+    explicit LevelListener(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
+
+    static void InitializeClass();
+    // The level index of each message, in order.
+    static std::vector<int32_t> s_Received;
+};
+
+// A component holding one asset reference, as a renderer holds its material.
+class AssetHolder : public Component
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(AssetHolder, Component, 205)
+    DECLARE_TRANSFER_PASSES(override)
+    explicit AssetHolder(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
+
+    PPtr<Object> m_Asset;
+};
+
+// An asset referring to another, as a material refers to its texture.
+class AssetLink : public NamedObject
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(AssetLink, NamedObject, 206)
+    DECLARE_TRANSFER_PASSES(override)
+    explicit AssetLink(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : NamedObject(label, mode) {}
+
+    PPtr<Object> m_Target;
+};
+
+// A script-side engine object held only by the static field.
+class HeldWrapper : public EngineObjectWrapper
+{
+public:
+    static scripting::Ref<HeldWrapper> s_Held;
+};
+
+// Writes the objects into one serialized file at path IDs 1, 2, ... in the given order, references
+// between them stored as references inside the file; false with the writer's error on failure.
+bool WriteObjectsToFile(const std::string& path, const std::vector<Object*>& objects, std::string& error);
