@@ -47,6 +47,8 @@ struct GraphicsResourceReloaders
     void (*recreateAllRenderTextures)() = nullptr; // no render texture active, every one recreated
 };
 void SetGraphicsResourceReloaders(const GraphicsResourceReloaders& reloaders);
+// The installed entries, so that an area can replace its own and keep the others'.
+const GraphicsResourceReloaders& GetGraphicsResourceReloaders();
 
 enum GraphicsResourceReloadFlags : uint32_t
 {

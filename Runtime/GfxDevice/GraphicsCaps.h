@@ -149,6 +149,8 @@ struct GraphicsCaps
     bool isES = false;
     bool has3DTextures = false;
     int npotSupport = 0; // 0 none, 1 restricted, 2 full
+    // Compressed textures need power-of-two sides even where npotSupport allows others.
+    bool compressedNeedsPowerOfTwo = false;
     int npotRenderTextureSupport = 0;
     bool hasComputeShaders = false;
     bool hasInstancing = false;
