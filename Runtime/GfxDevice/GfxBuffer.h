@@ -23,6 +23,10 @@ public:
         m_Size = size;
     }
 
+    // Fresh storage of the same size, so that the GPU may keep reading what it was given before
+    // while new data is written. Buffers without such storage keep theirs.
+    virtual void RenewStorage() {}
+
     bool IsInList() const { return m_PrevLink != nullptr; }
     GfxBuffer* GetNextInList() const { return m_Next; }
 

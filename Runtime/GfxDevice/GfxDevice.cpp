@@ -19,11 +19,19 @@ namespace
 std::atomic<int32_t> g_TextureIdCounter{10};
 std::atomic<uint32_t> g_ComputeBufferIdCounter{0};
 std::atomic<DynamicVBODeleter> g_DynamicVBODeleter{nullptr};
+std::atomic<DynamicVBOFactory> g_DynamicVBOFactory{nullptr};
 
 const char* const kNoRecordingMessage = "GfxDevice does not support recording";
 } // namespace
 
 void SetDynamicVBODeleter(DynamicVBODeleter deleter) { g_DynamicVBODeleter.store(deleter); }
+void SetDynamicVBOFactory(DynamicVBOFactory factory) { g_DynamicVBOFactory.store(factory); }
+
+DynamicVBO* CreateDynamicVBOForDevice(GfxDevice& device, uint32_t bufferMode, uint32_t vertexBytes, uint32_t indexBytes)
+{
+    DynamicVBOFactory factory = g_DynamicVBOFactory.load();
+    return factory != nullptr ? factory(device, bufferMode, vertexBytes, indexBytes) : nullptr;
+}
 
 void ImmediateModeState::ResetCurrentVertex()
 {
@@ -140,6 +148,7 @@ void SetGpuProgramSourceSplitter(GpuProgramSourceSplitter splitter)
 }
 
 void SetGraphicsResourceReloaders(const GraphicsResourceReloaders& reloaders) { g_ResourceReloaders = reloaders; }
+const GraphicsResourceReloaders& GetGraphicsResourceReloaders() { return g_ResourceReloaders; }
 
 GpuProgram* GfxDevice::BuildGpuProgramFromSource(const char* source, size_t length, GpuProgramCreationRecord& output)
 {

@@ -23,6 +23,12 @@ class DynamicVBO;
 // device leaves the object to its creator.
 using DynamicVBODeleter = void (*)(DynamicVBO* vbo);
 void SetDynamicVBODeleter(DynamicVBODeleter deleter);
+// The same area installs the maker the back ends create their shared dynamic VBO with, in a buffer
+// mode and with initial sizes in bytes. CreateDynamicVBOForDevice gives null while none is installed.
+class GfxDevice;
+using DynamicVBOFactory = DynamicVBO* (*)(GfxDevice& device, uint32_t bufferMode, uint32_t vertexBytes, uint32_t indexBytes);
+void SetDynamicVBOFactory(DynamicVBOFactory factory);
+DynamicVBO* CreateDynamicVBOForDevice(GfxDevice& device, uint32_t bufferMode, uint32_t vertexBytes, uint32_t indexBytes);
 
 // The program source splitter: picks the section of a compiled program text that the executing
 // device can use and builds its program, filling the creation record. BuildGpuProgramFromSource
@@ -41,6 +47,8 @@ struct GraphicsResourceReloaders
     void (*recreateAllRenderTextures)() = nullptr; // no render texture active, every one recreated
 };
 void SetGraphicsResourceReloaders(const GraphicsResourceReloaders& reloaders);
+// The installed entries, so that an area can replace its own and keep the others'.
+const GraphicsResourceReloaders& GetGraphicsResourceReloaders();
 
 enum GraphicsResourceReloadFlags : uint32_t
 {
@@ -304,7 +312,7 @@ public:
     virtual void UnbindOutsideTexture(TextureID texture);
     // uploadFlags bit 0: the data stays valid after the call.
     virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                                 int format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) = 0;
+                                 int format, int mipCount, uint32_t uploadFlags, int lightmapFormat, int colorSpace) = 0;
     virtual void UpdateTexture2DRegion(TextureID texture, const uint8_t* data, int dataSize, int x, int y, int width, int height,
                                        int format, int colorSpace) = 0;
     virtual void UploadCubemap(TextureID texture, const uint8_t* data, int dataSize, int bytesPerFace, int faceSize, int format,

@@ -149,6 +149,8 @@ struct GraphicsCaps
     bool isES = false;
     bool has3DTextures = false;
     int npotSupport = 0; // 0 none, 1 restricted, 2 full
+    // Compressed textures need power-of-two sides even where npotSupport allows others.
+    bool compressedNeedsPowerOfTwo = false;
     int npotRenderTextureSupport = 0;
     bool hasComputeShaders = false;
     bool hasInstancing = false;
@@ -171,6 +173,12 @@ struct GraphicsCaps
     bool isPowerVRGpu = false;
     bool hasGPUSkinning = false;
     bool hasHalfFloatVertices = false;
+    // Vertex input of 8-bit signed normalised components; meshes convert such channels to floats without it.
+    bool hasSNorm8Vertices = false;
+    // The API draws quad lists itself; otherwise they are drawn as triangles.
+    bool hasNativeQuads = false;
+    // Channels (bit n = channel n) a draw may feed from the device's default streams when a mesh lacks them.
+    uint32_t defaultVertexChannels = 0;
     bool srgbBlitFlags[2] = {false, false};
     bool usesDesktopGL = true;
     bool isGLES20 = false;

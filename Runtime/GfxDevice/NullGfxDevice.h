@@ -114,7 +114,8 @@ public:
     void CopyFramebufferToTexture(RenderSurfaceBase*, int, int, int, int, int) override { Log("CopyFramebufferToTexture"); }
     void CommitPendingState() override {}
     void ReleaseGpuPrograms() override { FreeSharedDynamicVBO(); }
-    DynamicVBO* CreateSharedDynamicVBO() override { return nullptr; }
+    // Re-specify mode with empty buffers, as the GLES device makes it.
+    DynamicVBO* CreateSharedDynamicVBO() override { return CreateDynamicVBOForDevice(*this, 1, 0, 0); }
     void SetTextureCombinersThreadable(TextureCombiners*, const GfxTextureBinding*, const Vector4f*, const Vector4f*) override {}
     void SetProgramsFromRecording(GpuProgram* const[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
                                   const uint8_t* const[kShaderStageCount]) override

@@ -23,18 +23,36 @@ constexpr bool kMallocOnlyBuild = false;
 // -1 until the environment has been read (on the first allocation, possibly before main).
 std::atomic<int> g_MallocOnly{-1};
 
-bool MallocOnly()
+__attribute__((noinline)) int ReadMallocOnlySwitch()
+{
+    const char* value = std::getenv("QUARN_MALLOC_ONLY");
+    int mode = value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0 ? 1 : 0;
+    g_MallocOnly.store(mode, std::memory_order_relaxed);
+    return mode;
+}
+
+inline bool MallocOnly()
 {
     if (kMallocOnlyBuild)
         return true;
     int mode = g_MallocOnly.load(std::memory_order_relaxed);
     if (mode < 0)
-    {
-        const char* value = std::getenv("QUARN_MALLOC_ONLY");
-        mode = value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0 ? 1 : 0;
-        g_MallocOnly.store(mode, std::memory_order_relaxed);
-    }
+        mode = ReadMallocOnlySwitch();
     return mode == 1;
+}
+
+// The router never moves once made: every entry below reads it from here, without a call.
+std::atomic<AllocationRouter*> g_AllocationEntryRouter{nullptr};
+
+inline AllocationRouter& Router()
+{
+    AllocationRouter* router = g_AllocationEntryRouter.load(std::memory_order_acquire);
+    if (router == nullptr)
+    {
+        router = &GetAllocationRouter();
+        g_AllocationEntryRouter.store(router, std::memory_order_release);
+    }
+    return *router;
 }
 
 size_t MallocAlignment(size_t alignment)
@@ -82,19 +100,21 @@ void* AllocateAlignedWithLabel(size_t size, size_t alignment, MemoryLabel label,
 {
     if (MallocOnly())
         return MallocAllocate(size, alignment);
-    return GetAllocationRouter().Allocate(size, alignment, label, options, file, line);
+    return Router().Allocate(size, alignment, label, options, file, line);
 }
 
 void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    return AllocateAlignedWithLabel(size, alignment, label, kAllocateOptionNone, file, line);
+    if (MallocOnly())
+        return MallocAllocate(size, alignment);
+    return Router().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
     if (MallocOnly())
         return MallocReallocate(ptr, size, alignment);
-    return GetAllocationRouter().Reallocate(ptr, size, alignment, label, options, file, line);
+    return Router().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 
 void FreeWithLabel(void* ptr, MemoryLabel label)
@@ -104,7 +124,7 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
     if (MallocOnly())
         std::free(ptr);
     else
-        GetAllocationRouter().Deallocate(ptr, label);
+        Router().Deallocate(ptr, label);
 }
 
 void FreeWithLabelRecord(void* ptr, MemoryLabel label) noexcept
@@ -149,7 +169,7 @@ void* AlignedNew(size_t size, std::align_val_t alignment, const char* file)
 {
     if (MallocOnly())
         return MallocAllocate(size == 0 ? 4 : size, static_cast<size_t>(alignment));
-    return GetAllocationRouter().Allocate(size == 0 ? 4 : size, static_cast<size_t>(alignment), kMemNewDelete, kAllocateOptionNone, file, 0);
+    return Router().Allocate(size == 0 ? 4 : size, static_cast<size_t>(alignment), kMemNewDelete, kAllocateOptionNone, file, 0);
 }
 }
 

@@ -1,15 +1,7 @@
 #include "Runtime/Memory/AllocationHeader.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace AllocationHeader
 {
-namespace
-{
-constexpr size_t kHeaderBytes = 8;
-}
-
 size_t RawSize(size_t size, size_t alignment)
 {
     size_t extra = alignment - 1 + kHeaderBytes;
@@ -32,31 +24,5 @@ void* Write(void* raw, size_t size, size_t alignment)
     uint64_t header = (static_cast<uint64_t>(size) << 1) | (pad > 0 ? 1u : 0u);
     std::memcpy(bytes + pad, &header, kHeaderBytes);
     return bytes + pad + kHeaderBytes;
-}
-
-namespace
-{
-uint64_t ReadHeader(const void* user)
-{
-    uint64_t header;
-    std::memcpy(&header, static_cast<const char*>(user) - kHeaderBytes, kHeaderBytes);
-    return header;
-}
-}
-
-size_t GetSize(const void* user) { return static_cast<size_t>(ReadHeader(user) >> 1); }
-
-size_t GetPad(const void* user)
-{
-    if ((ReadHeader(user) & 1) == 0)
-        return 0;
-    uint32_t padLength;
-    std::memcpy(&padLength, static_cast<const char*>(user) - kHeaderBytes - 4, 4);
-    return padLength;
-}
-
-void* GetRaw(const void* user)
-{
-    return const_cast<char*>(static_cast<const char*>(user)) - kHeaderBytes - GetPad(user);
 }
 }

@@ -55,10 +55,10 @@ constexpr uint32_t kFallbackPoolSize = 1024 * 1024;
 constexpr uint32_t kTempJobBlockSize = 256 * 1024;
 constexpr uint32_t kTempJobMaxBlocks = 64;
 
-size_t AdjustAlignment(size_t alignment)
+inline size_t AdjustAlignment(size_t alignment)
 {
-    if (alignment == 0)
-        alignment = 1;
+    if (alignment <= 16)
+        return 16;
     if ((alignment & (alignment - 1)) != 0)
         alignment = size_t(1) << (64 - __builtin_clzll(static_cast<unsigned long long>(alignment)));
     return ((alignment - 1) | 15) + 1;

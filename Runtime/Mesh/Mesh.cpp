@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix3x3f.h"
@@ -59,6 +60,7 @@ Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
+    ReleaseBuffers();
     m_CollisionShapes.Release();
     m_Users.Clear();
     m_BoundsListeners.UnlinkAll();
@@ -74,6 +76,7 @@ void Mesh::ReleaseBeforeDestroy()
     m_BoundsListeners.Notify(MeshListenerList::kMeshDestroyed);
     m_BoundsListeners.UnlinkAll();
     m_CollisionShapes.Release();
+    ReleaseBuffers();
     m_VerticesDirty = true;
     m_IndicesDirty = true;
     // The mesh is destroyed next; only the destructor looks at the pointer after this.
@@ -94,6 +97,9 @@ void Mesh::PostLoad(int32_t loadMode)
     Super::PostLoad(loadMode);
     if (m_PoolID == 0)
         m_PoolID = GetMeshIDPool().AllocateIndex();
+    // Without a device (tools, tests of the geometry alone) the mesh keeps its CPU copy.
+    if (HasGfxDevice())
+        UploadAndTrim();
 }
 
 void Mesh::PostLoadOnLoadingThread()

@@ -11,20 +11,19 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Matrix4x4f;
+class IndexBuffer;
+class VertexBuffer;
+class VertexFormat;
+struct MeshBuffers;
+struct VertexDataInfo;
 struct ColorRGBA32;
 struct ColorRGBAf;
 struct MessageDefinition;
 
-enum PrimitiveTopology : int32_t
-{
-    kPrimitiveInvalid = -1, // the one submesh of a new or cleared mesh
-    kPrimitiveTriangles = 0,
-    kPrimitiveTriangleStrip = 1,
-    kPrimitiveQuads = 2,
-    kPrimitiveLines = 3,
-    kPrimitiveLineStrip = 4,
-    kPrimitivePoints = 5,
-};
+// Submesh topologies are the device's primitive types (kPrimitiveTriangles to kPrimitivePoints).
+using PrimitiveTopology = GfxPrimitiveType;
+// The topology of the one submesh of a new or cleared mesh.
+constexpr int32_t kPrimitiveInvalid = -1;
 
 struct SubMesh
 {
@@ -166,6 +165,38 @@ class Mesh : public NamedObject
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
 
+    // GPU side. CreateMeshBuffers uploads what the dirty flags name; UploadAndTrim is the load-time
+    // upload, after which a non-readable mesh without skin drops its CPU copy.
+    void CreateMeshBuffers();
+    void UploadAndTrim();
+    // Channels the device cannot read (half floats, signed bytes) become floats.
+    void ConvertUnsupportedFormats();
+    void ReleaseBuffers();
+    // Usage 1 (rewritten often) for the next uploads; readable meshes only.
+    void MarkDynamic();
+    // Fills the record for a draw that reads wantedChannels (see MeshBuffers); false when there is
+    // nothing to draw from.
+    bool GetVertexBufferStreams(MeshBuffers& output, uint32_t wantedChannels, Mesh* additionalStreams, uint32_t flags);
+    // The submesh as a draw range; quads (strip flag clear) and strips (flag set) as the triangle
+    // list the upload made of them.
+    DrawBuffersRange GetSubMeshDrawRange(uint32_t submesh, bool stripFlag) const;
+    void GetVertexDataInfo(VertexDataInfo& output) const;
+    IndexBuffer* GetGpuIndexBuffer() const { return m_IndexBuffer; }
+    const VertexStreamSource& GetGpuVertexStream(int stream) const { return m_VertexStreams[stream]; }
+    VertexFormat* GetVertexFormat() const { return m_VertexFormat; }
+    bool GetKeepVertices() const { return m_KeepVertices; }
+    bool GetKeepIndices() const { return m_KeepIndices; }
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    uint8_t GetBufferUsage() const { return m_BufferUsage; }
+
+    // Skinning data. GetBoneInfluences gives BoneInfluence (4), BoneInfluence2 (2) or int32_t bone
+    // indices (1) per vertex, null without skin or for another count.
+    const void* GetBoneInfluences(int bonesPerVertex);
+    bool CheckBoneIndices(int32_t boneCount);
+    // A vertex buffer of the influences in that form, made once; null without influences or GPU indices.
+    VertexBuffer* GetSkinBuffer(int bonesPerVertex);
+
     // The mesh's identity for renderers: a number from the mesh ID pool, 0 before the first PostLoad.
     uint32_t GetPoolID() const { return m_PoolID; }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
@@ -216,6 +247,12 @@ private:
     uint8_t m_BufferUsage = 0;
     uint8_t m_BufferUpdateMode = 0;
     bool m_ColorsInDeviceOrder = false;
+    // Device objects, made on the device current at upload.
+    IndexBuffer* m_IndexBuffer = nullptr;
+    VertexStreamSource m_VertexStreams[kVertexStreamCount];
+    VertexFormat* m_VertexFormat = nullptr;
+    VertexBuffer* m_SkinBuffers[3] = {nullptr, nullptr, nullptr}; // 1, 2 and 4 bones
+    void DeleteSkinBuffers();
 };
 
 // A mesh made in code (scripts, instancing, text and billboard meshes): label "BaseObject", a new

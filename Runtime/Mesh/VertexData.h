@@ -2,21 +2,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 // The per-vertex attributes of a mesh: up to eight channels, each in its own element format and
 // component count, laid out over up to four interleaved streams in one block of memory.
 
-enum ShaderChannel : int32_t
+// Channel numbers and element formats are the graphics device's; the mesh code names them here.
+enum : int32_t
 {
-    kVertexChannelPosition = 0,
-    kVertexChannelNormal = 1,
-    kVertexChannelColor = 2,
-    kVertexChannelTexCoord0 = 3,
-    kVertexChannelTexCoord1 = 4,
-    kVertexChannelTexCoord2 = 5,
-    kVertexChannelTexCoord3 = 6,
-    kVertexChannelTangent = 7,
-    kShaderChannelCount = 8,
+    kVertexChannelPosition = kShaderChannelVertex,
+    kVertexChannelNormal = kShaderChannelNormal,
+    kVertexChannelColor = kShaderChannelColor,
+    kVertexChannelTexCoord0 = kShaderChannelTexCoord0,
+    kVertexChannelTexCoord1 = kShaderChannelTexCoord1,
+    kVertexChannelTexCoord2 = kShaderChannelTexCoord2,
+    kVertexChannelTexCoord3 = kShaderChannelTexCoord3,
+    kVertexChannelTangent = kShaderChannelTangent,
 };
+static_assert(kShaderChannelCount == 8, "a mesh has eight vertex channels");
 
 enum : uint32_t
 {
@@ -32,12 +35,12 @@ enum : uint32_t
     kVertexChannelMaskAll = 0xFF,
 };
 
-enum VertexChannelFormat : uint8_t
+enum : uint8_t
 {
-    kVertexFormatFloat32 = 0,
-    kVertexFormatFloat16 = 1,
-    kVertexFormatUNorm8 = 2,
-    kVertexFormatSNorm8 = 3,
+    kVertexFormatFloat32 = kChannelFormatFloat,
+    kVertexFormatFloat16 = kChannelFormatFloat16,
+    kVertexFormatUNorm8 = kChannelFormatColor,
+    kVertexFormatSNorm8 = kChannelFormatByte,
     kVertexFormatCount = 4,
 };
 

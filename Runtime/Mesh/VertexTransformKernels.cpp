@@ -5,6 +5,7 @@
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Mesh/VectorKernels.h"
 
 namespace
 {
@@ -53,9 +54,40 @@ uint8_t* TransformBatchKernel(const Matrix4x4f& matrix, const Matrix3x3f& normal
 }
 }
 
+namespace
+{
+// The table kernel for the source, or null when only the general path fits: no separate normal
+// matrix, at most five extra words read with the vertex stride, a normal right after the position,
+// and no tangent without a normal.
+BatchTransformKernel PickBatchTransformKernel(uint32_t flags, const BatchVertexSource& source)
+{
+    const bool hasNormal = source.normalOffset >= 0;
+    const bool hasTangent = source.tangentOffset >= 0;
+    const uint32_t words = source.extra != nullptr ? source.extraWords : 0;
+    if (flags != 0 || words > 5 || (words != 0 && source.extraStride != source.stride))
+        return nullptr;
+    if ((hasTangent && !hasNormal) || (hasNormal && source.normalOffset != 12))
+        return nullptr;
+    const int group = hasTangent ? 2 : hasNormal ? 1 : 0;
+    return BatchTransformKernels[6 * group + int(words)];
+}
+}
+
 uint8_t* TransformBatchVertices(const Matrix4x4f& matrix, uint32_t flags, uint32_t vertexCount,
                                 const BatchVertexSource& source, uint8_t* destination)
 {
+    if (vertexCount != 0 && source.stride != 0)
+    {
+        if (BatchTransformKernel kernel = PickBatchTransformKernel(flags, source))
+        {
+            const uint32_t words = source.extra != nullptr ? source.extraWords : 0;
+            const uint8_t* tangent = source.tangentOffset >= 0 ? source.vertices + source.tangentOffset : nullptr;
+            kernel(source.vertices, source.vertices + size_t(vertexCount) * source.stride, source.extra, matrix, destination,
+                   source.stride, tangent);
+            const size_t size = 12 + (source.normalOffset >= 0 ? 12 : 0) + words * 4 + (tangent != nullptr ? 16 : 0);
+            return destination + size * vertexCount;
+        }
+    }
     Matrix3x3f normalMatrix(matrix);
     if ((flags & kBatchTransformNonUniformScale) != 0)
         normalMatrix.InvertTranspose();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -253,6 +255,107 @@ TEST(AllocationRouter, EngineThreadsHaveTheirOwnStackAllocatorWhileTheyRun)
     EXPECT_EQ(report.owner, "own stack");
     EXPECT_EQ(report.reservedWhileRunning, reservedBefore + 64 * 1024);
     EXPECT_EQ(router.GetThreadTemporaryAllocator()->GetReservedBytes(), reservedBefore);
+}
+
+namespace
+{
+constexpr int kRouterTestThreads = 4;
+constexpr int kRouterTestBlocksPerThread = 400;
+const MemoryLabel kRouterTestLabels[] = {kMemDefault, kMemTexture, kMemBaseObject, kMemProfiler, kMemManager};
+
+struct RouterTestBlock
+{
+    unsigned char* p;
+    size_t size;
+    MemoryLabel label;
+};
+
+struct RouterTestShared
+{
+    std::barrier<> allAllocated{kRouterTestThreads};
+    RouterTestBlock blocks[kRouterTestThreads][kRouterTestBlocksPerThread];
+    int damaged[kRouterTestThreads] = {};
+    int index[kRouterTestThreads] = {};
+};
+
+struct RouterTestThreadData
+{
+    RouterTestShared* shared;
+    int index;
+};
+
+unsigned char RouterTestByte(const RouterTestBlock& block, size_t i) { return static_cast<unsigned char>(block.size * 7 + i); }
+
+void* RouterTestAllocateAndFreeTheNeighbours(void* userData)
+{
+    auto* data = static_cast<RouterTestThreadData*>(userData);
+    RouterTestShared& shared = *data->shared;
+    const int t = data->index;
+    AllocationRouter& router = GetAllocationRouter();
+    for (int i = 0; i < kRouterTestBlocksPerThread; ++i)
+    {
+        RouterTestBlock& block = shared.blocks[t][i];
+        block.size = 1 + static_cast<size_t>((i * 37 + t * 11) % 700);
+        block.label = kRouterTestLabels[(i + t) % 5];
+        block.p = static_cast<unsigned char*>(router.Allocate(block.size, 16, block.label, kAllocateOptionNone, "", __LINE__));
+        for (size_t b = 0; b < block.size; ++b)
+            block.p[b] = RouterTestByte(block, b);
+        // Some blocks live only briefly, on their own thread.
+        if (i % 3 == 0)
+        {
+            void* brief = router.Allocate(block.size, 16, block.label, kAllocateOptionNone, "", __LINE__);
+            router.Deallocate(brief, block.label);
+        }
+    }
+    shared.allAllocated.arrive_and_wait();
+    // Free the next thread's blocks: every third under "Default", whatever allocator made it.
+    const int other = (t + 1) % kRouterTestThreads;
+    for (int i = 0; i < kRouterTestBlocksPerThread; ++i)
+    {
+        const RouterTestBlock& block = shared.blocks[other][i];
+        for (size_t b = 0; b < block.size; ++b)
+            shared.damaged[t] += block.p[b] == RouterTestByte(block, b) ? 0 : 1;
+        router.Deallocate(block.p, i % 3 == 0 ? kMemDefault : block.label);
+    }
+    return nullptr;
+}
+}
+
+TEST(AllocationRouter, EngineThreadsFreeEachOthersBlocksUnderAnyLabel)
+{
+    AllocationRouter& router = GetAllocationRouter();
+    std::vector<BaseAllocator*> allocators;
+    std::vector<uint32_t> countsBefore;
+    std::vector<size_t> usedBefore;
+    for (MemoryLabel label : kRouterTestLabels)
+    {
+        BaseAllocator* allocator = router.GetAllocatorForLabel(label);
+        allocators.push_back(allocator);
+        countsBefore.push_back(allocator->GetAllocationCount());
+        usedBefore.push_back(allocator->GetUsedBytes());
+    }
+    auto shared = std::make_unique<RouterTestShared>();
+    RouterTestThreadData data[kRouterTestThreads];
+    Thread threads[kRouterTestThreads];
+    for (int t = 0; t < kRouterTestThreads; ++t)
+    {
+        data[t] = RouterTestThreadData{shared.get(), t};
+        threads[t].StartThread(&RouterTestAllocateAndFreeTheNeighbours, &data[t]);
+    }
+    for (Thread& thread : threads)
+        thread.Join(false);
+
+    for (int t = 0; t < kRouterTestThreads; ++t)
+        EXPECT_EQ(shared->damaged[t], 0) << "thread " << t;
+    for (size_t i = 0; i < allocators.size(); ++i)
+    {
+        SCOPED_TRACE(allocators[i]->GetName());
+        EXPECT_EQ(allocators[i]->GetAllocationCount(), countsBefore[i]);
+        EXPECT_EQ(allocators[i]->GetUsedBytes(), usedBefore[i]);
+    }
+    for (const auto& row : shared->blocks)
+        for (const RouterTestBlock& block : row)
+            ASSERT_EQ(router.FindOwningAllocator(block.p), nullptr);
 }
 
 TEST(AllocationRouter, BlocksNoAllocatorOwnsAreReportedAndLeftAlone)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/AddressTable.h"
 #include "Runtime/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Memory/IphoneNewLabelAllocator.h"
@@ -98,6 +101,184 @@ TEST(DefaultAllocator, ReallocateKeepsDataAndHonoursEachAlignment)
     EXPECT_EQ(allocator.Reallocate(p, SIZE_MAX - 8, 16), nullptr);
     EXPECT_TRUE(allocator.Contains(p)) << "a failed reallocation keeps the old block";
     allocator.Deallocate(p);
+}
+
+namespace
+{
+// Fills a block with bytes derived from its address and size, so that a block handed out twice, or
+// written after it was freed, shows as a wrong byte.
+void HeapTestFill(void* p, size_t size)
+{
+    auto* bytes = static_cast<unsigned char*>(p);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<unsigned char>((reinterpret_cast<uintptr_t>(p) >> 4) + i * 31 + size);
+}
+
+bool HeapTestIntact(const void* p, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != static_cast<unsigned char>((reinterpret_cast<uintptr_t>(p) >> 4) + i * 31 + size))
+            return false;
+    return true;
+}
+}
+
+TEST(DefaultAllocator, FreedBlocksServeAgainWithExactStatistics)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    struct Case
+    {
+        size_t size, alignment;
+    };
+    // Small sizes at the alignment most blocks have, the edges of the sizes a freed block may serve
+    // again, and larger alignments mixed in.
+    const Case cases[] = {{1, 16},  {16, 16}, {17, 16},  {100, 16}, {100, 16}, {489, 16}, {490, 16},
+                          {4000, 16}, {24, 32}, {100, 64}, {300, 256}, {16, 16},  {1, 16},   {200, 4096}};
+    std::vector<void*> blocks;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        size_t used = 0;
+        for (const Case& c : cases)
+        {
+            void* p = allocator.Allocate(c.size, c.alignment);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.alignment, 0u) << c.size << " at " << c.alignment;
+            EXPECT_EQ(allocator.GetBlockSize(p), c.size);
+            HeapTestFill(p, c.size);
+            blocks.push_back(p);
+            used += c.size;
+        }
+        const size_t count = sizeof(cases) / sizeof(cases[0]);
+        EXPECT_EQ(allocator.GetAllocationCount(), count);
+        EXPECT_EQ(allocator.GetUsedBytes(), used);
+        EXPECT_EQ(allocator.GetReservedBytes(), used + count * DefaultAllocator::kBlockOverhead);
+        EXPECT_GE(allocator.GetPeakUsedBytes(), used);
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            EXPECT_TRUE(allocator.Contains(blocks[i]));
+            EXPECT_TRUE(HeapTestIntact(blocks[i], cases[i].size)) << "block " << i;
+        }
+        // Freed in a different order each round.
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            size_t at = round == 1 ? blocks.size() - 1 - i : (i * 5) % blocks.size();
+            EXPECT_TRUE(allocator.DeallocateIfOwned(blocks[at]));
+            EXPECT_FALSE(allocator.Contains(blocks[at]));
+        }
+        for (void* p : blocks)
+            EXPECT_FALSE(allocator.DeallocateIfOwned(p)) << "a block already freed is refused";
+        EXPECT_EQ(allocator.GetAllocationCount(), 0u);
+        EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+        EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+        blocks.clear();
+    }
+    EXPECT_EQ(allocator.GetPeakUsedBytes(), 1 + 16 + 17 + 100 + 100 + 489 + 490 + 4000 + 24 + 100 + 300 + 16 + 1 + 200u);
+}
+
+TEST(DefaultAllocator, ABlockFreedTwiceIsHandedOutOnce)
+{
+    DefaultAllocator allocator("TEST_DEFAULT");
+    void* p = allocator.Allocate(64, 16);
+    allocator.Deallocate(p);
+    allocator.Deallocate(p);
+    EXPECT_FALSE(allocator.DeallocateIfOwned(p));
+    void* a = allocator.Allocate(64, 16);
+    void* b = allocator.Allocate(64, 16);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(allocator.GetAllocationCount(), 2u);
+    EXPECT_EQ(allocator.GetUsedBytes(), 128u);
+    allocator.Deallocate(a);
+    allocator.Deallocate(b);
+}
+
+TEST(DefaultAllocator, FreedBlocksArePoisonedUntilHandedOutAgain)
+{
+#if !defined(QUARN_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "needs AddressSanitizer";
+#endif
+    DefaultAllocator allocator("TEST_DEFAULT");
+    for (size_t size : {1u, 40u, 100u, 300u})
+    {
+        SCOPED_TRACE(size);
+        char* p = static_cast<char*>(allocator.Allocate(size, 16));
+        allocator.Deallocate(p);
+        EXPECT_TRUE(IsMemoryPoisoned(p));
+        EXPECT_TRUE(IsMemoryPoisoned(p + size - 1));
+        char* q = static_cast<char*>(allocator.Allocate(size, 16));
+        EXPECT_FALSE(IsMemoryPoisoned(q));
+        EXPECT_FALSE(IsMemoryPoisoned(q + size - 1));
+        if (q == p)
+        {
+            EXPECT_TRUE(IsMemoryPoisoned(q + size)) << "the bytes past the request stay poisoned";
+        }
+        allocator.Deallocate(q);
+    }
+}
+
+TEST(DefaultAllocator, ThreadsShareOneAllocatorWithoutLosingBlocksOrCounts)
+{
+    constexpr int kThreads = 4;
+    constexpr int kHeld = 64;
+    constexpr size_t kHeldSize = 4000;
+    DefaultAllocator allocator("TEST_DEFAULT");
+    // Each thread frees, besides its own blocks, those the previous thread left for it.
+    std::vector<std::vector<void*>> handedOver(kThreads);
+    std::barrier<> allHolding(kThreads), handedOverReady(kThreads);
+    std::vector<int> damaged(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            uint32_t state = 7u + 131u * static_cast<uint32_t>(t);
+            std::vector<std::pair<void*, size_t>> live(256, {nullptr, 0});
+            for (int i = 0; i < 20000; ++i)
+            {
+                state = state * 1664525u + 1013904223u;
+                auto& slot = live[(state >> 8) % live.size()];
+                if (slot.first != nullptr)
+                {
+                    damaged[t] += HeapTestIntact(slot.first, slot.second) ? 0 : 1;
+                    allocator.Deallocate(slot.first);
+                }
+                size_t size = 1 + (state >> 20) % 600;
+                slot = {allocator.Allocate(size, (state & 3) == 0 ? 64 : 16), size};
+                HeapTestFill(slot.first, slot.second);
+            }
+            std::vector<void*> held;
+            for (int i = 0; i < kHeld; ++i)
+                held.push_back(allocator.Allocate(kHeldSize, 16));
+            allHolding.arrive_and_wait();
+            for (void* p : held)
+                allocator.Deallocate(p);
+            for (size_t i = 0; i < live.size(); ++i)
+            {
+                damaged[t] += HeapTestIntact(live[i].first, live[i].second) ? 0 : 1;
+                if (i % 2 == 0)
+                    allocator.Deallocate(live[i].first);
+                else
+                    handedOver[(t + 1) % kThreads].push_back(live[i].first);
+            }
+            handedOverReady.arrive_and_wait();
+            for (void* p : handedOver[t])
+                allocator.Deallocate(p);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(damaged[t], 0) << "thread " << t;
+    EXPECT_EQ(allocator.GetAllocationCount(), 0u);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+    // Every thread counts on its own, so the peak may miss a high point by a bounded amount, but
+    // never the bulk of what all threads held at once.
+    const size_t heldByAll = kThreads * kHeld * kHeldSize;
+    EXPECT_GE(allocator.GetPeakUsedBytes(), heldByAll - kThreads * DefaultAllocator::kPeakSlack);
+    for (const auto& list : handedOver)
+        for (void* p : list)
+            EXPECT_FALSE(allocator.Contains(p));
 }
 
 TEST(AddressTable, RecordsEveryAddressBeyondTheBuiltInRegions)

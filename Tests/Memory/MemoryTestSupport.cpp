@@ -48,7 +48,17 @@ bool CapturedLog::Contains(const std::string& text) const
     return false;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
 // The out-of-memory tests ask for impossible sizes on purpose: the C heap must answer null.
+#if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define QUARN_MEMORY_TESTS_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUARN_MEMORY_TESTS_UNDER_TSAN 1
+#endif
+#endif
+#if defined(QUARN_MEMORY_TESTS_UNDER_TSAN)
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 #endif

@@ -129,7 +129,7 @@ public:
     void SetSurfaceUsage(RenderSurfaceBase*, int, int) override {}
 
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height, int format,
-                         int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+                         int mipCount, uint32_t uploadFlags, int lightmapFormat, int colorSpace) override;
     void UpdateTexture2DRegion(TextureID texture, const uint8_t* data, int dataSize, int x, int y, int width, int height, int format,
                                int colorSpace) override;
     void UploadCubemap(TextureID texture, const uint8_t* data, int dataSize, int bytesPerFace, int faceSize, int format, int mipCount,
@@ -161,7 +161,8 @@ public:
     int GetPreferredRenderTextureFormat() const override;
     int ReservedQueryB() const override { return 0; }
     bool FlushToDevice(int) override { return false; }
-    DynamicVBO* CreateSharedDynamicVBO() override { return nullptr; }
+    // Re-specify mode with empty buffers, as the GLES device makes it.
+    DynamicVBO* CreateSharedDynamicVBO() override { return CreateDynamicVBOForDevice(*this, 1, 0, 0); }
 
     bool IsCombinerSupported(const TextureCombiners*) const override { return true; }
     void SetTextureCombinersThreadable(TextureCombiners*, const GfxTextureBinding*, const Vector4f*, const Vector4f*) override {}

@@ -1,0 +1,95 @@
+#include "Runtime/Mesh/MeshDrawing.h"
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/DeviceWorldTransform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshBuffers.h"
+
+void DrawMeshSubMesh(const ChannelAssigns& channels, Mesh& mesh, int submesh, Mesh* additionalStreams)
+{
+    MeshBuffers buffers;
+    mesh.GetVertexBufferStreams(buffers, channels.GetSourceMask(), additionalStreams, 0);
+    if (buffers.indexBuffer != nullptr)
+        DrawMeshSubMeshStreams(buffers, mesh, channels, submesh);
+}
+
+void DrawMeshSubMeshStreams(const MeshBuffers& buffers, Mesh& mesh, const ChannelAssigns& channels, int submesh,
+                            uint32_t firstVertexOffset)
+{
+    const uint32_t count = mesh.GetSubMeshCount();
+    uint32_t index = uint32_t(submesh);
+    if (count == 0)
+        index = 0;
+    else if (index > count - 1)
+        index = count - 1;
+    if (count == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    // Tessellation stages read strips as they are.
+    const bool stripFlag = device.IsProgramStageBound(kShaderStageHull) || device.IsProgramStageBound(kShaderStageDomain);
+    DrawBuffersRange range = mesh.GetSubMeshDrawRange(index, stripFlag);
+    if (range.vertexCount == 0)
+        return;
+    range.firstVertex += firstVertexOffset;
+    device.DrawFromBuffers(buffers.indexBuffer, buffers.streams, int(buffers.streamCount), &range, 1, buffers.vertexDeclaration,
+                           channels);
+}
+
+void DrawMeshFirstSubMesh(const ChannelAssigns& channels, Mesh& mesh) { DrawMeshSubMesh(channels, mesh, 0, nullptr); }
+
+void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int submesh)
+{
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    // No camera area exists yet, so there is never a current camera whose view would replace the
+    // device's; the view stays as the caller set it.
+    SetDeviceWorldTransform(matrix, 1);
+    if (submesh == -1)
+    {
+        for (uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+            DrawMeshSubMesh(channels, mesh, int(i), nullptr);
+    }
+    else
+        DrawMeshSubMesh(channels, mesh, submesh, nullptr);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
+
+void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    if (instanceCount > 1 && !GetGraphicsCaps().hasInstancing)
+    {
+        ErrorString("Can't do instanced Graphics.DrawProcedural");
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.DrawWithoutVertexBuffers(topology, vertexCount, instanceCount);
+    const int64_t elements = int64_t(vertexCount) * instanceCount;
+    const int total = elements > INT32_MAX ? INT32_MAX : elements < 0 ? 0 : int(elements);
+    device.GetFrameStats().AddDrawCall();
+    device.GetFrameStats().AddDrawRange(total, total);
+}
+
+void DrawProceduralIndirect(GfxPrimitiveType topology, uint32_t argumentBuffer, uint32_t argumentOffset)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasInstancing || !caps.hasComputeShaders)
+    {
+        ErrorString("Can't do indirect Graphics.DrawProcedural");
+        return;
+    }
+    if (argumentBuffer == 0)
+    {
+        ErrorString("Graphics.DrawProcedural with invalid buffer");
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.DrawWithoutVertexBuffersIndirect(topology, argumentBuffer, argumentOffset);
+    device.GetFrameStats().AddDrawCall();
+    device.GetFrameStats().AddDrawRange(1, 1);
+}
