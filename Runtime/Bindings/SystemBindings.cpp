@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -63,14 +64,13 @@ int32_t SystemInfo_GetDeviceType() { return kSystemHandheldDeviceType; }
 
 void Cursor_SetCursor(scripting::ScriptObject* texture, const Vector2f* hotspot, int32_t cursorMode)
 {
-    Object* native = GetWrapperCachedPtr(texture);
+    auto* native = dynamic_cast<Texture*>(GetWrapperCachedPtr(texture));
     if (native == nullptr)
     {
         SetCursor(nullptr, cursorMode, hotspot->x, hotspot->y);
         return;
     }
-    // Textures are told apart by their instance ID until the texture's device identifier is reachable here.
-    const CursorTexture cursor{native->GetInstanceID(), static_cast<uint32_t>(native->GetInstanceID())};
+    const CursorTexture cursor{native->GetInstanceID(), static_cast<uint32_t>(native->GetTextureID().m_ID)};
     SetCursor(&cursor, cursorMode, hotspot->x, hotspot->y);
 }
 
