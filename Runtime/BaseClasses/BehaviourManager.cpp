@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 
+#include <cstdint>
 #include <new>
 
 #include "Runtime/Memory/Allocation.h"
@@ -51,8 +52,11 @@ constexpr size_t kWalkFetchDistance = 8;
 // Inlined by force: the compiler sees no effect in a prefetch and drops a call that only makes them.
 [[gnu::always_inline]] inline void PrefetchTwoLines(const void* address)
 {
+    if (address == nullptr)
+        return;
+    // Integer arithmetic: the address may be of an object that is gone.
     __builtin_prefetch(address);
-    __builtin_prefetch(static_cast<const char*>(address) + 64);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + 64));
 }
 
 template<class T>
