@@ -98,6 +98,12 @@ void QuarnAppController::DisplayLinkTick(ShellApplication& application)
     // Web transfers advance on every tick, also while inactive: their callbacks arrive here, on the
     // main thread.
     PumpURLConnections();
+    // A quit asked for by scripts (or by an unhandled script exception) ends the run at the next step.
+    if (const InputManager* input = GetInputManager(); input != nullptr && input->ShouldQuit())
+    {
+        application.RequestQuit();
+        return;
+    }
     if (m_AppInactive)
         return;
     // One frame: what the shell deferred to it, then the picture (a plain clear until the renderer
@@ -122,4 +128,6 @@ void QuarnAppController::DisplayLinkTick(ShellApplication& application)
     }
     ClearFrameInput();
     ++m_Repaints;
+    if (const InputManager* input = GetInputManager(); input != nullptr && input->ShouldQuit())
+        application.RequestQuit();
 }

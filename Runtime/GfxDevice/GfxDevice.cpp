@@ -148,6 +148,7 @@ void SetGpuProgramSourceSplitter(GpuProgramSourceSplitter splitter)
 }
 
 void SetGraphicsResourceReloaders(const GraphicsResourceReloaders& reloaders) { g_ResourceReloaders = reloaders; }
+const GraphicsResourceReloaders& GetGraphicsResourceReloaders() { return g_ResourceReloaders; }
 
 GpuProgram* GfxDevice::BuildGpuProgramFromSource(const char* source, size_t length, GpuProgramCreationRecord& output)
 {

@@ -47,6 +47,8 @@ struct GraphicsResourceReloaders
     void (*recreateAllRenderTextures)() = nullptr; // no render texture active, every one recreated
 };
 void SetGraphicsResourceReloaders(const GraphicsResourceReloaders& reloaders);
+// The installed entries, so that an area can replace its own and keep the others'.
+const GraphicsResourceReloaders& GetGraphicsResourceReloaders();
 
 enum GraphicsResourceReloadFlags : uint32_t
 {
@@ -310,7 +312,7 @@ public:
     virtual void UnbindOutsideTexture(TextureID texture);
     // uploadFlags bit 0: the data stays valid after the call.
     virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                                 int format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) = 0;
+                                 int format, int mipCount, uint32_t uploadFlags, int lightmapFormat, int colorSpace) = 0;
     virtual void UpdateTexture2DRegion(TextureID texture, const uint8_t* data, int dataSize, int x, int y, int width, int height,
                                        int format, int colorSpace) = 0;
     virtual void UploadCubemap(TextureID texture, const uint8_t* data, int dataSize, int bytesPerFace, int faceSize, int format,

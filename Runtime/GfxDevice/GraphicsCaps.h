@@ -149,10 +149,14 @@ struct GraphicsCaps
     bool isES = false;
     bool has3DTextures = false;
     int npotSupport = 0; // 0 none, 1 restricted, 2 full
+    // Compressed textures need power-of-two sides even where npotSupport allows others.
+    bool compressedNeedsPowerOfTwo = false;
     int npotRenderTextureSupport = 0;
     bool hasComputeShaders = false;
     bool hasInstancing = false;
     bool hasRenderTextures = false;
+    // How many image effects the device can run (0: none; render textures are needed as well).
+    int imageEffectCount = 0;
     bool hasRenderToCubemap = false;
     bool hasRenderTo3DTexture = false;
     // Two fields of one value: the first read by framebuffer and format code, the second by stencil state.

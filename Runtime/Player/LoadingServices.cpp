@@ -1,3 +1,16 @@
 #include "Runtime/Player/LoadingServices.h"
 
-void UploadPendingTextures() {}
+namespace
+{
+PendingTextureUploadsFunction g_PendingTextureUploads = nullptr;
+}
+
+void UploadPendingTextures()
+{
+    if (g_PendingTextureUploads != nullptr)
+        g_PendingTextureUploads();
+}
+
+void SetPendingTextureUploadsFunction(PendingTextureUploadsFunction function) { g_PendingTextureUploads = function; }
+
+PendingTextureUploadsFunction GetPendingTextureUploadsFunction() { return g_PendingTextureUploads; }

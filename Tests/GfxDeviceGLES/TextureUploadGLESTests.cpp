@@ -74,13 +74,20 @@ TEST_F(TextureUploadGLESTest, FullUploadFillsEveryStorageLevelAndReportsTheBytes
 
 TEST_F(TextureUploadGLESTest, WithoutStorageEachLevelIsSpecified)
 {
-    Start(1);
-    std::vector<uint8_t> data(16 * 16 * 4 + 8 * 8 * 4, 1);
-    device->UploadTexture2D(TextureID(41), 2, data.data(), static_cast<int>(data.size()), 16, 16, kTexFormatRGBA32, 2, 0, 0, 0);
-    EXPECT_EQ(fake.Count("glTexStorage"), 0);
-    EXPECT_EQ(CallsStartingWith("glTexImage2D("),
-              (std::vector<std::string>{"glTexImage2D(0x0DE1, 0, 0x1908, 16, 16, 0, 0x1908, 0x1401)",
-                                        "glTexImage2D(0x0DE1, 1, 0x1908, 8, 8, 0, 0x1908, 0x1401)"}));
+    // The argument after the upload flags is the lightmap format: whatever it is, the whole chain
+    // goes up (textures drop their quality levels themselves).
+    for (int lightmapFormat : {0, 2})
+    {
+        Start(1);
+        std::vector<uint8_t> data(16 * 16 * 4 + 8 * 8 * 4, 1);
+        device->UploadTexture2D(TextureID(41), 2, data.data(), static_cast<int>(data.size()), 16, 16, kTexFormatRGBA32, 2, 0,
+                                lightmapFormat, 0);
+        EXPECT_EQ(fake.Count("glTexStorage"), 0);
+        EXPECT_EQ(CallsStartingWith("glTexImage2D("),
+                  (std::vector<std::string>{"glTexImage2D(0x0DE1, 0, 0x1908, 16, 16, 0, 0x1908, 0x1401)",
+                                            "glTexImage2D(0x0DE1, 1, 0x1908, 8, 8, 0, 0x1908, 0x1401)"}))
+            << "lightmap format " << lightmapFormat;
+    }
 }
 
 TEST_F(TextureUploadGLESTest, FormatsTheDeviceLacksGoUpConverted)

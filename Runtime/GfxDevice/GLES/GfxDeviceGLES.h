@@ -129,7 +129,7 @@ public:
     void SetSurfaceUsage(RenderSurfaceBase*, int, int) override {}
 
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height, int format,
-                         int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+                         int mipCount, uint32_t uploadFlags, int lightmapFormat, int colorSpace) override;
     void UpdateTexture2DRegion(TextureID texture, const uint8_t* data, int dataSize, int x, int y, int width, int height, int format,
                                int colorSpace) override;
     void UploadCubemap(TextureID texture, const uint8_t* data, int dataSize, int bytesPerFace, int faceSize, int format, int mipCount,

@@ -28,23 +28,15 @@ void GfxDeviceGLES::ApplyTextureSamplerParams(TextureID texture, int dimension, 
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                                    int format, int mipCount, uint32_t, int skipMipLevels, int colorSpace)
+                                    int format, int mipCount, uint32_t, int /*lightmapFormat*/, int colorSpace)
 {
-    // Levels skipped to save memory are stepped over in the data.
-    size_t skipped = 0;
-    const int skip = std::clamp(skipMipLevels, 0, std::max(mipCount - 1, 0));
-    for (int level = 0; level < skip; ++level)
-    {
-        skipped += ComputeImageByteSize(width, height, format);
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
-    }
-    const size_t size = static_cast<size_t>(std::max(dataSize, 0));
-    if (data == nullptr || skipped > size)
+    // The whole chain is uploaded: textures drop their quality levels before they call the device.
+    // The lightmap format picks no different GL format here.
+    if (data == nullptr)
         return;
     const GLuint name = GetOrCreateTextureName(texture, 2);
-    UploadTextureGLES(m_Api, m_State, name, dimension == 0 ? 2 : dimension, format, data + skipped, size - skipped, 0, width, height,
-                      1, mipCount - skip, colorSpace);
+    UploadTextureGLES(m_Api, m_State, name, dimension == 0 ? 2 : dimension, format, data, static_cast<size_t>(std::max(dataSize, 0)), 0,
+                      width, height, 1, mipCount, colorSpace);
 }
 
 void GfxDeviceGLES::UpdateTexture2DRegion(TextureID texture, const uint8_t* data, int dataSize, int x, int y, int width, int height,
