@@ -217,7 +217,7 @@ Value ScriptMethod::InvokeRaw(InstancePointer target, Value* arguments, int coun
     return m_Invoker(*this, target, arguments);
 }
 
-Value ScriptMethod::Invoke(ScriptObject* target, Value* arguments, int count) const
+void ScriptMethod::CheckTarget(const ScriptObject* target) const
 {
     if (IsInstance() && !m_IsConstructor)
     {
@@ -225,10 +225,47 @@ Value ScriptMethod::Invoke(ScriptObject* target, Value* arguments, int count) co
             throw System::NullReferenceException("Non-static method requires a target.");
         if (m_DeclaringClass->IsValueType())
             throw System::ArgumentException("A method of a value type needs a boxed value as its target.");
-        if (!target->GetClass()->IsSubclassOf(m_DeclaringClass))
+        // The common case, a target of exactly the declaring class, needs no walk up the chain.
+        const ScriptClass* targetClass = target->GetClass();
+        if (targetClass != m_DeclaringClass && !targetClass->IsSubclassOf(m_DeclaringClass))
             throw System::ArgumentException("Object does not match target type.");
     }
+}
+
+Value ScriptMethod::Invoke(ScriptObject* target, Value* arguments, int count) const
+{
+    CheckTarget(target);
     return InvokeRaw(target, arguments, count);
+}
+
+bool ScriptMethod::TryInvokeDroppingResult(ScriptObject* target, std::exception_ptr& exception) const
+{
+    exception = nullptr;
+    try
+    {
+        CheckTarget(target);
+        if (GetParameterCount() != 0)
+            throw System::ArgumentException("Parameter count mismatch.");
+        // A registered `void()` method's typed thunk is what its boxed invoker calls before boxing nothing.
+        if (m_SignatureTag == &SignatureTag<void()>::id)
+        {
+            ScriptStackFrame frame(m_DeclaringClass->GetFullName().c_str(), m_Name.c_str());
+            reinterpret_cast<TypedMethod<void()>::Thunk>(m_TypedThunk)(target);
+            return true;
+        }
+        // A result is let go after the frame is left, as callers of Invoke do.
+        Value result;
+        {
+            ScriptStackFrame frame(m_DeclaringClass->GetFullName().c_str(), m_Name.c_str());
+            result = m_Invoker(*this, target, nullptr);
+        }
+        return true;
+    }
+    catch (...)
+    {
+        exception = std::current_exception();
+        return false;
+    }
 }
 
 Value ScriptMethod::Invoke(ScriptObject* target, std::vector<Value>& arguments) const

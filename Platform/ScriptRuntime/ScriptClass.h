@@ -184,6 +184,10 @@ public:
     Value InvokeOnStruct(void* data, Value* arguments, int count) const;
     // Catches: on an exception the result is null and the exception is handed out.
     Value TryInvoke(ScriptObject* target, Value* arguments, int count, std::exception_ptr& exception) const;
+    // TryInvoke without arguments for a caller that drops the result: the same checks, frame and
+    // exceptions, and a method that returns nothing runs through its thunk without a boxed result.
+    // False after an exception.
+    bool TryInvokeDroppingResult(ScriptObject* target, std::exception_ptr& exception) const;
 
     // The typed form when the C++ signature is exactly Signature (parameter types as declared,
     // without the target); empty otherwise.
@@ -204,6 +208,8 @@ private:
     friend class ScriptClass;
     friend class ClassBuilderBase;
     Value InvokeRaw(InstancePointer target, Value* arguments, int count) const;
+    // Throws what Invoke throws for a target it refuses.
+    void CheckTarget(const ScriptObject* target) const;
 
     std::string m_Name;
     const ScriptClass* m_DeclaringClass = nullptr;

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 
+#include <cstdint>
 #include <new>
 
 #include "Runtime/Memory/Allocation.h"
@@ -39,6 +40,23 @@ void SpliceToEnd(BehaviourListNode& from, BehaviourListNode& to)
     last->next = &to;
     to.prev = last;
     from.next = from.prev = &from;
+}
+
+// Members lie scattered in memory, reached one from the next through their nodes, so a walk that
+// waits for each member's lines in turn spends most of its time waiting. Members seldom change from
+// one walk to the next: a walk fetches ahead the lines of the member that came a few calls later in
+// the last walk, without reading anything of it. When the members changed, a fetch may go to memory
+// that is no longer a member's, or freed; a prefetch is only a hint and never faults.
+constexpr size_t kWalkFetchDistance = 8;
+
+// Inlined by force: the compiler sees no effect in a prefetch and drops a call that only makes them.
+[[gnu::always_inline]] inline void PrefetchTwoLines(const void* address)
+{
+    if (address == nullptr)
+        return;
+    // Integer arithmetic: the address may be of an object that is gone.
+    __builtin_prefetch(address);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + 64));
 }
 
 template<class T>
@@ -94,6 +112,9 @@ void BaseBehaviourManager::MergePending()
 void BaseBehaviourManager::WalkMembers(void (Behaviour::*op)())
 {
     MergePending();
+    // The walk's calls so far; the last walk's record is overwritten as it is passed. The vector is
+    // indexed afresh at each use, since a member's call may start another walk.
+    size_t called = 0;
     // Buckets created by a join during the walk are map insertions, which leave this iterator valid;
     // their members wait in pending lists until the next walk.
     for (auto it = m_Buckets.begin(); it != m_Buckets.end(); ++it)
@@ -111,9 +132,26 @@ void BaseBehaviourManager::WalkMembers(void (Behaviour::*op)())
             BehaviourListNode* node = walking.next;
             node->Unlink();
             node->InsertBefore(active);
-            (node->behaviour->*op)();
+            Behaviour* member = node->behaviour;
+            // The object header holds what behaviours' per-frame calls read first.
+            const WalkedMember walked{member, member->GetScriptingWrapper(), member->GetGameObjectPtr()};
+            if (called + kWalkFetchDistance < m_LastWalk.size())
+            {
+                const WalkedMember& ahead = m_LastWalk[called + kWalkFetchDistance];
+                PrefetchTwoLines(ahead.member);
+                PrefetchTwoLines(ahead.wrapper);
+                PrefetchTwoLines(ahead.gameObject);
+            }
+            if (called < m_LastWalk.size())
+                m_LastWalk[called] = walked;
+            else
+                m_LastWalk.push_back(walked);
+            ++called;
+            (member->*op)();
         }
     }
+    if (called < m_LastWalk.size())
+        m_LastWalk.resize(called);
 }
 
 void BehaviourManager::Update() { WalkMembers(&Behaviour::Update); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "Runtime/BaseClasses/Behaviour.h"
 
@@ -36,9 +37,19 @@ protected:
     void WalkMembers(void (Behaviour::*op)());
 
 private:
+    // Where one member of the last walk lay in memory: the member, its script wrapper and its game
+    // object, in the order of the calls.
+    struct WalkedMember
+    {
+        const void* member;
+        const void* wrapper;
+        const void* gameObject;
+    };
+
     ExecutionOrderBucket& BucketFor(int32_t executionOrder);
 
     std::map<int32_t, ExecutionOrderBucket> m_Buckets;
+    std::vector<WalkedMember> m_LastWalk;
 };
 
 class BehaviourManager : public BaseBehaviourManager

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 
+#include <iterator>
+
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -38,6 +40,40 @@ ScriptAsset* ResolveScript(const PPtr<ScriptAsset>& script)
 }
 
 bool IsScriptableType(int32_t type) { return type == kScriptTypeScriptableObject || type == kScriptTypeOtherValid; }
+
+// The calls into script components running on this thread, innermost first. A call takes no
+// reference on its instance: the component's wrapper handle keeps it alive, and a component that
+// lets go of an instance with calls running on it (the script destroyed its own component or had
+// its script reassigned) hands a reference to each such call, which drops it on return.
+struct ScriptBehaviourCall
+{
+    explicit ScriptBehaviourCall(scripting::ScriptObject* called) : instance(called), outer(t_Innermost) { t_Innermost = this; }
+    ~ScriptBehaviourCall()
+    {
+        t_Innermost = outer;
+        if (retained)
+            instance->Release();
+    }
+    ScriptBehaviourCall(const ScriptBehaviourCall&) = delete;
+    ScriptBehaviourCall& operator=(const ScriptBehaviourCall&) = delete;
+
+    static void RetainForRunningCalls(scripting::ScriptObject* instance)
+    {
+        for (ScriptBehaviourCall* call = t_Innermost; call != nullptr; call = call->outer)
+        {
+            if (call->instance != instance || call->retained)
+                continue;
+            instance->AddRef();
+            call->retained = true;
+        }
+    }
+
+    scripting::ScriptObject* instance;
+    ScriptBehaviourCall* outer;
+    bool retained = false;
+    static thread_local ScriptBehaviourCall* t_Innermost;
+};
+thread_local ScriptBehaviourCall* ScriptBehaviourCall::t_Innermost = nullptr;
 }
 
 ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)
@@ -179,11 +215,26 @@ void ScriptBehaviour::RebuildScriptInstance(const scripting::ScriptClass* script
         AddToManager();
 }
 
+void ScriptBehaviour::AttachScriptingWrapper(void* wrapper)
+{
+    if (void* current = GetScriptingWrapper(); current != nullptr && current != wrapper)
+        ScriptBehaviourCall::RetainForRunningCalls(static_cast<scripting::ScriptObject*>(current));
+    Super::AttachScriptingWrapper(wrapper);
+    m_BoundWrapper = AsEngineObjectWrapper(static_cast<scripting::ScriptObject*>(GetScriptingWrapper()));
+}
+
+void ScriptBehaviour::SetMethods(const std::vector<const scripting::ScriptMethod*>& methods)
+{
+    m_Methods = methods;
+    for (size_t entry = 0; entry < std::size(m_UpdateEntries); ++entry)
+        m_UpdateEntries[entry] = entry < m_Methods.size() ? m_Methods[entry] : nullptr;
+}
+
 void ScriptBehaviour::ReleaseManagedInstance()
 {
     if (GetScriptingWrapper() != nullptr)
         AttachScriptingWrapper(nullptr);
-    m_Methods.clear();
+    SetMethods({});
     if (m_Cache != nullptr)
     {
         m_Cache->Release();
@@ -207,7 +258,7 @@ void ScriptBehaviour::RebuildManagedInstance(const scripting::ScriptClass* scrip
                           GetInstanceID());
         return;
     }
-    m_Methods = cache->methods;
+    SetMethods(cache->methods);
     if (existingInstance != nullptr)
     {
         BindScriptingWrapper(existingInstance, this);
@@ -241,10 +292,9 @@ void ScriptBehaviour::CheckScriptMissing()
 
 scripting::ScriptObject* ScriptBehaviour::GetInstance() const
 {
-    auto* wrapper = static_cast<scripting::ScriptObject*>(GetScriptingWrapper());
-    if (wrapper == nullptr || GetWrapperCachedPtr(wrapper) != this)
+    if (m_BoundWrapper == nullptr || m_BoundWrapper->nativePtr != this)
         return nullptr;
-    return wrapper;
+    return static_cast<scripting::ScriptObject*>(GetScriptingWrapper());
 }
 
 const scripting::ScriptClass* ScriptBehaviour::GetScriptClass() const { return m_Cache != nullptr ? m_Cache->scriptClass : nullptr; }
@@ -310,11 +360,9 @@ bool ScriptBehaviour::CallMethodOn(scripting::ScriptObject* instance, const scri
 {
     if (method == nullptr || instance == nullptr)
         return false;
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.target = instance;
-    invocation.logInstanceID = GetInstanceID();
-    invocation.Invoke();
-    return invocation.exception == nullptr;
+    // The call may destroy this behaviour: nothing of it is read once the script runs.
+    ScriptBehaviourCall call(instance);
+    return InvokeDroppingResult(method, instance, GetInstanceID());
 }
 
 bool ScriptBehaviour::CallMethodByName(const char* name)
@@ -372,7 +420,8 @@ void ScriptBehaviour::CallUpdateMethod(int32_t entry)
             return;
         instance = GetInstance();
     }
-    const scripting::ScriptMethod* method = GetMethod(entry);
+    const scripting::ScriptMethod* method =
+        entry >= 0 && static_cast<size_t>(entry) < std::size(m_UpdateEntries) ? m_UpdateEntries[entry] : GetMethod(entry);
     GameObject* gameObject = GetGameObjectPtr();
     if (method != nullptr && gameObject != nullptr && gameObject->IsActiveInHierarchy())
         CallMethodOn(instance, method);

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/PPtr.h"
 
+class EngineObjectWrapper;
 class ScriptAsset;
 class ScriptAssetCache;
 struct MessagePayload;
@@ -26,6 +27,24 @@ class ScriptBehaviour : public Behaviour
 {
     QUARN_DECLARE_OBJECT_CLASS(ScriptBehaviour, Behaviour)
     DECLARE_TRANSFER_PASSES(override)
+
+private:
+    // What a per-frame call reads, declared first so that it shares the object's first cache lines
+    // with the object header (the behaviour managers fetch those ahead of the call).
+    BehaviourListNode m_UpdateNode;
+    // The engine-object part of the attached wrapper (null when none or it is not an engine object),
+    // kept in step with it by AttachScriptingWrapper.
+    EngineObjectWrapper* m_BoundWrapper = nullptr;
+    ScriptAssetCache* m_Cache = nullptr;
+    // m_Methods' Update, LateUpdate and FixedUpdate entries.
+    const scripting::ScriptMethod* m_UpdateEntries[3] = {};
+    bool m_DidAwake = false;
+    bool m_DidStart = false;
+    bool m_UseGUILayout = true;
+    bool m_Destroying = false;
+    bool m_Released = false;
+
+public:
     explicit ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~ScriptBehaviour() override;
 
@@ -36,6 +55,8 @@ class ScriptBehaviour : public Behaviour
     static bool WillHandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
 
     void ReleaseBeforeDestroy() override;
+    // A wrapper let go while a call of this behaviour runs on it stays alive until that call returns.
+    void AttachScriptingWrapper(void* wrapper) override;
     void PostLoad(int32_t loadMode) override;
     void ResetFromContext() override;
     const char* GetName() const override;
@@ -112,20 +133,16 @@ private:
     // Whether this object still exists under its instance ID with its script instance bound.
     bool IsInstanceAlive(int32_t instanceID) const;
 
+    // Sets m_Methods and m_UpdateEntries together.
+    void SetMethods(const std::vector<const scripting::ScriptMethod*>& methods);
+
     PPtr<ScriptAsset> m_Script;
     std::string m_Name;
-    ScriptAssetCache* m_Cache = nullptr;
     std::vector<const scripting::ScriptMethod*> m_Methods;
-    BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
-    bool m_DidAwake = false;
-    bool m_DidStart = false;
-    bool m_UseGUILayout = true;
-    bool m_Destroying = false;
-    bool m_Released = false;
 };
 
 // The delayed-call callback that runs Start.

@@ -73,6 +73,29 @@ scripting::Value ScriptingInvocationNoArgs::Call(scripting::Value* arguments, in
     return scripting::Value();
 }
 
+bool InvokeDroppingResult(const scripting::ScriptMethod* method, scripting::ScriptObject* target, int32_t logInstanceID)
+{
+    if (method == nullptr)
+    {
+        ErrorStringObject("A script method that does not exist cannot be invoked.", logInstanceID);
+        return true;
+    }
+    if (method->GetParameterCount() != 0)
+    {
+        ErrorStringObject(FormatToString("Failed to call method '%s': it takes %d arguments, %d were given.", MethodDescription(method).c_str(),
+                                         method->GetParameterCount(), 0),
+                          logInstanceID);
+        return true;
+    }
+    std::exception_ptr exception;
+    if (method->TryInvokeDroppingResult(method->IsStatic() ? nullptr : target, exception))
+        return true;
+    LogScriptException(exception, logInstanceID);
+    if (g_ReportUnhandled.load())
+        scripting::RaiseUnhandledException(exception);
+    return false;
+}
+
 scripting::Value ScriptingInvocationNoArgs::Invoke(std::exception_ptr& exceptionOut)
 {
     return Call(nullptr, 0, exceptionOut);

@@ -121,6 +121,11 @@ private:
     InvocationArguments m_Arguments;
 };
 
+// What ScriptingInvocationNoArgs's Invoke does for a method without arguments whose result is dropped:
+// the same checks, messages, exception log and unhandled-exception report. The target is not
+// referenced: the caller keeps it alive until the call returns. False only after an exception.
+bool InvokeDroppingResult(const scripting::ScriptMethod* method, scripting::ScriptObject* target, int32_t logInstanceID);
+
 // Calls a static method with one argument: the script wrapper of the native object.
 scripting::Value InvokeWithObjectArgument(const scripting::ScriptMethod* method, Object* object);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BehaviourTestSupport.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 namespace
@@ -116,6 +117,43 @@ TEST_F(BehaviourManagerTest, ChangesDuringTheWalkTakeEffectSafely)
     a->onUpdate = nullptr;
     b->onUpdate = nullptr;
     EXPECT_EQ(Walk(), (Events{"Update b", "Update joiner", "Update d", "Update newBucket"}));
+}
+
+TEST_F(BehaviourManagerTest, MembersGoneDuringTheWalkAreNotCalledWhatTheLastWalkSaw)
+{
+    // More members than the walk fetches ahead, so that what the last walk recorded of the members
+    // destroyed here is still consulted after they are gone.
+    GameObject* object = Make("object");
+    std::vector<TestBehaviour*> members;
+    for (int i = 0; i < 16; ++i)
+        members.push_back(AddBehaviour(object, ("m" + std::to_string(i)).c_str()));
+    const auto updates = [](const Events& events) {
+        Events only;
+        for (const std::string& event : events)
+            if (event.rfind("Update ", 0) == 0)
+                only.push_back(event);
+        return only;
+    };
+    Walk();
+
+    // m0 destroys its successor and the last four, and disables m3.
+    members[0]->onUpdate = [&](TestBehaviour&) {
+        DestroyObjectChecked(members[1], false);
+        for (int i = 12; i < 16; ++i)
+            DestroyObjectChecked(members[i], false);
+        members[3]->SetEnabled(false);
+    };
+    const Events survivors{"Update m0", "Update m2", "Update m4", "Update m5",  "Update m6",
+                           "Update m7", "Update m8", "Update m9", "Update m10", "Update m11"};
+    EXPECT_EQ(updates(Walk()), survivors);
+    members[0]->onUpdate = nullptr;
+    EXPECT_EQ(updates(Walk()), survivors);
+
+    // Fewer members than before, then more: the walk follows the lists, not its record.
+    members[3]->SetEnabled(true);
+    Events grown = survivors;
+    grown.push_back("Update m3");
+    EXPECT_EQ(updates(Walk()), grown);
 }
 
 TEST_F(BehaviourManagerTest, EmptyBucketsStayAndDestroyedMembersLeave)

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Enumerator.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "ScriptComponentTestSupport.h"
 
 using scripting::IEnumerator;
@@ -183,6 +185,75 @@ class NotAScript : public scripting::ScriptObject
 public:
     void Update() {}
 };
+
+// Lets go of its own instance inside its Update, in the way s_Way says (taking s_Replacement as its
+// new script in the last), and goes on using its fields afterwards; its destructor notes when the
+// instance is gone.
+class Doomed : public Recorder
+{
+public:
+    enum Way
+    {
+        kDestroyGameObject,
+        kDestroyInNestedCall,
+        kTakeAnotherScript,
+    };
+    ~Doomed() override { Note("gone"); }
+    void Update()
+    {
+        Note("Update");
+        auto* self = static_cast<::ScriptBehaviour*>(nativePtr);
+        if (s_Way == kDestroyGameObject)
+            DestroyObjectChecked(self->GetGameObjectPtr(), false);
+        else if (s_Way == kDestroyInNestedCall)
+            self->CallMethodByName("Die");
+        else
+            self->SetScript(PPtr<ScriptAsset>(s_Replacement->GetInstanceID()));
+        m_Trail += "used after";
+        Note(m_Trail);
+    }
+    void Die()
+    {
+        Note("Die");
+        DestroyObjectChecked(static_cast<::ScriptBehaviour*>(nativePtr)->GetGameObjectPtr(), false);
+    }
+
+    static Way s_Way;
+    static ScriptAsset* s_Replacement;
+    std::string m_Trail;
+};
+Doomed::Way Doomed::s_Way = Doomed::kDestroyGameObject;
+ScriptAsset* Doomed::s_Replacement = nullptr;
+
+// Its Update in the first frame takes the two components it was given out of the walk.
+class Culler : public Recorder
+{
+public:
+    void Update()
+    {
+        Note("Update");
+        if (s_Disable != nullptr)
+            s_Disable->SetEnabled(false);
+        if (s_Destroy != nullptr)
+            DestroyObjectChecked(s_Destroy, false);
+        s_Disable = nullptr;
+        s_Destroy = nullptr;
+    }
+    static ::ScriptBehaviour* s_Disable;
+    static GameObject* s_Destroy;
+};
+::ScriptBehaviour* Culler::s_Disable = nullptr;
+GameObject* Culler::s_Destroy = nullptr;
+
+class ThrowingUpdate : public Recorder
+{
+public:
+    void Update()
+    {
+        Note("Update");
+        throw System::InvalidOperationException("update broke");
+    }
+};
 }
 
 SCRIPT_REGISTER_CLASS(Game::Recorder, "Game.dll", "Game", "Recorder") { c.Base<QuarnEngine::ScriptBehaviour>(); }
@@ -270,6 +341,22 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::SetupCoroutine, "QuarnEngine.dll", "QuarnEngi
     c.Method<&QuarnEngine::SetupCoroutine::InvokeMember>("InvokeMember");
 }
 SCRIPT_REGISTER_CLASS(Game::NotAScript, "Game.dll", "Game", "NotAScript") { c.Method<&Game::NotAScript::Update>("Update"); }
+SCRIPT_REGISTER_CLASS(Game::Doomed, "Game.dll", "Game", "Doomed")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::Doomed::Update>("Update");
+    c.Method<&Game::Doomed::Die>("Die");
+}
+SCRIPT_REGISTER_CLASS(Game::Culler, "Game.dll", "Game", "Culler")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::Culler::Update>("Update");
+}
+SCRIPT_REGISTER_CLASS(Game::ThrowingUpdate, "Game.dll", "Game", "ThrowingUpdate")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::ThrowingUpdate::Update>("Update");
+}
 
 namespace
 {
@@ -413,6 +500,101 @@ TEST_F(ScriptBehaviourLifecycle, DestroyingItselfInsideOnDestroyIsRefused)
     // The object model asks the hooks before destroying a component twice.
     ASSERT_NE(GetScriptComponentHooks(), nullptr);
     EXPECT_TRUE(GetScriptComponentHooks()->IsMarkedDestroyed(*behaviour));
+}
+
+TEST_F(ScriptBehaviourLifecycle, AnInstanceLetGoInsideItsOwnCallLivesUntilTheCallReturns)
+{
+    struct Case
+    {
+        Game::Doomed::Way way;
+        Log duringFrame;
+        Log nextFrame;
+    };
+    const Case cases[] = {
+        {Game::Doomed::kDestroyGameObject, {"D:Update", "D:used after", "D:gone"}, {}},
+        {Game::Doomed::kDestroyInNestedCall, {"D:Update", "D:Die", "D:used after", "D:gone"}, {}},
+        // The new script's instance is the one called from then on.
+        {Game::Doomed::kTakeAnotherScript, {"D:Update", "D:used after", "D:gone"}, {"D:Update"}},
+    };
+    Game::Doomed::s_Replacement = MakeScript(GameClass("OnlyUpdate"));
+    for (const Case& c : cases)
+    {
+        Game::Doomed::s_Way = c.way;
+        GameObject* hero = MakeGameObject("Hero");
+        ScriptBehaviour* behaviour = AddScript(*hero, MakeScript(GameClass("Doomed")), "D");
+        const int32_t id = behaviour->GetInstanceID();
+        ScriptCallLog().clear();
+        Frame();
+        EXPECT_EQ(ScriptCallLog(), c.duringFrame) << c.way;
+        ScriptCallLog().clear();
+        Frame();
+        EXPECT_EQ(ScriptCallLog(), c.nextFrame) << c.way;
+        if (InstanceIDMapFind(id) != nullptr)
+        {
+            EXPECT_EQ(behaviour->GetScriptClass(), GameClass("OnlyUpdate")) << c.way;
+            DestroyObjectChecked(hero, false);
+        }
+    }
+}
+
+TEST_F(ScriptBehaviourLifecycle, ComponentsTakenOutDuringTheWalkAreNotCalled)
+{
+    GameObject* first = MakeGameObject("First");
+    GameObject* second = MakeGameObject("Second");
+    AddScript(*first, MakeScript(GameClass("Culler")), "C");
+    ScriptBehaviour* disabled = AddScript(*first, MakeScript(GameClass("OnlyUpdate")), "Off");
+    AddScript(*second, MakeScript(GameClass("OnlyUpdate")), "Dead");
+    AddScript(*first, MakeScript(GameClass("OnlyUpdate")), "Last");
+    Frame();
+    ScriptCallLog().clear();
+
+    Game::Culler::s_Disable = disabled;
+    Game::Culler::s_Destroy = second;
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"C:Update", "Last:Update"}));
+    ScriptCallLog().clear();
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"C:Update", "Last:Update"}));
+    ScriptCallLog().clear();
+    disabled->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"C:Update", "Last:Update", "Off:Update"}));
+}
+
+TEST_F(ScriptBehaviourLifecycle, UpdateExceptionsAreLoggedAndReportedAndTheFrameGoesOn)
+{
+    struct Unhandled
+    {
+        static void Catch(std::exception_ptr exception, void* self)
+        {
+            static_cast<std::vector<scripting::ExceptionInfo>*>(self)->push_back(scripting::DescribeException(exception));
+        }
+    };
+    std::vector<scripting::ExceptionInfo> unhandled;
+    scripting::AddUnhandledExceptionHandler(&Unhandled::Catch, &unhandled);
+    GameObject* hero = MakeGameObject("Hero");
+    AddScript(*hero, MakeScript(GameClass("ThrowingUpdate")), "T");
+    AddScript(*hero, MakeScript(GameClass("OnlyUpdate")), "Next");
+    for (const bool report : {true, false})
+    {
+        SetReportUnhandledScriptExceptions(report);
+        unhandled.clear();
+        ScriptCallLog().clear();
+        LogCapture capture;
+        Frame();
+        EXPECT_EQ(ScriptCallLog(), (Log{"T:Update", "Next:Update"})) << report;
+        ASSERT_EQ(capture.entries.size(), 1u) << report;
+        EXPECT_EQ(capture.entries[0].type, kLogTypeException);
+        EXPECT_NE(capture.entries[0].message.find("update broke"), std::string::npos) << capture.entries[0].message;
+        ASSERT_EQ(unhandled.size(), report ? 1u : 0u);
+        if (report)
+        {
+            EXPECT_EQ(unhandled[0].className, "System.InvalidOperationException");
+            EXPECT_EQ(unhandled[0].stackTrace, "  at Game.ThrowingUpdate.Update ()");
+        }
+    }
+    SetReportUnhandledScriptExceptions(true);
+    scripting::RemoveUnhandledExceptionHandler(&Unhandled::Catch, &unhandled);
 }
 
 class ScriptAssetCaches : public ScriptComponentTest
