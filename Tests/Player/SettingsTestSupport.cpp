@@ -14,6 +14,8 @@ void RegisterNativeClass_LoadProbe();
 void RegisterNativeClass_AssetBundle();
 void RegisterNativeClass_ScriptManager();
 void RegisterNativeClass_PreloadData();
+void RegisterNativeClass_TimeManager();
+void RegisterNativeClass_InputManager();
 void RegisterLevelTestClasses();
 
 namespace settingsstandins
@@ -59,6 +61,8 @@ void EnsureSettingsClassesRegistered()
         &RegisterNativeClass_AssetBundle,
         &RegisterNativeClass_ScriptManager,
         &RegisterNativeClass_PreloadData,
+        &RegisterNativeClass_TimeManager,
+        &RegisterNativeClass_InputManager,
         &RegisterLevelTestClasses,
     });
 }
