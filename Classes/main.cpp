@@ -33,6 +33,7 @@
 #include "Runtime/Input/ShellTouchInput.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/Lifecycle/PlayerInit.h"
 
 namespace
 {
@@ -133,8 +134,9 @@ int main(int argc, char** argv)
     LogString("Engine core started");
     ReportStartupSettings();
     StorePreferences(options);
-    StartEngineServices();
-    AssembleEngine();
+    // The engine's services, then its classes, bindings and modules from the start-up lists.
+    SetEngineAssembly(&AssembleEngine);
+    InitializeEngine();
     InitTouches();
 
     int status = 0;

@@ -16,6 +16,9 @@ void RegisterNativeClass_ScriptManager();
 void RegisterNativeClass_PreloadData();
 void RegisterNativeClass_TimeManager();
 void RegisterNativeClass_InputManager();
+void RegisterNativeClass_GraphicsSettings();
+void RegisterNativeClass_QualitySettings();
+void RegisterNativeClass_CloudWebServicesManager();
 void RegisterLevelTestClasses();
 
 namespace settingsstandins
@@ -63,6 +66,9 @@ void EnsureSettingsClassesRegistered()
         &RegisterNativeClass_PreloadData,
         &RegisterNativeClass_TimeManager,
         &RegisterNativeClass_InputManager,
+        &RegisterNativeClass_GraphicsSettings,
+        &RegisterNativeClass_QualitySettings,
+        &RegisterNativeClass_CloudWebServicesManager,
         &RegisterLevelTestClasses,
     });
 }
