@@ -34,6 +34,7 @@
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/Lifecycle/PlayerInit.h"
+#include "Runtime/Player/Lifecycle/PlayerShutdown.h"
 
 namespace
 {
@@ -136,6 +137,7 @@ int main(int argc, char** argv)
     StorePreferences(options);
     // The engine's services, then its classes, bindings and modules from the start-up lists.
     SetEngineAssembly(&AssembleEngine);
+    SetEngineDisassembly(&DisassembleEngine);
     InitializeEngine();
     InitTouches();
 
@@ -187,14 +189,10 @@ int main(int argc, char** argv)
         SetGameControllerSystem(nullptr);
         SetMotionSensorDevice(nullptr);
     }
-    ShutdownTouches();
 
-    GetEngineHookTable()->playerShutdown.Invoke();
-    // Preferences are written before the engine's services go, as shutdown does it; a failure is
-    // told by the store.
-    PrefsFlush();
-    DisassembleEngine();
-    StopEngineServices();
+    // The quit announcement, the preferences written (a failure is told by the store), every object
+    // destroyed, the modules' and classes' clean-up, the touches and the engine's services.
+    PlayerShutdown(true);
     StopEngineCore();
     return status;
 }

@@ -63,6 +63,11 @@ struct PlayerLoopHooks
     Hook shaderDeferredReleases = nullptr;
     Hook deliverGameCenterCallback = nullptr;
 
+    // The modules' steps when the application quits.
+    Hook audioApplicationQuit = nullptr;
+    Hook legacyNetworkQuit = nullptr;
+    Hook screenManagerQuit = nullptr; // cursor visible and unlocked, mouse outside the screen
+
     // Where the frame rate comes from: the current quality level's vertical-sync count (0 when
     // unset) and the screen's refresh rate in Hz (60 when unset or not positive).
     int (*vSyncCount)() = nullptr;
