@@ -121,6 +121,12 @@ void QuarnAppController::DisplayLinkTick(ShellApplication& application)
     // Web transfers advance on every tick, also while inactive: their callbacks arrive here, on the
     // main thread.
     PumpURLConnections();
+    // A quit asked for by scripts (or by an unhandled script exception) ends the run at the next step.
+    if (const InputManager* input = GetInputManager(); input != nullptr && input->ShouldQuit())
+    {
+        application.RequestQuit();
+        return;
+    }
     if (m_AppInactive)
         return;
     // The input state of the frame: the sensors, then the touches (which end with the controllers);
@@ -136,4 +142,6 @@ void QuarnAppController::DisplayLinkTick(ShellApplication& application)
         backend.SwapBuffers();
     }
     ++m_Repaints;
+    if (const InputManager* input = GetInputManager(); input != nullptr && input->ShouldQuit())
+        application.RequestQuit();
 }

@@ -7,6 +7,7 @@
 #include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Platform/Shell/TargetFrameRate.h"
 
 namespace
 {
@@ -25,6 +26,14 @@ void ApplyScreenSleep(bool allowed)
 ShellApplication::ShellApplication(ShellBackend& backend, ShellApplicationDelegate& delegate)
     : m_Backend(backend), m_Delegate(delegate)
 {
+    // The engine's rate reaches the display link through this application while it lives.
+    m_TargetFrameRate = GetTargetFrameRate();
+    SetTargetFrameRateListener([](int rate, void* self) { static_cast<ShellApplication*>(self)->SetTargetFrameRate(rate); }, this);
+}
+
+ShellApplication::~ShellApplication()
+{
+    SetTargetFrameRateListener(nullptr, nullptr);
 }
 
 void ShellApplication::SetTargetFrameRate(int rate)

@@ -40,7 +40,11 @@ public:
         kTerminated,
     };
 
+    // Starts from the engine's target frame rate and follows its changes (TargetFrameRate.h) until destroyed.
     ShellApplication(ShellBackend& backend, ShellApplicationDelegate& delegate);
+    ~ShellApplication();
+    ShellApplication(const ShellApplication&) = delete;
+    ShellApplication& operator=(const ShellApplication&) = delete;
 
     void SetTouchSink(TouchSink* sink) { m_TouchSink = sink; }
     // Ends the run by itself after that many ticks; 0 runs until quit.

@@ -10,22 +10,41 @@
 #include <iterator>
 
 // One line per class: X(full name with '_' for '.', "full name").
-#define QUARN_INTERNAL_CALL_CLASS_LIST(X)                   \
-    X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")       \
-    X(QuarnEngine_Bounds, "QuarnEngine.Bounds")             \
-    X(QuarnEngine_Component, "QuarnEngine.Component")       \
-    X(QuarnEngine_GameObject, "QuarnEngine.GameObject")     \
-    X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility") \
-    X(QuarnEngine_Mathf, "QuarnEngine.Mathf")               \
-    X(QuarnEngine_Matrix4x4, "QuarnEngine.Matrix4x4")       \
-    X(QuarnEngine_Object, "QuarnEngine.Object")             \
-    X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")     \
-    X(QuarnEngine_Random, "QuarnEngine.Random")             \
-    X(QuarnEngine_RectTransform, "QuarnEngine.RectTransform") \
-    X(QuarnEngine_ScriptBehaviour, "QuarnEngine.ScriptBehaviour") \
-    X(QuarnEngine_Time, "QuarnEngine.Time")                 \
-    X(QuarnEngine_Transform, "QuarnEngine.Transform")       \
-    X(QuarnEngine_Vector3, "QuarnEngine.Vector3")
+#define QUARN_INTERNAL_CALL_CLASS_LIST(X)                                             \
+    X(QuarnEngine_Application, "QuarnEngine.Application")                             \
+    X(QuarnEngine_AssetBundle, "QuarnEngine.AssetBundle")                             \
+    X(QuarnEngine_AssetBundleCreateRequest, "QuarnEngine.AssetBundleCreateRequest")   \
+    X(QuarnEngine_AsyncOperation, "QuarnEngine.AsyncOperation")                       \
+    X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")                                 \
+    X(QuarnEngine_Bounds, "QuarnEngine.Bounds")                                       \
+    X(QuarnEngine_Component, "QuarnEngine.Component")                                 \
+    X(QuarnEngine_Coroutine, "QuarnEngine.Coroutine")                                 \
+    X(QuarnEngine_Cursor, "QuarnEngine.Cursor")                                       \
+    X(QuarnEngine_Debug, "QuarnEngine.Debug")                                         \
+    X(QuarnEngine_GameObject, "QuarnEngine.GameObject")                               \
+    X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                     \
+    X(QuarnEngine_Handheld, "QuarnEngine.Handheld")                                   \
+    X(QuarnEngine_Input, "QuarnEngine.Input")                                         \
+    X(QuarnEngine_LayerMask, "QuarnEngine.LayerMask")                                 \
+    X(QuarnEngine_LocationService, "QuarnEngine.LocationService")                     \
+    X(QuarnEngine_Mathf, "QuarnEngine.Mathf")                                         \
+    X(QuarnEngine_Matrix4x4, "QuarnEngine.Matrix4x4")                                 \
+    X(QuarnEngine_Object, "QuarnEngine.Object")                                       \
+    X(QuarnEngine_PlayerPrefs, "QuarnEngine.PlayerPrefs")                             \
+    X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")                               \
+    X(QuarnEngine_Random, "QuarnEngine.Random")                                       \
+    X(QuarnEngine_RectTransform, "QuarnEngine.RectTransform")                         \
+    X(QuarnEngine_Resources, "QuarnEngine.Resources")                                 \
+    X(QuarnEngine_ScriptableObject, "QuarnEngine.ScriptableObject")                   \
+    X(QuarnEngine_ScriptBehaviour, "QuarnEngine.ScriptBehaviour")                     \
+    X(QuarnEngine_SystemInfo, "QuarnEngine.SystemInfo")                               \
+    X(QuarnEngine_TextAsset, "QuarnEngine.TextAsset")                                 \
+    X(QuarnEngine_Time, "QuarnEngine.Time")                                           \
+    X(QuarnEngine_TouchScreenKeyboard, "QuarnEngine.TouchScreenKeyboard")             \
+    X(QuarnEngine_Transform, "QuarnEngine.Transform")                                 \
+    X(QuarnEngine_UnhandledExceptionHandler, "QuarnEngine.UnhandledExceptionHandler") \
+    X(QuarnEngine_Vector3, "QuarnEngine.Vector3")                                     \
+    X(QuarnEngine_WWW, "QuarnEngine.WWW")
 
 #define QUARN_DECLARE_INTERNAL_CALL_CLASS(Identifier, name) void RegisterInternalCalls_##Identifier();
 QUARN_INTERNAL_CALL_CLASS_LIST(QUARN_DECLARE_INTERNAL_CALL_CLASS)

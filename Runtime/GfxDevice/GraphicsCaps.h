@@ -155,6 +155,8 @@ struct GraphicsCaps
     bool hasComputeShaders = false;
     bool hasInstancing = false;
     bool hasRenderTextures = false;
+    // How many image effects the device can run (0: none; render textures are needed as well).
+    int imageEffectCount = 0;
     bool hasRenderToCubemap = false;
     bool hasRenderTo3DTexture = false;
     // Two fields of one value: the first read by framebuffer and format code, the second by stencil state.

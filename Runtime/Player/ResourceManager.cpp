@@ -11,6 +11,16 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/Value.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Player/AsyncOperationHandles.h"
+#include "Runtime/Player/LoadOperation.h"
+#include "Runtime/Scripting/ComponentQueries.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(ResourceManager, kConcreteClass);
 
@@ -206,4 +216,70 @@ void ResourceManager::CollectDependencies(int32_t instanceID, std::vector<int32_
         const int32_t dependency = top.record->m_Dependencies[top.next++].GetInstanceID();
         visit(dependency);
     }
+}
+
+namespace
+{
+constexpr uint32_t kResourceRequestFieldFlags = scripting::kBindingInstance | scripting::kBindingPublic | scripting::kBindingNonPublic;
+
+// The object when its script object is of the type, else a game object's first component of the type.
+Object* ResourceMatchScriptType(Object* object, void* userData)
+{
+    const auto* type = static_cast<const scripting::ScriptClass*>(userData);
+    scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(object);
+    if (wrapper != nullptr && ManagedClassIsSubclassOf(ManagedObjectClass(wrapper), type))
+        return object;
+    if (auto* gameObject = dynamic_cast<GameObject*>(object))
+        return GetWrapperCachedPtr(GetComponentOfType(*gameObject, scripting::Value::FromType(type)));
+    return nullptr;
+}
+}
+
+scripting::ScriptObject* LoadResourceForScript(const char* path, const scripting::ScriptClass* type)
+{
+    ThrowIfNull(type);
+    const ResourceManager* manager = GetResourceManager();
+    if (manager == nullptr)
+        return nullptr;
+    Object* found = manager->LoadResource(path != nullptr ? path : "", &ResourceMatchScriptType,
+                                          const_cast<scripting::ScriptClass*>(type));
+    return GetOrCreateScriptingWrapper(found);
+}
+
+scripting::Ref<scripting::ScriptObject> LoadAllResourcesForScript(const char* path, const scripting::ScriptClass* type)
+{
+    if (path == nullptr)
+        ThrowArgumentException("Input path is null.");
+    ThrowIfNull(type);
+    std::vector<Object*> found;
+    if (const ResourceManager* manager = GetResourceManager())
+        found = manager->LoadAllResources(path, &ResourceMatchScriptType, const_cast<scripting::ScriptClass*>(type));
+    // An array of the requested class; when the scripts never use that array class, of its nearest base
+    // that has one (every element is of the requested class either way).
+    scripting::Ref<scripting::ScriptObject> array;
+    for (const scripting::ScriptClass* elementClass = type; elementClass != nullptr && !array; elementClass = elementClass->GetParent())
+        array = NewManagedArray(elementClass, sizeof(scripting::ScriptObject*), int32_t(found.size()));
+    if (!array)
+        ThrowQuarnException("No array of %s is known to the scripts; the resources cannot be returned.", ManagedClassName(type));
+    for (size_t i = 0; i < found.size(); ++i)
+        ManagedArraySetRef(array.Get(), int32_t(i), GetOrCreateScriptingWrapper(found[i]));
+    return array;
+}
+
+scripting::Ref<scripting::ScriptObject> LoadResourceAsyncForScript(const char* path, const scripting::ScriptClass* type)
+{
+    ScriptingManager* manager = GetScriptingManager();
+    const scripting::ScriptClass* requestClass = manager != nullptr ? manager->GetCommonClasses().resourceRequest : nullptr;
+    if (requestClass == nullptr)
+        return nullptr;
+    const std::string utf8Path = path != nullptr ? path : "";
+    scripting::Ref<scripting::ScriptObject> request = WrapAsyncOperation(CreateLoadResourceOperation(utf8Path), requestClass);
+    if (!request)
+        return nullptr;
+    scripting::Value target(request.Get());
+    if (const scripting::ScriptField* pathField = requestClass->GetField("path", kResourceRequestFieldFlags))
+        pathField->SetValue(target, scripting::Value(utf8Path));
+    if (const scripting::ScriptField* typeField = requestClass->GetField("assetType", kResourceRequestFieldFlags))
+        typeField->SetValue(target, scripting::Value::FromType(type));
+    return request;
 }

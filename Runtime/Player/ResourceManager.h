@@ -9,6 +9,14 @@
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+namespace scripting
+{
+class ScriptClass;
+class ScriptObject;
+template<class T>
+class Ref;
+}
+
 // One asset of the resource folders and the objects it depends on, in stored order.
 struct ResourceManager_Dependency
 {
@@ -80,3 +88,18 @@ private:
 
 // The resource manager of global manager slot 12, or null.
 ResourceManager* GetResourceManager();
+
+// The script API's loads by path. A null path stands for the null script string; a type matches an
+// object whose script object is of the type or derives from it (interfaces count), and else a game
+// object's first component of the type.
+// The first match at the path (any letter case), or null. A null type raises
+// System.NullReferenceException "(null)"; a null path reads as the empty path.
+scripting::ScriptObject* LoadResourceForScript(const char* path, const scripting::ScriptClass* type);
+// A new array of the type (of its nearest base with an array class when the scripts use none of the
+// type) with every match in the folder, in path order. A null path raises
+// System.ArgumentException "Input path is null.", then a null type System.NullReferenceException "(null)".
+scripting::Ref<scripting::ScriptObject> LoadAllResourcesForScript(const char* path, const scripting::ScriptClass* type);
+// Starts loading the resources of the path (every resource for the empty path) with their dependencies
+// and answers a new QuarnEngine.ResourceRequest holding the operation, the path and the type; null when
+// that class is not known.
+scripting::Ref<scripting::ScriptObject> LoadResourceAsyncForScript(const char* path, const scripting::ScriptClass* type);

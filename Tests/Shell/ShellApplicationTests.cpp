@@ -12,6 +12,13 @@
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Platform/Shell/TargetFrameRate.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/InputManager.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
 namespace
 {
@@ -197,6 +204,48 @@ TEST_F(ShellApplicationTest, LinkIsSilentInTheBackgroundAndFollowsRateChanges)
     application.RequestQuit();
     EXPECT_FALSE(application.Step());
     EXPECT_FALSE(application.Step());
+}
+
+TEST_F(ShellApplicationTest, TheEnginesTargetFrameRateReachesTheLinkOfTheLivingApplication)
+{
+    SetTargetFrameRate(20);
+    {
+        ShellApplication application(m_Backend, m_Delegate);
+        ASSERT_TRUE(application.Launch());
+        EXPECT_EQ(application.GetDisplayLink().GetFrameInterval(), FrameIntervalForNewLink(20));
+        SetTargetFrameRate(25);
+        EXPECT_EQ(application.GetDisplayLink().GetFrameInterval(), FrameIntervalForRateChange(25));
+        application.RequestQuit();
+        application.Step();
+    }
+    // The application is gone: a change reaches nobody and is kept for the next one.
+    SetTargetFrameRate(-1);
+    EXPECT_EQ(GetTargetFrameRate(), -1);
+}
+
+void RegisterNativeClass_InputManager();
+
+TEST_F(ShellApplicationTest, AQuitAskedForThroughTheInputManagerEndsTheRunAfterTheFrame)
+{
+    EnsureObjectModelReady({&RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_InputManager});
+    auto* input = static_cast<InputManager*>(ProduceObject(ClassIDs::InputManager, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(input, nullptr);
+    SetGlobalManager(kInputManagerSlot, input);
+
+    QuarnAppController controller;
+    ShellApplication application(m_Backend, controller);
+    application.SetTargetFrameRate(60);
+    ASSERT_TRUE(application.Launch());
+    EXPECT_TRUE(application.Step());
+    const int repaints = controller.GetRepaintCount();
+    input->SetShouldQuit(true); // what Application.Quit and an unhandled exception on the main thread do
+    application.Step();
+    EXPECT_FALSE(application.Step());
+    EXPECT_EQ(application.GetState(), ShellApplication::kTerminated);
+    EXPECT_LE(controller.GetRepaintCount(), repaints + 1);
+
+    SetGlobalManager(kInputManagerSlot, nullptr);
+    DestroyObjectNow(input);
 }
 
 TEST_F(ShellApplicationTest, LaunchFailsCleanly)

@@ -263,6 +263,7 @@ void DetectGraphicsCapsGLES(GlesApi& api, GraphicsCaps& caps, int level)
     gles.maxVertexTextureUnits = GetLimit(api, GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS);
 
     caps.hasRenderTextures = true;
+    caps.imageEffectCount = 1;
     caps.hasRenderTextureMips = true;
     caps.hasRenderToCubemap = true;
     caps.hasRenderTo3DTexture = caps.has3DTextures && caps.hasComputeShaders;
