@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -219,7 +220,6 @@ protected:
         DestroyObjectNow(m_Time);
         ReleasePreloadManager();
         SetTargetFrameRate(-1);
-        SetTargetFrameRateListener(nullptr);
     }
     void ClearRecords()
     {
@@ -399,20 +399,6 @@ TEST_F(PlayerLoopTest, FrameRateTheTimeManagerIsTold)
         UpdateFrameRateAndTime();
         EXPECT_EQ(m_Time->GetVSyncFrameRate(), c.stored);
     }
-}
-
-std::vector<int32_t> g_LoopRatesHeard;
-void LoopHearRate(int32_t rate) { g_LoopRatesHeard.push_back(rate); }
-
-TEST_F(PlayerLoopTest, TargetFrameRateStartsUnsetAndTellsTheShell)
-{
-    EXPECT_EQ(GetTargetFrameRate(), -1);
-    g_LoopRatesHeard.clear();
-    SetTargetFrameRateListener(&LoopHearRate);
-    SetTargetFrameRate(45);
-    SetTargetFrameRate(25);
-    EXPECT_EQ(GetTargetFrameRate(), 25);
-    EXPECT_EQ(g_LoopRatesHeard, (std::vector<int32_t>{45, 25}));
 }
 
 TEST_F(PlayerLoopTest, EmptySlotsAndAbsentManagersAreSkipped)

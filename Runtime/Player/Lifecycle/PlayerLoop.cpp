@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/Shell/DeferredShellEvents.h"
+#include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Core/Log.h"
@@ -21,8 +22,6 @@ namespace
 bool g_InPlayerLoop = false;
 bool g_FrameRendered = false;
 bool g_PresentedOnce = false;
-int32_t g_TargetFrameRate = -1;
-void (*g_TargetFrameRateListener)(int32_t) = nullptr;
 
 // A device that keeps answering "recovered" while its context stays invalid would hold the frame
 // forever; after this many tries the frame is skipped as if recovery had failed.
@@ -99,15 +98,6 @@ void PlayerLoopNetworkStaticUpdate()
 }
 }
 
-void SetTargetFrameRate(int32_t rate)
-{
-    g_TargetFrameRate = rate;
-    if (g_TargetFrameRateListener != nullptr)
-        g_TargetFrameRateListener(rate);
-}
-
-int32_t GetTargetFrameRate() { return g_TargetFrameRate; }
-void SetTargetFrameRateListener(void (*listener)(int32_t)) { g_TargetFrameRateListener = listener; }
 bool IsInPlayerLoop() { return g_InPlayerLoop; }
 bool IsFrameRendered() { return g_FrameRendered; }
 bool WasFramePresentedOnce() { return g_PresentedOnce; }
@@ -126,7 +116,7 @@ void UpdateFrameRateAndTime()
     }
     else
     {
-        rate = static_cast<float>(g_TargetFrameRate);
+        rate = static_cast<float>(GetTargetFrameRate());
     }
     if (!(rate > 0.0f) || rate > 1000.0f)
         rate = 1000.0f;

@@ -23,12 +23,6 @@ void UpdateFrameRateAndTime();
 // Presents the rendered frame and zeroes the frame timings.
 void PresentFrame();
 
-// The script-visible target frame rate, -1 until set. Setting it also tells the listener (the
-// shell's display link), when one is installed.
-void SetTargetFrameRate(int32_t rate);
-int32_t GetTargetFrameRate();
-void SetTargetFrameRateListener(void (*listener)(int32_t rate));
-
 // Loop state: within a frame; a rendered frame waits for its present; a present was asked for at
 // least once since the last resolution change.
 bool IsInPlayerLoop();
