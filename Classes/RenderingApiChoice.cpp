@@ -18,16 +18,3 @@ std::vector<int> RenderingApiCandidates(const std::vector<int32_t>& buildGraphic
         candidates.push_back(2);
     return candidates;
 }
-
-int DisplayLinkIntervalAtCreation(int targetFrameRate)
-{
-    int rate = targetFrameRate <= 0 ? 30 : std::min(targetFrameRate, 60);
-    return static_cast<int>(60.0f / static_cast<float>(rate));
-}
-
-int DisplayLinkIntervalForRate(int targetFrameRate)
-{
-    if (targetFrameRate < 1)
-        return 1;
-    return std::max(1, 60 / targetFrameRate);
-}

@@ -24,23 +24,4 @@ TEST(RenderingApiChoice, CandidatesFollowTheBuildsFirstThreeEntries)
     for (const Case& c : cases)
         EXPECT_EQ(RenderingApiCandidates(c.build), c.expected);
 }
-
-TEST(RenderingApiChoice, DisplayLinkIntervals)
-{
-    struct Case
-    {
-        int rate;
-        int atCreation;
-        int afterChange;
-    };
-    const Case cases[] = {
-        {-1, 2, 1}, {0, 2, 1}, {45, 1, 1}, {25, 2, 2}, {30, 2, 2}, {60, 1, 1}, {120, 1, 1}, {7, 8, 8},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.rate);
-        EXPECT_EQ(DisplayLinkIntervalAtCreation(c.rate), c.atCreation);
-        EXPECT_EQ(DisplayLinkIntervalForRate(c.rate), c.afterChange);
-    }
-}
 }
