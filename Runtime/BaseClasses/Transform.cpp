@@ -97,14 +97,12 @@ uint64_t Transform::s_QuietEpoch = 1;
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode),
       m_Father(nullptr),
-      m_RotationMatrixSource(Quaternionf::identity),
       m_CachedTransformKind(0),
       m_WorldMatrixValid(false),
       m_PendingChangeMask(kChangeTRS),
       m_ScaleClass(0),
       m_WantsTransformChanged(false)
 {
-    QuaternionToMatrix3x3(m_RotationMatrixSource, m_RotationMatrix);
     MarkLocalChange();
 }
 

@@ -154,11 +154,13 @@ private:
     // A change that can end a subtree's quiet: its shape, who listens, pending changes, a world
     // matrix computed. Starts a new epoch, so every record of a quiet subtree lapses.
     static void MarkQuietLapse() { ++s_QuietEpoch; }
-    // The rotation matrix of the local rotation, remade whenever the rotation differs from the one it
-    // was made from.
-    const Matrix3x3f& GetLocalRotationMatrix() const;
+    // Remakes m_ParentStep from the local values (see there).
+    void RefreshParentStep() const;
+    // x, y, z and an unused fourth lane, computed together.
+    typedef float Lanes __attribute__((vector_size(16)));
     // One step from this transform's space into its parent's.
     Vector3f ToParentSpace(const Vector3f& point) const;
+    Lanes StepToParentSpace(Lanes point) const;
 
     static uint64_t s_LocalChangeCounter;
     static uint64_t s_QuietEpoch;
@@ -175,8 +177,11 @@ private:
     mutable Vector3f m_WorldPosition;
     Quaternionf m_LocalRotation;
     Vector3f m_LocalScale;
-    mutable Quaternionf m_RotationMatrixSource;
-    mutable Matrix3x3f m_RotationMatrix;
+    // One step from this transform's space into its parent's, ready for four-float arithmetic: the three
+    // columns of the local rotation's matrix, the local scale and the local position, each padded to
+    // four floats. Made at local-change stamp m_ParentStepStamp; any other stamp means remake it.
+    mutable uint64_t m_ParentStepStamp = 0;
+    alignas(16) mutable float m_ParentStep[5][4];
     Matrix4x4f m_CachedWorldMatrix;
     uint8_t m_CachedTransformKind;
     bool m_WorldMatrixValid;

@@ -15,23 +15,57 @@ float InverseOrZero(float s)
     return std::fabs(s) <= kInverseScaleEpsilon ? 0.0f : 1.0f / s;
 }
 
-bool SameBits(const Quaternionf& a, const Quaternionf& b) { return std::memcmp(&a, &b, sizeof(Quaternionf)) == 0; }
+// Each lane takes the same single-precision multiplies and adds, in the same order, as the scalar
+// Vector3f and Matrix3x3f code, so the results are bit for bit the same; the compiler keeps them in
+// vector registers and hands a result back without a detour through memory.
+typedef float TransformLanes __attribute__((vector_size(16))); // the same type as Transform::Lanes
+
+inline TransformLanes ToLanes(const Vector3f& v) { return TransformLanes{v.x, v.y, v.z, 0.0f}; }
+inline Vector3f FromLanes(TransformLanes v) { return Vector3f(v[0], v[1], v[2]); }
+inline TransformLanes LoadLanes(const float (&lanes)[4])
+{
+    TransformLanes v;
+    std::memcpy(&v, lanes, sizeof(v));
+    return v;
+}
 }
 
-const Matrix3x3f& Transform::GetLocalRotationMatrix() const
+void Transform::RefreshParentStep() const
 {
-    if (!SameBits(m_RotationMatrixSource, m_LocalRotation))
+    Matrix3x3f rotation;
+    QuaternionToMatrix3x3(m_LocalRotation, rotation);
+    for (int column = 0; column < 3; ++column)
     {
-        m_RotationMatrixSource = m_LocalRotation;
-        QuaternionToMatrix3x3(m_RotationMatrixSource, m_RotationMatrix);
+        for (int row = 0; row < 3; ++row)
+            m_ParentStep[column][row] = rotation[column * 3 + row];
+        m_ParentStep[column][3] = 0.0f;
     }
-    return m_RotationMatrix;
+    const Vector3f* padded[2] = {&m_LocalScale, &m_LocalPosition};
+    for (int i = 0; i < 2; ++i)
+    {
+        m_ParentStep[3 + i][0] = padded[i]->x;
+        m_ParentStep[3 + i][1] = padded[i]->y;
+        m_ParentStep[3 + i][2] = padded[i]->z;
+        m_ParentStep[3 + i][3] = 0.0f;
+    }
+    m_ParentStepStamp = m_LocalChangeStamp;
+}
+
+// position + rotation × (scale × point, component-wise): the arithmetic of RotateVectorByQuat (through
+// the rotation's matrix), with the matrix kept from one call to the next. The sums are
+// Matrix3x3f::MultiplyVector3's, column by column.
+inline Transform::Lanes Transform::StepToParentSpace(Lanes point) const
+{
+    if (m_ParentStepStamp != m_LocalChangeStamp)
+        RefreshParentStep();
+    const Lanes scaled = point * LoadLanes(m_ParentStep[3]);
+    return LoadLanes(m_ParentStep[4]) + (LoadLanes(m_ParentStep[0]) * scaled[0] + LoadLanes(m_ParentStep[1]) * scaled[1] +
+                                         LoadLanes(m_ParentStep[2]) * scaled[2]);
 }
 
 inline Vector3f Transform::ToParentSpace(const Vector3f& point) const
 {
-    // The arithmetic of RotateVectorByQuat, with the rotation's matrix kept from one call to the next.
-    return m_LocalPosition + GetLocalRotationMatrix().MultiplyVector3(Scale(m_LocalScale, point));
+    return FromLanes(StepToParentSpace(ToLanes(point)));
 }
 
 uint8_t Transform::GetLocalMatrix(const Transform& transform, Matrix4x4f& out)
@@ -55,12 +89,12 @@ Vector3f Transform::GetPosition() const
         if (current)
             return m_WorldPosition;
     }
-    Vector3f position = m_LocalPosition;
+    Lanes position = ToLanes(m_LocalPosition);
     for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
-        position = ancestor->ToParentSpace(position);
-    m_WorldPosition = position;
+        position = ancestor->StepToParentSpace(position);
+    m_WorldPosition = FromLanes(position);
     m_WorldPositionStamp = s_LocalChangeCounter;
-    return position;
+    return FromLanes(position);
 }
 
 Quaternionf Transform::GetRotation() const

@@ -5,14 +5,6 @@
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
-Quaternionf NormalizeSafe(const Quaternionf& q)
-{
-    const float length = Magnitude(q);
-    if (length < 1e-5f)
-        return Quaternionf::identity;
-    return q / length;
-}
-
 Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
 {
     Matrix3x3f m;

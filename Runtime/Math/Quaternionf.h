@@ -54,8 +54,15 @@ inline float Magnitude(const Quaternionf& q) { return __builtin_sqrtf(SqrMagnitu
 inline Quaternionf Normalize(const Quaternionf& q) { return q / Magnitude(q); }
 inline Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x, -q.y, -q.z, q.w); }
 
-// Normalised q, or the identity when q is no longer than 1e-5.
-Quaternionf NormalizeSafe(const Quaternionf& q);
+// Normalised q, or the identity when q is no longer than 1e-5. Inline: the setters of every transform
+// call it, and a call hands the result back through memory.
+inline Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    const float length = Magnitude(q);
+    if (length < 1e-5f)
+        return Quaternionf::identity;
+    return q / length;
+}
 // q v q⁻¹ for a unit quaternion, through the rotation matrix of q.
 Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v);
 // Rotation by angle (radians) about a unit axis.

@@ -244,6 +244,69 @@ TEST_F(TransformWorldSpaceTest, CachedWorldPositionsNeverOutliveAChangeAboveThem
     }
 }
 
+// A point taken through the transform and its ancestors, computed afresh from the local values.
+Vector3f FreshTransformPoint(const Transform& transform, Vector3f point)
+{
+    for (const Transform* a = &transform; a != nullptr; a = a->GetParent())
+        point = a->GetLocalPosition() + RotateVectorByQuat(a->GetLocalRotation(), Scale(a->GetLocalScale(), point));
+    return point;
+}
+
+TEST_F(TransformWorldSpaceTest, PointsTakenThroughATransformFollowEveryWriteOfItsOwnValues)
+{
+    // A transform's step into its parent's space is kept between reads; every way of writing the local
+    // values must be seen by the next read through it, on the transform itself and from below it.
+    struct Case
+    {
+        const char* what;
+        std::function<void(Transform&, Transform&)> change; // (written, another transform)
+    };
+    const Quaternionf turn = AxisAngleToQuaternion(Normalize(Vector3f(1, 2, 0)), 0.8f);
+    const Case cases[] = {
+        {"local position", [](Transform& t, Transform&) { t.SetLocalPosition(Vector3f(5, -1, 2)); }},
+        {"local rotation", [&](Transform& t, Transform&) { t.SetLocalRotation(turn); }},
+        {"local scale", [](Transform& t, Transform&) { t.SetLocalScale(Vector3f(3, 0.5f, 1)); }},
+        {"all three at once", [&](Transform& t, Transform&) { t.SetLocalTRS(Vector3f(1, 1, 1), turn, Vector3f(2, 1, 4)); }},
+        {"turned about an axis", [](Transform& t, Transform&) { t.RotateAround(Vector3f::xAxis, 0.4f); }},
+        {"world position and rotation", [&](Transform& t, Transform&) { t.SetPositionAndRotation(Vector3f(0, 9, 0), turn); }},
+        {"position deferred", [](Transform& t, Transform&) { t.SetLocalPositionDeferred(Vector3f(0, 0, 6)); }},
+        {"rotation deferred", [&](Transform& t, Transform&) { t.SetLocalRotationDeferred(turn); }},
+        {"scale deferred", [](Transform& t, Transform&) { t.SetLocalScaleDeferred(Vector3f(1, 5, 1)); }},
+        {"position silently", [](Transform& t, Transform&) { t.SetPositionWithoutNotification(Vector3f(2, 2, -2)); }},
+        {"rotation silently", [&](Transform& t, Transform&) { t.SetRotationWithoutNotification(turn); }},
+        {"world scale silently",
+         [](Transform& t, Transform&) { t.SetWorldRotationAndScaleWithoutNotification(Matrix3x3f::identity); }},
+        {"values copied", [](Transform& t, Transform& other) { t.CopyLocalTransform(other); }},
+        {"reset", [](Transform& t, Transform&) { t.ResetToDefaults(); }},
+    };
+    const Vector3f point(0.5f, -3, 2);
+    for (const Case& c : cases)
+    {
+        // parent (turned, non-uniform scale) > written > below, and another root to copy from.
+        GameObject* parent = Make("parent", nullptr, kNoExtra);
+        GameObject* written = Make("written", &T(parent), kNoExtra);
+        GameObject* below = Make("below", &T(written), kNoExtra);
+        GameObject* other = Make("other", nullptr, kNoExtra);
+        T(parent).SetLocalTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Vector3f::yAxis, 0.5f), Vector3f(1, 3, 0.5f));
+        T(written).SetLocalTRS(Vector3f(0, 1, 0), AxisAngleToQuaternion(Vector3f::zAxis, -0.3f), Vector3f(2, 2, 2));
+        T(below).SetLocalPosition(Vector3f(3, 0, -1));
+        T(other).SetLocalTRS(Vector3f(-4, 0, 1), AxisAngleToQuaternion(Vector3f::xAxis, 1.2f), Vector3f(1, 1, 2));
+        // Every step made before the change.
+        T(below).TransformPoint(point);
+        T(below).GetPosition();
+
+        c.change(T(written), T(other));
+        EXPECT_TRUE(SameBits(T(written).TransformPoint(point), FreshTransformPoint(T(written), point))) << c.what;
+        EXPECT_TRUE(SameBits(T(below).TransformPoint(point), FreshTransformPoint(T(below), point))) << c.what;
+        EXPECT_TRUE(SameBits(T(below).GetPosition(), FreshWorldPosition(T(below)))) << c.what;
+        Vector3f position;
+        Quaternionf rotation;
+        T(below).GetPositionAndRotation(position, rotation);
+        EXPECT_TRUE(SameBits(position, FreshWorldPosition(T(below)))) << c.what;
+        DestroyAllLiveObjects();
+    }
+}
+
 TEST_F(TransformWorldSpaceTest, AWalkThatFoundASubtreeQuietStillReachesWhatChangedBelowSince)
 {
     GameObject* parent = Make("parent", nullptr, kNoExtra);
