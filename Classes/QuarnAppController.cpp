@@ -13,6 +13,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/TouchTracking.h"
+#include "Runtime/Player/Lifecycle/PlayerLoop.h"
+#include "Runtime/Player/Lifecycle/PlayerLoopHooks.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
 void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& application)
@@ -20,6 +22,21 @@ void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& applica
     LogPrintf("-> applicationDidFinishLaunching()\n");
     StartGraphicsDevice(application);
     StartMotionSensors();
+}
+
+namespace
+{
+// Until cameras render the scene, the on-screen camera pass is a clear of the back buffer, so that
+// each frame starts from a known picture.
+void ControllerClearOnscreen()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        if (!device->IsInsideFrame())
+            device->BeginFrame();
+        device->Clear(kGfxClearAll, ColorRGBAf(0.08f, 0.10f, 0.16f, 1.0f), 1.0f, 0);
+    }
+}
 }
 
 void QuarnAppController::StartGraphicsDevice(ShellApplication& application)
@@ -43,11 +60,17 @@ void QuarnAppController::StartGraphicsDevice(ShellApplication& application)
     // The shader globals (default texture records, built-in keywords, the device's property look-ups);
     // the start-up pass has normally set them up already.
     InitializeShaderLangGlobals();
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.renderOnscreenCameras == nullptr)
+        hooks.renderOnscreenCameras = &ControllerClearOnscreen;
 }
 
 void QuarnAppController::StopGraphicsDevice()
 {
     // Before the window's context goes, while the device's GL calls still work.
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.renderOnscreenCameras == &ControllerClearOnscreen)
+        hooks.renderOnscreenCameras = nullptr;
     GfxDevice* device = GetGfxDevicePtr();
     SetGfxDevice(nullptr);
     delete device;
@@ -106,27 +129,18 @@ void QuarnAppController::DisplayLinkTick(ShellApplication& application)
     }
     if (m_AppInactive)
         return;
-    // One frame: what the shell deferred to it, then the picture (a plain clear until the renderer
-    // draws the scene).
-    DispatchDeferredShellEvents();
-    // The input state of the frame: the sensors, then the touches (which end with the controllers).
+    // The input state of the frame: the sensors, then the touches (which end with the controllers);
+    // the frame itself hands what the shell deferred to the scripts.
     PollMotionSensors();
     AdvanceTouchFrame();
-    UpdateInput();
-    if (GfxDevice* device = GetGfxDevicePtr())
+    PlayerLoop(false, true, nullptr);
+    if (GetGfxDevicePtr() == nullptr)
     {
-        device->BeginFrame();
-        device->Clear(kGfxClearAll, ColorRGBAf(0.08f, 0.10f, 0.16f, 1.0f), 1.0f, 0);
-        device->EndFrame();
-        device->PresentFrame();
-    }
-    else
-    {
+        // Without a device the window still shows the frame: a plain clear.
         ShellBackend& backend = application.GetBackend();
         backend.ClearSurface(0.08f, 0.10f, 0.16f, 1.0f);
         backend.SwapBuffers();
     }
-    ClearFrameInput();
     ++m_Repaints;
     if (const InputManager* input = GetInputManager(); input != nullptr && input->ShouldQuit())
         application.RequestQuit();

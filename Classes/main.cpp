@@ -33,6 +33,8 @@
 #include "Runtime/Input/ShellTouchInput.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/Lifecycle/PlayerInit.h"
+#include "Runtime/Player/Lifecycle/PlayerShutdown.h"
 
 namespace
 {
@@ -133,8 +135,10 @@ int main(int argc, char** argv)
     LogString("Engine core started");
     ReportStartupSettings();
     StorePreferences(options);
-    StartEngineServices();
-    AssembleEngine();
+    // The engine's services, then its classes, bindings and modules from the start-up lists.
+    SetEngineAssembly(&AssembleEngine);
+    SetEngineDisassembly(&DisassembleEngine);
+    InitializeEngine();
     InitTouches();
 
     int status = 0;
@@ -185,14 +189,10 @@ int main(int argc, char** argv)
         SetGameControllerSystem(nullptr);
         SetMotionSensorDevice(nullptr);
     }
-    ShutdownTouches();
 
-    GetEngineHookTable()->playerShutdown.Invoke();
-    // Preferences are written before the engine's services go, as shutdown does it; a failure is
-    // told by the store.
-    PrefsFlush();
-    DisassembleEngine();
-    StopEngineServices();
+    // The quit announcement, the preferences written (a failure is told by the store), every object
+    // destroyed, the modules' and classes' clean-up, the touches and the engine's services.
+    PlayerShutdown(true);
     StopEngineCore();
     return status;
 }

@@ -163,6 +163,7 @@ BehaviourManager& GetBehaviourManager() { return *g_BehaviourManager; }
 FixedBehaviourManager& GetFixedBehaviourManager() { return *g_FixedBehaviourManager; }
 LateBehaviourManager& GetLateBehaviourManager() { return *g_LateBehaviourManager; }
 UpdateManager& GetUpdateManager() { return *g_UpdateManager; }
+bool BehaviourManagersExist() { return g_BehaviourManager != nullptr; }
 
 void CreateBehaviourManagers()
 {

@@ -82,5 +82,7 @@ BehaviourManager& GetBehaviourManager();
 FixedBehaviourManager& GetFixedBehaviourManager();
 LateBehaviourManager& GetLateBehaviourManager();
 UpdateManager& GetUpdateManager();
+// False before CreateBehaviourManagers and after DestroyBehaviourManagers.
+bool BehaviourManagersExist();
 void CreateBehaviourManagers();
 void DestroyBehaviourManagers();

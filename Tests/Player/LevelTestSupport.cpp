@@ -7,6 +7,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 std::vector<int32_t> LevelListener::s_Received;
+int LevelListener::s_QuitsReceived = 0;
 scripting::Ref<HeldWrapper> HeldWrapper::s_Held;
 
 SCRIPT_REGISTER_CLASS(HeldWrapper, "LevelTests.dll", "LevelTests", "HeldWrapper")
@@ -17,11 +18,13 @@ SCRIPT_REGISTER_CLASS(HeldWrapper, "LevelTests.dll", "LevelTests", "HeldWrapper"
 namespace
 {
 void LevelListenerReceive(Object*, int32_t, MessagePayload& data) { LevelListener::s_Received.push_back(data.intValue); }
+void LevelListenerQuit(Object*, int32_t, MessagePayload&) { ++LevelListener::s_QuitsReceived; }
 }
 
 void LevelListener::InitializeClass()
 {
     RegisterClassMessageHandler(kClassID, EngineMessages::OnLevelWasLoaded, &LevelListenerReceive, 0);
+    RegisterClassMessageHandler(kClassID, EngineMessages::OnApplicationQuit, &LevelListenerQuit, 0);
 }
 QUARN_IMPLEMENT_OBJECT_CLASS(LevelListener, kConcreteClass, .initialize = &LevelListener::InitializeClass);
 

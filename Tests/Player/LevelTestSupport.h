@@ -10,7 +10,7 @@
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferDeclarations.h"
 
-// A component that notes every "OnLevelWasLoaded" it receives.
+// A component that notes every "OnLevelWasLoaded" it receives and counts "OnApplicationQuit".
 class LevelListener : public Component
 {
     QUARN_DECLARE_OBJECT_CLASS_WITH_ID(LevelListener, Component, 204)
@@ -19,6 +19,7 @@ class LevelListener : public Component
     static void InitializeClass();
     // The level index of each message, in order.
     static std::vector<int32_t> s_Received;
+    static int s_QuitsReceived;
 };
 
 // A component holding one asset reference, as a renderer holds its material.

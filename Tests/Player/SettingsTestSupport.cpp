@@ -14,6 +14,11 @@ void RegisterNativeClass_LoadProbe();
 void RegisterNativeClass_AssetBundle();
 void RegisterNativeClass_ScriptManager();
 void RegisterNativeClass_PreloadData();
+void RegisterNativeClass_TimeManager();
+void RegisterNativeClass_InputManager();
+void RegisterNativeClass_GraphicsSettings();
+void RegisterNativeClass_QualitySettings();
+void RegisterNativeClass_CloudWebServicesManager();
 void RegisterLevelTestClasses();
 
 namespace settingsstandins
@@ -59,6 +64,11 @@ void EnsureSettingsClassesRegistered()
         &RegisterNativeClass_AssetBundle,
         &RegisterNativeClass_ScriptManager,
         &RegisterNativeClass_PreloadData,
+        &RegisterNativeClass_TimeManager,
+        &RegisterNativeClass_InputManager,
+        &RegisterNativeClass_GraphicsSettings,
+        &RegisterNativeClass_QualitySettings,
+        &RegisterNativeClass_CloudWebServicesManager,
         &RegisterLevelTestClasses,
     });
 }

@@ -1,0 +1,20 @@
+#include "Classes/RenderingApiChoice.h"
+
+#include <algorithm>
+
+std::vector<int> RenderingApiCandidates(const std::vector<int32_t>& buildGraphicsAPIs)
+{
+    std::vector<int> candidates;
+    const size_t looked = std::min<size_t>(buildGraphicsAPIs.size(), 3);
+    for (size_t i = 0; i < looked; ++i)
+        switch (buildGraphicsAPIs[i])
+        {
+            case 16: candidates.push_back(4); break;
+            case 11: candidates.push_back(3); break;
+            case 8: candidates.push_back(2); break;
+            default: break;
+        }
+    if (candidates.empty())
+        candidates.push_back(2);
+    return candidates;
+}

@@ -1,0 +1,145 @@
+#include "Runtime/Player/Lifecycle/PlayerInit.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/PathString.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Time/TimeManager.h"
+
+const char* const kPlayerEngineVersion = "5.1.2p3 (65486b59c7a9)";
+
+namespace
+{
+EngineAssemblyFunction g_EngineAssembly = nullptr;
+bool g_EngineAssembled = false;
+bool g_EngineGraphicsInitialized = false;
+
+bool PlayerInitIsFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+std::string PlayerInitLowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+}
+
+void SetEngineAssembly(EngineAssemblyFunction assemble) { g_EngineAssembly = assemble; }
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder)
+{
+    if (!PlayerInitIsFile(JoinPath(dataFolder, "mainData")))
+    {
+        LogPrintf("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    if (GetPersistentManagerPtr() == nullptr)
+        CreatePersistentManager();
+    SetCurrentDirectory(dataFolder);
+    PersistentManager& persistent = GetPersistentManager();
+    persistent.SetPathRemap("library/quarn default resources", JoinPath(bundleFolder, "Data/quarn default resources"));
+    persistent.SetPathRemap(PlayerInitLowerCase("Resources/quarn_builtin_extra"), "Resources/quarn_builtin_extra");
+    if (!InitializeEngine())
+    {
+        LogPrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    const std::string error = PreloadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        LogPrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GetEngineHookTable()->afterSettingsLoaded.Invoke();
+    return true;
+}
+
+bool InitializeEngine()
+{
+    if (g_EngineAssembly == nullptr)
+    {
+        ErrorString("The engine cannot start: the program installed no engine assembly");
+        return false;
+    }
+    if (!IsBatchDeleteThreadRunning())
+        StartBatchDeleteThread();
+    StartEngineServices();
+    // The class and module lists register once per process.
+    if (!g_EngineAssembled)
+    {
+        g_EngineAssembled = true;
+        g_EngineAssembly();
+    }
+    FillGlobalManagerClassIDs();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (g_EngineGraphicsInitialized)
+        return true;
+    LogPrintf("Initialize engine version: %s\n", kPlayerEngineVersion);
+    g_EngineGraphicsInitialized = true;
+    GetEngineHookTable()->gfxInitialized.Invoke();
+    return true;
+}
+
+bool IsEngineGraphicsInitialized() { return g_EngineGraphicsInitialized; }
+void ClearEngineGraphicsInitialized() { g_EngineGraphicsInitialized = false; }
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        LogPrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    // The instance-ID floors rise inside the load, once the whole table is in place.
+    const std::string error = PlayerLoadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        LogPrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void LoadFirstScene()
+{
+    ResetCurrentLevel(0);
+    if (TimeManager* time = GetTimeManager())
+        time->ResetTime(true);
+    LoadSceneOperation* operation = CreateLoadSceneOperation("mainData", "sharedassets0.assets", 0, kLoadMainData, true);
+    GetPreloadManager().CompleteAllOperations();
+    if (operation != nullptr)
+        operation->Release();
+}
+
+void PlayerStartFirstScene()
+{
+    // The scene-manager slots are filled (missing managers made from code) before the scene loads.
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        CollectManagersAfterSceneLoad(queue);
+    }
+    LoadFirstScene();
+    if (RuntimeInitializeOnLoadManager* methods = GetRuntimeInitializeOnLoadManager())
+        methods->ExecuteMethods();
+}

@@ -1,0 +1,8 @@
+#include "Runtime/Player/Lifecycle/PlayerLoopHooks.h"
+
+namespace
+{
+PlayerLoopHooks g_PlayerLoopHooks;
+}
+
+PlayerLoopHooks& GetPlayerLoopHooks() { return g_PlayerLoopHooks; }

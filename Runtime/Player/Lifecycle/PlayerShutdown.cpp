@@ -1,0 +1,131 @@
+#include "Runtime/Player/Lifecycle/PlayerShutdown.h"
+
+#include <vector>
+
+#include "Platform/Defaults/PlayerPrefs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/FindObjectsOfClass.h"
+#include "Runtime/BaseClasses/GameObjectSearch.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TouchTracking.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/Lifecycle/PlayerInit.h"
+#include "Runtime/Player/Lifecycle/PlayerLoopHooks.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PreloadManager.h"
+
+namespace
+{
+int g_PlayerPause = 0;
+EngineDisassemblyFunction g_EngineDisassembly = nullptr;
+
+// A hide-flag value of 4 marks objects the scene does not own.
+constexpr uint32_t kShutdownDontSaveFlag = 4;
+
+std::vector<int32_t> ShutdownInstanceIDsOfClass(int32_t classID)
+{
+    std::vector<Object*> objects;
+    FindObjectsOfClass(classID, &objects, true);
+    std::vector<int32_t> instanceIDs;
+    instanceIDs.reserve(objects.size());
+    for (Object* object : objects)
+        instanceIDs.push_back(object->GetInstanceID());
+    return instanceIDs;
+}
+
+// Objects are looked up again before each deletion: deleting one may take others along.
+void ShutdownDeleteObjects(bool (*select)(Object&))
+{
+    for (int32_t instanceID : ShutdownInstanceIDsOfClass(ClassIDs::Object))
+        if (Object* object = InstanceIDMapFind(instanceID); object != nullptr && select(*object))
+            DeleteObjectInternal(object);
+}
+}
+
+int GetPlayerPause() { return g_PlayerPause; }
+void SetPlayerPause(int pause) { g_PlayerPause = pause; }
+void SetEngineDisassembly(EngineDisassemblyFunction disassemble) { g_EngineDisassembly = disassemble; }
+
+bool PrepareQuit(bool)
+{
+    if (GetPlayerSettings() == nullptr)
+        return true;
+    if (InputManager* input = GetInputManager())
+        input->SetShouldQuit(true);
+    MessagePayload data;
+    SendMessageToAllActiveGameObjects(EngineMessages::OnApplicationQuit, data);
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.audioApplicationQuit != nullptr)
+        hooks.audioApplicationQuit();
+    if (hooks.legacyNetworkQuit != nullptr)
+        hooks.legacyNetworkQuit();
+    if (hooks.screenManagerQuit != nullptr)
+        hooks.screenManagerQuit();
+    StopPreloadManager();
+    return true;
+}
+
+void CleanupAllObjects()
+{
+    const std::vector<int32_t> gameObjects = ShutdownInstanceIDsOfClass(ClassIDs::GameObject);
+    for (bool keptOnesToo : {false, true})
+        for (int32_t instanceID : gameObjects)
+            if (Object* object = InstanceIDMapFind(instanceID);
+                object != nullptr && !object->IsPersistent() && (keptOnesToo || object->GetHideFlags() != kShutdownDontSaveFlag))
+                DestroyObjectChecked(object, false);
+
+    ShutdownDeleteObjects([](Object& object) {
+        return !IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager) && object.GetHideFlags() != kShutdownDontSaveFlag;
+    });
+    ShutdownDeleteObjects([](Object& object) { return !IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager); });
+    // Slot 0, the player settings, stays to the end: other managers read it while they go.
+    for (int32_t slot = kGlobalManagerSlotCount - 1; slot >= 1; --slot)
+        if (GameManager* manager = GetGlobalManager(slot))
+        {
+            SetGlobalManager(slot, nullptr);
+            DeleteObjectInternal(manager);
+        }
+    SetGlobalManager(0, nullptr);
+    ShutdownDeleteObjects([](Object&) { return true; });
+}
+
+void CleanupEngineGraphics()
+{
+    if (IsEngineGraphicsInitialized())
+        ClearEngineGraphicsInitialized();
+}
+
+void CleanupEngine()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->DrainGpuWork();
+    CleanupAllObjects();
+    if (g_EngineDisassembly != nullptr)
+        g_EngineDisassembly();
+    CleanupEngineGraphics();
+}
+
+bool PlayerShutdown(bool quitting)
+{
+    SetPlayerPause(2);
+    if (!PrepareQuit(quitting))
+    {
+        SetPlayerPause(0);
+        return false;
+    }
+    GetEngineHookTable()->playerShutdown.Invoke();
+    ReleasePreloadManager();
+    PrefsFlush();
+    CleanupEngine();
+    ShutdownTouches();
+    // Workers go first, then the persistent manager with the reader.
+    StopEngineServices();
+    return true;
+}

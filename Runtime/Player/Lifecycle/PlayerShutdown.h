@@ -1,0 +1,24 @@
+#pragma once
+
+// The engine's pause state: 0 running, 1 paused without screen steps, 2 paused.
+int GetPlayerPause();
+void SetPlayerPause(int pause);
+
+// Undoes what the engine assembly registered (the modules' clean-up, then the classes'); installed by
+// the program beside its engine assembly.
+using EngineDisassemblyFunction = void (*)();
+void SetEngineDisassembly(EngineDisassemblyFunction disassemble);
+
+// Ends the player: the quit announcement, the loader thread, the preferences written, every object
+// destroyed with the managers last, the engine's clean-up, the touches and the persistent manager.
+// True when the shutdown ran. Main thread.
+bool PlayerShutdown(bool quitting);
+// Sets the input manager's quit flag and sends "OnApplicationQuit" to every active game object, then
+// the modules' quit steps and the loader thread's stop. Before the engine started (no player
+// settings) it does nothing. Always true.
+bool PrepareQuit(bool quitting);
+// Scene game objects first (those that survive loads in a second pass), then every other object that
+// is not a manager, then the global managers from slot 23 down to 1, then whatever remains.
+void CleanupAllObjects();
+void CleanupEngine();
+void CleanupEngineGraphics();

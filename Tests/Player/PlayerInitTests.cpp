@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/BatchDelete.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PersistenceBridge.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/Player/Lifecycle/PlayerInit.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "LevelTestSupport.h"
+#include "SettingsTestSupport.h"
+
+namespace
+{
+int g_InitAssemblies = 0;
+void InitCountAssembly() { ++g_InitAssemblies; }
+
+// The seven managers start-up preloads, by class ID, with the slot each one fills.
+struct InitPreloadedManager
+{
+    int32_t classID;
+    int32_t slot;
+};
+const InitPreloadedManager kInitPreloaded[] = {
+    {ClassIDs::PlayerSettings, kPlayerSettingsSlot},       {ClassIDs::InputManager, kInputManagerSlot},
+    {ClassIDs::BuildSettings, kBuildSettingsSlot},         {ClassIDs::GraphicsSettings, kGraphicsSettingsSlot},
+    {ClassIDs::QualitySettings, kQualitySettingsSlot},     {ClassIDs::RuntimeInitializeOnLoadManager, kRuntimeInitializeOnLoadManagerSlot},
+    {ClassIDs::CloudWebServicesManager, kCloudWebServicesManagerSlot},
+};
+
+// Start-up on a data folder the test fills; the engine's services it starts are stopped again.
+class PlayerInitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureSettingsClassesRegistered();
+        m_PreviousDirectory = GetCurrentDirectory();
+        SetEngineAssembly(&InitCountAssembly);
+        g_InitAssemblies = 0;
+        CreatePersistentManager();
+        InstallPersistenceBridge();
+    }
+    void TearDown() override
+    {
+        SetEngineAssembly(nullptr);
+        SetCurrentDirectory(m_PreviousDirectory);
+        for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+            SetGlobalManager(slot, nullptr);
+        RemovePersistenceBridge();
+        DestroyAllLiveObjects();
+        StopEngineServices();
+        if (GetPersistentManagerPtr() != nullptr)
+            CleanupPersistentManager();
+        if (IsBatchDeleteThreadRunning())
+            StopBatchDeleteThread();
+    }
+
+    // "mainData" in the data folder holding one empty manager of each class.
+    void WriteMainData(const std::vector<int32_t>& classIDs)
+    {
+        std::vector<Object*> objects;
+        for (int32_t classID : classIDs)
+            objects.push_back(ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault));
+        for (Object* object : objects)
+            ASSERT_NE(object, nullptr);
+        std::string error;
+        ASSERT_TRUE(WriteObjectsToFile(m_Data.Path() + "/mainData", objects, error)) << error;
+        for (Object* object : objects)
+            DestroyObjectNow(object);
+    }
+
+    TemporaryFolder m_Data{"data"};
+    std::string m_PreviousDirectory;
+};
+
+TEST_F(PlayerInitTest, MissingMainDataStopsBeforeAnythingStarts)
+{
+    for (bool folderInstead : {false, true})
+    {
+        SCOPED_TRACE(folderInstead);
+        if (folderInstead)
+            std::filesystem::create_directory(m_Data.Path() + "/mainData");
+        LogCapture log;
+        EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path()));
+        EXPECT_NE(log.printed.find("No mainData file was found, quitting player!\n"), std::string::npos) << log.printed;
+        EXPECT_EQ(g_InitAssemblies, 0);
+        EXPECT_EQ(GetGfxDevicePtr(), nullptr);
+        EXPECT_FALSE(AreEngineServicesStarted());
+    }
+}
+
+TEST_F(PlayerInitTest, EachMissingPreloadedManagerIsNamedBySlotAndPosition)
+{
+    for (int missing = 0; missing < static_cast<int>(std::size(kInitPreloaded)); ++missing)
+    {
+        SCOPED_TRACE(missing);
+        std::vector<int32_t> classIDs;
+        for (int i = 0; i < static_cast<int>(std::size(kInitPreloaded)); ++i)
+            if (i != missing)
+                classIDs.push_back(kInitPreloaded[i].classID);
+        WriteMainData(classIDs);
+        LogCapture log;
+        EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path()));
+        const std::string expected = "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #" +
+                                     std::to_string(kInitPreloaded[missing].slot) + "   i=" + std::to_string(missing) + "\n";
+        EXPECT_NE(log.printed.find(expected), std::string::npos) << log.printed;
+        // The next case reads its own "mainData" through a fresh persistent manager.
+        for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+            SetGlobalManager(slot, nullptr);
+        RemovePersistenceBridge();
+        DestroyAllLiveObjects();
+        CleanupPersistentManager();
+        CreatePersistentManager();
+        InstallPersistenceBridge();
+    }
+    EXPECT_EQ(g_InitAssemblies, 1) << "the engine's lists register once per process";
+}
+
+TEST_F(PlayerInitTest, CompleteMainDataFillsTheSevenSlots)
+{
+    std::vector<int32_t> classIDs;
+    for (const InitPreloadedManager& manager : kInitPreloaded)
+        classIDs.push_back(manager.classID);
+    WriteMainData(classIDs);
+    LogCapture log;
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path())) << log.printed;
+    for (const InitPreloadedManager& manager : kInitPreloaded)
+    {
+        GameManager* found = GetGlobalManager(manager.slot);
+        ASSERT_NE(found, nullptr) << manager.slot;
+        EXPECT_EQ(found->GetClassID(), manager.classID);
+    }
+    EXPECT_EQ(GetCurrentDirectory(), m_Data.Path());
+    EXPECT_EQ(GetPersistentManager().RemapPath("library/quarn default resources"),
+              m_Data.Path() + "/Data/quarn default resources");
+}
+
+TEST_F(PlayerInitTest, WithoutAnEngineAssemblyTheEngineDoesNotStart)
+{
+    SetEngineAssembly(nullptr);
+    WriteMainData({});
+    LogCapture log;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path()));
+    EXPECT_NE(log.printed.find("PlayerInitEngineNoGraphics: InitializeEngine failed\n"), std::string::npos);
+}
+
+TEST_F(PlayerInitTest, GraphicsHalfAnnouncesTheVersionOnce)
+{
+    ClearEngineGraphicsInitialized();
+    {
+        LogCapture log;
+        EXPECT_TRUE(InitializeEngineGraphics());
+        EXPECT_NE(log.printed.find("Initialize engine version: 5.1.2p3 (65486b59c7a9)\n"), std::string::npos);
+    }
+    LogCapture again;
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_TRUE(again.printed.empty()) << again.printed;
+    EXPECT_TRUE(again.messages.empty());
+    ClearEngineGraphicsInitialized();
+}
+}
