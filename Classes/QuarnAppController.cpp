@@ -13,8 +13,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/TouchTracking.h"
-#include "Runtime/Player/Lifecycle/PlayerLoop.h"
-#include "Runtime/Player/Lifecycle/PlayerLoopHooks.h"
+#include "Runtime/PlayerLifecycle/PlayerLoop.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
 void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& application)

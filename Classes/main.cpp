@@ -33,8 +33,8 @@
 #include "Runtime/Input/ShellTouchInput.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/EngineServices.h"
-#include "Runtime/Player/Lifecycle/PlayerInit.h"
-#include "Runtime/Player/Lifecycle/PlayerShutdown.h"
+#include "Runtime/PlayerLifecycle/PlayerInit.h"
+#include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 
 namespace
 {

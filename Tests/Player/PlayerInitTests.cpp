@@ -12,7 +12,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/EngineServices.h"
-#include "Runtime/Player/Lifecycle/PlayerInit.h"
+#include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"

@@ -9,8 +9,8 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Player/Lifecycle/PlayerLoopHooks.h"
-#include "Runtime/Player/Lifecycle/PlayerShutdown.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Player/Lifecycle/PlayerLoop.h"
+#include "Runtime/PlayerLifecycle/PlayerLoop.h"
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/Shell/DeferredShellEvents.h"
@@ -11,8 +11,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/AllocationRouter.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/Lifecycle/FrameTimingStats.h"
-#include "Runtime/Player/Lifecycle/PlayerLoopHooks.h"
+#include "Runtime/PlayerLifecycle/FrameTimingStats.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Time/TimeManager.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Player/Lifecycle/PlayerLoopHooks.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 
 namespace
 {

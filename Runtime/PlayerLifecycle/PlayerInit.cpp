@@ -1,4 +1,4 @@
-#include "Runtime/Player/Lifecycle/PlayerInit.h"
+#include "Runtime/PlayerLifecycle/PlayerInit.h"
 
 #include <filesystem>
 #include <system_error>

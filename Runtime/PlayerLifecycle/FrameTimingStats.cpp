@@ -1,4 +1,4 @@
-#include "Runtime/Player/Lifecycle/FrameTimingStats.h"
+#include "Runtime/PlayerLifecycle/FrameTimingStats.h"
 
 #include <chrono>
 

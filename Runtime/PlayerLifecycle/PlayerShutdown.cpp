@@ -1,4 +1,4 @@
-#include "Runtime/Player/Lifecycle/PlayerShutdown.h"
+#include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 
 #include <vector>
 
@@ -16,8 +16,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/EngineServices.h"
-#include "Runtime/Player/Lifecycle/PlayerInit.h"
-#include "Runtime/Player/Lifecycle/PlayerLoopHooks.h"
+#include "Runtime/PlayerLifecycle/PlayerInit.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 
