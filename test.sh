@@ -40,7 +40,7 @@ sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMA
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
-cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_UNITY=ON >/dev/null
+cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_BATCH_BUILD=ON >/dev/null
 end
 begin asan-build
 cmake --build "$asan_build" -j"$jobs"
@@ -57,7 +57,7 @@ router_areas=(Memory Tlsf BaseClasses Serialize)
 router_targets=()
 for area in "${router_areas[@]}"; do router_targets+=("test_${area,,}"); done
 begin router-configure
-cmake -S . -B "$router_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_ASAN_ROUTER=ON -DQUARN_UNITY=ON \
+cmake -S . -B "$router_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_ASAN_ROUTER=ON -DQUARN_BATCH_BUILD=ON \
       -DQUARN_BENCH=OFF >/dev/null
 end
 begin router-build
@@ -91,7 +91,7 @@ tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
 begin tsan-configure
 cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DQUARN_TSAN=ON -DQUARN_UNITY=OFF -DQUARN_BENCH=OFF >/dev/null
+      -DQUARN_TSAN=ON -DQUARN_BATCH_BUILD=OFF -DQUARN_BENCH=OFF >/dev/null
 end
 begin tsan-build
 cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"

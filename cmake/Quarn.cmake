@@ -1,5 +1,5 @@
-# Batched builds: with QUARN_UNITY on, each area's library and test program compile
-# their .cpp files in batches of QUARN_UNITY_BATCH_SIZE, one translation unit per batch, which
+# Batched builds: with QUARN_BATCH_BUILD on, each area's library and test program compile
+# their .cpp files in batches of QUARN_BATCH_SIZE, one translation unit per batch, which
 # parses the shared headers once per batch instead of once per file. A batch puts the files'
 # file-local names (anonymous namespaces, statics, using-declarations, macros) into one unit, so:
 #  - give helpers in anonymous namespaces names particular to their file, and #undef local macros;
@@ -7,39 +7,39 @@
 #    macros set before its includes) stays out of the batches, in the area's CMakeLists.txt after
 #    the quarn_library/quarn_test call:
 #        set_source_files_properties(Odd.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-#  - an area that cannot be batched at all passes NO_UNITY:  quarn_library(quarn_x NO_UNITY ...).
-# The ThreadSanitizer build in test.sh builds with QUARN_UNITY off, and so does a plain configure,
+#  - an area that cannot be batched at all passes NO_BATCH:  quarn_library(quarn_x NO_BATCH ...).
+# The ThreadSanitizer build in test.sh builds with QUARN_BATCH_BUILD off, and so does a plain configure,
 # so every file still has to compile on its own.
-function(quarn_enable_unity target)
-  if(QUARN_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
+function(quarn_enable_batching target)
+  if(QUARN_BATCH_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUARN_BATCH_SIZE})
   endif()
 endfunction()
 
-# quarn_library(<target> [NO_UNITY] [DEPS <targets...>] [SOURCES <extra...>])
+# quarn_library(<target> [NO_BATCH] [DEPS <targets...>] [SOURCES <extra...>])
 # One static library per area, from the .cpp files of the calling folder and its Internal/ folder.
 function(quarn_library target)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_BATCH" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
        ${CMAKE_CURRENT_SOURCE_DIR}/Internal/*.cpp)
   add_library(${target} STATIC ${sources} ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  if(NOT ARG_NO_UNITY)
-    quarn_enable_unity(${target})
+  if(NOT ARG_NO_BATCH)
+    quarn_enable_batching(${target})
   endif()
 endfunction()
 
-# quarn_test(<Area> [NO_UNITY] LIBS <targets...> [SOURCES <extra...>])
+# quarn_test(<Area> [NO_BATCH] LIBS <targets...> [SOURCES <extra...>])
 # One GoogleTest executable per area; its tests are registered as "<Area>.<Suite>.<Test>".
 function(quarn_test area)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_BATCH" "" "LIBS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   string(TOLOWER "test_${area}" exe)
   add_executable(${exe} ${sources} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quarn_test_main quarn_test_environment)
-  if(NOT ARG_NO_UNITY)
-    quarn_enable_unity(${exe})
+  if(NOT ARG_NO_BATCH)
+    quarn_enable_batching(${exe})
   endif()
   # GoogleTest and gmock take seconds to parse; each area's test program parses them once.
   if(QUARN_PCH)

@@ -173,7 +173,7 @@ TEST_F(ApplicationBindings, AnUnknownLevelIsReportedAndGivesNoOperation)
     auto progress = ResolvedBinding<ab::ApplicationStringToFloat>("QuarnEngine.Application::GetStreamProgressForLevelByName(System.String)");
 
     auto* settings = static_cast<BuildSettings*>(ProduceObject(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    settings->scenes = {"Assets/Scenes/Menu.unity", "Assets/Scenes/Arena.unity"};
+    settings->scenes = {"Assets/Scenes/Menu.scene", "Assets/Scenes/Arena.scene"};
     settings->PostLoad(kPostLoadFromFile);
     SetGlobalManager(kBuildSettingsSlot, settings);
 
