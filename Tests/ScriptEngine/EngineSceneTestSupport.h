@@ -32,6 +32,9 @@ protected:
     scripting::Ref<QuarnEngine::GameObject> Make(const char* name, const scripting::Ref<QuarnEngine::GameObject>& parent = nullptr,
                                                  const char* transformClass = "Transform");
     static scripting::Ref<QuarnEngine::Transform> TransformOf(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
+    // Forgets what the log captured so far (the script manager's load reports the engine classes it
+    // does not find).
+    void ClearLog();
     // The object's own active flag, set on the native side.
     static void SetSelfActive(const scripting::Ref<QuarnEngine::GameObject>& gameObject, bool active);
 
