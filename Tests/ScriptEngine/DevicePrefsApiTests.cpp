@@ -51,10 +51,12 @@ Ref<Display::HandleArray> DisplayHandles(std::initializer_list<int64_t> handles)
 
 TEST_F(DeviceApi, TheDisplayListStartsWithOneDisplayAndTakesTheReportedHandles)
 {
+    // Before any report (and after the other tests, which end on one zero handle): one display.
     auto initial = Display::get_displays();
     ASSERT_TRUE(initial);
-    if (initial->Length() == 1 && (*initial)[0]->GetNativeDisplay() == nullptr)
-        EXPECT_EQ(Display::get_main(), (*initial)[0]);
+    ASSERT_EQ(initial->Length(), 1);
+    EXPECT_EQ((*initial)[0]->GetNativeDisplay(), nullptr);
+    EXPECT_EQ(Display::get_main(), (*initial)[0]);
     Ref<Display> before = Display::get_main();
 
     Display::RecreateDisplayList(DisplayHandles({0x1000, 0x2000}));
@@ -65,8 +67,8 @@ TEST_F(DeviceApi, TheDisplayListStartsWithOneDisplayAndTakesTheReportedHandles)
     EXPECT_EQ((*displays)[0]->get_systemHeight(), 2000 + 0x1000);
     EXPECT_EQ(EngineApiRecorded().calls, (std::vector<std::string>{"SurfaceSize 0x2000", "SurfaceSize 0x1000"}))
         << "each display hands its own handle to the natives";
-    EXPECT_EQ(before->GetNativeDisplay(), initial->Length() > 0 ? (*initial)[0]->GetNativeDisplay() : nullptr)
-        << "a display made before the change keeps its handle";
+    EXPECT_EQ(before->GetNativeDisplay(), nullptr) << "a display made before the change keeps its handle";
+    EXPECT_NE(before, Display::get_main());
 
     EXPECT_THROW(Display::RecreateDisplayList(nullptr), System::NullReferenceException);
     EXPECT_THROW(Display::RecreateDisplayList(DisplayHandles({})), System::IndexOutOfRangeException);

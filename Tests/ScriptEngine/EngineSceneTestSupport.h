@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Tests/Support/LogCapture.h"
 
 class GameObject;
 class ScriptManager;
 namespace QuarnEngine
 {
-class GameObject;
 class Transform;
 } // namespace QuarnEngine
 
