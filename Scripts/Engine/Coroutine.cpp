@@ -14,7 +14,10 @@ detail::WrapperSlot<asset_bindings::CoroutineRelease> g_CoroutineRelease{"QuarnE
 
 Coroutine::~Coroutine()
 {
-    // The release must not stop the rest of the object from going; what it raises is reported.
+    // A handle the native side never filled holds no reference. The release must not stop the rest
+    // of the object from going; what it raises is reported.
+    if (handlePtr == nullptr)
+        return;
     try
     {
         ReleaseCoroutine();
