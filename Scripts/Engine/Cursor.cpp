@@ -42,7 +42,7 @@ void Cursor::set_lockState(CursorLockMode mode) { g_CursorSlots.setLockState()(s
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::CursorMode, "QuarnEngine.dll", "QuarnEngine", "CursorMode")
 {
-    c.Item("Auto", QuarnEngine::CursorMode::Auto).Item("ForceSoftware", QuarnEngine::CursorMode::ForceSoftware);
+    c.Item("Auto", QuarnEngine::CursorMode::Auto).Item("Software", QuarnEngine::CursorMode::Software);
 }
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::CursorLockMode, "QuarnEngine.dll", "QuarnEngine", "CursorLockMode")

@@ -11,7 +11,7 @@ class Object;
 enum class CursorMode : int32_t
 {
     Auto = 0,
-    ForceSoftware = 1,
+    Software = 1,
 };
 
 enum class CursorLockMode : int32_t
