@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "MeshSerializeTestSupport.h"
+#include "MeshGpuTestSupport.h"
 #include "MeshTestSupport.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"
@@ -522,6 +524,8 @@ TEST_F(MeshSerializationTest, SubMeshesOutsideTheLoadedDataAreReportedAndLoadEmp
     StoredMesh stored;
     stored.name = "ranges";
     ASSERT_TRUE(stored.vertexData.Resize(3, kVertexChannelMaskPosition, 0, kDefaultStreamMasks, GetDefaultVertexFormatTable()));
+    const float positions[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9.5f};
+    std::memcpy(stored.vertexData.GetDataPtr(), positions, sizeof(positions));
     stored.SetIndices({0, 1, 2, 0, 1, 5});
     auto subMesh = [](uint32_t firstByte, uint32_t indexCount, uint32_t firstVertex, uint32_t vertexCount) {
         SubMesh s;
@@ -553,6 +557,7 @@ TEST_F(MeshSerializationTest, SubMeshesOutsideTheLoadedDataAreReportedAndLoadEmp
             EXPECT_EQ(back->GetSubMesh(i).vertexCount, 0u) << i;
         }
         EXPECT_EQ(ReadIndices(*back), (std::vector<uint16_t>{0, 1, 2, 0, 1, 5}));
+        EXPECT_EQ(ReadChannelFloats(*back, kVertexChannelPosition, 3), std::vector<float>(positions, positions + 9));
     }
 }
 
@@ -643,3 +648,71 @@ TEST(MeshRecords, BlendShapeChannelsAreFoundByTheirExactName)
     for (const auto& c : cases)
         EXPECT_EQ(data.GetChannelIndex(c.name), c.index) << c.name;
 }
+
+TEST_F(MeshSerializationTest, TypeTreeDescribesBothGeometryFormsWithTheirVersionsAndAlignment)
+{
+    for (uint8_t compression : {0, 2})
+    {
+        mesh->SetMeshCompression(compression);
+        TypeTree tree;
+        GenerateTypeTree(*mesh, tree);
+        const TypeTreeIterator root = tree.Root();
+        EXPECT_STREQ(root.TypeString(), "Mesh");
+        EXPECT_EQ(root.Node().m_Version, 8);
+        std::vector<std::string> names;
+        for (TypeTreeIterator child = root.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            names.push_back(child.NameString());
+        EXPECT_EQ(names, (std::vector<std::string>{"m_Name", "m_SubMeshes", "m_Shapes", "m_BindPose", "m_BoneNameHashes",
+                                                   "m_RootBoneNameHash", "m_MeshCompression", "m_IsReadable", "m_KeepVertices",
+                                                   "m_KeepIndices", "m_IndexBuffer", "m_Skin", "m_VertexData", "m_CompressedMesh",
+                                                   "m_LocalAABB", "m_MeshUsageFlags", "m_BakedConvexCollisionMesh",
+                                                   "m_BakedTriangleCollisionMesh"}));
+        const TypeTreeIterator subMesh = FindChildByPath(root, "m_SubMeshes.Array.data");
+        ASSERT_FALSE(subMesh.IsNull());
+        EXPECT_EQ(subMesh.Node().m_Version, 2);
+        for (const char* aligned : {"m_KeepIndices", "m_IndexBuffer", "m_VertexData", "m_BakedConvexCollisionMesh",
+                                    "m_BakedTriangleCollisionMesh"})
+            EXPECT_NE(FindChildByPath(root, aligned).Node().m_MetaFlag & kAlignBytesFlag, 0u) << aligned;
+        EXPECT_STREQ(FindChildByPath(root, "m_CompressedMesh.m_Vertices").TypeString(), "PackedBitVector");
+        EXPECT_STREQ(FindChildByPath(root, "m_BindPose.Array.data.e23").TypeString(), "float");
+    }
+}
+
+namespace
+{
+struct KeepCase
+{
+    const char* name;
+    bool readable, keepVertices, keepIndices;
+    bool expectVertices, expectIndices;
+};
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+}
+
+class MeshLoadTrim : public MeshGpuTest, public ::testing::WithParamInterface<KeepCase>
+{
+};
+
+TEST_P(MeshLoadTrim, AfterLoadingOnlyWhatTheFlagsAskForStaysOnTheCpu)
+{
+    const KeepCase& c = GetParam();
+    MakeMesh(3, {0, 1, 2});
+    mesh->SetIsReadable(c.readable);
+    mesh->SetKeepVertices(c.keepVertices);
+    mesh->SetKeepIndices(c.keepIndices);
+    const std::vector<uint8_t> file = MeshFileOf(*mesh, false);
+    Mesh* loaded = static_cast<Mesh*>(ProduceObject(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(loaded, nullptr);
+    ReadMeshFile(file, *loaded);
+    loaded->PostLoad(kPostLoadFromFile);
+    EXPECT_EQ(loaded->HasVertexData(), c.expectVertices);
+    EXPECT_EQ(!loaded->GetIndexBuffer().empty(), c.expectIndices);
+    EXPECT_EQ(loaded->GetVertexCount(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshLoadTrim,
+                         ::testing::Values(KeepCase{"Readable", true, false, false, true, true},
+                                           KeepCase{"NotReadable", false, false, false, false, false},
+                                           KeepCase{"NotReadableKeepsIndices", false, false, true, false, true},
+                                           KeepCase{"NotReadableKeepsVertices", false, true, false, true, false}),
+                         [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
