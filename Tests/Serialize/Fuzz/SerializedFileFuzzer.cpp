@@ -267,9 +267,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             if (info.classID == ClassIDs::Mesh)
             {
-                Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-                file->ReadObject(pathID, 0, false, nullptr, nullptr, *mesh);
-                DestroyObjectNow(mesh);
+                if (Object* mesh = ProduceObject(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault))
+                {
+                    file->ReadObject(pathID, 0, false, nullptr, nullptr, *mesh);
+                    DestroyObjectNow(mesh);
+                }
                 continue;
             }
             Target target;
