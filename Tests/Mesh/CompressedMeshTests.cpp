@@ -72,7 +72,9 @@ TEST_F(CompressedMeshTest, SkinWeightsAreStoredInThirtyFirstsAndTheFourthIsTheRe
         {
             EXPECT_FLOAT_EQ(skin[v].weight[j], expected[v][j]) << v << " " << j;
             if (expected[v][j] != 0)
+            {
                 EXPECT_EQ(skin[v].boneIndex[j], original[v].boneIndex[j]) << v << " " << j;
+            }
         }
     }
 }

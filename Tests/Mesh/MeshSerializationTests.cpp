@@ -482,7 +482,9 @@ TEST_F(MeshSerializationTest, PerChannelArraysOfVersionFiveBecomeVertexChannels)
                 EXPECT_EQ(ReadChannelFloats(*back, kVertexChannelTexCoord0, 2), (std::vector<float>{0.5f, 1, 0.5f, 2, 0, 0, 0, 0}));
             }
             if (c.tangents != 0)
+            {
                 EXPECT_EQ(ReadChannelFloats(*back, kVertexChannelTangent, 4)[7], -1.0f);
+            }
             if (c.colors != 0)
             {
                 std::vector<ColorRGBA32> colors(c.vertices);

@@ -57,7 +57,9 @@ TEST(PackedBitVector, WideningAddsTheBitsOfTheRangeAndNeverGoesBelowZero)
                 EXPECT_EQ(value, packed.m_Start) << c.range;
         }
         else
+        {
             EXPECT_NEAR(back[1], values[1], c.range * 1e-3f) << c.range;
+        }
     }
 }
 
