@@ -67,7 +67,7 @@ void GlesApi::DrawElements(int topology, uintptr_t byteOffset, int count, int ba
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.hasInstancing)
     {
-        if (caps.gles.hasDrawBaseVertex && baseVertex != 0)
+        if (caps.gles.hasDrawBaseVertex && baseVertex != 0 && gl.DrawElementsInstancedBaseVertex != nullptr)
         {
             gl.DrawElementsInstancedBaseVertex(mode, count, GL_UNSIGNED_SHORT, offset, std::max(instances, 1), baseVertex);
             return;
@@ -396,9 +396,10 @@ void GfxDeviceGLES::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSour
 
     DataBufferGLES* indexData = indices != nullptr ? static_cast<IndexBufferGLES*>(indices)->GetDataBuffer() : nullptr;
     const GLuint indexName = indexData != nullptr ? indexData->GetName() : 0;
-    // A different element-array buffer marks the matrices for upload again.
-    if (indices != nullptr && m_Api.GetBoundBuffer(kGlesBufferElementArray) != indexName)
-        m_State.matrixDirtyMask |= 7;
+    // Binding a different element-array buffer marks the matrices for upload again; bound before the
+    // commit, the matrices go up with this draw rather than again with the next one.
+    if (indices != nullptr)
+        m_Api.BindElementArrayBuffer(indexName);
 
     CommitPendingState();
 
