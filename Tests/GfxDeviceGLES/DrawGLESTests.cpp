@@ -302,7 +302,7 @@ TEST_F(DrawGLESTest, TextureStagesStopAtTheDeviceUnits)
     GetGraphicsCaps().maxTextureUnits = 4;
     gles.GetBuiltinParamValues().SetVector(kShaderVecLightmapST, Vector4f(9.0f, 9.0f, 9.0f, 9.0f));
     gles.SetTextureCombinersThreadable(combiners, textures, texels, colors);
-    EXPECT_EQ(gles.GetState().unitCount, 4);
+    EXPECT_EQ(gles.GetFixedFunctionStageCount(), 4);
     EXPECT_TRUE(fake.Called("glActiveTexture(0x84C3)"));
     EXPECT_FALSE(fake.Called("glActiveTexture(0x84C4)"));
     EXPECT_EQ(gles.GetState().units[3].colorCombiner, 0x103);

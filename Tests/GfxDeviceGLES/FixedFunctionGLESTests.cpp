@@ -68,28 +68,27 @@ TEST_F(FixedFunctionGLESTest, KeyIgnoresWhatTheShadersCannotSee)
         {"vertex colour present or not", [](FixedFunctionGLESTest& t) { t.State().vertexColorPresent = false; },
          [](FixedFunctionGLESTest&) {}, false},
     };
+    const int stages = 1;
     for (const Case& c : cases)
     {
-        State().unitCount = 1;
         State().vertexColorPresent = true;
         SetAlphaTest(0);
         c.first(*this);
-        const FixedFunctionKey a = BuildFixedFunctionKeyGLES(State(), 0);
+        const FixedFunctionKey a = BuildFixedFunctionKeyGLES(State(), stages, 0);
         State().vertexColorPresent = true;
         c.second(*this);
-        const FixedFunctionKey b = BuildFixedFunctionKeyGLES(State(), 0);
+        const FixedFunctionKey b = BuildFixedFunctionKeyGLES(State(), stages, 0);
         EXPECT_EQ(SameKey(a, b), c.same) << c.what;
     }
     SetAlphaTest(0);
-    EXPECT_TRUE(SameKey(BuildFixedFunctionKeyGLES(State(), -1), BuildFixedFunctionKeyGLES(State(), 0))) << "fog -1 is no fog";
+    EXPECT_TRUE(SameKey(BuildFixedFunctionKeyGLES(State(), 1, -1), BuildFixedFunctionKeyGLES(State(), stages, 0))) << "fog -1 is no fog";
 
-    State().unitCount = 5;
-    EXPECT_EQ(BuildFixedFunctionKeyGLES(State(), 0).stageCount, 4);
+    EXPECT_EQ(BuildFixedFunctionKeyGLES(State(), 5, 0).stageCount, 4);
 
     State().lightingOn = true;
     State().lightCount = 0;
     State().colorMaterialMode = 0;
-    const FixedFunctionKey lit = BuildFixedFunctionKeyGLES(State(), 0);
+    const FixedFunctionKey lit = BuildFixedFunctionKeyGLES(State(), stages, 0);
     EXPECT_NE(lit.flags & kFFKeyAllLightsDirectional, 0);
     EXPECT_EQ(lit.lightTypes, 0xFFFFFFFFu);
 }
@@ -97,10 +96,11 @@ TEST_F(FixedFunctionGLESTest, KeyIgnoresWhatTheShadersCannotSee)
 TEST_F(FixedFunctionGLESTest, KeysShareTheShadersTheyAgreeOn)
 {
     GlesApi& api = device->GetApi();
+    const int stages = 0;
     SetAlphaTest(0);
-    const FixedFunctionKey plain = BuildFixedFunctionKeyGLES(State(), 0);
+    const FixedFunctionKey plain = BuildFixedFunctionKeyGLES(State(), stages, 0);
     SetAlphaTest(kFuncLess);
-    const FixedFunctionKey alphaTested = BuildFixedFunctionKeyGLES(State(), 0);
+    const FixedFunctionKey alphaTested = BuildFixedFunctionKeyGLES(State(), stages, 0);
 
     GlesFixedFunctionProgram* first = GlesFixedFunctionProgramCache::GetProgram(api, plain);
     GlesFixedFunctionProgram* second = GlesFixedFunctionProgramCache::GetProgram(api, alphaTested);
@@ -127,7 +127,8 @@ TEST_F(FixedFunctionGLESTest, AFailedKeyIsKeptAsNoProgramAndNotRetried)
     GlesApi& api = device->GetApi();
     fake.failingStages = {GL_FRAGMENT_SHADER};
     fake.shaderInfoLog = "no";
-    const FixedFunctionKey key = BuildFixedFunctionKeyGLES(State(), 0);
+    const int stages = 0;
+    const FixedFunctionKey key = BuildFixedFunctionKeyGLES(State(), stages, 0);
     EXPECT_EQ(GlesFixedFunctionProgramCache::GetProgram(api, key), nullptr);
     EXPECT_EQ(GlesFixedFunctionProgramCache::GetProgramCount(), 1u);
     const int compiles = fake.Count("glCompileShader(");
@@ -144,9 +145,8 @@ TEST_F(FixedFunctionGLESTest, SamplersPointAtTheirUnitsWhereTheProgramHasThem)
 {
     fake.activeUniforms = {{"u_sampler0", 1, GL_SAMPLER_2D}, {"u_sampler1", 1, GL_SAMPLER_2D}, {"u_sampler3", 1, GL_SAMPLER_2D}};
     fake.uniformLocations = {{"u_sampler0", 20}, {"u_sampler1", 21}, {"u_sampler3", 23}};
-    State().unitCount = 4;
     GlesFixedFunctionProgram* program =
-        GlesFixedFunctionProgramCache::GetProgram(device->GetApi(), BuildFixedFunctionKeyGLES(State(), 0));
+        GlesFixedFunctionProgramCache::GetProgram(device->GetApi(), BuildFixedFunctionKeyGLES(State(), 4, 0));
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(fake.Called("glUniform1i(20, 0)"));
     EXPECT_TRUE(fake.Called("glUniform1i(21, 1)"));

@@ -181,6 +181,7 @@ public:
     GlslGpuProgramGLES* GetBoundProgram() const { return m_BoundProgram; }
     const GpuProgramParameters* GetBoundParameters() const { return m_BoundParameters; }
     GlesConstantBufferSet& GetConstantBufferSet() { return m_ConstantBuffers; }
+    int GetFixedFunctionStageCount() const { return m_FixedFunctionStageCount; }
     // Writes one value into the shadow of a program's uniform buffer (bound at its slot at the commit).
     void WriteConstantBufferValue(int nameId, int size, int binding, int offset, const void* data, size_t length);
     // Uploads one per-draw matrix of the current program: a plain uniform, or 64 bytes (36 for the

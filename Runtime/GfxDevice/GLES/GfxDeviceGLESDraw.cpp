@@ -211,8 +211,6 @@ void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners* combiners, c
         m_State.units[i].colorCombiner = static_cast<int32_t>(stage.colorCombiner);
         m_State.units[i].alphaCombiner = static_cast<int32_t>(stage.alphaCombiner);
     }
-    // The fixed-function key reads its stage count from the record.
-    m_State.unitCount = count;
     m_BoundProgram = nullptr;
     m_BoundParameters = nullptr;
     m_BoundDataSize = 0;
@@ -316,7 +314,7 @@ void GfxDeviceGLES::CommitPendingState()
                                                                           ? m_BuiltinParamValues.GetVector(kShaderVecLightmapST)
                                                                           : stage.scaleOffset);
         }
-        const FixedFunctionKey key = BuildFixedFunctionKeyGLES(m_State, m_FogParams.mode);
+        const FixedFunctionKey key = BuildFixedFunctionKeyGLES(m_State, m_FixedFunctionStageCount, m_FogParams.mode);
         GlesFixedFunctionProgram* program = GlesFixedFunctionProgramCache::GetProgram(m_Api, key);
         m_MatrixParameters = nullptr;
         if (program != nullptr)

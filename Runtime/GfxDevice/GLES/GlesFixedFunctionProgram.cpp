@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GLES/GlesFixedFunctionProgram.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -82,7 +83,7 @@ void GlesFixedFunctionProgram::Prepare(GfxDeviceGLES& device)
     GlslApplyVectorAndMatrixValues(device.GetApi(), m_UniformCache, m_Parameters, &device.GetBuiltinParamValues(), nullptr);
 }
 
-FixedFunctionKey BuildFixedFunctionKeyGLES(const GlesDeviceState& state, int fogMode)
+FixedFunctionKey BuildFixedFunctionKeyGLES(const GlesDeviceState& state, int stageCount, int fogMode)
 {
     FixedFunctionKeyInputs inputs;
     inputs.lightingOn = state.lightingOn;
@@ -91,7 +92,7 @@ FixedFunctionKey BuildFixedFunctionKeyGLES(const GlesDeviceState& state, int fog
     inputs.lightCount = state.lightCount;
     for (int i = 0; i < 8; ++i)
         inputs.lightTypes[i] = state.lightTypes[i];
-    inputs.stageCount = state.unitCount < kMaxFixedFunctionStages ? state.unitCount : kMaxFixedFunctionStages;
+    inputs.stageCount = std::clamp(stageCount, 0, static_cast<int>(kMaxFixedFunctionStages));
     for (int i = 0; i < inputs.stageCount; ++i)
     {
         inputs.colorCombiners[i] = static_cast<uint32_t>(state.units[i].colorCombiner);

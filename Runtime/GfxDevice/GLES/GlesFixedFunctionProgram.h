@@ -35,10 +35,11 @@ private:
     GpuProgramParameters m_Parameters;
 };
 
-// The fixed-function key of the device state: lighting and lights, the texture-unit records'
-// combiners and dimensions, the vertex-colour flag, the fog mode given (-1 counts as none) and the
-// current blend state's alpha test.
-FixedFunctionKey BuildFixedFunctionKeyGLES(const GlesDeviceState& state, int fogMode);
+// The fixed-function key of the device state: lighting and lights, the combiners and dimensions of
+// the first stageCount texture-unit records (the stages the texture combiners set; textures bound
+// for other work raise the record's unit count but are no stages), the vertex-colour flag, the fog
+// mode given (-1 counts as none) and the current blend state's alpha test.
+FixedFunctionKey BuildFixedFunctionKeyGLES(const GlesDeviceState& state, int stageCount, int fogMode);
 
 // The process-wide emulation programs and shaders: programs by the whole key (null for a key whose
 // build failed, never retried), vertex shaders by the key's vertex part, fragment shaders by its
