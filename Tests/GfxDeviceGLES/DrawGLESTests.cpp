@@ -177,7 +177,9 @@ TEST_F(DrawGLESTest, RangesIssueTheirDrawCallAndCountPrimitives)
         EXPECT_EQ(counters.rangePrimitives, c.primitives) << c.topology;
         EXPECT_EQ(counters.drawCalls, 1) << c.topology;
         if (c.call != nullptr)
+        {
             EXPECT_TRUE(fake.Called(c.call)) << c.call;
+        }
     }
 
     // Two ranges: two draw calls, one batch, both ranges' primitives.

@@ -355,7 +355,9 @@ TEST_F(MesaGLTest, GlslAndFixedFunctionDrawsFillTheTriangle)
         first.Destroy();
     }
     if (GetGraphicsCaps().gles.programBinaryCacheEnabled)
+    {
         EXPECT_GT(FileSizeOf(GetProgramBinaryCacheFolder() + ProgramBinaryCacheFileName(kMesaColorProgram)), 4u);
+    }
     GpuProgramCreationRecord record;
     auto* program = new GlslGpuProgramGLES(kMesaColorProgram, record);
     ASSERT_TRUE(program->IsSupported());

@@ -3,6 +3,7 @@
 #include "Platform/Shell/SystemInfo.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
