@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Log.h"
-#include "Runtime/Math/PackColorRGBA32.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
