@@ -113,34 +113,50 @@ void FixedStepsBesideTheLibraryAlone(benchmark::State& state)
 {
     Physics2DManager& manager = *GetPhysics2DManager();
     PairedTiming timing;
+    bool engineFirst = true;
     for (auto _ : state)
     {
-        {
+        const auto engineRun = [&] {
             EngineScene scene;
             timing.Workload([&] {
                 for (int step = 0; step < kStepCount; ++step)
                     manager.FixedUpdate();
             });
+        };
+        const auto libraryRun = [&] {
+            LibraryScene library;
+            timing.Baseline([&] {
+                for (int step = 0; step < kStepCount; ++step)
+                    library.world.Step(kStep, 8, 3);
+                benchmark::DoNotOptimize(library.world.GetBodyList()->GetPosition());
+            });
+        };
+        // Turn about, so that neither run always finds the caches the other left.
+        if (engineFirst)
+        {
+            engineRun();
+            libraryRun();
         }
-        LibraryScene library;
-        timing.Baseline([&] {
-            for (int step = 0; step < kStepCount; ++step)
-                library.world.Step(kStep, 8, 3);
-            benchmark::DoNotOptimize(library.world.GetBodyList()->GetPosition());
-        });
+        else
+        {
+            libraryRun();
+            engineRun();
+        }
+        engineFirst = !engineFirst;
     }
     timing.Report(state);
 }
-BENCHMARK(FixedStepsBesideTheLibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FixedStepsBesideTheLibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(4);
 } // namespace
 
 int main(int argc, char** argv)
 {
     StartEngineCore(argc, argv);
-    Physics2DModule::Initialize();
+    // As the player assembles the engine: classes first, then the module's manager.
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager,
                             &RegisterNativeClass_GameObject, &RegisterNativeClass_Component, &RegisterNativeClass_Transform,
                             &RegisterNativeClass_TimeManager, &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D});
+    Physics2DModule::Initialize();
     auto* time = static_cast<TimeManager*>(ProduceObject(ClassIDs::TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
     time->SetFixedDeltaTime(kStep);
     SetGlobalManager(kTimeManagerSlot, time);
