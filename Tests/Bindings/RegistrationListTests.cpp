@@ -14,6 +14,7 @@
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/StartupTable.h"
 #include "BindingsTestSupport.h"
 
@@ -332,6 +333,8 @@ TEST(NativeClassList, ClassesWithoutCodeProduceNothingWhileBuiltClassesKeepTheir
     EXPECT_EQ(LookupClassRTTI(ClassIDs::NamedObject)->size, static_cast<int32_t>(sizeof(NamedObject)));
     EXPECT_NE(LookupClassRTTI(ClassIDs::GameObject)->factory, nullptr);
     EXPECT_NE(LookupClassRTTI(ClassIDs::TagManager)->factory, nullptr);
+    EXPECT_NE(LookupClassRTTI(ClassIDs::Physics2DSettings)->factory, nullptr);
+    EXPECT_NE(LookupClassRTTI(ClassIDs::Rigidbody2D)->factory, nullptr);
 }
 
 // Not a count to reach: the test fails only for a class that is not one of the script side's classes
@@ -433,5 +436,7 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
             EXPECT_NE(table.initialize.GetSlot(static_cast<int>(j)), alone.initialize.GetSlot(0)) << list[i].name;
     }
     table.initialize.Invoke();
+    EXPECT_NE(GetIPhysics2D(), nullptr) << "the 2D physics module publishes its manager";
     table.cleanup.Invoke();
+    EXPECT_EQ(GetIPhysics2D(), nullptr);
 }

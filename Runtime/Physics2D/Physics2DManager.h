@@ -1,0 +1,153 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
+
+class Collider2D;
+class Effector2D;
+class Rigidbody2D;
+
+// A link of one of the manager's intrusive lists, with the object it belongs to. A list is a head node
+// whose next is the oldest entry and whose prev the newest; an unlinked node has both links null.
+struct Physics2DListNode
+{
+    Physics2DListNode* prev = nullptr;
+    Physics2DListNode* next = nullptr;
+    void* owner = nullptr;
+
+    bool IsLinked() const { return prev != nullptr; }
+    void Unlink();
+    // Links the node as the newest entry of the list whose head is given (unlinking it first).
+    void LinkAsNewest(Physics2DListNode& head);
+    void MakeEmptyHead() { prev = next = this; }
+};
+
+// What an effector gives the manager: its link in the effector list and its fixed-step work.
+class Effector2DLink : public Physics2DListNode
+{
+public:
+    virtual ~Effector2DLink() = default;
+    // Whether anything is in the effector's area now.
+    virtual bool HasContacts() const = 0;
+    virtual void FixedStepForces(float deltaTime) = 0;
+};
+
+// Interpolation modes of a rigid body.
+enum InterpolationMode2D : uint8_t
+{
+    kInterpolationNone = 0,
+    kInterpolationInterpolate = 1,
+    kInterpolationExtrapolate = 2,
+};
+
+// The poses the manager keeps per rigid body for write-back and interpolation, and the velocities a
+// move saved until the step after it.
+struct InterpolationRecord2D
+{
+    Physics2DListNode link;
+    Rigidbody2D* body = nullptr;
+    Vector3f previousPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf previousRotation = Quaternionf::identity;
+    Vector3f writtenPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf writtenRotation = Quaternionf::identity;
+    Vector3f currentPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf currentRotation = Quaternionf::identity;
+    Vector2f pendingVelocity{0.0f, 0.0f};
+    float pendingAngularVelocity = 0.0f; // radians per second
+    bool writing = false;
+    bool previousValid = false;
+    bool hasPendingVelocity = false;
+    bool hasPendingAngularVelocity = false;
+};
+
+// Two colliders, the one with the lower instance ID first.
+struct ColliderPair
+{
+    Collider2D* first;
+    Collider2D* second;
+    int32_t firstID;
+    int32_t secondID;
+
+    bool operator==(const ColliderPair& other) const { return first == other.first && second == other.second; }
+};
+// Built from two distinct non-null colliders.
+ColliderPair MakeColliderPair(Collider2D* a, Collider2D* b);
+
+struct ColliderPairHash
+{
+    size_t operator()(const ColliderPair& pair) const;
+};
+
+// The object behind IPhysics2D: the bodies in hierarchy-depth order, the interpolation list, the
+// effectors, and the collider pairs scripts told to ignore each other. Main thread only.
+class Physics2DManager : public IPhysics2D
+{
+public:
+    static constexpr int kDepthListCount = 64;
+
+    Physics2DManager();
+    ~Physics2DManager() override;
+    Physics2DManager(const Physics2DManager&) = delete;
+    Physics2DManager& operator=(const Physics2DManager&) = delete;
+
+    void FixedUpdate() override;
+    void Interpolate() override;
+    scripting::ScriptObject* ConvertCollision2D(const ContactRecord2D& record) override;
+    bool RaycastTry(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
+    GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
+
+    // Bodies: linked as the newest entry of the list of their hierarchy depth (clamped to 63).
+    void AddRigidbody(Rigidbody2D& body);
+    void RemoveRigidbody(Rigidbody2D& body);
+    // Effectors: linked as the newest entry; one already linked moves there.
+    void AddEffector(Effector2DLink& effector);
+    void RemoveEffector(Effector2DLink& effector);
+
+    void IgnoreCollision(Collider2D* colliderA, Collider2D* colliderB, bool ignore);
+    bool GetIgnoreCollision(Collider2D* colliderA, Collider2D* colliderB) const;
+    void ForgetIgnoredPairs(Collider2D* collider);
+
+    void SetColliderContactsState(Collider2D* collider, bool enabled);
+    void RemoveColliderContacts(Collider2D* collider);
+    void RemoveRigidbodyContacts(Rigidbody2D* body);
+
+    // Whether the collider classes (and so the rigid bodies' own handling, which reads the flag) take
+    // transform changes; off while the manager writes poses.
+    void SetTransformMessagesEnabled(bool enabled);
+    bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
+
+    // For tests and the benchmark: the depth list a body sits in (-1 for none) and the interpolation list.
+    int GetDepthListOf(const Rigidbody2D& body) const;
+    size_t GetInterpolationListSize() const;
+
+private:
+    std::unordered_set<ColliderPair, ColliderPairHash> m_IgnoredPairs;
+    Physics2DListNode m_DepthLists[kDepthListCount];
+    Physics2DListNode m_InterpolationList;
+    Physics2DListNode m_Effectors;
+    std::vector<int32_t> m_ColliderClassIDs;
+    bool m_TransformMessagesEnabled = true;
+    bool m_InterpolationListDirty = true;
+};
+
+// The published manager, or null when the module is absent or cleaned up.
+Physics2DManager* GetPhysics2DManager();
+
+namespace Physics2DModule
+{
+// The module's initialise callback: creates the manager and publishes it.
+void Initialize();
+// The module's clean-up callback: destroys the published manager and publishes null.
+void Cleanup();
+}
+
+struct ModuleCallbackTable;
+// The module's registration: its initialise and clean-up callbacks (and an empty start-up one) into
+// the first free slots of the module callback table.
+void RegisterPhysics2DModule(ModuleCallbackTable& table);

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+
+#include "Physics2DTestSupport.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// The settings as an older build stored them: the callback switch under its first name, and whatever
+// values and matrix rows a test gives.
+class StoredPhysics2DSettings
+{
+public:
+    DECLARE_TRANSFER_PASSES()
+    static const char* GetTypeString() { return "Physics2DSettings"; }
+
+    Vector2f m_Gravity{0.0f, -2.0f};
+    PPtr<PhysicsMaterial2DReference> m_DefaultMaterial;
+    int32_t m_VelocityIterations = 8;
+    int32_t m_PositionIterations = 3;
+    float m_Tuning[11] = {1.0f, 0.2f, 8.0f, 100.0f, 360.0f, 0.01f, 0.2f, 0.75f, 0.5f, 0.01f, 2.0f};
+    bool m_RaycastsHitTriggers = false;
+    bool m_RaycastsStartInColliders = false;
+    bool m_DeleteStopsCallbacks = true;
+    std::vector<uint32_t> m_LayerCollisionMatrix;
+};
+
+const char* const kStoredTuningNames[11] = {"m_VelocityThreshold", "m_MaxLinearCorrection", "m_MaxAngularCorrection",
+                                            "m_MaxTranslationSpeed", "m_MaxRotationSpeed", "m_MinPenetrationForPenalty",
+                                            "m_BaumgarteScale", "m_BaumgarteTimeOfImpactScale", "m_TimeToSleep",
+                                            "m_LinearSleepTolerance", "m_AngularSleepTolerance"};
+
+template<class TransferFunction>
+void StoredPhysics2DSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Gravity, "m_Gravity");
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+    transfer.Transfer(m_VelocityIterations, "m_VelocityIterations");
+    transfer.Transfer(m_PositionIterations, "m_PositionIterations");
+    for (int i = 0; i < 11; ++i)
+        transfer.Transfer(m_Tuning[i], kStoredTuningNames[i]);
+    transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
+    transfer.Transfer(m_RaycastsStartInColliders, "m_RaycastsStartInColliders");
+    transfer.Transfer(m_DeleteStopsCallbacks, "m_DeleteStopsCallbacks");
+    transfer.Align();
+    transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix", 1);
+}
+IMPLEMENT_TRANSFER_PASSES(StoredPhysics2DSettings)
+
+
+uint32_t Bits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+}
+
+class Physics2DSettingsTest : public Physics2DTest
+{
+protected:
+    // Loads the stored layout into the settings as the persistent manager does: read, check, post-load.
+    void Load(StoredPhysics2DSettings& stored)
+    {
+        TypeTree tree;
+        GenerateTypeTree(stored, tree);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(WriteObjectToVector(stored, bytes));
+        ASSERT_TRUE(ReadObjectByNameFromVector(*m_Settings, bytes, tree));
+        m_Settings->CheckConsistency();
+        m_Settings->PostLoad(kPostLoadFromFile);
+    }
+};
+
+TEST_F(Physics2DSettingsTest, FreshSettingsHoldTheDefaultsAndReportLibraryValues)
+{
+    EXPECT_EQ(Bits(m_Settings->GetGravity().x), 0u);
+    EXPECT_EQ(Bits(m_Settings->GetGravity().y), 0xC11CF5C3u);
+    EXPECT_EQ(m_Settings->GetVelocityIterations(), 8);
+    EXPECT_EQ(m_Settings->GetPositionIterations(), 3);
+    EXPECT_EQ(m_Settings->GetLayerCollisionMatrix(), std::vector<uint32_t>(32, 0xFFFFFFFFu));
+    EXPECT_TRUE(m_Settings->GetRaycastsHitTriggers());
+    EXPECT_TRUE(m_Settings->GetRaycastsStartInColliders());
+    EXPECT_FALSE(m_Settings->GetChangeStopsCallbacks());
+    EXPECT_EQ(m_Settings->GetDefaultMaterialInstanceID(), 0);
+
+    const Physics2DSolverValues& values = GetPhysics2DSolverValues();
+    EXPECT_EQ(Bits(values.polygonRadius), 0x3C23D70Au);
+    EXPECT_EQ(values.maxAngularCorrection, 0.13962634f);
+    EXPECT_EQ(values.maxRotation, 6.2831855f);
+    EXPECT_EQ(values.maxRotationSquared, 39.47842f);
+    EXPECT_EQ(values.angularSleepTolerance, 0.034906585f);
+    EXPECT_EQ(values.maxTranslationSquared, 10000.0f);
+}
+
+TEST_F(Physics2DSettingsTest, LayerTestReadsTheFirstLayersRowAndRefusesLayersOutOfRange)
+{
+    EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(0, 31));
+    m_Settings->GetLayerCollisionMatrixForEdit()[0] &= ~(1u << 31);
+    EXPECT_TRUE(m_Settings->GetIgnoreLayerCollision(0, 31));
+    EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(31, 0)) << "the matrix is not made symmetric";
+
+    const int32_t outOfRange[][2] = {{32, 0}, {0, -1}, {-1, 5}, {0, 32}};
+    for (const auto& layers : outOfRange)
+    {
+        LogCapture log;
+        EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(layers[0], layers[1])) << layers[0] << "," << layers[1];
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], "Failed GetIgnoreLayerCollision : layer numbers must be between 0 and 31");
+        EXPECT_EQ(log.types[0], kLogTypeError);
+    }
+}
+
+TEST_F(Physics2DSettingsTest, LoadingClampsOutOfRangeValues)
+{
+    struct Case
+    {
+        int32_t velocityIterations;
+        float minPenetration;
+        float timeToSleep;
+        int32_t expectedIterations;
+        float expectedRadius;
+        float expectedTimeToSleep;
+    };
+    const Case cases[] = {
+        {0, 5.0f, 0.0f, 1, 1.0f, 0.0001f}, // 0.0001 is 0x38D1B717
+        {-5, 0.0f, 2e7f, 1, 0.0001f, 1000000.0f},
+        {12, 0.05f, 0.25f, 12, 0.05f, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        StoredPhysics2DSettings stored;
+        stored.m_VelocityIterations = c.velocityIterations;
+        stored.m_Tuning[5] = c.minPenetration;
+        stored.m_Tuning[8] = c.timeToSleep;
+        stored.m_LayerCollisionMatrix.assign(32, 0xFFFFFFFFu);
+        Load(stored);
+        EXPECT_EQ(m_Settings->GetVelocityIterations(), c.expectedIterations) << c.velocityIterations;
+        EXPECT_EQ(GetPhysics2DSolverValues().polygonRadius, c.expectedRadius) << c.minPenetration;
+        EXPECT_EQ(GetPhysics2DSolverValues().timeToSleep, c.expectedTimeToSleep) << c.timeToSleep;
+    }
+}
+
+TEST_F(Physics2DSettingsTest, OldFileLoadsTheRenamedSwitchGravityAndPadsAShortMatrix)
+{
+    StoredPhysics2DSettings stored;
+    stored.m_LayerCollisionMatrix = {0x1u, 0x2u, 0x4u};
+    Load(stored);
+    EXPECT_TRUE(m_Settings->GetChangeStopsCallbacks()) << "m_DeleteStopsCallbacks is the old name";
+    EXPECT_FALSE(m_Settings->GetRaycastsHitTriggers());
+    std::vector<uint32_t> expected(32, 0xFFFFFFFFu);
+    expected[0] = 0x1u;
+    expected[1] = 0x2u;
+    expected[2] = 0x4u;
+    EXPECT_EQ(m_Settings->GetLayerCollisionMatrix(), expected);
+    EXPECT_TRUE(m_Settings->GetIgnoreLayerCollision(0, 1));
+    EXPECT_FALSE(m_Settings->GetIgnoreLayerCollision(31, 30)) << "a padded row collides with everything";
+    EXPECT_EQ(World().GetGravity().y, -2.0f) << "post-load gives the world the loaded gravity";
+}
+
+TEST_F(Physics2DSettingsTest, ResetKeepsTheMatrixRowsItHas)
+{
+    m_Settings->GetLayerCollisionMatrixForEdit() = {0x5u};
+    m_Settings->ResetToDefaults();
+    ASSERT_EQ(m_Settings->GetLayerCollisionMatrix().size(), 32u);
+    EXPECT_EQ(m_Settings->GetLayerCollisionMatrix()[0], 0x5u);
+    EXPECT_EQ(m_Settings->GetLayerCollisionMatrix()[31], 0xFFFFFFFFu);
+}
+
+TEST_F(Physics2DSettingsTest, GravityWakesOnlySleepingDynamicBodiesItActsOn)
+{
+    Rigidbody2D& falling = MakeBody("Falling", Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& floating = MakeBody("Floating", Vector3f(3.0f, 0.0f, 0.0f));
+    floating.SetGravityScale(0.0f);
+    Rigidbody2D& kinematic = MakeBody("Kinematic", Vector3f(6.0f, 0.0f, 0.0f));
+    kinematic.SetIsKinematic(true);
+    for (Rigidbody2D* body : {&falling, &floating, &kinematic})
+        body->SetSleeping(true);
+
+    m_Settings->SetGravity(Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(World().GetGravity(), b2Vec2(0.0f, 0.0f));
+    EXPECT_TRUE(falling.IsSleeping());
+    EXPECT_TRUE(floating.IsSleeping());
+    EXPECT_TRUE(kinematic.IsSleeping());
+
+    m_Settings->SetGravity(Vector2f(0.0f, -1.0f));
+    EXPECT_EQ(World().GetGravity(), b2Vec2(0.0f, -1.0f));
+    EXPECT_FALSE(falling.IsSleeping());
+    EXPECT_TRUE(floating.IsSleeping());
+    EXPECT_TRUE(kinematic.IsSleeping());
+}
+
+TEST_F(Physics2DSettingsTest, StoredLayoutMatchesTheFieldOrderAndTypes)
+{
+    TypeTree tree;
+    GenerateTypeTree(*m_Settings, tree);
+    std::vector<std::string> names;
+    TypeTreeIterator matrix;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        names.push_back(child.NameString());
+        matrix = child;
+    }
+    const std::vector<std::string> expected = {
+        "m_Gravity", "m_DefaultMaterial", "m_VelocityIterations", "m_PositionIterations", "m_VelocityThreshold",
+        "m_MaxLinearCorrection", "m_MaxAngularCorrection", "m_MaxTranslationSpeed", "m_MaxRotationSpeed",
+        "m_MinPenetrationForPenalty", "m_BaumgarteScale", "m_BaumgarteTimeOfImpactScale", "m_TimeToSleep",
+        "m_LinearSleepTolerance", "m_AngularSleepTolerance", "m_RaycastsHitTriggers", "m_RaycastsStartInColliders",
+        "m_ChangeStopsCallbacks", "m_LayerCollisionMatrix"};
+    EXPECT_EQ(names, expected);
+    EXPECT_STREQ(matrix.TypeString(), "vector");
+    EXPECT_EQ(matrix.Node().m_MetaFlag & 1u, 1u);
+    const TypeTreeIterator array = matrix.FirstChild();
+    EXPECT_STREQ(array.NameString(), "Array");
+    EXPECT_STREQ(array.FirstChild().NextSibling().NameString(), "data");
+    EXPECT_STREQ(array.FirstChild().NextSibling().TypeString(), "unsigned int");
+}
