@@ -91,7 +91,7 @@ void QuarnView::recreateGLESSurfaceIfNeeded()
     const bool linear = IsLinearColorSpace();
     const PlayerSettings* settings = GetPlayerSettings();
     const bool disableDepth = settings != nullptr && settings->disableDepthAndStencilBuffers;
-    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().mainDisplay() : nullptr;
     QuarnDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
     const bool unchanged = surface != nullptr && !m_RecreateView && surface->targetWidth == static_cast<uint32_t>(width) &&
                            surface->targetHeight == static_cast<uint32_t>(height) &&
@@ -105,7 +105,7 @@ void QuarnView::recreateGLESSurfaceIfNeeded()
 void QuarnView::recreateGLESSurface()
 {
     ViewHandling* handling = GetViewHandling();
-    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().mainDisplay() : nullptr;
     if (handling != nullptr && handling->gfxInitialized && main != nullptr)
     {
         RenderingSurfaceParams params;

@@ -5,7 +5,8 @@
 
 namespace
 {
-std::vector<ShellScreenObserver*> g_ScreenObservers;
+// Never destroyed: observers that are themselves process-wide objects leave it at exit in any order.
+std::vector<ShellScreenObserver*>& g_ScreenObservers = *new std::vector<ShellScreenObserver*>();
 ShellBackend* g_ScreenBackend = nullptr;
 
 template<class Call>
