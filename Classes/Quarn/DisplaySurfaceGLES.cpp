@@ -380,9 +380,9 @@ void PreparePresentGLES(QuarnDisplaySurfaceGLES* surface)
                 SurfaceDiscard(*api, GL_READ_FRAMEBUFFER, false);
             const GLint width = static_cast<GLint>(surface->targetWidth);
             const GLint height = static_cast<GLint>(surface->targetHeight);
-            if (api->gl.BlitFramebuffer != nullptr)
+            if (es3 && api->gl.BlitFramebuffer != nullptr)
                 api->gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            else if (api->gl.ResolveMultisampleFramebufferAPPLE != nullptr)
+            else if (!es3 && api->gl.ResolveMultisampleFramebufferAPPLE != nullptr)
                 api->gl.ResolveMultisampleFramebufferAPPLE();
             QUARN_CHECK_GL();
         }

@@ -42,7 +42,7 @@ protected:
     ScreenSettings m_Screen;
 };
 
-AffineTransform RotationDegrees(double degrees) { return AffineTransform::Rotation(degrees * 3.14159265358979323846 / 180.0); }
+AffineTransform OrientationRotationDegrees(double degrees) { return AffineTransform::Rotation(degrees * 3.14159265358979323846 / 180.0); }
 } // namespace
 
 TEST_F(OrientationTest, TransformsTurnOrientationsByTheTable)
@@ -58,7 +58,7 @@ TEST_F(OrientationTest, TransformsTurnOrientationsByTheTable)
         {3, 0, 3},   {1, 89.7, 3}, // rounded to the nearest degree
     };
     for (const auto& c : cases)
-        EXPECT_EQ(OrientationAfterTransform(c.from, RotationDegrees(c.degrees)), c.expected) << c.from << " by " << c.degrees;
+        EXPECT_EQ(OrientationAfterTransform(c.from, OrientationRotationDegrees(c.degrees)), c.expected) << c.from << " by " << c.degrees;
     EXPECT_TRUE(g_OrientationAssertions.empty());
 }
 
@@ -74,12 +74,12 @@ TEST_F(OrientationTest, BetweenTwoOrientationsLeadsFromOneToTheOther)
 
 TEST_F(OrientationTest, OtherRotationsAndOrientationsKeepTheOrientation)
 {
-    EXPECT_EQ(OrientationAfterTransform(3, RotationDegrees(45)), 3);
+    EXPECT_EQ(OrientationAfterTransform(3, OrientationRotationDegrees(45)), 3);
     ASSERT_EQ(g_OrientationAssertions.size(), 1u);
     EXPECT_EQ(g_OrientationAssertions[0], "rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180");
 
     LogCapture log;
-    EXPECT_EQ(OrientationAfterTransform(7, RotationDegrees(90)), 7);
+    EXPECT_EQ(OrientationAfterTransform(7, OrientationRotationDegrees(90)), 7);
     EXPECT_NE(log.printed.find("rotation unhandled: 90\n"), std::string::npos) << log.printed;
 
     const int clamped[][2] = {{0, 0}, {1, 1}, {4, 4}, {5, 1}, {6, 1}};
