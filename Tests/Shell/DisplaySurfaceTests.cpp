@@ -297,7 +297,9 @@ TEST_F(DisplaySurfaceTest, DepthBufferFollowsTheSettingsAndCaps)
         QuarnDisplaySurfaceGLES& surface = Surface();
         EXPECT_EQ(surface.depthRenderbuffer != 0, c.hasDepth);
         if (c.hasDepth)
+        {
             EXPECT_EQ(surface.depthFormat, c.depthFormat);
+        }
         const auto* depth = static_cast<const GlesRenderSurface*>(surface.engineDepthSurface);
         ASSERT_NE(depth, nullptr);
         EXPECT_EQ((depth->flags & kGlesSurfaceDummy) != 0, !c.hasDepth) << "a placeholder without a depth buffer";
