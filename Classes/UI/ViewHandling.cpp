@@ -281,6 +281,17 @@ void ViewHandling::followDeviceOrientation()
 
 void ViewHandling::DeviceOrientationDidChange(int, int) { followDeviceOrientation(); }
 
+void ViewHandling::MainWindowDidResize(int width, int height)
+{
+    const ShellRect bounds{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+    if (m_Window != nullptr)
+        m_Window->setBounds(bounds);
+    if (m_QuarnView == nullptr)
+        return;
+    m_QuarnView->setBounds(bounds);
+    m_QuarnView->layoutSubviews();
+}
+
 QuarnViewControllerBase* ViewHandling::cachedController(int slot) const
 {
     return slot >= 0 && slot <= 4 ? m_ViewControllerForOrientation[slot].get() : nullptr;

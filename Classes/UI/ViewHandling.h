@@ -75,6 +75,9 @@ public:
     bool IsPaused() const;
 
     void DeviceOrientationDidChange(int from, int to) override;
+    // The window is the main view's screen: the view takes its size and lays itself out, so that the
+    // next repaint rebuilds the surface at that size.
+    void MainWindowDidResize(int width, int height) override;
 
 private:
     Host m_Host;

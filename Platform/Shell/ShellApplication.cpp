@@ -173,6 +173,7 @@ void ShellApplication::HandleEvent(const ShellEvent& event)
                     screen.width = width;
                     screen.height = height;
                     SetScreenSettings(screen);
+                    PostMainWindowResize(width, height);
                 }
             }
             break;

@@ -46,5 +46,10 @@ void PostDeviceOrientationChange(int from, int to)
     ScreenEventsNotify([from, to](ShellScreenObserver& observer) { observer.DeviceOrientationDidChange(from, to); });
 }
 
+void PostMainWindowResize(int width, int height)
+{
+    ScreenEventsNotify([width, height](ShellScreenObserver& observer) { observer.MainWindowDidResize(width, height); });
+}
+
 void SetShellScreenBackend(ShellBackend* backend) { g_ScreenBackend = backend; }
 ShellBackend* GetShellScreenBackend() { return g_ScreenBackend; }

@@ -359,3 +359,27 @@ TEST_F(ViewHandlingTest, TurningTheDeviceRotatesTheAutomaticController)
     EXPECT_EQ(automatic->interfaceOrientation(), 3);
     application.Terminate();
 }
+
+TEST_F(ViewHandlingTest, ResizedWindowResizesTheMainView)
+{
+    ScriptedShellBackend backend;
+    ShellApplicationDelegate nothing;
+    ShellApplication application(backend, nothing);
+    ASSERT_TRUE(application.Launch());
+    SetShellOrientationRequest(1);
+    handling->createUI();
+    ShellEvent resized;
+    resized.type = ShellEvent::kResized;
+    resized.width = 800; // pixels at scale 2
+    resized.height = 1200;
+    backend.QueueEvent(resized);
+    application.Step();
+    EXPECT_DOUBLE_EQ(handling->quarnView()->bounds().width, 400.0);
+    EXPECT_DOUBLE_EQ(handling->quarnView()->bounds().height, 600.0);
+    EXPECT_TRUE(handling->quarnView()->recreateView()) << "the next repaint rebuilds the surface";
+    int width = 0, height = 0;
+    GetCurrentScreenSize(&width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 1200);
+    application.Terminate();
+}
