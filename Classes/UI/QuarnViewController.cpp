@@ -133,6 +133,24 @@ void QuarnViewControllerBase::viewWillTransitionToSize(const ShellSize& size, Tr
     m_LastTransitionSize = size;
 }
 
+void QuarnViewControllerBase::willRotateToInterfaceOrientation(int orientation, double)
+{
+    SetViewAnimationsEnabled(ControllerUsesOSAutorotation());
+    if (ViewHandling* handling = GetViewHandling())
+        handling->interfaceWillChangeOrientationTo(orientation);
+    PostViewControllerNotification(kQuarnInterfaceWillChangeOrientation);
+}
+
+void QuarnViewControllerBase::didRotateFromInterfaceOrientation(int previous)
+{
+    if (m_View != nullptr)
+        m_View->layoutSubviews();
+    if (ViewHandling* handling = GetViewHandling())
+        handling->interfaceDidChangeOrientationFrom(previous);
+    SetViewAnimationsEnabled(true);
+    PostViewControllerNotification(kQuarnInterfaceDidChangeOrientation);
+}
+
 uint32_t QuarnDefaultViewController::supportedInterfaceOrientations() const
 {
     if (!IsAutoRotation())

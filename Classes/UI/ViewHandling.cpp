@@ -274,6 +274,18 @@ void ViewHandling::followDeviceOrientation()
         const bool quarterTurn = (current == 1 || current == 2) != (device == 1 || device == 2);
         size = quarterTurn ? ShellSize{view->bounds().height, view->bounds().width} : view->bounds().size();
     }
+    if (!osAtLeast8)
+    {
+        // The older system turns the interface between its two handlers.
+        if ((controller->supportedInterfaceOrientations() & OrientationMaskBit(device)) == 0)
+            return;
+        controller->willRotateToInterfaceOrientation(device, 0.0);
+        controller->setInterfaceOrientation(device);
+        if (ShellView* view = controller->view())
+            view->setBounds(ShellRect{0.0, 0.0, size.width, size.height});
+        controller->didRotateFromInterfaceOrientation(current);
+        return;
+    }
     TransitionCoordinator coordinator(TransformBetweenOrientations(current, device));
     controller->viewWillTransitionToSize(size, &coordinator);
     coordinator.Complete();

@@ -383,3 +383,29 @@ TEST_F(ViewHandlingTest, ResizedWindowResizesTheMainView)
     EXPECT_EQ(height, 1200);
     application.Terminate();
 }
+
+TEST_F(ViewHandlingTest, OlderSystemRotatesBetweenTwoHandlersAndPostsTheNotifications)
+{
+    SetShellOrientationRequest(5);
+    handling->createUI();
+    handling->osAtLeast8 = false;
+    std::vector<std::string> heard;
+    QuarnViewControllerListener listener;
+    listener.interfaceWillChangeOrientation = [&heard](const ViewControllerNotification& n) { heard.push_back(n.name); };
+    listener.interfaceDidChangeOrientation = [&heard, this](const ViewControllerNotification& n) {
+        heard.push_back(n.name);
+        EXPECT_EQ(n.object, handling->rootController());
+    };
+    AddViewControllerListener(&listener);
+
+    ScreenSettings turned = GetScreenSettings();
+    turned.orientation = kDeviceOrientationLandscapeRight;
+    SetScreenSettings(turned);
+    AttemptDeviceRotation();
+    EXPECT_EQ(heard, (std::vector<std::string>{"kQuarnInterfaceWillChangeOrientation", "kQuarnInterfaceDidChangeOrientation"}));
+    EXPECT_EQ(handling->rootController()->interfaceOrientation(), 4);
+    EXPECT_EQ(handling->quarnView()->contentOrientation(), 4);
+    EXPECT_DOUBLE_EQ(handling->rootView()->bounds().width, 480.0);
+    EXPECT_FALSE(handling->quarnView()->recreateView()) << "laid out and rebuilt by the did-rotate handler";
+    RemoveViewControllerListener(&listener);
+}
