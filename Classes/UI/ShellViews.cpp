@@ -15,6 +15,9 @@
 namespace
 {
 std::unique_ptr<ViewHandling> g_ShellViews;
+// The application whose touches the main view takes, and who took them before.
+ShellApplication* g_ShellViewsApplication = nullptr;
+TouchSink* g_ShellViewsPreviousTouchSink = nullptr;
 
 // One frame of the player, as the display link draws it.
 void ShellViewsRepaint() { PlayerLoop(false, true, nullptr); }
@@ -38,6 +41,8 @@ void StartShellViews(ShellApplication& application, int renderingApi)
     g_ShellViews = std::make_unique<ViewHandling>(host);
     g_ShellViews->createWindow();
     QuarnView* view = g_ShellViews->createQuarnView();
+    g_ShellViewsApplication = &application;
+    g_ShellViewsPreviousTouchSink = application.GetTouchSink();
     application.SetTouchSink(view);
     if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
         main->createWithWindow(g_ShellViews->window(), view);
@@ -81,6 +86,12 @@ void ShellViewsEndFrame()
 
 void StopShellViews()
 {
+    // The view goes: touches go back to whoever had them.
+    if (g_ShellViewsApplication != nullptr && g_ShellViews != nullptr &&
+        g_ShellViewsApplication->GetTouchSink() == g_ShellViews->quarnView())
+        g_ShellViewsApplication->SetTouchSink(g_ShellViewsPreviousTouchSink);
+    g_ShellViewsApplication = nullptr;
+    g_ShellViewsPreviousTouchSink = nullptr;
     UninstallDisplaySurfaceBridge();
     DisplayManager::Destroy();
     g_ShellViews.reset();

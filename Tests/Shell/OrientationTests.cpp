@@ -13,6 +13,7 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Runtime/Input/TouchTracking.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -408,4 +409,30 @@ TEST_F(ViewHandlingTest, OlderSystemRotatesBetweenTwoHandlersAndPostsTheNotifica
     EXPECT_DOUBLE_EQ(handling->rootView()->bounds().width, 480.0);
     EXPECT_FALSE(handling->quarnView()->recreateView()) << "laid out and rebuilt by the did-rotate handler";
     RemoveViewControllerListener(&listener);
+}
+
+TEST_F(ViewHandlingTest, TouchesOnTheMainViewReachTheTouchTable)
+{
+    InitTouches();
+    ScriptedShellBackend backend;
+    ShellApplicationDelegate nothing;
+    ShellApplication application(backend, nothing);
+    application.SetTouchSink(handling->quarnView());
+    ASSERT_TRUE(application.Launch());
+    ShellEvent down;
+    down.type = ShellEvent::kTouchDown;
+    down.finger = 4;
+    down.x = 100.0f; // pixels at scale 2
+    down.y = 40.0f;
+    backend.QueueEvent(down);
+    application.Step();
+    AdvanceTouchFrame();
+    ASSERT_EQ(GetActiveTouchCount(), 1u);
+    TouchValue touch;
+    ASSERT_TRUE(GetActiveTouch(0, touch));
+    EXPECT_EQ(touch.phase, kTouchPhaseBegan);
+    EXPECT_FLOAT_EQ(touch.rawPosition.x, 50.0f);
+    EXPECT_FLOAT_EQ(touch.rawPosition.y, 20.0f);
+    application.Terminate();
+    ShutdownTouches();
 }

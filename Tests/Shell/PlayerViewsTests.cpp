@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Input/ShellTouchInput.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 
 // The player over the real window system (offscreen without a display): its window is shown through
@@ -37,6 +38,8 @@ TEST(PlayerViews, TheWindowShowsAClearedFrameThroughTheMainView)
     QuarnAppController controller;
     {
         ShellApplication application(backend, controller);
+        ShellTouchInput touches;
+        application.SetTouchSink(&touches);
         if (!application.Launch())
         {
             SetScreenSettings(saved);
@@ -56,6 +59,7 @@ TEST(PlayerViews, TheWindowShowsAClearedFrameThroughTheMainView)
         EXPECT_EQ(views->window()->rootViewController(), views->rootController());
         EXPECT_TRUE(views->engineStarted);
         EXPECT_TRUE(HasGLESSurfaceBridge());
+        EXPECT_EQ(application.GetTouchSink(), views->quarnView()) << "the main view takes the touches";
 
         QuarnDisplaySurfaceGLES* surface = main->surfaceGLES();
         ASSERT_NE(surface, nullptr);
@@ -81,6 +85,7 @@ TEST(PlayerViews, TheWindowShowsAClearedFrameThroughTheMainView)
         EXPECT_EQ(GetViewHandling(), nullptr);
         EXPECT_FALSE(DisplayManager::Exists());
         EXPECT_FALSE(HasGLESSurfaceBridge());
+        EXPECT_EQ(application.GetTouchSink(), &touches);
     }
     RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
     SetSelectedRenderingApi(0);
