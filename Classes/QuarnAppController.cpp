@@ -1,5 +1,7 @@
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/UI/ShellViews.h"
+
 #include "Platform/Net/URLConnection.h"
 
 #include "Platform/Defaults/PlayerPrefs.h"
@@ -49,8 +51,10 @@ void QuarnAppController::StartGraphicsDevice(ShellApplication& application)
     SetGLESContextProvider(contexts);
     RegisterGfxDeviceGLES();
     SetSelectedRenderingApi(application.GetGLVersion() >= 3 ? kShellRenderingApiGLES3 : kShellRenderingApiGLES2);
+    StartShellViews(application, QuarnSelectedRenderingAPI());
     if (!InitializeGfxDevice())
     {
+        StopShellViews();
         LogPrintf("   %s\n", "gfx device intialization failed");
         m_GraphicsDeviceFailed = true;
         SetGLESContextProvider(nullptr);
@@ -63,6 +67,7 @@ void QuarnAppController::StartGraphicsDevice(ShellApplication& application)
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.renderOnscreenCameras == nullptr)
         hooks.renderOnscreenCameras = &ControllerClearOnscreen;
+    ShellViewsGraphicsStarted();
 }
 
 void QuarnAppController::StopGraphicsDevice()
@@ -71,6 +76,7 @@ void QuarnAppController::StopGraphicsDevice()
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.renderOnscreenCameras == &ControllerClearOnscreen)
         hooks.renderOnscreenCameras = nullptr;
+    StopShellViews();
     GfxDevice* device = GetGfxDevicePtr();
     SetGfxDevice(nullptr);
     delete device;
@@ -133,7 +139,9 @@ void QuarnAppController::DisplayLinkTick(ShellApplication& application)
     // the frame itself hands what the shell deferred to the scripts.
     PollMotionSensors();
     AdvanceTouchFrame();
+    ShellViewsBeginFrame();
     PlayerLoop(false, true, nullptr);
+    ShellViewsEndFrame();
     if (GetGfxDevicePtr() == nullptr)
     {
         // Without a device the window still shows the frame: a plain clear.

@@ -90,6 +90,8 @@ void SetQuarnAssertionHandler(QuarnAssertionHandler handler)
     g_QuarnAssertionHandler = handler != nullptr ? handler : &DefaultQuarnAssertionHandler;
 }
 
+void RaiseQuarnAssertion(const char* description) { g_QuarnAssertionHandler(description); }
+
 URLRequest* QuarnWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
                                                                      const QuarnHeaderDictionary& headers)
 {

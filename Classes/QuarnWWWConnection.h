@@ -43,6 +43,7 @@ bool QuarnShellClassConformsTo(const std::string& name, const std::string& proto
 // default reports it as an error; the operation that asserted then fails.
 using QuarnAssertionHandler = void (*)(const char* description);
 void SetQuarnAssertionHandler(QuarnAssertionHandler handler); // null restores the default
+void RaiseQuarnAssertion(const char* description);
 
 // Builds the URL request of a transfer.
 class QuarnWWWRequestProvider

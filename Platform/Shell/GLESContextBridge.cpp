@@ -8,8 +8,28 @@ namespace
 GLESContextProvider* g_Provider = nullptr;
 void* g_ShellContext = nullptr;
 ShellBlitProgramDestroyer g_BlitProgramDestroyer = nullptr;
+GLESSurfaceBridge g_SurfaceBridge;
+bool g_HasSurfaceBridge = false;
 std::string g_ContextError;
 } // namespace
+
+bool GLESContextProvider::MakeContextCurrent(void* context)
+{
+    if (context == nullptr)
+    {
+        ClearCurrentContext();
+        return true;
+    }
+    return context == MainContext() && MakeMainContextCurrent();
+}
+
+void SetGLESSurfaceBridge(const GLESSurfaceBridge* bridge)
+{
+    g_SurfaceBridge = bridge != nullptr ? *bridge : GLESSurfaceBridge();
+    g_HasSurfaceBridge = bridge != nullptr;
+}
+
+bool HasGLESSurfaceBridge() { return g_HasSurfaceBridge; }
 
 void SetGLESContextProvider(GLESContextProvider* provider)
 {
@@ -34,7 +54,14 @@ bool CreateMainContextGLES(int apiLevel)
     }
     g_ContextError.clear();
     g_ShellContext = g_Provider->MainContext();
-    return g_ShellContext != nullptr;
+    if (g_ShellContext == nullptr)
+        return false;
+    if (g_SurfaceBridge.mainContextCreated != nullptr && !g_SurfaceBridge.mainContextCreated(apiLevel))
+    {
+        g_ContextError = "the main display's surface could not be made";
+        return false;
+    }
+    return true;
 }
 
 const char* LastGLESContextError() { return g_ContextError.c_str(); }
@@ -48,11 +75,15 @@ void ClearCurrentContext()
 }
 
 void* CurrentContextGLES() { return g_Provider != nullptr ? g_Provider->CurrentContext() : nullptr; }
+
+bool MakeContextCurrentGLES(void* context) { return g_Provider != nullptr && g_Provider->MakeContextCurrent(context); }
 void* ShellContextGLES() { return g_ShellContext; }
 
 void ReportFramePresent()
 {
-    if (g_Provider != nullptr)
+    if (g_SurfaceBridge.presentFrame != nullptr)
+        g_SurfaceBridge.presentFrame();
+    else if (g_Provider != nullptr)
         g_Provider->Present();
 }
 

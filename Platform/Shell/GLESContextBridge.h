@@ -13,6 +13,9 @@ public:
     virtual bool CreateMainContext(int apiLevel) = 0;
     virtual bool MakeMainContextCurrent() = 0;
     virtual void ClearCurrentContext() = 0;
+    // Makes that context current (null: none). The provider knows only its main context: any other
+    // is refused.
+    virtual bool MakeContextCurrent(void* context);
     // The context current on the calling thread (null when none), and the main one.
     virtual void* CurrentContext() = 0;
     virtual void* MainContext() = 0;
@@ -21,6 +24,20 @@ public:
     virtual void Present() = 0;
     virtual const char* LastError() = 0;
 };
+
+// The display surfaces' part of the device's start-up and present, installed by the shell's display
+// code. Without it the device draws into the provider's own back buffer and presenting is the
+// provider's Present.
+struct GLESSurfaceBridge
+{
+    // Called by CreateMainContextGLES once the main context is current: the main display's surface
+    // record is made on it. False fails the device's start-up.
+    bool (*mainContextCreated)(int apiLevel) = nullptr;
+    // The body of ReportFramePresent.
+    void (*presentFrame)() = nullptr;
+};
+void SetGLESSurfaceBridge(const GLESSurfaceBridge* bridge); // copied; null uninstalls
+bool HasGLESSurfaceBridge();
 
 // Installs the provider (null uninstalls); the caller keeps it alive while installed.
 void SetGLESContextProvider(GLESContextProvider* provider);
@@ -34,9 +51,12 @@ const char* LastGLESContextError();
 int MakeMainContextCurrent();
 void ClearCurrentContext();
 void* CurrentContextGLES();
+// Makes that context current on the calling thread (null: none); false when the provider cannot.
+bool MakeContextCurrentGLES(void* context);
 // The context remembered by CreateMainContextGLES.
 void* ShellContextGLES();
-// Presents the frame: the body of the OpenGL ES device's PresentFrame.
+// Presents the frame (through the surface bridge when one is installed): the body of the OpenGL ES
+// device's PresentFrame.
 void ReportFramePresent();
 // The context survives everything on this platform: always valid, recovery always succeeds and
 // never re-creates it.

@@ -1,6 +1,7 @@
 #include "Platform/Shell/ScriptedShellBackend.h"
 
 #include <algorithm>
+#include <cmath>
 
 void ScriptedShellBackend::QueueEvent(const ShellEvent& event, uint64_t atRefresh)
 {
@@ -20,10 +21,15 @@ bool ScriptedShellBackend::OpenWindow(const ShellWindowParams& params)
     }
     m_WindowParams = params;
     m_WindowOpen = true;
+    m_MainDrawable = std::make_unique<ScriptedDrawable>(params.width, params.height);
     return true;
 }
 
-void ScriptedShellBackend::CloseWindow() { m_WindowOpen = false; }
+void ScriptedShellBackend::CloseWindow()
+{
+    m_WindowOpen = false;
+    m_MainDrawable.reset();
+}
 
 bool ScriptedShellBackend::CreateGLContext(int majorVersion)
 {
@@ -66,3 +72,68 @@ bool ScriptedShellBackend::PollEvent(ShellEvent& event)
 }
 
 void ScriptedShellBackend::WaitForRefresh() { ++m_Refreshes; }
+
+void ScriptedShellBackend::ConnectScreen(const ShellScreenInfo& screen, uint64_t atRefresh)
+{
+    m_ExtraScreens.push_back(screen);
+    ShellEvent event;
+    event.type = ShellEvent::kScreenConnected;
+    event.screen = screen.id;
+    QueueEvent(event, atRefresh);
+}
+
+void ScriptedShellBackend::DisconnectScreen(int screenId, uint64_t atRefresh)
+{
+    m_ExtraScreens.erase(std::remove_if(m_ExtraScreens.begin(), m_ExtraScreens.end(),
+                                        [screenId](const ShellScreenInfo& screen) { return screen.id == screenId; }),
+                         m_ExtraScreens.end());
+    ShellEvent event;
+    event.type = ShellEvent::kScreenDisconnected;
+    event.screen = screenId;
+    QueueEvent(event, atRefresh);
+}
+
+void ScriptedShellBackend::QueueOrientation(int orientation, uint64_t atRefresh)
+{
+    ShellEvent event;
+    event.type = ShellEvent::kOrientationChanged;
+    event.orientation = orientation;
+    QueueEvent(event, atRefresh);
+}
+
+std::vector<ShellScreenInfo> ScriptedShellBackend::Screens()
+{
+    std::vector<ShellScreenInfo> screens = ShellBackend::Screens();
+    screens.insert(screens.end(), m_ExtraScreens.begin(), m_ExtraScreens.end());
+    return screens;
+}
+
+ShellDrawable* ScriptedShellBackend::OpenScreenWindow(int screenId)
+{
+    for (const ShellScreenInfo& screen : m_ExtraScreens)
+        if (screen.id == screenId)
+        {
+            auto drawable = std::make_unique<ScriptedDrawable>(static_cast<int>(std::lround(screen.width * screen.scale)),
+                                                               static_cast<int>(std::lround(screen.height * screen.scale)));
+            ScriptedDrawable* result = drawable.get();
+            m_ScreenWindows.push_back(ScreenWindow{screenId, std::move(drawable)});
+            ++m_ScreenWindowsOpened;
+            return result;
+        }
+    return nullptr;
+}
+
+void ScriptedShellBackend::CloseScreenWindow(ShellDrawable* window)
+{
+    m_ScreenWindows.erase(std::remove_if(m_ScreenWindows.begin(), m_ScreenWindows.end(),
+                                         [window](const ScreenWindow& open) { return open.drawable.get() == window; }),
+                          m_ScreenWindows.end());
+}
+
+ScriptedDrawable* ScriptedShellBackend::GetScreenWindow(int screenId) const
+{
+    for (const ScreenWindow& open : m_ScreenWindows)
+        if (open.screen == screenId)
+            return open.drawable.get();
+    return nullptr;
+}

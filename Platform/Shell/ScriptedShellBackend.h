@@ -1,10 +1,37 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/Shell/ShellBackend.h"
+#include "Platform/Shell/ShellDrawable.h"
+
+// A scripted window's drawable: its size, and the presents it was asked for.
+class ScriptedDrawable : public ShellDrawable
+{
+public:
+    ScriptedDrawable(int width, int height) : m_Width(width), m_Height(height) {}
+    void GetDrawableSize(int* width, int* height) override
+    {
+        *width = m_Width;
+        *height = m_Height;
+    }
+    bool HasDefaultFramebuffer() override { return false; }
+    void Present() override { ++m_Presents; }
+    void Resize(int width, int height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
+    int GetPresentCount() const { return m_Presents; }
+
+private:
+    int m_Width;
+    int m_Height;
+    int m_Presents = 0;
+};
 
 // A window system played from a script, for tests: events are queued for a given display refresh,
 // refreshes pass at once, and what the shell asks of the window is recorded.
@@ -17,6 +44,15 @@ public:
     void FailWindow(const std::string& reason) { m_WindowFailure = reason; }
     void FailGLContextFrom(int majorVersion) { m_FailGLFrom = majorVersion; }
     void SetRefreshRate(double rate) { m_RefreshRate = rate; }
+    // A further screen joins the screen list now; its connect event is delivered at that refresh.
+    void ConnectScreen(const ShellScreenInfo& screen, uint64_t atRefresh = 0);
+    // The screen leaves the list now (its window, if any, stays until closed); the event follows.
+    void DisconnectScreen(int screenId, uint64_t atRefresh = 0);
+    // The device is turned to the DeviceOrientation at that refresh.
+    void QueueOrientation(int orientation, uint64_t atRefresh = 0);
+    // The window opened on the screen, or null.
+    ScriptedDrawable* GetScreenWindow(int screenId) const;
+    int GetScreenWindowsOpened() const { return m_ScreenWindowsOpened; }
 
     uint64_t GetRefreshCount() const { return m_Refreshes; }
     int GetSwapCount() const { return m_Swaps; }
@@ -39,8 +75,21 @@ public:
     double Now() override { return static_cast<double>(m_Refreshes) / m_RefreshRate; }
     void SetScreenSleepAllowed(bool allowed) override { m_ScreenSleepAllowed = allowed; }
     const char* LastError() override { return m_Error.c_str(); }
+    std::vector<ShellScreenInfo> Screens() override;
+    ShellDrawable* MainWindowDrawable() override { return m_MainDrawable.get(); }
+    ShellDrawable* OpenScreenWindow(int screenId) override;
+    void CloseScreenWindow(ShellDrawable* window) override;
 
 private:
+    struct ScreenWindow
+    {
+        int screen;
+        std::unique_ptr<ScriptedDrawable> drawable;
+    };
+    std::vector<ShellScreenInfo> m_ExtraScreens;
+    std::vector<ScreenWindow> m_ScreenWindows;
+    std::unique_ptr<ScriptedDrawable> m_MainDrawable;
+    int m_ScreenWindowsOpened = 0;
     struct Queued
     {
         ShellEvent event;

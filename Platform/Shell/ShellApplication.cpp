@@ -6,6 +6,7 @@
 #include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/ShellBackend.h"
+#include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/TargetFrameRate.h"
 
@@ -73,6 +74,7 @@ bool ShellApplication::Launch()
     }
     g_ScreenSleepBackend = &m_Backend;
     SetScreenSleepHandler(&ApplyScreenSleep);
+    SetShellScreenBackend(&m_Backend);
     m_DisplayLink.SetFrameInterval(FrameIntervalForNewLink(m_TargetFrameRate));
 
     m_State = kInactive;
@@ -138,6 +140,8 @@ void ShellApplication::Terminate()
     PostLifeCycleNotice(LifeCycleNotice::kWillTerminate);
     SetScreenSleepHandler(nullptr);
     g_ScreenSleepBackend = nullptr;
+    if (GetShellScreenBackend() == &m_Backend)
+        SetShellScreenBackend(nullptr);
     m_Backend.DestroyGLContext();
     m_Backend.CloseWindow();
 }
@@ -169,6 +173,7 @@ void ShellApplication::HandleEvent(const ShellEvent& event)
                     screen.width = width;
                     screen.height = height;
                     SetScreenSettings(screen);
+                    PostMainWindowResize(width, height);
                 }
             }
             break;
@@ -179,6 +184,22 @@ void ShellApplication::HandleEvent(const ShellEvent& event)
         case ShellEvent::kMouseDown:
         case ShellEvent::kMouseMove:
         case ShellEvent::kMouseUp: HandleMouse(event); break;
+        case ShellEvent::kOrientationChanged:
+            // The device is held differently: the setting follows, and the views hear of it.
+            if (event.orientation >= kDeviceOrientationPortrait && event.orientation <= kDeviceOrientationFaceDown)
+            {
+                ScreenSettings screen = GetScreenSettings();
+                const int from = screen.orientation;
+                if (from != event.orientation)
+                {
+                    screen.orientation = event.orientation;
+                    SetScreenSettings(screen);
+                    PostDeviceOrientationChange(from, event.orientation);
+                }
+            }
+            break;
+        case ShellEvent::kScreenConnected: PostScreenDidConnect(event.screen); break;
+        case ShellEvent::kScreenDisconnected: PostScreenDidDisconnect(event.screen); break;
         case ShellEvent::kNone: break;
     }
 }

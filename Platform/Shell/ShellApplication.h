@@ -47,6 +47,7 @@ public:
     ShellApplication& operator=(const ShellApplication&) = delete;
 
     void SetTouchSink(TouchSink* sink) { m_TouchSink = sink; }
+    TouchSink* GetTouchSink() const { return m_TouchSink; }
     // Ends the run by itself after that many ticks; 0 runs until quit.
     void SetMaxFrames(uint64_t frames) { m_MaxFrames = frames; }
     // The engine's target frame rate: sets the display link's interval (the link starts at the

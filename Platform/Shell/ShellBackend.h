@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <vector>
+
+class ShellDrawable;
 
 // One event from the window system, in the backend's terms. The application turns these into
 // life-cycle notices and touches.
@@ -26,6 +29,9 @@ struct ShellEvent
         kMouseDown,             // button (1 left, 2 middle, 3 right), x and y in pixels from the top-left corner
         kMouseMove,
         kMouseUp,
+        kOrientationChanged,    // orientation: how the device is now held (DeviceOrientation, 1 to 6)
+        kScreenConnected,       // screen: the id of a screen that joined the backend's screen list
+        kScreenDisconnected,    // screen: the id of a screen that left it
     };
 
     Type type = kNone;
@@ -35,6 +41,8 @@ struct ShellEvent
     int width = 0;
     int height = 0;
     int button = 0;
+    int orientation = 0;
+    int screen = 0;
     double timestamp = 0.0; // seconds on the backend's clock
 };
 
@@ -44,6 +52,18 @@ struct ShellWindowParams
     int width = 0;  // pixels
     int height = 0; // pixels
 };
+
+// One screen of the window system. The main screen is the one the window opens on and has id
+// kMainScreenId.
+struct ShellScreenInfo
+{
+    int id = 0;
+    int width = 0;  // points
+    int height = 0; // points
+    float scale = 1.0f;
+};
+
+constexpr int kMainScreenId = 0;
 
 // What the shell needs from a window system: one window with an OpenGL ES context, its events, and
 // the display's refresh. Implemented over SDL2 for the player and scripted for tests.
@@ -74,4 +94,13 @@ public:
 
     virtual void SetScreenSleepAllowed(bool allowed) = 0;
     virtual const char* LastError() = 0;
+
+    // The screens, the main one first. A backend that knows only its window's screen reports that one.
+    virtual std::vector<ShellScreenInfo> Screens();
+    // What the main window shows; null before the window is open (or for a backend without one).
+    virtual ShellDrawable* MainWindowDrawable() { return nullptr; }
+    // Opens a full-screen window on another screen and returns what it shows; null when the backend
+    // cannot. The window stays until CloseScreenWindow.
+    virtual ShellDrawable* OpenScreenWindow(int screenId);
+    virtual void CloseScreenWindow(ShellDrawable* window);
 };

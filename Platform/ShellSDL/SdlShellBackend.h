@@ -4,6 +4,7 @@
 
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ShellBackend.h"
+#include "Platform/Shell/ShellDrawable.h"
 
 // The shell's window system over SDL2: a real window under X11 (or Wayland) and SDL's offscreen
 // driver when no display is set, an OpenGL ES context through SDL/EGL, and refreshes paced by the
@@ -36,6 +37,7 @@ public:
     void* MainContext() override { return m_Context; }
     void* GetProcAddress(const char* name) override { return ProcAddress(name); }
     void Present() override { SwapBuffers(); }
+    ShellDrawable* MainWindowDrawable() override { return m_Window != nullptr ? &m_WindowDrawable : nullptr; }
 
     // The video driver SDL runs on ("x11", "wayland", "offscreen"); empty before OpenWindow.
     const char* VideoDriver() const;
@@ -53,10 +55,24 @@ public:
     const std::string& DisplayFallback() const { return m_DisplayFallback; }
 
 private:
+    // The window's default framebuffer, shown by swapping the window.
+    class WindowDrawable : public ShellDrawable
+    {
+    public:
+        explicit WindowDrawable(SdlShellBackend& backend) : m_Backend(backend) {}
+        void GetDrawableSize(int* width, int* height) override { m_Backend.DrawableSize(width, height); }
+        bool HasDefaultFramebuffer() override { return true; }
+        void Present() override { m_Backend.SwapBuffers(); }
+
+    private:
+        SdlShellBackend& m_Backend;
+    };
+
     bool StartVideo();
     bool ConvertEvent(const void* sdlEvent, ShellEvent& event);
     void* ProcAddress(const char* name);
 
+    WindowDrawable m_WindowDrawable{*this};
     void* m_Window = nullptr;
     void* m_Context = nullptr;
     bool m_VideoStarted = false;

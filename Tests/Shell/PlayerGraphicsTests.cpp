@@ -28,14 +28,12 @@ public:
     void* CurrentContext() override { return m_Egl.CurrentContext(); }
     void* MainContext() override { return m_Egl.MainContext(); }
     void* GetProcAddress(const char* name) override { return m_Egl.GetProcAddress(name); }
-    void Present() override
-    {
-        ++presents;
-        m_Egl.Present();
-    }
+    void Present() override { m_Egl.Present(); }
     const char* LastError() override { return m_Egl.LastError(); }
+    // The window's drawable outlives the window here, so that a finished run can still be counted.
+    ShellDrawable* MainWindowDrawable() override { return &window; }
 
-    int presents = 0;
+    ScriptedDrawable window{1136, 640};
 
 private:
     EglHeadlessContext m_Egl;
@@ -76,7 +74,7 @@ TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
     {
     }
     EXPECT_EQ(controller.GetRepaintCount(), 2);
-    EXPECT_EQ(backend.presents, 2);
+    EXPECT_EQ(backend.window.GetPresentCount(), 2);
     EXPECT_EQ(backend.GetSwapCount(), 0) << "frames present through the device, not the plain path";
     EXPECT_EQ(GetGfxDevicePtr(), nullptr);
     EXPECT_EQ(GetGLESContextProvider(), nullptr);

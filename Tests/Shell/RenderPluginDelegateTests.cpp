@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Quarn/DisplaySurfaceGLES.h"
 #include "Platform/Shell/LifeCycleListener.h"
 #include "Platform/Shell/RenderPluginDelegate.h"
-
-struct QuarnDisplaySurfaceBase
-{
-    int id = 0;
-};
 
 namespace
 {
@@ -24,7 +20,7 @@ public:
 class Everything : public RenderPluginDelegateProtocol
 {
 public:
-    void MainDisplayInited(QuarnDisplaySurfaceBase* surface) override { heard.push_back("inited " + std::to_string(surface->id)); }
+    void MainDisplayInited(QuarnDisplaySurfaceBase* surface) override { heard.push_back("inited " + std::to_string(surface->api)); }
     void OnAfterMainDisplaySurfaceRecreate() override { heard.push_back("recreated"); }
     void DidFinishLaunching(LifeCycleNotice) override { heard.push_back("launch"); }
     void WillResignActive(LifeCycleNotice) override { heard.push_back("resign"); }
@@ -41,7 +37,8 @@ TEST(RenderPluginDelegate, ArrayHandsNoticesOnInOrder)
     RenderPluginArrayDelegate array;
     array.delegateArray = {frameOnly, nullptr, everything};
 
-    QuarnDisplaySurfaceBase surface{5};
+    QuarnDisplaySurfaceBase surface;
+    surface.api = 5;
     array.MainDisplayInited(&surface);
     EXPECT_EQ(array.mainDisplaySurface, &surface);
     array.OnFrameResolved();

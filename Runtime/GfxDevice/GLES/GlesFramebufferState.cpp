@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "Runtime/Core/Log.h"
@@ -548,6 +549,29 @@ void GlesFramebufferState::DestroySurface(RenderSurfaceBase* surface, bool freeR
         api.DeleteRenderbuffer(gles->renderbuffer);
     if (freeRecord)
         FreeRenderSurfaceRecordGLES(gles);
+}
+
+void GlesFramebufferState::ForgetSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
+        it = SetupUsesSurface(it->first, surface) ? m_Framebuffers.erase(it) : std::next(it);
+    RenderTargetSetup none;
+    InitRenderTargetSetup(none, nullptr, nullptr);
+    if (SetupUsesSurface(m_DefaultSetup, surface))
+        m_DefaultSetup = none;
+    if (SetupUsesSurface(m_CurrentSetup, surface))
+    {
+        m_CurrentSetup = m_DefaultSetup;
+        m_CurrentFramebuffer = 0;
+        m_Bound = false;
+    }
+    if (SetupUsesSurface(m_BoundSetup, surface))
+    {
+        m_BoundSetup = m_CurrentSetup;
+        m_Bound = false;
+    }
 }
 
 void GlesFramebufferState::ForgetFramebuffers()

@@ -82,6 +82,9 @@ public:
     // Removes every framebuffer that uses the surface, moves off it when it is in use, deletes its
     // texture and renderbuffer and, with freeRecord, the record.
     void DestroySurface(RenderSurfaceBase* surface, bool freeRecord);
+    // Forgets every framebuffer that uses the surface without deleting it (the shell owns those) and
+    // moves off the surface when it is in use; the surface itself is left alone.
+    void ForgetSurface(RenderSurfaceBase* surface);
     // Empties the cache without deleting the GL names (they are known to be gone); the back buffer's
     // entry stays.
     void ForgetFramebuffers();

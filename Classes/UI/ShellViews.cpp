@@ -1,0 +1,98 @@
+#include "Classes/UI/ShellViews.h"
+
+#include <memory>
+
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/DisplaySurfaceGLES.h"
+#include "Classes/UI/QuarnView.h"
+#include "Classes/UI/ViewHandling.h"
+#include "Platform/Shell/ShellApplication.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/PlayerLifecycle/PlayerLoop.h"
+#include "Runtime/PlayerLifecycle/PlayerShutdown.h"
+
+namespace
+{
+std::unique_ptr<ViewHandling> g_ShellViews;
+// The application whose touches the main view takes, and who took them before.
+ShellApplication* g_ShellViewsApplication = nullptr;
+TouchSink* g_ShellViewsPreviousTouchSink = nullptr;
+
+// One frame of the player, as the display link draws it.
+void ShellViewsRepaint() { PlayerLoop(false, true, nullptr); }
+bool ShellViewsPaused() { return GetPlayerPause() != 0; }
+void ShellViewsDrainGpuWork()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->DrainGpuWork();
+}
+} // namespace
+
+void StartShellViews(ShellApplication& application, int renderingApi)
+{
+    QuarnRenderingView::InitializeForAPI(renderingApi);
+    if (!DisplayManager::Exists())
+        DisplayManager::Initialize();
+    ViewHandling::Host host;
+    host.repaint = &ShellViewsRepaint;
+    host.isPaused = &ShellViewsPaused;
+    host.drainGpuWork = &ShellViewsDrainGpuWork;
+    g_ShellViews = std::make_unique<ViewHandling>(host);
+    g_ShellViews->createWindow();
+    QuarnView* view = g_ShellViews->createQuarnView();
+    g_ShellViewsApplication = &application;
+    g_ShellViewsPreviousTouchSink = application.GetTouchSink();
+    application.SetTouchSink(view);
+    if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
+        main->createWithWindow(g_ShellViews->window(), view);
+    g_ShellViews->createUI();
+    InstallDisplaySurfaceBridge();
+}
+
+void ShellViewsGraphicsStarted()
+{
+    if (g_ShellViews == nullptr)
+        return;
+    InitRenderingGLES();
+    g_ShellViews->gfxInitialized = true;
+    DisplayManager& displays = DisplayManager::Instance();
+    if (DisplayConnection* main = displays.mainDisplay())
+    {
+        main->initRendering();
+        if (QuarnDisplaySurfaceBase* surface = main->surface())
+            surface->allowScreenshot = 1;
+    }
+    displays.updateDisplayListInQuarn();
+    g_ShellViews->showGameUI();
+}
+
+void ShellViewsBeginFrame()
+{
+    if (g_ShellViews == nullptr)
+        return;
+    g_ShellViews->checkOrientationRequest();
+    if (g_ShellViews->gfxInitialized)
+        if (QuarnView* view = g_ShellViews->quarnView())
+            view->recreateGLESSurfaceIfNeeded();
+    StartFrameOnAllDisplays();
+}
+
+void ShellViewsEndFrame()
+{
+    if (DisplayManager::Exists())
+        DisplayManager::Instance().endFrameRendering();
+}
+
+void StopShellViews()
+{
+    // The view goes: touches go back to whoever had them.
+    if (g_ShellViewsApplication != nullptr && g_ShellViews != nullptr &&
+        g_ShellViewsApplication->GetTouchSink() == g_ShellViews->quarnView())
+        g_ShellViewsApplication->SetTouchSink(g_ShellViewsPreviousTouchSink);
+    g_ShellViewsApplication = nullptr;
+    g_ShellViewsPreviousTouchSink = nullptr;
+    UninstallDisplaySurfaceBridge();
+    DisplayManager::Destroy();
+    g_ShellViews.reset();
+}
