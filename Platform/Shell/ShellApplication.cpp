@@ -183,6 +183,22 @@ void ShellApplication::HandleEvent(const ShellEvent& event)
     }
 }
 
+void ShellApplication::PerformOnMainQueue(std::function<void()> block)
+{
+    if (block)
+        m_MainQueue.push_back(std::move(block));
+}
+
+void ShellApplication::DrainMainQueue()
+{
+    while (!m_MainQueue.empty() && m_State != kTerminated)
+    {
+        std::function<void()> block = std::move(m_MainQueue.front());
+        m_MainQueue.pop_front();
+        block();
+    }
+}
+
 bool ShellApplication::Step()
 {
     if (m_State == kNotLaunched || m_State == kTerminated)
@@ -194,6 +210,9 @@ bool ShellApplication::Step()
         Terminate();
     if (m_State == kTerminated)
         return false;
+    DrainMainQueue();
+    if (m_State == kTerminated)
+        return false;
 
     m_Backend.WaitForRefresh();
     // The link does not run in the background, like the phone's.
@@ -201,6 +220,7 @@ bool ShellApplication::Step()
     {
         ++m_Frames;
         m_Delegate.DisplayLinkTick(*this);
+        DrainMainQueue();
         if (m_MaxFrames != 0 && m_Frames >= m_MaxFrames)
             m_QuitRequested = true;
     }

@@ -85,7 +85,13 @@ GlobalManagerTable& GetGlobalManagerTable() { return g_ManagerTable; }
 void FillGlobalManagerClassIDs()
 {
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
-        g_ManagerTable.expectedClassIDs[slot] = ClassNameToID(kSlotClassNames[slot]);
+    {
+        // A manager whose code is not in this build can neither be loaded nor made: its slot stays
+        // empty, like that of a module the build leaves out.
+        const int32_t classID = ClassNameToID(kSlotClassNames[slot]);
+        const ClassRTTI* rtti = classID != -1 ? LookupClassRTTI(classID) : nullptr;
+        g_ManagerTable.expectedClassIDs[slot] = rtti != nullptr && rtti->factory != nullptr ? classID : -1;
+    }
 }
 
 void CollectGlobalManagersInFile(const std::string& path, std::vector<GlobalManagerInFile>& list)
