@@ -92,7 +92,6 @@ void AssembleAndReportEngine()
 struct PlayerRun
 {
     SdlShellBackend* backend;
-    SdlGameControllerSystem* controllers;
 };
 
 // The run's last line, told while the engine still runs: after it the player shuts down.
@@ -157,7 +156,7 @@ int main(int argc, char** argv)
         SdlShellBackend backend;
         // The window's OpenGL ES contexts carry the OpenGL ES device.
         RegisterGfxDeviceGLES();
-        PlayerRun run{&backend, &controllers};
+        PlayerRun run{&backend};
         QuarnAppController controller;
         controller.SetTerminationReport(&ReportRunEnd, &run);
         ShellApplication application(backend, controller);
