@@ -16,20 +16,8 @@
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
-#include "Scripts/Engine/Component.h"
+#include "Scripts/Engine/ScriptBehaviour.h"
 #include "Tools/SceneWriter/SceneWriter.h"
-
-// The script-side bases the engine's script components derive from, standing in registered the way
-// the script API registers them.
-namespace QuarnEngine
-{
-class Behaviour : public Component
-{
-};
-class ScriptBehaviour : public Behaviour
-{
-};
-}
 
 namespace ScenarioGame
 {
@@ -46,11 +34,6 @@ public:
 };
 }
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::Behaviour, "QuarnEngine.dll", "QuarnEngine", "Behaviour") { c.Base<QuarnEngine::Component>(); }
-SCRIPT_REGISTER_CLASS(QuarnEngine::ScriptBehaviour, "QuarnEngine.dll", "QuarnEngine", "ScriptBehaviour")
-{
-    c.Base<QuarnEngine::Behaviour>();
-}
 SCRIPT_REGISTER_CLASS(ScenarioGame::Probe, "ScenarioGame.dll", "ScenarioGame", "Probe")
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
