@@ -1,120 +1,138 @@
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/ShellEngine.h"
+#include "Classes/ShellProcessState.h"
 #include "Classes/UI/ShellViews.h"
-
-#include "Platform/Net/URLConnection.h"
-
 #include "Platform/Defaults/PlayerPrefs.h"
-#include "Platform/Shell/DeferredShellEvents.h"
+#include "Platform/Net/URLConnection.h"
 #include "Platform/Shell/GLESContextBridge.h"
-#include "Platform/Shell/ShellBackend.h"
+#include "Platform/Shell/ShellAssertion.h"
+#include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
-#include "Runtime/Input/TouchTracking.h"
-#include "Runtime/PlayerLifecycle/PlayerLoop.h"
-#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
-#include "Runtime/Shaders/PropertySheet.h"
-
-void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& application)
-{
-    LogPrintf("-> applicationDidFinishLaunching()\n");
-    StartGraphicsDevice(application);
-    StartMotionSensors();
-}
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
-// Until cameras render the scene, the on-screen camera pass is a clear of the back buffer, so that
-// each frame starts from a known picture.
-void ControllerClearOnscreen()
+QuarnAppController* g_AppController = nullptr;
+}
+
+QuarnAppController* GetAppController() { return g_AppController; }
+
+QuarnAppController::QuarnAppController(std::string bundleFolder) : m_BundleFolder(std::move(bundleFolder))
 {
-    if (GfxDevice* device = GetGfxDevicePtr())
+    g_AppController = this;
+}
+
+QuarnAppController::QuarnAppController() : QuarnAppController(BundlePath()) {}
+
+QuarnAppController::~QuarnAppController()
+{
+    if (g_AppController == this)
+        g_AppController = nullptr;
+}
+
+void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& application)
+{
+    m_Application = &application;
+    LogPrintf("-> applicationDidFinishLaunching()\n");
+    ShellInitEngine(m_BundleFolder);
+    SelectRenderingAPI();
+    // Views and displays need a window system with OpenGL ES contexts; a scripted backend without
+    // one runs the player on the controller's stand-ins.
+    if (GetGLESContextProvider() != nullptr)
     {
-        if (!device->IsInsideFrame())
-            device->BeginFrame();
-        device->Clear(kGfxClearAll, ColorRGBAf(0.08f, 0.10f, 0.16f, 1.0f), 1.0f, 0);
+        StartShellViews(application, RenderingAPI());
+        m_ViewsStarted = true;
     }
-}
-}
-
-void QuarnAppController::StartGraphicsDevice(ShellApplication& application)
-{
-    // Only a window system with OpenGL ES contexts can carry the device; without one (a scripted
-    // backend) the frames stay plain clears of the window.
-    auto* contexts = dynamic_cast<GLESContextProvider*>(&application.GetBackend());
-    if (contexts == nullptr)
-        return;
-    SetGLESContextProvider(contexts);
-    RegisterGfxDeviceGLES();
-    SetSelectedRenderingApi(application.GetGLVersion() >= 3 ? kShellRenderingApiGLES3 : kShellRenderingApiGLES2);
-    StartShellViews(application, QuarnSelectedRenderingAPI());
-    if (!InitializeGfxDevice())
-    {
-        StopShellViews();
-        LogPrintf("   %s\n", "gfx device intialization failed");
-        m_GraphicsDeviceFailed = true;
-        SetGLESContextProvider(nullptr);
-        application.RequestQuit();
-        return;
-    }
-    // The shader globals (default texture records, built-in keywords, the device's property look-ups);
-    // the start-up pass has normally set them up already.
-    InitializeShaderLangGlobals();
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    if (hooks.renderOnscreenCameras == nullptr)
-        hooks.renderOnscreenCameras = &ControllerClearOnscreen;
-    ShellViewsGraphicsStarted();
+    PreStartQuarn();
 }
 
-void QuarnAppController::StopGraphicsDevice()
+void QuarnAppController::ApplicationDidBecomeActive(ShellApplication& application)
 {
-    // Before the window's context goes, while the device's GL calls still work.
-    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    if (hooks.renderOnscreenCameras == &ControllerClearOnscreen)
-        hooks.renderOnscreenCameras = nullptr;
-    StopShellViews();
-    GfxDevice* device = GetGfxDevicePtr();
-    SetGfxDevice(nullptr);
-    delete device;
-    SetGLESContextProvider(nullptr);
-}
-
-void QuarnAppController::ApplicationDidBecomeActive(ShellApplication&)
-{
+    m_Application = &application;
     LogPrintf("-> applicationDidBecomeActive()\n");
-    SetDidBecomeActiveEvent();
-    m_AppInactive = false;
+    ShellProcessState& state = GetShellProcessState();
+    m_SnapshotShown = false;
+    if (state.engineStarted)
+    {
+        if (ShellIsPaused())
+        {
+            ShellSetPause(false);
+            ShellWillResume();
+        }
+        ShellSetPlayerFocus(true);
+    }
+    else if (!state.startScheduled)
+    {
+        // Queued, never called from here: the activation handler returns first.
+        state.startScheduled = true;
+        application.PerformOnMainQueue([this] { StartQuarn(); });
+    }
+    state.appInactive = false;
+}
+
+void QuarnAppController::StartQuarn()
+{
+    ShellProcessState& state = GetShellProcessState();
+    if (state.engineStarted)
+    {
+        RaiseInternalConsistencyFailure("[QuarnAppController startQuarn:] called after Quarn has been initialized");
+        return;
+    }
+    ShellInitGraphics();
+    ShellStartFirstScene();
+    ShowGameUI();
+    CreateDisplayLink();
+    ShellSetPlayerFocus(true);
 }
 
 void QuarnAppController::ApplicationWillResignActive(ShellApplication&)
 {
     LogPrintf("-> applicationWillResignActive()\n");
-    SetWillResignActiveEvent();
+    ShellProcessState& state = GetShellProcessState();
+    bool preferencesWritten = false;
+    if (state.engineStarted)
+    {
+        ShellStopMovie();
+        ShellSetPlayerFocus(false);
+        const PlayerSettings* settings = GetPlayerSettings();
+        const int behaviour = settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+        if (behaviour == 0 || behaviour == 1)
+        {
+            ShellWillPause();
+            // The last frame shows the state the player pauses in.
+            Repaint();
+            ShellSetPause(true);
+            preferencesWritten = true;
+            m_SnapshotShown = true;
+        }
+    }
     // The process may not come back: what the player saved so far goes to disk now.
-    PrefsFlush();
-    m_AppInactive = true;
+    if (!preferencesWritten)
+        PrefsFlush();
+    state.appInactive = true;
 }
 
-void QuarnAppController::ApplicationDidEnterBackground(ShellApplication&)
-{
-    LogPrintf("-> applicationDidEnterBackground()\n");
-}
+void QuarnAppController::ApplicationDidEnterBackground(ShellApplication&) { LogPrintf("-> applicationDidEnterBackground()\n"); }
 
-void QuarnAppController::ApplicationWillEnterForeground(ShellApplication&)
-{
-    LogPrintf("-> applicationWillEnterForeground()\n");
-}
+void QuarnAppController::ApplicationWillEnterForeground(ShellApplication&) { LogPrintf("-> applicationWillEnterForeground()\n"); }
 
-void QuarnAppController::ApplicationWillTerminate(ShellApplication&)
+void QuarnAppController::ApplicationWillTerminate(ShellApplication& application)
 {
     LogPrintf("-> applicationWillTerminate()\n");
-    StopGraphicsDevice();
+    if (m_TerminationReport != nullptr)
+        m_TerminationReport(application, m_TerminationContext);
+    // The displays release their surfaces while the device and its context still exist.
+    if (m_ViewsStarted)
+    {
+        StopShellViews();
+        m_ViewsStarted = false;
+    }
+    ShellShutdown();
+    // The device went with the engine; the window's contexts go with the window.
+    SetGLESContextProvider(nullptr);
     StopMotionSensors();
-    PrefsFlush();
 }
 
 void QuarnAppController::ApplicationDidReceiveMemoryWarning(ShellApplication&)
@@ -122,34 +140,25 @@ void QuarnAppController::ApplicationDidReceiveMemoryWarning(ShellApplication&)
     LogPrintf("WARNING -> applicationDidReceiveMemoryWarning()\n");
 }
 
-void QuarnAppController::DisplayLinkTick(ShellApplication& application)
+bool QuarnAppController::Paused() const { return ShellIsPaused(); }
+void QuarnAppController::SetPaused(bool paused) { ShellSetPause(paused); }
+
+void QuarnAppController::ShowGameUI()
 {
-    // Web transfers advance on every tick, also while inactive: their callbacks arrive here, on the
-    // main thread.
-    PumpURLConnections();
-    // A quit asked for by scripts (or by an unhandled script exception) ends the run at the next step.
-    if (const InputManager* input = GetInputManager(); input != nullptr && input->ShouldQuit())
-    {
-        application.RequestQuit();
-        return;
-    }
-    if (m_AppInactive)
-        return;
-    // The input state of the frame: the sensors, then the touches (which end with the controllers);
-    // the frame itself hands what the shell deferred to the scripts.
-    PollMotionSensors();
-    AdvanceTouchFrame();
-    ShellViewsBeginFrame();
-    PlayerLoop(false, true, nullptr);
-    ShellViewsEndFrame();
-    if (GetGfxDevicePtr() == nullptr)
-    {
-        // Without a device the window still shows the frame: a plain clear.
-        ShellBackend& backend = application.GetBackend();
-        backend.ClearSurface(0.08f, 0.10f, 0.16f, 1.0f);
-        backend.SwapBuffers();
-    }
-    ++m_Repaints;
-    if (const InputManager* input = GetInputManager(); input != nullptr && input->ShouldQuit())
-        application.RequestQuit();
+    ShellProcessState& state = GetShellProcessState();
+    state.engineStarted = true;
+    // The first frame is drawn now; the screens show it with the next present.
+    state.suppressPresent = true;
+    if (m_ViewsStarted)
+        ShellViewsGraphicsStarted(); // builds the main surface and repaints through the views
+    else
+        Repaint();
+    state.suppressPresent = false;
+}
+
+void QuarnAppController::CheckOrientationRequest()
+{
+    const int request = TakeOrientationRequest();
+    if (request >= 1 && request <= 4)
+        m_CurOrientation = request;
 }

@@ -1,12 +1,28 @@
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "Platform/Shell/ShellApplication.h"
 
-// The player's application controller: prints each life-cycle step, turns activation changes into
-// the deferred events scripts hear on the next frame, writes the preferences when the player stops
-// being active, and draws each display-link tick.
+class RenderPluginDelegateProtocol;
+
+// The player's application controller: turns each life-cycle event of the application into engine
+// calls. It starts the engine in two stages (without graphics while launching, with graphics at the
+// first activation, queued on the main queue), pauses and resumes the player when the application
+// stops and starts being active, and shuts the engine down on termination. The rendering half
+// chooses the rendering interface, keeps the display link and turns each tick into one repaint.
+// Views, surfaces and the display manager belong to the view layer; until it exists the controller
+// keeps their smallest stand-ins (showGameUI marks the engine started and repaints once). Main thread.
 class QuarnAppController : public ShellApplicationDelegate
 {
 public:
+    // The bundle folder holds the player's "Data" folder.
+    explicit QuarnAppController(std::string bundleFolder);
+    QuarnAppController();
+    ~QuarnAppController() override;
+    QuarnAppController(const QuarnAppController&) = delete;
+    QuarnAppController& operator=(const QuarnAppController&) = delete;
+
     void ApplicationDidFinishLaunching(ShellApplication& application) override;
     void ApplicationDidBecomeActive(ShellApplication& application) override;
     void ApplicationWillResignActive(ShellApplication& application) override;
@@ -14,20 +30,78 @@ public:
     void ApplicationWillEnterForeground(ShellApplication& application) override;
     void ApplicationWillTerminate(ShellApplication& application) override;
     void ApplicationDidReceiveMemoryWarning(ShellApplication& application) override;
+    // The display link's tick (repaintDisplayLink): web transfers advance, and once the link exists
+    // the link pauses and a repaint is queued on the main queue, which resumes the link.
     void DisplayLinkTick(ShellApplication& application) override;
 
-    // True between resigning active and becoming active again: ticks then draw nothing.
-    bool IsAppInactive() const { return m_AppInactive; }
-    // True when the window offered an OpenGL ES context but no graphics device could be made on it:
-    // the player then ends with status 1.
-    bool GraphicsDeviceFailed() const { return m_GraphicsDeviceFailed; }
+    // The second start-up stage (startQuarn:): graphics, the first scene, the first frame, the link.
+    void StartQuarn();
+    // For subclasses: before the engine's second stage, and when graphics are ready (to install a
+    // render delegate).
+    virtual void PreStartQuarn() {}
+    virtual void ShouldAttachRenderDelegate() {}
+
+    // The pause property: pause state 2 and back to 0.
+    bool Paused() const;
+    void SetPaused(bool paused);
+
+    // Rendering.
+    // Chooses the rendering interface once: the build settings' candidates in order, OpenGL ES 3 from
+    // system 7.0, Metal from 8.0 where the platform has it. A second call is a consistency failure.
+    void SelectRenderingAPI();
+    // The chosen interface; asking before the choice is a consistency failure.
+    int RenderingAPI();
+    // The link starts at the interval of the engine's target frame rate (30 for 0 or less, at most 60).
+    void CreateDisplayLink();
+    // One repaint: the orientation request, deferred work, and unless paused the input state and one
+    // player-loop frame.
+    void Repaint();
+    void CallbackGfxInited();
+    // A frame was presented; the screens present it unless the shell holds presents back or the
+    // application is inactive. Answers whether it was presented.
+    bool CallbackPresent();
+    void CallbackFramerateChange(int rate);
+
+    // View stand-ins until the view layer exists.
+    void ShowGameUI();
+    void CheckOrientationRequest();
+    bool IsSnapshotShown() const { return m_SnapshotShown; }
+
+    int64_t InterfaceOrientation() const { return m_CurOrientation; }
+    void SetRenderDelegate(RenderPluginDelegateProtocol* renderDelegate) { m_RenderDelegate = renderDelegate; }
+    RenderPluginDelegateProtocol* GetRenderDelegate() const { return m_RenderDelegate; }
+    ShellApplication* GetApplication() const { return m_Application; }
+    bool IsDisplayLinkCreated() const { return m_DisplayLinkCreated; }
     int GetRepaintCount() const { return m_Repaints; }
+    int GetPresentCount() const { return m_Presents; }
+
+    // Told right after "-> applicationWillTerminate()", before the engine shuts down: the program's
+    // last words about the run.
+    using TerminationReport = void (*)(ShellApplication& application, void* context);
+    void SetTerminationReport(TerminationReport report, void* context)
+    {
+        m_TerminationReport = report;
+        m_TerminationContext = context;
+    }
 
 private:
-    void StartGraphicsDevice(ShellApplication& application);
-    void StopGraphicsDevice();
-
-    bool m_AppInactive = false;
-    bool m_GraphicsDeviceFailed = false;
+    std::string m_BundleFolder;
+    ShellApplication* m_Application = nullptr;
+    RenderPluginDelegateProtocol* m_RenderDelegate = nullptr;
+    TerminationReport m_TerminationReport = nullptr;
+    void* m_TerminationContext = nullptr;
+    int64_t m_CurOrientation = 0;
     int m_Repaints = 0;
+    bool m_ViewsStarted = false;
+    int m_Presents = 0;
+    bool m_DisplayLinkCreated = false;
+    bool m_SnapshotShown = false;
 };
+
+// The application delegate: the controller that exists, null when none does.
+QuarnAppController* GetAppController();
+
+// The engine's calls into the controller.
+void NotifyGfxInited();
+bool NotifyFramePresent();
+void NotifyFramerateChange(int rate);

@@ -18,3 +18,16 @@ std::vector<int> RenderingApiCandidates(const std::vector<int32_t>& buildGraphic
         candidates.push_back(2);
     return candidates;
 }
+
+int ChooseRenderingAPI(const std::vector<int32_t>& buildGraphicsAPIs, int glContextVersion, bool osAtLeast7, bool osAtLeast8,
+                       bool metalDeviceAvailable)
+{
+    for (int candidate : RenderingApiCandidates(buildGraphicsAPIs))
+    {
+        const bool usable = (candidate == 2 && glContextVersion >= 2) || (candidate == 3 && osAtLeast7 && glContextVersion >= 3) ||
+                            (candidate == 4 && osAtLeast8 && metalDeviceAvailable);
+        if (usable)
+            return candidate;
+    }
+    return 0;
+}

@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "Classes/PlayerEngineAssembly.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/ShellProcessState.h"
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
-#include "Platform/Shell/ConsolePrintHook.h"
-#include "Platform/Shell/CrashHandling.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/QuitSignals.h"
 #include "Platform/Shell/Reachability.h"
@@ -25,14 +26,13 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Bindings/RegistrationLists.h"
-#include "Runtime/Core/EngineCore.h"
-#include "Runtime/Core/EngineHookTable.h"
-#include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/ModuleCallbackTable.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Input/GameControllers.h"
+#include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/ShellTouchInput.h"
 #include "Runtime/Input/TouchTracking.h"
-#include "Runtime/Player/EngineServices.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 
@@ -78,41 +78,36 @@ void StorePreferences(const PlayerOptions& options)
     }
 }
 
-// The engine's contents come from the three start-up lists: the bindings, the native classes and the
-// optional modules, which are then set up in the module list's order.
-void AssembleEngine()
+// The engine's classes and modules, then one line saying what went in.
+void AssembleAndReportEngine()
 {
-    RegisterInternalCalls();
-    RegisterNativeClasses();
-    RegisterAllClasses();
-    CallClassInitializers();
-    CallClassPostInitializers();
-    ModuleCallbackTable& modules = *GetModuleCallbackTable();
-    RunModuleRegistrationsOnce(modules);
-    modules.initialize.Invoke();
-
+    AssemblePlayerEngine();
     size_t classes = 0;
     for (const NativeClassListEntry& entry : GetNativeClassList())
         classes += LookupClassRTTI(entry.classID) != nullptr ? 1 : 0;
     LogPrintf("Registered %zu native classes, %zu script bindings and %d engine modules\n", classes,
-              scripting::GetInternalCallCount(), modules.initialize.GetRegisteredCount());
+              scripting::GetInternalCallCount(), GetModuleCallbackTable()->initialize.GetRegisteredCount());
 }
 
-// Modules are torn down in the order they were set up, then the classes clean up.
-void DisassembleEngine()
+struct PlayerRun
 {
-    ModuleCallbackTable& modules = *GetModuleCallbackTable();
-    RunModuleRegistrationsOnce(modules);
-    modules.cleanup.Invoke();
-    RunClassCleanups();
+    SdlShellBackend* backend;
+};
+
+// The run's last line, told while the engine still runs: after it the player shuts down.
+void ReportRunEnd(ShellApplication& application, void* context)
+{
+    auto* run = static_cast<PlayerRun*>(context);
+    LogPrintf("Ran %llu frames on %s\n", static_cast<unsigned long long>(application.GetFrameCount()), run->backend->VideoDriver());
+    ShutdownGameControllers();
+    SetGameControllerSystem(nullptr);
 }
 }
 
 int main(int argc, char** argv)
 {
-    InstallUncaughtExceptionHandler();
-    // Before anything prints: with no seekable standard output, console lines also go to the system log.
-    InstallPrintHook(&SetPrintHook);
+    // The system version is known once the settings are read, below.
+    ShellEarlyInit(nullptr);
     // A closed pipe on standard output must not end the player at its first print.
     std::signal(SIGPIPE, SIG_IGN);
     // Ctrl-C, a closed terminal and a polite kill end the player through its normal termination.
@@ -131,15 +126,18 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    StartEngineCore(argc, argv);
+    InitFromCommandLine(argc, argv);
     LogString("Engine core started");
     ReportStartupSettings();
+    // The stand-in device runs the newest system unless QUARN_SYSTEM_VERSION names a usable version;
+    // the host's own release number says nothing about the phone system the player stands in for.
+    const char* systemVersion = std::getenv("QUARN_SYSTEM_VERSION");
+    SetSystemVersionFlags(systemVersion != nullptr && GetDeviceIdentity().systemVersion == systemVersion ? systemVersion : nullptr);
     StorePreferences(options);
-    // The engine's services, then its classes, bindings and modules from the start-up lists.
-    SetEngineAssembly(&AssembleEngine);
-    SetEngineDisassembly(&DisassembleEngine);
-    InitializeEngine();
-    InitTouches();
+    SetEngineAssembly(&AssembleAndReportEngine);
+    SetEngineDisassembly(&DisassemblePlayerEngine);
+    // The controller starts the motion sensors with graphics; until then nothing reads them.
+    SetGyroscopeAutoStart(false);
 
     int status = 0;
     {
@@ -153,23 +151,32 @@ int main(int argc, char** argv)
         SdlGameControllerSystem controllers;
         SetGameControllerSystem(&controllers);
         InitGameControllers();
+        InitTouches();
 
         SdlShellBackend backend;
+        // The window's OpenGL ES contexts carry the OpenGL ES device.
+        RegisterGfxDeviceGLES();
+        PlayerRun run{&backend};
         QuarnAppController controller;
+        controller.SetTerminationReport(&ReportRunEnd, &run);
         ShellApplication application(backend, controller);
         ShellTouchInput touches;
         application.SetTouchSink(&touches);
         application.SetMaxFrames(options.maxFrames);
+        // Nobody sees an offscreen run, so nobody would end it: it ends by itself unless told. The
+        // frame limit is known before launching, since the first frame is drawn while starting.
         if (!application.Launch())
         {
             status = 1;
             ErrorString(std::string("The player could not start: ") + application.LastError());
+            PrefsFlush();
+            ShutdownGameControllers();
+            SetGameControllerSystem(nullptr);
         }
         else
         {
             if (!backend.DisplayFallback().empty())
                 WarningString(backend.DisplayFallback() + "; running offscreen");
-            // Nobody sees an offscreen run, so nobody would end it: it ends by itself unless told.
             if (backend.IsOffscreen() && !options.frameLimitGiven)
             {
                 application.SetMaxFrames(kOffscreenFrameLimit);
@@ -177,22 +184,10 @@ int main(int argc, char** argv)
                           static_cast<unsigned long long>(kOffscreenFrameLimit));
             }
             status = application.Run();
-            // A graphics device that could not be made on the window's context is told by the
-            // controller; the run then ends with status 1.
-            if (status == 0 && controller.GraphicsDeviceFailed())
-                status = 1;
-            else
-                LogPrintf("Ran %llu frames on %s\n", static_cast<unsigned long long>(application.GetFrameCount()),
-                          backend.VideoDriver());
         }
-        ShutdownGameControllers();
-        SetGameControllerSystem(nullptr);
         SetMotionSensorDevice(nullptr);
     }
-
-    // The quit announcement, the preferences written (a failure is told by the store), every object
-    // destroyed, the modules' and classes' clean-up, the touches and the engine's services.
-    PlayerShutdown(true);
-    StopEngineCore();
+    // Without a launch nothing shut the engine down; after one this does nothing.
+    ProcessTeardown();
     return status;
 }

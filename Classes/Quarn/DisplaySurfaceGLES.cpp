@@ -2,6 +2,7 @@
 
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
+#include "Classes/QuarnAppController.h"
 #include "Classes/QuarnWWWConnection.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/DeviceInfo.h"
@@ -93,6 +94,10 @@ void SurfaceBridgePresentFrame()
 {
     // A frame drawn while the game is being shown or rebuilt is not shown.
     if (const ViewHandling* handling = GetViewHandling(); handling != nullptr && handling->suppressPresent)
+        return;
+    // The application controller, when there is one, decides too: nothing is shown while the
+    // application is inactive or while the controller forces a repaint of its own.
+    if (GetAppController() != nullptr && !NotifyFramePresent())
         return;
     QuarnFrameStats stats;
     stats.frameIndex = ++g_PresentedFrames;

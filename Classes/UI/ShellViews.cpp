@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes/Quarn/DisplayManager.h"
+#include "Classes/QuarnAppController.h"
 #include "Classes/Quarn/DisplaySurfaceGLES.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ViewHandling.h"
@@ -10,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
+#include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 
 namespace
@@ -20,7 +22,13 @@ ShellApplication* g_ShellViewsApplication = nullptr;
 TouchSink* g_ShellViewsPreviousTouchSink = nullptr;
 
 // One frame of the player, as the display link draws it.
-void ShellViewsRepaint() { PlayerLoop(false, true, nullptr); }
+void ShellViewsRepaint()
+{
+    if (QuarnAppController* controller = GetAppController())
+        controller->Repaint();
+    else
+        PlayerLoop(false, true, nullptr);
+}
 bool ShellViewsPaused() { return GetPlayerPause() != 0; }
 void ShellViewsDrainGpuWork()
 {

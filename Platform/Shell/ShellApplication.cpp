@@ -204,6 +204,22 @@ void ShellApplication::HandleEvent(const ShellEvent& event)
     }
 }
 
+void ShellApplication::PerformOnMainQueue(std::function<void()> block)
+{
+    if (block)
+        m_MainQueue.push_back(std::move(block));
+}
+
+void ShellApplication::DrainMainQueue()
+{
+    while (!m_MainQueue.empty() && m_State != kTerminated)
+    {
+        std::function<void()> block = std::move(m_MainQueue.front());
+        m_MainQueue.pop_front();
+        block();
+    }
+}
+
 bool ShellApplication::Step()
 {
     if (m_State == kNotLaunched || m_State == kTerminated)
@@ -215,6 +231,9 @@ bool ShellApplication::Step()
         Terminate();
     if (m_State == kTerminated)
         return false;
+    DrainMainQueue();
+    if (m_State == kTerminated)
+        return false;
 
     m_Backend.WaitForRefresh();
     // The link does not run in the background, like the phone's.
@@ -222,6 +241,7 @@ bool ShellApplication::Step()
     {
         ++m_Frames;
         m_Delegate.DisplayLinkTick(*this);
+        DrainMainQueue();
         if (m_MaxFrames != 0 && m_Frames >= m_MaxFrames)
             m_QuitRequested = true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -67,6 +69,15 @@ public:
     // Ends the run at the next step, as a quit from the window system would.
     void RequestQuit() { m_QuitRequested = true; }
 
+    // The main queue: a block queued here runs on the main thread once the current handler has
+    // returned, in queue order, at the next point where the step drains the queue (after the pending
+    // events, and again after the display link's tick). Blocks queued by a running block run in the
+    // same drain. Zero-delay scheduling goes through it as well.
+    void PerformOnMainQueue(std::function<void()> block);
+    size_t GetPendingMainQueueBlocks() const { return m_MainQueue.size(); }
+    // Runs every queued block now.
+    void DrainMainQueue();
+
     // The life-cycle transitions. Each one that does not apply to the current state is ignored;
     // those that need an earlier one (becoming active from the background, say) make it first.
     void BecomeActive();
@@ -103,6 +114,7 @@ private:
     int m_GLVersion = 0;
     const char* m_Error = "";
 
+    std::deque<std::function<void()>> m_MainQueue;
     std::map<int64_t, ShellTouch> m_Touches;
     // Where and when the last finger left the screen, for counting taps.
     float m_LastTapX = 0.0f, m_LastTapY = 0.0f;

@@ -34,6 +34,14 @@ constexpr int32_t kPreloadSlots[] = {
 
 bool IsValidSlot(int32_t slot) { return slot >= 0 && slot < kGlobalManagerSlotCount; }
 
+// Whether the class's code is in this build. A manager known only by name (its module is left out)
+// can neither be loaded nor made: its slot stays empty, and that is no error.
+bool ManagerClassHasCode(int32_t classID)
+{
+    const ClassRTTI* rtti = LookupClassRTTI(classID);
+    return rtti != nullptr && rtti->factory != nullptr;
+}
+
 GameManager* AsGameManager(Object* object)
 {
     if (object == nullptr || !IsDerivedFrom(object->GetCachedClassID(), ClassIDs::GameManager))
@@ -136,7 +144,7 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
     for (int32_t slot = 0; slot < kFirstLevelManagerSlot; ++slot)
     {
         const int32_t expected = g_ManagerTable.expectedClassIDs[slot];
-        if (expected == -1)
+        if (expected == -1 || !ManagerClassHasCode(expected))
         {
             g_ManagerTable.managers[slot] = nullptr;
             continue;
@@ -183,7 +191,7 @@ std::string ValidateGlobalManagerTable()
         }
         if (count == 1)
             g_ManagerTable.managers[slot] = found;
-        else if (slot < kFirstLevelManagerSlot)
+        else if (slot < kFirstLevelManagerSlot && (count > 1 || ManagerClassHasCode(expected)))
             result += std::string(count == 0 ? " Missing " : " Too many instances of ") + ClassIDToName(expected);
     }
     return result;

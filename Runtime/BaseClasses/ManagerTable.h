@@ -49,7 +49,8 @@ GameManager* GetGlobalManager(int32_t slot);
 bool HasGlobalManager(int32_t slot);
 void SetGlobalManager(int32_t slot, GameManager* manager);
 GlobalManagerTable& GetGlobalManagerTable();
-// Sets each slot's expected ClassID from its class name; classes not registered leave -1.
+// Sets each slot's expected ClassID from its class name; classes not registered, or registered
+// without their code (no factory), leave -1.
 void FillGlobalManagerClassIDs();
 
 // Loads the seven managers the engine needs before graphics start; an error text, empty on success.

@@ -23,6 +23,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -116,12 +117,8 @@ void Application_CaptureScreenshot(const char* fileName, int32_t superSize)
     RequestScreenshot(std::string(DocumentsDirectory()) + "/" + name, std::clamp(superSize, 0, kApplicationMaxSuperSize));
 }
 
-void Application_SetRunInBackground(bool run)
-{
-    PlayerSettings* settings = GetPlayerSettings();
-    if (settings != nullptr && settings->GetRunInBackground() != run)
-        settings->SetRunInBackground(run);
-}
+// Turning it on resumes a paused player.
+void Application_SetRunInBackground(bool run) { SetRunInBackground(run); }
 
 std::string Application_GetQuarnVersion() { return kQuarnVersionText; }
 

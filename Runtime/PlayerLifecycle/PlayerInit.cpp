@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileSystem.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
@@ -39,6 +41,18 @@ std::string PlayerInitLowerCase(std::string text)
             c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
+}
+
+void InitFromCommandLine(int argc, const char* const* argv)
+{
+    if (!IsEngineCoreStarted())
+        StartEngineCore(argc, argv);
+}
+
+void ProcessTeardown()
+{
+    if (IsEngineCoreStarted())
+        StopEngineCore();
 }
 
 void SetEngineAssembly(EngineAssemblyFunction assemble) { g_EngineAssembly = assemble; }
@@ -88,6 +102,8 @@ bool InitializeEngine()
         g_EngineAssembly();
     }
     FillGlobalManagerClassIDs();
+    // The shell's deferred notices ("OnApplicationPause") reach the scripts from here on.
+    InstallShellEventBroadcast();
     return true;
 }
 

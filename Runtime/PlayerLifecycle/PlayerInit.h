@@ -6,6 +6,11 @@
 // scene. Each phase prints one line through the console when it fails and answers false; the shell
 // then ends the process with status 1. Main thread only.
 
+// The process-wide initialisation at program entry (once: the main thread, memory, the start-up
+// pass, the command line) and its mirror at exit (once, only after the initialisation).
+void InitFromCommandLine(int argc, const char* const* argv);
+void ProcessTeardown();
+
 // The engine version the graphics phase announces.
 extern const char* const kPlayerEngineVersion;
 

@@ -63,6 +63,11 @@ struct PlayerLoopHooks
     Hook shaderDeferredReleases = nullptr;
     Hook deliverGameCenterCallback = nullptr;
 
+    // Pausing: the audio module's pause (true pauses) and the screen manager's step when the player
+    // pauses fully (the mouse left the screen, the cursor unlocked).
+    void (*audioSetPause)(bool paused) = nullptr;
+    Hook screenManagerPause = nullptr;
+
     // The modules' steps when the application quits.
     Hook audioApplicationQuit = nullptr;
     Hook legacyNetworkQuit = nullptr;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Platform/Defaults/PlayerPrefs.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -18,12 +19,13 @@
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Scripting/ScriptRuntimeStartup.h"
 
 namespace
 {
-int g_PlayerPause = 0;
 EngineDisassemblyFunction g_EngineDisassembly = nullptr;
 
 // A hide-flag value of 4 marks objects the scene does not own.
@@ -49,8 +51,6 @@ void ShutdownDeleteObjects(bool (*select)(Object&))
 }
 }
 
-int GetPlayerPause() { return g_PlayerPause; }
-void SetPlayerPause(int pause) { g_PlayerPause = pause; }
 void SetEngineDisassembly(EngineDisassemblyFunction disassemble) { g_EngineDisassembly = disassemble; }
 
 bool PrepareQuit(bool)
@@ -110,20 +110,28 @@ void CleanupEngine()
     if (g_EngineDisassembly != nullptr)
         g_EngineDisassembly();
     CleanupEngineGraphics();
+    // The graphics device is the last of the engine's singletons here: it goes while its context lives.
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        SetGfxDevice(nullptr);
+        delete device;
+    }
 }
 
 bool PlayerShutdown(bool quitting)
 {
-    SetPlayerPause(2);
+    StorePlayerPause(2);
     if (!PrepareQuit(quitting))
     {
-        SetPlayerPause(0);
+        StorePlayerPause(0);
         return false;
     }
     GetEngineHookTable()->playerShutdown.Invoke();
     ReleasePreloadManager();
     PrefsFlush();
     CleanupEngine();
+    if (scripting::IsScriptRuntimeInitialized())
+        ShutdownScriptRuntime();
     ShutdownTouches();
     // Workers go first, then the persistent manager with the reader.
     StopEngineServices();

@@ -1,9 +1,5 @@
 #pragma once
 
-// The engine's pause state: 0 running, 1 paused without screen steps, 2 paused.
-int GetPlayerPause();
-void SetPlayerPause(int pause);
-
 // Undoes what the engine assembly registered (the modules' clean-up, then the classes'); installed by
 // the program beside its engine assembly.
 using EngineDisassemblyFunction = void (*)();

@@ -112,6 +112,22 @@ TEST_F(ManagerTableTest, PlayerLoadCreatesMissingManagersFromCodeAndReservesIDs)
     EXPECT_LE(Make<TestThing>()->GetInstanceID(), -10002);
 }
 
+// A manager known only by name (its module's code is not in the build) is neither loaded, nor made,
+// nor missed.
+TEST_F(ManagerTableTest, ManagersWithoutCodeInTheBuildLeaveTheirSlotsEmpty)
+{
+    ExpectOnlySlots({kTimeManagerSlot, kAudioManagerSlot});
+    ASSERT_EQ(ProduceObject(ClassIDs::AudioManager, 0, kMemBaseObject, kCreateObjectDefault), nullptr)
+        << "this program has no audio manager code";
+    FakePersistence persistence;
+    persistence.AddFileObject("mainData", 1, TimeManager::kClassID);
+    LogCapture log;
+    EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
+    EXPECT_EQ(log.printed, "");
+    EXPECT_EQ(GetGlobalManager(kAudioManagerSlot), nullptr);
+    EXPECT_EQ(GetGlobalManager(kTimeManagerSlot)->GetInstanceID(), persistence.InstanceIDOf("mainData", 1));
+}
+
 TEST_F(ManagerTableTest, PlayerLoadFailsWhenValidationFails)
 {
     ExpectOnlySlots({kTimeManagerSlot});

@@ -18,6 +18,8 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Object.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -244,3 +246,25 @@ TEST_F(ApplicationBindings, FixedAnswersQuitAndFrameRate)
     SetTargetFrameRate(previous);
 }
 } // namespace
+
+TEST_F(ApplicationBindings, TurningRunInBackgroundOnResumesAPausedPlayer)
+{
+    auto setRunInBackground = ResolvedBinding<ab::ApplicationSetBool>("QuarnEngine.Application::set_runInBackground");
+    auto* build = static_cast<BuildSettings*>(ProduceObject(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* player = static_cast<PlayerSettings*>(ProduceObject(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SetGlobalManager(kBuildSettingsSlot, build);
+    SetGlobalManager(kPlayerSettingsSlot, player);
+
+    SetPlayerPause(2);
+    setRunInBackground(false);
+    EXPECT_EQ(GetPlayerPause(), 2) << "its current value changes nothing";
+    setRunInBackground(true);
+    EXPECT_TRUE(player->GetRunInBackground());
+    EXPECT_EQ(GetPlayerPause(), 0);
+
+    SetGlobalManager(kBuildSettingsSlot, nullptr);
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
+    DestroyObjectNow(build);
+    DestroyObjectNow(player);
+    StorePlayerPause(0);
+}

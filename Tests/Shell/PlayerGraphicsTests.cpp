@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "PlayerScenario.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 
 namespace
@@ -28,21 +29,25 @@ public:
     void* CurrentContext() override { return m_Egl.CurrentContext(); }
     void* MainContext() override { return m_Egl.MainContext(); }
     void* GetProcAddress(const char* name) override { return m_Egl.GetProcAddress(name); }
-    void Present() override { m_Egl.Present(); }
+    void Present() override
+    {
+        ++presents;
+        m_Egl.Present();
+    }
     const char* LastError() override { return m_Egl.LastError(); }
-    // The window's drawable outlives the window here, so that a finished run can still be counted.
-    ShellDrawable* MainWindowDrawable() override { return &window; }
 
-    ScriptedDrawable window{1136, 640};
+    int presents = 0;
 
 private:
     EglHeadlessContext m_Egl;
 };
 } // namespace
 
-// The player's start-up: a window system that offers OpenGL ES contexts carries the GLES device,
-// frames go through the device and present through the window system, and termination ends it.
-TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
+// The player's start-up on a window system that offers OpenGL ES contexts: the OpenGL ES device is
+// made on the window's context, and frames present through the main display: four repaints (the
+// start-up frame, two ticks and the frame drawn while resigning before termination), of which the
+// start-up frame, drawn while the game is being shown, is not presented.
+TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     KeepGraphicsDriverLoaded();
@@ -56,32 +61,31 @@ TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
             GTEST_SKIP() << "no OpenGL ES context on this machine: " << probe.LastError();
         }
     }
-    GetGraphicsCaps().Reset();
-
-    EglScriptedBackend backend;
-    QuarnAppController controller;
-    ShellApplication application(backend, controller);
-    application.SetMaxFrames(2);
-    ASSERT_TRUE(application.Launch());
-    EXPECT_FALSE(controller.GraphicsDeviceFailed());
-    GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
-    ASSERT_NE(device, nullptr);
-    EXPECT_EQ(GetGLESContextProvider(), static_cast<GLESContextProvider*>(&backend));
-    EXPECT_EQ(ShellContextGLES(), backend.MainContext());
-    EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x);
-
-    while (application.Step())
-    {
-    }
-    EXPECT_EQ(controller.GetRepaintCount(), 2);
-    EXPECT_EQ(backend.window.GetPresentCount(), 2);
-    EXPECT_EQ(backend.GetSwapCount(), 0) << "frames present through the device, not the plain path";
-    EXPECT_EQ(GetGfxDevicePtr(), nullptr);
-    EXPECT_EQ(GetGLESContextProvider(), nullptr);
-
-    RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
-    SetSelectedRenderingApi(0);
-    GetGraphicsCaps().Reset();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            playerscenario::PrepareChild();
+            RegisterGfxDeviceGLES();
+            EglScriptedBackend backend;
+            QuarnAppController controller(playerscenario::WriteBundle(nullptr, false));
+            ShellApplication application(backend, controller);
+            application.SetMaxFrames(2);
+            if (!application.Launch())
+                playerscenario::End("no launch");
+            application.Step();
+            auto* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
+            std::fprintf(stderr, "device=%s provider=%d shared=%d\n", device != nullptr ? "GLES" : "other",
+                         GetGLESContextProvider() == static_cast<GLESContextProvider*>(&backend),
+                         ShellContextGLES() == backend.MainContext());
+            while (application.Step())
+            {
+            }
+            std::fprintf(stderr, "repaints=%d presents=%d swaps=%d provider=%d\n", controller.GetRepaintCount(), controller.GetPresentCount(),
+                         backend.GetSwapCount(), GetGLESContextProvider() != nullptr);
+            playerscenario::End("done");
+        },
+        ::testing::ExitedWithCode(0),
+        "device=GLES provider=1 shared=1\n.*repaints=4 presents=3 swaps=0 provider=0\nscenario: done\n");
 }
 
 // The window's own context is the device's main context; presenting swaps the window.
@@ -114,45 +118,3 @@ TEST(PlayerGraphics, SdlWindowContextIsTheMainContext)
     EXPECT_FALSE(backend.MakeMainContextCurrent());
 }
 
-namespace
-{
-// A window system whose GL contexts cannot carry a device.
-class NoContextBackend : public ScriptedShellBackend, public GLESContextProvider
-{
-public:
-    bool CreateMainContext(int) override { return false; }
-    bool MakeMainContextCurrent() override { return false; }
-    void ClearCurrentContext() override {}
-    void* CurrentContext() override { return nullptr; }
-    void* MainContext() override { return nullptr; }
-    void* GetProcAddress(const char*) override { return nullptr; }
-    void Present() override {}
-    const char* LastError() override { return "no context for the device"; }
-};
-
-std::string g_PlayerConsole;
-int CapturePlayerConsole(int, const char* format, va_list args)
-{
-    g_PlayerConsole += FormatToStringV(format, args);
-    return 0;
-}
-} // namespace
-
-TEST(PlayerGraphics, NoDeviceEndsThePlayerWithTheStartUpFailure)
-{
-    NoContextBackend backend;
-    QuarnAppController controller;
-    ShellApplication application(backend, controller);
-    g_PlayerConsole.clear();
-    SetPrintHook(&CapturePlayerConsole);
-    ASSERT_TRUE(application.Launch());
-    SetPrintHook(nullptr);
-    EXPECT_TRUE(controller.GraphicsDeviceFailed());
-    EXPECT_NE(g_PlayerConsole.find("   gfx device intialization failed\n"), std::string::npos) << g_PlayerConsole;
-    EXPECT_EQ(GetGfxDevicePtr(), nullptr);
-    EXPECT_EQ(GetGLESContextProvider(), nullptr);
-    EXPECT_FALSE(application.Step());
-    EXPECT_EQ(controller.GetRepaintCount(), 0);
-    RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
-    SetSelectedRenderingApi(0);
-}

@@ -217,3 +217,22 @@ TEST_F(PlayerProgramTest, ADisplayThatCannotBeOpenedFallsBackToOffscreenAndEndsB
     EXPECT_NE(result.output.find("; running offscreen\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Ran 120 frames on offscreen"), std::string::npos) << result.output;
 }
+
+TEST_F(PlayerProgramTest, ThePlayerStartsFromTheDataFolderBesideItAndStopsWithoutOne)
+{
+    // The build writes the player's data folder beside it: every global manager is in it, and the
+    // first scene loads.
+    ProgramResult beside = Player({"-frames", "2"});
+    EXPECT_EQ(beside.status, 0) << beside.output;
+    EXPECT_NE(beside.output.find("Initialize engine version: 5.1.2p3 (65486b59c7a9)\n"), std::string::npos) << beside.output;
+    EXPECT_EQ(beside.output.find("Loading manager failed"), std::string::npos) << beside.output;
+    EXPECT_NE(beside.output.find("Ran 2 frames"), std::string::npos) << beside.output;
+
+    // A bundle without "Data/mainData" stops before any graphics.
+    ProgramResult empty = Player({"-frames", "2"}, {"QUARN_BUNDLE_PATH=" + m_Home});
+    EXPECT_EQ(empty.status, 1) << empty.output;
+    EXPECT_NE(empty.output.find("No mainData file was found, quitting player!\n   engine intialization failed\n"), std::string::npos)
+        << empty.output;
+    EXPECT_EQ(empty.output.find("Renderer:"), std::string::npos) << empty.output;
+    EXPECT_EQ(empty.output.find("Ran "), std::string::npos) << empty.output;
+}

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/QuarnAppController.h"
-#include "Platform/Shell/DeferredShellEvents.h"
 #include "Platform/Shell/LifeCycleListener.h"
 #include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/QuitSignals.h"
@@ -13,12 +11,6 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/TargetFrameRate.h"
-#include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Input/InputManager.h"
-#include "Tests/Support/ObjectModelFixture.h"
 
 namespace
 {
@@ -223,31 +215,6 @@ TEST_F(ShellApplicationTest, TheEnginesTargetFrameRateReachesTheLinkOfTheLivingA
     EXPECT_EQ(GetTargetFrameRate(), -1);
 }
 
-void RegisterNativeClass_InputManager();
-
-TEST_F(ShellApplicationTest, AQuitAskedForThroughTheInputManagerEndsTheRunAfterTheFrame)
-{
-    EnsureObjectModelReady({&RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_InputManager});
-    auto* input = static_cast<InputManager*>(ProduceObject(ClassIDs::InputManager, 0, kMemBaseObject, kCreateObjectDefault));
-    ASSERT_NE(input, nullptr);
-    SetGlobalManager(kInputManagerSlot, input);
-
-    QuarnAppController controller;
-    ShellApplication application(m_Backend, controller);
-    application.SetTargetFrameRate(60);
-    ASSERT_TRUE(application.Launch());
-    EXPECT_TRUE(application.Step());
-    const int repaints = controller.GetRepaintCount();
-    input->SetShouldQuit(true); // what Application.Quit and an unhandled exception on the main thread do
-    application.Step();
-    EXPECT_FALSE(application.Step());
-    EXPECT_EQ(application.GetState(), ShellApplication::kTerminated);
-    EXPECT_LE(controller.GetRepaintCount(), repaints + 1);
-
-    SetGlobalManager(kInputManagerSlot, nullptr);
-    DestroyObjectNow(input);
-}
-
 TEST_F(ShellApplicationTest, LaunchFailsCleanly)
 {
     m_Backend.FailWindow("no display");
@@ -370,48 +337,6 @@ TEST_F(ShellApplicationTest, ResizeChangesTheScreenAndSleepSettingReachesTheWind
     application.Step();
 }
 
-namespace
-{
-std::vector<std::string> g_Messages;
-}
-
-TEST_F(ShellApplicationTest, ControllerSendsPauseMessagesOnTheNextFrame)
-{
-    DispatchDeferredShellEvents();
-    DeferredShellEventActions actions;
-    actions.sendMessageToAllActiveGameObjects = [](const char* message, bool argument) {
-        g_Messages.push_back(std::string(message) + (argument ? " true" : " false"));
-    };
-    SetDeferredShellEventActions(actions);
-    g_Messages.clear();
-
-    QuarnAppController controller;
-    ShellApplication application(m_Backend, controller);
-    application.SetTargetFrameRate(60);
-    ASSERT_TRUE(application.Launch());
-    application.Step();
-    EXPECT_EQ(g_Messages, (std::vector<std::string>{"OnApplicationPause false"})) << "the launch's activation";
-    g_Messages.clear();
-
-    // Resign and become active between two frames; while inactive, ticks draw nothing.
-    int swaps = m_Backend.GetSwapCount();
-    application.HandleEvent(Event(ShellEvent::kFocusLost));
-    EXPECT_TRUE(controller.IsAppInactive());
-    application.Step();
-    EXPECT_EQ(m_Backend.GetSwapCount(), swaps);
-    EXPECT_TRUE(g_Messages.empty());
-    application.HandleEvent(Event(ShellEvent::kFocusGained));
-    application.Step();
-    EXPECT_EQ(g_Messages, (std::vector<std::string>{"OnApplicationPause true", "OnApplicationPause false"}));
-    EXPECT_EQ(m_Backend.GetSwapCount(), swaps + 1);
-    EXPECT_EQ(m_Backend.GetClearCount(), m_Backend.GetSwapCount());
-
-    application.RequestQuit();
-    application.Step();
-    SetDeferredShellEventActions(DeferredShellEventActions());
-    DispatchDeferredShellEvents();
-}
-
 TEST_F(ShellApplicationTest, QuitSignalEndsTheRunCleanly)
 {
     InstallQuitSignalHandlers();
@@ -425,4 +350,41 @@ TEST_F(ShellApplicationTest, QuitSignalEndsTheRunCleanly)
     ClearQuitSignal();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+}
+
+// The main queue: what a handler queues runs once the handler has returned, in order, before the
+// next refresh (or right after the tick that queued it); blocks queued by a block join the same drain.
+TEST_F(ShellApplicationTest, MainQueueBlocksRunAfterTheHandlerInOrder)
+{
+    class QueueingDelegate : public RecordingDelegate
+    {
+    public:
+        void ApplicationDidBecomeActive(ShellApplication& application) override
+        {
+            g_Log.push_back("active");
+            application.PerformOnMainQueue([&application] {
+                g_Log.push_back("first");
+                application.PerformOnMainQueue([] { g_Log.push_back("queued by first"); });
+            });
+            application.PerformOnMainQueue([] { g_Log.push_back("second"); });
+            g_Log.push_back("active returns");
+        }
+        void DisplayLinkTick(ShellApplication& application) override
+        {
+            g_Log.push_back("tick");
+            application.PerformOnMainQueue([] { g_Log.push_back("after tick"); });
+        }
+    } queueing;
+    ShellApplication application(m_Backend, queueing);
+    application.SetTargetFrameRate(60);
+    ASSERT_TRUE(application.Launch());
+    EXPECT_EQ(application.GetPendingMainQueueBlocks(), 2u);
+    ASSERT_TRUE(application.Step());
+    EXPECT_EQ(g_Log, Lines({"launch", "active", "active returns", "first", "second", "queued by first", "tick", "after tick"}));
+    EXPECT_EQ(application.GetPendingMainQueueBlocks(), 0u);
+    // A terminated application runs nothing more.
+    application.PerformOnMainQueue([] { g_Log.push_back("too late"); });
+    application.RequestQuit();
+    EXPECT_FALSE(application.Step());
+    EXPECT_EQ(g_Log.back(), "terminate");
 }

@@ -1,0 +1,155 @@
+// The controller's rendering half: the rendering interface, the display link and the repaint.
+#include "Classes/QuarnAppController.h"
+
+#include "Classes/RenderingApiChoice.h"
+#include "Classes/ShellEngine.h"
+#include "Classes/ShellProcessState.h"
+#include "Classes/UI/ShellViews.h"
+#include "Platform/Net/URLConnection.h"
+#include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/GLESContextBridge.h"
+#include "Platform/Shell/RenderPluginDelegate.h"
+#include "Platform/Shell/ShellAssertion.h"
+#include "Platform/Shell/ShellBackend.h"
+#include "Platform/Shell/TargetFrameRate.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Shaders/PropertySheet.h"
+
+namespace
+{
+int g_SelectedRenderingAPI = 0;
+
+// This platform has no Metal device: the candidate always fails and OpenGL ES is tried next.
+bool RenderingMetalDeviceAvailable() { return false; }
+
+// Until cameras render the scene, the on-screen camera pass is a clear of the back buffer, so that
+// each frame starts from a known picture.
+void RenderingClearOnscreen()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        if (!device->IsInsideFrame())
+            device->BeginFrame();
+        device->Clear(kGfxClearAll, ColorRGBAf(0.08f, 0.10f, 0.16f, 1.0f), 1.0f, 0);
+    }
+}
+}
+
+void QuarnAppController::SelectRenderingAPI()
+{
+    if (g_SelectedRenderingAPI != 0)
+    {
+        RaiseInternalConsistencyFailure("[QuarnAppController selectRenderingApi] called twice");
+        return;
+    }
+    std::vector<int32_t> buildAPIs;
+    if (const BuildSettings* settings = GetBuildSettings())
+        buildAPIs.assign(settings->m_GraphicsAPIs.begin(), settings->m_GraphicsAPIs.end());
+    const ShellProcessState& state = GetShellProcessState();
+    // The window's OpenGL ES context was made with the window; a version needs a context of it.
+    const int glVersion = m_Application != nullptr ? m_Application->GetGLVersion() : 0;
+    g_SelectedRenderingAPI = ChooseRenderingAPI(buildAPIs, glVersion, state.osAtLeast7, state.osAtLeast8, RenderingMetalDeviceAvailable());
+    SetSelectedRenderingApi(g_SelectedRenderingAPI);
+    if (g_SelectedRenderingAPI == kShellRenderingApiGLES2 || g_SelectedRenderingAPI == kShellRenderingApiGLES3)
+        if (auto* contexts = m_Application != nullptr ? dynamic_cast<GLESContextProvider*>(&m_Application->GetBackend()) : nullptr)
+            SetGLESContextProvider(contexts);
+}
+
+int QuarnAppController::RenderingAPI()
+{
+    if (g_SelectedRenderingAPI == 0)
+        RaiseInternalConsistencyFailure("[QuarnAppController renderingAPI] called before [QuarnAppController selectRenderingApi]");
+    return g_SelectedRenderingAPI;
+}
+
+void QuarnAppController::CreateDisplayLink()
+{
+    if (m_Application == nullptr)
+        return;
+    const int interval = FrameIntervalForNewLink(GetTargetFrameRate());
+    if (interval < 1)
+        RaiseInternalConsistencyFailure("animationFrameInterval >= 1");
+    m_Application->GetDisplayLink().SetFrameInterval(interval);
+    m_Application->GetDisplayLink().SetPaused(false);
+    m_DisplayLinkCreated = true;
+}
+
+void QuarnAppController::DisplayLinkTick(ShellApplication& application)
+{
+    // Web transfers advance on every tick, also while inactive: their callbacks arrive here, on the
+    // main thread.
+    PumpURLConnections();
+    if (!m_DisplayLinkCreated)
+        return;
+    // Ticks never pile up: the link waits until the repaint it asked for has run.
+    DisplayLink& link = application.GetDisplayLink();
+    link.SetPaused(true);
+    application.PerformOnMainQueue([this, &link] {
+        if (!GetShellProcessState().appInactive)
+            Repaint();
+        link.SetPaused(false);
+    });
+}
+
+void QuarnAppController::Repaint()
+{
+    CheckOrientationRequest();
+    ShellBeforeRepaint();
+    ShellViewsBeginFrame();
+    if (!ShellIsPaused())
+    {
+        ShellUpdateInputState();
+        ShellPlayerLoop();
+    }
+    ShellViewsEndFrame();
+    ++m_Repaints;
+}
+
+void QuarnAppController::CallbackGfxInited()
+{
+    // The shader globals (default texture records, built-in keywords, the device's property look-ups).
+    InitializeShaderLangGlobals();
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.renderOnscreenCameras == nullptr)
+        hooks.renderOnscreenCameras = &RenderingClearOnscreen;
+    GetShellProcessState().gfxInitialized = true;
+    ShouldAttachRenderDelegate();
+    if (m_RenderDelegate != nullptr)
+        m_RenderDelegate->MainDisplayInited(nullptr);
+}
+
+bool QuarnAppController::CallbackPresent()
+{
+    const ShellProcessState& state = GetShellProcessState();
+    if (state.suppressPresent || state.appInactive)
+        return false;
+    ++m_Presents;
+    return true;
+}
+
+void QuarnAppController::CallbackFramerateChange(int rate)
+{
+    if (m_Application != nullptr)
+        m_Application->GetDisplayLink().SetFrameInterval(FrameIntervalForRateChange(rate));
+}
+
+void NotifyGfxInited()
+{
+    if (QuarnAppController* controller = GetAppController())
+        controller->CallbackGfxInited();
+}
+
+bool NotifyFramePresent()
+{
+    QuarnAppController* controller = GetAppController();
+    return controller != nullptr && controller->CallbackPresent();
+}
+
+void NotifyFramerateChange(int rate)
+{
+    if (QuarnAppController* controller = GetAppController())
+        controller->CallbackFramerateChange(rate);
+}

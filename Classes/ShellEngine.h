@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+// The flat set of engine calls the application shell goes through. Main thread only.
+
+// Ends the process with the status after flushing the console: the start-up failures (1) and a quit
+// asked for by scripts (0) end here.
+[[noreturn]] void ShellExitProcess(int status);
+
+// Start-up, in the order the controller runs it. Each prints one line and ends the process with
+// status 1 when it fails.
+// The script runtime over "<bundle>/Data/Managed", then the engine without graphics over
+// "<bundle>/Data"; then the orientations automatic rotation may use and the start-up orientation,
+// from the player settings.
+void ShellInitEngine(const std::string& bundleFolder);
+// The graphics device for the selected rendering interface, the controller told, the engine's
+// graphics half, the motion sensors started and the touch table reset.
+void ShellInitGraphics();
+// The first scene.
+void ShellStartFirstScene();
+
+// One player-loop frame; a quit asked for during it shuts the player down and ends the process with
+// status 0.
+void ShellPlayerLoop();
+// The player's shutdown, then the process teardown.
+void ShellShutdown();
+
+// Pause state 2 (true) or 0 (false), then the preferences written to disk.
+void ShellSetPause(bool pause);
+// True only for pause state 2.
+bool ShellIsPaused();
+void ShellSetPlayerFocus(bool focus);
+// The next frame sends "OnApplicationPause" with true (will pause) or false (will resume).
+void ShellWillPause();
+void ShellWillResume();
+// Ends a playing full-screen movie; there is none on this platform yet.
+void ShellStopMovie();
+// While running (pause state 0): the motion sensors read, then the touch table's next frame.
+void ShellUpdateInputState();
+// Work deferred to the start of a repaint.
+void ShellBeforeRepaint();
+
+// Orientation requests to the screen: the orientations automatic rotation may use (a mask of 1
+// portrait, 2 portrait upside down, 4 landscape left, 8 landscape right) and the orientation asked
+// for (1 to 4, or 5 for automatic rotation), which the next repaint applies.
+void SetAutorotationMask(int mask);
+int GetAutorotationMask();
+// Bit (orientation - 1) of the mask, for orientations 1 to 4.
+bool IsOrientationEnabled(int orientation);
+void RequestOrientation(int orientation);
+// The pending request, taken: 0 when none is pending.
+int TakeOrientationRequest();

@@ -1,0 +1,85 @@
+#include "Runtime/PlayerLifecycle/PlayerPause.h"
+
+#include <cstring>
+
+#include "Platform/Shell/DeferredShellEvents.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObjectSearch.h"
+#include "Runtime/Core/VersionNumber.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Time/TimeManager.h"
+
+namespace
+{
+int g_PlayerPause = 0;
+
+// Focus messages reach scripts only in builds made after the version that introduced them; fixed
+// once known.
+bool PauseFocusEventsEnabled(const BuildSettings& settings)
+{
+    static const bool s_Enabled = settings.numericVersion > ParseVersionNumber("2.6.1f3");
+    return s_Enabled;
+}
+
+void PauseBroadcastBool(const MessageDefinition& message, bool value)
+{
+    MessagePayload data;
+    data.type = kMessageParameterBool;
+    data.boolValue = value;
+    SendMessageToAllActiveGameObjects(message, data);
+}
+
+void PauseSendDeferredMessage(const char* message, bool argument)
+{
+    for (const MessageDefinition* known : {&EngineMessages::OnApplicationPause, &EngineMessages::OnApplicationFocus})
+        if (std::strcmp(known->name, message) == 0)
+            PauseBroadcastBool(*known, argument);
+}
+}
+
+int GetPlayerPause() { return g_PlayerPause; }
+void StorePlayerPause(int state) { g_PlayerPause = state; }
+
+void SetPlayerPause(int state)
+{
+    if (state == g_PlayerPause || (g_PlayerPause == 2 && state == 1))
+        return;
+    if (GetBuildSettings() == nullptr)
+        return;
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.audioSetPause != nullptr)
+        hooks.audioSetPause(state != 0);
+    if (TimeManager* time = GetTimeManager())
+        time->SetFirstFrameAfterPause();
+    if (state == 2 && hooks.screenManagerPause != nullptr)
+        hooks.screenManagerPause();
+    g_PlayerPause = state;
+}
+
+void SetPlayerFocus(bool focus)
+{
+    const BuildSettings* settings = GetBuildSettings();
+    if (settings == nullptr)
+        return;
+    if (PauseFocusEventsEnabled(*settings))
+        PauseBroadcastBool(EngineMessages::OnApplicationFocus, focus);
+}
+
+void SetRunInBackground(bool run)
+{
+    PlayerSettings* settings = GetPlayerSettings();
+    if (settings == nullptr || settings->GetRunInBackground() == run)
+        return;
+    settings->SetRunInBackground(run);
+    if (run)
+        SetPlayerPause(0);
+}
+
+void InstallShellEventBroadcast()
+{
+    DeferredShellEventActions actions = GetDeferredShellEventActions();
+    actions.sendMessageToAllActiveGameObjects = &PauseSendDeferredMessage;
+    SetDeferredShellEventActions(actions);
+}

@@ -1,0 +1,133 @@
+#include "PlayerScenario.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "Classes/PlayerEngineAssembly.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TouchTracking.h"
+#include "Runtime/PlayerLifecycle/PlayerInit.h"
+#include "Runtime/PlayerLifecycle/PlayerShutdown.h"
+#include "Scripts/Engine/ScriptBehaviour.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+namespace ScenarioGame
+{
+// The probe: notes each call the player makes on it.
+class Probe : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void Awake() { playerscenario::Note("Awake"); }
+    void Start() { playerscenario::Note("Start"); }
+    void Update();
+    void OnApplicationPause(bool paused) { playerscenario::Note(paused ? "OnApplicationPause true" : "OnApplicationPause false"); }
+    void OnApplicationFocus(bool focus) { playerscenario::Note(focus ? "OnApplicationFocus true" : "OnApplicationFocus false"); }
+    void OnApplicationQuit();
+};
+}
+
+SCRIPT_REGISTER_CLASS(ScenarioGame::Probe, "ScenarioGame.dll", "ScenarioGame", "Probe")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&ScenarioGame::Probe::Awake>("Awake");
+    c.Method<&ScenarioGame::Probe::Start>("Start");
+    c.Method<&ScenarioGame::Probe::Update>("Update");
+    c.Method<&ScenarioGame::Probe::OnApplicationPause>("OnApplicationPause");
+    c.Method<&ScenarioGame::Probe::OnApplicationFocus>("OnApplicationFocus");
+    c.Method<&ScenarioGame::Probe::OnApplicationQuit>("OnApplicationQuit");
+}
+
+namespace
+{
+int g_ScenarioQuitFrame = 0;
+int g_ScenarioUpdates = 0;
+std::atomic<int> g_ScenarioQuits{0};
+
+int ScenarioConsoleToStandardError(int, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return 0;
+}
+
+GfxThreadableDevice* ScenarioCreateTestDevice(int) { return new NullGfxDevice(kGfxRendererOpenGLES3x); }
+
+void ScenarioTellQuits()
+{
+    std::fprintf(stderr, "probe: quits=%d device=%s\n", g_ScenarioQuits.load(), GetGfxDevicePtr() != nullptr ? "made" : "none");
+}
+}
+
+void ScenarioGame::Probe::Update()
+{
+    ++g_ScenarioUpdates;
+    playerscenario::Note("Update " + std::to_string(g_ScenarioUpdates));
+    if (g_ScenarioUpdates == g_ScenarioQuitFrame)
+        if (InputManager* input = GetInputManager())
+            input->SetShouldQuit(true); // what Application.Quit does
+}
+
+void ScenarioGame::Probe::OnApplicationQuit()
+{
+    ++g_ScenarioQuits;
+    playerscenario::Note("OnApplicationQuit");
+}
+
+namespace playerscenario
+{
+void Note(const std::string& line) { std::fprintf(stderr, "probe: %s\n", line.c_str()); }
+
+void PrepareChild()
+{
+    SetPrintHook(&ScenarioConsoleToStandardError);
+    RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, &ScenarioCreateTestDevice);
+    SetEngineAssembly(&AssemblePlayerEngine);
+    SetEngineDisassembly(&DisassemblePlayerEngine);
+    AssemblePlayerEngine();
+    InitTouches();
+    std::atexit(&ScenarioTellQuits);
+}
+
+std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool withProbe)
+{
+    const char* home = std::getenv("HOME");
+    const std::string bundle = std::string(home != nullptr ? home : "/tmp") + "/bundle-" + std::to_string(getpid());
+    DataFolderWriter data;
+    SceneWriter& first = data.AddScene("Assets/Scenes/Probe.scene");
+    if (withProbe)
+        first.AddScript(first.AddGameObject("Probe"), "ScenarioGame.dll", "ScenarioGame", "Probe");
+    if (fill)
+        fill(data);
+    if (!data.Write(bundle + "/Data"))
+        End("the data folder could not be written: " + data.GetError());
+    return bundle;
+}
+
+void QuitInUpdate(int frame) { g_ScenarioQuitFrame = frame; }
+
+PlayerRun::PlayerRun(const std::string& bundle) : controller(bundle), application(backend, controller)
+{
+    if (!application.Launch())
+        End(std::string("no launch: ") + application.LastError());
+}
+
+void PlayerRun::Steps(int count)
+{
+    for (int i = 0; i < count; ++i)
+        application.Step();
+}
+
+void End(const std::string& how)
+{
+    std::fprintf(stderr, "scenario: %s\n", how.c_str());
+    std::fflush(stderr);
+    std::exit(0);
+}
+}

@@ -1,0 +1,62 @@
+// quarn-data: writes the demo's data folder, the one the player reads beside it.
+//
+//   quarn-data FOLDER
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Classes/PlayerEngineAssembly.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/EngineCore.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+namespace
+{
+// The first scene: a camera looking at a ground strip and a ship with its two wings.
+void DemoDataFirstScene(SceneWriter& scene)
+{
+    GameObject& camera = scene.AddGameObject("Main Camera", nullptr, true, 0, 5);
+    SceneWriter::TransformOf(camera).SetLocalPosition(Vector3f(0.0f, 1.0f, -10.0f));
+    GameObject& ground = scene.AddGameObject("Ground");
+    SceneWriter::TransformOf(ground).SetLocalScale(Vector3f(20.0f, 1.0f, 1.0f));
+    GameObject& ship = scene.AddGameObject("Ship");
+    SceneWriter::TransformOf(ship).SetLocalPosition(Vector3f(0.0f, 2.0f, 0.0f));
+    for (const char* name : {"Left Wing", "Right Wing"})
+    {
+        GameObject& wing = scene.AddGameObject(name, &ship);
+        SceneWriter::TransformOf(wing).SetLocalPosition(Vector3f(std::strcmp(name, "Left Wing") == 0 ? -1.0f : 1.0f, 0.0f, 0.0f));
+    }
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || argv[1][0] == '-')
+    {
+        std::fputs("usage: quarn-data FOLDER\n  writes the player's data folder (mainData, level0, shared assets) into FOLDER\n",
+                   argc == 2 && std::strcmp(argv[1], "--help") == 0 ? stdout : stderr);
+        return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+    }
+    StartEngineCore(argc, argv);
+    AssemblePlayerEngine();
+    bool written = false;
+    std::string error;
+    {
+        DataFolderWriter data;
+        DemoDataFirstScene(data.AddScene("Assets/Scenes/Main.scene"));
+        GameObject& light = data.AddScene("Assets/Scenes/Second.scene").AddGameObject("Light");
+        SceneWriter::TransformOf(light).SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
+        written = data.Write(argv[1]);
+        error = data.GetError();
+    }
+    DisassemblePlayerEngine();
+    StopEngineCore();
+    if (!written)
+    {
+        std::fprintf(stderr, "quarn-data: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,299 @@
+#include "Tools/SceneWriter/SceneWriter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/CreateGameObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PreloadData.h"
+#include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptManager.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+// The version the player's build settings carry; scripts hear focus changes from builds this new.
+constexpr const char* kSceneWriterBuildVersion = "5.1.2p3";
+
+Object* SceneWriterFind(int32_t instanceID) { return instanceID != 0 ? InstanceIDMapFind(instanceID) : nullptr; }
+
+void SceneWriterDestroy(int32_t instanceID)
+{
+    Object* object = SceneWriterFind(instanceID);
+    if (object == nullptr)
+        return;
+    if (object->GetClassID() == ClassIDs::GameObject)
+        DestroyObjectChecked(object, false);
+    else
+        DestroyObjectNow(object);
+}
+
+// A game object's stored active flag, set without waking anything: the object itself stays inactive
+// in memory. The fields are copied from a template in the wanted state, then its own ones put back.
+void SceneWriterSetStoredActive(GameObject& gameObject, GameObject& stateTemplate)
+{
+    const std::string name = gameObject.GetName();
+    const uint32_t layer = gameObject.GetLayer();
+    const uint16_t tag = gameObject.GetTag();
+    CopyGameObjectFields(stateTemplate, gameObject);
+    gameObject.SetName(name.c_str());
+    gameObject.SetLayer(layer);
+    gameObject.SetTag(tag);
+}
+}
+
+SceneWriter::SceneWriter() = default;
+
+SceneWriter::~SceneWriter()
+{
+    // Children go with their roots; the rest one by one.
+    for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+        SceneWriterDestroy(it->instanceID);
+    for (const StoredScript& script : m_Scripts)
+        SceneWriterDestroy(script.instanceID);
+    for (int32_t instanceID : m_Extra)
+        SceneWriterDestroy(instanceID);
+}
+
+GameObject& SceneWriter::AddGameObject(const std::string& name, GameObject* parent, bool active, uint32_t layer, uint16_t tag)
+{
+    GameObject* gameObject = CreateGameObjectWithHideFlags(name.c_str(), false, 0, "Transform", nullptr);
+    if (parent != nullptr)
+        TransformOf(*gameObject).SetParent(&TransformOf(*parent), kLocalPositionStays);
+    if (layer != 0)
+        gameObject->SetLayer(layer);
+    if (tag != 0)
+        gameObject->SetTag(tag);
+    m_GameObjects.push_back({gameObject->GetInstanceID(), active});
+    return *gameObject;
+}
+
+Transform& SceneWriter::TransformOf(GameObject& gameObject) { return *QueryTransform(gameObject); }
+
+Component* SceneWriter::AddComponent(GameObject& gameObject, const char* className)
+{
+    std::string error;
+    Component* component = AddComponentByName(gameObject, className, &error);
+    if (component == nullptr)
+        m_Error = FormatToString("'%s' cannot be added to '%s': %s", className, gameObject.GetName(), error.c_str());
+    return component;
+}
+
+Component* SceneWriter::AddScript(GameObject& gameObject, const std::string& assembly, const std::string& nameSpace,
+                                  const std::string& className, int32_t executionOrder)
+{
+    int32_t scriptID = 0;
+    for (const StoredScript& script : m_Scripts)
+        if (script.assembly == assembly && script.nameSpace == nameSpace && script.className == className)
+            scriptID = script.instanceID;
+    if (scriptID == 0)
+    {
+        auto* script = static_cast<ScriptAsset*>(ProduceObject(ClassIDs::ScriptAsset, 0, kMemBaseObject, kCreateObjectDefault));
+        if (script == nullptr)
+        {
+            m_Error = "script assets cannot be made: the ScriptAsset class is not registered";
+            return nullptr;
+        }
+        script->ResetToDefaults();
+        script->SetClassIdentity(className, nameSpace, assembly);
+        script->SetName(className.c_str());
+        script->SetExecutionOrder(executionOrder);
+        scriptID = script->GetInstanceID();
+        m_Scripts.push_back({assembly, nameSpace, className, scriptID});
+    }
+    std::string error;
+    auto* behaviour = static_cast<ScriptBehaviour*>(CreateAndAttachComponent(gameObject, ClassIDs::ScriptBehaviour, nullptr, &error));
+    if (behaviour == nullptr)
+    {
+        m_Error = FormatToString("a script component cannot be added to '%s': %s", gameObject.GetName(), error.c_str());
+        return nullptr;
+    }
+    behaviour->SetScript(PPtr<ScriptAsset>(scriptID));
+    return behaviour;
+}
+
+void SceneWriter::AddObject(Object* object)
+{
+    if (object != nullptr)
+        m_Extra.push_back(object->GetInstanceID());
+}
+
+bool SceneWriter::WriteFile(const std::string& path) { return WriteFileWith(path, {}); }
+
+bool SceneWriter::WriteFileWith(const std::string& path, const std::vector<Object*>& leading)
+{
+    std::vector<Object*> objects = leading;
+    for (int32_t instanceID : m_Extra)
+        if (Object* object = SceneWriterFind(instanceID))
+            objects.push_back(object);
+    for (const StoredScript& script : m_Scripts)
+        if (Object* object = SceneWriterFind(script.instanceID))
+            objects.push_back(object);
+    for (const StoredGameObject& stored : m_GameObjects)
+        if (auto* gameObject = static_cast<GameObject*>(SceneWriterFind(stored.instanceID)))
+        {
+            objects.push_back(gameObject);
+            for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                objects.push_back(gameObject->GetComponentAt(i));
+        }
+
+    SerializedFileWriter writer;
+    for (size_t i = 0; i < objects.size(); ++i)
+        writer.MapReference(objects[i]->GetInstanceID(), LocalIdentifier{0, static_cast<int64_t>(i) + 1});
+
+    // Active flags are stored as asked while the objects in memory stay inactive.
+    GameObject* activeTemplate = CreateGameObjectWithHideFlags("", true, 0, nullptr);
+    GameObject* inactiveTemplate = CreateGameObjectWithHideFlags("", false, 0, nullptr);
+    for (const StoredGameObject& stored : m_GameObjects)
+        if (auto* gameObject = static_cast<GameObject*>(SceneWriterFind(stored.instanceID)); gameObject != nullptr && stored.active)
+            SceneWriterSetStoredActive(*gameObject, *activeTemplate);
+
+    bool written = true;
+    for (size_t i = 0; i < objects.size() && written; ++i)
+        written = writer.AddObject(static_cast<int64_t>(i) + 1, objects[i]->GetClassID(), *objects[i]);
+    written = written && writer.WriteFile(path);
+
+    for (const StoredGameObject& stored : m_GameObjects)
+        if (auto* gameObject = static_cast<GameObject*>(SceneWriterFind(stored.instanceID)); gameObject != nullptr && stored.active)
+            SceneWriterSetStoredActive(*gameObject, *inactiveTemplate);
+    DestroyObjectChecked(activeTemplate, false);
+    DestroyObjectChecked(inactiveTemplate, false);
+
+    if (!written)
+        m_Error = FormatToString("'%s' could not be written: %s", path.c_str(), writer.GetError().c_str());
+    return written;
+}
+
+DataFolderWriter::DataFolderWriter() : m_Managers(kFirstLevelManagerSlot, 0)
+{
+    FillGlobalManagerClassIDs();
+    const GlobalManagerTable& table = GetGlobalManagerTable();
+    for (int32_t slot = 0; slot < kFirstLevelManagerSlot; ++slot)
+    {
+        const int32_t classID = table.expectedClassIDs[slot];
+        if (classID == -1)
+            continue;
+        auto* manager = static_cast<GameManager*>(ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault));
+        if (manager == nullptr)
+            continue;
+        manager->ResetToDefaults();
+        manager->SetName(ClassIDToName(classID));
+        m_Managers[static_cast<size_t>(slot)] = manager->GetInstanceID();
+    }
+    if (BuildSettings* build = static_cast<BuildSettings*>(GetManager(kBuildSettingsSlot)))
+    {
+        build->m_Version = kSceneWriterBuildVersion;
+        build->m_GraphicsAPIs.clear();
+        build->m_GraphicsAPIs.push_back(BuildSettings::kGraphicsAPIMetal);
+        build->m_GraphicsAPIs.push_back(BuildSettings::kGraphicsAPIOpenGLES3);
+    }
+}
+
+DataFolderWriter::~DataFolderWriter()
+{
+    m_Scenes.clear();
+    for (int32_t instanceID : m_Managers)
+        SceneWriterDestroy(instanceID);
+}
+
+SceneWriter& DataFolderWriter::AddScene(const std::string& scenePath)
+{
+    m_Scenes.push_back({scenePath, std::make_unique<SceneWriter>()});
+    return *m_Scenes.back().writer;
+}
+
+GameManager* DataFolderWriter::GetManager(int32_t slot)
+{
+    if (slot < 0 || slot >= kFirstLevelManagerSlot)
+        return nullptr;
+    return static_cast<GameManager*>(SceneWriterFind(m_Managers[static_cast<size_t>(slot)]));
+}
+
+PlayerSettings& DataFolderWriter::GetPlayerSettings() { return *static_cast<PlayerSettings*>(GetManager(kPlayerSettingsSlot)); }
+BuildSettings& DataFolderWriter::GetBuildSettings() { return *static_cast<BuildSettings*>(GetManager(kBuildSettingsSlot)); }
+
+void DataFolderWriter::OmitManager(int32_t slot)
+{
+    if (slot < 0 || slot >= kFirstLevelManagerSlot)
+        return;
+    SceneWriterDestroy(m_Managers[static_cast<size_t>(slot)]);
+    m_Managers[static_cast<size_t>(slot)] = 0;
+}
+
+bool DataFolderWriter::Write(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        m_Error = FormatToString("the folder '%s' cannot be made: %s", folder.c_str(), error.message().c_str());
+        return false;
+    }
+    if (m_Scenes.empty())
+        AddScene("Assets/Main.scene");
+    if (BuildSettings* build = static_cast<BuildSettings*>(GetManager(kBuildSettingsSlot)))
+    {
+        build->scenes.clear();
+        for (const Scene& scene : m_Scenes)
+            build->scenes.push_back(scene.path);
+    }
+
+    // The script manager names the assemblies the player looks script classes up in: the engine's,
+    // then every one a scene's scripts come from, in order of first use.
+    if (auto* scripts = static_cast<ScriptManager*>(GetManager(kScriptManagerSlot)))
+    {
+        std::vector<std::string> assemblies = scripts->GetAssemblyNames();
+        if (std::find(assemblies.begin(), assemblies.end(), "QuarnEngine.dll") == assemblies.end())
+            assemblies.insert(assemblies.begin(), "QuarnEngine.dll");
+        for (const Scene& scene : m_Scenes)
+            for (const SceneWriter::StoredScript& script : scene.writer->m_Scripts)
+                if (std::find(assemblies.begin(), assemblies.end(), script.assembly) == assemblies.end())
+                    assemblies.push_back(script.assembly);
+        scripts->SetAssemblyNames(assemblies);
+    }
+
+    std::vector<Object*> managers;
+    for (int32_t instanceID : m_Managers)
+        if (Object* manager = SceneWriterFind(instanceID))
+            managers.push_back(manager);
+    for (size_t index = 0; index < m_Scenes.size(); ++index)
+    {
+        const std::string file = index == 0 ? std::string("mainData") : FormatToString("level%d", static_cast<int>(index - 1));
+        SceneWriter& scene = *m_Scenes[index].writer;
+        if (!scene.WriteFileWith(folder + "/" + file, index == 0 ? managers : std::vector<Object*>()))
+        {
+            m_Error = scene.GetError();
+            return false;
+        }
+        // Each scene's shared assets: the preload list the loader reads first, empty here.
+        auto* preload = static_cast<PreloadData*>(ProduceObject(ClassIDs::PreloadData, 0, kMemBaseObject, kCreateObjectDefault));
+        if (preload == nullptr)
+        {
+            m_Error = "shared assets cannot be written: the PreloadData class is not registered";
+            return false;
+        }
+        preload->ResetToDefaults();
+        SerializedFileWriter shared;
+        shared.MapReference(preload->GetInstanceID(), LocalIdentifier{0, PreloadData::kLocalID});
+        const std::string sharedPath = folder + "/" + FormatToString("sharedassets%d.assets", static_cast<int>(index));
+        const bool written = shared.AddObject(PreloadData::kLocalID, ClassIDs::PreloadData, *preload) && shared.WriteFile(sharedPath);
+        DestroyObjectNow(preload);
+        if (!written)
+        {
+            m_Error = FormatToString("'%s' could not be written: %s", sharedPath.c_str(), shared.GetError().c_str());
+            return false;
+        }
+    }
+    return true;
+}

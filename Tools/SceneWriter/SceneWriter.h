@@ -1,0 +1,114 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BuildSettings;
+class Component;
+class GameManager;
+class GameObject;
+class Object;
+class PlayerSettings;
+class Transform;
+
+// One scene as the player stores it: game objects (name, layer, tag, active flag, parent) with their
+// transforms, native components and script components, and any further objects the file should hold.
+// The writer builds real engine objects, so the classes it writes must be registered; it keeps them
+// inactive (nothing wakes, no script runs while a scene is written) and destroys them when it goes.
+// Main thread.
+//
+//   SceneWriter scene;
+//   GameObject& ship = scene.AddGameObject("Ship");
+//   scene.AddScript(ship, "Game.dll", "Game", "ShipControl");
+//   GameObject& gun = scene.AddGameObject("Gun", &ship);
+//   scene.WriteFile(folder + "/level0");
+class SceneWriter
+{
+public:
+    SceneWriter();
+    ~SceneWriter();
+    SceneWriter(const SceneWriter&) = delete;
+    SceneWriter& operator=(const SceneWriter&) = delete;
+
+    // A game object with a transform; a child of parent's transform when a parent is given.
+    GameObject& AddGameObject(const std::string& name, GameObject* parent = nullptr, bool active = true, uint32_t layer = 0,
+                              uint16_t tag = 0);
+    static Transform& TransformOf(GameObject& gameObject);
+    // A native component by class name; null, with the reason in GetError, when it cannot be added.
+    Component* AddComponent(GameObject& gameObject, const char* className);
+    // A script component of the class named by assembly, namespace and name. Its script asset is
+    // stored in the same file, one per class.
+    Component* AddScript(GameObject& gameObject, const std::string& assembly, const std::string& nameSpace,
+                         const std::string& className, int32_t executionOrder = 0);
+    // A further object for the file (a manager, an asset), stored before the game objects; the writer
+    // destroys it when it goes.
+    void AddObject(Object* object);
+
+    int32_t GetGameObjectCount() const { return static_cast<int32_t>(m_GameObjects.size()); }
+    // Writes the file: the further objects, the script assets, then each game object followed by its
+    // components, at path IDs 1, 2, ... in that order. False, with the reason in GetError, on failure.
+    bool WriteFile(const std::string& path);
+    const std::string& GetError() const { return m_Error; }
+
+private:
+    struct StoredGameObject
+    {
+        int32_t instanceID;
+        bool active;
+    };
+    struct StoredScript
+    {
+        std::string assembly, nameSpace, className;
+        int32_t instanceID;
+    };
+    friend class DataFolderWriter;
+    // The file with the leading objects (the global managers of "mainData") before everything else.
+    bool WriteFileWith(const std::string& path, const std::vector<Object*>& leading);
+
+    std::vector<int32_t> m_Extra;
+    std::vector<StoredScript> m_Scripts;
+    std::vector<StoredGameObject> m_GameObjects;
+    std::string m_Error;
+};
+
+// A data folder the player starts from: "mainData" holds the global managers and the first scene,
+// "level0", "level1", ... the further scenes in build order, and "sharedassets<N>.assets" the shared
+// assets of scene N (an empty preload list). The managers are made once per registered manager class
+// with their defaults; the build settings list the scenes and ask for Metal, then OpenGL ES 3.
+// Change them through the accessors before Write.
+class DataFolderWriter
+{
+public:
+    DataFolderWriter();
+    ~DataFolderWriter();
+    DataFolderWriter(const DataFolderWriter&) = delete;
+    DataFolderWriter& operator=(const DataFolderWriter&) = delete;
+
+    // The next scene in build order (the first is stored in "mainData"), under its project path.
+    SceneWriter& AddScene(const std::string& scenePath);
+    SceneWriter& GetScene(int32_t index) { return *m_Scenes[static_cast<size_t>(index)].writer; }
+    int32_t GetSceneCount() const { return static_cast<int32_t>(m_Scenes.size()); }
+
+    // The manager of a global-manager slot (0 to 18), null when its class is not registered.
+    GameManager* GetManager(int32_t slot);
+    PlayerSettings& GetPlayerSettings();
+    BuildSettings& GetBuildSettings();
+    // Leaves the slot's manager out of "mainData", as a damaged build would.
+    void OmitManager(int32_t slot);
+
+    // Makes the folder when needed and writes every file. False, with the reason in GetError.
+    bool Write(const std::string& folder);
+    const std::string& GetError() const { return m_Error; }
+
+private:
+    struct Scene
+    {
+        std::string path;
+        std::unique_ptr<SceneWriter> writer;
+    };
+    std::vector<Scene> m_Scenes;
+    // By slot; 0 when the slot has no manager.
+    std::vector<int32_t> m_Managers;
+    std::string m_Error;
+};
