@@ -16,6 +16,7 @@
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 
 void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& application)
 {
@@ -63,6 +64,9 @@ void QuarnAppController::StartGraphicsDevice(ShellApplication& application)
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.renderOnscreenCameras == nullptr)
         hooks.renderOnscreenCameras = &ControllerClearOnscreen;
+    // Shaders whose programs failed while drawing are rechecked or set to the default once a frame.
+    if (hooks.shaderDeferredReleases == nullptr)
+        hooks.shaderDeferredReleases = &Shader::ProcessPendingChanges;
 }
 
 void QuarnAppController::StopGraphicsDevice()
@@ -71,6 +75,8 @@ void QuarnAppController::StopGraphicsDevice()
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.renderOnscreenCameras == &ControllerClearOnscreen)
         hooks.renderOnscreenCameras = nullptr;
+    if (hooks.shaderDeferredReleases == &Shader::ProcessPendingChanges)
+        hooks.shaderDeferredReleases = nullptr;
     GfxDevice* device = GetGfxDevicePtr();
     SetGfxDevice(nullptr);
     delete device;

@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 
 namespace
@@ -71,6 +73,7 @@ TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
     EXPECT_EQ(GetGLESContextProvider(), static_cast<GLESContextProvider*>(&backend));
     EXPECT_EQ(ShellContextGLES(), backend.MainContext());
     EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x);
+    EXPECT_EQ(GetPlayerLoopHooks().shaderDeferredReleases, &Shader::ProcessPendingChanges) << "pending shader changes run every frame";
 
     while (application.Step())
     {
@@ -80,6 +83,7 @@ TEST(PlayerGraphics, LaunchStartsTheGLESDeviceOnTheWindowContext)
     EXPECT_EQ(backend.GetSwapCount(), 0) << "frames present through the device, not the plain path";
     EXPECT_EQ(GetGfxDevicePtr(), nullptr);
     EXPECT_EQ(GetGLESContextProvider(), nullptr);
+    EXPECT_EQ(GetPlayerLoopHooks().shaderDeferredReleases, nullptr);
 
     RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
     SetSelectedRenderingApi(0);
