@@ -2,6 +2,7 @@
 // run, programs with their parameters, and the property usage of a pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Runtime/Shaders/PropertySheet.h"

@@ -88,7 +88,9 @@ TEST(ParseRenderQueue, NamesWithOptionalOffsets)
         int32_t value = -7;
         EXPECT_EQ(ParseRenderQueue(c.text, value), c.parses) << c.text;
         if (c.parses)
+        {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 

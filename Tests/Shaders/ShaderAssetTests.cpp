@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/CGProgram.h"
