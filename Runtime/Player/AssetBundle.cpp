@@ -90,17 +90,7 @@ void AssetBundle::TransferCurrentFields(TransferFunction& transfer, bool withRun
 {
     transfer.Transfer(m_PreloadTable, "m_PreloadTable");
 
-    std::vector<StoredBundleEntry> entries;
-    entries.reserve(m_Container.size());
-    for (const auto& [path, info] : m_Container)
-        entries.push_back(StoredBundleEntry{path, info});
-    TransferArrayAsMap(transfer, entries, "m_Container");
-    if (transfer.IsReading() || transfer.IsRemapping())
-    {
-        m_Container.clear();
-        for (StoredBundleEntry& entry : entries)
-            m_Container.emplace(std::move(entry.first), entry.second);
-    }
+    TransferMultimapAsMap<StoredBundleEntry>(transfer, m_Container, "m_Container");
 
     transfer.Transfer(m_MainAsset, "m_MainAsset");
     if (withRuntimeCompatibility)

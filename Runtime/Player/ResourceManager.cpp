@@ -65,18 +65,7 @@ template<class TransferFunction>
 void ResourceManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    std::vector<StoredEntry> entries;
-    entries.reserve(m_Container.size());
-    for (const auto& [path, reference] : m_Container)
-        entries.push_back(StoredEntry{path, reference});
-    TransferArrayAsMap(transfer, entries, "m_Container");
-    if (transfer.IsReading() || transfer.IsRemapping())
-    {
-        // Inserting in stored order keeps the stored order among equal paths.
-        m_Container.clear();
-        for (StoredEntry& entry : entries)
-            m_Container.emplace(std::move(entry.first), entry.second);
-    }
+    TransferMultimapAsMap<StoredEntry>(transfer, m_Container, "m_Container");
     transfer.Transfer(m_DependentAssets, "m_DependentAssets");
     if (transfer.IsReading())
         SortDependentAssets();

@@ -4,12 +4,14 @@
 //   TransferAlignedStringArray: a "vector" of "string" whose every string is padded to 4 bytes.
 //   TransferArrayAsMap: entries kept in memory as an array in stored order (duplicates and all) and
 //   stored, and named in type trees, as a "map" of its element type (a "pair" of "first" and "second").
+//   TransferMultimapAsMap: a multimap in memory, stored the same way through an Entry pair type.
 //
 // Both are an int32 element count followed by the elements in the stream passes; the tolerant reader
 // reads them by the stored tree, and a stored field of another type leaves the array as it was.
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -100,5 +102,23 @@ void TransferArrayAsMap(TransferFunction& transfer, std::vector<Element>& entrie
     {
         // The stream passes and the remap pass: the same count and elements as an array.
         transfer.Transfer(entries, name, metaFlags);
+    }
+}
+
+// Transfers a multimap as a stored "map" of Entry pairs. Reading (and remapping) refills the container in
+// stored order, which keeps the stored order among equal keys.
+template<class Entry, class TransferFunction, class Multimap>
+void TransferMultimapAsMap(TransferFunction& transfer, Multimap& container, const char* name, uint32_t metaFlags = 0)
+{
+    std::vector<Entry> entries;
+    entries.reserve(container.size());
+    for (const auto& [key, value] : container)
+        entries.push_back(Entry{key, value});
+    TransferArrayAsMap(transfer, entries, name, metaFlags);
+    if (transfer.IsReading() || transfer.IsRemapping())
+    {
+        container.clear();
+        for (Entry& entry : entries)
+            container.emplace(std::move(entry.first), entry.second);
     }
 }
