@@ -3,19 +3,30 @@
 // headless OpenGL ES. Frames advance the buffer manager as the device's frame end does, with the
 // buffer marked drawn every frame, so the in-flight swaps of a real game are part of the figure.
 //
+// Mesh draws: 10,000 small indexed meshes per frame, two programs in turn and a new world matrix for
+// every draw, through the device's program binding and DrawFromBuffers, beside the same frame as raw
+// GL calls (glUseProgram, glUniformMatrix4fv with the MVP computed on the CPU, glDrawElements). The
+// counters give the submitting thread's CPU time per draw for both, and their ratio.
+//
 // Render-state sets: 100,000 sets cycling through eight blend, depth and raster descriptions,
 // beside re-setting the current objects (which must reach GL not at all) and beside the same GL
 // calls issued every time, as a device without the state cache would. Each runs on the fake GL and
 // on Mesa; the counters give the time and the GL calls per set, and the ratios against the raw calls.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "Bench/PairedTiming.h"
+#include "Platform/Shell/ShellPaths.h"
 #include "Platform/ShellEGL/EglHeadlessContext.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesTextureUpload.h"
@@ -40,6 +51,8 @@ GlesBenchContext& Context()
     static GlesBenchContext* context = [] {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         auto* made = new GlesBenchContext();
+        // No caches folder: the program binary cache stays off and nothing is written to disk.
+        SetCachesDirectory(std::string());
         if (made->egl.CreateMainContext(3))
         {
             SetGLESContextProvider(&made->egl);
@@ -146,6 +159,145 @@ void RawTexImage2D(benchmark::State& state)
     api.Reset();
 }
 BENCHMARK(RawTexImage2D)->Unit(benchmark::kMillisecond);
+
+constexpr int kMeshDraws = 10000;
+constexpr int kMeshFrames = 20;
+
+const char* const kMeshBenchPrograms[2] = {
+    "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nuniform highp mat4 glstate_matrix_mvp;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
+    "#ifdef FRAGMENT\nprecision mediump float;\nout vec4 color;\nvoid main() { color = vec4(1.0, 0.0, 0.0, 1.0); }\n#endif\n",
+    "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nuniform highp mat4 glstate_matrix_mvp;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
+    "#ifdef FRAGMENT\nprecision mediump float;\nout vec4 color;\nvoid main() { color = vec4(0.0, 1.0, 0.0, 1.0); }\n#endif\n",
+};
+
+double MeshBenchThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void MeshDraws(benchmark::State& state)
+{
+    GlesBenchContext& context = Context();
+    if (!context.ready)
+    {
+        state.SkipWithError("no OpenGL ES context");
+        return;
+    }
+    GfxDeviceGLES& device = *context.device;
+    GlesApi& api = device.GetApi();
+    device.ResetCachedState();
+    device.SetViewport(RectInt{0, 0, 64, 64});
+
+    // 10,000 quads of 4 vertices and 6 indices each, packed into one vertex and one index buffer.
+    std::vector<float> positions;
+    std::vector<uint16_t> indices;
+    for (int mesh = 0; mesh < kMeshDraws; ++mesh)
+    {
+        const float x = static_cast<float>(mesh % 100) * 0.02f - 1.0f;
+        const float y = static_cast<float>(mesh / 100) * 0.02f - 1.0f;
+        const float corners[12] = {x, y, 0.0f, x + 0.01f, y, 0.0f, x + 0.01f, y + 0.01f, 0.0f, x, y + 0.01f, 0.0f};
+        positions.insert(positions.end(), corners, corners + 12);
+        const uint16_t base = static_cast<uint16_t>((mesh * 4) & 0xFFFF);
+        const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
+                                  static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
+        indices.insert(indices.end(), quad, quad + 6);
+    }
+    VertexBuffer* vertexBuffer = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(vertexBuffer, 0, 0, positions.size() * sizeof(float), positions.data(), 0);
+    IndexBuffer* indexBuffer = device.CreateIndexBuffer();
+    device.UpdateIndexBuffer(indexBuffer, 0, 0, indices.size() * sizeof(uint16_t), indices.data(), 0);
+    VertexChannelsLayout layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    VertexStreamSource stream;
+    stream.buffer = vertexBuffer;
+    stream.stride = 12;
+
+    GpuProgramCreationRecord records[2];
+    GlslGpuProgramGLES* programs[2] = {};
+    GLint rawMvp[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        programs[i] = new GlslGpuProgramGLES(kMeshBenchPrograms[i], records[i]);
+        if (!programs[i]->IsSupported())
+        {
+            state.SkipWithError("the benchmark programs did not build");
+            return;
+        }
+        rawMvp[i] = api.gl.GetUniformLocation(programs[i]->GetProgram(), "glstate_matrix_mvp");
+    }
+    std::vector<Matrix4x4f> worlds(kMeshDraws);
+    for (int i = 0; i < kMeshDraws; ++i)
+    {
+        worlds[static_cast<size_t>(i)].SetIdentity();
+        worlds[static_cast<size_t>(i)].Get(0, 3) = static_cast<float>(i % 7) * 0.001f;
+    }
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+
+    double deviceSeconds = 0.0, rawSeconds = 0.0;
+    for (auto _ : state)
+    {
+        // The device: a program binding and a draw of one range for every mesh.
+        device.ResetCachedState();
+        double start = MeshBenchThreadSeconds();
+        for (int i = 0; i < kMeshDraws; ++i)
+        {
+            device.SetWorldMatrix(worlds[static_cast<size_t>(i)]);
+            GpuProgram* bound[kShaderStageCount] = {programs[i & 1]};
+            const GpuProgramParameters* lists[kShaderStageCount] = {records[i & 1].parameters};
+            const uint8_t* blocks[kShaderStageCount] = {nullptr};
+            device.SetProgramsFromRecording(bound, lists, blocks);
+            DrawBuffersRange range;
+            range.firstIndexByte = static_cast<uint32_t>(i) * 12;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            range.instanceCount = 1;
+            device.DrawFromBuffers(indexBuffer, &stream, 1, &range, 1, declaration, *records[i & 1].channels);
+        }
+        deviceSeconds += MeshBenchThreadSeconds() - start;
+        api.gl.Finish();
+
+        // The raw calls over the same buffers and programs, with the MVP computed here as well.
+        const GLuint vertexName = static_cast<VertexBufferGLES*>(vertexBuffer)->GetDataBuffer()->GetName();
+        const GLuint indexName = static_cast<IndexBufferGLES*>(indexBuffer)->GetDataBuffer()->GetName();
+        api.gl.BindBuffer(GL_ARRAY_BUFFER, vertexName);
+        api.gl.EnableVertexAttribArray(0);
+        api.gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        api.gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexName);
+        start = MeshBenchThreadSeconds();
+        for (int i = 0; i < kMeshDraws; ++i)
+        {
+            api.gl.UseProgram(programs[i & 1]->GetProgram());
+            const Matrix4x4f mvp = identity * (identity * worlds[static_cast<size_t>(i)]);
+            api.gl.UniformMatrix4fv(rawMvp[i & 1], 1, GL_FALSE, mvp.GetPtr());
+            api.gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(static_cast<uintptr_t>(i) * 12));
+        }
+        rawSeconds += MeshBenchThreadSeconds() - start;
+        api.gl.Finish();
+        api.Reset();
+    }
+    const double draws = static_cast<double>(state.iterations()) * kMeshDraws;
+    state.counters["device_ns_per_draw"] = deviceSeconds * 1e9 / draws;
+    state.counters["raw_ns_per_draw"] = rawSeconds * 1e9 / draws;
+    state.counters["device_vs_raw"] = rawSeconds > 0.0 ? deviceSeconds / rawSeconds : 0.0;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        device.FreeGpuProgramObject(programs[i]);
+        records[i].Destroy();
+    }
+    device.DeleteIndexBuffer(indexBuffer);
+    device.DeleteVertexBuffer(vertexBuffer);
+    device.ResetCachedState();
+}
+BENCHMARK(MeshDraws)->Iterations(kMeshFrames)->Unit(benchmark::kMillisecond);
 
 constexpr int kStateSets = 100000;
 

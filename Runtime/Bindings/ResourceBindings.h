@@ -35,18 +35,4 @@ using WWWGetTexture = scripting::ScriptObject* (*)(scripting::ScriptObject* self
 using WWWGetAudioClip = scripting::ScriptObject* (*)(scripting::ScriptObject* self, bool threeD, bool stream, bool compressed,
                                                      int32_t audioType);
 using WWWGetBool = bool (*)(scripting::ScriptObject* self);
-
-// How a downloaded image becomes a texture: the texture area installs it. It makes a new texture from
-// the bytes (from no data while the download runs), marks it unreadable on request and answers its
-// script object.
-struct WWWTextureRequest
-{
-    const uint8_t* data = nullptr; // null while the download is not done
-    int64_t size = 0;
-    bool markNonReadable = false;
-    bool crossDomainDenied = false; // the texture is marked unreadable after loading
-};
-using WWWTextureMaker = scripting::ScriptObject* (*)(const WWWTextureRequest& request);
-// Null removes it; without one GetTexture logs an error and answers null.
-void SetWWWTextureMaker(WWWTextureMaker maker);
 } // namespace resource_bindings

@@ -7,6 +7,9 @@
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Bindings/ResourceBindings.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/ImageLoading.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -19,8 +22,6 @@ namespace
 {
 constexpr int kWWWRequestCached = 2;
 constexpr int kWWWAccessAllowed = 1;
-
-WWWTextureMaker g_WWWTextureMaker = nullptr;
 
 ScriptingHandleObject* WWWHandleObject(scripting::ScriptObject* self)
 {
@@ -136,25 +137,30 @@ scripting::ScriptObject* WWW_GetTexture(scripting::ScriptObject* self, bool mark
     WWW& request = ReadWWW(self);
     if (WWWRefusesCachedAccess(request, __LINE__))
         return nullptr;
-    if (g_WWWTextureMaker == nullptr)
-    {
-        ReportBindingError("WWW.texture: this player has no texture support to decode the download into.", __LINE__);
+    Texture2D* texture = NewTexture2DObject(kPostLoadCreated, kMemTexture);
+    if (texture == nullptr)
         return nullptr;
-    }
-    WWWTextureRequest textureRequest;
-    textureRequest.markNonReadable = markNonReadable;
-    if (request.IsDone())
-    {
-        textureRequest.data = request.GetData();
-        textureRequest.size = textureRequest.data != nullptr ? request.GetSize() : 0;
-    }
-    textureRequest.crossDomainDenied = request.GetCrossDomainPolicy() != kWWWAccessAllowed;
-    scripting::ScriptObject* texture = g_WWWTextureMaker(textureRequest);
+    // While the download runs the texture loads from no data, which gives the error image.
+    const uint8_t* data = request.IsDone() ? request.GetData() : nullptr;
+    const int64_t size = data != nullptr ? request.GetSize() : 0;
+    LoadImageIntoTexture(*texture, data, size > 0 ? static_cast<size_t>(size) : 0, 0, markNonReadable);
+    if (request.GetCrossDomainPolicy() != kWWWAccessAllowed)
+        texture->SetIsReadable(false);
     // Making the texture runs engine code, which may have disposed of the request.
     ScriptingHandleObject* handle = WWWHandleObject(self);
     if (handle == nullptr || handle->handlePtr == nullptr)
+    {
+        DestroyObjectNow(texture);
         ThrowNullReferenceFormatted("GetRef");
-    return texture;
+    }
+    scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(texture);
+    if (wrapper == nullptr)
+    {
+        // Nothing could hold the texture: it is not left behind unowned.
+        DestroyObjectNow(texture);
+        ReportBindingError("WWW.texture: no script class is registered for Texture2D.", __LINE__);
+    }
+    return wrapper;
 }
 
 // No audio module in this player: the request is not examined.
@@ -162,8 +168,6 @@ scripting::ScriptObject* WWW_GetAudioClipInternal(scripting::ScriptObject*, bool
 
 bool WWW_GetIsDone(scripting::ScriptObject* self) { return ReadWWW(self).IsDone(); }
 } // namespace
-
-void resource_bindings::SetWWWTextureMaker(WWWTextureMaker maker) { g_WWWTextureMaker = maker; }
 
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_WWW)
 {

@@ -13,6 +13,14 @@ struct AABB
 
     Vector3f GetMin() const { return center - extent; }
     Vector3f GetMax() const { return center + extent; }
+
+    static const char* GetTypeString() { return "AABB"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(center, "m_Center");
+        transfer.Transfer(extent, "m_Extent");
+    }
 };
 
 inline bool operator==(const AABB& a, const AABB& b) { return a.center == b.center && a.extent == b.extent; }

@@ -71,6 +71,13 @@ public:
         m_Draw.rangeTriangles += primitives;
         m_Draw.rangeVertices += vertices;
     }
+    // Primitives and vertices of a further range of a draw that counted its first range already.
+    void AddRangePrimitives(int primitives, int vertices)
+    {
+        m_Draw.rangePrimitives += primitives;
+        m_Draw.rangeTriangles += primitives;
+        m_Draw.rangeVertices += vertices;
+    }
     void AddRenderTargetChange() { ++m_Draw.renderTargetChanges; }
     void AddVertexBufferUpload(int bytes)
     {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxPatchLists.h"
@@ -139,6 +140,8 @@ public:
     void AddBufferParam(int index, const char* name, GpuProgramPropertyNameSet* names, int counterBinding);
     // Appends a constant buffer and returns its position.
     int AddConstantBuffer(const char* name, int size, int bindIndex);
+    // An image a compute or fragment program writes: its property id and image unit.
+    void AddImageParam(int32_t nameId, int unit) { m_Images.push_back({nameId, unit}); }
 
     void MakeReady();
     void MakeReadyIfChanged()
@@ -162,6 +165,7 @@ public:
     const std::vector<TextureParameter>& GetTextures() const { return m_Textures; }
     const std::vector<BufferParameter>& GetBuffers() const { return m_Buffers; }
     const std::vector<ConstantBufferInfo>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const std::vector<std::pair<int32_t, int32_t>>& GetImages() const { return m_Images; }
     const PerDrawMatrixSlot& GetPerDrawMatrix(int which) const { return m_PerDrawMatrices[which]; }
     int32_t GetValuesSize() const { return m_ValuesSize; }
     State GetState() const { return m_State; }
@@ -174,6 +178,7 @@ private:
     std::vector<TextureParameter> m_Textures;
     std::vector<BufferParameter> m_Buffers;
     std::vector<ConstantBufferInfo> m_ConstantBuffers;
+    std::vector<std::pair<int32_t, int32_t>> m_Images; // property id, image unit
     PerDrawMatrixSlot m_PerDrawMatrices[7];
     int32_t m_ValuesSize = 0;
     State m_State = kStateNew;

@@ -5,6 +5,8 @@
 
 class ImageView;
 class Mutex;
+struct ColorRGBA32;
+struct ColorRGBAf;
 
 // Creation flags of Texture2D::InitTexture and ResetSizeAndFormat.
 enum Texture2DCreationFlags : uint32_t
@@ -72,6 +74,31 @@ class Texture2D : public Texture
     bool ReadImageAtLevel(const ImageView& image, bool scaled, int imageIndex);
     int CountMipmaps() const;
     void Apply(bool updateMips, bool makeNoLongerReadable);
+
+    // CPU pixel access (main thread). Each reports its failure once, as an error with the texture's
+    // instance ID unless said otherwise, and leaves the texture unchanged; reads of a failed call
+    // give (1, 1, 1, 1) or false. Writes go to a private copy of the pixels and reach the device with
+    // Apply. Pixels outside the image are clamped with wrap mode clamp, wrapped otherwise.
+    // True when the pixels can be read; otherwise reports why (degenerate, no data, not readable).
+    bool CheckPixelAccess() const;
+    ColorRGBAf GetPixel(int image, int x, int y) const;
+    ColorRGBAf GetPixelBilinear(int image, float u, float v) const;
+    void SetPixel(int image, int x, int y, const ColorRGBAf& color);
+    // A rectangle of a mip level as 32-bit colours, lowest row first.
+    bool GetPixels(int x, int y, int width, int height, int mip, int image, ColorRGBA32* colors) const;
+    void SetPixels(int x, int y, int width, int height, const ColorRGBAf* colors, int count, int mip, int image);
+    // A whole mip level of image 0; length is the buffer's size in pixels. Compressed levels are
+    // decoded (rounded up to whole blocks, which the buffer must cover). The size messages carry no
+    // object.
+    bool GetPixels32(int mip, ColorRGBA32* buffer, int length) const;
+    // Replaces a whole mip level of image 0; anything but exactly its pixel count changes nothing.
+    void SetPixels32(int mip, const ColorRGBA32* colors, int count);
+    // Copies a rectangle of the current render target (whole pixels) into the image at the
+    // destination, clipped to the texture; flip reverses the written rows.
+    void ReadPixels(int image, int x, int y, int width, int height, int destinationX, int destinationY, bool flip, bool rebuildMips);
+    // kind 0 PNG, 1 JPEG with the quality (0-100); the bytes replace the array's content.
+    bool EncodeTo(dynamic_array<uint8_t>& bytes, int kind, int quality);
+    bool EncodeToPNG(dynamic_array<uint8_t>& bytes) { return EncodeTo(bytes, 0, 75); }
 
     SharedTextureData* GetTextureData() const { return texData; }
     TextureID GetUnscaledTextureId() const { return unscaledTexID; }

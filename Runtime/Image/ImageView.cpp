@@ -1,7 +1,10 @@
 #include "Runtime/Image/ImageView.h"
 
+#include "Runtime/Core/Log.h"
 #include "Runtime/Image/Bitmap.h"
+#include "Runtime/Image/FloatBitmap.h"
 #include "Runtime/Image/PixelLayout.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Memory/Allocation.h"
 
 #include <algorithm>
@@ -122,6 +125,72 @@ void ImageView::BlitAt(const ImageView& source, int32_t x, int32_t y) const
     if (m_Data == nullptr || !source.HasData())
         return;
     BlitBitmapAt(ImageViewAsBitmap(*this), ImageViewAsBitmap(source), x, y);
+}
+
+namespace
+{
+float ImageViewByteChannel(uint8_t value) { return float(value) / 255.0f; }
+float ImageViewNibbleChannel(uint32_t value) { return float((value & 15u) * 17u) / 255.0f; }
+float ImageViewHalfChannel(const uint8_t* at)
+{
+    uint16_t half;
+    std::memcpy(&half, at, sizeof(half));
+    float value;
+    std::memcpy(&value, &HalfToFloatTable[half], sizeof(value));
+    return value;
+}
+uint32_t ImageViewWord16(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8; }
+} // namespace
+
+ColorRGBAf ImageView::GetPixel(int32_t x, int32_t y) const
+{
+    const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+    if (m_Data == nullptr)
+        return white;
+    const uint8_t* p = m_Data + ptrdiff_t(y) * m_RowBytes + ptrdiff_t(x) * ImageViewPixelBytes(m_Format);
+    switch (m_Format)
+    {
+    case kTexFormatAlpha8: return ColorRGBAf(1.0f, 1.0f, 1.0f, ImageViewByteChannel(p[0]));
+    case kTexFormatARGB4444:
+    {
+        const uint32_t word = ImageViewWord16(p);
+        return ColorRGBAf(ImageViewNibbleChannel(word >> 8), ImageViewNibbleChannel(word >> 4), ImageViewNibbleChannel(word),
+                          ImageViewNibbleChannel(word >> 12));
+    }
+    case kTexFormatRGB24: return ColorRGBAf(ImageViewByteChannel(p[0]), ImageViewByteChannel(p[1]), ImageViewByteChannel(p[2]), 1.0f);
+    case kTexFormatRGBA32:
+        return ColorRGBAf(ImageViewByteChannel(p[0]), ImageViewByteChannel(p[1]), ImageViewByteChannel(p[2]), ImageViewByteChannel(p[3]));
+    case kTexFormatARGB32:
+        return ColorRGBAf(ImageViewByteChannel(p[1]), ImageViewByteChannel(p[2]), ImageViewByteChannel(p[3]), ImageViewByteChannel(p[0]));
+    case kTexFormatRGB565:
+    {
+        const uint32_t word = ImageViewWord16(p);
+        const uint32_t r = (word >> 11) & 31u, g = (word >> 5) & 63u, b = word & 31u;
+        return ColorRGBAf(float((r << 3) | (r >> 2)) / 255.0f, float((g << 2) | (g >> 4)) / 255.0f, float((b << 3) | (b >> 2)) / 255.0f,
+                          1.0f);
+    }
+    case kTexFormatBGR24: return ColorRGBAf(ImageViewByteChannel(p[2]), ImageViewByteChannel(p[1]), ImageViewByteChannel(p[0]), 1.0f);
+    case kTexFormatRGBA4444:
+    {
+        const uint32_t word = ImageViewWord16(p);
+        return ColorRGBAf(ImageViewNibbleChannel(word >> 12), ImageViewNibbleChannel(word >> 8), ImageViewNibbleChannel(word >> 4),
+                          ImageViewNibbleChannel(word));
+    }
+    case kTexFormatBGRA32:
+        return ColorRGBAf(ImageViewByteChannel(p[2]), ImageViewByteChannel(p[1]), ImageViewByteChannel(p[0]), ImageViewByteChannel(p[3]));
+    case kTexFormatRGBAHalf:
+        return ColorRGBAf(ImageViewHalfChannel(p), ImageViewHalfChannel(p + 2), ImageViewHalfChannel(p + 4), ImageViewHalfChannel(p + 6));
+    case kTexFormatRGBAFloat:
+    {
+        ColorRGBAf color;
+        std::memcpy(&color, p, sizeof(color));
+        return color;
+    }
+    default:
+        ErrorString("Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, RGBAFloat, RGBAHalf or one of "
+                    "supported compressed formats.");
+        return white;
+    }
 }
 
 void ImageView::Clear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, uint32_t channels) const

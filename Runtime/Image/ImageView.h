@@ -3,6 +3,7 @@
 
 #include "Runtime/Image/TextureFormat.h"
 
+struct ColorRGBAf;
 struct PixelLayout;
 
 // Pixels somebody else owns: a format, a size, a row pitch and a data pointer. Copying a view copies
@@ -33,6 +34,12 @@ public:
     ImageView GetSubRect(int32_t x, int32_t y, int32_t width, int32_t height) const;
     // Copies source unscaled with its top-left corner at (x, y), converting its format, clipped to this view.
     void BlitAt(const ImageView& source, int32_t x, int32_t y) const;
+    // The colour of the pixel at (x, y), which must lie inside the view: 8-bit channels as n / 255,
+    // 4-bit ones as n x 17 / 255, 5- and 6-bit ones widened by repeating their top bits; formats
+    // without colour (Alpha8) read white, formats without alpha read alpha 1. Only the four-channel
+    // half and float formats are read among those; any other format is reported and reads
+    // (1, 1, 1, 1), as does an empty view.
+    ColorRGBAf GetPixel(int32_t x, int32_t y) const;
     // Fills the view with a colour; channels bit 0 writes the colour channels, bit 1 alpha.
     void Clear(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, uint32_t channels) const;
 

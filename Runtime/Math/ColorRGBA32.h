@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+struct ColorRGBAf;
+
 // A colour of four 8-bit channels, stored as the bytes r, g, b, a in that order. As a 32-bit word
 // (AsUInt32) red is the lowest byte and alpha the highest.
 struct ColorRGBA32
@@ -68,3 +70,6 @@ inline constexpr bool operator==(const ColorRGBA32& x, const ColorRGBA32& y)
     return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
 }
 inline constexpr bool operator!=(const ColorRGBA32& x, const ColorRGBA32& y) { return !(x == y); }
+
+// Each channel clamped to 0..1 (NaN as 0), times 255, plus 0.5, truncated.
+ColorRGBA32 PackColorRGBA32(const ColorRGBAf& color);

@@ -11,6 +11,17 @@ struct Vector4f
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
+    // Stored as "Vector4f" with four "float" members.
+    static const char* GetTypeString() { return "Vector4f"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+
     static const Vector4f zero;
 };
 

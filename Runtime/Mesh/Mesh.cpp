@@ -868,7 +868,9 @@ void Mesh::CopyStateFrom(const Mesh& source)
     m_MeshUsageFlags = source.m_MeshUsageFlags;
     m_SubMeshes = source.m_SubMeshes;
     m_Shapes.vertices = source.m_Shapes.vertices;
-    m_Shapes.channelCount = source.m_Shapes.channelCount;
+    m_Shapes.shapes = source.m_Shapes.shapes;
+    m_Shapes.channels = source.m_Shapes.channels;
+    m_Shapes.fullWeights = source.m_Shapes.fullWeights;
     m_BoneNameHashes = source.m_BoneNameHashes;
     m_RootBoneNameHash = source.m_RootBoneNameHash;
     m_LocalAABB = source.m_LocalAABB;

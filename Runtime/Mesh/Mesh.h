@@ -1,13 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ReferrerList.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Mesh/BlendShapeData.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Mesh/MeshListenerList.h"
 #include "Runtime/Mesh/SharedMeshData.h"
 #include "Runtime/Physics/MeshCollisionShapes.h"
+#include "Runtime/Serialize/TransferDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Matrix4x4f;
@@ -17,6 +20,8 @@ class VertexFormat;
 struct MeshBuffers;
 struct VertexDataInfo;
 struct ColorRGBA32;
+struct Vector2f;
+struct Vector4f;
 struct ColorRGBAf;
 struct MessageDefinition;
 
@@ -39,30 +44,12 @@ struct SubMesh
     uint32_t convertedFirstByte = 0;
     uint32_t convertedIndexCount = 0;
     AABB localAABB = AABBZero;
-};
 
-// A vertex a blend shape displaces: offsets for vertex number index.
-struct BlendShapeVertex
-{
-    Vector3f vertex = Vector3f::zero;
-    Vector3f normal = Vector3f::zero;
-    Vector3f tangent = Vector3f::zero;
-    uint32_t index = 0;
-};
-
-// The part of the blend-shape data the mesh itself reads: the displaced vertices (for bounds) and
-// whether any shape channel exists (for the stream rule).
-struct BlendShapeData
-{
-    dynamic_array<BlendShapeVertex> vertices{kMemGeometry};
-    int32_t channelCount = 0;
-
-    bool HasChannels() const { return channelCount != 0; }
-    void Clear()
-    {
-        vertices.clear();
-        channelCount = 0;
-    }
+    // Stored as "SubMesh" version 2 (first byte, index count, topology, first vertex, vertex count,
+    // bounds); version 1 stored isTriStrip in place of the topology.
+    static const char* GetTypeString() { return "SubMesh"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // The engine's geometry asset: vertex channels, a 16-bit index buffer cut into submeshes, bounds and
@@ -71,6 +58,7 @@ struct BlendShapeData
 class Mesh : public NamedObject
 {
     QUARN_DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+    DECLARE_TRANSFER_PASSES(override)
     explicit Mesh(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~Mesh() override;
 
@@ -146,6 +134,11 @@ class Mesh : public NamedObject
 
     // State.
     bool IsReadable() const { return m_IsReadable; }
+    // 0 stores plain geometry; 1 to 3 store it quantised (see CompressedMesh).
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     void Clear(bool keepVertexLayout);
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
@@ -223,6 +216,15 @@ private:
     void ReadChannel(int channel, void* output, uint8_t format, uint8_t dimension) const;
     void WriteChannel(int channel, const void* input, uint8_t format, uint8_t dimension);
     void CopyStateFrom(const Mesh& source);
+    // Load-time steps of the transfer routine (MeshTransfer.cpp).
+    template<class TransferFunction>
+    void TransferLegacyChannels(TransferFunction& transfer);
+    void ApplyLegacyChannels(const std::vector<Vector3f>& vertices, const std::vector<Vector2f>& uv0,
+                             const std::vector<Vector2f>& uv1, const std::vector<Vector4f>& tangents,
+                             const std::vector<Vector3f>& normals, const std::vector<ColorRGBA32>& colors);
+    void ValidateLoadedSubMeshes();
+    void FinishGeometryRead();
+    friend class CompressedMesh;
 
     SharedMeshData* m_SharedData;
     uint8_t m_MeshCompression = 0;
@@ -233,7 +235,8 @@ private:
     int32_t m_MeshUsageFlags = 0;
     dynamic_array<SubMesh> m_SubMeshes{kMemGeometry};
     BlendShapeData m_Shapes;
-    dynamic_array<uint32_t> m_BoneNameHashes{kMemGeometry};
+    // Not brace-initialised: a label in braces would be taken as one hash.
+    dynamic_array<uint32_t> m_BoneNameHashes = dynamic_array<uint32_t>(kMemGeometry);
     uint32_t m_RootBoneNameHash = 0;
     // -1 not computed, -2 a negative bone index was found, else the largest bone index.
     int32_t m_MaxBoneIndex = -1;

@@ -105,7 +105,6 @@ protected:
     void TearDown() override
     {
         SetWWWFactory(m_PreviousFactory);
-        rb::SetWWWTextureMaker(nullptr);
     }
 
     rb::WWWInit m_Init = nullptr;
@@ -249,14 +248,7 @@ TEST_F(WWWBindings, DisposingTwiceIsHarmlessAndEveryOtherMemberThenRaises)
     }
 }
 
-scripting::ScriptObject* WWWTextureProbe(const rb::WWWTextureRequest& request)
-{
-    static rb::WWWTextureRequest s_Seen;
-    s_Seen = request;
-    return request.data != nullptr && request.crossDomainDenied ? nullptr : reinterpret_cast<scripting::ScriptObject*>(&s_Seen);
-}
-
-TEST_F(WWWBindings, TextureAndAudioClipFollowTheRequestState)
+TEST_F(WWWBindings, TextureWithoutAScriptClassIsReportedAndNotLeftBehind)
 {
     auto texture = ResolvedBinding<rb::WWWGetTexture>("QuarnEngine.WWW::GetTexture(System.Boolean)");
     auto audio = ResolvedBinding<rb::WWWGetAudioClip>(
@@ -265,18 +257,17 @@ TEST_F(WWWBindings, TextureAndAudioClipFollowTheRequestState)
     m_Init(self.Get(), "http://example.test/", nullptr, nullptr);
     ScriptedWWW& request = *g_WWWCreation.made;
 
+    // The engine has no QuarnEngine.Texture2D yet: the decoded texture has nothing to live in, so it
+    // is destroyed (the leak check at exit sees any left) and the script hears why.
+    for (bool done : {false, true})
     {
-        // Nothing decodes images yet: said, not silent.
+        request.data = {0x89, 'P', 'N', 'G'};
+        request.done = done;
         BindingsLogCapture log;
-        EXPECT_EQ(texture(self.Get(), false), nullptr);
+        EXPECT_EQ(texture(self.Get(), done), nullptr);
         ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], "WWW.texture: no script class is registered for Texture2D.");
     }
-    rb::SetWWWTextureMaker(&WWWTextureProbe);
-    EXPECT_NE(texture(self.Get(), true), nullptr) << "a texture from no data while downloading";
-    request.data = {0x89, 'P', 'N', 'G'};
-    request.done = true;
-    request.policy = 0;
-    EXPECT_EQ(texture(self.Get(), false), nullptr) << "the maker saw the data and the denied policy";
 
     // No audio module in this player: null, without looking at the request.
     EXPECT_EQ(audio(self.Get(), false, false, false, 0), nullptr);

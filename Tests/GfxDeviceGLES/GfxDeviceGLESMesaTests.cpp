@@ -10,13 +10,20 @@
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesBlitProgram.h"
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
+#include "Runtime/GfxDevice/GLES/GlesProgramBinaryCache.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -268,5 +275,123 @@ TEST_F(MesaGLTest, BlitProgramShowsATextureOpaque)
     // The device's tear-down took the shell's program with it.
     EXPECT_FALSE(GetShellBlitProgramGLES().IsCreated());
     SetShellBlitProgramDestroyer(nullptr);
+}
+
+const char* const kMesaColorProgram = "#version 300 es\n"
+                                      "#ifdef VERTEX\n"
+                                      "in highp vec4 in_POSITION0;\n"
+                                      "uniform highp mat4 glstate_matrix_mvp;\n"
+                                      "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                                      "#endif\n"
+                                      "#ifdef FRAGMENT\n"
+                                      "precision mediump float;\n"
+                                      "uniform vec4 _Color;\n"
+                                      "out vec4 fragColor;\n"
+                                      "void main() { fragColor = _Color; }\n"
+                                      "#endif\n";
+
+// The lower-left half of a 64 x 64 target drawn, the rest cleared: checked at a pixel on each side.
+void MesaExpectLowerLeftTriangle(GfxDeviceGLES& device, const char* what)
+{
+    const std::vector<uint8_t> pixels = MesaReadTarget(device, 64, 64);
+    const size_t inside = (8 * 64 + 8) * 4;
+    const size_t outside = (56 * 64 + 56) * 4;
+    EXPECT_NEAR(pixels[inside], 51, 1) << what;
+    EXPECT_NEAR(pixels[inside + 1], 102, 1) << what;
+    EXPECT_NEAR(pixels[inside + 2], 153, 1) << what;
+    EXPECT_EQ(pixels[inside + 3], 255) << what;
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + outside, pixels.begin() + outside + 4), (std::vector<uint8_t>{0, 0, 0, 255}))
+        << what;
+}
+
+TEST_F(MesaGLTest, GlslAndFixedFunctionDrawsFillTheTriangle)
+{
+    TemporaryFolder cachesFolder("glesmesa");
+    CachesDirectoryScope caches(cachesFolder.Path());
+    PropertyNamesScope names;
+    GfxDeviceGLES device;
+    ASSERT_TRUE(device.Init(2, 5));
+    RenderSurfaceBase* target = device.CreateColorTarget(device.AllocateTextureId(), 64, 64, 1, 1, 2, 0, 0);
+    device.ChangeRenderTargets(MesaSetup(target));
+    RectInt viewport;
+    viewport.width = 64;
+    viewport.height = 64;
+    device.SetViewport(viewport);
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncDisabled;
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()), 0.0f);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+
+    const float positions[9] = {-1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f, -1.0f, 1.0f, 0.0f};
+    const uint16_t triangle[3] = {0, 1, 2};
+    VertexBuffer* vertices = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(vertices, 0, 0, sizeof(positions), positions, 0);
+    IndexBuffer* indices = device.CreateIndexBuffer();
+    device.UpdateIndexBuffer(indices, 0, 0, sizeof(triangle), triangle, 0);
+    VertexChannelsLayout layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    VertexStreamSource stream;
+    stream.buffer = vertices;
+    stream.stride = 12;
+    DrawBuffersRange range;
+    range.indexCount = 3;
+    range.vertexCount = 3;
+    range.instanceCount = 1;
+
+    // A first build writes the program's binary when the driver hands them out; the program drawn
+    // with is the second build, loaded from that file.
+    {
+        GpuProgramCreationRecord first;
+        EXPECT_TRUE(GlslGpuProgramGLES(kMesaColorProgram, first).IsSupported());
+        first.Destroy();
+    }
+    if (GetGraphicsCaps().gles.programBinaryCacheEnabled)
+    {
+        EXPECT_GT(FileSizeOf(GetProgramBinaryCacheFolder() + ProgramBinaryCacheFileName(kMesaColorProgram)), 4u);
+    }
+    GpuProgramCreationRecord record;
+    auto* program = new GlslGpuProgramGLES(kMesaColorProgram, record);
+    ASSERT_TRUE(program->IsSupported());
+    ASSERT_NE(record.parameters, nullptr);
+    std::vector<uint8_t> values(static_cast<size_t>(record.parameters->GetValuesSize()), 0);
+    ASSERT_EQ(values.size(), 16u);
+    const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    std::memcpy(values.data(), color, sizeof(color));
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
+    const uint8_t* blocks[kShaderStageCount] = {values.data()};
+
+    device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetProgramsFromRecording(programs, lists, blocks);
+    device.DrawFromBuffers(indices, &stream, 1, &range, 1, declaration, *record.channels);
+    EXPECT_EQ(device.GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    MesaExpectLowerLeftTriangle(device, "GLSL program");
+
+    // No program: the fixed-function colour through the emulation program.
+    GpuProgram* none[kShaderStageCount] = {};
+    device.SetProgramsFromRecording(none, lists, blocks);
+    device.SetFixedFunctionColor(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    ChannelAssigns positionOnly;
+    positionOnly.Bind(kShaderChannelVertex, 0);
+    device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.DrawFromBuffers(indices, &stream, 1, &range, 1, declaration, positionOnly);
+    EXPECT_EQ(device.GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    MesaExpectLowerLeftTriangle(device, "fixed function");
+
+    device.FreeGpuProgramObject(program);
+    record.Destroy();
+    device.DeleteIndexBuffer(indices);
+    device.DeleteVertexBuffer(vertices);
+    device.ChangeRenderTargets(device.GetGlesFramebufferState()->GetDefaultSetup());
+    device.DestroyTargetSurface(target);
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "Platform/Shell/SystemInfo.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
@@ -180,6 +181,25 @@ TEST_F(GlesCapsTest, LevelsDecideFeatureFlags)
     EXPECT_TRUE(desktop.usesDesktopGL);
     ASSERT_EQ(desktop.gles.shaderTargetCount, 2);
     EXPECT_EQ(desktop.gles.shaderTargetNames[1], "gles ");
+}
+
+TEST_F(GlesCapsTest, MeshFacingCapsAreSetAtEveryLevel)
+{
+    for (int level : {1, 2, 3, 12})
+    {
+        // Flags a previous device left set must not survive detection.
+        GetGraphicsCaps().hasNativeQuads = true;
+        GetGraphicsCaps().hasSNorm8Vertices = true;
+        GetGraphicsCaps().compressedNeedsPowerOfTwo = true;
+        api = std::make_unique<GlesApi>();
+        api->Init(level, level <= 5 ? 5 : 15);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_FALSE(caps.hasNativeQuads) << level;
+        EXPECT_FALSE(caps.hasSNorm8Vertices) << level;
+        EXPECT_FALSE(caps.compressedNeedsPowerOfTwo) << level;
+        EXPECT_EQ(caps.defaultVertexChannels, (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) | (1u << kShaderChannelTangent))
+            << level;
+    }
 }
 
 TEST_F(GlesCapsTest, DetectionLogsTheDeviceAndItsExtensions)

@@ -1,13 +1,24 @@
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 
 #include <cstdarg>
+#include <map>
 
 #include "Runtime/Core/Log.h"
+#include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Files/CommandLine.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 namespace
 {
 std::string g_Console;
+
+std::map<std::string, int32_t> g_TestPropertyIds;
+
+int32_t RegisterTestPropertyName(const char* name)
+{
+    const auto [it, inserted] = g_TestPropertyIds.try_emplace(name, static_cast<int32_t>(1000 + g_TestPropertyIds.size()));
+    return it->second;
+}
 
 int CaptureConsole(int, const char* format, va_list args)
 {
@@ -58,3 +69,10 @@ CommandLineScope::CommandLineScope(std::vector<std::string> extra)
 }
 
 CommandLineScope::~CommandLineScope() { SetupCommandLine(m_SavedCount, m_SavedArguments); }
+
+PropertyNamesScope::PropertyNamesScope() { SetGpuProgramPropertyRegistrar(&RegisterTestPropertyName); }
+PropertyNamesScope::~PropertyNamesScope() { SetGpuProgramPropertyRegistrar(nullptr); }
+int32_t PropertyNamesScope::IdOf(const std::string& name) { return RegisterTestPropertyName(name.c_str()); }
+
+CachesDirectoryScope::CachesDirectoryScope(const std::string& path) : m_Saved(CachesDirectory()) { SetCachesDirectory(path); }
+CachesDirectoryScope::~CachesDirectoryScope() { SetCachesDirectory(m_Saved); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,4 +49,25 @@ private:
     std::vector<const char*> m_Arguments;
     int m_SavedCount;
     const char* const* m_SavedArguments;
+};
+
+// Stands in for the shader property registry while it lives: plain names get ids from 1000 up, the
+// same id for the same name.
+class PropertyNamesScope
+{
+public:
+    PropertyNamesScope();
+    ~PropertyNamesScope();
+    static int32_t IdOf(const std::string& name);
+};
+
+// Points the caches folder somewhere else while it lives.
+class CachesDirectoryScope
+{
+public:
+    explicit CachesDirectoryScope(const std::string& path);
+    ~CachesDirectoryScope();
+
+private:
+    std::string m_Saved;
 };

@@ -11,10 +11,11 @@
 #include "Tests/Support/ScriptingEnvironment.h"
 
 void RegisterNativeClass_RectTransform();
+void RegisterNativeClass_TimeManager();
 
 void EnsureScriptEngineTestEnvironment()
 {
-    EnsureScriptingEnvironment({&RegisterNativeClass_RectTransform});
+    EnsureScriptingEnvironment({&RegisterNativeClass_RectTransform, &RegisterNativeClass_TimeManager});
 }
 
 void EngineSceneTest::SetUpTestSuite()
@@ -27,6 +28,14 @@ void EngineSceneTest::SetUp()
     m_Manager = static_cast<ScriptManager*>(ProduceObject(ScriptManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     m_Manager->SetAssemblyNames({"QuarnEngine.dll"});
     m_Manager->PostLoad(kPostLoadFromFile);
+}
+
+void EngineSceneTest::ClearLog()
+{
+    log.entries.clear();
+    log.messages.clear();
+    log.types.clear();
+    log.printed.clear();
 }
 
 void EngineSceneTest::TearDown()

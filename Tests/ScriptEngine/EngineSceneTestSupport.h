@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Tests/Support/LogCapture.h"
 
 class GameObject;
 class ScriptManager;
 namespace QuarnEngine
 {
-class GameObject;
 class Transform;
 } // namespace QuarnEngine
 
@@ -32,6 +32,9 @@ protected:
     scripting::Ref<QuarnEngine::GameObject> Make(const char* name, const scripting::Ref<QuarnEngine::GameObject>& parent = nullptr,
                                                  const char* transformClass = "Transform");
     static scripting::Ref<QuarnEngine::Transform> TransformOf(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
+    // Forgets what the log captured so far (the script manager's load reports the engine classes it
+    // does not find).
+    void ClearLog();
     // The object's own active flag, set on the native side.
     static void SetSelfActive(const scripting::Ref<QuarnEngine::GameObject>& gameObject, bool active);
 

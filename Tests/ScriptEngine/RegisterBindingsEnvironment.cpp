@@ -2,6 +2,7 @@
 // object model and script runtime its tests share.
 #include <gtest/gtest.h>
 
+#include "EngineApiRecorders.h"
 #include "EngineSceneTestSupport.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 
@@ -13,6 +14,8 @@ public:
     void SetUp() override
     {
         RegisterInternalCalls();
+        // Before any wrapper resolves its native.
+        RegisterEngineApiRecorders();
         // Every test of the program sees the same object model, whichever test runs first.
         EnsureScriptEngineTestEnvironment();
     }

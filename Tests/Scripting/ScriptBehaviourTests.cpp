@@ -17,34 +17,12 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "ScriptComponentTestSupport.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/YieldInstruction.h"
 
 using scripting::IEnumerator;
 using scripting::Ref;
 
-namespace QuarnEngine
-{
-class WaitForSeconds : public scripting::ScriptObject
-{
-public:
-    float m_Seconds = 0.0f;
-};
-class WaitForFixedUpdate : public scripting::ScriptObject
-{
-};
-// The script-side handle; letting go of it is the finalizer path of the record.
-class Coroutine : public ScriptingHandleObject
-{
-public:
-    ~Coroutine() override { CleanupCoroutineFromManaged(static_cast<::Coroutine*>(handlePtr)); }
-};
-}
-
-SCRIPT_REGISTER_CLASS(QuarnEngine::WaitForSeconds, "QuarnEngine.dll", "QuarnEngine", "WaitForSeconds")
-{
-    c.Field("m_Seconds", &QuarnEngine::WaitForSeconds::m_Seconds);
-}
-SCRIPT_REGISTER_CLASS(QuarnEngine::WaitForFixedUpdate, "QuarnEngine.dll", "QuarnEngine", "WaitForFixedUpdate") {}
-SCRIPT_REGISTER_CLASS(QuarnEngine::Coroutine, "QuarnEngine.dll", "QuarnEngine", "Coroutine") {}
 
 namespace Game
 {

@@ -13,7 +13,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::SerializePrivateVariables, "Game.dll", "Game"
 {
     c.Base<System::Attribute>();
 }
-SCRIPT_REGISTER_CLASS(QuarnEngine::LayerMask, "QuarnEngine.dll", "QuarnEngine", "LayerMask") { c.Field("m_Mask", &QuarnEngine::LayerMask::m_Mask, kFieldPrivate); }
 SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationCurve, "QuarnEngine.dll", "QuarnEngine", "AnimationCurve") {}
 SCRIPT_REGISTER_CLASS(QuarnEngine::Gradient, "QuarnEngine.dll", "QuarnEngine", "Gradient") {}
 

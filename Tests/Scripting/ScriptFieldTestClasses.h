@@ -18,6 +18,7 @@
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/Color32.h"
 #include "Scripts/Engine/ISerializationCallbackReceiver.h"
+#include "Scripts/Engine/LayerMask.h"
 #include "Scripts/Engine/Matrix4x4.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Rect.h"
@@ -27,16 +28,12 @@
 #include "Scripts/Engine/Vector4.h"
 #include "ScriptingTestSupport.h"
 
-// Stand-ins for the engine assembly's private-variables mark, layer mask and the script classes that wrap
+// Stand-ins for the engine assembly's private-variables mark and the script classes that wrap
 // a native curve or gradient.
 namespace QuarnEngine
 {
 class SerializePrivateVariables : public System::Attribute
 {
-};
-struct LayerMask
-{
-    int32_t m_Mask = 0;
 };
 class AnimationCurve : public ScriptingHandleObject
 {

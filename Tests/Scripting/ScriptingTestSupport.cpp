@@ -50,11 +50,6 @@ int UnhandledExceptionHandler::s_Registrations = 0;
 
 int UnhandledCatcherRegistrations() { return QuarnEngine::UnhandledExceptionHandler::s_Registrations; }
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::Behaviour, "QuarnEngine.dll", "QuarnEngine", "Behaviour") { c.Base<QuarnEngine::Component>(); }
-SCRIPT_REGISTER_CLASS(QuarnEngine::ScriptBehaviour, "QuarnEngine.dll", "QuarnEngine", "ScriptBehaviour")
-{
-    c.Base<QuarnEngine::Behaviour>();
-}
 SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationState, "QuarnEngine.dll", "QuarnEngine", "AnimationState") {}
 SCRIPT_REGISTER_CLASS(QuarnEngine::StackTraceUtility, "QuarnEngine.dll", "QuarnEngine", "StackTraceUtility")
 {

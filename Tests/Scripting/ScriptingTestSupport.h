@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/ScriptableObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tests/Support/LogCapture.h"
@@ -20,12 +21,6 @@
 // "QuarnEngine.dll" the way the engine's script API registers them, and a game assembly.
 namespace QuarnEngine
 {
-class Behaviour : public Component
-{
-};
-class ScriptBehaviour : public Behaviour
-{
-};
 class AnimationState : public ScriptingHandleObject
 {
 };

@@ -384,17 +384,25 @@ GLuint GL_APIENTRY FakeCreateShader(GLenum stage)
 {
     const GLuint name = g_FakeGL->nextName++;
     g_FakeGL->liveShaders.insert(name);
+    g_FakeGL->shaderStages[name] = stage;
     Rec("glCreateShader(" + Hex(stage) + ")");
     return name;
 }
 void GL_APIENTRY FakeCompileShader(GLuint shader) { Rec("glCompileShader(" + Num(shader) + ")"); }
 // As GL counts it: with the terminating zero, 0 for no log.
 GLint FakeLogLength(const std::string& log) { return log.empty() ? 0 : static_cast<GLint>(log.size() + 1); }
-void GL_APIENTRY FakeGetShaderiv(GLuint, GLenum name, GLint* value)
+void GL_APIENTRY FakeGetShaderiv(GLuint shader, GLenum name, GLint* value)
 {
-    *value = name == GL_COMPILE_STATUS  ? g_FakeGL->compileStatus
-             : name == GL_INFO_LOG_LENGTH ? FakeLogLength(g_FakeGL->shaderInfoLog)
-                                          : 0;
+    FakeGL& gl = *g_FakeGL;
+    const GLenum stage = gl.shaderStages.count(shader) != 0 ? gl.shaderStages[shader] : 0;
+    switch (name)
+    {
+        case GL_COMPILE_STATUS: *value = gl.failingStages.count(stage) != 0 ? GL_FALSE : gl.compileStatus; return;
+        case GL_INFO_LOG_LENGTH: *value = FakeLogLength(gl.shaderInfoLog); return;
+        case GL_SHADER_SOURCE_LENGTH: *value = FakeLogLength(gl.shaderSources[shader]); return;
+        case GL_SHADER_TYPE: *value = static_cast<GLint>(stage); return;
+        default: *value = 0;
+    }
 }
 GLuint GL_APIENTRY FakeCreateProgram()
 {
@@ -403,11 +411,17 @@ GLuint GL_APIENTRY FakeCreateProgram()
     return name;
 }
 void GL_APIENTRY FakeLinkProgram(GLuint program) { Rec("glLinkProgram(" + Num(program) + ")"); }
-void GL_APIENTRY FakeGetProgramiv(GLuint, GLenum name, GLint* value)
+void GL_APIENTRY FakeGetProgramiv(GLuint program, GLenum name, GLint* value)
 {
-    *value = name == GL_LINK_STATUS      ? g_FakeGL->linkStatus
-             : name == GL_INFO_LOG_LENGTH ? FakeLogLength(g_FakeGL->programInfoLog)
-                                          : 0;
+    FakeGL& gl = *g_FakeGL;
+    switch (name)
+    {
+        case GL_LINK_STATUS: *value = gl.unlinkedPrograms.count(program) != 0 ? GL_FALSE : gl.linkStatus; return;
+        case GL_INFO_LOG_LENGTH: *value = FakeLogLength(gl.programInfoLog); return;
+        case GL_ACTIVE_UNIFORMS: *value = static_cast<GLint>(gl.activeUniforms.size()); return;
+        case GL_PROGRAM_BINARY_LENGTH: *value = static_cast<GLint>(gl.programBinary.size()); return;
+        default: *value = 0;
+    }
 }
 void FakeCopyLog(const std::string& log, GLsizei size, GLsizei* length, GLchar* text)
 {
@@ -426,7 +440,49 @@ void GL_APIENTRY FakeGetProgramInfoLog(GLuint, GLsizei size, GLsizei* length, GL
 {
     FakeCopyLog(g_FakeGL->programInfoLog, size, length, text);
 }
-void GL_APIENTRY FakeShaderSource(GLuint shader, GLsizei, const GLchar* const*, const GLint*) { Rec("glShaderSource(" + Num(shader) + ")"); }
+void GL_APIENTRY FakeShaderSource(GLuint shader, GLsizei count, const GLchar* const* texts, const GLint* lengths)
+{
+    std::string source;
+    for (GLsizei i = 0; i < count; ++i)
+        source += lengths != nullptr && lengths[i] >= 0 ? std::string(texts[i], static_cast<size_t>(lengths[i])) : std::string(texts[i]);
+    g_FakeGL->shaderSources[shader] = source;
+    Rec("glShaderSource(" + Num(shader) + ")");
+}
+void GL_APIENTRY FakeGetShaderSource(GLuint shader, GLsizei size, GLsizei* length, GLchar* text)
+{
+    FakeCopyLog(g_FakeGL->shaderSources[shader], size, length, text);
+}
+void GL_APIENTRY FakeGetActiveUniform(GLuint, GLuint index, GLsizei size, GLsizei* length, GLint* arraySize, GLenum* type, GLchar* text)
+{
+    const FakeGL::ActiveUniform& uniform = g_FakeGL->activeUniforms.at(index);
+    FakeCopyLog(uniform.name, size, length, text);
+    *arraySize = uniform.size;
+    *type = uniform.type;
+}
+void GL_APIENTRY FakeGetActiveUniformsiv(GLuint, GLsizei count, const GLuint*, GLenum, GLint* values)
+{
+    for (GLsizei i = 0; i < count; ++i)
+        values[i] = -1;
+}
+void GL_APIENTRY FakeGetUniformiv(GLuint, GLint, GLint* value) { *value = 0; }
+void GL_APIENTRY FakeProgramBinary(GLuint program, GLenum format, const void* binary, GLsizei length)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(binary);
+    g_FakeGL->lastLoadedBinary.assign(bytes, bytes + length);
+    if (!g_FakeGL->acceptProgramBinary)
+        g_FakeGL->unlinkedPrograms.insert(program);
+    Rec("glProgramBinary(" + Num(program) + ", " + Hex(format) + ", " + Num(length) + ")");
+}
+void GL_APIENTRY FakeGetProgramBinary(GLuint program, GLsizei size, GLsizei* length, GLenum* format, void* binary)
+{
+    const std::vector<unsigned char>& bytes = g_FakeGL->programBinary;
+    const size_t copied = std::min(bytes.size(), static_cast<size_t>(std::max(size, 0)));
+    std::memcpy(binary, bytes.data(), copied);
+    if (length != nullptr)
+        *length = static_cast<GLsizei>(copied);
+    *format = g_FakeGL->programBinaryFormat;
+    Rec("glGetProgramBinary(" + Num(program) + ", " + Num(size) + ")");
+}
 void GL_APIENTRY FakeAttachShader(GLuint program, GLuint shader) { Rec("glAttachShader(" + Num(program) + ", " + Num(shader) + ")"); }
 void GL_APIENTRY FakeDeleteShader(GLuint shader)
 {
@@ -442,7 +498,37 @@ void GL_APIENTRY FakeBindAttribLocation(GLuint program, GLuint index, const GLch
 {
     Rec("glBindAttribLocation(" + Num(program) + ", " + Num(index) + ", " + name + ")");
 }
-GLint GL_APIENTRY FakeGetUniformLocation(GLuint, const GLchar*) { return 3; }
+GLint GL_APIENTRY FakeGetUniformLocation(GLuint, const GLchar* name)
+{
+    const auto found = g_FakeGL->uniformLocations.find(name);
+    if (found != g_FakeGL->uniformLocations.end())
+        return found->second;
+    return g_FakeGL->activeUniforms.empty() ? 3 : -1;
+}
+void GL_APIENTRY FakeUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values)
+{
+    Rec("glUniformMatrix3fv(" + Num(location) + ", " + Num(count) + ", " + Num(transpose) + ", " + Flt(values[0]) + ", ..., " +
+        Flt(values[8]) + ")");
+}
+void GL_APIENTRY FakeDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    Rec("glDrawArrays(" + Hex(mode) + ", " + Num(first) + ", " + Num(count) + ")");
+}
+void GL_APIENTRY FakeDrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances)
+{
+    Rec("glDrawArraysInstanced(" + Hex(mode) + ", " + Num(first) + ", " + Num(count) + ", " + Num(instances) + ")");
+}
+void GL_APIENTRY FakeDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* offset, GLsizei instances)
+{
+    Rec("glDrawElementsInstanced(" + Hex(mode) + ", " + Num(count) + ", " + Hex(type) + ", " +
+        Num(static_cast<long long>(reinterpret_cast<uintptr_t>(offset))) + ", " + Num(instances) + ")");
+}
+void GL_APIENTRY FakeDrawElementsInstancedBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* offset, GLsizei instances,
+                                                     GLint baseVertex)
+{
+    Rec("glDrawElementsInstancedBaseVertex(" + Hex(mode) + ", " + Num(count) + ", " + Hex(type) + ", " +
+        Num(static_cast<long long>(reinterpret_cast<uintptr_t>(offset))) + ", " + Num(instances) + ", " + Num(baseVertex) + ")");
+}
 void GL_APIENTRY FakeUniform1i(GLint location, GLint value) { Rec("glUniform1i(" + Num(location) + ", " + Num(value) + ")"); }
 void GL_APIENTRY FakeDrawElements(GLenum mode, GLsizei count, GLenum type, const void* offset)
 {
@@ -733,6 +819,20 @@ const std::unordered_map<std::string, void*>& FakeEntryPoints()
         {"glGetUniformLocation", reinterpret_cast<void*>(&FakeGetUniformLocation)},
         {"glUniform1i", reinterpret_cast<void*>(&FakeUniform1i)},
         {"glDrawElements", reinterpret_cast<void*>(&FakeDrawElements)},
+        {"glDrawArrays", reinterpret_cast<void*>(&FakeDrawArrays)},
+        {"glDrawArraysInstanced", reinterpret_cast<void*>(&FakeDrawArraysInstanced)},
+        {"glDrawElementsInstanced", reinterpret_cast<void*>(&FakeDrawElementsInstanced)},
+        {"glDrawElementsInstancedBaseVertex", reinterpret_cast<void*>(&FakeDrawElementsInstancedBaseVertex)},
+        {"glDrawElementsInstancedBaseVertexEXT", reinterpret_cast<void*>(&FakeDrawElementsInstancedBaseVertex)},
+        {"glUniformMatrix3fv", reinterpret_cast<void*>(&FakeUniformMatrix3fv)},
+        {"glGetShaderSource", reinterpret_cast<void*>(&FakeGetShaderSource)},
+        {"glGetActiveUniform", reinterpret_cast<void*>(&FakeGetActiveUniform)},
+        {"glGetActiveUniformsiv", reinterpret_cast<void*>(&FakeGetActiveUniformsiv)},
+        {"glGetUniformiv", reinterpret_cast<void*>(&FakeGetUniformiv)},
+        {"glProgramBinary", reinterpret_cast<void*>(&FakeProgramBinary)},
+        {"glProgramBinaryOES", reinterpret_cast<void*>(&FakeProgramBinary)},
+        {"glGetProgramBinary", reinterpret_cast<void*>(&FakeGetProgramBinary)},
+        {"glGetProgramBinaryOES", reinterpret_cast<void*>(&FakeGetProgramBinary)},
         {"glFramebufferRenderbuffer", reinterpret_cast<void*>(&FakeFramebufferRenderbuffer)},
         {"glFramebufferTexture2DMultisampleEXT", reinterpret_cast<void*>(&FakeFramebufferTexture2DMultisample)},
         {"glDeleteRenderbuffers", reinterpret_cast<void*>(&FakeDeleteRenderbuffers)},

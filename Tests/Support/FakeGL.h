@@ -73,6 +73,27 @@ public:
     unsigned char readPixelsByte = 0x5A;
     std::string shaderInfoLog;
     std::string programInfoLog;
+    // Shaders as glShaderSource gave them, and their stage; shaders of a stage listed here fail to
+    // compile (the others follow compileStatus).
+    std::map<GLuint, std::string> shaderSources;
+    std::map<GLuint, GLenum> shaderStages;
+    std::set<GLenum> failingStages;
+    // What glGetActiveUniform lists for every program. glGetUniformLocation answers from
+    // uniformLocations, then -1 for names missing there while uniforms are listed, else 3.
+    struct ActiveUniform
+    {
+        std::string name;
+        GLint size;
+        GLenum type;
+    };
+    std::vector<ActiveUniform> activeUniforms;
+    std::map<std::string, GLint> uniformLocations;
+    // Program binaries: what glGetProgramBinary hands out, and whether glProgramBinary links.
+    std::vector<unsigned char> programBinary = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6};
+    GLenum programBinaryFormat = 0x9130;
+    bool acceptProgramBinary = true;
+    std::set<GLuint> unlinkedPrograms;
+    std::vector<unsigned char> lastLoadedBinary;
 
     const char* ExtensionString();
     void Record(const std::string& call) { calls.push_back(call); }

@@ -8,8 +8,10 @@
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GlesContextSet.h"
+#include "Runtime/GfxDevice/GLES/GlesFixedFunctionProgram.h"
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +20,8 @@
 
 namespace
 {
+GfxDeviceGLES* g_ExecutingGfxDeviceGLES = nullptr;
+
 // The device's own property setter: uniforms go straight to the program in use.
 class DevicePropertySetter : public GlesPropertySetter
 {
@@ -62,6 +66,8 @@ private:
 };
 } // namespace
 
+GfxDeviceGLES* GetExecutingGfxDeviceGLES() { return g_ExecutingGfxDeviceGLES; }
+
 GfxDeviceGLES::GfxDeviceGLES()
 {
     m_World.SetIdentity();
@@ -85,6 +91,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     BufferManagerGLES::Get().ReleaseAll();
     if (m_Contexts != nullptr)
     {
+        GlesFixedFunctionProgramCache::Clear(m_Api);
+        m_ConstantBuffers.Clear(&m_Api);
         if (GetGraphicsCaps().gles.hasSamplerObjects)
             m_State.DeleteBuiltinSamplers();
         m_Contexts->DeleteVertexArrays(m_Api);
@@ -92,6 +100,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         m_Contexts = nullptr;
         DestroyShellBlitProgram();
     }
+    if (g_ExecutingGfxDeviceGLES == this)
+        g_ExecutingGfxDeviceGLES = nullptr;
     if (GetCurrentGlesDeviceState() == &m_State)
         SetCurrentGlesDeviceState(nullptr);
     if (GetCurrentGlesApi() == &m_Api)
@@ -125,6 +135,9 @@ bool GfxDeviceGLES::Init(int level, int type)
     }
     m_State.api = &m_Api;
     SetCurrentGlesApi(&m_Api);
+    g_ExecutingGfxDeviceGLES = this;
+    // GLSL program sections of compiled shaders are built by this back end.
+    SetGlslGpuProgramCreator(&CreateGlslGpuProgramGLES);
 
     RestoreBackBufferTargets(GlesContextSet::kMainContextKey);
 
@@ -291,6 +304,11 @@ void GfxDeviceGLES::ReleaseGpuPrograms()
         return;
     for (const auto& [key, record] : m_Contexts->GetRecords())
         record->framebuffer.ForgetFramebuffers();
+    GlesFixedFunctionProgramCache::Clear(m_Api);
+    m_ConstantBuffers.Clear(&m_Api);
+    m_BoundProgram = nullptr;
+    m_BoundParameters = nullptr;
+    m_MatrixParameters = nullptr;
     m_Contexts->ClearCurrent();
     // The reset below reads the current context's default vertex-array object: the main context is
     // selected again first, which also rebinds its vertex-array object.
@@ -482,6 +500,8 @@ const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
     if ((dirty & 3) != 0)
     {
         m_WorldView = m_BuiltinParamValues.GetMatrix(kShaderMatView) * m_World;
+        // The next commit still has to upload what changed.
+        m_MatrixUploadPending |= dirty & 3u;
         dirty &= ~3u;
     }
     return m_WorldView;
@@ -591,7 +611,20 @@ void GfxDeviceGLES::SetTextureDebugName(TextureID texture, const char* name)
         m_Api.SetObjectLabel(kGlesLabelTexture, static_cast<GLuint>(*found), 0, name);
 }
 
-void GfxDeviceGLES::FreeGpuProgramObject(GpuProgram* program) { delete program; }
+void GfxDeviceGLES::FreeGpuProgramObject(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    // The binding must never point at a freed program.
+    if (program == m_BoundProgram)
+    {
+        m_BoundProgram = nullptr;
+        m_BoundParameters = nullptr;
+        m_MatrixParameters = nullptr;
+        m_BoundDataSize = 0;
+    }
+    DeleteGpuProgram(program);
+}
 
 void GfxDeviceGLES::SetFixedFunctionLightCount(int count)
 {
@@ -640,4 +673,8 @@ GfxThreadableDevice* CreateGfxDeviceGLES(int creationArgument)
     return device;
 }
 
-void RegisterGfxDeviceGLES() { RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, &CreateGfxDeviceGLES); }
+void RegisterGfxDeviceGLES()
+{
+    RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, &CreateGfxDeviceGLES);
+    SetGlslGpuProgramCreator(&CreateGlslGpuProgramGLES);
+}

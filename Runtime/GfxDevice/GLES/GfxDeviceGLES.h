@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
+#include "Runtime/GfxDevice/GLES/GlesConstantBufferSet.h"
 #include "Runtime/GfxDevice/GLES/GlesDeviceState.h"
 #include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 class GlesContextSet;
 class GlesFramebufferState;
+class GlslGpuProgramGLES;
 
 // The OpenGL ES implementation of the graphics device. Every GL call goes through m_Api, which
 // caches GL state; m_State records what the device told GL. The device runs on the thread that owns
@@ -98,14 +100,16 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
 
-    TextureCombiners* CreateTextureCombiners(int, const TextureCombinerStage*) override { return nullptr; }
+    TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
+    void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) override;
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
     void ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
                                    int colorSpace) override;
     void ApplyPropertyBlock(const MaterialPropertyBlock&) override {}
-    bool IsProgramStageBound(int) const override { return false; }
+    bool IsProgramStageBound(int shaderStage) const override;
     void FreeGpuProgramObject(GpuProgram* program) override;
+    void RegisterConstantBuffer(int nameID, int size) override;
 
     void SetFixedFunctionLightCount(int count) override;
     void SetFixedFunctionLight(int index, const GfxFixedFunctionLight& light) override;
@@ -154,7 +158,9 @@ public:
     bool CopyDisplayToImage(int x, int y, int width, int height, void* pixels) override;
     bool ReadPixels(ImageView& image, int x, int y, int width, int height, int destinationX, int destinationY) override;
     void CopyFramebufferToTexture(RenderSurfaceBase* destination, int sourceKind, int x, int y, int width, int height) override;
-    void CommitPendingState() override {}
+    void CommitPendingState() override;
+    void DrawFromBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                         int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     void RestoreBackBufferTargets() override;
 
     void ReleaseGpuPrograms() override;
@@ -165,11 +171,22 @@ public:
     DynamicVBO* CreateSharedDynamicVBO() override { return CreateDynamicVBOForDevice(*this, 1, 0, 0); }
 
     bool IsCombinerSupported(const TextureCombiners*) const override { return true; }
-    void SetTextureCombinersThreadable(TextureCombiners*, const GfxTextureBinding*, const Vector4f*, const Vector4f*) override {}
-    void SetProgramsFromRecording(GpuProgram* const[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
-                                  const uint8_t* const[kShaderStageCount]) override
-    {
-    }
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding* textures, const Vector4f* texelValues,
+                                       const Vector4f* constantColors) override;
+    void SetProgramsFromRecording(GpuProgram* const programs[kShaderStageCount],
+                                  const GpuProgramParameters* const parameters[kShaderStageCount],
+                                  const uint8_t* const valueBlocks[kShaderStageCount]) override;
+
+    // The bound GLSL program (null: fixed function) and its parameter list.
+    GlslGpuProgramGLES* GetBoundProgram() const { return m_BoundProgram; }
+    const GpuProgramParameters* GetBoundParameters() const { return m_BoundParameters; }
+    GlesConstantBufferSet& GetConstantBufferSet() { return m_ConstantBuffers; }
+    int GetFixedFunctionStageCount() const { return m_FixedFunctionStageCount; }
+    // Writes one value into the shadow of a program's uniform buffer (bound at its slot at the commit).
+    void WriteConstantBufferValue(int nameId, int size, int binding, int offset, const void* data, size_t length);
+    // Uploads one per-draw matrix of the current program: a plain uniform, or 64 bytes (36 for the
+    // normal matrix, as three padded columns) into the uniform buffer its key names.
+    void SetBuiltinMatrix(int entry, const float* matrix);
 
     const GlesDepthState* GetDepthOffState() const { return m_DepthOff; }
     const GlesBlendState* GetNoColorBlendState() const { return m_NoColorBlend; }
@@ -177,7 +194,16 @@ public:
     uint32_t GetBarrierCounter() const { return m_BarrierCounter; }
 
 private:
+    struct FixedFunctionStage
+    {
+        Vector4f color;
+        Vector4f scaleOffset;
+        uint32_t colorCombiner = 0;
+        uint32_t alphaCombiner = 0;
+    };
+
     void CreateDefaultStates();
+    void UpdateFixedFunctionValues();
     // The GL name recorded for the texture id, made (with a new record) when there is none.
     GLuint GetOrCreateTextureName(TextureID texture, int dimension);
     void ApplyFrontFace();
@@ -193,6 +219,20 @@ private:
     Matrix4x4f m_World;
     Matrix4x4f m_Projection;
     mutable Matrix4x4f m_WorldView;
+    // Matrix dirty bits that GetWorldViewMatrix cleared before a commit saw them.
+    mutable uint32_t m_MatrixUploadPending = 0;
+
+    GlslGpuProgramGLES* m_BoundProgram = nullptr;
+    const GpuProgramParameters* m_BoundParameters = nullptr;
+    std::vector<uint8_t> m_BoundData;
+    size_t m_BoundDataSize = 0;
+    // Where the per-draw matrices and uniform buffers of the draw's program come from: the bound
+    // program's list or the fixed-function program's.
+    const GpuProgramParameters* m_MatrixParameters = nullptr;
+    GlesConstantBufferSet m_ConstantBuffers;
+    int m_FixedFunctionStageCount = 0;
+    uint32_t m_LightmapStageMask = 0;
+    FixedFunctionStage m_FixedFunctionStages[4];
 
     bool m_ScissorEnabled = false;
     RectInt m_Viewport;
@@ -211,6 +251,10 @@ private:
     uint32_t m_RandomWriteBuffers[kRandomWriteSlotCount] = {};
     int m_HighestRandomWriteSlot = -1;
 };
+
+// The GLES device whose Init ran last on this process (null after its destruction): the device that
+// executes commands, for the program builders.
+GfxDeviceGLES* GetExecutingGfxDeviceGLES();
 
 // Makes and starts a GLES device for the creation argument (5: the level follows the rendering API
 // the shell chose); null when start-up fails.

@@ -199,6 +199,9 @@ public:
     // sets the name to -1.
     bool CheckShader(GLuint& name);
     void DeleteShader(GLuint& name);
+    GLuint CreateProgram();
+    // Creates, attaches and links.
+    GLuint CreateComputeProgram(GLuint compute);
     // A program with the given shaders attached (0 skips a stage); not linked.
     GLuint CreateGraphicsProgram(GLuint vertex, GLuint tessControl, GLuint tessEvaluation, GLuint geometry, GLuint fragment);
     void LinkProgram(GLuint program);
@@ -206,6 +209,15 @@ public:
     bool CheckProgram(GLuint& name);
     // Unbinds it when current, deletes it and sets the name to -1.
     void DeleteProgram(GLuint& name);
+    bool CurrentProgramUsesPatches() const { return m_ProgramUsesPatches; }
+
+    // Draws with the engine topology, as GL_PATCHES while the current program has tessellation
+    // stages. Indices are 16-bit; base vertex and instances need the instancing caps.
+    void DrawArrays(int topology, int first, int count, int instances);
+    void DrawElements(int topology, uintptr_t byteOffset, int count, int baseVertex, int instances);
+    void DrawCapture(int topology, int count);
+    void DrawArraysIndirect(int topology, uintptr_t offset);
+    GLuint GetBoundBuffer(int target) const { return m_Buffers[target]; }
 
 private:
     void LoadProc(void* slot, const char* name) const;

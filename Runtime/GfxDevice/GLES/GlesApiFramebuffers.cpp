@@ -47,9 +47,9 @@ const char* ShaderStageDisplayName(int stage)
     static const char* const names[6] = {"vertex shader",
                                          "tessellation control shader",
                                          "tessellation evaluation shader",
-                                         "geometry evaluation shader",
-                                         "fragment evaluation shader",
-                                         "compute evaluation shader"};
+                                         "geometry shader",
+                                         "fragment shader",
+                                         "compute shader"};
     return stage >= 0 && stage < 6 ? names[stage] : "";
 }
 } // namespace
@@ -279,6 +279,16 @@ void GlesApi::DeleteShader(GLuint& name)
         return;
     gl.DeleteShader(name);
     name = kGlesFramebuffersNoName;
+}
+
+GLuint GlesApi::CreateProgram() { return gl.CreateProgram(); }
+
+GLuint GlesApi::CreateComputeProgram(GLuint compute)
+{
+    const GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, compute);
+    gl.LinkProgram(program);
+    return program;
 }
 
 GLuint GlesApi::CreateGraphicsProgram(GLuint vertex, GLuint tessControl, GLuint tessEvaluation, GLuint geometry, GLuint fragment)

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -309,6 +310,14 @@ void DetectGraphicsCapsGLES(GlesApi& api, GraphicsCaps& caps, int level)
     gles.hasMapBufferRange = desktopOrES3 ? true : level == 1 ? api.HasExtension("GL_EXT_map_buffer_range") : false;
     gles.hasCopyBuffer = desktopOrES3;
     caps.hasHalfFloatVertices = level == 1 ? api.HasExtension("GL_OES_vertex_half_float") : true;
+    // The attribute set-up passes byte channels to GL unnormalised: signed-normalised channels are
+    // converted to floats by the mesh code. GL ES draws no quad lists, and no device of this engine
+    // asks compressed textures for power-of-two sides.
+    caps.hasSNorm8Vertices = false;
+    caps.hasNativeQuads = false;
+    caps.compressedNeedsPowerOfTwo = false;
+    // The constant streams read as a (0, 0, 1) normal, a white colour and a (1, 0, 0) tangent.
+    caps.defaultVertexChannels = (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) | (1u << kShaderChannelTangent);
     gles.useVertexArrayObjects = IsES31(level) || IsDesktop(level);
     gles.hasIndirectParameters = level == 15 && api.HasExtension("GL_ARB_indirect_parameters");
     if (level == 15)

@@ -160,5 +160,3 @@ void DetectTextureFormatCapsGLES(GlesApi& api, GraphicsCaps& caps)
     }
 }
 
-// Program binaries are not cached yet: every program is compiled from source.
-bool InitProgramBinaryCache(GlesApi&) { return false; }

@@ -1,6 +1,6 @@
 // libFuzzer target over the serialized-file reader: opens the input as a file and reads every object
-// it lists with the pass the reader chooses (stream, byte-reversed or by name). Build and run: see
-// Tests/README.md.
+// it lists with the pass the reader chooses (stream, byte-reversed or by name): meshes into meshes,
+// everything else into a test class. Build and run: see Tests/README.md.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -8,13 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+void RegisterNativeClass_EditorExtension();
+void RegisterNativeClass_NamedObject();
+void RegisterNativeClass_Mesh();
 
 namespace
 {
@@ -75,6 +87,121 @@ void Target::Transfer(TransferFunction& transfer)
 }
 IMPLEMENT_TRANSFER_PASSES(Target)
 
+// A mesh as files before the vertex data stored it: one array per channel, submeshes with a strip
+// flag. Reading it into a mesh takes the tolerant reader's conversion paths.
+struct OldSubMesh
+{
+    static const char* GetTypeString() { return "SubMesh"; }
+    uint32_t m_FirstByte = 0;
+    uint32_t m_IndexCount = 3;
+    uint32_t m_IsTriStrip = 1;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetFieldVersion(1);
+        transfer.Transfer(m_FirstByte, "firstByte");
+        transfer.Transfer(m_IndexCount, "indexCount");
+        transfer.Transfer(m_IsTriStrip, "isTriStrip");
+    }
+};
+
+struct OldMesh
+{
+    DECLARE_TRANSFER_PASSES()
+    static const char* GetTypeString() { return "Mesh"; }
+    std::string m_Name = "old";
+    std::vector<OldSubMesh> m_SubMeshes = {OldSubMesh()};
+    std::vector<uint8_t> m_IndexBuffer = {0, 0, 1, 0, 2, 0};
+    std::vector<Vector3f> m_Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    std::vector<Vector2f> m_UV = {{0, 0}, {1, 0}};
+    std::vector<Vector2f> m_UV1;
+    std::vector<Vector4f> m_Tangents = {{1, 0, 0, 1}};
+    std::vector<Vector3f> m_Normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    std::vector<ColorRGBA32> m_Colors = {{1, 2, 3, 4}};
+};
+
+template<class TransferFunction>
+void OldMesh::Transfer(TransferFunction& transfer)
+{
+    transfer.SetFieldVersion(5);
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Align();
+    transfer.Transfer(m_SubMeshes, "m_SubMeshes");
+    transfer.Transfer(m_IndexBuffer, "m_IndexBuffer");
+    transfer.Align();
+    transfer.Transfer(m_Vertices, "m_Vertices");
+    transfer.Transfer(m_UV, "m_UV");
+    transfer.Transfer(m_UV1, "m_UV1");
+    transfer.Transfer(m_Tangents, "m_Tangents");
+    transfer.Transfer(m_Normals, "m_Normals");
+    transfer.Transfer(m_Colors, "m_Colors");
+}
+IMPLEMENT_TRANSFER_PASSES(OldMesh)
+
+// A mesh with every kind of content its stored form carries.
+Mesh* MakeSeedMesh(uint8_t compression)
+{
+    Mesh* mesh = CreateMeshObject();
+    const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.5f}};
+    mesh->SetVertices(positions, 4);
+    const float uv[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    mesh->SetUV(0, uv, 2, 4);
+    mesh->SetUV(1, uv, 2, 4);
+    const ColorRGBA32 colors[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {10, 20, 30, 40}};
+    mesh->SetColors32(colors, 4);
+    const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+    mesh->SetIndices32(indices, 6, 0, kPrimitiveTriangles);
+    mesh->RecalculateNormals();
+    BoneInfluence skin[4];
+    for (int v = 0; v < 4; ++v)
+    {
+        skin[v].weight[0] = 0.4f;
+        skin[v].weight[1] = 0.3f;
+        skin[v].weight[2] = 0.2f;
+        skin[v].weight[3] = 0.1f;
+        skin[v].boneIndex[3] = v;
+    }
+    mesh->SetSkin(skin, 4);
+    BlendShapeVertex moved;
+    moved.index = 2;
+    mesh->GetBlendShapeData().vertices.push_back(moved);
+    mesh->GetBlendShapeData().shapes.push_back(MeshBlendShape{0, 1, true, false});
+    MeshBlendShapeChannel channel;
+    channel.name.Assign("smile", kMemGeometry);
+    channel.frameCount = 1;
+    mesh->GetBlendShapeData().channels.push_back(channel);
+    mesh->GetBlendShapeData().fullWeights.push_back(100.0f);
+    mesh->RecalculateBounds();
+    mesh->SetMeshCompression(compression);
+    return mesh;
+}
+
+void WriteMeshSeeds(const char* folder)
+{
+    for (int variant = 0; variant < 8; ++variant)
+    {
+        const bool bigEndian = (variant & 1) != 0;
+        SerializedFileWriter writer(SerializedFile::kNewestFormatVersion, bigEndian);
+        writer.SetTypeTreesEnabled((variant & 4) == 0);
+        Mesh* mesh = nullptr;
+        OldMesh old;
+        if (variant < 6)
+        {
+            mesh = MakeSeedMesh((variant & 2) != 0 ? 2 : 0);
+            writer.AddObject(1, ClassIDs::Mesh, *mesh);
+        }
+        else
+            writer.AddObject(1, ClassIDs::Mesh, old);
+        Target target;
+        writer.AddObject(2, 1001, target);
+        const std::string path = std::string(folder) + "/seed-mesh-" + std::to_string(variant);
+        writer.WriteFile(path);
+        if (mesh != nullptr)
+            DestroyObjectNow(mesh);
+    }
+}
+
 void Silent(const std::string&, std::string&, std::string&, int, std::string&, int*, int32_t, int) {}
 // Damaged input makes the reader report on nearly every run: the console stays quiet so that
 // libFuzzer's own lines and a sanitizer's report are what the output shows.
@@ -104,6 +231,7 @@ void WriteSeeds(const char* folder)
             writer.WriteFile(path);
         }
     }
+    WriteMeshSeeds(folder);
 }
 }
 
@@ -111,6 +239,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetLogMessageHook(&Silent);
     SetPrintHook(&Quiet);
+    RegisterNativeClass_EditorExtension();
+    RegisterNativeClass_NamedObject();
+    RegisterNativeClass_Mesh();
+    RegisterAllClasses();
+    CreateMessageRegistry();
+    CallClassInitializers();
+    BuildMessageHandlerTables();
     if (const char* folder = std::getenv("QUARN_FUZZ_SEEDS"))
         WriteSeeds(folder);
     RegisterPrimitiveConverters();
@@ -130,6 +265,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             if (++reads > 64)
                 break;
+            if (info.classID == ClassIDs::Mesh)
+            {
+                if (Object* mesh = ProduceObject(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault))
+                {
+                    file->ReadObject(pathID, 0, false, nullptr, nullptr, *mesh);
+                    DestroyObjectNow(mesh);
+                }
+                continue;
+            }
             Target target;
             file->ReadObject(pathID, 0, true, nullptr, nullptr, target);
         }

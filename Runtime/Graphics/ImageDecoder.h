@@ -1,0 +1,95 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Image/TextureFormat.h"
+
+struct png_struct_def;
+struct png_info_def;
+struct jpeg_decompress_struct;
+struct JpegDecoderErrorManager;
+
+// Delivers up to count bytes into destination; returns how many arrived (fewer at the end).
+using ImageReadFunction = size_t (*)(void* user, void* destination, size_t count);
+
+// A PNG or JPEG image read from a byte source: Init reads the header (the size), Decode the pixels.
+// Any failure marks the decoder failed with size 0 x 0, after which it does nothing more; failures
+// are never reported. Images larger than 16384 pixels on a side are refused at the header, before
+// anything is allocated for them. A short-lived object on the caller's stack.
+class ImageDecoder
+{
+public:
+    static constexpr int kMaxImageSide = 16384;
+
+    ImageDecoder() = default;
+    virtual ~ImageDecoder() = default;
+    ImageDecoder(const ImageDecoder&) = delete;
+    ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+    // Reads from the bytes in memory (null data fails the decoder).
+    void InitFromMemory(const void* data, size_t size);
+    // Stores the byte source and reads the header.
+    void Init(void* user, ImageReadFunction read);
+    // Sets the size from the header, or fails.
+    virtual void ReadHeader() = 0;
+    // Writes the image into rows rowBytes apart, in the format; with flip the image's top row lands
+    // in the last destination row. The destination holds height rows of at least width pixels.
+    virtual void Decode(void* destination, size_t rowBytes, bool flip, TextureFormat format) = 0;
+
+    bool IsFailed() const { return m_Failed; }
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+
+    // Pulls bytes from the byte source; the library glue's way in.
+    size_t ReadBytes(void* destination, size_t count) { return m_ReadFunction != nullptr ? m_ReadFunction(m_ReadUser, destination, count) : 0; }
+
+protected:
+    void MarkFailed();
+
+    bool m_Failed = false;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    void* m_ReadUser = nullptr;
+    ImageReadFunction m_ReadFunction = nullptr;
+    const uint8_t* m_MemoryData = nullptr;
+    uint64_t m_MemoryLeft = 0;
+
+private:
+    static size_t ReadFromMemory(void* user, void* destination, size_t count);
+};
+
+// Decodes to RGBA32, ARGB32 or BGRA32 (8 bits per channel; palettes, low-bit gray, tRNS keys and gray
+// expanded; 16-bit channels stripped; gAMA applied against a screen gamma of 2.0).
+class PngDecoder : public ImageDecoder
+{
+public:
+    ~PngDecoder() override;
+    void ReadHeader() override;
+    void Decode(void* destination, size_t rowBytes, bool flip, TextureFormat format) override;
+    // On (the default): chunks with bad CRCs fail the decode as the library's default handling
+    // does. Off: they are used without complaint. Takes effect at Decode.
+    void SetCheckCRC(bool check) { m_CheckCRC = check; }
+
+private:
+    void Fail();
+
+    png_struct_def* m_Png = nullptr;
+    png_info_def* m_Info = nullptr;
+    bool m_CheckCRC = true;
+};
+
+// Decodes to RGB24, RGBA32, ARGB32, BGR24 or BGRA32 (alpha 255). A stream that ends early is ended
+// by an end-of-image marker, so a truncated file decodes as far as it goes.
+class JpegDecoder : public ImageDecoder
+{
+public:
+    ~JpegDecoder() override;
+    void ReadHeader() override;
+    void Decode(void* destination, size_t rowBytes, bool flip, TextureFormat format) override;
+
+private:
+    void Fail();
+
+    jpeg_decompress_struct* m_Decompress = nullptr;
+    JpegDecoderErrorManager* m_Error = nullptr;
+};

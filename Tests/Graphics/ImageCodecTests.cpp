@@ -1,0 +1,385 @@
+// PNG and JPEG decoding into textures and encoding back, against files made and read with libpng and
+// libjpeg directly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "ImageTestSupport.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/ImageDecoder.h"
+#include "Runtime/Graphics/ImageEncoding.h"
+#include "Runtime/Graphics/ImageLoading.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Image/ImageView.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "TextureTestSupport.h"
+
+namespace
+{
+using ImageCodec = TextureTest;
+
+// The question mark as users see it, top row first ("R" red, "." white).
+const char* const kCodecErrorImageTopFirst[8] = {
+    "..RRRR..", ".RR..RR.", ".RR..RR.", "....RR..", "...RR...", "........", "...RR...", "...RR...",
+};
+
+// An RGBA image whose pixel (x, y) (y from the top) is (16 x, 16 y, x + y, 255 - x), rows top first.
+std::vector<uint8_t> CodecGradient(int width, int height, int channels)
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t rgba[4] = {uint8_t(16 * x), uint8_t(16 * y), uint8_t(x + y), uint8_t(255 - x)};
+            pixels.insert(pixels.end(), rgba, rgba + channels);
+        }
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> CodecDecode(ImageDecoder& decoder, const std::vector<uint8_t>& file, TextureFormat format, int pixelBytes)
+{
+    decoder.InitFromMemory(file.data(), file.size());
+    std::vector<uint8_t> pixels(size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * size_t(pixelBytes));
+    decoder.Decode(pixels.data(), size_t(decoder.GetWidth()) * size_t(pixelBytes), false, format);
+    return pixels;
+}
+
+std::vector<uint8_t> CodecBytes(const dynamic_array<uint8_t>& array) { return std::vector<uint8_t>(array.begin(), array.end()); }
+
+TEST_F(ImageCodec, BytesThatAreNeitherImageLeaveTheErrorImage)
+{
+    const std::vector<uint8_t> png = MakePng({4, 4, 8, PNG_COLOR_TYPE_GRAY, false, std::vector<uint8_t>(16, 7)});
+    std::vector<uint8_t> truncatedPng(png.begin(), png.begin() + 40);
+    struct Case
+    {
+        const char* label;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"four other bytes", {0x12, 0x34, 0x56, 0x78}},
+        {"nothing", {}},
+        {"a PNG signature and no more", {0x89, 'P', 'N', 'G'}},
+        {"a PNG cut inside its data", truncatedPng},
+        {"a JPEG marker and garbage", {0xFF, 0xD8, 0x00, 0x11, 0x22}},
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = MakeTexture2D(16, 16, kTexFormatARGB32, true);
+        device->uploads.clear();
+        LogCapture log;
+        EXPECT_FALSE(LoadImageIntoTexture(*texture, c.bytes.empty() ? nullptr : c.bytes.data(), c.bytes.size(), 0, false)) << c.label;
+        EXPECT_TRUE(log.messages.empty()) << c.label;
+        ASSERT_NE(texture->GetTextureData(), nullptr);
+        EXPECT_EQ(texture->GetSourceWidth(), 8);
+        EXPECT_EQ(texture->GetTextureData()->GetFormat(), kTexFormatRGB24);
+        EXPECT_FALSE(texture->HasMips());
+        for (int y = 0; y < 8; ++y)
+        {
+            // Stored bottom first: stored row y is the picture's row 7 - y.
+            const uint8_t* row = texture->GetTextureData()->GetPixels() + y * 24;
+            for (int x = 0; x < 8; ++x)
+            {
+                const bool red = kCodecErrorImageTopFirst[7 - y][x] == 'R';
+                EXPECT_EQ(std::vector<uint8_t>(row + 3 * x, row + 3 * x + 3), (std::vector<uint8_t>{255, uint8_t(red ? 0 : 255), uint8_t(red ? 0 : 255)}))
+                    << c.label << " at " << x << "," << y;
+            }
+        }
+        ASSERT_EQ(device->uploads.size(), 1u) << "what users see is uploaded";
+        EXPECT_EQ(device->uploads[0].width, 8);
+    }
+}
+
+TEST_F(ImageCodec, PngTransformsGiveEightBitChannelsInTheAskedOrder)
+{
+    // 16-bit gray with a tRNS key: the key and only the key is transparent.
+    PngFixture gray16{3, 1, 16, PNG_COLOR_TYPE_GRAY, false, {0x12, 0x34, 0x12, 0x35, 0xFF, 0x00}};
+    gray16.transparentGray = 0x1234;
+    // A 2-bit palette with alpha for its first two entries.
+    PngFixture palette{4, 1, 2, PNG_COLOR_TYPE_PALETTE, false, {0b00011001}};
+    palette.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+    palette.paletteAlpha = {0, 128};
+    PngFixture rgb{2, 1, 8, PNG_COLOR_TYPE_RGB, false, {1, 2, 3, 4, 5, 6}};
+    PngFixture gray1{8, 1, 1, PNG_COLOR_TYPE_GRAY, false, {0b10100000}};
+    PngFixture grayAlpha{1, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, false, {9, 99}};
+    struct Case
+    {
+        const char* label;
+        const PngFixture* fixture;
+        TextureFormat format;
+        std::vector<uint8_t> pixels;
+    };
+    const Case cases[] = {
+        {"16-bit gray key as RGBA32", &gray16, kTexFormatRGBA32, {0x12, 0x12, 0x12, 0, 0x12, 0x12, 0x12, 255, 0xFF, 0xFF, 0xFF, 255}},
+        {"palette as ARGB32", &palette, kTexFormatARGB32, {0, 10, 20, 30, 128, 40, 50, 60, 255, 70, 80, 90, 128, 40, 50, 60}},
+        {"palette as BGRA32", &palette, kTexFormatBGRA32, {30, 20, 10, 0, 60, 50, 40, 128, 90, 80, 70, 255, 60, 50, 40, 128}},
+        {"RGB as ARGB32 fills alpha first", &rgb, kTexFormatARGB32, {255, 1, 2, 3, 255, 4, 5, 6}},
+        {"RGB as RGBA32 fills alpha last", &rgb, kTexFormatRGBA32, {1, 2, 3, 255, 4, 5, 6, 255}},
+        {"1-bit gray widened", &gray1, kTexFormatRGBA32,
+         {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
+        {"gray with alpha as ARGB32", &grayAlpha, kTexFormatARGB32, {99, 9, 9, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        PngDecoder decoder;
+        const std::vector<uint8_t> file = MakePng(*c.fixture);
+        ASSERT_FALSE(file.empty()) << c.label;
+        EXPECT_EQ(CodecDecode(decoder, file, c.format, 4), c.pixels) << c.label;
+        EXPECT_FALSE(decoder.IsFailed()) << c.label;
+    }
+
+    // An interlaced file reads as the plain one; gAMA 0.5 is the screen's own, gAMA 1.0 brightens.
+    PngFixture plain{4, 3, 8, PNG_COLOR_TYPE_RGB_ALPHA, false, CodecGradient(4, 3, 4)};
+    PngFixture interlaced = plain;
+    interlaced.interlaced = true;
+    PngDecoder plainDecoder, interlacedDecoder;
+    EXPECT_EQ(CodecDecode(interlacedDecoder, MakePng(interlaced), kTexFormatRGBA32, 4), plain.rows);
+    EXPECT_EQ(CodecDecode(plainDecoder, MakePng(plain), kTexFormatRGBA32, 4), plain.rows);
+    PngFixture mid{1, 1, 8, PNG_COLOR_TYPE_GRAY, false, {128}};
+    mid.gamma = 0.5;
+    PngDecoder same, brighter;
+    EXPECT_EQ(CodecDecode(same, MakePng(mid), kTexFormatRGBA32, 4)[0], 128);
+    mid.gamma = 1.0;
+    const int brightened = CodecDecode(brighter, MakePng(mid), kTexFormatRGBA32, 4)[0];
+    EXPECT_NEAR(brightened, 181, 1) << "255 x (128 / 255) ^ (1 / 2)";
+}
+
+TEST_F(ImageCodec, DecodersFailQuietlyAndCompletely)
+{
+    const std::vector<uint8_t> png = MakePng({2, 2, 8, PNG_COLOR_TYPE_RGB, false, std::vector<uint8_t>(12, 5)});
+    const std::vector<uint8_t> jpeg = MakeJpeg(std::vector<uint8_t>(16 * 8 * 3, 100), 16, 8, 3, 90);
+    // Headers beyond 16384 a side are refused before anything is sized for them.
+    const std::vector<uint8_t> widePng = MakePng({16385, 1, 8, PNG_COLOR_TYPE_GRAY, false, std::vector<uint8_t>(16385, 1)});
+    const std::vector<uint8_t> wideJpeg = MakeJpeg(std::vector<uint8_t>(16400 * 8, 1), 16400, 8, 1, 50);
+    ASSERT_FALSE(widePng.empty());
+    ASSERT_FALSE(wideJpeg.empty());
+    struct Case
+    {
+        const char* label;
+        bool isPng;
+        std::vector<uint8_t> file;
+        TextureFormat format;
+        bool headerFails;
+    };
+    const Case cases[] = {
+        {"PNG to RGB24", true, png, kTexFormatRGB24, false},
+        {"JPEG to RGBA4444", false, jpeg, kTexFormatRGBA4444, false},
+        {"PNG wider than 16384", true, widePng, kTexFormatRGBA32, true},
+        {"JPEG wider than 16384", false, wideJpeg, kTexFormatRGB24, true},
+        {"PNG with a bad data CRC", true, CorruptPngChunkCrc(png, "IDAT"), kTexFormatRGBA32, false},
+    };
+    for (const Case& c : cases)
+    {
+        PngDecoder pngDecoder;
+        JpegDecoder jpegDecoder;
+        ImageDecoder& decoder = c.isPng ? static_cast<ImageDecoder&>(pngDecoder) : jpegDecoder;
+        decoder.InitFromMemory(c.file.data(), c.file.size());
+        EXPECT_EQ(decoder.IsFailed(), c.headerFails) << c.label;
+        std::vector<uint8_t> pixels(size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * 4 + 4);
+        decoder.Decode(pixels.data(), size_t(decoder.GetWidth()) * 4, false, c.format);
+        EXPECT_TRUE(decoder.IsFailed()) << c.label;
+        EXPECT_EQ(decoder.GetWidth(), 0) << c.label;
+        EXPECT_EQ(decoder.GetHeight(), 0) << c.label;
+    }
+
+    // With the CRC switch off, the damaged chunk is used as it is.
+    PngDecoder tolerant;
+    tolerant.SetCheckCRC(false);
+    EXPECT_EQ(CodecDecode(tolerant, CorruptPngChunkCrc(png, "IDAT"), kTexFormatRGBA32, 4),
+              (std::vector<uint8_t>{5, 5, 5, 255, 5, 5, 5, 255, 5, 5, 5, 255, 5, 5, 5, 255}));
+    EXPECT_FALSE(tolerant.IsFailed());
+
+    // Loading the wide ones leaves the error image without the texture ever being sized for them.
+    Texture2D* texture = MakeTexture2D(4, 4, kTexFormatARGB32, false);
+    LogCapture log;
+    EXPECT_FALSE(LoadImageIntoTexture(*texture, widePng.data(), widePng.size(), 0, false));
+    EXPECT_FALSE(LoadImageIntoTexture(*texture, wideJpeg.data(), wideJpeg.size(), 0, false));
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(texture->GetSourceWidth(), 8);
+}
+
+TEST_F(ImageCodec, JpegDecodesInEveryOrderAndWhenCutShort)
+{
+    const int width = 16, height = 64;
+    const std::vector<uint8_t> rgb = CodecGradient(width, height, 3);
+    const std::vector<uint8_t> file = MakeJpeg(rgb, width, height, 3, 95);
+    int readWidth = 0, readHeight = 0;
+    const std::vector<uint8_t> reference = ReadJpegFile(file, readWidth, readHeight);
+    ASSERT_EQ(readWidth, width);
+
+    struct Case
+    {
+        TextureFormat format;
+        int pixelBytes;
+        int r, g, b, a; // byte positions, -1 for none
+    };
+    const Case cases[] = {
+        {kTexFormatRGB24, 3, 0, 1, 2, -1}, {kTexFormatBGR24, 3, 2, 1, 0, -1}, {kTexFormatRGBA32, 4, 0, 1, 2, 3},
+        {kTexFormatARGB32, 4, 1, 2, 3, 0}, {kTexFormatBGRA32, 4, 2, 1, 0, 3},
+    };
+    for (const Case& c : cases)
+    {
+        JpegDecoder decoder;
+        const std::vector<uint8_t> pixels = CodecDecode(decoder, file, c.format, c.pixelBytes);
+        ASSERT_FALSE(decoder.IsFailed()) << c.format;
+        for (int i = 0; i < width * height; ++i)
+        {
+            const uint8_t* p = &pixels[size_t(i) * size_t(c.pixelBytes)];
+            ASSERT_EQ((std::vector<int>{p[c.r], p[c.g], p[c.b]}),
+                      (std::vector<int>{reference[size_t(i) * 3], reference[size_t(i) * 3 + 1], reference[size_t(i) * 3 + 2]}))
+                << "format " << c.format << " pixel " << i;
+            if (c.a >= 0)
+            {
+                ASSERT_EQ(p[c.a], 255);
+            }
+        }
+    }
+
+    // Cut short: the appended end-of-image marker ends the stream and the rows already coded decode
+    // as before; with flip the image's top row is the last one.
+    size_t scan = 2;
+    while (scan < file.size() && !(file[scan - 2] == 0xFF && file[scan - 1] == 0xDA))
+        ++scan;
+    const std::vector<uint8_t> cut(file.begin(), file.begin() + long(scan + (file.size() - scan) / 2));
+    JpegDecoder decoder;
+    decoder.InitFromMemory(cut.data(), cut.size());
+    ASSERT_FALSE(decoder.IsFailed());
+    std::vector<uint8_t> pixels(size_t(width) * height * 3);
+    decoder.Decode(pixels.data(), size_t(width) * 3, true, kTexFormatRGB24);
+    EXPECT_FALSE(decoder.IsFailed());
+    EXPECT_EQ(std::vector<uint8_t>(pixels.end() - width * 3, pixels.end()), std::vector<uint8_t>(reference.begin(), reference.begin() + width * 3));
+}
+
+TEST_F(ImageCodec, LoadingKeepsAMatchingTextureAndEncodingGivesTheFileBack)
+{
+    const PngFixture image{16, 8, 8, PNG_COLOR_TYPE_RGB_ALPHA, false, CodecGradient(16, 8, 4)};
+    const std::vector<uint8_t> file = MakePng(image);
+    Texture2D* texture = MakeTexture2D(16, 8, kTexFormatARGB32, false);
+    const SharedTextureData* before = texture->GetTextureData();
+    device->uploads.clear();
+    ASSERT_TRUE(LoadImageIntoTexture(*texture, file.data(), file.size(), 0, false));
+    EXPECT_EQ(texture->GetTextureData(), before) << "same size and format: decoded in place";
+    EXPECT_EQ(texture->GetSourceWidth(), 16);
+    EXPECT_EQ(texture->GetSourceHeight(), 8);
+    // The image's top row is the texture's last row, in ARGB order.
+    const uint8_t* lastRow = texture->GetTextureData()->GetPixels() + 7 * 16 * 4;
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ((std::vector<uint8_t>(lastRow + 4 * x, lastRow + 4 * x + 4)),
+                  (std::vector<uint8_t>{image.rows[4 * x + 3], image.rows[4 * x], image.rows[4 * x + 1], image.rows[4 * x + 2]}));
+    EXPECT_EQ(device->uploads.size(), 1u);
+
+    dynamic_array<uint8_t> encoded;
+    ASSERT_TRUE(texture->EncodeToPNG(encoded));
+    const PngReadBack back = ReadPngFile(CodecBytes(encoded));
+    EXPECT_EQ(back.colorType, PNG_COLOR_TYPE_RGB_ALPHA);
+    EXPECT_EQ(back.rows, image.rows) << "the file starts with the image's top row";
+
+    // A texture of another size and format is resized to the image, keeping its mips.
+    Texture2D* other = MakeTexture2D(32, 32, kTexFormatRGB24, true);
+    ASSERT_TRUE(LoadImageIntoTexture(*other, file.data(), file.size(), 0, false));
+    EXPECT_EQ(other->GetSourceWidth(), 16);
+    EXPECT_EQ(other->GetTextureData()->GetFormat(), kTexFormatARGB32);
+    EXPECT_TRUE(other->HasMips());
+    // Level 1's first texel averages the bottom two image rows' first two pixels (red 0 and 16).
+    EXPECT_EQ(other->GetTextureData()->GetPixels()[16 * 8 * 4 + 1], 8);
+
+    // A JPEG becomes RGB24; marked non-readable it keeps no pixels after the upload.
+    const std::vector<uint8_t> jpeg = MakeJpeg(CodecGradient(8, 8, 3), 8, 8, 3, 90);
+    ASSERT_TRUE(LoadImageIntoTexture(*other, jpeg.data(), jpeg.size(), 0, true));
+    EXPECT_EQ(other->GetSourceWidth(), 8);
+    EXPECT_FALSE(other->IsReadable());
+    EXPECT_EQ(other->GetTextureData(), nullptr);
+    EXPECT_EQ(device->uploads.back().format, kTexFormatRGB24);
+}
+
+TEST_F(ImageCodec, CompressionRequestsOnADxtDeviceChangeNothing)
+{
+    const std::vector<uint8_t> file = MakePng({4, 4, 8, PNG_COLOR_TYPE_RGB, false, std::vector<uint8_t>(48, 9)});
+    Texture2D* texture = MakeTexture2D(8, 8, kTexFormatDXT5, false);
+    const SharedTextureData* before = texture->GetTextureData();
+    GetGraphicsCaps().hasS3TC = true;
+    EXPECT_FALSE(LoadImageIntoTexture(*texture, file.data(), file.size(), kLoadImageCompressRequest, false));
+    EXPECT_EQ(texture->GetTextureData(), before);
+    EXPECT_EQ(texture->GetSourceWidth(), 8);
+    // Without DXT support the request is dropped and the image loads uncompressed.
+    GetGraphicsCaps().hasS3TC = false;
+    EXPECT_TRUE(LoadImageIntoTexture(*texture, file.data(), file.size(), kLoadImageCompressRequest, false));
+    EXPECT_EQ(texture->GetTextureData()->GetFormat(), kTexFormatARGB32);
+}
+
+TEST_F(ImageCodec, EncodersPickTheFileLayoutFromTheViewFormat)
+{
+    uint8_t alpha[4] = {0, 85, 170, 255};
+    uint8_t rgb565[4] = {0x00, 0xF8, 0xE0, 0x07}; // red, green
+    struct Case
+    {
+        const char* label;
+        ImageView view;
+        int colorType;
+        std::vector<uint8_t> rows;
+    };
+    const Case cases[] = {
+        {"Alpha8 as RGBA", ImageView(2, 2, 2, kTexFormatAlpha8, alpha), PNG_COLOR_TYPE_RGB_ALPHA,
+         {0, 0, 0, 170, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 85}}, // the pixel conversion gives alpha on black
+        {"RGB565 as RGB", ImageView(2, 1, 4, kTexFormatRGB565, rgb565), PNG_COLOR_TYPE_RGB, {255, 0, 0, 0, 255, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<uint8_t> sink;
+        ASSERT_TRUE(EncodeImageToPNG(c.view, sink)) << c.label;
+        const PngReadBack back = ReadPngFile(CodecBytes(sink));
+        EXPECT_EQ(back.colorType, c.colorType) << c.label;
+        EXPECT_EQ(back.rows, c.rows) << c.label;
+    }
+
+    // JPEG: RGB whatever the view, top row first; the bytes follow what the sink already held.
+    const std::vector<uint8_t> rgba = CodecGradient(16, 16, 4);
+    dynamic_array<uint8_t> sink;
+    const uint8_t prefix[3] = {1, 2, 3};
+    AppendToByteSink(&sink, prefix, 3);
+    ASSERT_TRUE(EncodeImageToJPG(ImageView(16, 16, 64, kTexFormatRGBA32, const_cast<uint8_t*>(rgba.data())), sink, 95));
+    std::vector<uint8_t> jpeg(sink.begin() + 3, sink.end());
+    int width = 0, height = 0;
+    const std::vector<uint8_t> decoded = ReadJpegFile(jpeg, width, height);
+    ASSERT_EQ(height, 16);
+    // The file's first row is the view's last (red 16 x, green 16 x 15).
+    EXPECT_NEAR(decoded[1], 16 * 15, 6);
+    EXPECT_NEAR(decoded[16 * 3 * 15 + 1], 0, 6);
+
+    // Nothing to encode: false, and the sink keeps what it held.
+    EXPECT_FALSE(EncodeImageToPNG(ImageView(), sink));
+    EXPECT_FALSE(EncodeImageToPNG(ImageView(0, 0, 0, kTexFormatRGBA32, nullptr), sink));
+    EXPECT_EQ(sink.size(), jpeg.size() + 3);
+}
+
+TEST_F(ImageCodec, ByteSinkGrowsByHalfItsCapacityAndFilesAreWritten)
+{
+    dynamic_array<uint8_t> sink;
+    std::vector<uint8_t> bytes(40, 7);
+    AppendToByteSink(&sink, bytes.data(), 10);
+    EXPECT_EQ(sink.capacity(), 10u);
+    AppendToByteSink(&sink, bytes.data(), 1);
+    EXPECT_EQ(sink.capacity(), 15u);
+    AppendToByteSink(&sink, bytes.data(), 30);
+    EXPECT_EQ(sink.capacity(), 41u);
+    EXPECT_EQ(sink.size(), 41u);
+
+    TemporaryFolder folder("imagecodec");
+    uint8_t pixels[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const ImageView view(2, 2, 6, kTexFormatRGB24, pixels);
+    ASSERT_TRUE(WriteImageAsPNGFile(view, folder.Path("shot.png").c_str()));
+    std::string text;
+    ASSERT_TRUE(ReadStringFromFile(text, folder.Path("shot.png")));
+    const PngReadBack back = ReadPngFile(std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_EQ(back.rows, (std::vector<uint8_t>{7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(WriteImageAsPNGFile(view, folder.Path("missing/shot.png").c_str()));
+    EXPECT_FALSE(WriteImageAsPNGFile(ImageView(), folder.Path("empty.png").c_str()));
+}
+} // namespace

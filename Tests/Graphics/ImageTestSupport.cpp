@@ -1,0 +1,247 @@
+#include "ImageTestSupport.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
+
+// libpng and libjpeg leave by longjmp: each call sits in a plain function holding only plain data;
+// the vectors live in the callers.
+
+namespace
+{
+void ImageFixtureAppend(png_structp png, png_bytep data, size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void ImageFixtureFlush(png_structp) {}
+
+bool ImageFixtureWritePng(png_structp png, png_infop info, const PngFixture* f, png_bytep* rows, png_color* palette, int paletteCount,
+                          std::vector<uint8_t>* out)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, out, &ImageFixtureAppend, &ImageFixtureFlush);
+    png_set_IHDR(png, info, png_uint_32(f->width), png_uint_32(f->height), f->bitDepth, f->colorType,
+                 f->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (paletteCount > 0)
+        png_set_PLTE(png, info, palette, paletteCount);
+    if (!f->paletteAlpha.empty())
+        png_set_tRNS(png, info, f->paletteAlpha.data(), int(f->paletteAlpha.size()), nullptr);
+    if (f->transparentGray >= 0)
+    {
+        png_color_16 key = {};
+        key.gray = png_uint_16(f->transparentGray);
+        png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    if (f->gamma != 0.0)
+        png_set_gAMA(png, info, f->gamma);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+struct ImageFixtureJpegError
+{
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+void ImageFixtureJpegExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ImageFixtureJpegError*>(info->err)->jump, 1); }
+void ImageFixtureJpegQuiet(j_common_ptr) {}
+
+bool ImageFixtureWriteJpeg(jpeg_compress_struct* info, ImageFixtureJpegError* error, const uint8_t* pixels, int width, int height,
+                           int components, int quality, unsigned char** out, unsigned long* outSize)
+{
+    info->err = jpeg_std_error(&error->manager);
+    error->manager.error_exit = &ImageFixtureJpegExit;
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, out, outSize);
+    info->image_width = JDIMENSION(width);
+    info->image_height = JDIMENSION(height);
+    info->input_components = components;
+    info->in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(info);
+    jpeg_set_quality(info, quality, TRUE);
+    jpeg_start_compress(info, TRUE);
+    for (int y = 0; y < height; ++y)
+    {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels + size_t(y) * size_t(width) * size_t(components));
+        jpeg_write_scanlines(info, &row, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+struct ImageFixtureReader
+{
+    const uint8_t* data;
+    size_t left;
+};
+
+void ImageFixtureRead(png_structp png, png_bytep data, size_t length)
+{
+    auto* reader = static_cast<ImageFixtureReader*>(png_get_io_ptr(png));
+    if (length > reader->left)
+        png_error(png, "short");
+    std::memcpy(data, reader->data, length);
+    reader->data += length;
+    reader->left -= length;
+}
+
+bool ImageFixtureReadPngInfo(png_structp png, png_infop info, ImageFixtureReader* reader, int* width, int* height, int* colorType,
+                             size_t* rowBytes)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_read_fn(png, reader, &ImageFixtureRead);
+    png_read_info(png, info);
+    png_set_strip_16(png);
+    png_read_update_info(png, info);
+    *width = int(png_get_image_width(png, info));
+    *height = int(png_get_image_height(png, info));
+    *colorType = png_get_color_type(png, info);
+    *rowBytes = png_get_rowbytes(png, info);
+    return true;
+}
+
+bool ImageFixtureReadPngRows(png_structp png, png_infop info, png_bytep* rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    png_read_end(png, info);
+    return true;
+}
+
+bool ImageFixtureReadJpegHeader(jpeg_decompress_struct* info, ImageFixtureJpegError* error, const uint8_t* data, size_t size)
+{
+    info->err = jpeg_std_error(&error->manager);
+    error->manager.error_exit = &ImageFixtureJpegExit;
+    error->manager.output_message = &ImageFixtureJpegQuiet;
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(info, TRUE);
+    info->out_color_space = JCS_RGB;
+    jpeg_start_decompress(info);
+    return true;
+}
+
+bool ImageFixtureReadJpegRows(jpeg_decompress_struct* info, ImageFixtureJpegError* error, uint8_t* pixels)
+{
+    if (setjmp(error->jump))
+        return false;
+    while (info->output_scanline < info->output_height)
+    {
+        JSAMPROW row = pixels + size_t(info->output_scanline) * info->output_width * 3;
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+} // namespace
+
+std::vector<uint8_t> MakePng(const PngFixture& fixture)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const size_t rowBytes = fixture.height > 0 ? fixture.rows.size() / size_t(fixture.height) : 0;
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < fixture.height; ++y)
+        rows.push_back(const_cast<png_bytep>(fixture.rows.data() + size_t(y) * rowBytes));
+    std::vector<png_color> palette;
+    for (size_t i = 0; i + 2 < fixture.palette.size(); i += 3)
+        palette.push_back({fixture.palette[i], fixture.palette[i + 1], fixture.palette[i + 2]});
+    if (!ImageFixtureWritePng(png, info, &fixture, rows.data(), palette.data(), int(palette.size()), &out))
+        out.clear();
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::vector<uint8_t> MakeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int components, int quality)
+{
+    jpeg_compress_struct info = {};
+    ImageFixtureJpegError error = {};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const bool written = ImageFixtureWriteJpeg(&info, &error, pixels.data(), width, height, components, quality, &buffer, &size);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> out;
+    if (written)
+        out.assign(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+PngReadBack ReadPngFile(const std::vector<uint8_t>& bytes)
+{
+    PngReadBack result;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ImageFixtureReader reader = {bytes.data(), bytes.size()};
+    int width = 0, height = 0, colorType = 0;
+    size_t rowBytes = 0;
+    if (ImageFixtureReadPngInfo(png, info, &reader, &width, &height, &colorType, &rowBytes))
+    {
+        std::vector<uint8_t> pixels(rowBytes * size_t(height));
+        std::vector<png_bytep> rows;
+        for (int y = 0; y < height; ++y)
+            rows.push_back(pixels.data() + size_t(y) * rowBytes);
+        if (ImageFixtureReadPngRows(png, info, rows.data()))
+        {
+            result.width = width;
+            result.height = height;
+            result.colorType = colorType;
+            result.rows = std::move(pixels);
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return result;
+}
+
+std::vector<uint8_t> ReadJpegFile(const std::vector<uint8_t>& bytes, int& width, int& height)
+{
+    jpeg_decompress_struct info = {};
+    ImageFixtureJpegError error = {};
+    std::vector<uint8_t> pixels;
+    width = height = 0;
+    if (ImageFixtureReadJpegHeader(&info, &error, bytes.data(), bytes.size()))
+    {
+        pixels.resize(size_t(info.output_width) * info.output_height * 3);
+        if (ImageFixtureReadJpegRows(&info, &error, pixels.data()))
+        {
+            width = int(info.output_width);
+            height = int(info.output_height);
+        }
+        else
+            pixels.clear();
+    }
+    jpeg_destroy_decompress(&info);
+    return pixels;
+}
+
+std::vector<uint8_t> CorruptPngChunkCrc(std::vector<uint8_t> bytes, const char* type)
+{
+    size_t at = 8;
+    while (at + 12 <= bytes.size())
+    {
+        const size_t length = size_t(bytes[at]) << 24 | size_t(bytes[at + 1]) << 16 | size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (std::memcmp(&bytes[at + 4], type, 4) == 0 && at + 12 + length <= bytes.size())
+        {
+            bytes[at + 8 + length + 3] ^= 0x5A;
+            break;
+        }
+        at += 12 + length;
+    }
+    return bytes;
+}

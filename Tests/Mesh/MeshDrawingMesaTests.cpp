@@ -1,0 +1,147 @@
+// Mesh drawing on Mesa's headless OpenGL ES through the GLES device and a GLSL program of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Platform/ShellEGL/EglHeadlessContext.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Mesh/MeshDrawing.h"
+#include "Platform/Shell/ShellPaths.h"
+#include "Tests/Mesh/MeshTestSupport.h"
+#include "Tests/Support/GraphicsDriverPin.h"
+
+namespace
+{
+const char* const kMeshMesaProgram = "#version 300 es\n"
+                                     "#ifdef VERTEX\n"
+                                     "in highp vec4 in_POSITION0;\n"
+                                     "uniform highp mat4 glstate_matrix_mvp;\n"
+                                     "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                                     "#endif\n"
+                                     "#ifdef FRAGMENT\n"
+                                     "precision mediump float;\n"
+                                     "out vec4 color;\n"
+                                     "void main() { color = vec4(1.0, 1.0, 1.0, 1.0); }\n"
+                                     "#endif\n";
+
+// The mesh fixture on a started GLES device over Mesa; skipped without an EGL context unless
+// QUARN_REQUIRE_GL=1.
+class MeshMesaTest : public MeshTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        KeepGraphicsDriverLoaded();
+        GetGraphicsCaps().Reset();
+        if (!egl.CreateMainContext(3))
+        {
+            const char* require = std::getenv("QUARN_REQUIRE_GL");
+            if (require != nullptr && std::strcmp(require, "1") == 0)
+                FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES context: " << egl.LastError();
+            GTEST_SKIP() << "no OpenGL ES context on this machine: " << egl.LastError();
+        }
+        SetGLESContextProvider(&egl);
+        // No caches folder: programs are compiled, nothing is written.
+        savedCaches = CachesDirectory();
+        SetCachesDirectory(std::string());
+        device = new GfxDeviceGLES();
+        ASSERT_TRUE(device->Init(2, 5));
+        SetGfxDevice(device);
+        MeshTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MeshTest::TearDown();
+        if (device != nullptr)
+        {
+            SetGfxDevice(nullptr);
+            delete device;
+            device = nullptr;
+            SetCachesDirectory(savedCaches);
+        }
+        SetGLESContextProvider(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+
+    EglHeadlessContext egl;
+    GfxDeviceGLES* device = nullptr;
+    std::string savedCaches;
+};
+
+TEST_F(MeshMesaTest, SubMeshDrawFillsOnlyItsQuad)
+{
+    // Two quads side by side in clip space: submesh 0 the left half, submesh 1 the right half.
+    MakeMesh(8);
+    const Vector3f positions[8] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}, {0, -1, 0}, {1, -1, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh->SetVertices(positions, 8);
+    mesh->SetSubMeshCount(2, false);
+    const uint32_t left[4] = {0, 1, 2, 3};
+    const uint32_t right[4] = {4, 5, 6, 7};
+    ASSERT_TRUE(mesh->SetIndices32(left, 4, 0, kPrimitiveQuads));
+    ASSERT_TRUE(mesh->SetIndices32(right, 4, 1, kPrimitiveQuads));
+
+    RenderSurfaceBase* target = device->CreateColorTarget(device->AllocateTextureId(), 32, 16, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    InitRenderTargetSetup(setup, target, nullptr);
+    device->ChangeRenderTargets(setup);
+    device->SetViewport(RectInt{0, 0, 32, 16});
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncDisabled;
+    device->SetDepthState(device->CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device->SetRasterState(device->CreateRasterState(raster));
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.0f);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device->SetProjectionMatrix(identity);
+    device->SetViewMatrix(identity);
+
+    GpuProgramCreationRecord record;
+    auto* program = new GlslGpuProgramGLES(kMeshMesaProgram, record);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
+    const uint8_t* blocks[kShaderStageCount] = {nullptr};
+
+    for (int submesh : {1, 0})
+    {
+        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+        device->SetProgramsFromRecording(programs, lists, blocks);
+        DrawMeshSubMesh(*record.channels, *mesh, submesh, nullptr);
+        EXPECT_EQ(device->GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        std::vector<uint8_t> pixels(32 * 16 * 4, 0x5A);
+        ImageView image(32, 16, 32 * 4, kTexFormatRGBA32, pixels.data());
+        ASSERT_TRUE(device->ReadPixels(image, 0, 0, 32, 16, 0, 0));
+        int wrong = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+            {
+                const bool inDrawnHalf = submesh == 1 ? x >= 16 : x < 16;
+                const uint8_t expected = inDrawnHalf ? 255 : 0;
+                const uint8_t* pixel = &pixels[static_cast<size_t>((y * 32 + x) * 4)];
+                if (pixel[0] != expected || pixel[3] != expected)
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "submesh " << submesh;
+    }
+
+    device->FreeGpuProgramObject(program);
+    record.Destroy();
+    device->ChangeRenderTargets(device->GetGlesFramebufferState()->GetDefaultSetup());
+    device->DestroyTargetSurface(target);
+}
+} // namespace

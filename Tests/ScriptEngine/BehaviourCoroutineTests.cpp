@@ -1,0 +1,302 @@
+// Behaviours and coroutines through the script API: delayed calls by name, where each yielded value
+// resumes its coroutine, and the handles' release of their native records.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BehaviourSceneTestSupport.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/Player/AsyncOperationHandles.h"
+#include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/ScriptBehaviour.h"
+#include "Scripts/Engine/YieldInstruction.h"
+
+using scripting::IEnumerator;
+using scripting::Ref;
+using scripting::Value;
+
+namespace ScriptEngineTests
+{
+// Starts YieldOnce with the pending value from its Update when asked to.
+class Stepper : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        if (!startOnUpdate)
+            return;
+        startOnUpdate = false;
+        StartCoroutine("YieldOnce", pending);
+    }
+    void Ping() { SceneTrace().push_back("Ping"); }
+    Ref<IEnumerator> YieldOnce(Value value)
+    {
+        SceneTrace().push_back("before");
+        co_yield value;
+        SceneTrace().push_back("after");
+    }
+    Ref<IEnumerator> OneFrame()
+    {
+        co_yield nullptr;
+        SceneTrace().push_back("one frame done");
+    }
+    Ref<IEnumerator> Forever()
+    {
+        for (;;)
+        {
+            SceneTrace().push_back("tick");
+            co_yield nullptr;
+        }
+    }
+    Ref<IEnumerator> TakeArgument(Value argument)
+    {
+        SceneTrace().push_back(argument.IsNull() ? "argument null" : "argument " + argument.ToString());
+        co_return;
+    }
+
+    bool startOnUpdate = false;
+    Value pending;
+};
+} // namespace ScriptEngineTests
+
+SCRIPT_REGISTER_CLASS(ScriptEngineTests::Stepper, "QuarnEngineTests.dll", "ScriptEngineTests", "Stepper")
+{
+    using ScriptEngineTests::Stepper;
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&Stepper::Update>("Update");
+    c.Method<&Stepper::Ping>("Ping");
+    c.Method<&Stepper::YieldOnce>("YieldOnce");
+    c.Method<&Stepper::OneFrame>("OneFrame");
+    c.Method<&Stepper::Forever>("Forever");
+    c.Method<&Stepper::TakeArgument>("TakeArgument");
+}
+
+namespace
+{
+using ScriptEngineTests::Stepper;
+using Trace = std::vector<std::string>;
+
+class CoroutineApi : public BehaviourSceneTest
+{
+};
+
+// A native operation that is done from the start.
+class FinishedOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return true; }
+    float GetProgress() override { return 1.0f; }
+};
+
+size_t CountInTrace(const std::string& entry)
+{
+    return static_cast<size_t>(std::count(SceneTrace().begin(), SceneTrace().end(), entry));
+}
+
+TEST_F(CoroutineApi, EachYieldedValueResumesAtItsPointOfTheFrame)
+{
+    const Trace nextFrame = {"F1", "before", "F1-render", "F2", "after", "F2-render"};
+    const Trace sameFrame = {"F1", "before", "after", "F1-render", "F2", "F2-render"};
+    const Trace afterRendering = {"F1", "before", "F1-render", "after", "F2", "F2-render"};
+    struct Case
+    {
+        const char* what;
+        std::function<Value(Stepper&)> yielded;
+        Trace expected;
+    };
+    const Case cases[] = {
+        {"null", [](Stepper&) { return Value(); }, nextFrame},
+        {"an unrelated object", [](Stepper&) { return Value(scripting::MakeRef<Stepper>()); }, nextFrame},
+        {"a number", [](Stepper&) { return Value(int32_t{3}); }, nextFrame},
+        {"WaitForSeconds(0)", [](Stepper&) { return Value(scripting::MakeRef<QuarnEngine::WaitForSeconds>(0.0f)); }, nextFrame},
+        {"WaitForEndOfFrame", [](Stepper&) { return Value(scripting::MakeRef<QuarnEngine::WaitForEndOfFrame>()); }, afterRendering},
+        {"a done operation",
+         [](Stepper&) { return Value(WrapAsyncOperation(new FinishedOperation(), scripting::ClassOf<QuarnEngine::AsyncOperation>())); },
+         nextFrame},
+        {"a finished coroutine",
+         [this](Stepper& stepper) {
+             Ref<QuarnEngine::Coroutine> handle = stepper.StartCoroutine("OneFrame");
+             EXPECT_TRUE(handle);
+             Frame();
+             EXPECT_EQ(CountInTrace("one frame done"), 1u);
+             return Value(handle);
+         },
+         sameFrame},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto stepper = AddBehaviour<Stepper>("stepper");
+        ASSERT_TRUE(stepper);
+        stepper->pending = c.yielded(*stepper);
+        SceneTrace().clear();
+        m_FrameNumber = 0;
+        stepper->startOnUpdate = true;
+        Frame();
+        Frame();
+        EXPECT_EQ(SceneTrace(), c.expected);
+        stepper->StopAllCoroutines();
+        stepper->pending = Value();
+    }
+}
+
+TEST_F(CoroutineApi, WaitForFixedUpdateResumesAfterTheNextFixedStep)
+{
+    auto stepper = AddBehaviour<Stepper>("stepper");
+    stepper->StartCoroutine("YieldOnce", Value(scripting::MakeRef<QuarnEngine::WaitForFixedUpdate>()));
+    Frame();
+    EXPECT_EQ(CountInTrace("after"), 0u);
+    FixedStep();
+    EXPECT_EQ(CountInTrace("after"), 1u);
+}
+
+TEST_F(CoroutineApi, InvokeRepeatingTakesZeroAsOneCallAndRefusesRatesUpToTheLimit)
+{
+    auto once = AddBehaviour<Stepper>("once");
+    once->InvokeRepeating("Ping", 0.0f, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_EQ(CountInTrace("Ping"), 1u);
+
+    auto refused = AddBehaviour<Stepper>("refused");
+    try
+    {
+        refused->InvokeRepeating("Ping", 0.0f, 0.00001f);
+        ADD_FAILURE() << "a rate of 0.00001 was taken";
+    }
+    catch (const QuarnEngine::QuarnException& e)
+    {
+        EXPECT_EQ(e.GetMessage(), "Invoke repeat rate has to be larger than 0.00001F)");
+    }
+    SceneTrace().clear();
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(CountInTrace("Ping"), 0u) << "nothing was scheduled";
+
+    auto repeating = AddBehaviour<Stepper>("repeating");
+    repeating->InvokeRepeating("Ping", 0.0f, 0.0000101f);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_GE(CountInTrace("Ping"), 3u);
+    repeating->CancelInvoke("Ping");
+    SceneTrace().clear();
+    Frame();
+    EXPECT_EQ(CountInTrace("Ping"), 0u);
+}
+
+TEST_F(CoroutineApi, InvokeCallsOnceAfterTheDelay)
+{
+    auto stepper = AddBehaviour<Stepper>("stepper");
+    stepper->Invoke("Ping", 0.25f);
+    Frame();
+    Frame();
+    EXPECT_EQ(CountInTrace("Ping"), 0u);
+    Frame();
+    Frame();
+    EXPECT_EQ(CountInTrace("Ping"), 1u);
+}
+
+TEST_F(CoroutineApi, StartAndStopByName)
+{
+    auto stepper = AddBehaviour<Stepper>("stepper");
+    EXPECT_NO_THROW(stepper->StopCoroutine("NothingRunsThis"));
+
+    stepper->StartCoroutine("TakeArgument");
+    stepper->StartCoroutine("TakeArgument", Value(int32_t{7}));
+    EXPECT_EQ(SceneTrace(), (Trace{"argument null", "argument 7"}));
+
+    Ref<QuarnEngine::Coroutine> handle = stepper->StartCoroutine("Forever");
+    ASSERT_TRUE(handle);
+    Frame();
+    stepper->StopCoroutine("Forever");
+    SceneTrace().clear();
+    Frame();
+    EXPECT_EQ(CountInTrace("tick"), 0u);
+}
+
+TEST_F(CoroutineApi, StopByRoutineAndByHandle)
+{
+    auto stepper = AddBehaviour<Stepper>("stepper");
+    Ref<IEnumerator> routine = stepper->Forever();
+    ASSERT_TRUE(stepper->StartCoroutine(routine));
+    Ref<QuarnEngine::Coroutine> handle = stepper->StartCoroutine("Forever");
+    ASSERT_TRUE(handle);
+    Frame();
+    EXPECT_EQ(CountInTrace("tick"), 4u);
+    stepper->StopCoroutine(routine);
+    SceneTrace().clear();
+    Frame();
+    EXPECT_EQ(CountInTrace("tick"), 1u);
+    stepper->StopCoroutine(handle);
+    SceneTrace().clear();
+    Frame();
+    EXPECT_EQ(CountInTrace("tick"), 0u);
+
+    EXPECT_THROW(stepper->StartCoroutine(Ref<IEnumerator>()), System::NullReferenceException);
+    EXPECT_THROW(stepper->StopCoroutine(Ref<QuarnEngine::Coroutine>()), System::NullReferenceException);
+}
+
+TEST_F(CoroutineApi, AStartOnAnInactiveGameObjectLogsAndGivesNull)
+{
+    auto stepper = AddBehaviour<Stepper>("sleeper");
+    SetSelfActive(stepper->get_gameObject(), false);
+    EXPECT_FALSE(stepper->StartCoroutine("Forever"));
+    EXPECT_EQ(log.Count("Coroutine 'Forever' couldn't be started because the the game object 'sleeper' is inactive!"), 1u);
+}
+
+TEST_F(CoroutineApi, TheEnabledFlagGoesThroughTheBehaviour)
+{
+    auto stepper = AddBehaviour<Stepper>("stepper");
+    EXPECT_TRUE(stepper->get_enabled());
+    EXPECT_TRUE(stepper->get_isActiveAndEnabled());
+    stepper->set_enabled(false);
+    EXPECT_FALSE(stepper->get_enabled());
+    EXPECT_FALSE(stepper->get_isActiveAndEnabled());
+    stepper->startOnUpdate = true;
+    stepper->pending = Value();
+    Frame();
+    EXPECT_EQ(CountInTrace("before"), 0u) << "a disabled behaviour gets no Update";
+}
+
+TEST_F(CoroutineApi, HandlesGiveBackTheirNativeRecords)
+{
+    auto* operation = new FinishedOperation();
+    operation->Retain();
+    {
+        Ref<scripting::ScriptObject> wrapped = WrapAsyncOperation(operation, scripting::ClassOf<QuarnEngine::AsyncOperation>());
+        auto handle = scripting::RefCast<QuarnEngine::AsyncOperation>(wrapped);
+        ASSERT_TRUE(handle);
+        EXPECT_TRUE(handle->get_isDone());
+        EXPECT_EQ(handle->get_progress(), 1.0f);
+        EXPECT_EQ(operation->GetReferenceCount(), 2);
+    }
+    EXPECT_EQ(operation->GetReferenceCount(), 1) << "the script object's reference went with it";
+    operation->Release();
+
+    auto unfilled = scripting::MakeRef<QuarnEngine::AsyncOperation>();
+    try
+    {
+        unfilled->get_isDone();
+        ADD_FAILURE() << "an operation without native object answered";
+    }
+    catch (const System::NullReferenceException& e)
+    {
+        EXPECT_EQ(e.GetMessage(), "GetRef");
+    }
+    unfilled = nullptr; // nothing to give back, nothing reported
+    EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(CoroutineApi, PrintLogsLikeDebugLog)
+{
+    QuarnEngine::ScriptBehaviour::print(Value(int32_t{42}));
+    QuarnEngine::ScriptBehaviour::print(Value());
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].message, "42");
+    EXPECT_EQ(log.entries[0].type, 3);
+    EXPECT_EQ(log.entries[1].message, "Null");
+}
+} // namespace
