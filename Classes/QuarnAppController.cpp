@@ -130,6 +130,7 @@ void QuarnAppController::ApplicationWillTerminate(ShellApplication& application)
         m_ViewsStarted = false;
     }
     ShellShutdown();
+    ReleaseRenderingHooks();
     // The device went with the engine; the window's contexts go with the window.
     SetGLESContextProvider(nullptr);
     StopMotionSensors();

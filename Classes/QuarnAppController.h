@@ -60,6 +60,8 @@ public:
     // A frame was presented; the screens present it unless the shell holds presents back or the
     // application is inactive. Answers whether it was presented.
     bool CallbackPresent();
+    // Takes the frame hooks the controller installed at graphics start out of the player loop.
+    void ReleaseRenderingHooks();
     void CallbackFramerateChange(int rate);
 
     // View stand-ins until the view layer exists.

@@ -17,6 +17,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -115,10 +116,22 @@ void QuarnAppController::CallbackGfxInited()
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.renderOnscreenCameras == nullptr)
         hooks.renderOnscreenCameras = &RenderingClearOnscreen;
+    // Shaders whose programs failed while drawing are rechecked or set to the default once a frame.
+    if (hooks.shaderDeferredReleases == nullptr)
+        hooks.shaderDeferredReleases = &Shader::ProcessPendingChanges;
     GetShellProcessState().gfxInitialized = true;
     ShouldAttachRenderDelegate();
     if (m_RenderDelegate != nullptr)
         m_RenderDelegate->MainDisplayInited(nullptr);
+}
+
+void QuarnAppController::ReleaseRenderingHooks()
+{
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    if (hooks.renderOnscreenCameras == &RenderingClearOnscreen)
+        hooks.renderOnscreenCameras = nullptr;
+    if (hooks.shaderDeferredReleases == &Shader::ProcessPendingChanges)
+        hooks.shaderDeferredReleases = nullptr;
 }
 
 bool QuarnAppController::CallbackPresent()

@@ -167,6 +167,14 @@ struct GraphicsCaps
     bool hasShadows = true;
     bool hasDepthTextures = false;
     bool hasNativeShadowMap = false;
+    // What shader passes may ask of the device: passes without programs (drawn by the generated
+    // fixed-function programs), screen grabs into a texture, deferred passes, 3D textures in texture
+    // combiner stages, and the constant buffers one program may use.
+    bool hasFixedFunction = true;
+    bool hasGrabPass = true;
+    bool hasDeferredPasses = false;
+    bool has3DTexturesInCombiners = false;
+    int maxConstantBuffersPerProgram = 16;
     bool isDesktopGLDepth = true;
     bool hasS3TC = false;
     bool isTileBasedGpu = false;

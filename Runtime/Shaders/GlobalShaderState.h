@@ -18,6 +18,9 @@ struct GlobalShaderState
     // True while a command buffer executes (nesting saves and restores it); pass code reads it when it
     // applies a stencil state.
     bool insideCommandBufferExecution = false;
+    // The scene's fog mode (0 off, 1 linear, 2 exponential, 3 squared exponential), for passes that
+    // leave fog to the scene; the render settings keep it current.
+    int32_t sceneFogMode = 0;
 };
 
 GlobalShaderState& GetGlobalShaderState();

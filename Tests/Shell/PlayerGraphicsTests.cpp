@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Shaders/Shader.h"
 #include "PlayerScenario.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 
@@ -74,18 +76,21 @@ TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
                 playerscenario::End("no launch");
             application.Step();
             auto* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
-            std::fprintf(stderr, "device=%s provider=%d shared=%d\n", device != nullptr ? "GLES" : "other",
+            // Pending shader changes run every frame while graphics run.
+            std::fprintf(stderr, "device=%s provider=%d shared=%d shader-hook=%d\n", device != nullptr ? "GLES" : "other",
                          GetGLESContextProvider() == static_cast<GLESContextProvider*>(&backend),
-                         ShellContextGLES() == backend.MainContext());
+                         ShellContextGLES() == backend.MainContext(),
+                         GetPlayerLoopHooks().shaderDeferredReleases == &Shader::ProcessPendingChanges);
             while (application.Step())
             {
             }
-            std::fprintf(stderr, "repaints=%d presents=%d swaps=%d provider=%d\n", controller.GetRepaintCount(), controller.GetPresentCount(),
-                         backend.GetSwapCount(), GetGLESContextProvider() != nullptr);
+            std::fprintf(stderr, "repaints=%d presents=%d swaps=%d provider=%d shader-hook=%d\n", controller.GetRepaintCount(),
+                         controller.GetPresentCount(), backend.GetSwapCount(), GetGLESContextProvider() != nullptr,
+                         GetPlayerLoopHooks().shaderDeferredReleases != nullptr);
             playerscenario::End("done");
         },
         ::testing::ExitedWithCode(0),
-        "device=GLES provider=1 shared=1\n.*repaints=4 presents=3 swaps=0 provider=0\nscenario: done\n");
+        "device=GLES provider=1 shared=1 shader-hook=1\n.*repaints=4 presents=3 swaps=0 provider=0 shader-hook=0\nscenario: done\n");
 }
 
 // The window's own context is the device's main context; presenting swaps the window.

@@ -1,0 +1,165 @@
+#include "Tests/Shaders/RuntimeShaderTestSupport.h"
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Player/DefaultResourceTable.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/ObjectModelFixture.h"
+
+void RegisterNativeClass_TextAsset();
+void RegisterNativeClass_Shader();
+void RegisterNativeClass_ScriptMapper();
+void RegisterNativeClass_CGProgram();
+
+const char* const kTestErrorShaderText = R"(Shader "Hidden/InternalErrorShader" {
+SubShader { Pass {
+    Program "vp" { SubProgram { "errorvp" } }
+    Program "fp" { SubProgram { "errorfp" } }
+} } })";
+
+namespace
+{
+int g_FakeShaderProgramBuilds = 0;
+
+GpuProgram* FakeShaderProgramSplitter(std::string_view text, GpuProgramCreationRecord&)
+{
+    ++g_FakeShaderProgramBuilds;
+    if (text.substr(0, 4) == "null")
+        return nullptr;
+    auto* program = new FakeShaderGpuProgram(std::string(text));
+    program->notSupported = text.substr(0, 3) == "bad";
+    if (text.find("glsl") != std::string_view::npos)
+        program->kind = kGpuProgramKindGLSL;
+    return program;
+}
+
+// The built-in resource file as the shader tests see it: every entry has an instance ID, and only
+// the error shader can be loaded.
+class ShaderTestBuiltinFile final : public PersistenceHooks
+{
+public:
+    Object* LoadObject(int32_t instanceID) override
+    {
+        if (instanceID != GetDefaultResourceTable().Lookup(ClassIDs::Shader, "Internal-ErrorShader.shader"))
+            return nullptr;
+        Object* object = ProduceObject(ClassIDs::Shader, instanceID, kMemShader, kCreateObjectDefault);
+        if (auto* shader = dynamic_cast<Shader*>(object))
+            shader->SetScript(kTestErrorShaderText);
+        return object;
+    }
+    Object* ReadObjectForLoadingThread(int32_t instanceID) override { return LoadObject(instanceID); }
+    bool IsObjectOnDisk(int32_t) override { return false; }
+    void MakeObjectUnpersistent(int32_t, int32_t) override {}
+    void RaiseInstanceIDFloors() override {}
+    void InstanceIDToLocalIdentifier(int32_t, int32_t& fileID, int64_t& pathID) override
+    {
+        fileID = 0;
+        pathID = 0;
+    }
+    int32_t LocalIdentifierToInstanceID(int32_t, int64_t) override { return 0; }
+    void Lock() override {}
+    void Unlock() override {}
+    void GetObjectPathIDsAndClassIDs(const std::string&, std::vector<int64_t>&, std::vector<int32_t>&) override {}
+    int32_t PathAndPathIDToInstanceID(const std::string&, int64_t pathID) override { return static_cast<int32_t>(400000 + 2 * pathID); }
+};
+ShaderTestBuiltinFile g_ShaderTestBuiltinFile;
+} // namespace
+
+int FakeShaderProgramBuilds() { return g_FakeShaderProgramBuilds; }
+
+void ProgramRecordingDevice::SetProgramsFromRecording(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const[kShaderStageCount],
+                                                      const uint8_t* const[kShaderStageCount])
+{
+    for (int i = 0; i < kShaderStageCount; ++i)
+        bound[i] = programs[i];
+    ++bindCount;
+}
+
+void ShaderRuntimeTest::SetUp()
+{
+    EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
+                            &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
+                            &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram});
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.Reset();
+    caps.maxTextureUnits = 8;
+    caps.hasRenderTextures = true;
+    caps.imageEffectCount = 1;
+    caps.hasSeparateAlphaBlend = true;
+    caps.hasFullBlendFactors = true;
+    caps.hasBlendSubtract = true;
+    caps.hasBlendMinMax = true;
+    m_Device = std::make_unique<ProgramRecordingDevice>();
+    SetGfxDevice(m_Device.get());
+    SetGpuProgramSourceSplitter(&FakeShaderProgramSplitter);
+    GetGlobalShaderState().globalKeywords.Reset();
+    GetGlobalShaderState().shaderStencilEnabled = true;
+
+    SetPersistenceHooks(&g_ShaderTestBuiltinFile);
+    DefaultResourceTable& table = GetDefaultResourceTable();
+    if (table.GetEntries().empty())
+        table.RegisterBuiltins();
+
+    m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassIDs::ScriptMapper, 0, kMemDefault, kCreateObjectDefault));
+    SetGlobalManager(kScriptMapperSlot, m_Mapper);
+}
+
+void ShaderRuntimeTest::TearDown()
+{
+    m_Built.clear();
+    ForgetGrabTextures();
+    SetGrabPassBackend(nullptr);
+    Shader::ProcessPendingChanges();
+    SetGlobalManager(kScriptMapperSlot, nullptr);
+    DestroyAllLiveObjects();
+    // The shared default goes with the error shader; the globals come back for the next test.
+    Shader::ReleaseDefaultShader();
+    InitializeShaderLangGlobals();
+    SetPersistenceHooks(nullptr);
+    SetGpuProgramSourceSplitter(nullptr);
+    SetGfxDevice(nullptr);
+    m_Device.reset();
+    GetGraphicsCaps().Reset();
+    GetGlobalShaderState().globalKeywords.Reset();
+}
+
+ShaderLang::RuntimeShader* ShaderRuntimeTest::Build(const std::string& text)
+{
+    ShaderLang::ParserShader* tree = nullptr;
+    ShaderLang::RuntimeShader* shader =
+        BuildRuntimeShader(text.data(), text.size(), m_Dependencies, false, &tree, m_Errors, m_Device->GetRenderer(), nullptr);
+    delete tree;
+    if (shader != nullptr)
+    {
+        shader->ChooseSubShaders();
+        m_Built.emplace_back(shader);
+    }
+    return shader;
+}
+
+Shader* ShaderRuntimeTest::MakeShader(const std::string& text, bool registerName)
+{
+    auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    shader->SetScript(text);
+    if (registerName)
+        m_Mapper->AddShader(PPtr<Shader>(shader->GetInstanceID()), shader->GetName());
+    return shader;
+}
+
+std::vector<std::string> ShaderRuntimeTest::ErrorMessages() const
+{
+    std::vector<std::string> messages;
+    for (const ShaderError& error : m_Errors.GetErrors())
+        messages.push_back(error.message);
+    return messages;
+}
+
+std::string OnePassShader(const std::string& passText, const std::string& name, const std::string& properties)
+{
+    return "Shader \"" + name + "\" { Properties { " + properties + " } SubShader { Pass { " + passText + " } } }";
+}
