@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 
 namespace
@@ -559,10 +560,7 @@ protected:
     {
         if (s_Failure.empty())
             return;
-        const char* required = std::getenv("QUARN_REQUIRE_GL");
-        if (required != nullptr && std::string(required) == "1")
-            FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES context: " << s_Failure;
-        GTEST_SKIP() << "No OpenGL ES context for compiling shaders: " << s_Failure;
+        QUARN_END_TEST_WITHOUT_GLES(s_Failure);
     }
     void TearDown() override { GetGraphicsCaps().gles = GraphicsCapsGLES(); }
 

@@ -22,6 +22,7 @@
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
+#include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -39,10 +40,7 @@ protected:
         GetGraphicsCaps().Reset();
         if (!egl.CreateMainContext(3))
         {
-            const char* require = std::getenv("QUARN_REQUIRE_GL");
-            if (require != nullptr && std::strcmp(require, "1") == 0)
-                FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES context: " << egl.LastError();
-            GTEST_SKIP() << "no OpenGL ES context on this machine: " << egl.LastError();
+            QUARN_END_TEST_WITHOUT_GLES(egl.LastError());
         }
         SetGLESContextProvider(&egl);
     }

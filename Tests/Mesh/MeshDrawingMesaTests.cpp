@@ -18,6 +18,7 @@
 #include "Runtime/Mesh/MeshDrawing.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Tests/Mesh/MeshTestSupport.h"
+#include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 
 namespace
@@ -46,10 +47,7 @@ protected:
         GetGraphicsCaps().Reset();
         if (!egl.CreateMainContext(3))
         {
-            const char* require = std::getenv("QUARN_REQUIRE_GL");
-            if (require != nullptr && std::strcmp(require, "1") == 0)
-                FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES context: " << egl.LastError();
-            GTEST_SKIP() << "no OpenGL ES context on this machine: " << egl.LastError();
+            QUARN_END_TEST_WITHOUT_GLES(egl.LastError());
         }
         SetGLESContextProvider(&egl);
         // No caches folder: programs are compiled, nothing is written.

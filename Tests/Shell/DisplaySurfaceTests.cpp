@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -97,10 +98,7 @@ protected:
         GetGraphicsCaps().Reset();
         if (!egl.CreateMainContext(3))
         {
-            const char* require = std::getenv("QUARN_REQUIRE_GL");
-            if (require != nullptr && std::strcmp(require, "1") == 0)
-                FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES context: " << egl.LastError();
-            GTEST_SKIP() << "no OpenGL ES context on this machine: " << egl.LastError();
+            QUARN_END_TEST_WITHOUT_GLES(egl.LastError());
         }
         SetGLESContextProvider(&egl);
         main = &StartDisplays();

@@ -17,6 +17,7 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Shaders/Shader.h"
 #include "PlayerScenario.h"
+#include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 
 namespace
@@ -57,10 +58,7 @@ TEST(PlayerGraphicsDeathTest, TheOpenGLESDeviceRunsOnTheWindowContext)
         EglHeadlessContext probe;
         if (!probe.CreateMainContext(3))
         {
-            const char* require = std::getenv("QUARN_REQUIRE_GL");
-            if (require != nullptr && std::string(require) == "1")
-                FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES context: " << probe.LastError();
-            GTEST_SKIP() << "no OpenGL ES context on this machine: " << probe.LastError();
+            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
         }
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");

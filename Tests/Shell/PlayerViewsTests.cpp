@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/ShellTouchInput.h"
 #include "PlayerScenario.h"
+#include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 
 // The player over the real window system (offscreen without a display), started from a written data
@@ -34,10 +35,7 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
         EglHeadlessContext probe;
         if (!probe.CreateMainContext(3))
         {
-            const char* require = std::getenv("QUARN_REQUIRE_GL");
-            if (require != nullptr && std::string(require) == "1")
-                FAIL() << "QUARN_REQUIRE_GL=1 but no OpenGL ES context: " << probe.LastError();
-            GTEST_SKIP() << "no OpenGL ES context on this machine: " << probe.LastError();
+            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
         }
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
