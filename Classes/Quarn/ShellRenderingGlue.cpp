@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "Platform/ScriptRuntime/Array.h"
 #include "Platform/Shell/DeferredShellEvents.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -102,5 +104,16 @@ const std::vector<int>& GetEngineDisplayList() { return g_EngineDisplayList; }
 void SetEngineDisplayList(const std::vector<int>& screens)
 {
     g_EngineDisplayList = screens;
+    // The script side's display list gets the screens as its display handles. Without the script
+    // class (no script runtime yet, or a script API without displays) only the native list changes.
+    ScriptingInvocation recreate("QuarnEngine.dll", "QuarnEngine", "Display", "RecreateDisplayList");
+    if (recreate.method != nullptr)
+    {
+        scripting::Ref<scripting::Array<int64_t>> handles = scripting::Array<int64_t>::New(static_cast<int32_t>(screens.size()));
+        for (size_t i = 0; i < screens.size(); ++i)
+            (*handles)[static_cast<int32_t>(i)] = screens[i];
+        recreate.Arguments().PushArray(handles.Get());
+        recreate.Invoke();
+    }
     SetDisplaysChangedEvent();
 }

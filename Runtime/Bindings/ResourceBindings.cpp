@@ -74,4 +74,6 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_AsyncOperation)
     RegisterBinding<AsyncOperationGetProgress>("QuarnEngine.AsyncOperation::get_progress", &AsyncOperation_GetProgress);
     RegisterBinding<AsyncOperationSetBool>("QuarnEngine.AsyncOperation::set_allowSceneActivation",
                                            &AsyncOperation_SetAllowSceneActivation);
+    // Coroutines that yield an operation wait for it through the same handles.
+    InstallAsyncOperationCoroutineHooks();
 }

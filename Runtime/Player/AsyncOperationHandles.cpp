@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Scripting/BindingFrame.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -60,3 +61,22 @@ void ReleaseAsyncOperationHandle(scripting::ScriptObject* self)
     LiveAsyncOperationHandles().Remove(operation);
     operation->Release();
 }
+
+namespace
+{
+AsyncOperation* OperationOfHandle(void* operation) { return static_cast<AsyncOperation*>(operation); }
+
+const CoroutineOperationHooks kAsyncOperationCoroutineHooks = {
+    .find = [](scripting::ScriptObject* object) -> void* { return FindAsyncOperationHandle(object); },
+    .isDone = [](void* operation) { return OperationOfHandle(operation)->IsDone(); },
+    .hasCallback = [](void* operation) { return OperationOfHandle(operation)->HasCompletionCallback(); },
+    .setCallback =
+        [](void* operation, CoroutineOperationHooks::Continue resume, Object* waiting, void* userData,
+           CoroutineOperationHooks::Cleanup cleanup) { OperationOfHandle(operation)->SetCompletionCallback(resume, waiting, userData, cleanup); },
+    .clearCallback = [](void* operation) { OperationOfHandle(operation)->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr); },
+    .retain = [](void* operation) { OperationOfHandle(operation)->Retain(); },
+    .release = [](void* operation) { OperationOfHandle(operation)->Release(); },
+};
+}
+
+void InstallAsyncOperationCoroutineHooks() { SetCoroutineOperationHooks(&kAsyncOperationCoroutineHooks); }

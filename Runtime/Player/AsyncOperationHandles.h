@@ -24,3 +24,7 @@ AsyncOperation* FindAsyncOperationHandle(scripting::ScriptObject* self);
 // Drops the script object's reference (the operation deletes itself at zero). The field keeps its
 // value, but later reads raise "GetRef" and a second release does nothing. A null handle raises "GetRef".
 void ReleaseAsyncOperationHandle(scripting::ScriptObject* self);
+
+// Lets coroutines wait for the operation behind a yielded QuarnEngine.AsyncOperation object (the table
+// of Runtime/Scripting/Coroutine.h). The AsyncOperation bindings' registration calls it.
+void InstallAsyncOperationCoroutineHooks();

@@ -9,6 +9,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -36,6 +37,14 @@ void PauseSendDeferredMessage(const char* message, bool argument)
     for (const MessageDefinition* known : {&EngineMessages::OnApplicationPause, &EngineMessages::OnApplicationFocus})
         if (std::strcmp(known->name, message) == 0)
             PauseBroadcastBool(*known, argument);
+}
+
+// The script side's displays-updated event; quietly nothing without the script class.
+void PauseFireDisplaysUpdated()
+{
+    ScriptingInvocationNoArgs fire("QuarnEngine.dll", "QuarnEngine", "Display", "FireDisplaysUpdated");
+    if (fire.method != nullptr)
+        fire.Invoke();
 }
 }
 
@@ -81,5 +90,6 @@ void InstallShellEventBroadcast()
 {
     DeferredShellEventActions actions = GetDeferredShellEventActions();
     actions.sendMessageToAllActiveGameObjects = &PauseSendDeferredMessage;
+    actions.displaysUpdated = &PauseFireDisplaysUpdated;
     SetDeferredShellEventActions(actions);
 }

@@ -18,5 +18,6 @@ void SetPlayerFocus(bool focus);
 void SetRunInBackground(bool run);
 
 // Lets the shell's deferred events reach the scripts: "OnApplicationPause" and the other messages the
-// shell defers are sent through the engine's broadcast. Engine start-up installs it.
+// shell defers are sent through the engine's broadcast, and a change of displays calls the script
+// side's Display.FireDisplaysUpdated. Engine start-up installs it.
 void InstallShellEventBroadcast();

@@ -20,6 +20,8 @@ namespace
 {
 constexpr int32_t kNextFrameMode = kRunNotThisFrame | kRunAfterUpdate;
 
+const CoroutineOperationHooks* g_CoroutineOperationHooks = nullptr;
+
 void RunCoroutine(Coroutine* coroutine);
 
 scripting::ScriptObject* ObjectOf(const scripting::Value& value)
@@ -60,6 +62,19 @@ void Unlink(Coroutine* coroutine)
     coroutine->linked = false;
 }
 
+// Ends the record's wait on a loading operation: forgets the operation's callback when it has not run,
+// and lets go of the operation.
+void DropOperationWait(Coroutine* coroutine, bool callbackPending)
+{
+    void* operation = coroutine->waitingOnOperation;
+    if (operation == nullptr)
+        return;
+    coroutine->waitingOnOperation = nullptr;
+    if (callbackPending)
+        g_CoroutineOperationHooks->clearCallback(operation);
+    g_CoroutineOperationHooks->release(operation);
+}
+
 void ReleaseCoroutine(void* userData)
 {
     auto* coroutine = static_cast<Coroutine*>(userData);
@@ -78,6 +93,7 @@ void ReleaseCoroutine(void* userData)
         coroutine->waitingOn = nullptr;
     }
     Unlink(coroutine);
+    DropOperationWait(coroutine, true);
     coroutine->enumerator = nullptr;
     if (!coroutine->referencedByManaged)
         delete coroutine;
@@ -90,6 +106,31 @@ void ContinueCoroutine(Object* object, void* userData)
         RunCoroutine(coroutine);
     else
         ReportMessage("Coroutine continue failure", 0, "", __LINE__, kLogModeError, object != nullptr ? object->GetInstanceID() : 0);
+}
+
+// The completion callback of an operation the coroutine waits for. The wait is over; the operation is
+// let go only in the clean-up that follows, as the operation is still running its completion.
+void ContinueAfterOperation(Object* object, void* userData)
+{
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    coroutine->completedOperation = coroutine->waitingOnOperation;
+    coroutine->waitingOnOperation = nullptr;
+    ContinueCoroutine(object, userData);
+}
+
+// The clean-up of that callback, after it ran or when the operation was dropped (or the owner was
+// gone) without running it: the operation and the callback's reference on the record go.
+void ReleaseOperationWait(void* userData)
+{
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    if (void* completed = coroutine->completedOperation)
+    {
+        coroutine->completedOperation = nullptr;
+        g_CoroutineOperationHooks->release(completed);
+    }
+    else
+        DropOperationWait(coroutine, false);
+    ReleaseCoroutine(coroutine);
 }
 
 void ScheduleStep(Coroutine* coroutine, int32_t mode, float delay)
@@ -158,6 +199,22 @@ void HandleCoroutineYield(Coroutine* coroutine, const scripting::Value& value)
         other->waiter = coroutine;
         coroutine->waitingOn = other;
         return;
+    }
+    const CoroutineOperationHooks* operations = g_CoroutineOperationHooks;
+    void* operation = operations != nullptr && common != nullptr && derives(common->asyncOperation) ? operations->find(object) : nullptr;
+    if (operation != nullptr && !operations->isDone(operation))
+    {
+        if (!operations->hasCallback(operation))
+        {
+            ++coroutine->refCount;
+            operations->retain(operation);
+            coroutine->waitingOnOperation = operation;
+            operations->setCallback(operation, &ContinueAfterOperation, coroutine->owner, coroutine, &ReleaseOperationWait);
+            return;
+        }
+        ReportMessage("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can "
+                      "only be yielded once.",
+                      0, "", __LINE__, kLogModeError, OwnerID(coroutine));
     }
     ScheduleStep(coroutine, kNextFrameMode, 0.0f);
 }
@@ -232,6 +289,12 @@ void StopCoroutineInternal(Coroutine* coroutine)
         coroutine->waitingOn = nullptr;
         ReleaseCoroutine(coroutine);
     }
+    // A stopped coroutine is not resumed by the operation: the callback goes, and the reference it held.
+    else if (coroutine->waitingOnOperation != nullptr)
+    {
+        DropOperationWait(coroutine, true);
+        ReleaseCoroutine(coroutine);
+    }
 }
 
 struct NameMatch
@@ -277,6 +340,10 @@ std::string ClassNameOf(ScriptBehaviour& behaviour)
     return scriptClass != nullptr ? scriptClass->GetName() : std::string();
 }
 } // namespace
+
+void SetCoroutineOperationHooks(const CoroutineOperationHooks* hooks) { g_CoroutineOperationHooks = hooks; }
+
+const CoroutineOperationHooks* GetCoroutineOperationHooks() { return g_CoroutineOperationHooks; }
 
 Coroutine* CreateCoroutine(ScriptBehaviour& behaviour, scripting::ScriptObject* enumerator, const scripting::ScriptMethod* method)
 {

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Enumerator.h"
 #include "Platform/ScriptRuntime/Value.h"
 
+class Object;
 class ScriptBehaviour;
 namespace scripting
 {
@@ -26,7 +27,37 @@ struct Coroutine
     bool linked = false;
     Coroutine* waiter = nullptr;
     Coroutine* waitingOn = nullptr;
+    // The loading operation whose completion callback resumes this coroutine: retained, and set only
+    // while that callback (and the reference it holds on the record) is outstanding.
+    void* waitingOnOperation = nullptr;
+    // That operation from its completion until its callback's clean-up lets go of it.
+    void* completedOperation = nullptr;
 };
+
+// What coroutines need of the loading operation behind a QuarnEngine.AsyncOperation object. The
+// operations belong to the player's loading code, which this area cannot see; that code installs the
+// table when the AsyncOperation bindings are registered. Without it a yielded operation resumes its
+// coroutine at the next frame, as any other value does.
+struct CoroutineOperationHooks
+{
+    using Continue = void (*)(Object* waiting, void* userData);
+    using Cleanup = void (*)(void* userData);
+
+    // The live operation the script object stands for; null when it has none or let it go.
+    void* (*find)(scripting::ScriptObject* object);
+    bool (*isDone)(void* operation);
+    bool (*hasCallback)(void* operation);
+    // On completion, resume runs once with the waiting object (when it still exists), then cleanup;
+    // an operation dropped before completing runs cleanup alone.
+    void (*setCallback)(void* operation, Continue resume, Object* waiting, void* userData, Cleanup cleanup);
+    // Forgets the callback without running either function.
+    void (*clearCallback)(void* operation);
+    void (*retain)(void* operation);
+    void (*release)(void* operation);
+};
+// Installs (or, with null, removes) the table. Not owned.
+void SetCoroutineOperationHooks(const CoroutineOperationHooks* hooks);
+const CoroutineOperationHooks* GetCoroutineOperationHooks();
 
 // Starting. Each answers null when no coroutine keeps running.
 Coroutine* StartCoroutineManaged(ScriptBehaviour& behaviour, scripting::ScriptObject* enumerator);

@@ -91,6 +91,32 @@ public:
     float GetProgress() override { return 1.0f; }
 };
 
+// A native operation that finishes when the test says so, as the loader finishes one.
+class PendingOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return m_Done; }
+    float GetProgress() override { return m_Done ? 1.0f : 0.5f; }
+    void Finish()
+    {
+        m_Done = true;
+        InvokeCompletion();
+    }
+
+private:
+    bool m_Done = false;
+};
+
+// A script object for the operation, holding a reference of its own.
+Value WrapPending(PendingOperation* operation)
+{
+    operation->Retain();
+    return Value(WrapAsyncOperation(operation, scripting::ClassOf<QuarnEngine::AsyncOperation>()));
+}
+
+constexpr const char* kOperationYieldedTwice =
+    "This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.";
+
 size_t CountInTrace(const std::string& entry)
 {
     return static_cast<size_t>(std::count(SceneTrace().begin(), SceneTrace().end(), entry));
@@ -140,6 +166,85 @@ TEST_F(CoroutineApi, EachYieldedValueResumesAtItsPointOfTheFrame)
         EXPECT_EQ(SceneTrace(), c.expected);
         stepper->StopAllCoroutines();
         stepper->pending = Value();
+    }
+}
+
+TEST_F(CoroutineApi, AYieldedOperationResumesItsCoroutineWhenItCompletes)
+{
+    auto* operation = new PendingOperation();
+    {
+        Value handle = WrapPending(operation);
+        const int32_t held = operation->GetReferenceCount();
+        auto waiting = AddBehaviour<Stepper>("waiting");
+        ASSERT_TRUE(waiting->StartCoroutine("YieldOnce", handle));
+        EXPECT_TRUE(operation->HasCompletionCallback());
+        EXPECT_EQ(operation->GetReferenceCount(), held + 1) << "the waiting coroutine holds the operation";
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_EQ(CountInTrace("after"), 0u) << "not done: no frame resumes it";
+
+        // Only one coroutine waits for an operation; the next one is told and goes on at the next frame.
+        auto second = AddBehaviour<Stepper>("second");
+        ASSERT_TRUE(second->StartCoroutine("YieldOnce", handle));
+        EXPECT_EQ(log.Count(kOperationYieldedTwice), 1u);
+        Frame();
+        EXPECT_EQ(CountInTrace("after"), 1u);
+        EXPECT_EQ(operation->GetReferenceCount(), held + 1);
+
+        operation->Finish();
+        EXPECT_EQ(CountInTrace("after"), 2u) << "the completion resumed the waiting coroutine";
+        EXPECT_FALSE(operation->HasCompletionCallback());
+        EXPECT_EQ(operation->GetReferenceCount(), held);
+        Frame();
+        EXPECT_EQ(CountInTrace("after"), 2u);
+        EXPECT_EQ(log.Count("Coroutine continue failure"), 0u);
+    }
+    EXPECT_EQ(operation->GetReferenceCount(), 1);
+    operation->Release();
+}
+
+TEST_F(CoroutineApi, AWaitThatEndsEarlyGivesTheOperationBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Stepper&, Ref<QuarnEngine::Coroutine>&, PendingOperation&)> end;
+    };
+    const Case cases[] = {
+        {"StopAllCoroutines", [](Stepper& s, Ref<QuarnEngine::Coroutine>&, PendingOperation&) { s.StopAllCoroutines(); }},
+        {"StopCoroutine by name", [](Stepper& s, Ref<QuarnEngine::Coroutine>&, PendingOperation&) { s.StopCoroutine("YieldOnce"); }},
+        {"StopCoroutine by handle", [](Stepper& s, Ref<QuarnEngine::Coroutine>& h, PendingOperation&) { s.StopCoroutine(h); }},
+        {"the loader drops the operation", [](Stepper&, Ref<QuarnEngine::Coroutine>&, PendingOperation& o) { o.CancelCompletion(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* operation = new PendingOperation();
+        {
+            Value handle = WrapPending(operation);
+            const int32_t held = operation->GetReferenceCount();
+            auto stepper = AddBehaviour<Stepper>("stepper");
+            Ref<QuarnEngine::Coroutine> routine = stepper->StartCoroutine("YieldOnce", handle);
+            ASSERT_TRUE(routine);
+            ASSERT_TRUE(operation->HasCompletionCallback());
+            SceneTrace().clear();
+            c.end(*stepper, routine, *operation);
+            EXPECT_FALSE(operation->HasCompletionCallback());
+            EXPECT_EQ(operation->GetReferenceCount(), held);
+            operation->Finish();
+            Frame();
+            EXPECT_EQ(CountInTrace("after"), 0u);
+            // Done by now, the operation sends the next coroutine on to the next frame.
+            auto next = AddBehaviour<Stepper>("next");
+            next->StartCoroutine("YieldOnce", handle);
+            EXPECT_EQ(CountInTrace("after"), 0u);
+            Frame();
+            EXPECT_EQ(CountInTrace("after"), 1u) << "done by now: the next frame";
+        }
+        EXPECT_EQ(operation->GetReferenceCount(), 1);
+        operation->Release();
+        EXPECT_EQ(log.Count(kOperationYieldedTwice), 0u);
+        EXPECT_EQ(log.Count("Coroutine continue failure"), 0u);
     }
 }
 

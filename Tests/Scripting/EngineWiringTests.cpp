@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptManager.h"
@@ -46,6 +47,13 @@ TEST(EngineWiring, EveryHookTheEngineReliesOnIsInstalledAfterStartUp)
     const ScriptAssetQueries& scripts = GetScriptAssetQueries();
     EXPECT_NE(scripts.getClass, nullptr);
     EXPECT_NE(scripts.getScriptClassName, nullptr);
+    // Coroutines reach the player's loading operations through the binding list.
+    const CoroutineOperationHooks* operations = GetCoroutineOperationHooks();
+    ASSERT_NE(operations, nullptr);
+    for (bool installed : {operations->find != nullptr, operations->isDone != nullptr, operations->hasCallback != nullptr,
+                           operations->setCallback != nullptr, operations->clearCallback != nullptr, operations->retain != nullptr,
+                           operations->release != nullptr})
+        EXPECT_TRUE(installed);
 }
 
 // The script side of rect transforms: records each reapply of driven properties.
