@@ -10,6 +10,9 @@
 
 namespace
 {
+// Set on a thread that joined itself: it was detached and its owner may already have destroyed its
+// Thread object, so the thread must not touch that object again.
+thread_local bool t_ThreadDetachedItself = false;
 pthread_t g_MainThread = pthread_self();
 }
 
@@ -119,7 +122,9 @@ void* Thread::ThreadEntry(void* self)
     InitializeMemoryForThread();
     thread->SetCurrentThreadName();
     void* result = thread->m_Entry(thread->m_UserData);
-    thread->m_Running.store(false, std::memory_order_seq_cst);
+    // A thread that joined itself was marked stopped by that join.
+    if (!t_ThreadDetachedItself)
+        thread->m_Running.store(false, std::memory_order_seq_cst);
     CleanupMemoryForThread();
     return result;
 }
@@ -194,6 +199,7 @@ void Thread::JoinOsThread()
         ReportMessage(FormatToString("Error joining threads: %d", EDEADLK).c_str(), 0, "", 104, kLogModeError, 0);
         pthread_detach(m_Thread);
         m_HasThread = false;
+        t_ThreadDetachedItself = true;
         return;
     }
     int result = pthread_join(m_Thread, nullptr);

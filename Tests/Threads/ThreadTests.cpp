@@ -5,6 +5,8 @@
 #include <cmath>
 #include <mutex>
 #include <pthread.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,8 +155,13 @@ int RecordPrint(int, const char* format, va_list args)
     return 0;
 }
 
+// The kernel's id of the thread that joins itself: it ends detached, so the test can only wait for
+// its task to leave the process.
+std::atomic<pid_t> g_SelfJoinerTask{0};
+
 void* JoinItself(void* data)
 {
+    g_SelfJoinerTask.store(gettid());
     static_cast<Thread*>(data)->Join(false);
     return nullptr;
 }
@@ -163,6 +170,7 @@ void* JoinItself(void* data)
 TEST(Thread, JoiningItselfReportsBothErrorsAndGoesOn)
 {
     g_Printed.clear();
+    g_SelfJoinerTask.store(0);
     SetPrintHook(&RecordPrint);
     Thread thread;
     thread.SetName("SelfJoiner");
@@ -170,6 +178,13 @@ TEST(Thread, JoiningItselfReportsBothErrorsAndGoesOn)
     while (thread.IsRunning())
         std::this_thread::yield();
     thread.Join(true); // the handle is already forgotten: nothing left to join
+    // Its own join marked it stopped while it was still running; the detached thread is gone only
+    // when its task is, and the process must not end before (its memory would still be in use).
+    while (g_SelfJoinerTask.load() == 0)
+        std::this_thread::yield();
+    const std::string task = "/proc/self/task/" + std::to_string(g_SelfJoinerTask.load());
+    while (access(task.c_str(), F_OK) == 0)
+        std::this_thread::yield();
     SetPrintHook(nullptr);
 
     std::lock_guard<std::mutex> lock(g_PrintedLock);
