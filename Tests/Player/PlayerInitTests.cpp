@@ -36,31 +36,14 @@ const InitPreloadedManager kInitPreloaded[] = {
 };
 
 // Start-up on a data folder the test fills; the engine's services it starts are stopped again.
-class PlayerInitTest : public ::testing::Test
+class PlayerInitTest : public PersistentEngineTest
 {
 protected:
+    PlayerInitTest() : PersistentEngineTest(&InitCountAssembly) {}
     void SetUp() override
     {
-        EnsureSettingsClassesRegistered();
-        m_PreviousDirectory = GetCurrentDirectory();
-        SetEngineAssembly(&InitCountAssembly);
+        PersistentEngineTest::SetUp();
         g_InitAssemblies = 0;
-        CreatePersistentManager();
-        InstallPersistenceBridge();
-    }
-    void TearDown() override
-    {
-        SetEngineAssembly(nullptr);
-        SetCurrentDirectory(m_PreviousDirectory);
-        for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
-            SetGlobalManager(slot, nullptr);
-        RemovePersistenceBridge();
-        DestroyAllLiveObjects();
-        StopEngineServices();
-        if (GetPersistentManagerPtr() != nullptr)
-            CleanupPersistentManager();
-        if (IsBatchDeleteThreadRunning())
-            StopBatchDeleteThread();
     }
 
     // "mainData" in the data folder holding one empty manager of each class.
@@ -78,7 +61,6 @@ protected:
     }
 
     TemporaryFolder m_Data{"data"};
-    std::string m_PreviousDirectory;
 };
 
 TEST_F(PlayerInitTest, MissingMainDataStopsBeforeAnythingStarts)

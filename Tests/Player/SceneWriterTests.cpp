@@ -36,31 +36,10 @@ size_t SceneWriterLiveObjects()
 
 // Data folders written by the scene writer, read back through the persistent manager as the player
 // reads them.
-class SceneWriterTest : public ::testing::Test
+class SceneWriterTest : public PersistentEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        EnsureSettingsClassesRegistered();
-        m_PreviousDirectory = GetCurrentDirectory();
-        SetEngineAssembly(&SceneWriterNoAssembly);
-        CreatePersistentManager();
-        InstallPersistenceBridge();
-    }
-    void TearDown() override
-    {
-        SetEngineAssembly(nullptr);
-        SetCurrentDirectory(m_PreviousDirectory);
-        for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
-            SetGlobalManager(slot, nullptr);
-        RemovePersistenceBridge();
-        DestroyAllLiveObjects();
-        StopEngineServices();
-        if (GetPersistentManagerPtr() != nullptr)
-            CleanupPersistentManager();
-        if (IsBatchDeleteThreadRunning())
-            StopBatchDeleteThread();
-    }
+    SceneWriterTest() : PersistentEngineTest(&SceneWriterNoAssembly) {}
 
     // The file's objects, read and integrated; answers the live objects in file order.
     std::vector<Object*> Load(const std::string& path)
@@ -80,7 +59,6 @@ protected:
     }
 
     TemporaryFolder m_Folder{"scene-writer"};
-    std::string m_PreviousDirectory;
 };
 }
 

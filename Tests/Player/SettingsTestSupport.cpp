@@ -1,6 +1,12 @@
 #include "SettingsTestSupport.h"
 
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/PersistenceBridge.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Player/EngineServices.h"
+#include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -126,4 +132,28 @@ void FileBackedPersistence::GetObjectPathIDsAndClassIDs(const std::string& path,
 int32_t FileBackedPersistence::PathAndPathIDToInstanceID(const std::string& path, int64_t pathID)
 {
     return GetPersistentManager().PathAndPathIDToInstanceID(path, pathID);
+}
+
+void PersistentEngineTest::SetUp()
+{
+    EnsureSettingsClassesRegistered();
+    m_PreviousDirectory = GetCurrentDirectory();
+    SetEngineAssembly(m_Assembly);
+    CreatePersistentManager();
+    InstallPersistenceBridge();
+}
+
+void PersistentEngineTest::TearDown()
+{
+    SetEngineAssembly(nullptr);
+    SetCurrentDirectory(m_PreviousDirectory);
+    for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+        SetGlobalManager(slot, nullptr);
+    RemovePersistenceBridge();
+    DestroyAllLiveObjects();
+    StopEngineServices();
+    if (GetPersistentManagerPtr() != nullptr)
+        CleanupPersistentManager();
+    if (IsBatchDeleteThreadRunning())
+        StopBatchDeleteThread();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -88,4 +90,19 @@ public:
 private:
     TemporaryFolder m_Folder{"settings"};
     int m_FileCount = 0;
+};
+
+// A start-up test over the real persistent manager with the given engine assembly installed. Tear-down
+// restores the working folder, empties the manager table, destroys every live object and stops the
+// engine services the test started.
+class PersistentEngineTest : public ::testing::Test
+{
+protected:
+    explicit PersistentEngineTest(void (*assembly)()) : m_Assembly(assembly) {}
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    void (*m_Assembly)();
+    std::string m_PreviousDirectory;
 };
