@@ -106,4 +106,3 @@ QuarnAppController* GetAppController();
 // The engine's calls into the controller.
 void NotifyGfxInited();
 bool NotifyFramePresent();
-void NotifyFramerateChange(int rate);

@@ -160,9 +160,3 @@ bool NotifyFramePresent()
     QuarnAppController* controller = GetAppController();
     return controller != nullptr && controller->CallbackPresent();
 }
-
-void NotifyFramerateChange(int rate)
-{
-    if (QuarnAppController* controller = GetAppController())
-        controller->CallbackFramerateChange(rate);
-}
