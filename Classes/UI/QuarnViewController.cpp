@@ -7,6 +7,7 @@
 #include "Classes/QuarnWWWConnection.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/ViewHandling.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 const char* const kQuarnViewDidDisappear = "kQuarnViewDidDisappear";
