@@ -121,7 +121,6 @@ void RenderTexture::CleanupClass()
         reloaders.recreateAllRenderTextures = nullptr;
         SetGraphicsResourceReloaders(reloaders);
     }
-    g_RenderTextureListHead = nullptr;
 }
 
 template<class TransferFunction>

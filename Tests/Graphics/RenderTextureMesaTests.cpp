@@ -12,6 +12,8 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageView.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
@@ -77,6 +79,20 @@ TEST_F(RenderTextureMesaTest, AClearedRenderTextureHoldsTheColourOnEveryTexel)
         if (std::abs(pixels[i] - 64) > 1 || std::abs(pixels[i + 1] - 128) > 1 || std::abs(pixels[i + 2] - 191) > 1 || pixels[i + 3] != 255)
             ++wrong;
     EXPECT_EQ(wrong, 0) << "first texel " << int(pixels[0]) << " " << int(pixels[1]) << " " << int(pixels[2]) << " " << int(pixels[3]);
+
+    // A texture reads the active render texture into its pixels (ARGB).
+    Texture2D* copy = MakeTexture2D(16, 16, kTexFormatARGB32, false);
+    ASSERT_NE(copy, nullptr);
+    copy->ReadPixels(0, 8, 8, 16, 16, 0, 0, false, false);
+    const uint8_t* read = copy->GetTextureData()->GetPixels();
+    const size_t last = (16 * 16 - 1) * 4;
+    for (size_t at : {size_t(0), last})
+    {
+        EXPECT_EQ(read[at], 255) << at;
+        EXPECT_NEAR(read[at + 1], 64, 1) << at;
+        EXPECT_NEAR(read[at + 2], 128, 1) << at;
+        EXPECT_NEAR(read[at + 3], 191, 1) << at;
+    }
 
     // The back buffer again, with the window's viewport.
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Shell/PlatformQueries.h"
+#include "Platform/Shell/ShellSettings.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -219,6 +220,17 @@ TEST_F(PhoneScreenTest, SleepTimeoutIsTheScreensSleepSwitch)
     phone.SetSleepTimeout(30);
     EXPECT_TRUE(GetScreenSleepAllowed());
     EXPECT_EQ(phone.GetSleepTimeout(), 15);
+}
+
+TEST_F(PhoneScreenTest, DensityIsTheDevicesSetting)
+{
+    const DeviceIdentity saved = GetDeviceIdentity();
+    DeviceIdentity identity = saved;
+    identity.dpi = 401.0f;
+    SetDeviceIdentity(identity);
+    EXPECT_FLOAT_EQ(phone.GetDPI(), 401.0f);
+    SetDeviceIdentity(saved);
+    EXPECT_FLOAT_EQ(ScreenManager().GetDPI(), 0.0f) << "a screen without a device";
 }
 
 TEST_F(PhoneScreenTest, TheOrientationIsNeverSetDirectly)
