@@ -17,8 +17,9 @@ PendingTextureUploadsFunction GetPendingTextureUploadsFunction();
 void CollectUnusedAssets();
 
 // The material's own marking for the unused-asset walk: reports to the functor every object the
-// material refers to. The material class installs it when it starts; without it materials are traced
-// through their remapping pass like other classes.
-using MaterialDependencyFunction = void (*)(Object& material, GenerateIDFunctor& functor);
+// material refers to; false for an object it does not know as a material. The material class installs
+// it when it starts; without it (or when it answers false) materials are traced through their
+// remapping pass like other classes.
+using MaterialDependencyFunction = bool (*)(Object& material, GenerateIDFunctor& functor);
 void SetMaterialDependencyFunction(MaterialDependencyFunction function);
 MaterialDependencyFunction GetMaterialDependencyFunction();

@@ -233,10 +233,8 @@ void GenericSlowGarbageCollector::TraceObject(uint32_t index)
             return;
         case ClassIDs::Material:
             if (MaterialDependencyFunction collect = GetMaterialDependencyFunction())
-            {
-                collect(*entry.object, *this);
-                return;
-            }
+                if (collect(*entry.object, *this))
+                    return;
             entry.object->TransferRemapReferences(m_Transfer);
             return;
         default:

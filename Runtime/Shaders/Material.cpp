@@ -187,10 +187,13 @@ void MaterialDropAllPropertySheets()
             material->DropPropertySheet();
 }
 
-void MaterialCollectForUnusedAssets(Object& object, GenerateIDFunctor& functor)
+bool MaterialCollectForUnusedAssets(Object& object, GenerateIDFunctor& functor)
 {
-    if (auto* material = dynamic_cast<Material*>(&object))
-        material->CollectDependencies(functor);
+    auto* material = dynamic_cast<Material*>(&object);
+    if (material == nullptr)
+        return false;
+    material->CollectDependencies(functor);
+    return true;
 }
 
 template<class T>

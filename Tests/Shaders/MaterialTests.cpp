@@ -518,10 +518,14 @@ TEST_F(MaterialTest, TheUnusedAssetWalkMarksTheShaderAndEverySavedTexture)
     Material* material = Material::NewForShader(shader, 0);
     material->GetSavedProperties().texEnvs.at(ID("_MarkA")).texture = PPtr<Material::TextureReference>(4242);
     MaterialMarkRecorder recorder;
-    GetMaterialDependencyFunction()(*material, recorder);
+    EXPECT_TRUE(GetMaterialDependencyFunction()(*material, recorder));
     ASSERT_EQ(recorder.marked.size(), 3u);
     EXPECT_EQ(recorder.marked[0], shader->GetInstanceID());
     EXPECT_NE(std::find(recorder.marked.begin(), recorder.marked.end(), 4242), recorder.marked.end());
+
+    MaterialMarkRecorder none;
+    EXPECT_FALSE(GetMaterialDependencyFunction()(*shader, none)) << "anything else is left to its remapping pass";
+    EXPECT_TRUE(none.marked.empty());
 
     // The remap pass visits the same references.
     MaterialMarkRecorder remapped;
