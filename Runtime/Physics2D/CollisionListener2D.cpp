@@ -203,12 +203,16 @@ void CollisionListener2D::OnContactEnd(b2Contact* contact)
     ContactRecord2D& record = found->second;
     if (--record.touchingCount > 0)
         return;
+    // A dropped record stays dropped whatever its colliders' state; they are not looked at, as a
+    // collider being destroyed may have lost its game object already.
+    if (record.state == kContactDropped)
+        return;
     if (!ListenerColliderLive(colliderA) || !ListenerColliderLive(colliderB))
     {
         record.state = kContactDropped;
         return;
     }
-    if (record.state == kContactDropped || record.state == kContactShapesRebuilt)
+    if (record.state == kContactShapesRebuilt)
         return;
     if (record.reported != 0)
         record.state = kContactExited;

@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Tests/Support/ObjectModelFixture.h"
+#include "Tests/Support/ScriptingEnvironment.h"
 
 void RegisterNativeClass_TimeManager();
 void RegisterNativeClass_Physics2DSettings();
@@ -64,13 +64,11 @@ void EnsurePhysics2DReady()
     s_Ready = true;
     // Engine initialisation runs the module table before the class initialisers.
     Physics2DModule::Initialize();
-    EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
-                            &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_GameObject, &RegisterNativeClass_Component,
-                            &RegisterNativeClass_Behaviour, &RegisterNativeClass_Transform, &RegisterNativeClass_TimeManager,
-                            &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D,
-                            &RegisterNativeClass_PhysicsMaterial2D, &RegisterNativeClass_Collider2D,
-                            &RegisterNativeClass_BoxCollider2D, &RegisterNativeClass_CircleCollider2D,
-                            &RegisterNativeClass_ContactProbe2D, &RegisterNativeClass_Renderer, &RegisterNativeClass_Effector2D});
+    // With the script bridge, so that collisions can be seen as scripts see them.
+    EnsureScriptingEnvironment({&RegisterNativeClass_TimeManager, &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D,
+                                &RegisterNativeClass_PhysicsMaterial2D, &RegisterNativeClass_Collider2D,
+                                &RegisterNativeClass_BoxCollider2D, &RegisterNativeClass_CircleCollider2D,
+                                &RegisterNativeClass_ContactProbe2D, &RegisterNativeClass_Renderer, &RegisterNativeClass_Effector2D});
     SetRendererBoundsAccess(&kSupportRendererAccess);
 }
 }
