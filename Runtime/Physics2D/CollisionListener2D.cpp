@@ -271,6 +271,8 @@ const ContactRecord2D* CollisionListener2D::FindRecord(Collider2D* a, Collider2D
 
 void CollisionListener2D::ReportContacts()
 {
+    // At most one copy per record: the queue grows once per pass.
+    m_Queue.reserve(m_Table->map.size());
     // Erasing marks a bucket deleted and moves nothing, so the walk goes on over the same buckets.
     for (auto it = m_Table->map.begin(); it != m_Table->map.end(); ++it)
     {
