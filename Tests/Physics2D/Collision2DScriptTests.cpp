@@ -105,7 +105,9 @@ TEST_F(Collision2DScriptTest, EachSideSeesTheOtherWithTheNormalAndVelocityTurned
         EXPECT_EQ(first.normal.x, collision->contacts->Length() > 1 ? (*collision->contacts)[1].normal.x : first.normal.x);
         // The wall has no rigid body: the moving body's receiver sees none.
         if (entry.receiver == "Moving")
+        {
             EXPECT_FALSE(collision->rigidbody);
+        }
     }
     ASSERT_EQ(views.size(), 2u);
     const Collision2DScripts::ContactPoint2D& a = (*views[0]->contacts)[0];

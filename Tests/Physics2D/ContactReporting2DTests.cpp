@@ -117,8 +117,12 @@ TEST_F(ContactReporting2DTest, FlippingTheTriggerFlagWhileTouchingOnlyChangesThe
     EXPECT_EQ(ContactProbe2D::MessagesOf("A"), (Messages{"OnCollisionEnter2D", "OnTriggerStay2D", "OnCollisionStay2D"}));
     EXPECT_EQ(ContactProbe2D::MessagesOf("B"), (Messages{"OnCollisionEnter2D", "OnTriggerStay2D", "OnCollisionStay2D"}));
     for (const ContactProbe2D::Entry& entry : ContactProbe2D::Log())
+    {
         if (entry.message == "OnTriggerStay2D")
+        {
             EXPECT_EQ(entry.other, entry.receiver == "A" ? &BoxOf(b) : &BoxOf(a)) << "a trigger message carries the other collider";
+        }
+    }
 }
 
 TEST_F(ContactReporting2DTest, DisablingSendsNoExitAndReenablingEntersAgain)
@@ -145,8 +149,15 @@ TEST_F(ContactReporting2DTest, AChangeInsideACallbackStopsThePairsLaterDeliverie
         SCOPED_TRACE(stops);
         ContactProbe2D::Log().clear();
         m_Settings->SetChangeStopsCallbacks(stops);
-        MakeProbedBox("A", Vector3f(0.0f, y, 0.0f));
-        MakeProbedBox("B", Vector3f(0.99f, y, 0.0f));
+        // Colliders on children of the bodies: four targets per pair.
+        for (const float x : {0.0f, 0.99f})
+        {
+            Rigidbody2D& body = MakeBody("Body", Vector3f(x, y, 0.0f));
+            AddProbe(body.GetGameObject());
+            GameObject& child = MakeObject("Child", Vector3f(x, y, 0.0f), &TransformOf(body));
+            AddProbe(child);
+            AddBoxCollider(child);
+        }
         y += 20.0f;
         ContactProbe2D::onMessage = [](ContactProbe2D&, const std::string&) {
             // The first receiver is rigidbodyA's object: it disables colliderB.
@@ -155,8 +166,8 @@ TEST_F(ContactReporting2DTest, AChangeInsideACallbackStopsThePairsLaterDeliverie
         };
         Step();
         ContactProbe2D::onMessage = nullptr;
-        // Off, the pair's delivery goes on to rigidbodyB's object.
-        EXPECT_EQ(ContactProbe2D::Log().size(), stops ? 1u : 2u);
+        // Off, the pair's delivery goes on to colliderA's, rigidbodyB's and colliderB's objects.
+        EXPECT_EQ(ContactProbe2D::Log().size(), stops ? 1u : 4u);
     }
 }
 
