@@ -50,10 +50,11 @@ struct QuarnViewControllerListener
     std::function<void(const ViewControllerNotification&)> interfaceWillChangeOrientation;
     std::function<void(const ViewControllerNotification&)> interfaceDidChangeOrientation;
 };
-// The listener must stay alive while registered. Adding it twice registers it twice.
+// The listener observes the default notification centre for the names it implements, and must stay
+// alive while registered. Adding it twice registers it twice.
 void AddViewControllerListener(QuarnViewControllerListener* listener);
 void RemoveViewControllerListener(QuarnViewControllerListener* listener);
-// Posts the notification, with the root view controller as object, to every listener registered for it.
+// Posts the notification through the default notification centre, with the root view controller as object.
 void PostViewControllerNotification(const char* name);
 
 // The root view controller of the game: follows the device's rotation or keeps one orientation.

@@ -112,8 +112,9 @@ std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool
 
 void QuitInUpdate(int frame) { g_ScenarioQuitFrame = frame; }
 
-PlayerRun::PlayerRun(const std::string& bundle) : controller(bundle), application(backend, controller)
+PlayerRun::PlayerRun(const std::string& bundle, const ShellLaunchOptions& options) : controller(bundle), application(backend, controller)
 {
+    application.SetLaunchOptions(options);
     if (!application.Launch())
         End(std::string("no launch: ") + application.LastError());
 }

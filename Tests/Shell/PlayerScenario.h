@@ -29,14 +29,14 @@ std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool
 // given (1 for the first).
 void QuitInUpdate(int frame);
 
-// Launches the application, steps it the given number of refreshes and answers it; the controller
+// Launches the application with the options given; Steps steps it that many refreshes. The controller
 // and backend stay alive for the rest of the child's life.
 struct PlayerRun
 {
     ScriptedShellBackend backend;
     QuarnAppController controller;
     ShellApplication application;
-    explicit PlayerRun(const std::string& bundle);
+    explicit PlayerRun(const std::string& bundle, const ShellLaunchOptions& options = {});
     void Steps(int count);
 };
 
