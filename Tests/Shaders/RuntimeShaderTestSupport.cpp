@@ -15,6 +15,9 @@ void RegisterNativeClass_TextAsset();
 void RegisterNativeClass_Shader();
 void RegisterNativeClass_ScriptMapper();
 void RegisterNativeClass_CGProgram();
+void RegisterNativeClass_Texture();
+void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_PreloadData();
 
 const char* const kTestErrorShaderText = R"(Shader "Hidden/InternalErrorShader" {
 SubShader { Pass {
@@ -80,11 +83,17 @@ void ProgramRecordingDevice::SetProgramsFromRecording(GpuProgram* const programs
     ++bindCount;
 }
 
-void ShaderRuntimeTest::SetUp()
+void EnsureShaderTestClasses()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
-                            &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram});
+                            &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram, &RegisterNativeClass_Texture,
+                            &RegisterNativeClass_Texture2D, &RegisterNativeClass_PreloadData});
+}
+
+void ShaderRuntimeTest::SetUp()
+{
+    EnsureShaderTestClasses();
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.Reset();
     caps.maxTextureUnits = 8;
