@@ -18,6 +18,8 @@ void RegisterNativeClass_CGProgram();
 void RegisterNativeClass_Texture();
 void RegisterNativeClass_Texture2D();
 void RegisterNativeClass_PreloadData();
+void RegisterNativeClass_Material();
+void RegisterNativeClass_PlayerSettings();
 
 const char* const kTestErrorShaderText = R"(Shader "Hidden/InternalErrorShader" {
 SubShader { Pass {
@@ -87,8 +89,9 @@ void EnsureShaderTestClasses()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
-                            &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram, &RegisterNativeClass_Texture,
-                            &RegisterNativeClass_Texture2D, &RegisterNativeClass_PreloadData});
+                            &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram, &RegisterNativeClass_Material,
+                            &RegisterNativeClass_PlayerSettings, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
+                            &RegisterNativeClass_PreloadData});
 }
 
 void ShaderRuntimeTest::SetUp()
