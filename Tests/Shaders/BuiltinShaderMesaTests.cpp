@@ -24,12 +24,16 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Shaders/BuiltinResourceTestSupport.h"
 #include "Tests/Shaders/RuntimeShaderTestSupport.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
@@ -138,12 +142,17 @@ protected:
 
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil) { m_Device->Clear(flags, color, depth, stencil); }
 
-    // Draws the target-filling quad at clip depth z with the pass of the shader's active subshader;
-    // texture coordinates run from (0, 0) at the lower left to (1, 1) at the upper right.
+    // Draws the target-filling quad at clip depth z with the pass of the shader's active subshader.
     void DrawQuad(Shader* shader, int pass, const ShaderLang::PropertySheet* sheet, ColorRGBA32 color, float z = 0.0f)
     {
         const ChannelAssigns* channels = shader->ApplyPass(shader->GetActiveSubShaderIndex(), pass, 0, sheet, nullptr);
         ASSERT_NE(channels, nullptr) << shader->GetName() << " pass " << pass;
+        DrawQuadWith(*channels, color, z);
+    }
+    // The quad with the pass applied already; texture coordinates run from (0, 0) at the lower left
+    // to (1, 1) at the upper right.
+    void DrawQuadWith(const ChannelAssigns& channels, ColorRGBA32 color, float z = 0.0f)
+    {
         // Clockwise, the device's front faces.
         const MesaQuadVertex vertices[4] = {{-1.0f, -1.0f, z, color, 0.0f, 0.0f},
                                             {-1.0f, 1.0f, z, color, 0.0f, 1.0f},
@@ -165,7 +174,7 @@ protected:
         range.indexCount = 6;
         range.vertexCount = 4;
         range.instanceCount = 1;
-        m_Device->DrawFromBuffers(indexBuffer, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(layout), *channels);
+        m_Device->DrawFromBuffers(indexBuffer, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(layout), channels);
         m_Device->DeleteIndexBuffer(indexBuffer);
         m_Device->DeleteVertexBuffer(vertexBuffer);
     }
@@ -299,6 +308,55 @@ TEST_P(BuiltinShaderMesaTest, ClearShaderPassKChangesExactlyTheBuffersOfMaskK)
         const ColorRGBA32 afterStencil = Read()[9];
         EXPECT_EQ(MesaSameColor(afterStencil, probed), (k & 4) != 0) << "stencil probe " << MesaDescribe(afterStencil);
     }
+    EXPECT_EQ(Error(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// "Sprites-Default.mat" from the Tools-written built-in file with a point-sampled 2 x 2 texture and a
+// half-transparent vertex colour, over a cleared target: src = texel x vertex colour, blended as
+// src x src.a + target x (1 - src.a) in every channel, alpha included.
+TEST_P(BuiltinShaderMesaTest, SpriteMaterialBlendsTextureTimesVertexColourOverTheTarget)
+{
+    ToolsWrittenDataFolder data;
+    ASSERT_EQ(data.GetError(), "");
+    auto* material = dynamic_cast<Material*>(GetDefaultResourceTable().Find(ClassIDs::Material, "Sprites-Default.mat"));
+    ASSERT_NE(material, nullptr);
+    const std::vector<ColorRGBA32> texels = {{200, 100, 50, 255}, {30, 60, 90, 200}, {255, 255, 255, 128}, {10, 250, 130, 64}};
+    auto* texture = dynamic_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    ASSERT_NE(texture, nullptr);
+    texture->ResetToDefaults();
+    ASSERT_TRUE(texture->ResetSizeAndFormat(2, 2, kTexFormatRGBA32, 0, 1, 0));
+    texture->SetPixels32(0, texels.data(), static_cast<int>(texels.size()));
+    texture->GetSettings().m_FilterMode = 0;
+    texture->GetSettings().m_WrapMode = 1;
+    texture->Apply(false, false);
+    material->SetTexture(PropertyIDForName("_MainTex"), texture);
+
+    const float clear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    Clear(kGfxClearAll, ColorRGBAf(clear[0], clear[1], clear[2], clear[3]), 1.0f, 0);
+    const ColorRGBA32 tint(255, 200, 100, 128);
+    const ChannelAssigns* channels = material->SetPass(0, GetGlobalShaderState(), material->GetShader()->GetActiveSubShaderIndex());
+    ASSERT_NE(channels, nullptr);
+    DrawQuadWith(*channels, tint);
+
+    const std::vector<ColorRGBA32> pixels = Read();
+    for (int y = 0; y < kMesaTargetSize; ++y)
+        for (int x = 0; x < kMesaTargetSize; ++x)
+        {
+            // Each texel covers a 2 x 2 block of the 4 x 4 target.
+            const ColorRGBA32 texel = texels[static_cast<size_t>((y / 2) * 2 + x / 2)];
+            const uint8_t texelValues[4] = {texel.r, texel.g, texel.b, texel.a};
+            const uint8_t tintValues[4] = {tint.r, tint.g, tint.b, tint.a};
+            float source[4];
+            for (int c = 0; c < 4; ++c)
+                source[c] = (texelValues[c] / 255.0f) * (tintValues[c] / 255.0f);
+            const ColorRGBA32 pixel = pixels[static_cast<size_t>(y * kMesaTargetSize + x)];
+            const uint8_t read[4] = {pixel.r, pixel.g, pixel.b, pixel.a};
+            for (int c = 0; c < 4; ++c)
+            {
+                const float expected = 255.0f * (source[c] * source[3] + clear[c] * (1.0f - source[3]));
+                EXPECT_NEAR(read[c], expected, 2.0f) << "pixel (" << x << ", " << y << ") channel " << c;
+            }
+        }
     EXPECT_EQ(Error(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

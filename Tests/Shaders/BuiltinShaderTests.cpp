@@ -4,30 +4,26 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/PersistenceBridge.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Player/DefaultResourceTable.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Parser/ShaderLangParseState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Shaders/BuiltinResourceTestSupport.h"
 #include "Tests/Shaders/RuntimeShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/ObjectModelFixture.h"
-#include "Tests/Support/TemporaryFolder.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
-#include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
 {
@@ -144,62 +140,19 @@ TEST(SoftDisc, FallsSmoothlyFromTheCentreToNothingAtTheRim)
     EXPECT_EQ(SoftDiscTexel(0, 0, 1), 255) << "the last mip level is the disc's centre";
 }
 
-// A data folder written by the Tools (built-in resource file, "mainData" with the shader name map,
-// shared assets), read through a real persistent manager as the player reads it: the built-in file
-// under its logical name, the rest from the data folder as the current folder.
+// The data folder as the Tools write it, read as the player reads it.
 class BuiltinResourceFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         EnsureShaderTestClasses();
-        GetDefaultResourceTable().UnloadAll();
-        {
-            DataFolderWriter data;
-            std::string error;
-            ASSERT_TRUE(AddBuiltinResources(data, error)) << error;
-            ASSERT_TRUE(data.Write(m_Folder.Path())) << data.GetError();
-        }
-        m_PreviousDirectory = GetCurrentDirectory();
-        SetCurrentDirectory(m_Folder.Path());
-        CreatePersistentManager();
-        InstallPersistenceBridge();
-        GetPersistentManager().SetPathRemap("library/quarn default resources", m_Folder.Path() + "/quarn default resources");
-        GetDefaultResourceTable().RegisterBuiltins();
+        m_Data = std::make_unique<ToolsWrittenDataFolder>();
+        ASSERT_EQ(m_Data->GetError(), "");
     }
+    void TearDown() override { m_Data.reset(); }
 
-    void TearDown() override
-    {
-        SetGlobalManager(kScriptMapperSlot, nullptr);
-        DestroyAllLiveObjects();
-        Shader::ReleaseDefaultShader();
-        InitializeShaderLangGlobals();
-        // The other shader tests register the table over their own stand-in file.
-        GetDefaultResourceTable().UnloadAll();
-        RemovePersistenceBridge();
-        if (GetPersistentManagerPtr() != nullptr)
-            CleanupPersistentManager();
-        SetCurrentDirectory(m_PreviousDirectory);
-    }
-
-    // The name map stored in "mainData", loaded and made the global one.
-    ScriptMapper* LoadNameMap()
-    {
-        std::vector<int64_t> pathIDs;
-        std::vector<int32_t> classIDs;
-        GetPersistenceHooks()->GetObjectPathIDsAndClassIDs("mainData", pathIDs, classIDs);
-        const auto found = std::find(classIDs.begin(), classIDs.end(), ClassIDs::ScriptMapper);
-        if (found == classIDs.end())
-            return nullptr;
-        const int64_t pathID = pathIDs[static_cast<size_t>(found - classIDs.begin())];
-        auto* mapper = dynamic_cast<ScriptMapper*>(
-            LoadObjectForInstanceID(GetPersistenceHooks()->PathAndPathIDToInstanceID("mainData", pathID)));
-        SetGlobalManager(kScriptMapperSlot, mapper);
-        return mapper;
-    }
-
-    TemporaryFolder m_Folder{"builtins"};
-    std::string m_PreviousDirectory;
+    std::unique_ptr<ToolsWrittenDataFolder> m_Data;
 };
 
 TEST_F(BuiltinResourceFileTest, ErrorAndClearShadersLoadFromTheWrittenFile)
@@ -229,7 +182,7 @@ TEST_F(BuiltinResourceFileTest, ErrorAndClearShadersLoadFromTheWrittenFile)
 
 TEST_F(BuiltinResourceFileTest, NameMapFindsEveryShaderWhereTheToolsPutIt)
 {
-    ScriptMapper* mapper = LoadNameMap();
+    ScriptMapper* mapper = m_Data->LoadNameMap();
     ASSERT_NE(mapper, nullptr);
     LogCapture log;
     for (const BuiltinShaderExpectation& expected : kBuiltinShaderExpectations)
@@ -247,6 +200,22 @@ TEST_F(BuiltinResourceFileTest, NameMapFindsEveryShaderWhereTheToolsPutIt)
     }
     EXPECT_EQ(mapper->LookupShaderByName("Hidden/BlitCopy"),
               GetDefaultResourceTable().Find(ClassIDs::Shader, "Internal-BlitCopy.shader"));
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+TEST_F(BuiltinResourceFileTest, SpriteMaterialLoadsWithTheSpriteShader)
+{
+    LogCapture log;
+    auto* material = dynamic_cast<Material*>(GetDefaultResourceTable().Find(ClassIDs::Material, "Sprites-Default.mat"));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Sprites-Default");
+    Object* spriteShader = GetDefaultResourceTable().Find(ClassIDs::Shader, "Sprites-Default.shader");
+    ASSERT_NE(spriteShader, nullptr);
+    EXPECT_EQ(material->GetShader(), spriteShader);
+    EXPECT_STREQ(material->GetShader()->GetName(), "Sprites/Default");
+    EXPECT_EQ(material->GetRenderQueue(), 3000);
+    EXPECT_EQ(material->GetPassCount(), 1);
+    EXPECT_TRUE(material->HasProperty(PropertyIDForName("_MainTex")));
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -21,6 +22,8 @@ struct BuiltinShaderPlace
     const char* assetName;
     int64_t localID;
 };
+
+constexpr const char* kSpriteShaderAssetName = "Sprites-Default.shader";
 
 // Where each shader is stored: the built-in file's entries under their local IDs; the rest (0) with
 // the demo data.
@@ -117,11 +120,14 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
         error = "the data folder has no shader name map: the ScriptMapper class is not registered";
         return false;
     }
+    Shader* spriteShader = nullptr;
     for (const BuiltinShaderText& source : GetBuiltinShaderTexts())
     {
         Shader* shader = BuiltinMakeShader(source, error);
         if (shader == nullptr)
             return false;
+        if (std::string(source.assetName) == kSpriteShaderAssetName)
+            spriteShader = shader;
         const int64_t localID = BuiltinShaderLocalID(source.assetName);
         if (localID != 0)
         {
@@ -135,6 +141,26 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
         else
             data.AddSharedAsset(0, shader);
         mapper->AddShader(PPtr<Shader>(shader->GetInstanceID()), shader->GetName());
+    }
+    // The sprite renderers' default material: the sprite shader with its defaults; each renderer hands
+    // its sprite's texture over per draw.
+    if (spriteShader == nullptr)
+    {
+        error = std::string("\"Sprites-Default.mat\" cannot be made: there is no ") + kSpriteShaderAssetName;
+        return false;
+    }
+    Material* sprites = Material::NewForShader(spriteShader, 0);
+    if (sprites == nullptr)
+    {
+        error = "\"Sprites-Default.mat\" cannot be made: the Material class is not registered";
+        return false;
+    }
+    sprites->SetName("Sprites-Default");
+    if (!data.AddBuiltinResource(kSpriteMaterialLocalID, sprites))
+    {
+        DestroyObjectNow(sprites);
+        error = data.GetError();
+        return false;
     }
     Texture2D* softDisc = BuiltinMakeSoftDisc(error);
     if (softDisc == nullptr)

@@ -26,9 +26,12 @@ int64_t BuiltinShaderLocalID(const std::string& assetName);
 uint8_t SoftDiscTexel(int x, int y, int size);
 constexpr int kSoftDiscSize = 64;
 constexpr int64_t kSoftDiscLocalID = 10001;
+// "Sprites-Default.mat": the sprite shader's material.
+constexpr int64_t kSpriteMaterialLocalID = 10754;
 
-// Adds the engine's content to a data folder: the built-in shaders and the "Soft.psd" texture to the
-// built-in resource file under their local IDs, the UI and sky shaders to the first scene's shared
-// assets, and every shader under its parsed name to the shader name map (`ScriptMapper`) of
-// "mainData". Needs the Shader, Texture2D and ScriptMapper classes registered. False with the reason.
+// Adds the engine's content to a data folder: the built-in shaders, the sprite material and the
+// "Soft.psd" texture to the built-in resource file under their local IDs, the UI and sky shaders to
+// the first scene's shared assets, and every shader under its parsed name to the shader name map
+// (`ScriptMapper`) of "mainData". Needs the Shader, Material, Texture2D and ScriptMapper classes
+// registered. False with the reason.
 bool AddBuiltinResources(DataFolderWriter& data, std::string& error);
