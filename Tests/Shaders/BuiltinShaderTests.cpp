@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"

@@ -23,7 +23,7 @@ struct BuiltinShaderPlace
     int64_t localID;
 };
 
-constexpr const char* kSpriteShaderAssetName = "Sprites-Default.shader";
+constexpr const char* kBuiltinSpriteShaderAssetName = "Sprites-Default.shader";
 
 // Where each shader is stored: the built-in file's entries under their local IDs; the rest (0) with
 // the demo data.
@@ -126,7 +126,7 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
         Shader* shader = BuiltinMakeShader(source, error);
         if (shader == nullptr)
             return false;
-        if (std::string(source.assetName) == kSpriteShaderAssetName)
+        if (std::string(source.assetName) == kBuiltinSpriteShaderAssetName)
             spriteShader = shader;
         const int64_t localID = BuiltinShaderLocalID(source.assetName);
         if (localID != 0)
@@ -146,7 +146,7 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
     // its sprite's texture over per draw.
     if (spriteShader == nullptr)
     {
-        error = std::string("\"Sprites-Default.mat\" cannot be made: there is no ") + kSpriteShaderAssetName;
+        error = std::string("\"Sprites-Default.mat\" cannot be made: there is no ") + kBuiltinSpriteShaderAssetName;
         return false;
     }
     Material* sprites = Material::NewForShader(spriteShader, 0);
