@@ -25,6 +25,7 @@
 #include "Tests/Shaders/RuntimeShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
 {
@@ -218,5 +219,21 @@ TEST_F(BuiltinResourceFileTest, SpriteMaterialLoadsWithTheSpriteShader)
     EXPECT_EQ(material->GetPassCount(), 1);
     EXPECT_TRUE(material->HasProperty(PropertyIDForName("_MainTex")));
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+} // namespace
+
+namespace
+{
+// The built-in file has one object per local ID: a second set of resources is refused, saying which.
+TEST(BuiltinResourceWriter, ALocalIDTakenTwiceIsRefused)
+{
+    EnsureShaderTestClasses();
+    LogCapture log;
+    DataFolderWriter data;
+    std::string error;
+    ASSERT_TRUE(AddBuiltinResources(data, error)) << error;
+    EXPECT_FALSE(AddBuiltinResources(data, error));
+    // The texts go in asset-name order: "Font.shader" first.
+    EXPECT_EQ(error, "the built-in resource 10101 is there already");
 }
 } // namespace
