@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchTracking.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Scripting/ScriptRuntimeStartup.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -98,8 +100,13 @@ void CleanupAllObjects()
 
 void CleanupEngineGraphics()
 {
-    if (IsEngineGraphicsInitialized())
-        ClearEngineGraphicsInitialized();
+    if (!IsEngineGraphicsInitialized())
+        return;
+    // The shared default (the error shader's run-time shader) goes while the device that built its
+    // programs still exists; then the built-in objects still alive, and the table.
+    Shader::ReleaseDefaultShader();
+    GetDefaultResourceTable().UnloadAll();
+    ClearEngineGraphicsInitialized();
 }
 
 void CleanupEngine()
