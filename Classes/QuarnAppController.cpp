@@ -2,6 +2,7 @@
 
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellProcessState.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/ShellViews.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Net/URLConnection.h"
@@ -57,6 +58,7 @@ void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& applica
         m_ViewsStarted = true;
     }
     PreStartQuarn();
+    KeyboardDelegate::Initialize();
 }
 
 void QuarnAppController::ApplicationDidBecomeActive(ShellApplication& application)
@@ -141,6 +143,7 @@ void QuarnAppController::ApplicationWillTerminate(ShellApplication& application)
         m_ViewsStarted = false;
     }
     ShellShutdown();
+    KeyboardDelegate::Destroy();
     ReleaseRenderingHooks();
     // The device went with the engine; the window's contexts go with the window.
     SetGLESContextProvider(nullptr);

@@ -5,6 +5,7 @@
 
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnWWWConnection.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/NotificationCenter.h"
@@ -100,6 +101,7 @@ void QuarnViewControllerBase::viewWillTransitionToSize(const ShellSize& size, Tr
     if ((supportedInterfaceOrientations() & OrientationMaskBit(target)) == 0)
         return;
     SetViewAnimationsEnabled(ControllerUsesOSAutorotation());
+    KeyboardDelegate::StartReorientation();
     ViewHandling* handling = GetViewHandling();
     if (handling != nullptr)
         handling->interfaceWillChangeOrientationTo(target);
@@ -113,6 +115,7 @@ void QuarnViewControllerBase::viewWillTransitionToSize(const ShellSize& size, Tr
         }
         if (ViewHandling* app = GetViewHandling())
             app->interfaceDidChangeOrientationFrom(current);
+        KeyboardDelegate::FinishReorientation();
         SetViewAnimationsEnabled(true);
     };
     if (coordinator != nullptr)
@@ -127,6 +130,7 @@ void QuarnViewControllerBase::willRotateToInterfaceOrientation(int orientation, 
     SetViewAnimationsEnabled(ControllerUsesOSAutorotation());
     if (ViewHandling* handling = GetViewHandling())
         handling->interfaceWillChangeOrientationTo(orientation);
+    KeyboardDelegate::StartReorientation();
     PostViewControllerNotification(kQuarnInterfaceWillChangeOrientation);
 }
 
@@ -136,6 +140,7 @@ void QuarnViewControllerBase::didRotateFromInterfaceOrientation(int previous)
         m_View->layoutSubviews();
     if (ViewHandling* handling = GetViewHandling())
         handling->interfaceDidChangeOrientationFrom(previous);
+    KeyboardDelegate::FinishReorientation();
     SetViewAnimationsEnabled(true);
     PostViewControllerNotification(kQuarnInterfaceDidChangeOrientation);
 }

@@ -81,11 +81,11 @@ public:
 
     // The rotation handler: the new size of the view and the coordinator of the rotation (null
     // for a size change without one).
-    void viewWillTransitionToSize(const ShellSize& size, TransitionCoordinator* coordinator);
+    virtual void viewWillTransitionToSize(const ShellSize& size, TransitionCoordinator* coordinator);
     // The older system's pair of rotation handlers: before and after the interface turns. They post
     // the two orientation notifications, which the newer handler does not.
-    void willRotateToInterfaceOrientation(int orientation, double duration);
-    void didRotateFromInterfaceOrientation(int previous);
+    virtual void willRotateToInterfaceOrientation(int orientation, double duration);
+    virtual void didRotateFromInterfaceOrientation(int previous);
 
     int interfaceOrientation() const { return m_InterfaceOrientation; }
     void setInterfaceOrientation(int orientation) { m_InterfaceOrientation = orientation; }

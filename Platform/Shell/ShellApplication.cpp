@@ -8,6 +8,7 @@
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Platform/Shell/SystemKeyboard.h"
 #include "Platform/Shell/TargetFrameRate.h"
 
 namespace
@@ -232,6 +233,8 @@ void ShellApplication::HandleEvent(const ShellEvent& event)
             break;
         case ShellEvent::kScreenConnected: PostScreenDidConnect(event.screen); break;
         case ShellEvent::kScreenDisconnected: PostScreenDidDisconnect(event.screen); break;
+        case ShellEvent::kTextInput:
+        case ShellEvent::kKeyDown: HandleSystemKeyboardEvent(event); break;
         case ShellEvent::kNone: break;
     }
 }

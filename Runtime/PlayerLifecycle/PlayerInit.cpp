@@ -17,6 +17,8 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -107,6 +109,7 @@ bool InitializeEngine()
         g_EngineAssembly();
     }
     FillGlobalManagerClassIDs();
+    SetScreenshotSceneRenderer(&PlayerRenderScreenshotScene);
     // The shell's deferred notices ("OnApplicationPause") reach the scripts from here on.
     InstallShellEventBroadcast();
     return true;
