@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
@@ -18,6 +20,12 @@ namespace
 RenderPluginDelegateProtocol* g_ShellRenderDelegate = nullptr;
 int g_MSAARequest = -1;
 std::vector<int> g_EngineDisplayList;
+
+bool ShellScreenshotWindowRect(Rectf* rect)
+{
+    *rect = Rectf(0.0f, 0.0f, static_cast<float>(g_CurrentWidth), static_cast<float>(g_CurrentHeight));
+    return true;
+}
 } // namespace
 
 void SetShellRenderDelegate(RenderPluginDelegateProtocol* delegate) { g_ShellRenderDelegate = delegate; }
@@ -81,4 +89,16 @@ void SetEngineDisplayList(const std::vector<int>& screens)
         recreate.Invoke();
     }
     SetDisplaysChangedEvent();
+}
+
+bool IsScreenshotRequested() { return IsScreenshotPending(); }
+void CaptureRequestedScreenshot() { CaptureScreenshotNow(); }
+
+void InstallScreenshotWindowRect()
+{
+    ScreenshotCameraHooks hooks = GetScreenshotCameraHooks();
+    if (hooks.getWindowRect != nullptr)
+        return;
+    hooks.getWindowRect = &ShellScreenshotWindowRect;
+    SetScreenshotCameraHooks(hooks);
 }

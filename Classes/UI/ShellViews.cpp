@@ -6,6 +6,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Quarn/DisplaySurfaceGLES.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -75,6 +76,7 @@ void ShellViewsGraphicsStarted()
         if (QuarnDisplaySurfaceBase* surface = main->surface())
             surface->allowScreenshot = 1;
     }
+    InstallScreenshotWindowRect();
     displays.updateDisplayListInQuarn();
     g_ShellViews->showGameUI();
 }
