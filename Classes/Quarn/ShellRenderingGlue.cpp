@@ -23,7 +23,10 @@ std::vector<int> g_EngineDisplayList;
 
 bool ShellScreenshotWindowRect(Rectf* rect)
 {
-    *rect = Rectf(0.0f, 0.0f, static_cast<float>(g_CurrentWidth), static_cast<float>(g_CurrentHeight));
+    // The screen's current size, as the screen manager has it from the main view and its surface.
+    int width = 0, height = 0;
+    GetShellCurrentScreenSize(&width, &height);
+    *rect = Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
     return true;
 }
 } // namespace
