@@ -1,6 +1,7 @@
 // Native implementations of QuarnEngine.Application, QuarnEngine.Debug and QuarnEngine.PlayerPrefs.
 // Most members forward to the manager or platform service that owns the state; the log levels, the
 // log callback and the screenshot path carry decisions of their own.
+#include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Bindings/ApplicationBindings.h"
 
 #include <algorithm>
@@ -36,8 +37,6 @@ using namespace application_bindings;
 
 namespace
 {
-// The platform code of this device family.
-constexpr int32_t kApplicationRuntimePlatform = 8;
 constexpr int32_t kApplicationMaxSuperSize = 16;
 
 std::string ApplicationText(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
@@ -80,8 +79,8 @@ bool Application_CanStreamedLevelBeLoadedByName(const char* levelName)
 
 float Application_GetStreamProgressForLevelByName(const char*) { return 1.0f; }
 bool Application_GetIsPlaying() { return IsInPlayMode(); }
-bool Application_GetIsEditor() { return false; }
-int32_t Application_GetPlatform() { return kApplicationRuntimePlatform; }
+bool Application_GetIsEditor() { return GetPlayEnvironment().isEditor; }
+int32_t Application_GetPlatform() { return GetPlayEnvironment().platform; }
 
 // The name must stay inside the documents folder: no absolute path and no ".." component. Subfolders
 // are allowed.
