@@ -16,6 +16,7 @@
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -109,7 +110,9 @@ Component* SceneWriter::AddScript(GameObject& gameObject, const std::string& ass
     // game object stays inactive, so nothing wakes. Whether the class is a script component is judged
     // against the engine's script classes, which the script manager finds: while no manager with the
     // engine's assembly loaded is in its slot (no engine runs), one stands in until the component is made.
-    const scripting::ScriptClass* scriptClass = SceneWriterFindScriptClass(assembly, nameSpace, className);
+    // The instance lives only while the runtime runs: without it the native side holds no reference to it.
+    const scripting::ScriptClass* scriptClass =
+        scripting::IsScriptRuntimeInitialized() ? SceneWriterFindScriptClass(assembly, nameSpace, className) : nullptr;
     GameManager* previousManager = GetGlobalManager(kScriptManagerSlot);
     ScriptManager* standIn = nullptr;
     if (scriptClass != nullptr && FindClassInAssemblies("QuarnEngine.dll", "QuarnEngine", "ScriptBehaviour") == nullptr)

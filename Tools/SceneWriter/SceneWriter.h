@@ -42,9 +42,9 @@ public:
     // A native component by class name; null, with the reason in GetError, when it cannot be added.
     Component* AddComponent(GameObject& gameObject, const char* className);
     // A script component of the class named by assembly, namespace and name. Its script asset is
-    // stored in the same file, one per class. When the class is registered the component holds an
-    // instance of it, whose serialized fields are stored with the component (set them with
-    // SetScriptField); for a class the program does not know, only the reference to the script.
+    // stored in the same file, one per class. When the class is registered and the script runtime
+    // runs, the component holds an instance of it, whose serialized fields are stored with the
+    // component (set them with SetScriptField); otherwise only the reference to the script.
     Component* AddScript(GameObject& gameObject, const std::string& assembly, const std::string& nameSpace,
                          const std::string& className, int32_t executionOrder = 0);
     // Sets a field of a script component's instance by name, as the stored field will read back.

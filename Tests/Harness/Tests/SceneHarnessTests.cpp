@@ -67,46 +67,62 @@ TEST(SceneHarness, AToolsWrittenScriptWakesStartsAndUpdatesOncePerFrame)
     }
 }
 
+// Positions go in and come back in the script's screen pixels, whatever the points-to-pixels scale.
 TEST(SceneHarness, ScriptedTouchesAndKeysReachTheScriptsInput)
 {
-    SceneHarness harness;
-    harnessscripts::ClearRecords();
-    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { harnessscripts::AddTouchProbe(data.AddScene("Assets/Main.scene")); }))
-        << harness.GetError();
-    harness.TouchDown(0, 100.0f, 200.0f);
-    harness.SetKey(harnessscripts::kProbeKey, true);
-    harness.StepFrame();
-    harness.TouchMove(0, 130.0f, 180.0f);
-    harness.StepFrame();
-    harness.TouchUp(0, 130.0f, 180.0f);
-    harness.SetKey(harnessscripts::kProbeKey, false);
-    harness.StepFrame();
-    harness.StepFrame();
+    struct Screen
+    {
+        int width, height;
+        float scale;
+    };
+    for (const Screen& screen : {Screen{568, 320, 2.0f}, Screen{480, 320, 1.0f}})
+    {
+        SCOPED_TRACE(screen.scale);
+        SceneHarness harness;
+        harness.SetScreen(screen.width, screen.height, screen.scale, 0.0f);
+        harnessscripts::ClearRecords();
+        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { harnessscripts::AddTouchProbe(data.AddScene("Assets/Main.scene")); }))
+            << harness.GetError();
+        int width = 0, height = 0;
+        harness.Backend().DrawableSize(&width, &height);
+        EXPECT_EQ(width, static_cast<int>(screen.width * screen.scale));
+        EXPECT_EQ(height, static_cast<int>(screen.height * screen.scale));
 
-    struct Expected
-    {
-        int touchCount, phase;
-        Vector2f position, delta;
-        bool keyDown, keyHeld, keyUp;
-    };
-    const Expected expected[] = {
-        {1, 0, {100.0f, 200.0f}, {0.0f, 0.0f}, true, true, false},
-        {1, 1, {130.0f, 180.0f}, {30.0f, -20.0f}, false, true, false},
-        {1, 3, {130.0f, 180.0f}, {0.0f, 0.0f}, false, false, true},
-        {0, -1, {0.0f, 0.0f}, {0.0f, 0.0f}, false, false, false},
-    };
-    const std::vector<harnessscripts::TouchReading>& readings = harnessscripts::TouchReadings();
-    ASSERT_EQ(readings.size(), std::size(expected));
-    for (size_t i = 0; i < readings.size(); ++i)
-    {
-        SCOPED_TRACE("frame " + std::to_string(i + 1));
-        EXPECT_EQ(readings[i].touchCount, expected[i].touchCount);
-        EXPECT_EQ(readings[i].phase, expected[i].phase);
-        EXPECT_EQ(readings[i].position, expected[i].position);
-        EXPECT_EQ(readings[i].delta, expected[i].delta);
-        EXPECT_EQ(readings[i].keyDown, expected[i].keyDown);
-        EXPECT_EQ(readings[i].keyHeld, expected[i].keyHeld);
-        EXPECT_EQ(readings[i].keyUp, expected[i].keyUp);
+        harness.TouchDown(0, 100.0f, 200.0f);
+        harness.SetKey(harnessscripts::kProbeKey, true);
+        harness.StepFrame();
+        harness.TouchMove(0, 130.0f, 180.0f);
+        harness.StepFrame();
+        harness.TouchUp(0, 130.0f, 180.0f);
+        harness.SetKey(harnessscripts::kProbeKey, false);
+        harness.StepFrame();
+        harness.StepFrame();
+
+        struct Expected
+        {
+            int touchCount, phase;
+            Vector2f position, delta;
+            bool keyDown, keyHeld, keyUp;
+        };
+        const Expected expected[] = {
+            {1, 0, {100.0f, 200.0f}, {0.0f, 0.0f}, true, true, false},
+            {1, 1, {130.0f, 180.0f}, {30.0f, -20.0f}, false, true, false},
+            {1, 3, {130.0f, 180.0f}, {0.0f, 0.0f}, false, false, true},
+            {0, -1, {0.0f, 0.0f}, {0.0f, 0.0f}, false, false, false},
+        };
+        const std::vector<harnessscripts::TouchReading>& readings = harnessscripts::TouchReadings();
+        ASSERT_EQ(readings.size(), std::size(expected));
+        for (size_t i = 0; i < readings.size(); ++i)
+        {
+            SCOPED_TRACE("frame " + std::to_string(i + 1));
+            EXPECT_EQ(readings[i].touchCount, expected[i].touchCount);
+            EXPECT_EQ(readings[i].phase, expected[i].phase);
+            EXPECT_EQ(readings[i].position, expected[i].position);
+            EXPECT_EQ(readings[i].delta, expected[i].delta);
+            EXPECT_EQ(readings[i].keyDown, expected[i].keyDown);
+            EXPECT_EQ(readings[i].keyHeld, expected[i].keyHeld);
+            EXPECT_EQ(readings[i].keyUp, expected[i].keyUp);
+        }
     }
 }
 
