@@ -9,6 +9,7 @@
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceQueries.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -93,6 +94,8 @@ bool InitializeGfxDevice()
     GfxDevice* device = CreateGfxDevice(renderer, flags);
     SetGfxDevice(device);
     CreateTextureIdMap();
+    if (device != nullptr)
+        GetGraphicsCaps().UpdateDeferredSupport();
     return device != nullptr;
 }
 

@@ -1,5 +1,13 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
+#include "Platform/Shell/SystemInfo.h"
+
+namespace
+{
+constexpr int kDeferredMinimumMemoryMB = 450;
+constexpr int kDepthRenderTextureFormat = 1;
+}
+
 GraphicsCaps::GraphicsCaps()
 {
     for (int i = 0; i < kGraphicsCapsTextureFormatCount; ++i)
@@ -15,4 +23,12 @@ GraphicsCaps& GetGraphicsCaps()
 {
     static GraphicsCaps caps;
     return caps;
+}
+
+void GraphicsCaps::UpdateDeferredSupport()
+{
+    const int memoryMB = PhysicalMemoryMB();
+    hasDeferredLighting = shaderCaps >= 30 && hasRenderTextures && supportsRenderTextureFormat[kDepthRenderTextureFormat] &&
+                          hasPackedDepthStencil && hasPackedDepthStencil2 && (memoryMB >= kDeferredMinimumMemoryMB || memoryMB == 0);
+    hasDeferredShading = false;
 }

@@ -173,6 +173,9 @@ struct GraphicsCaps
     bool hasFixedFunction = true;
     bool hasGrabPass = true;
     bool hasDeferredPasses = false;
+    // Which deferred rendering paths the cameras may choose; decided once after the device exists.
+    bool hasDeferredLighting = false;
+    bool hasDeferredShading = false;
     bool has3DTexturesInCombiners = false;
     int maxConstantBuffersPerProgram = 16;
     bool isDesktopGLDepth = true;
@@ -208,6 +211,10 @@ struct GraphicsCaps
 
     // Back to the constructor's defaults.
     void Reset() { *this = GraphicsCaps(); }
+    // Deferred lighting needs shader level 3.0, render textures with a depth format, both depth-stencil
+    // flags and at least 450 MB of physical memory (or a size that could not be read); deferred shading
+    // is never offered. Device start-up calls it once the device exists.
+    void UpdateDeferredSupport();
 };
 
 GraphicsCaps& GetGraphicsCaps();

@@ -3,6 +3,7 @@
 namespace
 {
 PendingTextureUploadsFunction g_PendingTextureUploads = nullptr;
+MaterialDependencyFunction g_MaterialDependencies = nullptr;
 }
 
 void UploadPendingTextures()
@@ -14,3 +15,7 @@ void UploadPendingTextures()
 void SetPendingTextureUploadsFunction(PendingTextureUploadsFunction function) { g_PendingTextureUploads = function; }
 
 PendingTextureUploadsFunction GetPendingTextureUploadsFunction() { return g_PendingTextureUploads; }
+
+void SetMaterialDependencyFunction(MaterialDependencyFunction function) { g_MaterialDependencies = function; }
+
+MaterialDependencyFunction GetMaterialDependencyFunction() { return g_MaterialDependencies; }

@@ -231,6 +231,12 @@ void GenericSlowGarbageCollector::TraceObject(uint32_t index)
         case ClassIDs::ScriptBehaviour:
             TraceScriptBehaviour(entry);
             return;
+        case ClassIDs::Material:
+            if (MaterialDependencyFunction collect = GetMaterialDependencyFunction())
+                if (collect(*entry.object, *this))
+                    return;
+            entry.object->TransferRemapReferences(m_Transfer);
+            return;
         default:
             // Every reference the class serializes comes back through GenerateInstanceID.
             entry.object->TransferRemapReferences(m_Transfer);

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/PathString.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/LoadSceneOperation.h"
@@ -18,6 +19,8 @@
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/BuiltinTimeValues.h"
+#include "Runtime/Shaders/GraphicsCapsError.h"
 #include "Runtime/Time/TimeManager.h"
 
 const char* const kPlayerEngineVersion = "5.1.2p3 (65486b59c7a9)";
@@ -127,6 +130,12 @@ bool PlayerInitEngineGraphics()
         LogPrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
+    const std::string unsupported = GetGraphicsCapsError(GetGraphicsCaps());
+    if (!unsupported.empty())
+    {
+        LogPrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
     // The instance-ID floors rise inside the load, once the whole table is in place.
     const std::string error = PlayerLoadGlobalManagers("mainData");
     if (!error.empty())
@@ -134,6 +143,7 @@ bool PlayerInitEngineGraphics()
         LogPrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    SetBuiltinTimeValues(-1.0f);
     return true;
 }
 

@@ -24,8 +24,9 @@ void SetEngineAssembly(EngineAssemblyFunction assemble);
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder);
 // The engine's services and classes; false only when no engine assembly is installed.
 bool InitializeEngine();
-// The rest of the engine once a graphics device exists: announces the version, loads every global
-// manager from "mainData" (instance-ID floors rise there, once) and sets the shader time values.
+// The rest of the engine once a graphics device exists: announces the version, refuses a GPU whose
+// OpenGL version is too old for the level requested, loads every global manager from "mainData"
+// (instance-ID floors rise there, once) and sets the shader time values.
 bool PlayerInitEngineGraphics();
 // Once per process; a second call returns true at once and prints nothing.
 bool InitializeEngineGraphics();

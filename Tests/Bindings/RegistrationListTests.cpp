@@ -327,9 +327,10 @@ TEST(NativeClassList, EveryClassResolvesToItsNameAndBaseAfterRegistration)
 TEST(NativeClassList, ClassesWithoutCodeProduceNothingWhileBuiltClassesKeepTheirFactories)
 {
     RegisterEveryClassOnce();
-    // Material's entry has no code behind it; its base NamedObject must still come from its own entry.
-    EXPECT_EQ(LookupClassRTTI(ClassIDs::Material)->factory, nullptr);
-    EXPECT_EQ(ProduceObject(ClassIDs::Material, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    // PhysicMaterial's entry has no code behind it; its base NamedObject must still come from its own entry.
+    EXPECT_EQ(LookupClassRTTI(ClassIDs::PhysicMaterial)->factory, nullptr);
+    EXPECT_EQ(ProduceObject(ClassIDs::PhysicMaterial, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    EXPECT_NE(LookupClassRTTI(ClassIDs::Material)->factory, nullptr);
     EXPECT_EQ(LookupClassRTTI(ClassIDs::NamedObject)->size, static_cast<int32_t>(sizeof(NamedObject)));
     EXPECT_NE(LookupClassRTTI(ClassIDs::GameObject)->factory, nullptr);
     EXPECT_NE(LookupClassRTTI(ClassIDs::TagManager)->factory, nullptr);

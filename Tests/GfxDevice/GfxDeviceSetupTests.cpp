@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Shell/PlatformInfo.h"
+#include "Platform/Shell/SystemInfo.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDeviceQueries.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
@@ -112,7 +114,18 @@ TEST_F(GfxDeviceSetupTest, InitializeInstallsTheApiDevice)
         s_HookSawNoDevice = !HasGfxDevice() && g_GlesCreations == 0;
     };
     GetEngineHookTable()->beforeGfxDeviceCreated.Register(beforeDevice);
+    // Once the device exists, start-up decides whether deferred lighting is on offer.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.Reset();
+    caps.shaderCaps = 30;
+    caps.hasRenderTextures = true;
+    caps.supportsRenderTextureFormat[1] = true;
+    caps.hasPackedDepthStencil = caps.hasPackedDepthStencil2 = true;
+    ASSERT_FALSE(caps.hasDeferredLighting);
     ASSERT_TRUE(InitializeGfxDevice());
+    const bool enoughMemory = PhysicalMemoryMB() >= 450 || PhysicalMemoryMB() == 0;
+    EXPECT_EQ(caps.hasDeferredLighting, enoughMemory);
+    caps.Reset();
     GetEngineHookTable()->beforeGfxDeviceCreated.Unregister(beforeDevice);
     EXPECT_EQ(s_HookCalls, 1);
     EXPECT_TRUE(s_HookSawNoDevice);

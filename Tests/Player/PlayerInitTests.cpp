@@ -10,7 +10,10 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceBridge.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -146,6 +149,50 @@ TEST_F(PlayerInitTest, GraphicsHalfAnnouncesTheVersionOnce)
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_TRUE(again.printed.empty()) << again.printed;
     EXPECT_TRUE(again.messages.empty());
+    ClearEngineGraphicsInitialized();
+}
+
+// The graphics half refuses a GPU whose OpenGL version is below the level it asked for, before the
+// remaining managers load; a supported one leaves the shader time values written.
+TEST_F(PlayerInitTest, GraphicsHalfChecksTheGpuThenSetsTheShaderTimeValues)
+{
+    std::vector<int32_t> classIDs;
+    for (const InitPreloadedManager& manager : kInitPreloaded)
+        classIDs.push_back(manager.classID);
+    WriteMainData(classIDs);
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path()));
+    NullGfxDevice device(kGfxRendererOpenGLES3x);
+    SetGfxDevice(&device);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.rendererString = "Old GPU";
+    caps.gles.level = 2;
+    caps.gles.glMajorVersion = 2;
+    caps.gles.glMinorVersion = 9;
+    ClearEngineGraphicsInitialized();
+    {
+        LogCapture log;
+        EXPECT_FALSE(PlayerInitEngineGraphics());
+        EXPECT_NE(log.printed.find("PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. Your GPU (Old GPU) or "
+                                   "OpenGL ES drivers only supports OpenGL 2.9\n"),
+                  std::string::npos)
+            << log.printed;
+    }
+    int grey = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("quarn_ColorSpaceGrey", &grey));
+    EXPECT_EQ(device.GetBuiltinParamValues().GetVector(grey).w, 0.0f) << "a refused GPU gets no time values";
+
+    caps.gles.glMajorVersion = 3;
+    caps.gles.glMinorVersion = 0;
+    {
+        LogCapture log;
+        EXPECT_TRUE(PlayerInitEngineGraphics()) << log.printed;
+    }
+    EXPECT_EQ(device.GetBuiltinParamValues().GetVector(grey).w, 0.5f);
+    int delta = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("quarn_DeltaTime", &delta));
+    EXPECT_GE(device.GetBuiltinParamValues().GetVector(delta).x, 0.005f);
+    SetGfxDevice(nullptr);
+    caps.Reset();
     ClearEngineGraphicsInitialized();
 }
 }

@@ -15,6 +15,8 @@ void RegisterNativeClass_TextAsset();
 void RegisterNativeClass_Shader();
 void RegisterNativeClass_ScriptMapper();
 void RegisterNativeClass_CGProgram();
+void RegisterNativeClass_Material();
+void RegisterNativeClass_PlayerSettings();
 
 const char* const kTestErrorShaderText = R"(Shader "Hidden/InternalErrorShader" {
 SubShader { Pass {
@@ -84,7 +86,8 @@ void ShaderRuntimeTest::SetUp()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
-                            &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram});
+                            &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram, &RegisterNativeClass_Material,
+                            &RegisterNativeClass_PlayerSettings});
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.Reset();
     caps.maxTextureUnits = 8;
