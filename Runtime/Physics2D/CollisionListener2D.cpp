@@ -1,7 +1,420 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 
-void CollisionListener2D::SetColliderContactsState(Collider2D*, bool) {}
-void CollisionListener2D::RemoveColliderContacts(Collider2D*) {}
-void CollisionListener2D::RemoveRigidbodyContacts(Rigidbody2D*) {}
-void CollisionListener2D::ReportContacts() {}
-void CollisionListener2D::Clear() {}
+#include <cstring>
+#include <sparsehash/dense_hash_map>
+#include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Memory/Allocation.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DWorld.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+
+namespace
+{
+Collider2D* ListenerColliderOf(b2Fixture* fixture)
+{
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
+
+ColliderPair ListenerEmptyKey() { return ColliderPair{nullptr, nullptr, 0, 0}; }
+
+ColliderPair ListenerDeletedKey()
+{
+    Collider2D* allOnes = reinterpret_cast<Collider2D*>(~uintptr_t(0));
+    return ColliderPair{allOnes, allOnes, -1, -1};
+}
+
+// The effectors' contact hooks run first in each callback. The effectors keep their own contact lists
+// through them; there are none in this build, so the hooks have nothing to do yet.
+void ListenerEffectorsBegin(b2Contact*) {}
+void ListenerEffectorsPreSolve(b2Contact*) {}
+void ListenerEffectorsEnd(b2Contact*) {}
+
+bool ListenerColliderLive(Collider2D* collider)
+{
+    GameObject* gameObject = collider->GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy() && collider->GetEnabled();
+}
+
+void ListenerInitialise(ContactRecord2D& record, b2Contact* contact, Collider2D* colliderA, Collider2D* colliderB, int32_t state,
+                        bool keepReported)
+{
+    record.rigidbodyA = colliderA->GetAttachedRigidbody();
+    record.rigidbodyB = colliderB->GetAttachedRigidbody();
+    record.colliderA = colliderA;
+    record.colliderB = colliderB;
+    if (!keepReported)
+        record.reported = 0;
+    record.enabled = contact->IsEnabled() ? 1 : 0;
+    record.touchingCount = 1;
+    record.viewFromA = 0;
+    record.state = state;
+    record.isTrigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor() ? 1 : 0;
+    record.pointCount = 0;
+    record.relativeVelocity = Vector2f(0.0f, 0.0f);
+}
+
+// The velocity of the side's body at the world point: the rigid body's body, or the ground body.
+b2Vec2 ListenerVelocityAt(const Rigidbody2D* rigidbody, const b2Vec2& point)
+{
+    const b2Body* body = rigidbody != nullptr ? rigidbody->GetBody() : nullptr;
+    if (body == nullptr)
+    {
+        Physics2DWorld* world = GetPhysics2DWorld();
+        body = world != nullptr ? world->GetGroundBody() : nullptr;
+    }
+    if (body == nullptr)
+        return b2Vec2(0.0f, 0.0f);
+    const b2Vec2 v = body->GetLinearVelocity();
+    const float w = body->GetAngularVelocity();
+    const b2Vec2 c = body->GetWorldCenter();
+    return b2Vec2(v.x - w * (point.y - c.y), v.y + w * (point.x - c.x));
+}
+
+// The script objects of the two kinds, by the field order the script side declares.
+std::vector<const scripting::ScriptField*> ListenerInstanceFields(const scripting::ScriptClass* scriptClass)
+{
+    std::vector<const scripting::ScriptField*> fields;
+    for (const scripting::ScriptField* field : scriptClass->GetDeclaredFields())
+        if (!field->IsStatic())
+            fields.push_back(field);
+    return fields;
+}
+
+scripting::Value ListenerWrapperValue(Object* object)
+{
+    return scripting::Value(object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr);
+}
+}
+
+size_t ColliderPairHash::operator()(const ColliderPair& pair) const
+{
+    const uint32_t a = static_cast<uint32_t>(pair.firstID);
+    const uint32_t b = static_cast<uint32_t>(pair.secondID);
+    uint32_t h = a * 4097u + 0x7ED55D16u;
+    h = h ^ b ^ (h >> 19);
+    h = h ^ 0xC761C23Cu;
+    h = h * 33u;
+    const uint32_t t = h + 0x165667B1u;
+    h = (t + 0xD3A2646Cu) ^ (t << 9);
+    return h;
+}
+
+struct ContactRecordTable
+{
+    // 32 buckets to start with, the map's own growth and shrink rules; iteration is bucket order.
+    google::dense_hash_map<ColliderPair, ContactRecord2D, ColliderPairHash> map;
+
+    ContactRecordTable()
+    {
+        map.set_empty_key(ListenerEmptyKey());
+        map.set_deleted_key(ListenerDeletedKey());
+    }
+};
+
+CollisionListener2D::CollisionListener2D() : m_Table(nullptr), m_Queue(kMemDynamicArray)
+{
+    void* memory = AllocateWithLabel(sizeof(ContactRecordTable), kMemSTL, alignof(ContactRecordTable), "", __LINE__);
+    m_Table = new (memory) ContactRecordTable();
+}
+
+CollisionListener2D::~CollisionListener2D()
+{
+    m_Table->~ContactRecordTable();
+    FreeWithLabel(m_Table, kMemSTL);
+}
+
+void CollisionListener2D::OnContactBegin(b2Contact* contact)
+{
+    ListenerEffectorsBegin(contact);
+    Collider2D* colliderA = ListenerColliderOf(contact->GetFixtureA());
+    Collider2D* colliderB = ListenerColliderOf(contact->GetFixtureB());
+    // Fixtures made outside the colliders take no part in reporting.
+    if (colliderA == nullptr || colliderB == nullptr || colliderA == colliderB)
+        return;
+    const ColliderPair key = MakeColliderPair(colliderA, colliderB);
+    auto found = m_Table->map.find(key);
+    if (found == m_Table->map.end())
+    {
+        ContactRecord2D& record = m_Table->map[key];
+        std::memset(static_cast<void*>(&record), 0, sizeof(record));
+        ListenerInitialise(record, contact, colliderA, colliderB, kContactEntered, false);
+        return;
+    }
+    ContactRecord2D& record = found->second;
+    record.enabled = contact->IsEnabled() ? 1 : 0;
+    switch (record.state)
+    {
+    case kContactEntered:
+    case kContactStaying:
+        ++record.touchingCount;
+        break;
+    case kContactShapesRebuilt:
+        // Touching again after a rebuild: no new enter.
+        ListenerInitialise(record, contact, colliderA, colliderB, kContactStaying, true);
+        break;
+    default:
+        // Dropped, or exited and touching again within one step: reported as entering again.
+        ListenerInitialise(record, contact, colliderA, colliderB, kContactEntered, false);
+        break;
+    }
+}
+
+void CollisionListener2D::BeforeSolve(b2Contact* contact, const b2Manifold*)
+{
+    Collider2D* colliderA = ListenerColliderOf(contact->GetFixtureA());
+    Collider2D* colliderB = ListenerColliderOf(contact->GetFixtureB());
+    if (colliderA == nullptr || colliderB == nullptr || colliderA == colliderB)
+        return;
+    auto found = m_Table->map.find(MakeColliderPair(colliderA, colliderB));
+    if (found == m_Table->map.end())
+        return;
+    ListenerEffectorsPreSolve(contact);
+    ContactRecord2D& record = found->second;
+    record.enabled = contact->IsEnabled() ? 1 : 0;
+    if (record.state != kContactEntered && record.state != kContactStaying && record.state != kContactShapesRebuilt)
+        return;
+    record.pointCount = contact->GetManifold()->pointCount;
+    contact->GetWorldManifold(&record.worldManifold);
+    const b2Vec2& point = record.worldManifold.points[0];
+    const b2Vec2 velocity = ListenerVelocityAt(record.rigidbodyB, point) - ListenerVelocityAt(record.rigidbodyA, point);
+    record.relativeVelocity = Vector2f(velocity.x, velocity.y);
+}
+
+void CollisionListener2D::OnContactEnd(b2Contact* contact)
+{
+    ListenerEffectorsEnd(contact);
+    contact->SetEnabled(true);
+    Collider2D* colliderA = ListenerColliderOf(contact->GetFixtureA());
+    Collider2D* colliderB = ListenerColliderOf(contact->GetFixtureB());
+    if (colliderA == nullptr || colliderB == nullptr || colliderA == colliderB)
+        return;
+    auto found = m_Table->map.find(MakeColliderPair(colliderA, colliderB));
+    if (found == m_Table->map.end())
+        return;
+    ContactRecord2D& record = found->second;
+    if (--record.touchingCount > 0)
+        return;
+    // A dropped record stays dropped whatever its colliders' state; they are not looked at, as a
+    // collider being destroyed may have lost its game object already.
+    if (record.state == kContactDropped)
+        return;
+    if (!ListenerColliderLive(colliderA) || !ListenerColliderLive(colliderB))
+    {
+        record.state = kContactDropped;
+        return;
+    }
+    if (record.state == kContactShapesRebuilt)
+        return;
+    if (record.reported != 0)
+        record.state = kContactExited;
+    else
+        m_Table->map.erase(found); // began and ended before any report: never reported at all
+}
+
+void CollisionListener2D::SetColliderContactsState(Collider2D* collider, int32_t state)
+{
+    for (auto& entry : m_Table->map)
+    {
+        ContactRecord2D& record = entry.second;
+        if ((record.colliderA == collider || record.colliderB == collider) && record.state != kContactDropped)
+            record.state = state;
+    }
+    for (ContactRecord2D& copy : m_Queue)
+        if (copy.colliderA == collider || copy.colliderB == collider)
+            copy.state = kContactDropped;
+}
+
+void CollisionListener2D::RemoveColliderContacts(Collider2D* collider)
+{
+    for (auto it = m_Table->map.begin(); it != m_Table->map.end(); ++it)
+        if (it->second.colliderA == collider || it->second.colliderB == collider)
+            m_Table->map.erase(it);
+    for (ContactRecord2D& copy : m_Queue)
+        if (copy.colliderA == collider || copy.colliderB == collider)
+            copy.state = kContactDropped;
+}
+
+void CollisionListener2D::RemoveRigidbodyContacts(Rigidbody2D* body)
+{
+    for (auto it = m_Table->map.begin(); it != m_Table->map.end(); ++it)
+        if (it->second.rigidbodyA == body || it->second.rigidbodyB == body)
+            m_Table->map.erase(it);
+    for (ContactRecord2D& copy : m_Queue)
+        if (copy.rigidbodyA == body || copy.rigidbodyB == body)
+            copy.state = kContactDropped;
+}
+
+void CollisionListener2D::Clear()
+{
+    m_Table->map.clear();
+    dynamic_array<ContactRecord2D>(kMemDynamicArray).swap(m_Queue);
+}
+
+size_t CollisionListener2D::GetRecordCount() const { return m_Table->map.size(); }
+
+const ContactRecord2D* CollisionListener2D::FindRecord(Collider2D* a, Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return nullptr;
+    auto found = m_Table->map.find(MakeColliderPair(a, b));
+    return found != m_Table->map.end() ? &found->second : nullptr;
+}
+
+void CollisionListener2D::ReportContacts()
+{
+    // At most one copy per record: the queue grows once per pass.
+    m_Queue.reserve(m_Table->map.size());
+    // Erasing marks a bucket deleted and moves nothing, so the walk goes on over the same buckets.
+    for (auto it = m_Table->map.begin(); it != m_Table->map.end(); ++it)
+    {
+        ContactRecord2D& record = it->second;
+        switch (record.state)
+        {
+        case kContactDropped:
+            m_Table->map.erase(it);
+            break;
+        case kContactShapesRebuilt:
+            // The pair did not touch again after the rebuild.
+            record.state = kContactExited;
+            m_Queue.push_back(record);
+            m_Table->map.erase(it);
+            break;
+        case kContactExited:
+            m_Queue.push_back(record);
+            m_Table->map.erase(it);
+            break;
+        default:
+        {
+            record.reported = 1;
+            const bool bothAsleep = record.state == kContactStaying && record.rigidbodyA != nullptr && record.rigidbodyB != nullptr &&
+                                    record.rigidbodyA->IsSleeping() && record.rigidbodyB->IsSleeping();
+            if (!bothAsleep)
+                m_Queue.push_back(record);
+            record.state = kContactStaying;
+            break;
+        }
+        }
+    }
+
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
+    // Scripts may change the states of queued copies while this runs, never the queue's length.
+    for (size_t i = 0; i < m_Queue.size(); ++i)
+    {
+        ContactRecord2D& copy = m_Queue[i];
+        // Cancelled before its turn: its colliders were disabled, rebuilt or deactivated, or a rigid
+        // body went, and nothing of it is sent.
+        if (copy.state == kContactDropped)
+            continue;
+        const auto stopped = [&copy, changeStops] {
+            return changeStops && (copy.state == kContactDropped || copy.state == kContactShapesRebuilt);
+        };
+        Rigidbody2D* rigidbodyA = copy.rigidbodyA;
+        Rigidbody2D* rigidbodyB = copy.rigidbodyB;
+        Collider2D* colliderA = rigidbodyA != nullptr && rigidbodyA->GetGameObjectPtr() == copy.colliderA->GetGameObjectPtr() ? nullptr
+                                                                                                                              : copy.colliderA;
+        Collider2D* colliderB = rigidbodyB != nullptr && rigidbodyB->GetGameObjectPtr() == copy.colliderB->GetGameObjectPtr() ? nullptr
+                                                                                                                              : copy.colliderB;
+        const MessageDefinition* message;
+        if (copy.isTrigger != 0)
+            message = copy.state == kContactEntered  ? &EngineMessages::OnTriggerEnter2D
+                      : copy.state == kContactExited ? &EngineMessages::OnTriggerExit2D
+                                                     : &EngineMessages::OnTriggerStay2D;
+        else
+            message = copy.state == kContactEntered  ? &EngineMessages::OnCollisionEnter2D
+                      : copy.state == kContactExited ? &EngineMessages::OnCollisionExit2D
+                                                     : &EngineMessages::OnCollisionStay2D;
+
+        MessagePayload data;
+        if (copy.isTrigger != 0)
+        {
+            data.type = ClassIDs::Collider2D;
+            data.pointer = copy.colliderB;
+            if (rigidbodyA != nullptr)
+                rigidbodyA->SendMessageToGameObject(*message, data);
+            if (colliderA != nullptr && !stopped())
+                colliderA->SendMessageToGameObject(*message, data);
+            data.pointer = copy.colliderA;
+            if (rigidbodyB != nullptr && !stopped())
+                rigidbodyB->SendMessageToGameObject(*message, data);
+            if (colliderB != nullptr && !stopped())
+                colliderB->SendMessageToGameObject(*message, data);
+            continue;
+        }
+        data.type = kMessageParameterCollision2D;
+        data.pointer = &copy;
+        copy.viewFromA = 1;
+        if (rigidbodyA != nullptr)
+            rigidbodyA->SendMessageToGameObject(*message, data);
+        if (colliderA != nullptr && !stopped())
+            colliderA->SendMessageToGameObject(*message, data);
+        if (stopped())
+            continue;
+        copy.viewFromA = 0;
+        if (rigidbodyB != nullptr)
+            rigidbodyB->SendMessageToGameObject(*message, data);
+        if (colliderB != nullptr && !stopped())
+            colliderB->SendMessageToGameObject(*message, data);
+    }
+    dynamic_array<ContactRecord2D>(kMemDynamicArray).swap(m_Queue);
+}
+
+scripting::Ref<scripting::ScriptObject> ContactRecord2D::ToCollision2D() const
+{
+    const ScriptingManager* scripting = GetScriptingManager();
+    if (scripting == nullptr)
+        return nullptr;
+    const CommonScriptingClasses& common = scripting->GetCommonClasses();
+    const scripting::ScriptClass* collisionClass = common.collision2D;
+    const scripting::ScriptClass* contactClass = common.contactPoint2D;
+    const scripting::ScriptClass* vectorClass = common.vector2;
+    const scripting::ScriptClass* arrayClass = contactClass != nullptr ? contactClass->GetArrayClass() : nullptr;
+    if (collisionClass == nullptr || vectorClass == nullptr || arrayClass == nullptr || arrayClass->GetCollectionOps() == nullptr)
+        return nullptr;
+    const std::vector<const scripting::ScriptField*> collisionFields = ListenerInstanceFields(collisionClass);
+    const std::vector<const scripting::ScriptField*> contactFields = ListenerInstanceFields(contactClass);
+    if (collisionFields.size() < 5 || contactFields.size() < 4)
+        return nullptr;
+
+    const bool fromA = viewFromA != 0;
+    Rigidbody2D* rigidbody = fromA ? rigidbodyB : rigidbodyA;
+    Collider2D* collider = fromA ? colliderB : colliderA;
+    Collider2D* other = fromA ? colliderA : colliderB;
+    const Vector2f velocity = fromA ? -relativeVelocity : relativeVelocity;
+    const Vector2f normal = fromA ? Vector2f(-worldManifold.normal.x, -worldManifold.normal.y)
+                                  : Vector2f(worldManifold.normal.x, worldManifold.normal.y);
+    const scripting::Value colliderValue = ListenerWrapperValue(collider);
+    const scripting::Value otherValue = ListenerWrapperValue(other);
+    const scripting::Value normalValue = scripting::Value::FromStruct(vectorClass, &normal);
+
+    const int32_t count = pointCount < 0 ? 0 : (pointCount > 2 ? 2 : pointCount);
+    scripting::Ref<scripting::ScriptObject> contacts = arrayClass->GetCollectionOps()->createArray(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        scripting::Value element = contactClass->CreateInstance();
+        void* data = element.GetMutableStructData();
+        const Vector2f point(worldManifold.points[i].x, worldManifold.points[i].y);
+        contactFields[0]->SetValue(data, scripting::Value::FromStruct(vectorClass, &point));
+        contactFields[1]->SetValue(data, normalValue);
+        contactFields[2]->SetValue(data, colliderValue);
+        contactFields[3]->SetValue(data, otherValue);
+        arrayClass->GetCollectionOps()->set(contacts.Get(), i, element);
+    }
+
+    scripting::Ref<scripting::ScriptObject> collision = collisionClass->CreateObject();
+    collisionFields[0]->SetValue(collision.Get(), ListenerWrapperValue(rigidbody));
+    collisionFields[1]->SetValue(collision.Get(), colliderValue);
+    collisionFields[2]->SetValue(collision.Get(), scripting::Value(contacts));
+    collisionFields[3]->SetValue(collision.Get(), scripting::Value::FromStruct(vectorClass, &velocity));
+    collisionFields[4]->SetValue(collision.Get(), scripting::Value(enabled != 0));
+    return collision;
+}

@@ -1,14 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/ScriptObject.h"
+
 class GameObject;
 struct ContactRecord2D;
 struct RaycastHit2D;
 struct Ray;
-namespace scripting
-{
-class ScriptObject;
-}
 
 // What the engine core asks of the 2D physics module (published with SetIPhysics2D).
 class IPhysics2D
@@ -20,7 +18,8 @@ public:
     // Once per frame: interpolate or extrapolate the bodies that ask for it.
     virtual void Interpolate() = 0;
     // The script-side collision object of a contact record, for engine messages with a 2D collision.
-    virtual scripting::ScriptObject* ConvertCollision2D(const ContactRecord2D& record) = 0;
+    // A new object at every call; null when the script classes are missing.
+    virtual scripting::Ref<scripting::ScriptObject> ConvertCollision2D(const ContactRecord2D& record) = 0;
     // The closest 2D collider along the ray within the distance; true when one was hit.
     virtual bool RaycastTry(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) = 0;
     // The game object a hit stands for: that of the collider's rigid body, else the collider's own.

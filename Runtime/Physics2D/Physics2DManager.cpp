@@ -100,15 +100,6 @@ ColliderPair MakeColliderPair(Collider2D* a, Collider2D* b)
     return ColliderPair{a, b, idA, idB};
 }
 
-size_t ColliderPairHash::operator()(const ColliderPair& pair) const
-{
-    uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(pair.firstID)) << 32) | static_cast<uint32_t>(pair.secondID);
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdull;
-    key ^= key >> 33;
-    return static_cast<size_t>(key);
-}
-
 Physics2DManager* GetPhysics2DManager() { return static_cast<Physics2DManager*>(GetIPhysics2D()); }
 
 void Physics2DModule::Initialize()
@@ -325,10 +316,9 @@ void Physics2DManager::Interpolate()
     SetTransformMessagesEnabled(true);
 }
 
-scripting::ScriptObject* Physics2DManager::ConvertCollision2D(const ContactRecord2D&)
+scripting::Ref<scripting::ScriptObject> Physics2DManager::ConvertCollision2D(const ContactRecord2D& record)
 {
-    // Contact records come with the colliders' contact reporting; until then there is nothing to convert.
-    return nullptr;
+    return record.ToCollision2D();
 }
 
 bool Physics2DManager::RaycastTry(const Ray&, int32_t, RaycastHit2D&, float)
@@ -371,10 +361,10 @@ void Physics2DManager::ForgetIgnoredPairs(Collider2D* collider)
     std::erase_if(m_IgnoredPairs, [collider](const ColliderPair& pair) { return pair.first == collider || pair.second == collider; });
 }
 
-void Physics2DManager::SetColliderContactsState(Collider2D* collider, bool enabled)
+void Physics2DManager::SetColliderContactsState(Collider2D* collider, int32_t state)
 {
     if (Physics2DWorld* world = GetPhysics2DWorld())
-        world->GetCollisionListener().SetColliderContactsState(collider, enabled);
+        world->GetCollisionListener().SetColliderContactsState(collider, state);
 }
 
 void Physics2DManager::RemoveColliderContacts(Collider2D* collider)

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Physics2D/ColliderPair.h"
 #include "Runtime/Physics2D/IPhysics2D.h"
 
 class Collider2D;
@@ -66,24 +67,6 @@ struct InterpolationRecord2D
     bool hasPendingAngularVelocity = false;
 };
 
-// Two colliders, the one with the lower instance ID first.
-struct ColliderPair
-{
-    Collider2D* first;
-    Collider2D* second;
-    int32_t firstID;
-    int32_t secondID;
-
-    bool operator==(const ColliderPair& other) const { return first == other.first && second == other.second; }
-};
-// Built from two distinct non-null colliders.
-ColliderPair MakeColliderPair(Collider2D* a, Collider2D* b);
-
-struct ColliderPairHash
-{
-    size_t operator()(const ColliderPair& pair) const;
-};
-
 // The object behind IPhysics2D: the bodies in hierarchy-depth order, the interpolation list, the
 // effectors, and the collider pairs scripts told to ignore each other. Main thread only.
 class Physics2DManager : public IPhysics2D
@@ -98,7 +81,7 @@ public:
 
     void FixedUpdate() override;
     void Interpolate() override;
-    scripting::ScriptObject* ConvertCollision2D(const ContactRecord2D& record) override;
+    scripting::Ref<scripting::ScriptObject> ConvertCollision2D(const ContactRecord2D& record) override;
     bool RaycastTry(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
     GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
 
@@ -113,7 +96,8 @@ public:
     bool GetIgnoreCollision(Collider2D* colliderA, Collider2D* colliderB) const;
     void ForgetIgnoredPairs(Collider2D* collider);
 
-    void SetColliderContactsState(Collider2D* collider, bool enabled);
+    // Forwarded to the world's contact listener (see CollisionListener2D).
+    void SetColliderContactsState(Collider2D* collider, int32_t state);
     void RemoveColliderContacts(Collider2D* collider);
     void RemoveRigidbodyContacts(Rigidbody2D* body);
 

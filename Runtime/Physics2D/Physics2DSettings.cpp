@@ -10,6 +10,7 @@
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 

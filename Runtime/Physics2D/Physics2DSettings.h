@@ -7,11 +7,7 @@
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferDeclarations.h"
 
-// The stored class name of the default-material reference ("PPtr<PhysicsMaterial2D>").
-struct PhysicsMaterial2DReference
-{
-    static const char* GetTypeString() { return "PhysicsMaterial2D"; }
-};
+class PhysicsMaterial2D;
 
 // The solver values the settings compute for the physics library, in library units (radians for
 // angles). The library build we link fixes most of them at compile time: only polygonRadius (the skin
@@ -71,6 +67,8 @@ class Physics2DSettings : public GlobalGameManager
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
     bool GetRaycastsStartInColliders() const { return m_RaycastsStartInColliders; }
     bool GetChangeStopsCallbacks() const { return m_ChangeStopsCallbacks; }
+    void SetChangeStopsCallbacks(bool stops) { m_ChangeStopsCallbacks = stops; }
+    void SetDefaultMaterialInstanceID(int32_t instanceID) { m_DefaultMaterial.SetInstanceID(instanceID); }
     int32_t GetDefaultMaterialInstanceID() const { return m_DefaultMaterial.GetInstanceID(); }
 
     // True when the bit of the second layer in the first layer's row is clear. Layers outside 0..31
@@ -85,7 +83,7 @@ private:
     void PadLayerCollisionMatrix();
 
     Vector2f m_Gravity;
-    PPtr<PhysicsMaterial2DReference> m_DefaultMaterial;
+    PPtr<PhysicsMaterial2D> m_DefaultMaterial;
     int32_t m_VelocityIterations;
     int32_t m_PositionIterations;
     // The tuning values as stored; ApplySolverSettings converts them.

@@ -227,9 +227,9 @@ void Rigidbody2D::DestroyBody(int32_t reason)
         for (Collider2D* collider : colliders)
         {
             if (active)
-                collider->RecreateShapes(this);
+                collider->RecreateShapes(false, this);
             else
-                collider->DestroyShapes();
+                collider->DestroyShapes(false);
         }
     }
     ReleaseBody();
@@ -242,6 +242,15 @@ void Rigidbody2D::ReleaseBody()
     Physics2DManager* manager = world != nullptr ? world->GetPhysics2DManager() : nullptr;
     if (m_Body != nullptr)
     {
+        // Colliders whose fixtures are still on the body give them up first: the world would free them
+        // with the body and leave the colliders pointing at them.
+        if (m_Body->GetFixtureList() != nullptr)
+        {
+            std::vector<Collider2D*> colliders;
+            GetAttachedColliders(colliders);
+            for (Collider2D* collider : colliders)
+                collider->DestroyShapes(false);
+        }
         if (manager != nullptr)
             manager->RemoveRigidbodyContacts(this);
         DestroyConstraintJoints();
@@ -288,7 +297,7 @@ void Rigidbody2D::RecreateColliderShapes()
             {
                 Collider2D* collider = static_cast<Collider2D*>(owner->GetComponentAt(i));
                 if (collider->GetEnabled())
-                    collider->RecreateShapes(nullptr);
+                    collider->RecreateShapes(false, nullptr);
             }
         for (Transform* child : current->GetChildren())
             if (child != nullptr)

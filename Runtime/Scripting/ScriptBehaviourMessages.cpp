@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -86,10 +88,17 @@ void ScriptBehaviour::HandleMessage(Object* receiver, int32_t messageID, Message
         break;
     }
     case kMessageParameterCollision:
-    case kMessageParameterCollision2D:
-        // The physics modules make the script-side collision; until they are present it arrives as null.
+        // The 3D physics module makes the script-side collision; until it is present it arrives as null.
         argument = scripting::Value();
         break;
+    case kMessageParameterCollision2D:
+    {
+        // A new script object per receiver, from the 2D physics module's contact record.
+        IPhysics2D* physics = GetIPhysics2D();
+        if (physics != nullptr && data.pointer != nullptr)
+            argument = scripting::Value(physics->ConvertCollision2D(*static_cast<const ContactRecord2D*>(data.pointer)));
+        break;
+    }
     default:
         argument = scripting::Value(scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(static_cast<Object*>(data.pointer))));
         break;

@@ -418,6 +418,9 @@ Material* Material::NewForShader(Shader* shader, uint32_t hideFlags)
     if (shader != nullptr)
         material->SetName(shader->GetName());
     material->m_Shader = PPtr<Shader>(shader != nullptr ? shader->GetInstanceID() : 0);
+    // Creation filled the saved properties from the error shader; a new material saves only its own
+    // shader's.
+    material->m_SavedProperties = SavedProperties();
     material->RebuildPropertySheet();
     return material;
 }

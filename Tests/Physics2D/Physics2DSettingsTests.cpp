@@ -7,6 +7,7 @@
 
 #include "Physics2DTestSupport.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
@@ -22,7 +23,7 @@ public:
     static const char* GetTypeString() { return "Physics2DSettings"; }
 
     Vector2f m_Gravity{0.0f, -2.0f};
-    PPtr<PhysicsMaterial2DReference> m_DefaultMaterial;
+    PPtr<PhysicsMaterial2D> m_DefaultMaterial;
     int32_t m_VelocityIterations = 8;
     int32_t m_PositionIterations = 3;
     float m_Tuning[11] = {1.0f, 0.2f, 8.0f, 100.0f, 360.0f, 0.01f, 0.2f, 0.75f, 0.5f, 0.01f, 2.0f};

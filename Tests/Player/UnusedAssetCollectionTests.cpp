@@ -16,6 +16,7 @@
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
@@ -268,4 +269,49 @@ TEST_F(UnusedAssetCollectionTest, AScriptComponentWithoutAGameObjectIsCollected)
     CollectUnusedAssets();
     EXPECT_FALSE(Alive(id));
     EXPECT_NE(log.printed.find(UnloadedLine(1, InstanceIDMapLiveCount())), std::string::npos) << log.printed;
+}
+
+namespace
+{
+int32_t g_UnusedMaterialTextureID = 0;
+int g_UnusedMaterialMarkings = 0;
+
+// The material class's marking as the walk sees it: the stand-in material has no fields, so only this
+// marking can keep its texture.
+bool UnusedMarkMaterialTexture(Object& material, GenerateIDFunctor& functor)
+{
+    if (material.GetClassID() != ClassIDs::Material)
+        return false;
+    ++g_UnusedMaterialMarkings;
+    functor.GenerateInstanceID(g_UnusedMaterialTextureID, 0);
+    return true;
+}
+}
+
+TEST_F(UnusedAssetCollectionTest, MaterialsAreMarkedThroughTheMaterialsOwnMarking)
+{
+    auto* texture = Make<settingsstandins::Texture2D>();
+    auto* material = Make<settingsstandins::Material>();
+    GameObject* holder = SceneHolder(material);
+    const int32_t textureID = texture->GetInstanceID(), materialID = material->GetInstanceID();
+    g_UnusedMaterialTextureID = textureID;
+    g_UnusedMaterialMarkings = 0;
+
+    SetMaterialDependencyFunction(&UnusedMarkMaterialTexture);
+    {
+        LogCapture log;
+        CollectUnusedAssets();
+    }
+    SetMaterialDependencyFunction(nullptr);
+    EXPECT_EQ(g_UnusedMaterialMarkings, 1);
+    EXPECT_TRUE(Alive(materialID) && Alive(textureID));
+
+    // Without the marking the material's remapping pass finds no texture.
+    {
+        LogCapture log;
+        CollectUnusedAssets();
+    }
+    EXPECT_TRUE(Alive(materialID));
+    EXPECT_FALSE(Alive(textureID));
+    DestroyObjectChecked(holder, false);
 }

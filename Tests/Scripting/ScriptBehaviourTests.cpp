@@ -6,11 +6,14 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectSearch.h"
 #include "Runtime/BaseClasses/Instantiate.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -75,6 +78,13 @@ public:
     }
     void OnCollisionEnter(int32_t) {}
     void OnTransformChanged() {}
+};
+
+// Takes the 2D collision as a plain object, which the signature rules accept for any message.
+class CollisionReceiver : public Recorder
+{
+public:
+    void OnCollisionEnter2D(Ref<scripting::ScriptObject> collision) { Note(collision ? "Collision2D" : "null"); }
 };
 
 class ThrowingAwake : public Recorder
@@ -269,6 +279,11 @@ SCRIPT_REGISTER_CLASS(Game::BadSignatures, "Game.dll", "Game", "BadSignatures")
     c.Method<&Game::BadSignatures::Awake>("Awake");
     c.Method<&Game::BadSignatures::OnCollisionEnter>("OnCollisionEnter");
     c.Method<&Game::BadSignatures::OnTransformChanged>("OnTransformChanged");
+}
+SCRIPT_REGISTER_CLASS(Game::CollisionReceiver, "Game.dll", "Game", "CollisionReceiver")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::CollisionReceiver::OnCollisionEnter2D>("OnCollisionEnter2D");
 }
 SCRIPT_REGISTER_CLASS(Game::ThrowingAwake, "Game.dll", "Game", "ThrowingAwake")
 {
@@ -861,5 +876,46 @@ TEST_F(ScriptComponentObjectModel, FindDescribeAndInstantiateSeeTheScript)
     for (const std::string& entry : ScriptCallLog())
         awakes += entry.ends_with(":Awake") ? 1 : 0;
     EXPECT_EQ(awakes, 1u);
+}
+
+// The 2D physics module as the script bridge sees it: it makes a collision object of each record.
+class ConvertingPhysics2D : public IPhysics2D
+{
+public:
+    void FixedUpdate() override {}
+    void Interpolate() override {}
+    scripting::Ref<scripting::ScriptObject> ConvertCollision2D(const ContactRecord2D& record) override
+    {
+        converted.push_back(&record);
+        return scripting::MakeRef<Game::Probe>();
+    }
+    bool RaycastTry(const Ray&, int32_t, RaycastHit2D&, float) override { return false; }
+    GameObject* GetHitGameObject(const RaycastHit2D&) override { return nullptr; }
+    std::vector<const ContactRecord2D*> converted;
+};
+
+TEST_F(ScriptBehaviourLifecycle, ACollision2DArgumentIsMadeByThe2DPhysicsModule)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    AddScriptOfClass(*hero, GameClass("CollisionReceiver"), "C");
+    IPhysics2D* previous = GetIPhysics2D();
+    ConvertingPhysics2D physics;
+    alignas(8) unsigned char record[256] = {};
+    MessagePayload data;
+    data.type = kMessageParameterCollision2D;
+    data.pointer = record;
+
+    SetIPhysics2D(nullptr);
+    ScriptCallLog().clear();
+    hero->SendMessageToComponents(EngineMessages::OnCollisionEnter2D, data);
+    EXPECT_EQ(ScriptCallLog(), (Log{"C:null"})) << "without the module the argument is null";
+
+    SetIPhysics2D(&physics);
+    ScriptCallLog().clear();
+    hero->SendMessageToComponents(EngineMessages::OnCollisionEnter2D, data);
+    SetIPhysics2D(previous);
+    EXPECT_EQ(ScriptCallLog(), (Log{"C:Collision2D"}));
+    ASSERT_EQ(physics.converted.size(), 1u);
+    EXPECT_EQ(static_cast<const void*>(physics.converted[0]), static_cast<const void*>(record)) << "the record sent";
 }
 }

@@ -17,6 +17,7 @@
 #include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "PlayerScenario.h"
@@ -117,6 +118,17 @@ TEST(PlayerStartDeathTest, StartUpFailuresEndTheProcessWithStatusOne)
              RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
          },
          "-> applicationDidBecomeActive\\(\\)\n.*   gfx device intialization failed\n.*probe: quits=0 device=none\n"},
+        {"GPU below the OpenGL ES level asked for",
+         [](std::string& bundle) {
+             bundle = playerscenario::WriteBundle(nullptr);
+             GraphicsCaps& caps = GetGraphicsCaps();
+             caps.rendererString = "Old GPU";
+             caps.gles.level = 2;
+             caps.gles.glMajorVersion = 2;
+             caps.gles.glMinorVersion = 0;
+         },
+         "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3\\.0 is required\\. Your GPU \\(Old GPU\\) or OpenGL ES drivers only "
+         "supports OpenGL 2\\.0\n   gfx intialization failed\n"},
     };
     for (const Case& c : cases)
     {

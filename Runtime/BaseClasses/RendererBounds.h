@@ -1,0 +1,20 @@
+#pragma once
+
+struct AABB;
+class Component;
+class GameObject;
+class Matrix4x4f;
+
+// What the bounds helpers ask of a renderer component. The renderer classes install it with their
+// code; without it no renderer can be asked, and the helpers answer as for a game object without one.
+struct RendererBoundsAccess
+{
+    // The renderer's bounds in its own space and its world matrix, its stale transform data
+    // refreshed first.
+    void (*getLocalBounds)(Component& renderer, AABB& localBounds, Matrix4x4f& localToWorld) = nullptr;
+};
+void SetRendererBoundsAccess(const RendererBoundsAccess* access);
+
+// The bounds of the game object's first renderer in the game object's own local space. False, with
+// the zero box, when there is no renderer or its extents are exactly zero.
+bool GetRendererBoundsInLocalSpace(GameObject& gameObject, AABB& out);

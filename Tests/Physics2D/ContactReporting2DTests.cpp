@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+
+#include "Physics2DTestSupport.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using Messages = std::vector<std::string>;
+}
+
+class ContactReporting2DTest : public Physics2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Physics2DTest::SetUp();
+        m_Settings->SetGravity(Vector2f(0.0f, 0.0f));
+    }
+    // A dynamic unit box with a probe on its game object.
+    Rigidbody2D& MakeProbedBox(const char* name, const Vector3f& position)
+    {
+        Rigidbody2D& body = MakeBody(name, position);
+        AddBoxCollider(body.GetGameObject());
+        AddProbe(body.GetGameObject());
+        return body;
+    }
+    // A static unit box (no rigid body) with a probe.
+    BoxCollider2D& MakeProbedWall(const char* name, const Vector3f& position)
+    {
+        GameObject& wall = MakeObject(name, position);
+        AddProbe(wall);
+        return AddBoxCollider(wall);
+    }
+    static BoxCollider2D& BoxOf(Rigidbody2D& body)
+    {
+        return *static_cast<BoxCollider2D*>(body.GetGameObject().FindComponentExactClass(ClassIDs::BoxCollider2D));
+    }
+};
+
+TEST_F(ContactReporting2DTest, TwoBodiesGetEnterStaysAndExitOnceEach)
+{
+    Rigidbody2D& a = MakeProbedBox("A", Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& b = MakeProbedBox("B", Vector3f(0.99f, 0.0f, 0.0f));
+    Step(3);
+    b.SetPosition(Vector2f(5.0f, 0.0f));
+    Step();
+    const Messages expected{"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionStay2D", "OnCollisionExit2D"};
+    EXPECT_EQ(ContactProbe2D::MessagesOf("A"), expected) << "a collider on the body's own object receives each message once";
+    EXPECT_EQ(ContactProbe2D::MessagesOf("B"), expected);
+    Step();
+    EXPECT_EQ(ContactProbe2D::Log().size(), 8u) << "nothing after the exit";
+    EXPECT_EQ(Listener().GetRecordCount(), 0u);
+    (void)a;
+}
+
+TEST_F(ContactReporting2DTest, EachSideSeesItselfAsTheReceiverInTargetOrder)
+{
+    Rigidbody2D& body = MakeBody("Body", Vector3f(0.0f, 0.0f, 0.0f));
+    AddProbe(body.GetGameObject());
+    GameObject& child = MakeObject("Child", Vector3f(0.0f, 0.0f, 0.0f), &TransformOf(body));
+    AddProbe(child);
+    BoxCollider2D& onChild = AddBoxCollider(child);
+    BoxCollider2D& wall = MakeProbedWall("Wall", Vector3f(0.99f, 0.0f, 0.0f));
+    body.SetVelocity(Vector2f(1.0f, 0.0f));
+    Step();
+    ASSERT_EQ(ContactProbe2D::Log().size(), 3u) << "the body's object, the child and the wall";
+    const ContactRecord2D& first = ContactProbe2D::Log()[0].record;
+    const bool bodyIsA = first.colliderA == &onChild;
+    const std::vector<std::string> order = bodyIsA ? Messages{"Body", "Child", "Wall"} : Messages{"Wall", "Body", "Child"};
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        const ContactProbe2D::Entry& entry = ContactProbe2D::Log()[i];
+        EXPECT_EQ(entry.receiver, order[i]);
+        EXPECT_EQ(entry.message, "OnCollisionEnter2D");
+        const bool deliveredToA = (entry.receiver == "Wall") != bodyIsA;
+        EXPECT_EQ(entry.record.viewFromA, deliveredToA ? 1 : 0) << entry.receiver;
+        EXPECT_EQ(entry.record.rigidbodyA, bodyIsA ? &body : nullptr);
+    }
+    const ContactRecord2D* record = Listener().FindRecord(&onChild, &wall);
+    ASSERT_NE(record, nullptr);
+    EXPECT_GT(record->pointCount, 0);
+    // B's velocity minus A's before the solver stopped the body: it came at 1 towards the wall at rest.
+    EXPECT_NEAR(record->relativeVelocity.x, bodyIsA ? -1.0f : 1.0f, 1e-4f);
+    EXPECT_NEAR(record->worldManifold.normal.x, bodyIsA ? 1.0f : -1.0f, 1e-4f) << "the normal points from A to B";
+}
+
+TEST_F(ContactReporting2DTest, SleepingPairsStopStayingButABodyOnTheGroundStays)
+{
+    BoxCollider2D& ground = MakeProbedWall("Ground", Vector3f(0.0f, -0.99f, 0.0f));
+    Rigidbody2D& lower = MakeProbedBox("Lower", Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& upper = MakeProbedBox("Upper", Vector3f(0.0f, 0.99f, 0.0f));
+    Step(2);
+    ASSERT_NE(Listener().FindRecord(&BoxOf(lower), &BoxOf(upper)), nullptr);
+    ASSERT_NE(Listener().FindRecord(&BoxOf(lower), &ground), nullptr);
+    lower.SetSleeping(true);
+    upper.SetSleeping(true);
+    ContactProbe2D::Log().clear();
+    Step(2);
+    EXPECT_EQ(ContactProbe2D::MessagesOf("Upper"), Messages{}) << "both bodies of the pair sleep";
+    EXPECT_EQ(ContactProbe2D::MessagesOf("Lower"), (Messages{"OnCollisionStay2D", "OnCollisionStay2D"})) << "only the ground pair";
+    EXPECT_EQ(ContactProbe2D::MessagesOf("Ground"), (Messages{"OnCollisionStay2D", "OnCollisionStay2D"}));
+}
+
+TEST_F(ContactReporting2DTest, FlippingTheTriggerFlagWhileTouchingOnlyChangesTheStayKind)
+{
+    Rigidbody2D& a = MakeProbedBox("A", Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& b = MakeProbedBox("B", Vector3f(0.99f, 0.0f, 0.0f));
+    Step();
+    BoxOf(a).SetIsTrigger(true);
+    Step();
+    BoxOf(a).SetIsTrigger(false);
+    Step();
+    EXPECT_EQ(ContactProbe2D::MessagesOf("A"), (Messages{"OnCollisionEnter2D", "OnTriggerStay2D", "OnCollisionStay2D"}));
+    EXPECT_EQ(ContactProbe2D::MessagesOf("B"), (Messages{"OnCollisionEnter2D", "OnTriggerStay2D", "OnCollisionStay2D"}));
+    for (const ContactProbe2D::Entry& entry : ContactProbe2D::Log())
+    {
+        if (entry.message == "OnTriggerStay2D")
+        {
+            EXPECT_EQ(entry.other, entry.receiver == "A" ? &BoxOf(b) : &BoxOf(a)) << "a trigger message carries the other collider";
+        }
+    }
+}
+
+TEST_F(ContactReporting2DTest, DisablingSendsNoExitAndReenablingEntersAgain)
+{
+    Rigidbody2D& a = MakeProbedBox("A", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider2D& wall = MakeProbedWall("Wall", Vector3f(0.99f, 0.0f, 0.0f));
+    Step();
+    wall.SetEnabled(false);
+    Step();
+    wall.SetEnabled(true);
+    Step();
+    wall.GetGameObject().SetActive(false);
+    Step();
+    EXPECT_EQ(ContactProbe2D::MessagesOf("A"), (Messages{"OnCollisionEnter2D", "OnCollisionEnter2D"}));
+    EXPECT_EQ(Listener().GetRecordCount(), 0u);
+    (void)a;
+}
+
+TEST_F(ContactReporting2DTest, AChangeInsideACallbackStopsThePairsLaterDeliveriesWhenTheSettingsSaySo)
+{
+    float y = 0.0f;
+    for (const bool stops : {true, false})
+    {
+        SCOPED_TRACE(stops);
+        ContactProbe2D::Log().clear();
+        m_Settings->SetChangeStopsCallbacks(stops);
+        // Colliders on children of the bodies: four targets per pair.
+        for (const float x : {0.0f, 0.99f})
+        {
+            Rigidbody2D& body = MakeBody("Body", Vector3f(x, y, 0.0f));
+            AddProbe(body.GetGameObject());
+            GameObject& child = MakeObject("Child", Vector3f(x, y, 0.0f), &TransformOf(body));
+            AddProbe(child);
+            AddBoxCollider(child);
+        }
+        y += 20.0f;
+        ContactProbe2D::onMessage = [](ContactProbe2D&, const std::string&) {
+            // The first receiver is rigidbodyA's object: it disables colliderB.
+            if (ContactProbe2D::Log().size() == 1)
+                ContactProbe2D::Log()[0].record.colliderB->SetEnabled(false);
+        };
+        Step();
+        ContactProbe2D::onMessage = nullptr;
+        // Off, the pair's delivery goes on to colliderA's, rigidbodyB's and colliderB's objects.
+        EXPECT_EQ(ContactProbe2D::Log().size(), stops ? 1u : 4u);
+    }
+}
+
+TEST_F(ContactReporting2DTest, AReportCancelledBeforeItsTurnIsNotSent)
+{
+    Rigidbody2D& first = MakeProbedBox("First", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider2D& firstWall = MakeProbedWall("FirstWall", Vector3f(0.99f, 0.0f, 0.0f));
+    Rigidbody2D& second = MakeProbedBox("Second", Vector3f(0.0f, 10.0f, 0.0f));
+    BoxCollider2D& secondWall = MakeProbedWall("SecondWall", Vector3f(0.99f, 10.0f, 0.0f));
+    std::vector<Collider2D*> pairs[2] = {{&BoxOf(first), &firstWall}, {&BoxOf(second), &secondWall}};
+    int delivered = -1;
+    ContactProbe2D::onMessage = [&](ContactProbe2D&, const std::string&) {
+        if (delivered >= 0)
+            return;
+        // Whichever pair comes first disables a collider of the other one, whose copy is queued already.
+        const ContactRecord2D& record = ContactProbe2D::Log()[0].record;
+        delivered = record.colliderA == pairs[0][0] || record.colliderA == pairs[0][1] ? 0 : 1;
+        pairs[1 - delivered][0]->SetEnabled(false);
+    };
+    Step();
+    ASSERT_GE(delivered, 0);
+    for (const ContactProbe2D::Entry& entry : ContactProbe2D::Log())
+        EXPECT_TRUE(entry.record.colliderA == pairs[delivered][0] || entry.record.colliderA == pairs[delivered][1])
+            << entry.receiver << " got a report of the cancelled pair";
+    EXPECT_EQ(ContactProbe2D::Log().size(), 2u);
+}
+
+TEST_F(ContactReporting2DTest, ImmediateDestructionIsRefusedInsideACallback)
+{
+    MakeProbedBox("A", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider2D& wall = MakeProbedWall("Wall", Vector3f(0.99f, 0.0f, 0.0f));
+    ContactProbe2D::onMessage = [&wall](ContactProbe2D&, const std::string&) {
+        DestroyObjectChecked(&wall.GetGameObject(), false);
+    };
+    LogCapture log;
+    Step();
+    ContactProbe2D::onMessage = nullptr;
+    EXPECT_GE(log.Count("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event "
+                        "callbacks or OnValidate. You must use Destroy instead."),
+              1u);
+    EXPECT_EQ(ContactProbe2D::MessagesOf("Wall"), Messages{"OnCollisionEnter2D"}) << "the wall is still there";
+    EXPECT_FALSE(IsImmediateDestroyBlocked()) << "the block ends with the pass";
+}
+
+TEST_F(ContactReporting2DTest, APairThatBeginsAndEndsBetweenReportsSendsNothing)
+{
+    Rigidbody2D& a = MakeProbedBox("A", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider2D& wall = MakeProbedWall("Wall", Vector3f(5.0f, 0.0f, 0.0f));
+    // Touch and leave inside one step: the record is made by the begin callback and ended by the end
+    // callback before any report.
+    ContactRecord2D* none = nullptr;
+    a.SetPosition(Vector2f(4.01f, 0.0f));
+    World().Step(0.02f, 8, 3);
+    ASSERT_NE(Listener().FindRecord(&BoxOf(a), &wall), none);
+    a.SetPosition(Vector2f(0.0f, 0.0f));
+    World().Step(0.02f, 8, 3);
+    EXPECT_EQ(Listener().FindRecord(&BoxOf(a), &wall), none);
+    Step();
+    EXPECT_TRUE(ContactProbe2D::Log().empty());
+}
