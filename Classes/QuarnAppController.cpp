@@ -4,6 +4,7 @@
 #include "Classes/ShellProcessState.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/ShellViews.h"
+#include "Classes/UI/ViewHandling.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Net/URLConnection.h"
 #include "Platform/Shell/GLESContextBridge.h"
@@ -12,6 +13,7 @@
 #include "Platform/Shell/ShellAssertion.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Player/PlayerSettings.h"
 
@@ -208,7 +210,14 @@ void QuarnAppController::ShowGameUI()
 
 void QuarnAppController::CheckOrientationRequest()
 {
-    const int request = TakeOrientationRequest();
-    if (request >= 1 && request <= 4)
-        m_CurOrientation = request;
+    // The views turn the interface themselves at the start of the frame; without them the controller
+    // takes the orientation the screen manager shows.
+    if (ViewHandling* views = GetViewHandling())
+    {
+        m_CurOrientation = views->curOrientation();
+        return;
+    }
+    const int orientation = GetShellOrientation();
+    if (orientation >= 1 && orientation <= 4)
+        m_CurOrientation = orientation;
 }

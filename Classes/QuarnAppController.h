@@ -83,7 +83,7 @@ public:
     void ReleaseRenderingHooks();
     void CallbackFramerateChange(int rate);
 
-    // View stand-ins until the view layer exists.
+    // The smallest view stand-ins, for a shell without views (no OpenGL ES contexts).
     void ShowGameUI();
     void CheckOrientationRequest();
     bool IsSnapshotShown() const { return m_SnapshotShown; }

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/TouchTracking.h"
@@ -24,9 +25,6 @@
 
 namespace
 {
-int g_AutorotationMask = 0;
-int g_OrientationRequest = 0;
-
 void ShellEngineFail(const char* what)
 {
     LogPrintf("   %s\n", what);
@@ -54,17 +52,12 @@ void ShellInitEngine(const std::string& bundleFolder)
     const PlayerSettings* settings = GetPlayerSettings();
     if (settings == nullptr)
         return;
-    SetAutorotationMask((settings->allowedAutorotateToPortrait ? 1 : 0) | (settings->allowedAutorotateToPortraitUpsideDown ? 2 : 0) |
-                        (settings->allowedAutorotateToLandscapeRight ? 8 : 0) | (settings->allowedAutorotateToLandscapeLeft ? 4 : 0));
-    switch (settings->defaultScreenOrientation)
-    {
-        case 0: RequestOrientation(1); break;
-        case 1: RequestOrientation(2); break;
-        case 2: RequestOrientation(4); break;
-        case 3: RequestOrientation(3); break;
-        case 4: RequestOrientation(5); break;
-        default: break;
-    }
+    ScreenManager& screen = GetScreenManager();
+    screen.InitAllowedAutorotations();
+    if (settings->defaultScreenOrientation == 4)
+        screen.RequestOrientation(kScreenOrientationAutoRotation);
+    else
+        screen.RequestDefaultOrientation(settings->defaultScreenOrientation);
 }
 
 void ShellInitGraphics()
@@ -120,21 +113,8 @@ void ShellUpdateInputState()
 // A keyboard a script opened shows on the frame after it was asked for.
 void ShellBeforeRepaint() { ShowPendingKeyboard(); }
 
-void SetAutorotationMask(int mask) { g_AutorotationMask = mask; }
-int GetAutorotationMask() { return g_AutorotationMask; }
 bool IsOrientationEnabled(int orientation)
 {
-    return orientation >= 1 && orientation <= 4 && (g_AutorotationMask & (1 << (orientation - 1))) != 0;
-}
-void RequestOrientation(int orientation)
-{
-    g_OrientationRequest = orientation;
-    // The views turn to it at their next frame.
-    SetShellOrientationRequest(orientation);
-}
-int TakeOrientationRequest()
-{
-    const int request = g_OrientationRequest;
-    g_OrientationRequest = 0;
-    return request;
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsOrientationEnabled(orientation);
 }

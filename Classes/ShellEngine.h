@@ -40,13 +40,6 @@ void ShellUpdateInputState();
 // Work deferred to the start of a repaint.
 void ShellBeforeRepaint();
 
-// Orientation requests to the screen: the orientations automatic rotation may use (a mask of 1
-// portrait, 2 portrait upside down, 4 landscape left, 8 landscape right) and the orientation asked
-// for (1 to 4, or 5 for automatic rotation), which the next repaint applies.
-void SetAutorotationMask(int mask);
-int GetAutorotationMask();
-// Bit (orientation - 1) of the mask, for orientations 1 to 4.
+// Bit (orientation - 1) of the screen manager's autorotation mask, for orientations 1 to 4 (false
+// without a screen manager).
 bool IsOrientationEnabled(int orientation);
-void RequestOrientation(int orientation);
-// The pending request, taken: 0 when none is pending.
-int TakeOrientationRequest();

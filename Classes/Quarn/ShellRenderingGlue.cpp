@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Screenshot.h"
@@ -16,17 +18,15 @@
 namespace
 {
 RenderPluginDelegateProtocol* g_ShellRenderDelegate = nullptr;
-int g_RequestedWidth = 0;
-int g_RequestedHeight = 0;
-int g_CurrentWidth = 0;
-int g_CurrentHeight = 0;
-int g_OrientationRequest = 0;
 int g_MSAARequest = -1;
 std::vector<int> g_EngineDisplayList;
 
 bool ShellScreenshotWindowRect(Rectf* rect)
 {
-    *rect = Rectf(0.0f, 0.0f, static_cast<float>(g_CurrentWidth), static_cast<float>(g_CurrentHeight));
+    // The screen's current size, as the screen manager has it from the main view and its surface.
+    int width = 0, height = 0;
+    GetShellCurrentScreenSize(&width, &height);
+    *rect = Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
     return true;
 }
 } // namespace
@@ -37,44 +37,25 @@ RenderPluginDelegateProtocol* GetShellRenderDelegate() { return g_ShellRenderDel
 void RequestMainRenderingResolution(unsigned width, unsigned height)
 {
     LogPrintf("Requesting Resolution: %ux%u\n", width, height);
-    g_RequestedWidth = static_cast<int>(width);
-    g_RequestedHeight = static_cast<int>(height);
+    GetScreenManager().RequestResolution(static_cast<int>(width), static_cast<int>(height), 1, -1);
 }
 
-void GetRequestedRenderingSize(int* width, int* height)
-{
-    const bool requested = g_RequestedWidth > 0 && g_RequestedHeight > 0;
-    *width = requested ? g_RequestedWidth : g_CurrentWidth;
-    *height = requested ? g_RequestedHeight : g_CurrentHeight;
-}
+void GetRequestedRenderingSize(int* width, int* height) { GetShellRenderingSize(width, height); }
 
 int UpdateScreenSizeAndOrientation(unsigned width, unsigned height, int orientation)
 {
-    g_CurrentWidth = static_cast<int>(width);
-    g_CurrentHeight = static_cast<int>(height);
-    return orientation;
+    return UpdateScreenSize(width, height, orientation);
 }
 
-void GetCurrentScreenSize(int* width, int* height)
-{
-    *width = g_CurrentWidth;
-    *height = g_CurrentHeight;
-}
+void GetCurrentScreenSize(int* width, int* height) { GetShellCurrentScreenSize(width, height); }
 
-void ResetScreenSizeRequests()
-{
-    g_RequestedWidth = g_RequestedHeight = 0;
-    g_CurrentWidth = g_CurrentHeight = 0;
-}
+void ResetScreenSizeRequests() { ResetShellScreenState(); }
 
 void AfterSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     SetEngineBackBuffer(color, depth);
     if (color != nullptr)
-    {
-        g_CurrentWidth = color->width;
-        g_CurrentHeight = color->height;
-    }
+        SetCurrentScreenSize(static_cast<unsigned>(color->width), static_cast<unsigned>(color->height));
     SetEngineRenderTarget(color, depth);
 }
 
@@ -83,19 +64,6 @@ void DetachSurfaceFromCameras(RenderSurfaceBase*, RenderSurfaceBase*)
     if (GfxDevice* device = GetGfxDevicePtr())
         device->DrainGpuWork();
 }
-
-int GetShellOrientation()
-{
-    if (g_OrientationRequest != 0)
-        return g_OrientationRequest;
-    const PlayerSettings* settings = GetPlayerSettings();
-    const int stored = settings != nullptr ? settings->defaultScreenOrientation : 4;
-    return std::clamp(stored, 0, 4) + 1;
-}
-
-bool IsAutoRotation() { return GetShellOrientation() == 5; }
-
-void SetShellOrientationRequest(int orientation) { g_OrientationRequest = std::clamp(orientation, 0, 5); }
 
 int GetMSAASampleCount(int defaultValue) { return std::clamp(g_MSAARequest >= 0 ? g_MSAARequest : defaultValue, 0, 4); }
 

@@ -13,15 +13,17 @@ struct RenderSurfaceBase;
 void SetShellRenderDelegate(RenderPluginDelegateProtocol* delegate);
 RenderPluginDelegateProtocol* GetShellRenderDelegate();
 
-// Prints "Requesting Resolution: %ux%u\n" and asks for that rendering size on the main screen.
+// The screen-size and orientation bridges to the engine's screen manager.
+// Prints "Requesting Resolution: %ux%u\n" and asks the screen manager for that resolution, full
+// screen, at refresh rate -1.
 void RequestMainRenderingResolution(unsigned width, unsigned height);
-// The requested size where one was asked for (both sides above 0), else the current screen size.
+// The requested size where one was asked for (above 0), else the current screen size.
 void GetRequestedRenderingSize(int* width, int* height);
 // The main view's drawable size in pixels and its content orientation; answers the orientation the
 // engine takes.
 int UpdateScreenSizeAndOrientation(unsigned width, unsigned height, int orientation);
 void GetCurrentScreenSize(int* width, int* height);
-// Forgets the requested size and the current size (start-up of a new run).
+// Forgets the requests, reports and sizes (start-up of a new run).
 void ResetScreenSizeRequests();
 
 // The rebuilt main surface pair becomes the device's back buffer and render target, and its size the
@@ -29,12 +31,6 @@ void ResetScreenSizeRequests();
 void AfterSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Waits for the GPU before the pair's buffers go. Cameras keep no render targets of displays yet.
 void DetachSurfaceFromCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-
-// The orientation the engine asks for: 1 to 4, or 5 for automatic rotation. Until set, the player
-// settings' default orientation (automatic rotation without settings).
-int GetShellOrientation();
-bool IsAutoRotation();
-void SetShellOrientationRequest(int orientation); // 0 goes back to the player settings' default
 
 // The MSAA sample count the quality settings ask for, clamped to 0..4 (the default without any).
 int GetMSAASampleCount(int defaultValue);

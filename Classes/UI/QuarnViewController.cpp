@@ -8,6 +8,7 @@
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/ViewHandling.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Platform/Shell/NotificationCenter.h"
 #include "Runtime/Player/PlayerSettings.h"
 

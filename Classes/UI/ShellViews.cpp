@@ -5,12 +5,14 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Quarn/DisplaySurfaceGLES.h"
+#include "Classes/UI/OrientationSupport.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
@@ -57,6 +59,8 @@ void StartShellViews(ShellApplication& application, int renderingApi)
         main->createWithWindow(g_ShellViews->window(), view);
     g_ShellViews->createUI();
     InstallDisplaySurfaceBridge();
+    // The screen manager asks the views to follow the device when the allowed orientations change.
+    SetAutorotationRecheck(&AttemptDeviceRotation);
 }
 
 void ShellViewsGraphicsStarted()
@@ -103,6 +107,8 @@ void StopShellViews()
     g_ShellViewsApplication = nullptr;
     g_ShellViewsPreviousTouchSink = nullptr;
     UninstallDisplaySurfaceBridge();
+    if (GetAutorotationRecheck() == &AttemptDeviceRotation)
+        SetAutorotationRecheck(nullptr);
     DisplayManager::Destroy();
     g_ShellViews.reset();
 }

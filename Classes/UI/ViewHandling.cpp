@@ -5,6 +5,7 @@
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/QuarnViewController.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellSettings.h"

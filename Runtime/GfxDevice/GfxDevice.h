@@ -486,6 +486,10 @@ public:
     bool IsRecording() const { return m_IsRecording; }
     bool IsInitialized() const { return m_IsInitialized; }
     RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    // Whether render textures are drawn the same way up as the back buffer: then no projection flip
+    // and no negative texel height for them.
+    bool RenderTexturesNeedNoFlip() const { return m_RenderTexturesNeedNoFlip; }
+    void SetRenderTexturesNeedNoFlip(bool value) { m_RenderTexturesNeedNoFlip = value; }
     void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
     // Null after ReleaseHelperBuffers.
     const ImmediateModeState* GetImmediateModeState() const { return m_Immediate; }
@@ -520,6 +524,7 @@ protected:
     RenderSurfaceBase* m_DisplayColor = nullptr;
     RenderSurfaceBase* m_DisplayDepth = nullptr;
     RenderTexture* m_ActiveRenderTexture = nullptr;
+    bool m_RenderTexturesNeedNoFlip = false;
     int m_RenderTargetValue = -1;
     StageProgramRecord m_DefaultStagePrograms[kShaderStageCount + 1];
     const StageProgramRecord* m_StagePrograms[kShaderStageCount];

@@ -36,6 +36,7 @@ public:
         int64_t dynamicBatchingTicks = 0;
         int32_t shadowCasters = 0;
         int64_t renderLoopTicks = 0;
+        int32_t grabCopies = 0; // copies of the current target into a render texture
     };
 
     struct ScreenParams
@@ -96,6 +97,7 @@ public:
     void AddShadowCasters(int count) { m_Draw.shadowCasters += count; }
     void AddRenderLoopTicks(int64_t ticks) { m_Draw.renderLoopTicks += ticks; }
     void AddRenderTextureBytes(int64_t bytes) { m_RenderTextureBytes += bytes; }
+    void AddGrabCopy() { ++m_Draw.grabCopies; }
 
     const DrawCounters& GetDrawCounters() const { return m_Draw; }
     const ScreenParams& GetScreenParams() const { return m_Screen; }

@@ -207,6 +207,20 @@ struct GraphicsCaps
     bool supportsRenderTextureFormat[kGraphicsCapsRenderTextureFormatCount];
     bool supportsRandomWriteFormat[kGraphicsCapsRenderTextureFormatCount];
 
+    // Render textures. The sample counts each colour format renders with (bit n: n samples), for
+    // linear ([0]) and sRGB ([1]) writes, and each depth-buffer format (none, 16-bit, with stencil).
+    uint32_t renderTextureSampleMasks[2][kGraphicsCapsRenderTextureFormatCount] = {};
+    uint32_t depthBufferSampleMasks[3] = {};
+    // Mipmapped cube or volume render textures misbehave on the driver: they are made without mips.
+    bool buggyMipmappedCubemapRenderTextures = false;
+    bool buggyMipmappedVolumeRenderTextures = false;
+    // Shaders read multisampled colour surfaces directly; otherwise a resolved copy is kept.
+    bool hasSampleMultisampledTargets = false;
+    // A render texture's depth buffer can be sampled as a texture of its own.
+    bool hasSampleableDepthBuffer = false;
+    // Half-float and depth render textures can be filtered; otherwise they are point-sampled.
+    bool hasHalfFloatFilter = false;
+
     GraphicsCapsGLES gles;
 
     // Back to the constructor's defaults.

@@ -234,14 +234,10 @@ void Texture2D::ReadPixels(int image, int x, int y, int width, int height, int d
         return;
     }
     GfxDevice* device = GetGfxDevicePtr();
-    if (device != nullptr && device->GetActiveRenderTexture() != nullptr)
-    {
-        // Nothing in the engine makes a render texture active yet; until render textures exist
-        // there is no target to read from but the back buffer.
-        ErrorStringObject("ReadPixels from a render texture is not supported", GetInstanceID());
-        return;
-    }
-    if (device == nullptr || !device->IsInsideFrame())
+    // The current target is read: the active render texture, else the back buffer, which holds a
+    // picture only while a frame is drawn.
+    const bool fromRenderTexture = device != nullptr && device->GetActiveRenderTexture() != nullptr;
+    if (!fromRenderTexture && (device == nullptr || !device->IsInsideFrame()))
         ErrorStringObject("ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.", GetInstanceID());
     const int imageCount = texData != nullptr ? texData->GetImageCount() : 1;
     if (image < 0 || image >= imageCount)

@@ -1,4 +1,5 @@
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
+#include "Runtime/PlayerLifecycle/PlayerScreenServices.h"
 
 #include <filesystem>
 #include <system_error>
@@ -109,6 +110,8 @@ bool InitializeEngine()
         g_EngineAssembly();
     }
     FillGlobalManagerClassIDs();
+    // The temporary render-texture pool, then the platform's screen manager.
+    StartScreenServices();
     SetScreenshotSceneRenderer(&PlayerRenderScreenshotScene);
     // The shell's deferred notices ("OnApplicationPause") reach the scripts from here on.
     InstallShellEventBroadcast();

@@ -21,6 +21,7 @@
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
+#include "Runtime/PlayerLifecycle/PlayerScreenServices.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Screenshot.h"
@@ -129,6 +130,8 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetGfxDevicePtr())
         device->DrainGpuWork();
+    // The pool's textures go with the pool, before the objects; the screen manager with them.
+    StopScreenServices();
     CleanupAllObjects();
     if (g_EngineDisassembly != nullptr)
         g_EngineDisassembly();

@@ -73,7 +73,8 @@ void RecordingTextureDevice::ApplyTextureSamplerParams(TextureID texture, int di
 void TextureTest::SetUp()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_Texture,
-                            &RegisterNativeClass_Texture2D, &RegisterNativeClass_Cubemap, &RegisterNativeClass_Texture3D});
+                            &RegisterNativeClass_Texture2D, &RegisterNativeClass_Cubemap, &RegisterNativeClass_Texture3D,
+                            &RegisterNativeClass_RenderTexture});
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.Reset();
     caps.npotSupport = 2;

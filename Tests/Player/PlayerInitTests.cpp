@@ -15,7 +15,13 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
@@ -126,6 +132,44 @@ TEST_F(PlayerInitTest, CompleteMainDataFillsTheSevenSlots)
     EXPECT_EQ(GetCurrentDirectory(), m_Data.Path());
     EXPECT_EQ(GetPersistentManager().RemapPath("library/quarn default resources"),
               m_Data.Path() + "/Data/quarn default resources");
+}
+
+TEST_F(PlayerInitTest, EngineStartMakesTheScreenManagerAndTheTexturePoolAndShutdownEndsThem)
+{
+    std::vector<int32_t> classIDs;
+    for (const InitPreloadedManager& manager : kInitPreloaded)
+        classIDs.push_back(manager.classID);
+    WriteMainData(classIDs);
+    LogCapture log;
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path())) << log.printed;
+    ASSERT_NE(dynamic_cast<ScreenManagerIPhone*>(GetScreenManagerPtr()), nullptr);
+    ASSERT_NE(GetTemporaryRenderTexturePool(), nullptr);
+
+    // The player loop's and the level loader's slots reach them.
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    ASSERT_NE(hooks.applyPendingResolution, nullptr);
+    EXPECT_FALSE(hooks.applyPendingResolution());
+    GetScreenManager().RequestResolution(640, 480, 1, -1);
+    EXPECT_TRUE(hooks.applyPendingResolution());
+    ASSERT_NE(hooks.screenRefreshRate, nullptr);
+    EXPECT_EQ(hooks.screenRefreshRate(), 60.0f);
+    GetScreenManager().SetMouseInsideScreen(true);
+    ASSERT_NE(hooks.screenManagerPause, nullptr);
+    hooks.screenManagerPause();
+    EXPECT_FALSE(GetScreenManager().GetMouseInsideScreen());
+    EXPECT_NE(hooks.screenManagerQuit, nullptr);
+    EXPECT_NE(hooks.updateMouseInsideScreen, nullptr);
+    ASSERT_NE(hooks.releaseUnusedTemporaryRenderTextures, nullptr);
+    ASSERT_NE(GetLevelLoadModules().releaseUnusedTemporaryRenderTextures, nullptr);
+    hooks.releaseUnusedTemporaryRenderTextures();
+    GetLevelLoadModules().releaseUnusedTemporaryRenderTextures();
+
+    CleanupEngine();
+    EXPECT_EQ(GetScreenManagerPtr(), nullptr);
+    EXPECT_EQ(GetTemporaryRenderTexturePool(), nullptr);
+    EXPECT_EQ(hooks.applyPendingResolution, nullptr);
+    EXPECT_EQ(hooks.releaseUnusedTemporaryRenderTextures, nullptr);
+    EXPECT_EQ(GetLevelLoadModules().releaseUnusedTemporaryRenderTextures, nullptr);
 }
 
 TEST_F(PlayerInitTest, WithoutAnEngineAssemblyTheEngineDoesNotStart)

@@ -21,6 +21,7 @@
 #include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
@@ -83,7 +84,7 @@ TEST(PlayerStartDeathTest, AToolsBuiltFolderStartsOnTheTestDeviceAndRunsTheFirst
             run.Steps(3); // the start-up frame, then one tick: the link starts at every second refresh
             std::fprintf(stderr, "api=%d started=%d link=%d orientation=%d mask=%d\n", run.controller.RenderingAPI(),
                          GetShellProcessState().engineStarted, run.application.GetDisplayLink().GetFrameInterval(),
-                         static_cast<int>(run.controller.InterfaceOrientation()), GetAutorotationMask());
+                         static_cast<int>(run.controller.InterfaceOrientation()), GetScreenManager().GetAllowedAutorotations());
             // Programming errors of the shell's own code go to the assertion handler.
             SetInternalConsistencyHandler(&ControllerTestsTellFailure);
             run.controller.SelectRenderingAPI();
@@ -453,12 +454,11 @@ TEST(ShellEngine, PauseAndOrientationAnswers)
         EXPECT_EQ(ShellIsPaused(), state == 2) << state;
     }
     StorePlayerPause(0);
-    SetAutorotationMask(8);
+    EXPECT_FALSE(IsOrientationEnabled(4)) << "no screen manager";
+    InitScreenManager();
+    GetScreenManager().SetAllowedAutorotation(8, true);
     EXPECT_TRUE(IsOrientationEnabled(4)) << "landscape left reads bit 3";
     for (int orientation : {0, 1, 2, 3, 5})
         EXPECT_FALSE(IsOrientationEnabled(orientation)) << orientation;
-    SetAutorotationMask(0);
-    RequestOrientation(5);
-    EXPECT_EQ(TakeOrientationRequest(), 5);
-    EXPECT_EQ(TakeOrientationRequest(), 0) << "taken once";
+    ReleaseScreenManager();
 }

@@ -18,6 +18,8 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/SystemKeyboard.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Player/LevelLoadModules.h"
 
 namespace
@@ -64,7 +66,8 @@ protected:
         SetScreenSettings(m_Screen);
         SetDeviceIdentity(m_Identity);
         SetQuarnAssertionHandler(nullptr);
-        SetShellOrientationRequest(0);
+        ReleaseScreenManager();
+        ResetShellScreenState();
     }
 
     // The status bar's height above the toolbar.
@@ -222,7 +225,7 @@ TEST_F(KeyboardTest, OpeningAKeyboardWhileAnotherIsActiveHidesTheFirst)
 
 TEST_F(KeyboardTest, ARotationTakesTheInputAwayAndBringsItBack)
 {
-    SetShellOrientationRequest(3);
+    GetScreenManager().RequestOrientation(3);
     handling->createUI();
     QuarnViewControllerBase* root = handling->rootController();
     ASSERT_NE(root, nullptr);

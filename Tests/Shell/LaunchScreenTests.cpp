@@ -13,6 +13,8 @@
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -43,7 +45,8 @@ protected:
         GetShellProcessState() = m_Process;
         SetLaunchImageFolder(std::string(BundlePath()) + "/Data");
         SetQuarnAssertionHandler(nullptr);
-        SetShellOrientationRequest(0);
+        ReleaseScreenManager();
+        ResetShellScreenState();
     }
 
     void UseDevice(const char* model, int width, int height, float scale, int orientation = kDeviceOrientationPortrait)
@@ -229,6 +232,8 @@ TEST_F(LaunchScreenTest, TheViewHandlingShowsTheSplashWithItsIndicatorUntilTheGa
     settings.activityIndicatorStyle = 1;
     SetLaunchScreenSettings(settings);
     const std::string landscape = AddImage("LaunchImage-700-Landscape@2x~ipad");
+    // Automatic rotation, as the engine asks for it without player settings.
+    GetScreenManager().RequestOrientation(5);
     ViewHandling handling{ViewHandling::Host{}};
     handling.createWindow();
     handling.createQuarnView();

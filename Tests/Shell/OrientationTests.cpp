@@ -14,6 +14,8 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -35,7 +37,7 @@ protected:
     void TearDown() override
     {
         SetQuarnAssertionHandler(nullptr);
-        SetShellOrientationRequest(0);
+        ReleaseScreenManager();
         SetScreenSettings(m_Screen);
         ResetScreenSizeRequests();
         SetViewAnimationsEnabled(true);
@@ -146,13 +148,33 @@ TEST_F(OrientationTest, ListenersHearOnlyWhatTheyImplement)
     EXPECT_EQ(heard.size(), 1u);
 }
 
+TEST_F(OrientationTest, SizeBridgesGoThroughTheScreenManager)
+{
+    EXPECT_EQ(UpdateScreenSizeAndOrientation(640, 1136, 1), 1);
+    LogCapture log;
+    RequestMainRenderingResolution(480, 320);
+    EXPECT_EQ(log.printed, "Requesting Resolution: 480x320\n");
+    EXPECT_TRUE(GetScreenManager().HasPendingResolution());
+    int width = 0, height = 0;
+    GetRequestedRenderingSize(&width, &height);
+    EXPECT_EQ(width, 320) << "the request takes the portrait aspect";
+    EXPECT_EQ(height, 480);
+    // A wide view is a landscape one, whatever its report says.
+    EXPECT_EQ(UpdateScreenSizeAndOrientation(1136, 640, 1), 3);
+    GetRequestedRenderingSize(&width, &height);
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(height, 320);
+    EXPECT_EQ(GetScreenManager().GetWidth(), 480);
+    EXPECT_EQ(GetShellOrientation(), 3);
+}
+
 TEST_F(OrientationTest, AutomaticControllerAsksForAutorotation)
 {
     QuarnDefaultViewController controller;
-    SetShellOrientationRequest(5);
+    GetScreenManager().RequestOrientation(5);
     EXPECT_EQ(controller.supportedInterfaceOrientations(), 2u | 4u | 8u | 16u) << "no player settings: every orientation";
     EXPECT_TRUE(g_OrientationAssertions.empty());
-    SetShellOrientationRequest(3);
+    GetScreenManager().RequestOrientation(3);
     controller.supportedInterfaceOrientations();
     ASSERT_EQ(g_OrientationAssertions.size(), 1u);
     EXPECT_EQ(g_OrientationAssertions[0], "QuarnDefaultViewController should be used only if quarn is set to autorotate");
@@ -196,7 +218,7 @@ protected:
 
 TEST_F(ViewHandlingTest, RootControllersAreCachedPerOrientation)
 {
-    SetShellOrientationRequest(3);
+    GetScreenManager().RequestOrientation(3);
     handling->createUI();
     QuarnViewControllerBase* root = handling->rootController();
     ASSERT_NE(root, nullptr);
@@ -224,7 +246,7 @@ TEST_F(ViewHandlingTest, CreateUIWithoutAViewRaisesTheAssertion)
 
 TEST_F(ViewHandlingTest, EngineOrientationRequestSwitchesControllers)
 {
-    SetShellOrientationRequest(5);
+    GetScreenManager().RequestOrientation(5);
     handling->createUI();
     QuarnViewControllerBase* automatic = handling->rootController();
     ASSERT_EQ(automatic, handling->cachedController(0));
@@ -237,7 +259,7 @@ TEST_F(ViewHandlingTest, EngineOrientationRequestSwitchesControllers)
     EXPECT_EQ(handling->rootController()->view(), handling->rootView());
 
     // The engine asks for landscape: the landscape controller, and the main view turns its shape.
-    SetShellOrientationRequest(4);
+    GetScreenManager().RequestOrientation(4);
     handling->checkOrientationRequest();
     EXPECT_EQ(handling->rootController(), handling->cachedController(4));
     EXPECT_EQ(handling->quarnView()->contentOrientation(), 4);
@@ -268,11 +290,14 @@ TEST_F(ViewHandlingTest, LayoutMarksTheSurfaceOnlyWhenTheSizeChanged)
     view->layoutSubviews();
     EXPECT_FALSE(view->recreateView());
     EXPECT_EQ(child.passes, 1);
+    int width = 0, height = 0;
+    GetCurrentScreenSize(&width, &height);
+    EXPECT_EQ(width, 0) << "a report without an orientation leaves the screen as it is";
 
+    handling->updateAppOrientation(kInterfaceOrientationPortrait);
     view->setBounds(ShellRect{0, 0, 480, 320});
     view->layoutSubviews();
     EXPECT_TRUE(view->recreateView());
-    int width = 0, height = 0;
     GetCurrentScreenSize(&width, &height);
     EXPECT_EQ(width, 960) << "the drawable size in pixels";
     EXPECT_EQ(height, 640);
@@ -296,7 +321,7 @@ TEST_F(ViewHandlingTest, RotationBookkeepingTreatsLargeValuesAsPortrait)
 
 TEST_F(ViewHandlingTest, SnapshotOnOlderSystemsKeepsTransformAndCentre)
 {
-    SetShellOrientationRequest(1);
+    GetScreenManager().RequestOrientation(1);
     handling->createUI();
     handling->rootView()->setTransform(TransformForOrientation(3));
     handling->rootView()->setCenter(11.0, 22.0);
@@ -312,7 +337,7 @@ TEST_F(ViewHandlingTest, SnapshotOnOlderSystemsKeepsTransformAndCentre)
 
 TEST_F(ViewHandlingTest, TransitionRunsOnlyForSupportedOrientations)
 {
-    SetShellOrientationRequest(1);
+    GetScreenManager().RequestOrientation(1);
     handling->createUI();
     QuarnViewControllerBase* portrait = handling->rootController();
     std::vector<std::string> heard;
@@ -347,7 +372,7 @@ TEST_F(ViewHandlingTest, TurningTheDeviceRotatesTheAutomaticController)
     ShellApplicationDelegate nothing;
     ShellApplication application(backend, nothing);
     ASSERT_TRUE(application.Launch());
-    SetShellOrientationRequest(5);
+    GetScreenManager().RequestOrientation(5);
     handling->createUI();
     QuarnViewControllerBase* automatic = handling->rootController();
     ASSERT_EQ(automatic->interfaceOrientation(), 1);
@@ -375,7 +400,7 @@ TEST_F(ViewHandlingTest, ResizedWindowResizesTheMainView)
     ShellApplicationDelegate nothing;
     ShellApplication application(backend, nothing);
     ASSERT_TRUE(application.Launch());
-    SetShellOrientationRequest(1);
+    GetScreenManager().RequestOrientation(1);
     handling->createUI();
     ShellEvent resized;
     resized.type = ShellEvent::kResized;
@@ -395,7 +420,7 @@ TEST_F(ViewHandlingTest, ResizedWindowResizesTheMainView)
 
 TEST_F(ViewHandlingTest, OlderSystemRotatesBetweenTwoHandlersAndPostsTheNotifications)
 {
-    SetShellOrientationRequest(5);
+    GetScreenManager().RequestOrientation(5);
     handling->createUI();
     handling->osAtLeast8 = false;
     std::vector<std::string> heard;

@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include "Classes/UI/OrientationSupport.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
@@ -23,6 +24,8 @@
 #include "Platform/Shell/SystemKeyboard.h"
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -90,6 +93,11 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
             check(surface->systemFramebuffer != 0u, "system-framebuffer");
             check(surface->systemWidth == 64u && surface->systemHeight == 32u, "system-size");
             check(surface->context == backend.MainContext(), "window-context");
+            // The engine's screen manager is the phone's, fed by the main view and its surface, and the
+            // views follow the device when the allowed orientations change.
+            check(dynamic_cast<ScreenManagerIPhone*>(GetScreenManagerPtr()) != nullptr, "screen-manager");
+            check(GetScreenManager().GetWidth() == 64 && GetScreenManager().GetHeight() == 32, "screen-size");
+            check(GetAutorotationRecheck() == &AttemptDeviceRotation, "autorotation-recheck");
 
             auto* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
             if (device == nullptr)
@@ -109,6 +117,8 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
             check(!DisplayManager::Exists(), "displays-ended");
             check(!HasGLESSurfaceBridge(), "bridge-removed");
             check(application.GetTouchSink() == &touches, "touch-sink-restored");
+            check(GetScreenManagerPtr() == nullptr, "screen-manager-ended");
+            check(GetAutorotationRecheck() == nullptr, "recheck-removed");
             std::fprintf(stderr, "failures:%s\n", failures.c_str());
             playerscenario::End("done");
         },

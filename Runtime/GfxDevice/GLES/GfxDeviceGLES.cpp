@@ -51,6 +51,8 @@ GfxDeviceGLES::GfxDeviceGLES()
     m_World.SetIdentity();
     m_Projection.SetIdentity();
     m_WorldView.SetIdentity();
+    // GL samples a texture it rendered the same way up as it draws the back buffer.
+    m_RenderTexturesNeedNoFlip = true;
 }
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayout& layout)

@@ -412,4 +412,16 @@ void DetectGraphicsCapsGLES(GlesApi& api, GraphicsCaps& caps, int level)
         gles.hasInternalFormatQuery = api.HasExtension("GL_ARB_internalformat_query2");
     else
         gles.hasInternalFormatQuery = level >= 12 && level <= 14;
+
+    // Render textures take every sample count up to the driver's maximum, in every format.
+    uint32_t sampleMask = 1u << 1;
+    for (int samples = 2; samples <= 8; samples *= 2)
+        if (caps.hasMultisample && samples <= gles.maxSamples)
+            sampleMask |= 1u << samples;
+    for (uint32_t(&masks)[kGraphicsCapsRenderTextureFormatCount] : caps.renderTextureSampleMasks)
+        for (uint32_t& mask : masks)
+            mask = sampleMask;
+    for (uint32_t& mask : caps.depthBufferSampleMasks)
+        mask = sampleMask;
+    caps.hasHalfFloatFilter = gles.hasHalfFloatLinearFilter;
 }
