@@ -9,8 +9,6 @@
 #include "Runtime/Core/EngineHookTable.h"
 #include "Tests/Support/LogCapture.h"
 
-namespace
-{
 // A renderer that counts what the scene asks of it; its bounds are centred on its id.
 class SceneCountingRenderer : public BaseRenderer
 {
@@ -49,7 +47,6 @@ public:
     int becameInvisible = 0;
     std::function<void()> onInvisible;
 };
-}
 
 class RenderSceneTest : public ::testing::Test
 {
