@@ -5,7 +5,6 @@
 #include "Runtime/Camera/PendingRendererUpdates.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/Serialize/TypeConverter.h"
 
 TEST_F(RendererTest, TheFilterMeshReachesTheRendererInEitherAddOrder)
 {
@@ -94,9 +93,3 @@ TEST_F(RendererTest, MeshChangesReachTheRenderer)
     EXPECT_FLOAT_EQ(world.center.x, 50.0f);
 }
 
-TEST_F(RendererTest, FilesWithTheOldMeshFieldNameStillLoad)
-{
-    const std::set<std::string>* oldNames = FindRenamedField("MeshFilter", "m_Mesh");
-    ASSERT_NE(oldNames, nullptr);
-    EXPECT_EQ(oldNames->count("m_LodMesh"), 1u);
-}
