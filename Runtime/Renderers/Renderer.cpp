@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
@@ -19,22 +18,18 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kAbstractClass, .initialize = &Renderer::InitializeClass,
-                             .postInitialize = &Renderer::PostInitializeClass, .cleanup = &Renderer::CleanupClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kAbstractClass, .initialize = &Renderer::InitializeClass, .cleanup = &Renderer::CleanupClass);
 
 namespace
 {
 constexpr uint32_t kRendererLightmapMetaFlags = 0x800001;
 constexpr uint32_t kRendererVectorMetaFlags = 0x200000;
-constexpr uint32_t kRendererHiddenTransformHideFlags = 61;
 // The game object's message-mask bit that asks for "OnWillRenderObject".
 constexpr uint32_t kRendererWillRenderMessageBit = 1u << 4;
 
 // The pending-registration list, oldest first.
 Renderer* g_RendererPendingFirst = nullptr;
 Renderer* g_RendererPendingLast = nullptr;
-// The instance ID of the hidden identity transform (0 before start-up and after clean-up).
-int32_t g_RendererHiddenTransformID = 0;
 
 void RendererTransformChangedHandler(Object* receiver, int32_t, MessagePayload&) { static_cast<Renderer*>(receiver)->OnTransformChanged(); }
 
@@ -102,25 +97,12 @@ void Renderer::InitializeClass()
     CreateRendererAnimationBindings();
 }
 
-void Renderer::PostInitializeClass()
-{
-    GameObject* gameObject = CreateGameObjectWithHideFlags("", true, kRendererHiddenTransformHideFlags, "Transform", nullptr);
-    Transform* transform = gameObject != nullptr ? QueryTransform(*gameObject) : nullptr;
-    g_RendererHiddenTransformID = transform != nullptr ? transform->GetInstanceID() : 0;
-}
-
 void Renderer::CleanupClass()
 {
-    g_RendererHiddenTransformID = 0;
     DestroyRendererAnimationBindings();
     if (GetPendingRendererFlush() == &Renderer::FlushPendingSceneUpdates)
         SetPendingRendererFlush(nullptr);
     SetRendererBoundsAccess(nullptr);
-}
-
-Transform* Renderer::GetHiddenIdentityTransform()
-{
-    return g_RendererHiddenTransformID != 0 ? dynamic_cast<Transform*>(InstanceIDMapFind(g_RendererHiddenTransformID)) : nullptr;
 }
 
 template<class TransferFunction>
@@ -389,7 +371,7 @@ Transform* Renderer::GetRenderTransform() const
         if (m_StaticBatchRoot.GetInstanceID() != 0)
             if (auto* root = dynamic_cast<Transform*>(ResolvePPtr(m_StaticBatchRoot.GetInstanceID())))
                 return root;
-        return GetHiddenIdentityTransform();
+        return nullptr;
     }
     const GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr ? QueryTransform(*gameObject) : nullptr;
@@ -404,7 +386,7 @@ void Renderer::UpdateTransformInfo()
             m_TransformInfo.transformType = transform->ComputeLocalToWorldMatrix(m_TransformInfo.worldMatrix);
         else
         {
-            // A statically batched renderer whose identity transform is gone still draws at the identity.
+            // Statically batched without a root: the combined mesh is already in world space.
             m_TransformInfo.worldMatrix = Matrix4x4f::identity;
             m_TransformInfo.transformType = 0;
         }

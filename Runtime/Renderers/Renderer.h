@@ -30,8 +30,6 @@ class Renderer : public Component, public BaseRenderer
 
     // Message handlers, the scene flush, the bounds access and the animation bindings.
     static void InitializeClass();
-    // Creates the hidden identity transform.
-    static void PostInitializeClass();
     static void CleanupClass();
 
     // Object and component operations.
@@ -112,8 +110,6 @@ class Renderer : public Component, public BaseRenderer
 
     // Empties the pending list, applying each renderer's registration.
     static void FlushPendingSceneUpdates();
-    // The transform statically batched renderers without a root draw at; null when it is gone.
-    static Transform* GetHiddenIdentityTransform();
 
     // Message handlers.
     void OnTransformChanged();
@@ -123,7 +119,8 @@ protected:
     void SetSubsetIndicesRaw(const dynamic_array<uint32_t>& indices) { m_SubsetIndices = indices; }
 
 private:
-    // The transform whose world matrix the renderer draws at (null without one).
+    // The transform whose world matrix the renderer draws at; null for the identity (a statically
+    // batched renderer without a root) or a renderer without a game object.
     Transform* GetRenderTransform() const;
     void RefreshSceneNode();
     void LinkPending();

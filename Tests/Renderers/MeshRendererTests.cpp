@@ -29,7 +29,9 @@ TEST_F(RendererTest, TheFilterMeshReachesTheRendererInEitherAddOrder)
 TEST_F(RendererTest, StaticBatchSubsetsGiveTheirSubmeshBox)
 {
     Mesh& mesh = MakeMesh(6);
-    MeshRenderer& renderer = AddMeshRenderer(MakeObject());
+    GameObject& gameObject = MakeObject();
+    QueryTransform(gameObject)->SetPosition(Vector3f(100.0f, 0.0f, 0.0f));
+    MeshRenderer& renderer = AddMeshRenderer(gameObject);
     renderer.SetMesh(mesh.GetInstanceID());
     EXPECT_EQ(renderer.GetStaticBatchIndex(), 0) << "no subset indices, no static batch";
     renderer.SetMaterialCount(2);
@@ -44,6 +46,7 @@ TEST_F(RendererTest, StaticBatchSubsetsGiveTheirSubmeshBox)
     EXPECT_FLOAT_EQ(local.center.y, 3.0f);
     EXPECT_FLOAT_EQ(local.extent.y, 3.0f);
     EXPECT_EQ(renderer.GetStaticBatchIndex(), mesh.GetInstanceID());
+    EXPECT_FLOAT_EQ(world.center.x, 35.5f) << "a batch without a root is drawn in world space, not at its game object";
 
     // A subset past the submeshes adds nothing.
     renderer.SetSubsetIndex(1, 40);
