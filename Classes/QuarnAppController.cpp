@@ -2,15 +2,24 @@
 
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellProcessState.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/ShellViews.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Net/URLConnection.h"
 #include "Platform/Shell/GLESContextBridge.h"
+#include "Platform/Shell/NotificationCenter.h"
+#include "Platform/Shell/ReceivedLocalNotifications.h"
 #include "Platform/Shell/ShellAssertion.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Player/PlayerSettings.h"
+
+const char* const kQuarnDidReceiveLocalNotification = "kQuarnDidReceiveLocalNotification";
+const char* const kQuarnDidReceiveRemoteNotification = "kQuarnDidReceiveRemoteNotification";
+const char* const kQuarnDidRegisterForRemoteNotificationsWithDeviceToken = "kQuarnDidRegisterForRemoteNotificationsWithDeviceToken";
+const char* const kQuarnDidFailToRegisterForRemoteNotificationsWithError = "kQuarnDidFailToRegisterForRemoteNotificationsWithError";
+const char* const kQuarnOnOpenURL = "kQuarnOnOpenURL";
 
 namespace
 {
@@ -36,6 +45,9 @@ void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& applica
 {
     m_Application = &application;
     LogPrintf("-> applicationDidFinishLaunching()\n");
+    // A notification that launched the application is kept for scripts; nobody is told of it.
+    if (const std::optional<ShellLocalNotification>& launchedBy = application.GetLaunchOptions().localNotification)
+        StoreReceivedLocalNotification(*launchedBy);
     ShellInitEngine(m_BundleFolder);
     SelectRenderingAPI();
     // Views and displays need a window system with OpenGL ES contexts; a scripted backend without
@@ -46,6 +58,7 @@ void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& applica
         m_ViewsStarted = true;
     }
     PreStartQuarn();
+    KeyboardDelegate::Initialize();
 }
 
 void QuarnAppController::ApplicationDidBecomeActive(ShellApplication& application)
@@ -130,6 +143,7 @@ void QuarnAppController::ApplicationWillTerminate(ShellApplication& application)
         m_ViewsStarted = false;
     }
     ShellShutdown();
+    KeyboardDelegate::Destroy();
     ReleaseRenderingHooks();
     // The device went with the engine; the window's contexts go with the window.
     SetGLESContextProvider(nullptr);
@@ -139,6 +153,41 @@ void QuarnAppController::ApplicationWillTerminate(ShellApplication& application)
 void QuarnAppController::ApplicationDidReceiveMemoryWarning(ShellApplication&)
 {
     LogPrintf("WARNING -> applicationDidReceiveMemoryWarning()\n");
+}
+
+void QuarnAppController::ApplicationDidReceiveLocalNotification(ShellApplication&, const ShellLocalNotification& notification)
+{
+    NotificationCenter::Default().Post(kQuarnDidReceiveLocalNotification, this, notification);
+    StoreReceivedLocalNotification(notification);
+}
+
+void QuarnAppController::ApplicationDidReceiveRemoteNotification(ShellApplication&, const PropertyListDictionary& payload)
+{
+    NotificationCenter::Default().Post(kQuarnDidReceiveRemoteNotification, this, payload);
+}
+
+void QuarnAppController::ApplicationDidRegisterForRemoteNotifications(ShellApplication&, const std::vector<uint8_t>& deviceToken)
+{
+    NotificationCenter::Default().Post(kQuarnDidRegisterForRemoteNotificationsWithDeviceToken, this, deviceToken);
+}
+
+void QuarnAppController::ApplicationDidFailToRegisterForRemoteNotifications(ShellApplication&, const ShellError& error)
+{
+    NotificationCenter::Default().Post(kQuarnDidFailToRegisterForRemoteNotificationsWithError, this, error);
+}
+
+bool QuarnAppController::ApplicationOpenURL(ShellApplication&, const std::optional<std::string>& url,
+                                            const std::optional<std::string>& sourceApplication, const PropertyListValue& annotation)
+{
+    PropertyListDictionary info;
+    if (url)
+        info.emplace_back("url", *url);
+    if (sourceApplication)
+        info.emplace_back("sourceApplication", *sourceApplication);
+    if (!annotation.IsNull())
+        info.emplace_back("annotation", annotation);
+    NotificationCenter::Default().Post(kQuarnOnOpenURL, this, std::move(info));
+    return true;
 }
 
 bool QuarnAppController::Paused() const { return ShellIsPaused(); }

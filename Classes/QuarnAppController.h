@@ -1,10 +1,22 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/Shell/ShellApplication.h"
 
 class RenderPluginDelegateProtocol;
+
+// What the controller posts through the default notification centre, with itself as the object.
+// User information: the ShellLocalNotification; the payload's PropertyListDictionary; the token's
+// bytes (std::vector<uint8_t>); the ShellError; and for an opened URL a PropertyListDictionary with
+// "url", "sourceApplication" and "annotation", each left out when it was not given.
+extern const char* const kQuarnDidReceiveLocalNotification;
+extern const char* const kQuarnDidReceiveRemoteNotification;
+extern const char* const kQuarnDidRegisterForRemoteNotificationsWithDeviceToken;
+extern const char* const kQuarnDidFailToRegisterForRemoteNotificationsWithError;
+extern const char* const kQuarnOnOpenURL;
 
 // The player's application controller: turns each life-cycle event of the application into engine
 // calls. It starts the engine in two stages (without graphics while launching, with graphics at the
@@ -33,6 +45,13 @@ public:
     // The display link's tick (repaintDisplayLink): web transfers advance, and once the link exists
     // the link pauses and a repaint is queued on the main queue, which resumes the link.
     void DisplayLinkTick(ShellApplication& application) override;
+    // Each posts its notification; a local notification is then stored for scripts.
+    void ApplicationDidReceiveLocalNotification(ShellApplication& application, const ShellLocalNotification& notification) override;
+    void ApplicationDidReceiveRemoteNotification(ShellApplication& application, const PropertyListDictionary& payload) override;
+    void ApplicationDidRegisterForRemoteNotifications(ShellApplication& application, const std::vector<uint8_t>& deviceToken) override;
+    void ApplicationDidFailToRegisterForRemoteNotifications(ShellApplication& application, const ShellError& error) override;
+    bool ApplicationOpenURL(ShellApplication& application, const std::optional<std::string>& url,
+                            const std::optional<std::string>& sourceApplication, const PropertyListValue& annotation) override;
 
     // The second start-up stage (startQuarn:): graphics, the first scene, the first frame, the link.
     void StartQuarn();

@@ -7,6 +7,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/DeferredShellEvents.h"
+#include "Platform/Shell/OnScreenKeyboard.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/PathString.h"
@@ -116,7 +117,8 @@ void ShellUpdateInputState()
     AdvanceTouchFrame();
 }
 
-void ShellBeforeRepaint() {}
+// A keyboard a script opened shows on the frame after it was asked for.
+void ShellBeforeRepaint() { ShowPendingKeyboard(); }
 
 void SetAutorotationMask(int mask) { g_AutorotationMask = mask; }
 int GetAutorotationMask() { return g_AutorotationMask; }

@@ -391,6 +391,14 @@ void PreparePresentGLES(QuarnDisplaySurfaceGLES* surface)
                 api->gl.ResolveMultisampleFramebufferAPPLE();
             QUARN_CHECK_GL();
         }
+        if (surface->allowScreenshot != 0 && IsScreenshotRequested())
+        {
+            // The device reads back what is bound for drawing; both point at the finished frame.
+            const uint32_t source = surface->targetFramebuffer != 0 ? surface->targetFramebuffer : surface->systemFramebuffer;
+            BindFramebufferCached(1, source);
+            BindFramebufferCached(0, source);
+            CaptureRequestedScreenshot();
+        }
     }
     if (RenderPluginDelegateProtocol* delegate = GetShellRenderDelegate())
         delegate->OnFrameResolved();

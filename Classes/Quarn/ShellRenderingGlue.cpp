@@ -8,7 +8,9 @@
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
@@ -21,6 +23,12 @@ int g_CurrentHeight = 0;
 int g_OrientationRequest = 0;
 int g_MSAARequest = -1;
 std::vector<int> g_EngineDisplayList;
+
+bool ShellScreenshotWindowRect(Rectf* rect)
+{
+    *rect = Rectf(0.0f, 0.0f, static_cast<float>(g_CurrentWidth), static_cast<float>(g_CurrentHeight));
+    return true;
+}
 } // namespace
 
 void SetShellRenderDelegate(RenderPluginDelegateProtocol* delegate) { g_ShellRenderDelegate = delegate; }
@@ -116,4 +124,16 @@ void SetEngineDisplayList(const std::vector<int>& screens)
         recreate.Invoke();
     }
     SetDisplaysChangedEvent();
+}
+
+bool IsScreenshotRequested() { return IsScreenshotPending(); }
+void CaptureRequestedScreenshot() { CaptureScreenshotNow(); }
+
+void InstallScreenshotWindowRect()
+{
+    ScreenshotCameraHooks hooks = GetScreenshotCameraHooks();
+    if (hooks.getWindowRect != nullptr)
+        return;
+    hooks.getWindowRect = &ShellScreenshotWindowRect;
+    SetScreenshotCameraHooks(hooks);
 }

@@ -46,3 +46,11 @@ bool IsLinearColorSpace();
 // displays-changed event tells scripts on the next frame.
 const std::vector<int>& GetEngineDisplayList();
 void SetEngineDisplayList(const std::vector<int>& screens);
+
+// The present step's screenshot: whether a capture is pending, and the capture itself from the frame
+// just rendered (the caller binds the framebuffer to read).
+bool IsScreenshotRequested();
+void CaptureRequestedScreenshot();
+// Until cameras exist, screenshots cover the main screen's current size; installed when graphics start,
+// unless something already answers the window rectangle.
+void InstallScreenshotWindowRect();

@@ -5,8 +5,10 @@
 
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnWWWConnection.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/ViewHandling.h"
+#include "Platform/Shell/NotificationCenter.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 const char* const kQuarnViewDidDisappear = "kQuarnViewDidDisappear";
@@ -18,14 +20,6 @@ const char* const kQuarnInterfaceDidChangeOrientation = "kQuarnInterfaceDidChang
 
 namespace
 {
-struct ControllerObserver
-{
-    QuarnViewControllerListener* listener;
-    const char* name;
-    std::function<void(const ViewControllerNotification&)> QuarnViewControllerListener::*method;
-};
-std::vector<ControllerObserver> g_ControllerObservers;
-
 bool ControllerUsesOSAutorotation()
 {
     const PlayerSettings* settings = GetPlayerSettings();
@@ -46,28 +40,24 @@ void AddViewControllerListener(QuarnViewControllerListener* listener)
         {kQuarnInterfaceDidChangeOrientation, &QuarnViewControllerListener::interfaceDidChangeOrientation},
     };
     for (const auto& [name, method] : methods)
-        if (listener->*method)
-            g_ControllerObservers.push_back(ControllerObserver{listener, name, method});
+    {
+        if (!(listener->*method))
+            continue;
+        NotificationCenter::Default().AddObserver(listener, name, nullptr, [listener, name, method](const Notification& posted) {
+            ViewControllerNotification notification;
+            notification.name = name;
+            notification.object = static_cast<QuarnViewControllerBase*>(posted.object);
+            (listener->*method)(notification);
+        });
+    }
 }
 
-void RemoveViewControllerListener(QuarnViewControllerListener* listener)
-{
-    g_ControllerObservers.erase(std::remove_if(g_ControllerObservers.begin(), g_ControllerObservers.end(),
-                                               [listener](const ControllerObserver& observer) { return observer.listener == listener; }),
-                                g_ControllerObservers.end());
-}
+void RemoveViewControllerListener(QuarnViewControllerListener* listener) { NotificationCenter::Default().RemoveObserver(listener); }
 
 void PostViewControllerNotification(const char* name)
 {
-    ViewControllerNotification notification;
-    notification.name = name;
-    if (ViewHandling* handling = GetViewHandling())
-        notification.object = handling->rootController();
-    // A copy: a listener may remove itself while it is told.
-    const std::vector<ControllerObserver> observers = g_ControllerObservers;
-    for (const ControllerObserver& observer : observers)
-        if (observer.name == name)
-            (observer.listener->*observer.method)(notification);
+    ViewHandling* handling = GetViewHandling();
+    NotificationCenter::Default().Post(name, handling != nullptr ? handling->rootController() : nullptr);
 }
 
 void TransitionCoordinator::animateAlongsideTransition(const std::function<void()>& animation, const std::function<void()>& completion)
@@ -111,6 +101,7 @@ void QuarnViewControllerBase::viewWillTransitionToSize(const ShellSize& size, Tr
     if ((supportedInterfaceOrientations() & OrientationMaskBit(target)) == 0)
         return;
     SetViewAnimationsEnabled(ControllerUsesOSAutorotation());
+    KeyboardDelegate::StartReorientation();
     ViewHandling* handling = GetViewHandling();
     if (handling != nullptr)
         handling->interfaceWillChangeOrientationTo(target);
@@ -124,6 +115,7 @@ void QuarnViewControllerBase::viewWillTransitionToSize(const ShellSize& size, Tr
         }
         if (ViewHandling* app = GetViewHandling())
             app->interfaceDidChangeOrientationFrom(current);
+        KeyboardDelegate::FinishReorientation();
         SetViewAnimationsEnabled(true);
     };
     if (coordinator != nullptr)
@@ -138,6 +130,7 @@ void QuarnViewControllerBase::willRotateToInterfaceOrientation(int orientation, 
     SetViewAnimationsEnabled(ControllerUsesOSAutorotation());
     if (ViewHandling* handling = GetViewHandling())
         handling->interfaceWillChangeOrientationTo(orientation);
+    KeyboardDelegate::StartReorientation();
     PostViewControllerNotification(kQuarnInterfaceWillChangeOrientation);
 }
 
@@ -147,6 +140,7 @@ void QuarnViewControllerBase::didRotateFromInterfaceOrientation(int previous)
         m_View->layoutSubviews();
     if (ViewHandling* handling = GetViewHandling())
         handling->interfaceDidChangeOrientationFrom(previous);
+    KeyboardDelegate::FinishReorientation();
     SetViewAnimationsEnabled(true);
     PostViewControllerNotification(kQuarnInterfaceDidChangeOrientation);
 }

@@ -50,10 +50,11 @@ struct QuarnViewControllerListener
     std::function<void(const ViewControllerNotification&)> interfaceWillChangeOrientation;
     std::function<void(const ViewControllerNotification&)> interfaceDidChangeOrientation;
 };
-// The listener must stay alive while registered. Adding it twice registers it twice.
+// The listener observes the default notification centre for the names it implements, and must stay
+// alive while registered. Adding it twice registers it twice.
 void AddViewControllerListener(QuarnViewControllerListener* listener);
 void RemoveViewControllerListener(QuarnViewControllerListener* listener);
-// Posts the notification, with the root view controller as object, to every listener registered for it.
+// Posts the notification through the default notification centre, with the root view controller as object.
 void PostViewControllerNotification(const char* name);
 
 // The root view controller of the game: follows the device's rotation or keeps one orientation.
@@ -80,11 +81,11 @@ public:
 
     // The rotation handler: the new size of the view and the coordinator of the rotation (null
     // for a size change without one).
-    void viewWillTransitionToSize(const ShellSize& size, TransitionCoordinator* coordinator);
+    virtual void viewWillTransitionToSize(const ShellSize& size, TransitionCoordinator* coordinator);
     // The older system's pair of rotation handlers: before and after the interface turns. They post
     // the two orientation notifications, which the newer handler does not.
-    void willRotateToInterfaceOrientation(int orientation, double duration);
-    void didRotateFromInterfaceOrientation(int previous);
+    virtual void willRotateToInterfaceOrientation(int orientation, double duration);
+    virtual void didRotateFromInterfaceOrientation(int previous);
 
     int interfaceOrientation() const { return m_InterfaceOrientation; }
     void setInterfaceOrientation(int orientation) { m_InterfaceOrientation = orientation; }

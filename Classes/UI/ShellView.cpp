@@ -103,13 +103,14 @@ ShellView* ShellView::snapshotViewAfterScreenUpdates(bool)
     return snapshot;
 }
 
-ShellWindow::ShellWindow(const ShellRect& frame, int screenId) : ShellView(frame), m_Screen(screenId) {}
+// A window is hidden until it is made key and visible.
+ShellWindow::ShellWindow(const ShellRect& frame, int screenId) : ShellView(frame), m_Screen(screenId) { setHidden(true); }
 
 ShellWindow::~ShellWindow() { setDrawable(nullptr, false); }
 
 void ShellWindow::makeKeyAndVisible()
 {
-    m_Hidden = false;
+    setHidden(false);
     m_Key = true;
 }
 

@@ -74,6 +74,8 @@ public:
     void setMultipleTouchEnabled(bool enabled) { m_MultipleTouch = enabled; }
     bool isExclusiveTouch() const { return m_ExclusiveTouch; }
     void setExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
+    bool isHidden() const { return m_Hidden; }
+    void setHidden(bool hidden) { m_Hidden = hidden; }
     bool isAccessibilityElement() const { return m_AccessibilityElement; }
     void setIsAccessibilityElement(bool element) { m_AccessibilityElement = element; }
     // Bit 0: the view takes touches directly under accessibility.
@@ -101,6 +103,7 @@ private:
     ShellDrawable* m_Layer = nullptr;
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;
+    bool m_Hidden = false;
     bool m_AccessibilityElement = false;
     uint32_t m_AccessibilityTraits = 0;
     std::vector<ShellView*> m_Subviews;
@@ -120,8 +123,6 @@ public:
     int screen() const { return m_Screen; }
     // -1: the window is on no screen.
     void setScreen(int screenId) { m_Screen = screenId; }
-    bool isHidden() const { return m_Hidden; }
-    void setHidden(bool hidden) { m_Hidden = hidden; }
     bool isKeyWindow() const { return m_Key; }
     void makeKeyAndVisible();
     QuarnViewControllerBase* rootViewController() const { return m_RootViewController; }
@@ -132,7 +133,6 @@ public:
 
 private:
     int m_Screen;
-    bool m_Hidden = true;
     bool m_Key = false;
     QuarnViewControllerBase* m_RootViewController = nullptr;
     ShellDrawable* m_Drawable = nullptr;

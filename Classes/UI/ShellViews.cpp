@@ -5,6 +5,7 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Quarn/DisplaySurfaceGLES.h"
+#include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -71,6 +72,7 @@ void ShellViewsGraphicsStarted()
         if (QuarnDisplaySurfaceBase* surface = main->surface())
             surface->allowScreenshot = 1;
     }
+    InstallScreenshotWindowRect();
     displays.updateDisplayListInQuarn();
     g_ShellViews->showGameUI();
 }

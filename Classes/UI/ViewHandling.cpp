@@ -5,6 +5,7 @@
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/QuarnViewController.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellSettings.h"
 
@@ -24,6 +25,9 @@ ViewHandling::ViewHandling(const Host& host) : m_Host(host)
 ViewHandling::~ViewHandling()
 {
     RemoveShellScreenObserver(this);
+    // A splash still up (the game never showed) goes before its window.
+    HideActivityIndicator();
+    HideSplashScreen();
     if (m_Window != nullptr)
         m_Window->setRootViewController(nullptr);
     if (g_ViewHandling == this)
@@ -234,10 +238,14 @@ void ViewHandling::createUI()
     }
     m_Window->makeKeyAndVisible();
     SetViewAnimationsEnabled(false);
+    ShowSplashScreen(m_Window.get());
+    ShowActivityIndicator(SplashScreen::Instance(), GetLaunchScreenSettings().activityIndicatorStyle);
 }
 
 void ViewHandling::showGameUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     if (m_QuarnView != nullptr)
         m_QuarnView->recreateGLESSurface();
     if (m_Window != nullptr && m_RootView != nullptr)
@@ -258,7 +266,14 @@ void ViewHandling::showGameUI()
 
 void ViewHandling::followDeviceOrientation()
 {
-    QuarnViewControllerBase* controller = m_RootController;
+    // While the splash is up the window's root view controller is the splash's: it turns as well.
+    if (m_Window != nullptr && m_Window->rootViewController() != nullptr && m_Window->rootViewController() != m_RootController)
+        turnControllerToDevice(m_Window->rootViewController());
+    turnControllerToDevice(m_RootController);
+}
+
+void ViewHandling::turnControllerToDevice(QuarnViewControllerBase* controller)
+{
     if (controller == nullptr)
         return;
     const int device = GetScreenSettings().orientation;

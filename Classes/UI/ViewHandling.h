@@ -80,6 +80,8 @@ public:
     void MainWindowDidResize(int width, int height) override;
 
 private:
+    // Turns one controller to the device's orientation with the handlers of the running system.
+    void turnControllerToDevice(QuarnViewControllerBase* controller);
     Host m_Host;
     std::unique_ptr<ShellWindow> m_Window;
     std::unique_ptr<QuarnView> m_QuarnView;

@@ -1,68 +1,129 @@
 #include "Platform/Shell/OnScreenKeyboard.h"
 
-#include "Platform/Shell/PlatformQueries.h"
+#include "Runtime/Core/Log.h"
 
 namespace
 {
-struct OnScreenKeyboardState
+struct KeyboardRequests
 {
-    KeyboardSettings settings;
-    std::string text;
-    bool active = false;
-    bool done = false;
-    bool canceled = false;
+    OnScreenKeyboardProvider provider = nullptr;
     bool inputHidden = false;
-    bool hiderInstalled = false;
+    bool inputHiddenChanged = false;
+    bool showPending = false;
+    bool reportedMissing = false;
 };
-OnScreenKeyboardState g_Keyboard;
+KeyboardRequests g_KeyboardRequests;
 
-void InstallKeyboardHider()
+OnScreenKeyboard* ExistingKeyboard()
 {
-    // A full-screen movie hides the keyboard first.
-    if (g_Keyboard.hiderInstalled)
+    return g_KeyboardRequests.provider != nullptr ? g_KeyboardRequests.provider(false) : nullptr;
+}
+
+OnScreenKeyboard* KeyboardCreatedWhenMissing()
+{
+    OnScreenKeyboard* keyboard = g_KeyboardRequests.provider != nullptr ? g_KeyboardRequests.provider(true) : nullptr;
+    if (keyboard == nullptr && !g_KeyboardRequests.reportedMissing)
+    {
+        g_KeyboardRequests.reportedMissing = true;
+        ErrorString("The on-screen keyboard is not available: the shell has not installed it");
+    }
+    return keyboard;
+}
+} // namespace
+
+void SetOnScreenKeyboardProvider(OnScreenKeyboardProvider provider) { g_KeyboardRequests.provider = provider; }
+OnScreenKeyboardProvider GetOnScreenKeyboardProvider() { return g_KeyboardRequests.provider; }
+
+void ConfigureKeyboard(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
+                       const char* placeholder)
+{
+    OnScreenKeyboard* keyboard = KeyboardCreatedWhenMissing();
+    if (keyboard == nullptr)
         return;
-    g_Keyboard.hiderInstalled = true;
-    SetKeyboardHider(&HideKeyboard);
-}
-}
-
-void ConfigureKeyboard(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const std::string& text,
-                       const std::string& placeholder)
-{
-    InstallKeyboardHider();
-    g_Keyboard.settings = KeyboardSettings{keyboardType, autocorrection, multiline, secure, alert, placeholder};
-    g_Keyboard.text = text;
+    KeyboardParams params;
+    params.text = text;
+    params.placeholder = placeholder;
+    params.keyboardType = keyboardType;
+    params.autocorrectionType = autocorrection ? 0 : 1;
+    params.keyboardAppearance = alert ? 1 : 0;
+    params.multiline = multiline;
+    params.secure = secure;
+    keyboard->setKeyboardParams(params);
 }
 
 void ShowKeyboard()
 {
-    InstallKeyboardHider();
-    g_Keyboard.active = true;
-    g_Keyboard.done = false;
-    g_Keyboard.canceled = false;
+    if (OnScreenKeyboard* keyboard = ExistingKeyboard())
+        keyboard->show();
 }
 
-void HideKeyboard() { g_Keyboard.active = false; }
-void SetKeyboardText(const std::string& text) { g_Keyboard.text = text; }
-std::string GetKeyboardText() { return g_Keyboard.text; }
-bool IsKeyboardActive() { return g_Keyboard.active; }
-bool IsKeyboardDone() { return g_Keyboard.done; }
-bool WasKeyboardCanceled() { return g_Keyboard.canceled; }
-void SetKeyboardInputHidden(bool hidden) { g_Keyboard.inputHidden = hidden; }
-bool IsKeyboardInputHidden() { return g_Keyboard.inputHidden; }
-
-void FinishKeyboardInput(bool canceled)
+void HideKeyboard()
 {
-    g_Keyboard.active = false;
-    g_Keyboard.done = true;
-    g_Keyboard.canceled = canceled;
+    if (OnScreenKeyboard* keyboard = ExistingKeyboard())
+        keyboard->hide();
 }
 
-KeyboardSettings GetKeyboardSettings() { return g_Keyboard.settings; }
-
-void ResetKeyboard()
+bool IsKeyboardActive()
 {
-    const bool hiderInstalled = g_Keyboard.hiderInstalled;
-    g_Keyboard = OnScreenKeyboardState();
-    g_Keyboard.hiderInstalled = hiderInstalled;
+    OnScreenKeyboard* keyboard = ExistingKeyboard();
+    return keyboard != nullptr && keyboard->active();
+}
+
+bool IsKeyboardDone()
+{
+    OnScreenKeyboard* keyboard = ExistingKeyboard();
+    return keyboard != nullptr && keyboard->done();
+}
+
+bool WasKeyboardCanceled()
+{
+    OnScreenKeyboard* keyboard = ExistingKeyboard();
+    return keyboard != nullptr && keyboard->canceled();
+}
+
+void SetKeyboardText(const std::string& text)
+{
+    if (OnScreenKeyboard* keyboard = KeyboardCreatedWhenMissing())
+        keyboard->setText(text);
+}
+
+std::string GetKeyboardText()
+{
+    OnScreenKeyboard* keyboard = KeyboardCreatedWhenMissing();
+    return keyboard != nullptr ? keyboard->getText() : std::string();
+}
+
+void SetKeyboardInputHidden(bool hidden)
+{
+    g_KeyboardRequests.inputHidden = hidden;
+    g_KeyboardRequests.inputHiddenChanged = true;
+    if (OnScreenKeyboard* keyboard = ExistingKeyboard(); keyboard != nullptr && keyboard->active())
+        keyboard->updateInputHidden();
+}
+
+bool GetRequestedKeyboardInputHidden() { return g_KeyboardRequests.inputHidden; }
+
+bool TakeKeyboardInputHiddenChange()
+{
+    const bool changed = g_KeyboardRequests.inputHiddenChanged;
+    g_KeyboardRequests.inputHiddenChanged = false;
+    return changed;
+}
+
+void SetKeyboardShowPending() { g_KeyboardRequests.showPending = true; }
+bool IsKeyboardShowPending() { return g_KeyboardRequests.showPending; }
+
+void ShowPendingKeyboard()
+{
+    if (!g_KeyboardRequests.showPending)
+        return;
+    ShowKeyboard();
+    g_KeyboardRequests.showPending = false;
+}
+
+void ResetKeyboardRequests()
+{
+    const OnScreenKeyboardProvider provider = g_KeyboardRequests.provider;
+    g_KeyboardRequests = KeyboardRequests();
+    g_KeyboardRequests.provider = provider;
 }

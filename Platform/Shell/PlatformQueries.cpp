@@ -5,6 +5,7 @@
 
 #include "Platform/Shell/BackupExclusion.h"
 #include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/OnScreenKeyboard.h"
 #include "Platform/Shell/Reachability.h"
 #include "Platform/Shell/ShellSettings.h"
 
@@ -32,7 +33,6 @@ int g_Vibrations = 0;
 bool g_ScreenSleepAllowed = true;
 void (*g_ScreenSleepHandler)(bool) = nullptr;
 FullScreenMoviePlayer g_MoviePlayer = nullptr;
-void (*g_HideKeyboard)() = nullptr;
 int (*g_ControllerCount)() = nullptr;
 void (*g_ControllerName)(int, char*, int) = nullptr;
 LocationRecord g_Location;
@@ -141,14 +141,12 @@ bool SetPlatformFileFlags(const char* path, uint32_t mask, uint32_t values)
 }
 
 void SetFullScreenMoviePlayer(FullScreenMoviePlayer player) { g_MoviePlayer = player; }
-void SetKeyboardHider(void (*hideKeyboard)()) { g_HideKeyboard = hideKeyboard; }
 
 bool PlayFullScreenMovie(const char* path, const uint8_t color[4], int controlMode, int scalingMode)
 {
     if (path == nullptr || *path == '\0')
         return true;
-    if (g_HideKeyboard != nullptr)
-        g_HideKeyboard();
+    HideKeyboard();
     const float channels[4] = {color[0] / 255.0f, color[1] / 255.0f, color[2] / 255.0f, color[3] / 255.0f};
     if (g_MoviePlayer != nullptr)
         g_MoviePlayer(path, channels, controlMode, scalingMode);

@@ -46,7 +46,6 @@ bool SetPlatformFileFlags(const char* path, uint32_t mask, uint32_t values);
 // Full-screen movies play through the video area's player, installed here when it exists.
 using FullScreenMoviePlayer = void (*)(const char* path, const float color[4], int controlMode, int scalingMode);
 void SetFullScreenMoviePlayer(FullScreenMoviePlayer player);
-void SetKeyboardHider(void (*hideKeyboard)());
 // An empty path does nothing. Otherwise hides the on-screen keyboard and starts the movie with the
 // colour as four floats (channel / 255, red, green, blue, alpha). Always true.
 bool PlayFullScreenMovie(const char* path, const uint8_t color[4], int controlMode, int scalingMode);

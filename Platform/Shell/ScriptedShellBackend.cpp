@@ -101,6 +101,22 @@ void ScriptedShellBackend::QueueOrientation(int orientation, uint64_t atRefresh)
     QueueEvent(event, atRefresh);
 }
 
+void ScriptedShellBackend::QueueText(const std::string& text, uint64_t atRefresh)
+{
+    ShellEvent event;
+    event.type = ShellEvent::kTextInput;
+    event.text = text;
+    QueueEvent(event, atRefresh);
+}
+
+void ScriptedShellBackend::QueueKey(int key, uint64_t atRefresh)
+{
+    ShellEvent event;
+    event.type = ShellEvent::kKeyDown;
+    event.key = key;
+    QueueEvent(event, atRefresh);
+}
+
 std::vector<ShellScreenInfo> ScriptedShellBackend::Screens()
 {
     std::vector<ShellScreenInfo> screens = ShellBackend::Screens();

@@ -60,6 +60,10 @@ public:
     bool IsWindowOpen() const { return m_WindowOpen; }
     int GetContextVersion() const { return m_ContextVersion; }
     bool IsScreenSleepAllowed() const { return m_ScreenSleepAllowed; }
+    bool IsTextInputActive() const { return m_TextInput; }
+    // Typed text and editing keys, delivered at that refresh.
+    void QueueText(const std::string& text, uint64_t atRefresh = 0);
+    void QueueKey(int key, uint64_t atRefresh = 0);
     const ShellWindowParams& GetWindowParams() const { return m_WindowParams; }
 
     bool OpenWindow(const ShellWindowParams& params) override;
@@ -74,6 +78,8 @@ public:
     double RefreshRate() override { return m_RefreshRate; }
     double Now() override { return static_cast<double>(m_Refreshes) / m_RefreshRate; }
     void SetScreenSleepAllowed(bool allowed) override { m_ScreenSleepAllowed = allowed; }
+    void StartTextInput() override { m_TextInput = true; }
+    void StopTextInput() override { m_TextInput = false; }
     const char* LastError() override { return m_Error.c_str(); }
     std::vector<ShellScreenInfo> Screens() override;
     ShellDrawable* MainWindowDrawable() override { return m_MainDrawable.get(); }
@@ -107,4 +113,5 @@ private:
     int m_ContextVersion = 0;
     bool m_WindowOpen = false;
     bool m_ScreenSleepAllowed = true;
+    bool m_TextInput = false;
 };

@@ -8,6 +8,7 @@
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Platform/Shell/SystemKeyboard.h"
 #include "Platform/Shell/TargetFrameRate.h"
 
 namespace
@@ -146,6 +147,38 @@ void ShellApplication::Terminate()
     m_Backend.CloseWindow();
 }
 
+void ShellApplication::ReceiveLocalNotification(const ShellLocalNotification& notification)
+{
+    if (m_State != kNotLaunched && m_State != kTerminated)
+        m_Delegate.ApplicationDidReceiveLocalNotification(*this, notification);
+}
+
+void ShellApplication::ReceiveRemoteNotification(const PropertyListDictionary& payload)
+{
+    if (m_State != kNotLaunched && m_State != kTerminated)
+        m_Delegate.ApplicationDidReceiveRemoteNotification(*this, payload);
+}
+
+void ShellApplication::RegisteredForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
+{
+    if (m_State != kNotLaunched && m_State != kTerminated)
+        m_Delegate.ApplicationDidRegisterForRemoteNotifications(*this, deviceToken);
+}
+
+void ShellApplication::FailedToRegisterForRemoteNotifications(const ShellError& error)
+{
+    if (m_State != kNotLaunched && m_State != kTerminated)
+        m_Delegate.ApplicationDidFailToRegisterForRemoteNotifications(*this, error);
+}
+
+bool ShellApplication::OpenURL(const std::optional<std::string>& url, const std::optional<std::string>& sourceApplication,
+                               const PropertyListValue& annotation)
+{
+    if (m_State == kNotLaunched || m_State == kTerminated)
+        return false;
+    return m_Delegate.ApplicationOpenURL(*this, url, sourceApplication, annotation);
+}
+
 void ShellApplication::HandleEvent(const ShellEvent& event)
 {
     if (m_State == kNotLaunched || m_State == kTerminated)
@@ -200,6 +233,8 @@ void ShellApplication::HandleEvent(const ShellEvent& event)
             break;
         case ShellEvent::kScreenConnected: PostScreenDidConnect(event.screen); break;
         case ShellEvent::kScreenDisconnected: PostScreenDidDisconnect(event.screen); break;
+        case ShellEvent::kTextInput:
+        case ShellEvent::kKeyDown: HandleSystemKeyboardEvent(event); break;
         case ShellEvent::kNone: break;
     }
 }

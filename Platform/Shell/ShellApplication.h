@@ -3,8 +3,12 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Platform/Shell/ApplicationEvents.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/TouchSink.h"
 
@@ -26,6 +30,18 @@ public:
     virtual void ApplicationDidReceiveMemoryWarning(ShellApplication&) {}
     // One display-link tick: the frame to draw. Not called while in the background.
     virtual void DisplayLinkTick(ShellApplication&) {}
+
+    // What the platform delivers to a running application.
+    virtual void ApplicationDidReceiveLocalNotification(ShellApplication&, const ShellLocalNotification&) {}
+    virtual void ApplicationDidReceiveRemoteNotification(ShellApplication&, const PropertyListDictionary&) {}
+    virtual void ApplicationDidRegisterForRemoteNotifications(ShellApplication&, const std::vector<uint8_t>&) {}
+    virtual void ApplicationDidFailToRegisterForRemoteNotifications(ShellApplication&, const ShellError&) {}
+    // A URL handed to the application (each argument may be absent); answers whether it was taken.
+    virtual bool ApplicationOpenURL(ShellApplication&, const std::optional<std::string>&, const std::optional<std::string>&,
+                                    const PropertyListValue&)
+    {
+        return false;
+    }
 };
 
 // The application over a window backend: its life cycle, the display link that drives frames, and
@@ -88,6 +104,19 @@ public:
 
     void HandleEvent(const ShellEvent& event);
 
+    // The options the platform launches the application with; set before Launch, read by the
+    // delegate while it launches.
+    void SetLaunchOptions(ShellLaunchOptions options) { m_LaunchOptions = std::move(options); }
+    const ShellLaunchOptions& GetLaunchOptions() const { return m_LaunchOptions; }
+    // Deliveries from the platform's notification and URL services, handed to the delegate. Ignored
+    // before launch and after termination (OpenURL then answers false).
+    void ReceiveLocalNotification(const ShellLocalNotification& notification);
+    void ReceiveRemoteNotification(const PropertyListDictionary& payload);
+    void RegisteredForRemoteNotifications(const std::vector<uint8_t>& deviceToken);
+    void FailedToRegisterForRemoteNotifications(const ShellError& error);
+    bool OpenURL(const std::optional<std::string>& url, const std::optional<std::string>& sourceApplication,
+                 const PropertyListValue& annotation);
+
     State GetState() const { return m_State; }
     DisplayLink& GetDisplayLink() { return m_DisplayLink; }
     ShellBackend& GetBackend() { return m_Backend; }
@@ -113,6 +142,7 @@ private:
     int m_TargetFrameRate = -1;
     int m_GLVersion = 0;
     const char* m_Error = "";
+    ShellLaunchOptions m_LaunchOptions;
 
     std::deque<std::function<void()>> m_MainQueue;
     std::map<int64_t, ShellTouch> m_Touches;

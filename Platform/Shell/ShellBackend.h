@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ShellDrawable;
@@ -32,6 +33,8 @@ struct ShellEvent
         kOrientationChanged,    // orientation: how the device is now held (DeviceOrientation, 1 to 6)
         kScreenConnected,       // screen: the id of a screen that joined the backend's screen list
         kScreenDisconnected,    // screen: the id of a screen that left it
+        kTextInput,             // text: UTF-8 typed while text input is on
+        kKeyDown,               // key: a ShellKey, while text input is on
     };
 
     Type type = kNone;
@@ -43,7 +46,17 @@ struct ShellEvent
     int button = 0;
     int orientation = 0;
     int screen = 0;
+    int key = 0;
+    std::string text;
     double timestamp = 0.0; // seconds on the backend's clock
+};
+
+// The keys that edit text.
+enum ShellKey
+{
+    kShellKeyReturn = 1,
+    kShellKeyEscape = 2,
+    kShellKeyBackspace = 3,
 };
 
 struct ShellWindowParams
@@ -93,6 +106,9 @@ public:
     virtual double Now() = 0;
 
     virtual void SetScreenSleepAllowed(bool allowed) = 0;
+    // Text typing: between start and stop the backend sends kTextInput and kKeyDown events.
+    virtual void StartTextInput() {}
+    virtual void StopTextInput() {}
     virtual const char* LastError() = 0;
 
     // The screens, the main one first. A backend that knows only its window's screen reports that one.

@@ -53,8 +53,13 @@ bool SdlShellBackend::OpenWindow(const ShellWindowParams& params)
                   std::to_string(kMaxWindowSide) + " pixels on a side; choose a smaller QUARN_SCREEN";
         return false;
     }
-    if (!m_VideoStarted && !StartVideo())
-        return false;
+    if (!m_VideoStarted)
+    {
+        if (!StartVideo())
+            return false;
+        // SDL types text from the start; here only an open on-screen keyboard does.
+        SDL_StopTextInput();
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -302,6 +307,18 @@ void SdlShellBackend::SetScreenSleepAllowed(bool allowed)
         SDL_DisableScreenSaver();
 }
 
+void SdlShellBackend::StartTextInput()
+{
+    if (m_VideoStarted)
+        SDL_StartTextInput();
+}
+
+void SdlShellBackend::StopTextInput()
+{
+    if (m_VideoStarted)
+        SDL_StopTextInput();
+}
+
 bool SdlShellBackend::PollEvent(ShellEvent& event)
 {
     if (!m_VideoStarted)
@@ -377,6 +394,24 @@ bool SdlShellBackend::ConvertEvent(const void* raw, ShellEvent& event)
             event.type = ShellEvent::kMouseMove;
             event.x = e.motion.x * pixelsPerX;
             event.y = e.motion.y * pixelsPerY;
+            return true;
+        case SDL_TEXTINPUT:
+            event.type = ShellEvent::kTextInput;
+            event.text = e.text.text;
+            return true;
+        case SDL_KEYDOWN:
+            // Only the keys that edit text, and only while text is being typed.
+            if (SDL_IsTextInputActive() != SDL_TRUE)
+                return false;
+            switch (e.key.keysym.sym)
+            {
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: event.key = kShellKeyReturn; break;
+                case SDLK_ESCAPE: event.key = kShellKeyEscape; break;
+                case SDLK_BACKSPACE: event.key = kShellKeyBackspace; break;
+                default: return false;
+            }
+            event.type = ShellEvent::kKeyDown;
             return true;
         default: return false;
     }

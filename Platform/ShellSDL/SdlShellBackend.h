@@ -28,6 +28,8 @@ public:
     double RefreshRate() override;
     double Now() override;
     void SetScreenSleepAllowed(bool allowed) override;
+    void StartTextInput() override;
+    void StopTextInput() override;
     const char* LastError() override { return m_Error.c_str(); }
 
     bool CreateMainContext(int apiLevel) override;

@@ -1,6 +1,6 @@
 // Native implementations of QuarnEngine.Application, QuarnEngine.Debug and QuarnEngine.PlayerPrefs.
-// Most members forward to the manager or platform service that owns the state; the log levels, the
-// log callback and the screenshot path carry decisions of their own.
+// Most members forward to the manager or platform service that owns the state; the log levels and the
+// log callback carry decisions of their own.
 #include "Runtime/Bindings/ApplicationBindings.h"
 
 #include <algorithm>
@@ -10,8 +10,6 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/Shell/PlatformQueries.h"
-#include "Platform/Shell/ScreenshotRequests.h"
-#include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/SystemInfo.h"
 #include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -23,6 +21,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptErrorReporting.h"
@@ -38,7 +37,6 @@ namespace
 {
 // The platform code of this device family.
 constexpr int32_t kApplicationRuntimePlatform = 8;
-constexpr int32_t kApplicationMaxSuperSize = 16;
 
 std::string ApplicationText(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
@@ -83,39 +81,8 @@ bool Application_GetIsPlaying() { return IsInPlayMode(); }
 bool Application_GetIsEditor() { return false; }
 int32_t Application_GetPlatform() { return kApplicationRuntimePlatform; }
 
-// The name must stay inside the documents folder: no absolute path and no ".." component. Subfolders
-// are allowed.
-bool ScreenshotNameStaysInDocuments(const std::string& name)
-{
-    if (name.empty() || name.front() == '/')
-        return false;
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-void Application_CaptureScreenshot(const char* fileName, int32_t superSize)
-{
-    const std::string name = ApplicationText(fileName);
-    if (!ScreenshotNameStaysInDocuments(name))
-    {
-        ReportBindingError(FormatToString("CaptureScreenshot: '%s' is not a file name inside the documents folder (it must be "
-                                          "relative and must not contain '..'); no screenshot is taken.",
-                                          name.c_str())
-                               .c_str(),
-                           __LINE__);
-        return;
-    }
-    RequestScreenshot(std::string(DocumentsDirectory()) + "/" + name, std::clamp(superSize, 0, kApplicationMaxSuperSize));
-}
+// The name is checked and joined under the documents folder by the request itself.
+void Application_CaptureScreenshot(const char* fileName, int32_t superSize) { RequestScreenshot(ApplicationText(fileName), superSize); }
 
 // Turning it on resumes a paused player.
 void Application_SetRunInBackground(bool run) { SetRunInBackground(run); }

@@ -135,11 +135,13 @@ void TouchScreenKeyboard_Construct(scripting::ScriptObject* self, const Keyboard
     record->multiline = arguments->multiline != 0;
     record->secure = arguments->secure != 0;
     record->alert = arguments->alert != 0;
-    ConfigureKeyboard(record->keyboardType, record->autocorrection, record->multiline, record->secure, record->alert,
-                      SystemText(text), record->placeholder);
-    ShowKeyboard();
     LiveKeyboardRecords().Add(record);
     handle->handlePtr = record;
+    // A null text stays null: the keyboard reads it as empty.
+    ConfigureKeyboard(record->keyboardType, record->autocorrection, record->multiline, record->secure, record->alert, text,
+                      record->placeholder.c_str());
+    // The keyboard shows on the next frame.
+    SetKeyboardShowPending();
 }
 
 std::string TouchScreenKeyboard_GetText(scripting::ScriptObject* self)

@@ -63,7 +63,7 @@ namespace ShaderLang
 class PropertySheet;
 }
 using ShaderLang::PropertySheet;
-class MaterialPropertyBlock;
+struct GfxPropertyBlockView;
 class RenderTexture;
 class ImageView;
 class ComputeProgramHandle; // a back end's compute program
@@ -223,7 +223,8 @@ public:
     virtual void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) = 0;
     virtual void ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
                                            int colorSpace) = 0;
-    virtual void ApplyPropertyBlock(const MaterialPropertyBlock& block) = 0;
+    // A renderer's property block over the bound programs (a MaterialPropertyBlock converts to its view).
+    virtual void ApplyPropertyBlock(const GfxPropertyBlockView& block) = 0;
     // Forwards to the program source splitter.
     virtual GpuProgram* BuildGpuProgramFromSource(const char* source, size_t length, GpuProgramCreationRecord& output);
     virtual void SetShadersMainThread(const GpuProgramStageBinding stages[kShaderStageCount], const PropertySheet* sheet,

@@ -64,7 +64,7 @@ public:
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
     void ApplyTextureSamplerParams(TextureID, int, int, int, int, bool, int) override {}
-    void ApplyPropertyBlock(const MaterialPropertyBlock&) override { Log("ApplyPropertyBlock"); }
+    void ApplyPropertyBlock(const GfxPropertyBlockView&) override { Log("ApplyPropertyBlock"); }
     bool IsProgramStageBound(int) const override { return false; }
     void FreeGpuProgramObject(GpuProgram* program) override;
     void SetFixedFunctionLightCount(int count) override;

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/ScreenshotGraphics.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -66,10 +67,12 @@ void Texture::InitializeClass()
     GraphicsResourceReloaders reloaders = GetGraphicsResourceReloaders();
     reloaders.reuploadAllTextures = &ReuploadAllTexturesAfterContextLoss;
     SetGraphicsResourceReloaders(reloaders);
+    InstallScreenshotGraphicsHooks();
 }
 
 void Texture::CleanupClass()
 {
+    RemoveScreenshotGraphicsHooks();
     delete g_TextureObjectsById;
     g_TextureObjectsById = nullptr;
     GraphicsResourceReloaders reloaders = GetGraphicsResourceReloaders();

@@ -8,7 +8,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Physics2D/ColliderPair.h"
-#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Core/IPhysics2D.h"
 
 class Collider2D;
 class Effector2D;

@@ -12,15 +12,19 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/BuiltinTimeValues.h"
 #include "Runtime/Shaders/GraphicsCapsError.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Time/TimeManager.h"
 
 const char* const kPlayerEngineVersion = "5.1.2p3 (65486b59c7a9)";
@@ -105,6 +109,7 @@ bool InitializeEngine()
         g_EngineAssembly();
     }
     FillGlobalManagerClassIDs();
+    SetScreenshotSceneRenderer(&PlayerRenderScreenshotScene);
     // The shell's deferred notices ("OnApplicationPause") reach the scripts from here on.
     InstallShellEventBroadcast();
     return true;
@@ -115,6 +120,14 @@ bool InitializeEngineGraphics()
     if (g_EngineGraphicsInitialized)
         return true;
     LogPrintf("Initialize engine version: %s\n", kPlayerEngineVersion);
+    // The built-in resource table, then the two shaders any draw may need: the error shader, whose
+    // run-time shader stands in for every shader that cannot run, and the clear shader. Graphics
+    // shut-down empties the table; a later start fills it again.
+    DefaultResourceTable& builtins = GetDefaultResourceTable();
+    if (builtins.GetEntries().empty())
+        builtins.RegisterBuiltins();
+    GetErrorShader();
+    GetClearShader();
     g_EngineGraphicsInitialized = true;
     GetEngineHookTable()->gfxInitialized.Invoke();
     return true;

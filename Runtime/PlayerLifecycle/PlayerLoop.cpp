@@ -135,6 +135,13 @@ void PresentFrame()
     GetFrameTimingStats() = FrameTimingStats{};
 }
 
+void PlayerRenderScreenshotScene()
+{
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    PlayerLoopCall(hooks.renderOnscreenCameras);
+    PlayerLoopCall(hooks.canvasRenderOverlay);
+}
+
 void PlayerRenderFrame(bool present)
 {
     if (!PlayerLoopRecoverDevice())

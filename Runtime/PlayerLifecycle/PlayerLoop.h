@@ -18,6 +18,9 @@ void PlayerLoop(bool batchMode = false, bool performRendering = true, PlayerLoop
 
 // Renders the frame; with present, also ends and presents it.
 void PlayerRenderFrame(bool present);
+// The scene once more, as a super-sized screenshot renders it: the on-screen cameras, then the overlay
+// canvases.
+void PlayerRenderScreenshotScene();
 // The first step of every frame: the frame rate the time manager is told, then its update.
 void UpdateFrameRateAndTime();
 // Presents the rendered frame and zeroes the frame timings.

@@ -73,6 +73,16 @@ struct PlayerLoopHooks
     Hook legacyNetworkQuit = nullptr;
     Hook screenManagerQuit = nullptr; // cursor visible and unlocked, mouse outside the screen
 
+    // The modules' clean-up at shutdown, in the order the shutdown runs them.
+    Hook illuminationClear = nullptr;               // before any object is destroyed
+    Hook textReleaseCachedData = nullptr;           // after the scene's game objects are gone
+    Hook releaseTemporaryRenderTextures = nullptr;  // every pooled texture, at once
+    Hook releaseMaterialEngineData = nullptr;       // of every material that is left
+    Hook releaseBlitResources = nullptr;            // the two shared render resources blits use
+    Hook destroyTemporaryRenderTexturePool = nullptr;
+    Hook destroyGUIManager = nullptr;               // the immediate-mode GUI manager and its state
+    Hook releaseBuiltinShaders = nullptr;           // the built-in shaders' engine data
+
     // Where the frame rate comes from: the current quality level's vertical-sync count (0 when
     // unset) and the screen's refresh rate in Hz (60 when unset or not positive).
     int (*vSyncCount)() = nullptr;

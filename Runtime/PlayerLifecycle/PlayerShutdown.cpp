@@ -16,13 +16,17 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchTracking.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Scripting/ScriptRuntimeStartup.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -30,6 +34,12 @@ EngineDisassemblyFunction g_EngineDisassembly = nullptr;
 
 // A hide-flag value of 4 marks objects the scene does not own.
 constexpr uint32_t kShutdownDontSaveFlag = 4;
+
+void ShutdownCall(PlayerLoopHooks::Hook hook)
+{
+    if (hook != nullptr)
+        hook();
+}
 
 std::vector<int32_t> ShutdownInstanceIDsOfClass(int32_t classID)
 {
@@ -74,12 +84,16 @@ bool PrepareQuit(bool)
 
 void CleanupAllObjects()
 {
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    ShutdownCall(hooks.illuminationClear);
     const std::vector<int32_t> gameObjects = ShutdownInstanceIDsOfClass(ClassIDs::GameObject);
     for (bool keptOnesToo : {false, true})
         for (int32_t instanceID : gameObjects)
             if (Object* object = InstanceIDMapFind(instanceID);
                 object != nullptr && !object->IsPersistent() && (keptOnesToo || object->GetHideFlags() != kShutdownDontSaveFlag))
                 DestroyObjectChecked(object, false);
+    ShutdownCall(hooks.textReleaseCachedData);
+    ShutdownCall(hooks.releaseTemporaryRenderTextures);
 
     ShutdownDeleteObjects([](Object& object) {
         return !IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager) && object.GetHideFlags() != kShutdownDontSaveFlag;
@@ -94,12 +108,21 @@ void CleanupAllObjects()
         }
     SetGlobalManager(0, nullptr);
     ShutdownDeleteObjects([](Object&) { return true; });
+    ShutdownCall(hooks.releaseMaterialEngineData);
+    // The writer may still be encoding the last screenshot; it must end before the engine does.
+    WaitForScreenshotWriter();
 }
 
 void CleanupEngineGraphics()
 {
-    if (IsEngineGraphicsInitialized())
-        ClearEngineGraphicsInitialized();
+    if (!IsEngineGraphicsInitialized())
+        return;
+    // The shared default (the error shader's run-time shader) goes while the device that built its
+    // programs still exists; then the built-in objects still alive, and the table.
+    Shader::ReleaseDefaultShader();
+    ShutdownCall(GetPlayerLoopHooks().releaseBuiltinShaders);
+    GetDefaultResourceTable().UnloadAll();
+    ClearEngineGraphicsInitialized();
 }
 
 void CleanupEngine()
@@ -109,6 +132,10 @@ void CleanupEngine()
     CleanupAllObjects();
     if (g_EngineDisassembly != nullptr)
         g_EngineDisassembly();
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    ShutdownCall(hooks.releaseBlitResources);
+    ShutdownCall(hooks.destroyTemporaryRenderTexturePool);
+    ShutdownCall(hooks.destroyGUIManager);
     CleanupEngineGraphics();
     // The graphics device is the last of the engine's singletons here: it goes while its context lives.
     if (GfxDevice* device = GetGfxDevicePtr())

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleInterfaces.h"
-#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Core/IPhysics2D.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"

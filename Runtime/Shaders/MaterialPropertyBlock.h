@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxPropertyBlock.h"
 #include "Runtime/GfxDevice/TextureID.h"
 
 struct Vector4f;
@@ -13,15 +14,8 @@ struct Vector4f;
 class MaterialPropertyBlock
 {
 public:
-    struct Property
-    {
-        int32_t nameID;
-        uint8_t rows;
-        uint8_t columns;
-        uint8_t textureDimension; // 0 for values that are not textures
-        int32_t count;
-        int32_t offset; // index of the first float in the values buffer
-    };
+    // The device's own record, so that the graphics device reads blocks without knowing this class.
+    using Property = GfxPropertyRecord;
 
     MaterialPropertyBlock();
     // A block over recorded data: the records and values are copied; the hash is 0.
@@ -58,6 +52,8 @@ public:
     const std::vector<Property>& GetProperties() const { return m_Properties; }
     const std::vector<float>& GetValues() const { return m_Values; }
     bool IsEmpty() const { return m_Properties.empty(); }
+    // What GfxDevice::ApplyPropertyBlock takes; valid until the block changes.
+    operator GfxPropertyBlockView() const { return {m_Properties.data(), m_Properties.size(), m_Values.data(), m_Values.size()}; }
 
     void AddReference() { m_ReferenceCount.fetch_add(1); }
     // Frees the block when the last reference goes.

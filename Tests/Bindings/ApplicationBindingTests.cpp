@@ -6,7 +6,7 @@
 
 #include "BindingsTestSupport.h"
 #include "Platform/Defaults/DefaultsStore.h"
-#include "Platform/Shell/ScreenshotRequests.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"

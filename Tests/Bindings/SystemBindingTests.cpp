@@ -94,16 +94,63 @@ TEST(LayerMaskBindings, LayersOutsideTheRangeAreReportedAndUnknownNamesGiveMinus
     DestroyObjectNow(tags);
 }
 
-TEST(KeyboardBindings, TheKeyboardOpensFromTheArgumentsAndAFinishedOrDestroyedRequestReadsNothing)
+namespace
+{
+// The shell's keyboard object as the bindings see it: what they asked of it.
+struct RecordingKeyboard : OnScreenKeyboard
+{
+    void setKeyboardParams(const KeyboardParams& params) override
+    {
+        text = params.text != nullptr ? params.text : "";
+        textWasNull = params.text == nullptr;
+        placeholder = params.placeholder != nullptr ? params.placeholder : "";
+        last = params;
+        isActive = true;
+        isDone = isCanceled = false;
+    }
+    void show() override { ++shows; }
+    void hide() override
+    {
+        ++hides;
+        isActive = false;
+        isDone = true;
+    }
+    void setText(const std::string& value) override { text = value; }
+    std::string getText() const override { return text; }
+    bool active() const override { return isActive; }
+    bool done() const override { return isDone; }
+    bool canceled() const override { return isCanceled; }
+    void updateInputHidden() override { ++inputHiddenUpdates; }
+
+    KeyboardParams last;
+    std::string text;
+    std::string placeholder;
+    bool textWasNull = false;
+    bool isActive = false;
+    bool isDone = false;
+    bool isCanceled = false;
+    int shows = 0;
+    int hides = 0;
+    int inputHiddenUpdates = 0;
+};
+RecordingKeyboard* g_RecordingKeyboard = nullptr;
+}
+
+TEST(KeyboardBindings, TheKeyboardOpensOnTheNextFrameFromTheArgumentsAndADestroyedRequestReadsNothing)
 {
     EnsureBindingsTestEnvironment();
-    ResetKeyboard();
+    ResetKeyboardRequests();
+    RecordingKeyboard keyboard;
+    g_RecordingKeyboard = &keyboard;
+    const OnScreenKeyboardProvider previous = GetOnScreenKeyboardProvider();
+    SetOnScreenKeyboardProvider([](bool) -> OnScreenKeyboard* { return g_RecordingKeyboard; });
     auto construct = ResolvedBinding<sb::KeyboardConstruct>(
         "QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(QuarnEngine."
         "TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)");
     auto destroy = ResolvedBinding<sb::KeyboardAction>("QuarnEngine.TouchScreenKeyboard::Destroy()");
     auto getText = ResolvedBinding<sb::KeyboardGetText>("QuarnEngine.TouchScreenKeyboard::get_text()");
     auto setText = ResolvedBinding<sb::KeyboardSetText>("QuarnEngine.TouchScreenKeyboard::set_text(System.String)");
+    auto setHideInput = ResolvedBinding<sb::KeyboardSetHideInput>("QuarnEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)");
     auto active = ResolvedBinding<sb::KeyboardGetBool>("QuarnEngine.TouchScreenKeyboard::get_active()");
     auto setActive = ResolvedBinding<sb::KeyboardSetBool>("QuarnEngine.TouchScreenKeyboard::set_active(System.Boolean)");
     auto done = ResolvedBinding<sb::KeyboardGetBool>("QuarnEngine.TouchScreenKeyboard::get_done()");
@@ -112,27 +159,49 @@ TEST(KeyboardBindings, TheKeyboardOpensFromTheArgumentsAndAFinishedOrDestroyedRe
     auto self = scripting::MakeRef<SystemTestHandle>();
     const sb::KeyboardConstructorArguments arguments{7, 1, 0, 1, 0};
     construct(self.Get(), &arguments, "hello", "Your name");
-    const KeyboardSettings settings = GetKeyboardSettings();
-    EXPECT_EQ(settings.keyboardType, 7);
-    EXPECT_TRUE(settings.autocorrection);
-    EXPECT_FALSE(settings.multiline);
-    EXPECT_TRUE(settings.secure);
-    EXPECT_EQ(settings.placeholder, "Your name");
+    EXPECT_EQ(keyboard.last.keyboardType, 7);
+    EXPECT_EQ(keyboard.last.autocorrectionType, 0) << "autocorrection on is the platform default";
+    EXPECT_EQ(keyboard.last.keyboardAppearance, 0);
+    EXPECT_FALSE(keyboard.last.multiline);
+    EXPECT_TRUE(keyboard.last.secure);
+    EXPECT_EQ(keyboard.placeholder, "Your name");
     ASSERT_NE(self->handlePtr, nullptr);
     EXPECT_EQ(static_cast<sb::KeyboardRequestRecord*>(self->handlePtr)->placeholder, "Your name");
     EXPECT_EQ(getText(self.Get()), "hello");
     EXPECT_TRUE(active(self.Get()));
+    // Shown on the next frame, once.
+    EXPECT_EQ(keyboard.shows, 0);
+    EXPECT_TRUE(IsKeyboardShowPending());
+    ShowPendingKeyboard();
+    ShowPendingKeyboard();
+    EXPECT_EQ(keyboard.shows, 1);
 
     setText(self.Get(), "Ada");
-    FinishKeyboardInput(true);
-    EXPECT_EQ(getText(self.Get()), "Ada");
-    EXPECT_FALSE(active(self.Get()));
+    EXPECT_EQ(keyboard.text, "Ada");
+    setHideInput(true);
+    EXPECT_TRUE(GetRequestedKeyboardInputHidden());
+    EXPECT_EQ(keyboard.inputHiddenUpdates, 1) << "applied at once while the keyboard is active";
+    setActive(self.Get(), false);
+    EXPECT_EQ(keyboard.hides, 1);
     EXPECT_TRUE(done(self.Get()));
-    EXPECT_TRUE(canceled(self.Get()));
+    EXPECT_FALSE(canceled(self.Get()));
+    setHideInput(false);
+    EXPECT_EQ(keyboard.inputHiddenUpdates, 1) << "an inactive keyboard takes the flag when it is next placed";
+    EXPECT_TRUE(TakeKeyboardInputHiddenChange());
+    EXPECT_FALSE(TakeKeyboardInputHiddenChange());
+
+    // A null text reaches the keyboard as null (it reads it as empty); the alert flag picks the alert look.
+    const sb::KeyboardConstructorArguments alert{4, 0, 1, 0, 1};
+    construct(self.Get(), &alert, nullptr, nullptr);
+    EXPECT_TRUE(keyboard.textWasNull);
+    EXPECT_EQ(keyboard.last.autocorrectionType, 1);
+    EXPECT_EQ(keyboard.last.keyboardAppearance, 1);
+    EXPECT_TRUE(keyboard.last.multiline);
 
     destroy(self.Get());
     EXPECT_EQ(self->handlePtr, nullptr);
     destroy(self.Get());
+    keyboard.shows = keyboard.hides = 0;
     for (scripting::ScriptObject* receiver : {static_cast<scripting::ScriptObject*>(self.Get()), static_cast<scripting::ScriptObject*>(nullptr)})
     {
         EXPECT_EQ(getText(receiver), "");
@@ -142,9 +211,28 @@ TEST(KeyboardBindings, TheKeyboardOpensFromTheArgumentsAndAFinishedOrDestroyedRe
         setText(receiver, "ignored");
         setActive(receiver, true);
     }
-    EXPECT_EQ(GetKeyboardText(), "Ada");
-    EXPECT_FALSE(IsKeyboardActive()) << "a request without its record does not open the keyboard";
-    ResetKeyboard();
+    EXPECT_EQ(keyboard.text, "");
+    EXPECT_EQ(keyboard.shows, 0) << "a request without its record does not open the keyboard";
+
+    SetOnScreenKeyboardProvider(previous);
+    ResetKeyboardRequests();
+    g_RecordingKeyboard = nullptr;
+}
+
+TEST(KeyboardBindings, WithoutTheShellsKeyboardNothingOpensAndThatIsReported)
+{
+    EnsureBindingsTestEnvironment();
+    const OnScreenKeyboardProvider previous = GetOnScreenKeyboardProvider();
+    SetOnScreenKeyboardProvider(nullptr);
+    ResetKeyboardRequests();
+    BindingsLogCapture log;
+    ConfigureKeyboard(0, true, false, false, false, "x", "");
+    EXPECT_EQ(GetKeyboardText(), "");
+    ShowKeyboard();
+    EXPECT_FALSE(IsKeyboardActive());
+    EXPECT_EQ(log.messages, std::vector<std::string>{"The on-screen keyboard is not available: the shell has not installed it"});
+    SetOnScreenKeyboardProvider(previous);
+    ResetKeyboardRequests();
 }
 
 std::vector<float> g_MovieColor;

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GLES/GlesConstantBufferSet.h"
 #include "Runtime/GfxDevice/GLES/GlesFixedFunctionProgram.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GfxPropertyBlock.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -350,6 +351,55 @@ TEST_F(DrawGLESTest, ConstantBufferUploadsOnlyChangedShadows)
     // A write past the end is cut to the shadow.
     set.Write(index, 120, matrix, 64);
     EXPECT_FALSE(fake.Called("buffer write out of range"));
+}
+
+TEST_F(DrawGLESTest, PropertyBlockReachesTheBoundProgramThroughItsUniformCache)
+{
+    GfxDeviceGLES& gles = Start();
+    const GfxPropertyBlockView empty;
+    gles.ApplyPropertyBlock(empty);
+    BindProgram({{"_Color", 1, GL_FLOAT_VEC4}, {"_Steps", 1, GL_INT_VEC2}, {"_Warp", 1, GL_FLOAT_MAT4}, {"_MainTex", 1, GL_SAMPLER_2D}},
+                {{"_Color", 6}, {"_Steps", 8}, {"_Warp", 9}, {"_MainTex", 7}});
+    const TextureID texture(0x100000077ull); // above 32 bits: both float slots carry the id
+    gles.BindOutsideTexture(texture, 55);
+
+    // Values: a colour, two integer steps as floats, a matrix and the texture id's two slots.
+    std::vector<float> floats = {0.5f, 0.25f, 0.125f, 1.0f, 3.0f, 4.0f};
+    for (int i = 0; i < 16; ++i)
+        floats.push_back(i == 0 ? 2.0f : i == 15 ? 3.0f : 0.0f);
+    float slots[2];
+    std::memcpy(slots, &texture.m_ID, sizeof(slots));
+    floats.insert(floats.end(), slots, slots + 2);
+    const GfxPropertyRecord records[] = {
+        {PropertyNamesScope::IdOf("_Warp"), 4, 4, 0, 1, 6},
+        {PropertyNamesScope::IdOf("_Color"), 1, 4, 0, 1, 0},
+        {PropertyNamesScope::IdOf("_Steps"), 1, 2, 0, 1, 4},
+        {PropertyNamesScope::IdOf("_MainTex"), 1, 1, 2, 2, 22},
+    };
+    const GfxPropertyBlockView block{records, std::size(records), floats.data(), floats.size()};
+    gles.ApplyPropertyBlock(block);
+    const std::vector<std::string> expected = {"glUniformMatrix4fv(9, 1, 0, 2, ..., 3)", "glUniform4fv(6, 1, 0.5, 0.25, 0.125, 1)",
+                                               "glUniform2iv(8, 1, 3, 4)", "glBindTexture(0x0DE1, 55)"};
+    EXPECT_EQ(fake.calls, expected);
+
+    // The block's colour went through the cache: the same value again sends nothing, and the
+    // material's own colour, which the cache held before, is sent again.
+    fake.ClearCalls();
+    gles.ApplyPropertyBlock(GfxPropertyBlockView{records + 1, 1, floats.data(), floats.size()});
+    EXPECT_EQ(fake.Count("glUniform4fv("), 0);
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
+    const uint8_t* blocks[kShaderStageCount] = {values.data()};
+    gles.SetProgramsFromRecording(programs, lists, blocks);
+    EXPECT_TRUE(fake.Called("glUniform4fv(6, 1, 0, 0, 0, 0)"));
+
+    // Without a bound program nothing is applied.
+    GpuProgram* none[kShaderStageCount] = {};
+    gles.SetProgramsFromRecording(none, lists, blocks);
+    fake.ClearCalls();
+    gles.ApplyPropertyBlock(block);
+    EXPECT_TRUE(fake.calls.empty());
+    gles.UnbindOutsideTexture(texture);
 }
 
 TEST_F(DrawGLESTest, BoundProgramAppliesItsValueBlock)

@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
@@ -288,15 +289,16 @@ const char* const kMesaColorProgram = "#version 300 es\n"
                                       "void main() { fragColor = _Color; }\n"
                                       "#endif\n";
 
-// The lower-left half of a 64 x 64 target drawn, the rest cleared: checked at a pixel on each side.
-void MesaExpectLowerLeftTriangle(GfxDeviceGLES& device, const char* what)
+// The lower-left half of a 64 x 64 target drawn in the colour, the rest cleared: checked at a pixel
+// on each side.
+void MesaExpectLowerLeftTriangle(GfxDeviceGLES& device, const char* what, const uint8_t (&color)[3] = {51, 102, 153})
 {
     const std::vector<uint8_t> pixels = MesaReadTarget(device, 64, 64);
     const size_t inside = (8 * 64 + 8) * 4;
     const size_t outside = (56 * 64 + 56) * 4;
-    EXPECT_NEAR(pixels[inside], 51, 1) << what;
-    EXPECT_NEAR(pixels[inside + 1], 102, 1) << what;
-    EXPECT_NEAR(pixels[inside + 2], 153, 1) << what;
+    EXPECT_NEAR(pixels[inside], color[0], 1) << what;
+    EXPECT_NEAR(pixels[inside + 1], color[1], 1) << what;
+    EXPECT_NEAR(pixels[inside + 2], color[2], 1) << what;
     EXPECT_EQ(pixels[inside + 3], 255) << what;
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + outside, pixels.begin() + outside + 4), (std::vector<uint8_t>{0, 0, 0, 255}))
         << what;
@@ -373,6 +375,20 @@ TEST_F(MesaGLTest, GlslAndFixedFunctionDrawsFillTheTriangle)
     device.DrawFromBuffers(indices, &stream, 1, &range, 1, declaration, *record.channels);
     EXPECT_EQ(device.GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     MesaExpectLowerLeftTriangle(device, "GLSL program");
+
+    // A renderer's property block overrides the material's colour for its draw; the next material
+    // binding brings the material's colour back.
+    MaterialPropertyBlock block;
+    const float blockColor[4] = {0.8f, 0.2f, 0.4f, 1.0f};
+    block.SetVector(PropertyNamesScope::IdOf("_Color"), blockColor);
+    device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.ApplyPropertyBlock(block);
+    device.DrawFromBuffers(indices, &stream, 1, &range, 1, declaration, *record.channels);
+    MesaExpectLowerLeftTriangle(device, "property block", {204, 51, 102});
+    device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetProgramsFromRecording(programs, lists, blocks);
+    device.DrawFromBuffers(indices, &stream, 1, &range, 1, declaration, *record.channels);
+    MesaExpectLowerLeftTriangle(device, "material after the block");
 
     // No program: the fixed-function colour through the emulation program.
     GpuProgram* none[kShaderStageCount] = {};

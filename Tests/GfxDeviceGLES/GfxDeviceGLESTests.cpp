@@ -1,28 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
 #include <string>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesContextSet.h"
 #include "Runtime/GfxDevice/GLES/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
 {
-int32_t GpuPropertyIdForTests(const char* name)
-{
-    static std::map<std::string, int32_t> ids;
-    auto [it, inserted] = ids.try_emplace(name, static_cast<int32_t>(ids.size()) + 500);
-    return it->second;
-}
-
 class GfxDeviceGLESTest : public ::testing::Test
 {
 protected:
@@ -245,44 +234,6 @@ TEST_F(GfxDeviceGLESTest, TexturesByIdBindForgetAndLabel)
     EXPECT_EQ(gles.GetState().units[2].texture, -1);
     EXPECT_EQ(gles.GetState().units[1].texture, 43);
     gles.UnbindOutsideTexture(second);
-}
-
-TEST_F(GfxDeviceGLESTest, PropertyBlocksSetUniformsAndTexturesThroughTheDevice)
-{
-    SetGpuProgramPropertyRegistrar(&GpuPropertyIdForTests);
-    GpuProgramParameters parameters;
-    parameters.AddTextureParam(2, -1, "_MainTex", 2, nullptr);
-    parameters.AddVectorParam("_Tint", 5, kShaderParamFloat, 2, -1, nullptr);
-    parameters.AddVectorParam("_Count", 6, kShaderParamInt, 1, -1, nullptr);
-    parameters.AddMatrixParam("_Warp", 7, kShaderParamFloat, 4, 4, -1, nullptr);
-    parameters.MakeReady();
-    GfxDeviceGLES& gles = Start(2);
-    const TextureID texture = gles.AllocateTextureId();
-    gles.BindOutsideTexture(texture, 55);
-
-    float matrix[16] = {};
-    matrix[0] = 2.0f;
-    matrix[15] = 3.0f;
-    uint32_t words[20] = {};
-    std::memcpy(words, matrix, sizeof(matrix));
-    const float tint[2] = {0.5f, 0.25f};
-    std::memcpy(&words[16], tint, sizeof(tint));
-    words[18] = 9;
-    words[19] = static_cast<uint32_t>(texture.m_ID);
-    const GlesPropertyBlockEntry entries[] = {{GpuPropertyIdForTests("_Warp"), 4, 0, 0},
-                                              {GpuPropertyIdForTests("_Tint"), 1, 0, 16},
-                                              {GpuPropertyIdForTests("_Count"), 1, 0, 18},
-                                              {GpuPropertyIdForTests("_MainTex"), 0, 2, 19}};
-    struct : GpuProgram
-    {
-        void ApplyParameters(const GpuProgramParameters&, const uint8_t*) override {}
-    } program;
-    gles.ApplyPropertyBlockValues(GlesPropertyBlock{entries, 4, words, 20}, &program, &parameters);
-    const std::vector<std::string> expected = {"glUniformMatrix4fv(7, 1, 0, 2, ..., 3)", "glUniform2fv(5, 1, 0.5, 0.25)",
-                                               "glUniform1iv(6, 1, 9)", "glActiveTexture(0x84C2)", "glBindTexture(0x0DE1, 55)"};
-    EXPECT_EQ(fake.calls, expected);
-    gles.UnbindOutsideTexture(texture);
-    SetGpuProgramPropertyRegistrar(nullptr);
 }
 
 TEST_F(GfxDeviceGLESTest, InitializeGfxDeviceMakesTheRegisteredGLESDevice)

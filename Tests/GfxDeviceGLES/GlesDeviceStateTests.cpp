@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesDeviceState.h"
+#include "Runtime/GfxDevice/GfxPropertyBlock.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -148,16 +149,16 @@ public:
     {
         calls.push_back("matrix " + std::to_string(location) + " " + std::to_string(values[0]) + " " + std::to_string(values[15]));
     }
-    void SetVector(bool isInteger, int location, int columnCount, const uint32_t* words) override
+    void SetVector(bool isInteger, int location, int columnCount, const float* values) override
     {
         std::string call = std::string(isInteger ? "ivector " : "vector ") + std::to_string(location);
         for (int i = 0; i < columnCount; ++i)
-            call += " " + std::to_string(words[i]);
+            call += " " + std::to_string(static_cast<int>(values[i]));
         calls.push_back(call);
     }
 };
 
-TEST(GlesPropertyBlock, EntriesReachTheProgramParametersOfTheirNameAndType)
+TEST(GlesPropertyBlock, RecordsReachTheProgramParametersOfTheirNameAndShape)
 {
     g_BlockPropertyIds.clear();
     SetGpuProgramPropertyRegistrar(&BlockPropertyId);
@@ -170,42 +171,47 @@ TEST(GlesPropertyBlock, EntriesReachTheProgramParametersOfTheirNameAndType)
     parameters.MakeReady();
     BlockTestProgram program;
 
-    uint32_t words[24] = {};
-    words[0] = 77; // a texture id
-    for (uint32_t i = 0; i < 16; ++i)
-        words[4 + i] = i + 1;
-    const float one = 1.0f, sixteen = 16.0f;
-    std::memcpy(&words[4], &one, 4);
-    std::memcpy(&words[19], &sixteen, 4);
-    for (uint32_t i = 0; i < 4; ++i)
-        words[20 + i] = i + 2;
-    const GlesPropertyBlockEntry entries[] = {
-        {BlockPropertyId("_MainTex"), 0, 2, 0},  // texture of the program's dimension
-        {BlockPropertyId("_MainTex"), 0, 4, 0},  // another dimension: no parameter
-        {BlockPropertyId("_Color"), 1, 0, 20},    // vector
-        {BlockPropertyId("_Steps"), 1, 0, 20},    // integer vector of 3
-        {BlockPropertyId("_Shape"), 1, 0, 20},    // a vector entry for a matrix parameter: ignored
-        {BlockPropertyId("_Shape"), 4, 0, 4},    // matrix
-        {BlockPropertyId("_Wide"), 1, 0, 20},     // 5 columns: nothing set
-        {BlockPropertyId("_Color"), 1, 0, 22},   // values run past the block: skipped
-        {BlockPropertyId("_Missing"), 1, 0, 20},  // the program lacks it
+    // 0-1: a texture id in two slots; 2-17: a matrix 1 .. 16; 18-21: the vector 2 3 4 5; 22: a lone 6.
+    float values[23] = {};
+    const uint64_t textureID = 0x500000077ull;
+    std::memcpy(values, &textureID, sizeof(textureID));
+    for (int i = 0; i < 16; ++i)
+        values[2 + i] = static_cast<float>(i + 1);
+    for (int i = 0; i < 4; ++i)
+        values[18 + i] = static_cast<float>(i + 2);
+    values[22] = 6.0f;
+    const GfxPropertyRecord records[] = {
+        {BlockPropertyId("_MainTex"), 1, 1, 2, 2, 0},  // texture of the program's dimension
+        {BlockPropertyId("_MainTex"), 1, 1, 4, 2, 0},  // another dimension: no parameter
+        {BlockPropertyId("_Color"), 1, 4, 0, 1, 18},   // vector
+        {BlockPropertyId("_Steps"), 1, 4, 0, 1, 18},   // integer vector of 3: the first three
+        {BlockPropertyId("_Shape"), 1, 4, 0, 1, 18},   // a vector record for a matrix parameter: ignored
+        {BlockPropertyId("_Color"), 4, 4, 0, 1, 2},    // a matrix record for a vector parameter: ignored
+        {BlockPropertyId("_Shape"), 4, 4, 0, 1, 2},    // matrix
+        {BlockPropertyId("_Wide"), 1, 4, 0, 1, 18},    // 5 columns: nothing set
+        {BlockPropertyId("_Color"), 1, 1, 0, 1, 22},   // one float: the other columns are zeros
+        {BlockPropertyId("_Color"), 1, 4, 0, 1, 20},   // values run past the block: skipped
+        {BlockPropertyId("_Color"), 1, 4, 0, 1, -2},   // before the block: skipped
+        {BlockPropertyId("_Color"), 1, 4, 0, 0, 18},   // no elements: skipped
+        {BlockPropertyId("_Missing"), 1, 4, 0, 1, 18}, // the program lacks it
     };
-    GlesPropertyBlock block{entries, std::size(entries), words, std::size(words)};
+    GfxPropertyBlockView block{records, std::size(records), values, std::size(values)};
 
     GlesDeviceState state;
     RecordingSetter setter;
     state.ApplyPropertyBlockValues(block, &program, &parameters, setter);
     const std::vector<std::string> expected = {
-        "texture 3 1 2 77",
+        "texture 3 1 2 " + std::to_string(textureID),
         "vector 7 2 3 4 5",
         "ivector 8 2 3 4",
         "matrix 10 1.000000 16.000000",
+        "vector 7 6 0 0 0",
     };
     EXPECT_EQ(setter.calls, expected);
 
     RecordingSetter none;
     state.ApplyPropertyBlockValues(block, nullptr, &parameters, none);
-    state.ApplyPropertyBlockValues(GlesPropertyBlock{}, &program, &parameters, none);
+    state.ApplyPropertyBlockValues(GfxPropertyBlockView{}, &program, &parameters, none);
     EXPECT_TRUE(none.calls.empty());
     SetGpuProgramPropertyRegistrar(nullptr);
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -8,9 +13,17 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Platform/Shell/ShellPaths.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Image/ImageView.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
 
@@ -86,5 +99,95 @@ TEST_F(PlayerShutdownTest, CleanupDestroysEveryObjectWithTheManagersLast)
     EXPECT_EQ(LiveObjects(), 0u);
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
         EXPECT_EQ(GetGlobalManager(slot), nullptr) << slot;
+}
+
+std::vector<std::string> g_ShutdownSteps;
+std::vector<size_t> g_ShutdownLiveObjects;
+std::atomic<bool> g_ShutdownMaterialsReleased{false};
+std::atomic<bool> g_ShutdownShotWritten{false};
+std::mutex g_ShutdownMutex;
+std::condition_variable g_ShutdownChanged;
+
+void ShutdownNoteStep(const char* step)
+{
+    std::vector<Object*> objects;
+    g_ShutdownSteps.push_back(step);
+    g_ShutdownLiveObjects.push_back(FindObjectsOfClass(ClassIDs::Object, &objects, false));
+}
+
+// Reads back a frame of one colour.
+class ShutdownScreenDevice : public NullGfxDevice
+{
+public:
+    bool CopyDisplayToImage(int, int, int width, int height, void* pixels) override
+    {
+        std::memset(pixels, 0x40, static_cast<size_t>(width) * height * 4);
+        return true;
+    }
+};
+bool ShutdownWindow(Rectf* rect)
+{
+    *rect = Rectf(0, 0, 2, 2);
+    return true;
+}
+
+TEST_F(PlayerShutdownTest, CleanupRunsTheModulesStepsInOrderAndWaitsForTheScreenshotWriter)
+{
+    g_ShutdownSteps.clear();
+    g_ShutdownLiveObjects.clear();
+    g_ShutdownMaterialsReleased = false;
+    g_ShutdownShotWritten = false;
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.illuminationClear = [] { ShutdownNoteStep("illumination"); };
+    hooks.textReleaseCachedData = [] { ShutdownNoteStep("text"); };
+    hooks.releaseTemporaryRenderTextures = [] { ShutdownNoteStep("temporary textures"); };
+    hooks.releaseMaterialEngineData = [] {
+        ShutdownNoteStep("materials");
+        {
+            std::lock_guard<std::mutex> lock(g_ShutdownMutex);
+            g_ShutdownMaterialsReleased = true;
+        }
+        g_ShutdownChanged.notify_all();
+    };
+    hooks.releaseBlitResources = [] { ShutdownNoteStep("blit resources"); };
+    hooks.destroyTemporaryRenderTexturePool = [] { ShutdownNoteStep("texture pool"); };
+    hooks.destroyGUIManager = [] { ShutdownNoteStep("gui"); };
+    hooks.releaseBuiltinShaders = [] { ShutdownNoteStep("builtin shaders"); };
+
+    // A screenshot still being written when the objects go: its writer holds on until then.
+    TemporaryFolder folder("shutdown-shot");
+    SetApplicationDataFolder(folder.Path());
+    SetGfxDevice(new ShutdownScreenDevice);
+    ScreenshotCameraHooks cameras;
+    cameras.getWindowRect = &ShutdownWindow;
+    SetScreenshotCameraHooks(cameras);
+    ScreenshotGraphicsHooks graphics;
+    graphics.writePNGFile = [](const ImageView&, const char*) {
+        std::unique_lock<std::mutex> lock(g_ShutdownMutex);
+        g_ShutdownChanged.wait(lock, [] { return g_ShutdownMaterialsReleased.load(); });
+        g_ShutdownShotWritten = true;
+        return true;
+    };
+    SetScreenshotGraphicsHooks(graphics);
+    ASSERT_TRUE(RequestScreenshot("last.png", 1));
+    CaptureScreenshotNow();
+
+    MakeManager(ClassIDs::PlayerSettings, kPlayerSettingsSlot);
+    CreateGameObject("Scene", "Transform", nullptr, nullptr);
+    InitializeEngineGraphics();
+    CleanupEngine();
+    EXPECT_TRUE(g_ShutdownShotWritten) << "the shutdown went on while the writer still ran";
+    EXPECT_FALSE(IsEngineGraphicsInitialized());
+    EXPECT_EQ(GetGfxDevicePtr(), nullptr);
+
+    const std::vector<std::string> order{"illumination", "text", "temporary textures", "materials", "blit resources",
+                                         "texture pool", "gui", "builtin shaders"};
+    EXPECT_EQ(g_ShutdownSteps, order);
+    ASSERT_EQ(g_ShutdownLiveObjects.size(), order.size());
+    EXPECT_EQ(g_ShutdownLiveObjects[0], 3u) << "nothing is destroyed before the illumination is cleared";
+    EXPECT_EQ(g_ShutdownLiveObjects[1], 1u) << "only the player settings are left once the scene is gone";
+    EXPECT_EQ(g_ShutdownLiveObjects[3], 0u);
+    SetScreenshotCameraHooks(ScreenshotCameraHooks());
+    SetScreenshotGraphicsHooks(ScreenshotGraphicsHooks());
 }
 }

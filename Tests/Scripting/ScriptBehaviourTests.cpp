@@ -13,7 +13,7 @@
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleInterfaces.h"
-#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Core/IPhysics2D.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"

@@ -15,6 +15,9 @@ void RegisterNativeClass_TextAsset();
 void RegisterNativeClass_Shader();
 void RegisterNativeClass_ScriptMapper();
 void RegisterNativeClass_CGProgram();
+void RegisterNativeClass_Texture();
+void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_PreloadData();
 void RegisterNativeClass_Material();
 void RegisterNativeClass_PlayerSettings();
 
@@ -82,12 +85,18 @@ void ProgramRecordingDevice::SetProgramsFromRecording(GpuProgram* const programs
     ++bindCount;
 }
 
-void ShaderRuntimeTest::SetUp()
+void EnsureShaderTestClasses()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
                             &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram, &RegisterNativeClass_Material,
-                            &RegisterNativeClass_PlayerSettings});
+                            &RegisterNativeClass_PlayerSettings, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
+                            &RegisterNativeClass_PreloadData});
+}
+
+void ShaderRuntimeTest::SetUp()
+{
+    EnsureShaderTestClasses();
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.Reset();
     caps.maxTextureUnits = 8;

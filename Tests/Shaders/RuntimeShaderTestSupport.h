@@ -45,6 +45,10 @@ public:
     std::vector<int> stencilRefOnly;
 };
 
+// The classes every shader test program registers, once per process: the object model's own, the
+// shader classes, the name map, textures and the shared assets' preload list.
+void EnsureShaderTestClasses();
+
 // The shader tests' world: a recording null device with settable caps, the fake program builder, the
 // object model with the shader classes, a name map in its manager slot and a built-in file that
 // holds the error shader. The log is captured.

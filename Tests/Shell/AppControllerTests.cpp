@@ -3,7 +3,9 @@
 // interface choice, the display link and the main-queue scheduling of the second start-up stage.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "Classes/RenderingApiChoice.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellProcessState.h"
+#include "Platform/Shell/NotificationCenter.h"
+#include "Platform/Shell/ReceivedLocalNotifications.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellAssertion.h"
@@ -19,6 +23,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "PlayerScenario.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -200,6 +205,133 @@ TEST(PlayerStartDeathTest, AScriptQuitEndsTheProcessWithStatusZeroAfterOneQuitMe
             playerscenario::End("still running");
         },
         ::testing::ExitedWithCode(0), "probe: Update 2\nprobe: OnApplicationQuit\nprobe: quits=1 device=none\n$");
+}
+
+namespace
+{
+int g_ControllerLocalPosts = 0;
+int g_ControllerURLPosts = 0;
+
+void ControllerTestsTellNotifications()
+{
+    playerscenario::Note("stored=" + std::to_string(LocalNotificationCount()) + " local posts=" + std::to_string(g_ControllerLocalPosts) +
+                         " url posts=" + std::to_string(g_ControllerURLPosts));
+}
+
+// The child of the launch-notification test: launched by one notification, then handed another and a URL.
+void ControllerTestsLaunchByNotification()
+{
+    playerscenario::PrepareChild();
+    int observer = 0;
+    NotificationCenter::Default().AddObserver(&observer, kQuarnDidReceiveLocalNotification, nullptr,
+                                              [](const Notification&) { ++g_ControllerLocalPosts; });
+    NotificationCenter::Default().AddObserver(&observer, kQuarnOnOpenURL, nullptr, [](const Notification&) { ++g_ControllerURLPosts; });
+    ShellLaunchOptions options;
+    options.localNotification = ShellLocalNotification{"Come back", {}};
+    playerscenario::PlayerRun run(playerscenario::WriteBundle(nullptr), options);
+    ControllerTestsTellNotifications();
+    run.Steps(1);
+    run.application.ReceiveLocalNotification(ShellLocalNotification{"Again", {}});
+    const bool opened = run.application.OpenURL("quarn://arena", std::nullopt, PropertyListValue());
+    ControllerTestsTellNotifications();
+    const std::optional<ShellLocalNotification> first = GetReceivedLocalNotification(0);
+    playerscenario::Note("opened=" + std::to_string(opened) + " first=" + (first ? first->alertBody.value_or("?") : "none"));
+    playerscenario::End("done");
+}
+} // namespace
+
+TEST(PlayerStartDeathTest, ALaunchingNotificationIsStoredUnpostedAndLaterDeliveriesArePosted)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ControllerTestsLaunchByNotification(), ::testing::ExitedWithCode(0),
+                "probe: stored=1 local posts=0 url posts=0\n.*probe: stored=2 local posts=1 url posts=1\n"
+                "probe: opened=1 first=Come back\nscenario: done\n");
+}
+
+TEST(PlayerStartDeathTest, TerminatingBeforeStartUpSkipsTheQuitBroadcastAndTheModulesQuitSteps)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            playerscenario::PrepareChild();
+            PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+            hooks.audioApplicationQuit = [] { playerscenario::Note("audio quit"); };
+            hooks.legacyNetworkQuit = [] { playerscenario::Note("network quit"); };
+            hooks.screenManagerQuit = [] { playerscenario::Note("screen quit"); };
+            // The platform ends the application before it launched the engine: no player settings exist.
+            ScriptedShellBackend backend;
+            QuarnAppController controller("/nonexistent-bundle");
+            ShellApplication application(backend, controller);
+            controller.ApplicationWillTerminate(application);
+            playerscenario::Note("player settings=" + std::to_string(GetPlayerSettings() != nullptr));
+            playerscenario::End("terminated");
+        },
+        ::testing::ExitedWithCode(0),
+        "-> applicationWillTerminate\\(\\)\nprobe: player settings=0\nscenario: terminated\nprobe: quits=0 device=none\n$");
+}
+
+TEST_F(AppControllerTest, PlatformDeliveriesArePostedUnderTheirNamesWithTheControllerAsObject)
+{
+    ClearReceivedLocalNotifications();
+    struct Heard
+    {
+        std::string name;
+        void* object;
+        std::any userInfo;
+        int storedWhenPosted;
+    };
+    std::vector<Heard> heard;
+    int observer = 0;
+    NotificationCenter::Default().AddObserver(&observer, "", nullptr, [&heard](const Notification& notification) {
+        heard.push_back({notification.name, notification.object, notification.userInfo, LocalNotificationCount()});
+    });
+    const ShellLocalNotification local{"Your crops are ready", {{"farm", 2}}};
+    const PropertyListDictionary payload{{"aps", PropertyListDictionary{{"alert", "Raid!"}}}};
+    const std::vector<uint8_t> token{0x01, 0xFE};
+    const ShellError error{"push", 3010, "remote notifications are not supported"};
+    const PropertyListValue annotation = PropertyListDictionary{{"campaign", "spring"}};
+    m_Controller.ApplicationDidReceiveLocalNotification(m_Application, local);
+    m_Controller.ApplicationDidReceiveRemoteNotification(m_Application, payload);
+    m_Controller.ApplicationDidRegisterForRemoteNotifications(m_Application, token);
+    m_Controller.ApplicationDidFailToRegisterForRemoteNotifications(m_Application, error);
+    EXPECT_TRUE(m_Controller.ApplicationOpenURL(m_Application, "quarn://shop", "mail", annotation));
+    EXPECT_TRUE(m_Controller.ApplicationOpenURL(m_Application, "quarn://shop", std::nullopt, annotation));
+    EXPECT_TRUE(m_Controller.ApplicationOpenURL(m_Application, "quarn://shop", "mail", PropertyListValue()));
+    NotificationCenter::Default().RemoveObserver(&observer);
+
+    const std::vector<std::string> names = {kQuarnDidReceiveLocalNotification,
+                                            kQuarnDidReceiveRemoteNotification,
+                                            kQuarnDidRegisterForRemoteNotificationsWithDeviceToken,
+                                            kQuarnDidFailToRegisterForRemoteNotificationsWithError,
+                                            kQuarnOnOpenURL,
+                                            kQuarnOnOpenURL,
+                                            kQuarnOnOpenURL};
+    ASSERT_EQ(heard.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(heard[i].name, names[i]) << i;
+        EXPECT_EQ(heard[i].object, &m_Controller) << i;
+    }
+    EXPECT_EQ(names[0], "kQuarnDidReceiveLocalNotification");
+    EXPECT_EQ(names[4], "kQuarnOnOpenURL");
+
+    // Payloads as given; the local notification is stored for scripts after its post.
+    EXPECT_EQ(std::any_cast<ShellLocalNotification>(heard[0].userInfo), local);
+    EXPECT_EQ(heard[0].storedWhenPosted, 0);
+    ASSERT_EQ(LocalNotificationCount(), 1);
+    EXPECT_EQ(GetReceivedLocalNotification(0), local);
+    EXPECT_EQ(GetReceivedLocalNotification(1), std::nullopt);
+    EXPECT_EQ(std::any_cast<PropertyListDictionary>(heard[1].userInfo), payload);
+    EXPECT_EQ(std::any_cast<std::vector<uint8_t>>(heard[2].userInfo), token);
+    EXPECT_EQ(std::any_cast<ShellError>(heard[3].userInfo), error);
+    // The opened URL's dictionary leaves out what was not given.
+    const PropertyListDictionary full{{"url", "quarn://shop"}, {"sourceApplication", "mail"}, {"annotation", annotation}};
+    const PropertyListDictionary noSource{{"url", "quarn://shop"}, {"annotation", annotation}};
+    const PropertyListDictionary noAnnotation{{"url", "quarn://shop"}, {"sourceApplication", "mail"}};
+    EXPECT_EQ(std::any_cast<PropertyListDictionary>(heard[4].userInfo), full);
+    EXPECT_EQ(std::any_cast<PropertyListDictionary>(heard[5].userInfo), noSource);
+    EXPECT_EQ(std::any_cast<PropertyListDictionary>(heard[6].userInfo), noAnnotation);
+    ClearReceivedLocalNotifications();
 }
 
 TEST_F(AppControllerTest, ActivationSchedulesTheSecondStageOnceOnTheMainQueue)

@@ -9,6 +9,7 @@
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/QuarnViewController.h"
 #include "Classes/UI/ViewHandling.h"
+#include "Platform/Shell/NotificationCenter.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellScreenEvents.h"
@@ -126,12 +127,19 @@ TEST_F(OrientationTest, ListenersHearOnlyWhatTheyImplement)
     QuarnViewControllerListener onlyDidAppear;
     onlyDidAppear.viewDidAppear = [&heard](const ViewControllerNotification& n) { heard.push_back(n.name); };
     AddViewControllerListener(&onlyDidAppear);
+    // The posts go through the default notification centre, where anyone may observe them.
+    int observer = 0;
+    std::vector<std::string> observed;
+    NotificationCenter::Default().AddObserver(&observer, kQuarnViewWillDisappear, nullptr,
+                                              [&observed](const Notification& n) { observed.push_back(n.name); });
     QuarnLandscapeRightOnlyViewController controller;
     controller.viewWillAppear(false);
     controller.viewDidAppear(false);
     controller.viewWillDisappear(false);
     controller.viewDidDisappear(false);
+    NotificationCenter::Default().RemoveObserver(&observer);
     EXPECT_EQ(heard, std::vector<std::string>{"kQuarnViewDidAppear"});
+    EXPECT_EQ(observed, std::vector<std::string>{"kQuarnViewWillDisappear"});
 
     RemoveViewControllerListener(&onlyDidAppear);
     controller.viewDidAppear(false);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Platform/Shell/BackupExclusion.h"
+#include "Platform/Shell/OnScreenKeyboard.h"
 #include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/Reachability.h"
 #include "Platform/Shell/ShellSettings.h"
@@ -101,7 +102,22 @@ TEST_F(PlatformQueriesTest, FullScreenMovieGetsColourAsFloats)
         g_MovieModes[0] = control;
         g_MovieModes[1] = scaling;
     });
-    SetKeyboardHider([] { ++g_KeyboardHides; });
+    // The movie hides the keyboard object the shell installed.
+    struct HideCounter : OnScreenKeyboard
+    {
+        void setKeyboardParams(const KeyboardParams&) override {}
+        void show() override {}
+        void hide() override { ++g_KeyboardHides; }
+        void setText(const std::string&) override {}
+        std::string getText() const override { return {}; }
+        bool active() const override { return true; }
+        bool done() const override { return false; }
+        bool canceled() const override { return false; }
+        void updateInputHidden() override {}
+    };
+    static HideCounter s_Counter;
+    const OnScreenKeyboardProvider previous = GetOnScreenKeyboardProvider();
+    SetOnScreenKeyboardProvider([](bool) -> OnScreenKeyboard* { return &s_Counter; });
     const uint8_t color[4] = {255, 0, 51, 128};
     EXPECT_TRUE(PlayFullScreenMovie("", color, 1, 2));
     EXPECT_EQ(g_KeyboardHides, 0);
@@ -117,7 +133,7 @@ TEST_F(PlatformQueriesTest, FullScreenMovieGetsColourAsFloats)
     EXPECT_EQ(g_MovieModes[0], 1);
     EXPECT_EQ(g_MovieModes[1], 2);
     SetFullScreenMoviePlayer(nullptr);
-    SetKeyboardHider(nullptr);
+    SetOnScreenKeyboardProvider(previous);
 }
 
 TEST_F(PlatformQueriesTest, JoystickNamesAreCutAt127Characters)

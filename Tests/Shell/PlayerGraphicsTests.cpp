@@ -14,11 +14,15 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "PlayerScenario.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -121,3 +125,62 @@ TEST(PlayerGraphics, SdlWindowContextIsTheMainContext)
     EXPECT_FALSE(backend.MakeMainContextCurrent());
 }
 
+
+// Graphics start-up reads the built-in resource file that the Tools wrote into the bundle: the error
+// and clear shaders are the file's objects and run on the device, the name map finds the blit shader
+// there, and nothing is reported. Without the file the player says which resources it could not load
+// and carries on.
+TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    KeepGraphicsDriverLoaded();
+    {
+        EglHeadlessContext probe;
+        if (!probe.CreateMainContext(3))
+        {
+            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
+        }
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool withBuiltins : {true, false})
+    {
+        SCOPED_TRACE(withBuiltins);
+        EXPECT_EXIT(
+            {
+                playerscenario::PrepareChild();
+                RegisterGfxDeviceGLES();
+                EglScriptedBackend backend;
+                QuarnAppController controller(playerscenario::WriteBundle(nullptr, false, withBuiltins));
+                ShellApplication application(backend, controller);
+                LogCapture log;
+                application.SetMaxFrames(2);
+                if (!application.Launch())
+                    playerscenario::End("no launch");
+                application.Step();
+                // What start-up reported; the look-ups below report again for a missing file.
+                const size_t missing = log.Count("The resource Internal-ErrorShader.shader could not be loaded from the resource file!") +
+                                       log.Count("The resource Internal-Clear.shader could not be loaded from the resource file!");
+                const DefaultResourceTable& table = GetDefaultResourceTable();
+                Shader* error = GetErrorShader();
+                Shader* clear = GetClearShader();
+                ScriptMapper* names = GetScriptMapper();
+                Shader* blit = names != nullptr ? names->LookupShaderByName("Hidden/BlitCopy") : nullptr;
+                std::fprintf(stderr, "error=%d clear=%d blit=%d missing=%zu unsupported=%d\n",
+                             // The error shader's run-time shader is the one that stands in for the others.
+                             error != nullptr && error->GetRuntimeShader() != nullptr &&
+                                 error->GetRuntimeShader() == GetSharedDefaultRuntimeShader() &&
+                                 error->GetInstanceID() == table.Lookup(ClassIDs::Shader, "Internal-ErrorShader.shader"),
+                             clear != nullptr && clear->IsSupported() &&
+                                 clear->GetInstanceID() == table.Lookup(ClassIDs::Shader, "Internal-Clear.shader"),
+                             blit != nullptr && blit == table.Find(ClassIDs::Shader, "Internal-BlitCopy.shader"), missing,
+                             log.printed.find("Unsupported: '") != std::string::npos);
+                while (application.Step())
+                {
+                }
+                playerscenario::End("done");
+            },
+            ::testing::ExitedWithCode(0),
+            withBuiltins ? "error=1 clear=1 blit=1 missing=0 unsupported=0\n.*scenario: done\n"
+                         : "error=0 clear=0 blit=0 missing=2 unsupported=0\n.*scenario: done\n");
+    }
+}

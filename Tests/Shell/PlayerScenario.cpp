@@ -17,6 +17,7 @@
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace ScenarioGame
@@ -95,7 +96,7 @@ void PrepareChild()
     std::atexit(&ScenarioTellQuits);
 }
 
-std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool withProbe)
+std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool withProbe, bool withBuiltins)
 {
     const char* home = std::getenv("HOME");
     const std::string bundle = std::string(home != nullptr ? home : "/tmp") + "/bundle-" + std::to_string(getpid());
@@ -105,6 +106,9 @@ std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool
         first.AddScript(first.AddGameObject("Probe"), "ScenarioGame.dll", "ScenarioGame", "Probe");
     if (fill)
         fill(data);
+    std::string error;
+    if (withBuiltins && !AddBuiltinResources(data, error))
+        End("the built-in resources could not be added: " + error);
     if (!data.Write(bundle + "/Data"))
         End("the data folder could not be written: " + data.GetError());
     return bundle;
@@ -112,8 +116,9 @@ std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool
 
 void QuitInUpdate(int frame) { g_ScenarioQuitFrame = frame; }
 
-PlayerRun::PlayerRun(const std::string& bundle) : controller(bundle), application(backend, controller)
+PlayerRun::PlayerRun(const std::string& bundle, const ShellLaunchOptions& options) : controller(bundle), application(backend, controller)
 {
+    application.SetLaunchOptions(options);
     if (!application.Launch())
         End(std::string("no launch: ") + application.LastError());
 }

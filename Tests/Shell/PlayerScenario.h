@@ -23,20 +23,21 @@ void Note(const std::string& line);
 // The console to standard error; the null device for OpenGL ES; the engine assembly installed.
 void PrepareChild();
 // A bundle folder under the test's home holding "Data", written from a data folder the test fills
-// (the first scene holds a game object "Probe" with the probe script when withProbe is set).
-std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool withProbe = true);
+// (the first scene holds a game object "Probe" with the probe script when withProbe is set), with the
+// engine's built-in resources as the Tools write them unless withBuiltins is cleared.
+std::string WriteBundle(const std::function<void(DataFolderWriter&)>& fill, bool withProbe = true, bool withBuiltins = true);
 // What the probe script does in its Update: nothing, or ask the application to quit in the frame
 // given (1 for the first).
 void QuitInUpdate(int frame);
 
-// Launches the application, steps it the given number of refreshes and answers it; the controller
+// Launches the application with the options given; Steps steps it that many refreshes. The controller
 // and backend stay alive for the rest of the child's life.
 struct PlayerRun
 {
     ScriptedShellBackend backend;
     QuarnAppController controller;
     ShellApplication application;
-    explicit PlayerRun(const std::string& bundle);
+    explicit PlayerRun(const std::string& bundle, const ShellLaunchOptions& options = {});
     void Steps(int count);
 };
 

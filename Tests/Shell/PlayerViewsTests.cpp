@@ -2,16 +2,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include <png.h>
 
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/QuarnView.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/GLESContextBridge.h"
+#include "Platform/Shell/OnScreenKeyboard.h"
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Platform/Shell/SystemKeyboard.h"
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -19,9 +28,11 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/ShellTouchInput.h"
+#include "Runtime/Player/Screenshot.h"
 #include "PlayerScenario.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 // The player over the real window system (offscreen without a display), started from a written data
 // folder: at the first activation its window is shown through the main view and the main display's
@@ -98,6 +109,98 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
             check(!DisplayManager::Exists(), "displays-ended");
             check(!HasGLESSurfaceBridge(), "bridge-removed");
             check(application.GetTouchSink() == &touches, "touch-sink-restored");
+            std::fprintf(stderr, "failures:%s\n", failures.c_str());
+            playerscenario::End("done");
+        },
+        ::testing::ExitedWithCode(0), "failures:\nscenario: done\n");
+}
+
+// The same player: the splash is up from launch until the game shows, the keyboard delegate exists
+// from launch, a keyboard a script opens shows at the next frame, and a requested screenshot is taken
+// by the main surface's present step and written as the frame's colour, plainly and super-sized.
+TEST(PlayerViewsDeathTest, ThePresentStepTakesScreenshotsAndTheFramePumpShowsTheKeyboard)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    KeepGraphicsDriverLoaded();
+    {
+        EglHeadlessContext probe;
+        if (!probe.CreateMainContext(3))
+        {
+            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
+        }
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            playerscenario::PrepareChild();
+            RegisterGfxDeviceGLES();
+            ScreenSettings small = GetScreenSettings();
+            small.width = 64;
+            small.height = 32;
+            small.scale = 1.0f;
+            SetScreenSettings(small);
+            // Removed before the child ends: End leaves without unwinding.
+            auto documents = std::make_unique<TemporaryFolder>("player-shots");
+            SetApplicationDataFolder(documents->Path());
+
+            std::string failures;
+            auto check = [&failures](bool ok, const char* what) {
+                if (!ok)
+                    failures += std::string(" ") + what;
+            };
+            SdlShellBackend backend;
+            QuarnAppController controller(playerscenario::WriteBundle(nullptr, false));
+            ShellApplication application(backend, controller);
+            if (!application.Launch())
+                playerscenario::End(std::string("no launch: ") + application.LastError());
+            check(SplashScreen::Instance() != nullptr, "splash-at-launch");
+            check(KeyboardDelegate::Existing() != nullptr, "keyboard-delegate");
+            application.Step();
+            check(SplashScreen::Instance() == nullptr, "splash-gone");
+
+            // A keyboard opened as a script opens one: shown by the next frame.
+            ConfigureKeyboard(0, true, false, false, false, "name", "");
+            SetKeyboardShowPending();
+            check(!IsSystemKeyboardShown(), "keyboard-not-yet");
+            // The display link repaints every second refresh: two steps are one frame.
+            auto frame = [&application] {
+                application.Step();
+                application.Step();
+            };
+            frame();
+            check(IsSystemKeyboardShown(), "keyboard-shown");
+            HideKeyboard();
+
+            check(RequestScreenshot("frame.png", 0), "request");
+            frame();
+            check(!IsScreenshotPending(), "taken");
+            check(RequestScreenshot("big.png", 2), "request-big");
+            frame();
+            check(!IsScreenshotPending(), "taken-big");
+            WaitForScreenshotWriter();
+            for (const char* name : {"frame.png", "big.png"})
+            {
+                png_image image{};
+                image.version = PNG_IMAGE_VERSION;
+                const std::string path = std::string(DocumentsDirectory()) + "/" + name;
+                if (!png_image_begin_read_from_file(&image, path.c_str()))
+                {
+                    check(false, name);
+                    continue;
+                }
+                image.format = PNG_FORMAT_RGB;
+                std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+                check(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0, "decoded");
+                const int scale = std::string(name) == "big.png" ? 2 : 1;
+                check(image.width == 64u * scale && image.height == 32u * scale, "screenshot-size");
+                // Every pixel the controller's clear colour.
+                bool cleared = true;
+                for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+                    cleared = cleared && std::abs(rgb[i] - 20) <= 1 && std::abs(rgb[i + 1] - 26) <= 1 && std::abs(rgb[i + 2] - 41) <= 1;
+                check(cleared, "screenshot-colour");
+            }
+            application.Terminate();
+            documents.reset();
             std::fprintf(stderr, "failures:%s\n", failures.c_str());
             playerscenario::End("done");
         },

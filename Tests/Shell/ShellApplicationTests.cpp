@@ -19,7 +19,34 @@ std::vector<std::string> g_Log;
 class RecordingDelegate : public ShellApplicationDelegate
 {
 public:
-    void ApplicationDidFinishLaunching(ShellApplication&) override { g_Log.push_back("launch"); }
+    void ApplicationDidFinishLaunching(ShellApplication& application) override
+    {
+        g_Log.push_back("launch");
+        if (const auto& notification = application.GetLaunchOptions().localNotification)
+            g_Log.push_back("launched by " + notification->alertBody.value_or("?"));
+    }
+    void ApplicationDidReceiveLocalNotification(ShellApplication&, const ShellLocalNotification& notification) override
+    {
+        g_Log.push_back("local " + notification.alertBody.value_or("?"));
+    }
+    void ApplicationDidReceiveRemoteNotification(ShellApplication&, const PropertyListDictionary& payload) override
+    {
+        g_Log.push_back("remote " + std::to_string(payload.size()));
+    }
+    void ApplicationDidRegisterForRemoteNotifications(ShellApplication&, const std::vector<uint8_t>& token) override
+    {
+        g_Log.push_back("token " + std::to_string(token.size()));
+    }
+    void ApplicationDidFailToRegisterForRemoteNotifications(ShellApplication&, const ShellError& error) override
+    {
+        g_Log.push_back("error " + error.description);
+    }
+    bool ApplicationOpenURL(ShellApplication&, const std::optional<std::string>& url, const std::optional<std::string>&,
+                            const PropertyListValue&) override
+    {
+        g_Log.push_back("url " + url.value_or("?"));
+        return true;
+    }
     void ApplicationDidBecomeActive(ShellApplication&) override { g_Log.push_back("active"); }
     void ApplicationWillResignActive(ShellApplication&) override { g_Log.push_back("resign"); }
     void ApplicationDidEnterBackground(ShellApplication&) override { g_Log.push_back("background"); }
@@ -157,6 +184,28 @@ TEST_F(ShellApplicationTest, LifeCycleEventsFollowTheStates)
         EXPECT_EQ(g_Log, c.heard);
         EXPECT_EQ(application.GetState(), c.state);
     }
+}
+
+TEST_F(ShellApplicationTest, PlatformDeliveriesReachTheDelegateOnlyWhileTheApplicationRuns)
+{
+    ShellApplication application(m_Backend, m_Delegate);
+    auto deliverAll = [&application] {
+        application.ReceiveLocalNotification(ShellLocalNotification{"Wake up", {}});
+        application.ReceiveRemoteNotification(PropertyListDictionary{{"aps", PropertyListDictionary{}}});
+        application.RegisteredForRemoteNotifications({0xAB, 0xCD});
+        application.FailedToRegisterForRemoteNotifications(ShellError{"push", 3000, "no service"});
+        return application.OpenURL("quarn://level/2", std::nullopt, PropertyListValue());
+    };
+    EXPECT_FALSE(deliverAll()) << "before launch";
+    ShellLaunchOptions options;
+    options.localNotification = ShellLocalNotification{"Reminder", {}};
+    application.SetLaunchOptions(options);
+    ASSERT_TRUE(application.Launch());
+    EXPECT_TRUE(deliverAll());
+    application.Terminate();
+    EXPECT_FALSE(deliverAll()) << "after termination";
+    EXPECT_EQ(g_Log, Lines({"launch", "launched by Reminder", "active", "local Wake up", "remote 1", "token 2", "error no service",
+                            "url quarn://level/2", "resign", "terminate"}));
 }
 
 TEST_F(ShellApplicationTest, DisplayLinkTicksAtTheRateOverTheInterval)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -50,6 +52,44 @@ void SceneWriterSetStoredActive(GameObject& gameObject, GameObject& stateTemplat
     gameObject.SetName(name.c_str());
     gameObject.SetLayer(layer);
     gameObject.SetTag(tag);
+}
+
+// References to objects of other files: each file once in the external list, in order of first
+// appearance; the file being written (by its reference name) is left out.
+void SceneWriterMapExternals(SerializedFileWriter& writer, const std::vector<SceneWriter::ExternalObject>& externals,
+                             const std::string& self)
+{
+    std::map<std::string, int32_t> fileIDs;
+    for (const SceneWriter::ExternalObject& external : externals)
+    {
+        if (external.file == self)
+            continue;
+        auto found = fileIDs.find(external.file);
+        if (found == fileIDs.end())
+        {
+            ExternalFileReference reference;
+            reference.path = external.file;
+            found = fileIDs.emplace(external.file, writer.AddExternal(reference)).first;
+        }
+        writer.MapReference(external.instanceID, LocalIdentifier{found->second, external.pathID});
+    }
+}
+
+// Writes the objects at their path IDs, references to the externals naming their files.
+bool SceneWriterWriteObjects(const std::string& path, const std::string& self, const std::vector<std::pair<int64_t, Object*>>& objects,
+                             const std::vector<SceneWriter::ExternalObject>& externals, std::string& error)
+{
+    SerializedFileWriter writer;
+    SceneWriterMapExternals(writer, externals, self);
+    for (const auto& [pathID, object] : objects)
+        writer.MapReference(object->GetInstanceID(), LocalIdentifier{0, pathID});
+    bool written = true;
+    for (size_t i = 0; i < objects.size() && written; ++i)
+        written = writer.AddObject(objects[i].first, objects[i].second->GetClassID(), *objects[i].second);
+    written = written && writer.WriteFile(path);
+    if (!written)
+        error = FormatToString("'%s' could not be written: %s", path.c_str(), writer.GetError().c_str());
+    return written;
 }
 }
 
@@ -129,9 +169,9 @@ void SceneWriter::AddObject(Object* object)
         m_Extra.push_back(object->GetInstanceID());
 }
 
-bool SceneWriter::WriteFile(const std::string& path) { return WriteFileWith(path, {}); }
+bool SceneWriter::WriteFile(const std::string& path) { return WriteFileWith(path, {}, {}); }
 
-bool SceneWriter::WriteFileWith(const std::string& path, const std::vector<Object*>& leading)
+bool SceneWriter::WriteFileWith(const std::string& path, const std::vector<Object*>& leading, const std::vector<ExternalObject>& externals)
 {
     std::vector<Object*> objects = leading;
     for (int32_t instanceID : m_Extra)
@@ -149,6 +189,7 @@ bool SceneWriter::WriteFileWith(const std::string& path, const std::vector<Objec
         }
 
     SerializedFileWriter writer;
+    SceneWriterMapExternals(writer, externals, "");
     for (size_t i = 0; i < objects.size(); ++i)
         writer.MapReference(objects[i]->GetInstanceID(), LocalIdentifier{0, static_cast<int64_t>(i) + 1});
 
@@ -205,6 +246,45 @@ DataFolderWriter::~DataFolderWriter()
     m_Scenes.clear();
     for (int32_t instanceID : m_Managers)
         SceneWriterDestroy(instanceID);
+    // Assets may refer to the built-in resources (a material to its shader): those go last.
+    for (const auto& [scene, assets] : m_SharedAssets)
+        for (int32_t instanceID : assets)
+            SceneWriterDestroy(instanceID);
+    for (const auto& [localID, instanceID] : m_Builtins)
+        SceneWriterDestroy(instanceID);
+}
+
+bool DataFolderWriter::AddBuiltinResource(int64_t localID, Object* object)
+{
+    if (object == nullptr)
+    {
+        m_Error = FormatToString("no object for built-in resource %lld", static_cast<long long>(localID));
+        return false;
+    }
+    if (!m_Builtins.emplace(localID, object->GetInstanceID()).second)
+    {
+        m_Error = FormatToString("the built-in resource %lld is there already", static_cast<long long>(localID));
+        return false;
+    }
+    return true;
+}
+
+void DataFolderWriter::AddSharedAsset(int32_t sceneIndex, Object* object)
+{
+    if (object != nullptr)
+        m_SharedAssets[sceneIndex].push_back(object->GetInstanceID());
+}
+
+std::vector<SceneWriter::ExternalObject> DataFolderWriter::ExternalObjects() const
+{
+    std::vector<SceneWriter::ExternalObject> externals;
+    for (const auto& [localID, instanceID] : m_Builtins)
+        externals.push_back({instanceID, SerializedFile::kDefaultResourcesPath, localID});
+    for (const auto& [scene, assets] : m_SharedAssets)
+        for (size_t i = 0; i < assets.size(); ++i)
+            externals.push_back({assets[i], FormatToString("sharedassets%d.assets", static_cast<int>(scene)),
+                                 PreloadData::kLocalID + 1 + static_cast<int64_t>(i)});
+    return externals;
 }
 
 SceneWriter& DataFolderWriter::AddScene(const std::string& scenePath)
@@ -267,11 +347,22 @@ bool DataFolderWriter::Write(const std::string& folder)
     for (int32_t instanceID : m_Managers)
         if (Object* manager = SceneWriterFind(instanceID))
             managers.push_back(manager);
+    const std::vector<SceneWriter::ExternalObject> externals = ExternalObjects();
+    if (!m_Builtins.empty())
+    {
+        std::vector<std::pair<int64_t, Object*>> builtins;
+        for (const auto& [localID, instanceID] : m_Builtins)
+            if (Object* object = SceneWriterFind(instanceID))
+                builtins.emplace_back(localID, object);
+        // The built-in file stands alone: its objects refer only to each other.
+        if (!SceneWriterWriteObjects(folder + "/quarn default resources", SerializedFile::kDefaultResourcesPath, builtins, {}, m_Error))
+            return false;
+    }
     for (size_t index = 0; index < m_Scenes.size(); ++index)
     {
         const std::string file = index == 0 ? std::string("mainData") : FormatToString("level%d", static_cast<int>(index - 1));
         SceneWriter& scene = *m_Scenes[index].writer;
-        if (!scene.WriteFileWith(folder + "/" + file, index == 0 ? managers : std::vector<Object*>()))
+        if (!scene.WriteFileWith(folder + "/" + file, index == 0 ? managers : std::vector<Object*>(), externals))
         {
             m_Error = scene.GetError();
             return false;
@@ -284,16 +375,17 @@ bool DataFolderWriter::Write(const std::string& folder)
             return false;
         }
         preload->ResetToDefaults();
-        SerializedFileWriter shared;
-        shared.MapReference(preload->GetInstanceID(), LocalIdentifier{0, PreloadData::kLocalID});
-        const std::string sharedPath = folder + "/" + FormatToString("sharedassets%d.assets", static_cast<int>(index));
-        const bool written = shared.AddObject(PreloadData::kLocalID, ClassIDs::PreloadData, *preload) && shared.WriteFile(sharedPath);
+        const std::string sharedName = FormatToString("sharedassets%d.assets", static_cast<int>(index));
+        std::vector<std::pair<int64_t, Object*>> shared = {{PreloadData::kLocalID, preload}};
+        const auto assets = m_SharedAssets.find(static_cast<int32_t>(index));
+        if (assets != m_SharedAssets.end())
+            for (size_t i = 0; i < assets->second.size(); ++i)
+                if (Object* asset = SceneWriterFind(assets->second[i]))
+                    shared.emplace_back(PreloadData::kLocalID + 1 + static_cast<int64_t>(i), asset);
+        const bool written = SceneWriterWriteObjects(folder + "/" + sharedName, sharedName, shared, externals, m_Error);
         DestroyObjectNow(preload);
         if (!written)
-        {
-            m_Error = FormatToString("'%s' could not be written: %s", sharedPath.c_str(), shared.GetError().c_str());
             return false;
-        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,14 @@ public:
     ~SceneWriter();
     SceneWriter(const SceneWriter&) = delete;
     SceneWriter& operator=(const SceneWriter&) = delete;
+
+    // An object stored in another file, which references to it name.
+    struct ExternalObject
+    {
+        int32_t instanceID;
+        std::string file; // as the reference names the file
+        int64_t pathID;
+    };
 
     // A game object with a transform; a child of parent's transform when a parent is given.
     GameObject& AddGameObject(const std::string& name, GameObject* parent = nullptr, bool active = true, uint32_t layer = 0,
@@ -63,8 +72,9 @@ private:
         int32_t instanceID;
     };
     friend class DataFolderWriter;
-    // The file with the leading objects (the global managers of "mainData") before everything else.
-    bool WriteFileWith(const std::string& path, const std::vector<Object*>& leading);
+    // The file with the leading objects (the global managers of "mainData") before everything else;
+    // references to the external objects name their files.
+    bool WriteFileWith(const std::string& path, const std::vector<Object*>& leading, const std::vector<ExternalObject>& externals);
 
     std::vector<int32_t> m_Extra;
     std::vector<StoredScript> m_Scripts;
@@ -74,9 +84,11 @@ private:
 
 // A data folder the player starts from: "mainData" holds the global managers and the first scene,
 // "level0", "level1", ... the further scenes in build order, and "sharedassets<N>.assets" the shared
-// assets of scene N (an empty preload list). The managers are made once per registered manager class
-// with their defaults; the build settings list the scenes and ask for Metal, then OpenGL ES 3.
-// Change them through the accessors before Write.
+// assets of scene N (an empty preload list, then the assets added for it). With built-in resources
+// added, "quarn default resources" holds them, the file the player knows as "library/quarn default
+// resources". The managers are made once per registered manager class with their defaults; the build
+// settings list the scenes and ask for Metal, then OpenGL ES 3. Change them through the accessors
+// before Write.
 class DataFolderWriter
 {
 public:
@@ -97,6 +109,15 @@ public:
     // Leaves the slot's manager out of "mainData", as a damaged build would.
     void OmitManager(int32_t slot);
 
+    // An object for the built-in resource file, under its local ID there; references to it from the
+    // other files name that file. The writer destroys it when it goes. False (with GetError) for a
+    // null object or a local ID already taken.
+    bool AddBuiltinResource(int64_t localID, Object* object);
+    // An asset stored with the shared assets of the scene (0 for the first), after its preload list,
+    // at path IDs 2, 3, ... in the order added; references from other files name that file. The writer
+    // destroys it when it goes.
+    void AddSharedAsset(int32_t sceneIndex, Object* object);
+
     // Makes the folder when needed and writes every file. False, with the reason in GetError.
     bool Write(const std::string& folder);
     const std::string& GetError() const { return m_Error; }
@@ -110,5 +131,11 @@ private:
     std::vector<Scene> m_Scenes;
     // By slot; 0 when the slot has no manager.
     std::vector<int32_t> m_Managers;
+    // Instance IDs by local ID.
+    std::map<int64_t, int32_t> m_Builtins;
+    // By scene index: instance IDs in the order added.
+    std::map<int32_t, std::vector<int32_t>> m_SharedAssets;
     std::string m_Error;
+
+    std::vector<SceneWriter::ExternalObject> ExternalObjects() const;
 };

@@ -22,47 +22,25 @@ namespace
 {
 GfxDeviceGLES* g_ExecutingGfxDeviceGLES = nullptr;
 
-// The device's own property setter: uniforms go straight to the program in use.
+// The device's own property setter for a bound GLSL program.
 class DevicePropertySetter : public GlesPropertySetter
 {
 public:
-    explicit DevicePropertySetter(GfxDeviceGLES& device) : m_Device(device) {}
+    DevicePropertySetter(GfxDeviceGLES& device, GlslGpuProgramGLES& program) : m_Device(device), m_Program(program) {}
 
     void SetTexture(int unit, int sampler, int dimension, TextureID texture) override
     {
         m_Device.SetTexture(2, unit, sampler, texture, dimension, std::numeric_limits<float>::infinity());
     }
-    void SetMatrix4(int location, const float values[16]) override
+    void SetMatrix4(int location, const float values[16]) override { GlslSetUniformMatrix4(m_Device.GetApi(), location, values); }
+    void SetVector(bool isInteger, int location, int columnCount, const float* values) override
     {
-        GlesApi& api = m_Device.GetApi();
-        if (api.gl.UniformMatrix4fv != nullptr)
-            api.gl.UniformMatrix4fv(location, 1, GL_FALSE, values);
-    }
-    void SetVector(bool isInteger, int location, int columnCount, const uint32_t* words) override
-    {
-        const GlesEntryPoints& gl = m_Device.GetApi().gl;
-        if (isInteger)
-        {
-            GLint values[4] = {};
-            std::memcpy(values, words, sizeof(GLint) * static_cast<size_t>(columnCount));
-            using Setter = void(GL_APIENTRYP)(GLint, GLsizei, const GLint*);
-            const Setter setters[4] = {gl.Uniform1iv, gl.Uniform2iv, gl.Uniform3iv, gl.Uniform4iv};
-            if (setters[columnCount - 1] != nullptr)
-                setters[columnCount - 1](location, 1, values);
-        }
-        else
-        {
-            GLfloat values[4] = {};
-            std::memcpy(values, words, sizeof(GLfloat) * static_cast<size_t>(columnCount));
-            using Setter = void(GL_APIENTRYP)(GLint, GLsizei, const GLfloat*);
-            const Setter setters[4] = {gl.Uniform1fv, gl.Uniform2fv, gl.Uniform3fv, gl.Uniform4fv};
-            if (setters[columnCount - 1] != nullptr)
-                setters[columnCount - 1](location, 1, values);
-        }
+        m_Program.GetUniformCache().SetVector(m_Device.GetApi(), isInteger, location, values, columnCount);
     }
 
 private:
     GfxDeviceGLES& m_Device;
+    GlslGpuProgramGLES& m_Program;
 };
 } // namespace
 
@@ -182,11 +160,12 @@ void GfxDeviceGLES::CreateDefaultStates()
     m_AllowedBarriers = 0;
 }
 
-void GfxDeviceGLES::ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program,
-                                             const GpuProgramParameters* parameters)
+void GfxDeviceGLES::ApplyPropertyBlock(const GfxPropertyBlockView& block)
 {
-    DevicePropertySetter setter(*this);
-    m_State.ApplyPropertyBlockValues(block, program, parameters, setter);
+    if (m_BoundProgram == nullptr)
+        return;
+    DevicePropertySetter setter(*this, *m_BoundProgram);
+    m_State.ApplyPropertyBlockValues(block, m_BoundProgram, m_BoundParameters, setter);
 }
 
 GlesFramebufferState* GfxDeviceGLES::GetGlesFramebufferState()

@@ -35,9 +35,6 @@ public:
     // The framebuffer state of the current context (null before Init).
     GlesFramebufferState* GetGlesFramebufferState();
     const GlesFramebufferState* GetGlesFramebufferState() const;
-    // Applies a property block to the bound GLSL program through the device: textures through
-    // SetTexture, matrices and vectors straight to the program's uniforms.
-    void ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program, const GpuProgramParameters* parameters);
     // Makes the context of that key current (1: the main context) and binds its back buffer.
     void RestoreBackBufferTargets(uintptr_t contextKey);
 
@@ -106,7 +103,10 @@ public:
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
     void ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
                                    int colorSpace) override;
-    void ApplyPropertyBlock(const MaterialPropertyBlock&) override {}
+    // Over the bound GLSL program (nothing without one): textures through SetTexture, matrices
+    // straight to their uniforms, vectors through the program's uniform cache, so that the values the
+    // next material sets are compared with what the block left in GL.
+    void ApplyPropertyBlock(const GfxPropertyBlockView& block) override;
     bool IsProgramStageBound(int shaderStage) const override;
     void FreeGpuProgramObject(GpuProgram* program) override;
     void RegisterConstantBuffer(int nameID, int size) override;

@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GLES/GlesTranslation.h"
+#include "Runtime/GfxDevice/GfxPropertyBlock.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -134,43 +135,53 @@ void GlesDeviceState::ForgetTexture(GLuint name)
         api->ForgetTexture(name);
 }
 
-void GlesDeviceState::ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program,
+void GlesDeviceState::ApplyPropertyBlockValues(const GfxPropertyBlockView& block, const GpuProgram* program,
                                                const GpuProgramParameters* parameters, GlesPropertySetter& setter) const
 {
-    if (program == nullptr || parameters == nullptr || block.entries == nullptr || block.entryCount == 0)
+    if (program == nullptr || parameters == nullptr || block.records == nullptr || block.recordCount == 0)
         return;
-    auto hasWords = [&block](uint32_t first, size_t count) {
-        return block.values != nullptr && first <= block.valueCount && count <= block.valueCount - first;
-    };
-    for (size_t i = 0; i < block.entryCount; ++i)
+    for (size_t i = 0; i < block.recordCount; ++i)
     {
-        const GlesPropertyBlockEntry& entry = block.entries[i];
-        if (entry.textureDimension != 0)
+        const GfxPropertyRecord& record = block.records[i];
+        // The record's own floats, all inside the block's buffer; a record may not read its neighbours'.
+        if (record.offset < 0 || record.count < 1 || block.values == nullptr)
+            continue;
+        const size_t first = static_cast<size_t>(record.offset);
+        const size_t floats = static_cast<size_t>(record.rows) * record.columns * static_cast<size_t>(record.count);
+        if (floats == 0 || first > block.valueCount || floats > block.valueCount - first)
+            continue;
+        const float* values = block.values + first;
+
+        if (record.textureDimension != 0)
         {
             const GpuProgramParameters::TextureParameter* texture =
-                parameters->FindTextureParam(entry.nameID, entry.textureDimension);
-            if (texture != nullptr && hasWords(entry.firstValue, 1))
-                setter.SetTexture(texture->index, texture->samplerIndex, texture->dimension,
-                                  TextureID(block.values[entry.firstValue]));
+                parameters->FindTextureParam(record.nameID, record.textureDimension);
+            if (texture == nullptr || floats < 2)
+                continue;
+            uint64_t id;
+            static_assert(sizeof(id) == 2 * sizeof(float));
+            std::memcpy(&id, values, sizeof(id));
+            setter.SetTexture(texture->index, texture->samplerIndex, texture->dimension, TextureID(id));
             continue;
         }
-        const GpuProgramParameters::ValueParameter* value = parameters->FindValueParam(entry.nameID);
-        if (value == nullptr || (value->isMatrix ? 4 : 1) != entry.valueType)
+        const GpuProgramParameters::ValueParameter* value = parameters->FindValueParam(record.nameID);
+        if (value == nullptr)
             continue;
-        if (entry.valueType == 4)
+        const bool recordIsMatrix = record.rows == 4 && record.columns == 4;
+        const bool recordIsVector = record.rows == 1;
+        if (value->isMatrix && recordIsMatrix)
         {
-            if (!hasWords(entry.firstValue, 16))
-                continue;
             float matrix[16];
-            std::memcpy(matrix, block.values + entry.firstValue, sizeof(matrix));
+            std::memcpy(matrix, values, sizeof(matrix));
             setter.SetMatrix4(value->index, matrix);
         }
-        else if (entry.valueType == 1 && value->columnCount >= 1 && value->columnCount <= 4 &&
-                 hasWords(entry.firstValue, value->columnCount))
+        else if (!value->isMatrix && recordIsVector && value->columnCount >= 1 && value->columnCount <= 4)
         {
+            float vector[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            std::memcpy(vector, values, sizeof(float) * std::min<size_t>(record.columns, value->columnCount));
             const bool isInteger = value->dataType == kShaderParamInt || value->dataType == kShaderParamBool ||
                                    value->dataType == kShaderParamShort;
-            setter.SetVector(isInteger, value->index, value->columnCount, block.values + entry.firstValue);
+            setter.SetVector(isInteger, value->index, value->columnCount, vector);
         }
     }
 }

@@ -9,6 +9,7 @@
 class GlesApi;
 class GpuProgram;
 class GpuProgramParameters;
+struct GfxPropertyBlockView;
 
 // State objects with their GL values, made once per distinct description and kept for the device's
 // life (the handle is the node of its cache).
@@ -60,24 +61,6 @@ struct GlesTextureUnitRecord
     int32_t dimension = 0;
 };
 
-// A renderer's property block as the device receives it.
-struct GlesPropertyBlockEntry
-{
-    int32_t nameID = 0;
-    uint8_t valueType = 0;        // 1 vector, 4 matrix
-    uint8_t textureDimension = 0; // not 0 for a texture property
-    uint32_t firstValue = 0;
-};
-
-// The block as the device receives it: entries, and the value words they point into.
-struct GlesPropertyBlock
-{
-    const GlesPropertyBlockEntry* entries = nullptr;
-    size_t entryCount = 0;
-    const uint32_t* values = nullptr;
-    size_t valueCount = 0;
-};
-
 // Where ApplyPropertyBlockValues sends what it found: the program's texture binding (stage code 2,
 // mip bias +infinity, through the device's SetTexture), its 4x4 matrix uniform and its vector uniform.
 class GlesPropertySetter
@@ -86,8 +69,8 @@ public:
     virtual ~GlesPropertySetter() = default;
     virtual void SetTexture(int unit, int sampler, int dimension, TextureID texture) = 0;
     virtual void SetMatrix4(int location, const float values[16]) = 0;
-    // columnCount is 1 to 4; integer values are passed as their 32-bit words.
-    virtual void SetVector(bool isInteger, int location, int columnCount, const uint32_t* words) = 0;
+    // columnCount is 1 to 4; integer parameters get the values converted by the setter.
+    virtual void SetVector(bool isInteger, int location, int columnCount, const float* values) = 0;
 };
 
 // The GLES device's record of what it told GL and of the fixed-function state the engine set, so
@@ -138,11 +121,12 @@ public:
     void BindTexture(GLuint name, int dimension, int unit, int builtinSampler);
     // Forgets every unit that holds the GL texture (before it is deleted).
     void ForgetTexture(GLuint name);
-    // Applies a renderer's property block to the bound program: each texture entry to the program's
-    // texture parameter of that name and dimension, each value entry to the value parameter of that
-    // name and type (matrices and vectors of 1 to 4 columns). Entries whose values lie outside the
-    // block's words are skipped.
-    void ApplyPropertyBlockValues(const GlesPropertyBlock& block, const GpuProgram* program,
+    // Applies a renderer's property block to the bound program: each texture record to the program's
+    // texture parameter of that name and dimension, each 4 x 4 record to a matrix parameter of that
+    // name and each one-row record to a vector parameter (1 to 4 columns). A vector parameter wider
+    // than its record gets zeros for the missing columns. Records whose floats lie outside the
+    // block's values are skipped.
+    void ApplyPropertyBlockValues(const GfxPropertyBlockView& block, const GpuProgram* program,
                                   const GpuProgramParameters* parameters, GlesPropertySetter& setter) const;
     // Deletes the built-in samplers that were made.
     void DeleteBuiltinSamplers();

@@ -1,4 +1,5 @@
-// quarn-data: writes the demo's data folder, the one the player reads beside it.
+// quarn-data: writes the demo's data folder, the one the player reads beside it, with the engine's
+// built-in resource file.
 //
 //   quarn-data FOLDER
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
@@ -35,7 +37,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2 || argv[1][0] == '-')
     {
-        std::fputs("usage: quarn-data FOLDER\n  writes the player's data folder (mainData, level0, shared assets) into FOLDER\n",
+        std::fputs("usage: quarn-data FOLDER\n  writes the player's data folder (mainData, level0, shared assets, built-in resources) into FOLDER\n",
                    argc == 2 && std::strcmp(argv[1], "--help") == 0 ? stdout : stderr);
         return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
     }
@@ -48,8 +50,9 @@ int main(int argc, char** argv)
         DemoDataFirstScene(data.AddScene("Assets/Scenes/Main.scene"));
         GameObject& light = data.AddScene("Assets/Scenes/Second.scene").AddGameObject("Light");
         SceneWriter::TransformOf(light).SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
-        written = data.Write(argv[1]);
-        error = data.GetError();
+        written = AddBuiltinResources(data, error) && data.Write(argv[1]);
+        if (error.empty())
+            error = data.GetError();
     }
     DisassemblePlayerEngine();
     StopEngineCore();

@@ -1,14 +1,20 @@
 #pragma once
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/ScriptObject.h"
+namespace scripting
+{
+class ScriptObject;
+template<class T> class Ref;
+}
 
 class GameObject;
 struct ContactRecord2D;
 struct RaycastHit2D;
 struct Ray;
 
-// What the engine core asks of the 2D physics module (published with SetIPhysics2D).
+// What the engine core asks of the 2D physics module (published with SetIPhysics2D). It sits in
+// the core so that the script bridge reaches the module without including it; callers that use
+// ConvertCollision2D include the script runtime's ScriptObject.h themselves.
 class IPhysics2D
 {
 public:

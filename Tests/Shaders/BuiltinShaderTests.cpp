@@ -1,0 +1,239 @@
+// The engine's built-in shader texts as the front end reads them, and the built-in resource file and
+// shader name map that the Tools write from them, read back through the persistent manager.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PersistenceHooks.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Player/DefaultResourceTable.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Parser/ShaderLangParseState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Shaders/BuiltinResourceTestSupport.h"
+#include "Tests/Shaders/RuntimeShaderTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+namespace
+{
+// What callers rely on, per shader text: the name they look it up by, its passes and its queue.
+struct BuiltinShaderExpectation
+{
+    const char* assetName;
+    const char* shaderName;
+    size_t passCount;
+    int32_t queue;
+};
+const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
+    {"Font.shader", "GUI/Text", 1, 3000},
+    {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},
+    {"Internal-Clear.shader", "Hidden/InternalClear", 8, 2000},
+    {"Internal-Colored.shader", "Hidden/Internal-Colored", 1, 3000},
+    {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1, 2000},
+    {"Skybox/Skybox-6Sided.shader", "Skybox/6 Sided", 6, 1000},
+    {"Skybox/Skybox-Cubemap.shader", "Skybox/Cubemap", 1, 1000},
+    {"Sprites-Default.shader", "Sprites/Default", 1, 3000},
+    {"UI/UI-Default.shader", "UI/Default", 1, 3000},
+    {"UI/UI-DefaultFont.shader", "UI/Default Font", 1, 3000},
+};
+
+// The shader fixture with a device that keeps the "gles3" sections, as an OpenGL ES 3 device does.
+class BuiltinShaderTextTest : public ShaderRuntimeTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderRuntimeTest::SetUp();
+        GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+        gles.level = 2;
+        gles.shaderTargetNames[0] = "gles3 ";
+        gles.shaderTargetCount = 1;
+    }
+};
+
+TEST_F(BuiltinShaderTextTest, EveryTextParsesUnderTheNameItsCallersLookUp)
+{
+    ASSERT_EQ(GetBuiltinShaderTexts().size(), std::size(kBuiltinShaderExpectations)) << "a text without expectations, or one missing";
+    for (const BuiltinShaderExpectation& expected : kBuiltinShaderExpectations)
+    {
+        SCOPED_TRACE(expected.assetName);
+        const char* text = FindBuiltinShaderText(expected.assetName);
+        ASSERT_NE(text, nullptr);
+        m_Errors = ShaderErrors();
+        ShaderLang::RuntimeShader* shader = Build(text);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(m_Errors.GetErrors().empty()) << testing::PrintToString(ErrorMessages());
+        EXPECT_EQ(GetCurrentShaderName(), expected.shaderName);
+        ASSERT_EQ(shader->subShaders.size(), 1u);
+        EXPECT_EQ(shader->subShaders[0]->passes.size(), expected.passCount);
+        EXPECT_EQ(shader->renderQueue, expected.queue);
+        for (const ShaderLang::Pass* pass : shader->subShaders[0]->passes)
+            EXPECT_EQ(pass->tags.count(kShaderTagLightMode), 0u) << "no pass asks for a light mode";
+    }
+    EXPECT_FALSE(Printed("Unsupported: '"));
+}
+
+// Pass k writes colour when k & 1, depth when k & 2 and stencil (to 0) when k & 4, always over what is
+// there, culling nothing.
+TEST_F(BuiltinShaderTextTest, ClearShaderPassKWritesTheBuffersOfMaskK)
+{
+    ShaderLang::RuntimeShader* shader = Build(FindBuiltinShaderText("Internal-Clear.shader"));
+    ASSERT_NE(shader, nullptr);
+    const std::vector<ShaderLang::Pass*>& passes = shader->subShaders[0]->passes;
+    ASSERT_EQ(passes.size(), 8u);
+    for (int k = 0; k < 8; ++k)
+    {
+        SCOPED_TRACE(k);
+        const ShaderLang::PassState& state = passes[static_cast<size_t>(k)]->state;
+        EXPECT_EQ(state.colorMask.value, (k & 1) != 0 ? 15.0f : 0.0f);
+        EXPECT_EQ(state.zWrite.value, (k & 2) != 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(state.zTest.value, 8.0f);
+        EXPECT_EQ(state.cull.value, 0.0f);
+        // Compare always, pass zero; the default set (compare always, keep) leaves the stencil off.
+        EXPECT_EQ(state.stencil[0][0].value, 8.0f);
+        EXPECT_EQ(state.stencil[0][1].value, (k & 4) != 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(state.stencilReference.value, 0.0f);
+    }
+}
+
+TEST_F(BuiltinShaderTextTest, SpriteShaderBlendsByAlphaWithoutWritingDepth)
+{
+    ShaderLang::RuntimeShader* shader = Build(FindBuiltinShaderText("Sprites-Default.shader"));
+    ASSERT_NE(shader, nullptr);
+    const ShaderLang::PassState& state = shader->subShaders[0]->passes[0]->state;
+    EXPECT_EQ(state.blendSrc.value, 5.0f);      // SrcAlpha
+    EXPECT_EQ(state.blendDst.value, 10.0f);     // OneMinusSrcAlpha
+    EXPECT_EQ(state.blendSrcAlpha.value, 5.0f);
+    EXPECT_EQ(state.blendDstAlpha.value, 10.0f);
+    EXPECT_EQ(state.zWrite.value, 0.0f);
+    EXPECT_EQ(state.cull.value, 0.0f);
+    EXPECT_EQ(shader->GetTag(ShaderTagNameToID("RenderType"), true), ShaderTagNameToID("Transparent"));
+}
+
+TEST(SoftDisc, FallsSmoothlyFromTheCentreToNothingAtTheRim)
+{
+    constexpr int size = kSoftDiscSize;
+    EXPECT_GE(SoftDiscTexel(size / 2, size / 2, size), 254);
+    for (int corner : {0, size - 1})
+    {
+        EXPECT_EQ(SoftDiscTexel(corner, corner, size), 0);
+        EXPECT_EQ(SoftDiscTexel(corner, size - 1 - corner, size), 0);
+    }
+    // Along a radius the coverage never rises, and it is the same in every direction.
+    for (int x = size / 2; x + 1 < size; ++x)
+    {
+        EXPECT_GE(SoftDiscTexel(x, size / 2, size), SoftDiscTexel(x + 1, size / 2, size)) << x;
+        EXPECT_EQ(SoftDiscTexel(x, size / 2, size), SoftDiscTexel(size / 2, x, size)) << x;
+        EXPECT_EQ(SoftDiscTexel(x, size / 2, size), SoftDiscTexel(size - 1 - x, size / 2, size)) << x;
+    }
+    EXPECT_EQ(SoftDiscTexel(0, 0, 1), 255) << "the last mip level is the disc's centre";
+}
+
+// The data folder as the Tools write it, read as the player reads it.
+class BuiltinResourceFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureShaderTestClasses();
+        m_Data = std::make_unique<ToolsWrittenDataFolder>();
+        ASSERT_EQ(m_Data->GetError(), "");
+    }
+    void TearDown() override { m_Data.reset(); }
+
+    std::unique_ptr<ToolsWrittenDataFolder> m_Data;
+};
+
+TEST_F(BuiltinResourceFileTest, ErrorAndClearShadersLoadFromTheWrittenFile)
+{
+    LogCapture log;
+    Shader* error = GetErrorShader();
+    ASSERT_NE(error, nullptr) << log.printed;
+    EXPECT_STREQ(error->GetName(), "Hidden/InternalErrorShader");
+    EXPECT_EQ(error->GetInstanceID(), GetDefaultResourceTable().Lookup(ClassIDs::Shader, "Internal-ErrorShader.shader"));
+    EXPECT_EQ(GetSharedDefaultRuntimeShader(), error->GetRuntimeShader());
+    Shader* clear = GetClearShader();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_STREQ(clear->GetName(), "Hidden/InternalClear");
+    EXPECT_EQ(clear->GetRuntimeShader()->GetActiveSubShader()->passes.size(), 8u);
+
+    auto* soft = dynamic_cast<Texture2D*>(GetDefaultResourceTable().Find(ClassIDs::Texture2D, "Soft.psd"));
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->GetSourceWidth(), kSoftDiscSize);
+    EXPECT_EQ(soft->GetMipCount(), 7);
+    std::vector<ColorRGBA32> texels(kSoftDiscSize * kSoftDiscSize);
+    ASSERT_TRUE(soft->GetPixels32(0, texels.data(), static_cast<int>(texels.size())));
+    EXPECT_EQ(texels[static_cast<size_t>(kSoftDiscSize * kSoftDiscSize / 2 + kSoftDiscSize / 2)].a,
+              SoftDiscTexel(kSoftDiscSize / 2, kSoftDiscSize / 2, kSoftDiscSize));
+    EXPECT_EQ(texels[0].a, 0);
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+TEST_F(BuiltinResourceFileTest, NameMapFindsEveryShaderWhereTheToolsPutIt)
+{
+    ScriptMapper* mapper = m_Data->LoadNameMap();
+    ASSERT_NE(mapper, nullptr);
+    LogCapture log;
+    for (const BuiltinShaderExpectation& expected : kBuiltinShaderExpectations)
+    {
+        SCOPED_TRACE(expected.assetName);
+        Shader* shader = mapper->LookupShaderByName(expected.shaderName);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_STREQ(shader->GetName(), expected.shaderName);
+        // The built-in file's shaders are the table's objects; the others live with the demo data.
+        const int64_t localID = BuiltinShaderLocalID(expected.assetName);
+        if (localID != 0)
+            EXPECT_EQ(shader->GetInstanceID(), GetDefaultResourceTable().Lookup(ClassIDs::Shader, expected.assetName));
+        else
+            EXPECT_TRUE(GetPersistenceHooks()->IsObjectOnDisk(shader->GetInstanceID()));
+    }
+    EXPECT_EQ(mapper->LookupShaderByName("Hidden/BlitCopy"),
+              GetDefaultResourceTable().Find(ClassIDs::Shader, "Internal-BlitCopy.shader"));
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+TEST_F(BuiltinResourceFileTest, SpriteMaterialLoadsWithTheSpriteShader)
+{
+    LogCapture log;
+    auto* material = dynamic_cast<Material*>(GetDefaultResourceTable().Find(ClassIDs::Material, "Sprites-Default.mat"));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Sprites-Default");
+    Object* spriteShader = GetDefaultResourceTable().Find(ClassIDs::Shader, "Sprites-Default.shader");
+    ASSERT_NE(spriteShader, nullptr);
+    EXPECT_EQ(material->GetShader(), spriteShader);
+    EXPECT_STREQ(material->GetShader()->GetName(), "Sprites/Default");
+    EXPECT_EQ(material->GetRenderQueue(), 3000);
+    EXPECT_EQ(material->GetPassCount(), 1);
+    EXPECT_TRUE(material->HasProperty(PropertyIDForName("_MainTex")));
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+} // namespace
+
+namespace
+{
+// The built-in file has one object per local ID: a second set of resources is refused, saying which.
+TEST(BuiltinResourceWriter, ALocalIDTakenTwiceIsRefused)
+{
+    EnsureShaderTestClasses();
+    LogCapture log;
+    DataFolderWriter data;
+    std::string error;
+    ASSERT_TRUE(AddBuiltinResources(data, error)) << error;
+    EXPECT_FALSE(AddBuiltinResources(data, error));
+    // The texts go in asset-name order: "Font.shader" first.
+    EXPECT_EQ(error, "the built-in resource 10101 is there already");
+}
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+class DataFolderWriter;
+
+// One shader text of the engine's own content, under the name its asset carries
+// ("Internal-Clear.shader", "UI/UI-Default.shader", "Skybox/Skybox-6Sided.shader").
+struct BuiltinShaderText
+{
+    const char* assetName;
+    const char* text;
+};
+
+// Every shader text, sorted by asset name (the files in Tools/BuiltinResources/Shaders).
+std::span<const BuiltinShaderText> GetBuiltinShaderTexts();
+// The text of the asset, or null.
+const char* FindBuiltinShaderText(const std::string& assetName);
+// The object's local ID in the built-in resource file, or 0 for the shaders that the demo data keeps
+// with its first scene's shared assets (UI and sky shaders).
+int64_t BuiltinShaderLocalID(const std::string& assetName);
+
+// "Soft.psd": a white disc whose coverage falls off smoothly from 1 at the centre to 0 at the rim, the
+// default spot cookie and halo falloff. The value of texel (x, y) of a square level of the given size.
+uint8_t SoftDiscTexel(int x, int y, int size);
+constexpr int kSoftDiscSize = 64;
+constexpr int64_t kSoftDiscLocalID = 10001;
+// "Sprites-Default.mat": the sprite shader's material.
+constexpr int64_t kSpriteMaterialLocalID = 10754;
+
+// Adds the engine's content to a data folder: the built-in shaders, the sprite material and the
+// "Soft.psd" texture to the built-in resource file under their local IDs, the UI and sky shaders to
+// the first scene's shared assets, and every shader under its parsed name to the shader name map
+// (`ScriptMapper`) of "mainData". Needs the Shader, Material, Texture2D and ScriptMapper classes
+// registered. False with the reason.
+bool AddBuiltinResources(DataFolderWriter& data, std::string& error);
