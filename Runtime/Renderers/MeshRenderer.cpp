@@ -7,9 +7,11 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxPropertyBlock.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshDrawing.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(MeshRenderer, kConcreteClass, .initialize = &MeshRenderer::InitializeClass);
@@ -144,7 +146,7 @@ void MeshRenderer::Render(int32_t subsetIndex, const ChannelAssigns& channels)
     if (m_CachedMesh == nullptr)
         return;
     if (MaterialPropertyBlock* block = GetCustomProperties())
-        GetGfxDevice().ApplyPropertyBlock(*block);
+        GetGfxDevice().ApplyPropertyBlock(static_cast<GfxPropertyBlockView>(*block));
     DrawMeshSubMesh(channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreams());
 }
 
