@@ -521,6 +521,11 @@ void ScriptBehaviour::RemoveFromManager()
 
 void ScriptBehaviour::PostLoad(int32_t loadMode)
 {
+    // A component read from a file gets its instance ID after its fields were read, and with them the
+    // script instance they live in: the instance learns the ID here, or scripts would see 0 as its
+    // ID and log without a context object.
+    if (m_BoundWrapper != nullptr && m_BoundWrapper->nativePtr == this)
+        m_BoundWrapper->objectId = GetInstanceID();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
         gameObject->UpdateMessageMask();
