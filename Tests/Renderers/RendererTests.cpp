@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "RendererTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RendererBounds.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/PendingRendererUpdates.h"
+#include "Runtime/Camera/RenderScene.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Tests/Support/LogCapture.h"
+
+TEST_F(RendererTest, TheRendererClassInstallsItsSeams)
+{
+    EXPECT_EQ(GetPendingRendererFlush(), &Renderer::FlushPendingSceneUpdates);
+
+    GameObject& gameObject = MakeObject();
+    QueryTransform(gameObject)->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    AddMeshRenderer(gameObject).SetMesh(MakeMesh(1).GetInstanceID());
+    AABB local;
+    ASSERT_TRUE(GetRendererBoundsInLocalSpace(gameObject, local)) << "the bounds helpers can ask a renderer";
+    EXPECT_FLOAT_EQ(local.center.x, 0.5f);
+    EXPECT_FLOAT_EQ(local.extent.y, 0.5f);
+}
+
+TEST_F(RendererTest, RegistrationWaitsForTheFlush)
+{
+    GameObject& gameObject = MakeObject();
+    MeshRenderer& renderer = AddMeshRenderer(gameObject);
+    renderer.SetMesh(MakeMesh(1).GetInstanceID());
+    EXPECT_TRUE(renderer.IsPendingSceneUpdate());
+    EXPECT_EQ(renderer.GetSceneHandle(), kInvalidSceneHandle);
+
+    FlushPendingRendererUpdates();
+    ASSERT_NE(renderer.GetSceneHandle(), kInvalidSceneHandle);
+    EXPECT_FALSE(renderer.IsPendingSceneUpdate());
+    RenderScene& scene = *GetRenderScene();
+    EXPECT_EQ(scene.GetNodes()[renderer.GetSceneHandle()].renderer, static_cast<BaseRenderer*>(&renderer));
+    EXPECT_FLOAT_EQ(scene.GetNodeBounds()[renderer.GetSceneHandle()].center.x, 0.5f);
+
+    // Toggling within a frame costs nothing until the flush.
+    renderer.SetEnabled(false);
+    EXPECT_EQ(renderer.GetSceneHandle(), kInvalidSceneHandle);
+    renderer.SetEnabled(true);
+    EXPECT_EQ(renderer.GetSceneHandle(), kInvalidSceneHandle);
+    FlushPendingRendererUpdates();
+    EXPECT_NE(renderer.GetSceneHandle(), kInvalidSceneHandle);
+    EXPECT_EQ(scene.GetNodeCount(), 1u);
+}
+
+TEST_F(RendererTest, AnInactiveRendererJoinsOnlyOnceActivated)
+{
+    GameObject& gameObject = MakeObject();
+    gameObject.SetActive(false);
+    MeshRenderer& renderer = AddMeshRenderer(gameObject);
+    EXPECT_FALSE(renderer.IsPendingSceneUpdate());
+    FlushPendingRendererUpdates();
+    EXPECT_EQ(renderer.GetSceneHandle(), kInvalidSceneHandle);
+
+    gameObject.SetActive(true);
+    EXPECT_EQ(renderer.GetSceneHandle(), kInvalidSceneHandle);
+    FlushPendingRendererUpdates();
+    EXPECT_NE(renderer.GetSceneHandle(), kInvalidSceneHandle);
+
+    gameObject.SetActive(false);
+    EXPECT_EQ(renderer.GetSceneHandle(), kInvalidSceneHandle);
+    EXPECT_EQ(GetRenderScene()->GetNodeCount(), 0u);
+}
+
+TEST_F(RendererTest, DisablingAVisibleRendererSendsBecameInvisibleOnce)
+{
+    GameObject& gameObject = MakeObject();
+    RendererMessageProbe& probe = AddProbe(gameObject);
+    MeshRenderer& renderer = AddMeshRenderer(gameObject);
+    FlushPendingRendererUpdates();
+    int32_t visible[] = {renderer.GetSceneHandle()};
+    GetRenderScene()->NotifyVisible(nullptr, 0, visible, 1);
+    GetRenderScene()->NotifyVisible(nullptr, 0, visible, 1);
+    EXPECT_TRUE(renderer.IsVisible());
+    EXPECT_EQ(probe.messages, (std::vector<std::string>{"OnBecameVisible"}));
+
+    renderer.SetEnabled(false);
+    EXPECT_EQ(probe.messages, (std::vector<std::string>{"OnBecameVisible", "OnBecameInvisible"}));
+    EXPECT_EQ(renderer.GetSceneHandle(), kInvalidSceneHandle);
+    EXPECT_FALSE(renderer.IsVisible());
+    GetRenderScene()->EndFrameVisibility();
+    GetRenderScene()->EndFrameVisibility();
+    EXPECT_EQ(probe.messages.size(), 2u);
+}
+
+TEST_F(RendererTest, ADestroyedRendererLeavesNoNodeBehind)
+{
+    GameObject& gameObject = MakeObject();
+    MeshRenderer& renderer = AddMeshRenderer(gameObject);
+    MeshRenderer& other = AddMeshRenderer(MakeObject("Other"));
+    FlushPendingRendererUpdates();
+    ASSERT_EQ(GetRenderScene()->GetNodeCount(), 2u);
+    DestroyObjectNow(&renderer);
+    ASSERT_EQ(GetRenderScene()->GetNodeCount(), 1u);
+    EXPECT_EQ(GetRenderScene()->GetNodes()[0].renderer, static_cast<BaseRenderer*>(&other));
+    EXPECT_EQ(other.GetSceneHandle(), 0);
+}
+
+TEST_F(RendererTest, MovingTheTransformQueuesTheNodeBoundsOnce)
+{
+    GameObject& gameObject = MakeObject();
+    MeshRenderer& renderer = AddMeshRenderer(gameObject);
+    renderer.SetMesh(MakeMesh(1).GetInstanceID());
+    FlushPendingRendererUpdates();
+    RenderScene& scene = *GetRenderScene();
+    QueryTransform(gameObject)->SetPosition(Vector3f(0.0f, 7.0f, 0.0f));
+    QueryTransform(gameObject)->SetPosition(Vector3f(0.0f, 8.0f, 0.0f));
+    EXPECT_EQ(scene.GetDirtyBoundsHandles().size(), 1u);
+    scene.UpdateDirtyBounds();
+    EXPECT_FLOAT_EQ(scene.GetNodeBounds()[renderer.GetSceneHandle()].center.y, 8.5f);
+}
+
+TEST_F(RendererTest, LightmapIndexLimit)
+{
+    MeshRenderer& renderer = AddMeshRenderer(MakeObject());
+    const struct
+    {
+        int32_t value;
+        int kind;
+        uint16_t stored;
+        bool reported;
+    } cases[] = {
+        {65535, 0, 0xFFFF, true}, {65534, 0, 65534, false}, {-1, 1, 0xFFFF, false}, {0, 1, 0, false}, {-2, 0, 0xFFFF, true},
+        {1 << 20, 1, 0xFFFF, true},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        renderer.SetLightmapIndex(c.value, c.kind);
+        EXPECT_EQ(renderer.GetLightmapIndexRaw(c.kind), c.stored) << c.value;
+        EXPECT_EQ(log.Count("Lightmap index must be less than 65535"), c.reported ? 1u : 0u) << c.value;
+    }
+    EXPECT_EQ(renderer.GetLightmapIndex(1), -1) << "none reads as -1";
+}
+
+TEST_F(RendererTest, SortingOrderRepacksTheKey)
+{
+    MeshRenderer& renderer = AddMeshRenderer(MakeObject());
+    EXPECT_EQ(renderer.GetSortingKey(), 0x80008000u);
+    renderer.SetSortingOrder(-1);
+    EXPECT_EQ(renderer.GetSortingKey(), 0x80007FFFu);
+    renderer.SetSortingOrder(-32768);
+    EXPECT_EQ(renderer.GetSortingKey(), 0x80000000u);
+    EXPECT_EQ(renderer.GetSortingLayerName(), "Default");
+}
+
+TEST_F(RendererTest, MaterialCountAndSubsetIndices)
+{
+    MeshRenderer& renderer = AddMeshRenderer(MakeObject());
+    EXPECT_EQ(renderer.GetMaterialCount(), 1) << "a renderer added to a game object has one slot";
+    EXPECT_EQ(renderer.GetSubsetIndex(3), 3);
+
+    renderer.SetMaterialCount(3);
+    renderer.SetSubsetIndex(1, 7);
+    ASSERT_EQ(renderer.GetSubsetIndices().size(), 3u);
+    EXPECT_EQ(renderer.GetSubsetIndex(0), 0);
+    EXPECT_EQ(renderer.GetSubsetIndex(1), 7);
+    EXPECT_EQ(renderer.GetSubsetIndex(2), 2);
+
+    renderer.SetMaterialCount(5);
+    ASSERT_EQ(renderer.GetSubsetIndices().size(), 5u);
+    EXPECT_EQ(renderer.GetSubsetIndex(4), 4);
+    renderer.SetMaterialCount(2);
+    ASSERT_EQ(renderer.GetSubsetIndices().size(), 2u);
+    EXPECT_EQ(renderer.GetSubsetIndex(1), 7);
+}
