@@ -15,7 +15,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Platform/Defaults/PlayerPrefs.h"
+#include "Runtime/Files/CommandLine.h"
+#include "Runtime/PlayerLifecycle/HardwareReport.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
+#include "Runtime/Web/WWW.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
@@ -195,4 +199,50 @@ TEST_F(PlayerInitTest, GraphicsHalfChecksTheGpuThenSetsTheShaderTimeValues)
     caps.Reset();
     ClearEngineGraphicsInitialized();
 }
+}
+
+namespace
+{
+std::vector<std::string> g_InitReportURLs;
+WWW* InitRecordReport(const char* url, const void*, int64_t, const WWWHeaders&, bool, uint64_t, uint64_t, uint32_t)
+{
+    g_InitReportURLs.push_back(url);
+    return nullptr;
+}
+}
+
+// The graphics half sends the hardware report (an interactive run, analytics on, not sent before);
+// a later start with the same preferences sends nothing.
+TEST_F(PlayerInitTest, GraphicsHalfSendsTheHardwareReportOnce)
+{
+    std::vector<int32_t> classIDs;
+    for (const InitPreloadedManager& manager : kInitPreloaded)
+        classIDs.push_back(manager.classID);
+    WriteMainData(classIDs);
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path()));
+    NullGfxDevice device(kGfxRendererOpenGLES3x);
+    SetGfxDevice(&device);
+    static const char* const arguments[] = {"quarn"};
+    const int previousCount = GetCommandLineArgumentCount();
+    const char* const* previousArguments = GetCommandLineArguments();
+    SetupCommandLine(1, arguments);
+    PrefsDeleteKey("StatsDone");
+    const WWWFactory previous = GetWWWFactory();
+    SetWWWFactory(&InitRecordReport);
+    g_InitReportURLs.clear();
+    for (int start = 0; start < 2; ++start)
+    {
+        ClearEngineGraphicsInitialized();
+        LogCapture log;
+        EXPECT_TRUE(PlayerInitEngineGraphics()) << log.printed;
+    }
+    ASSERT_EQ(g_InitReportURLs.size(), 1u);
+    EXPECT_EQ(g_InitReportURLs[0], HardwareReportURL());
+    EXPECT_EQ(PrefsGetString("StatsDone"), "yes");
+    PrefsDeleteKey("StatsDone");
+    SetWWWFactory(previous);
+    SetupCommandLine(previousCount, previousArguments);
+    SetGfxDevice(nullptr);
+    GetGraphicsCaps().Reset();
+    ClearEngineGraphicsInitialized();
 }
