@@ -39,15 +39,16 @@ std::string HardwareReportURL()
     std::string host;
     if (EnvironmentSettingText(kHardwareReportHostVariable, host))
     {
-        const bool schemeOk = host.rfind("http://", 0) == 0 || host.rfind("https://", 0) == 0;
+        const size_t schemeEnd = host.rfind("https://", 0) == 0 ? 8 : host.rfind("http://", 0) == 0 ? 7 : 0;
         bool charactersOk = true;
         for (unsigned char c : host)
             if (c <= ' ' || c >= 127 || c == '?' || c == '#')
                 charactersOk = false;
-        while (!host.empty() && host.back() == '/')
-            host.pop_back();
-        if (schemeOk && charactersOk && host.find("://") + 3 < host.size())
-            return host + kHardwareReportPath;
+        std::string trimmed = host;
+        while (trimmed.size() > schemeEnd && trimmed.back() == '/')
+            trimmed.pop_back();
+        if (schemeEnd != 0 && charactersOk && trimmed.size() > schemeEnd)
+            return trimmed + kHardwareReportPath;
         ReportUnusableSetting(kHardwareReportHostVariable, host, "is not an http or https address without spaces",
                               kHardwareReportDefaultHost);
     }

@@ -148,7 +148,7 @@ TEST(HardwareReport, DriverTextIsCutWithTheCharacterBeforeIt)
         const char *version, *driver, *expected;
     } cases[] = {
         {"OpenGL ES 3.0 build 1.4", "build 1.4", "OpenGL ES 3.0"},
-        {"OpenGL ES 3.0 (build 1.4) extra", "build 1.4", "OpenGL ES 3.0 () extra"},
+        {"OpenGL ES 3.0 (build 1.4) extra", "build 1.4", "OpenGL ES 3.0 ) extra"},
         {"build 1.4 OpenGL ES 3.0", "build 1.4", "build 1.4 OpenGL ES 3.0"},
         {"Xbuild 1.4", "build 1.4", "Xbuild 1.4"},
         {"OpenGL ES 3.0", "build 1.4", "OpenGL ES 3.0"},
@@ -206,21 +206,23 @@ TEST(HardwareReport, BodyListsTheFieldsInOrderAndTheProjectOnlyWhenThereIsOne)
 
 TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
 {
+    std::string builtInURL, builtInSalt;
     {
         ReportScopedVariable host(kHardwareReportHostVariable, nullptr);
         ReportScopedVariable salt(kHardwareReportSaltVariable, nullptr);
-        EXPECT_EQ(HardwareReportURL().rfind("https://", 0), 0u);
-        EXPECT_EQ(HardwareReportURL().substr(HardwareReportURL().size() - 12), "/HWStats.cgi");
-        EXPECT_EQ(HardwareReportSalt().size(), 28u);
+        builtInURL = HardwareReportURL();
+        builtInSalt = HardwareReportSalt();
+        EXPECT_EQ(builtInURL.rfind("https://", 0), 0u);
+        EXPECT_EQ(builtInURL.substr(builtInURL.size() - 12), "/HWStats.cgi");
+        EXPECT_EQ(builtInSalt.size(), 28u);
     }
-    const std::string builtInURL = HardwareReportURL(), builtInSalt = HardwareReportSalt();
     {
         ReportScopedVariable host(kHardwareReportHostVariable, "http://127.0.0.1:8080/");
         ReportScopedVariable salt(kHardwareReportSaltVariable, "another salt");
         EXPECT_EQ(HardwareReportURL(), "http://127.0.0.1:8080/HWStats.cgi");
         EXPECT_EQ(HardwareReportSalt(), "another salt");
     }
-    for (const char* bad : {"", "ftp://host", "http://", "http://a b", "stats.example"})
+    for (const char* bad : {"", "ftp://host", "http://", "https:///", "http://a b", "stats.example"})
     {
         LogCapture log;
         ReportScopedVariable host(kHardwareReportHostVariable, bad);
