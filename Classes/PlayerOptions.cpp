@@ -17,6 +17,7 @@ const char kUsage[] =
     "  -acceleration x,y,z      what the stand-in accelerometer reads every frame, in units of gravity\n"
     "  -pref KEY=VALUE          store the text VALUE under KEY in the preferences (saved at quit); repeatable\n"
     "  -batchmode, -automated   mark a run without a user at the screen\n"
+    "  -nographics              draw nothing: the null graphics device stands in for OpenGL ES\n"
     "  -h, --help               print this text\n"
     "environment:\n"
     "  QUARN_MAX_FRAMES         frame limit as for -frames (-frames wins)\n"
@@ -71,6 +72,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, const char* environme
             options.help = true;
         else if (strcasecmp(argument, "-batchmode") == 0 || strcasecmp(argument, "-automated") == 0)
             continue; // read by the engine through its command line
+        else if (strcasecmp(argument, "-nographics") == 0)
+            options.noGraphics = true;
         else if (std::strcmp(argument, "-acceleration") == 0)
         {
             MotionReading reading;

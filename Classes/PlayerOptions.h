@@ -10,6 +10,7 @@ struct PlayerOptions
     uint64_t maxFrames = 0;       // end by itself after that many frames; 0 runs until quit
     bool frameLimitGiven = false; // -frames or a usable QUARN_MAX_FRAMES was given (0 included)
     bool help = false;            // -h or --help: print the usage and end
+    bool noGraphics = false;      // -nographics: the null graphics device instead of OpenGL ES
     // What the stand-in accelerometer reads every frame, in units of gravity, when set.
     bool hasAcceleration = false;
     double acceleration[3] = {0.0, 0.0, 0.0};
@@ -22,7 +23,7 @@ constexpr uint64_t kOffscreenFrameLimit = 120;
 
 // Reads the player's arguments: "-frames N" (else QUARN_MAX_FRAMES from environmentFrames; N a
 // whole number, 0 meaning no limit), "-acceleration x,y,z", "-pref KEY=VALUE", the engine's flags
-// "-batchmode" and "-automated" (any letter case, as the engine reads them) and "-h"/"--help".
+// "-batchmode", "-automated" and "-nographics" (any letter case, as the engine reads them) and "-h"/"--help".
 // False, with the reason in error, for an unknown option, a stray argument or a malformed value. An
 // unusable QUARN_MAX_FRAMES is reported as a warning and means no limit.
 bool ParsePlayerOptions(int argc, const char* const* argv, const char* environmentFrames, PlayerOptions& options,

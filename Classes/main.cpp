@@ -29,6 +29,8 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/ShellTouchInput.h"
@@ -88,6 +90,8 @@ void AssembleAndReportEngine()
     LogPrintf("Registered %zu native classes, %zu script bindings and %d engine modules\n", classes,
               scripting::GetInternalCallCount(), GetModuleCallbackTable()->initialize.GetRegisteredCount());
 }
+
+GfxThreadableDevice* CreateNullGfxDevice(int) { return new NullGfxDevice(kGfxRendererOpenGLES3x); }
 
 struct PlayerRun
 {
@@ -154,8 +158,12 @@ int main(int argc, char** argv)
         InitTouches();
 
         SdlShellBackend backend;
-        // The window's OpenGL ES contexts carry the OpenGL ES device.
-        RegisterGfxDeviceGLES();
+        // The window's OpenGL ES contexts carry the OpenGL ES device; without graphics the null
+        // device takes its place and nothing is drawn.
+        if (options.noGraphics)
+            RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, &CreateNullGfxDevice);
+        else
+            RegisterGfxDeviceGLES();
         PlayerRun run{&backend};
         QuarnAppController controller;
         controller.SetTerminationReport(&ReportRunEnd, &run);

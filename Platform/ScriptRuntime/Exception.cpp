@@ -5,12 +5,13 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
 
+namespace scripting::detail
+{
+constinit thread_local ScriptStackFrame* t_TopFrame = nullptr;
+}
+
 namespace System
 {
-namespace
-{
-thread_local scripting::ScriptStackFrame* t_TopFrame = nullptr;
-}
 
 Exception::Exception() : m_StackTrace(scripting::CurrentScriptStackTrace()) {}
 
@@ -83,21 +84,10 @@ ArgumentException::ArgumentException(std::string message, std::string paramName)
 
 namespace scripting
 {
-ScriptStackFrame::ScriptStackFrame(const char* className, const char* methodName)
-    : m_ClassName(className), m_MethodName(methodName), m_Previous(System::t_TopFrame)
-{
-    System::t_TopFrame = this;
-}
-
-ScriptStackFrame::~ScriptStackFrame()
-{
-    System::t_TopFrame = m_Previous;
-}
-
 std::string CurrentScriptStackTrace()
 {
     std::string text;
-    for (const ScriptStackFrame* frame = System::t_TopFrame; frame != nullptr; frame = frame->m_Previous)
+    for (const ScriptStackFrame* frame = detail::t_TopFrame; frame != nullptr; frame = frame->m_Previous)
     {
         if (!text.empty())
             text += '\n';

@@ -147,11 +147,22 @@ ExceptionInfo DescribeException(std::exception_ptr exception);
 
 // The script call stack of this thread: invocation by name and coroutine steps push frames, and
 // exceptions take their stack text from it.
+class ScriptStackFrame;
+namespace detail
+{
+// The innermost frame of this thread's script call stack.
+extern constinit thread_local ScriptStackFrame* t_TopFrame;
+}
+
 class ScriptStackFrame
 {
 public:
-    explicit ScriptStackFrame(const char* className, const char* methodName);
-    ~ScriptStackFrame();
+    explicit ScriptStackFrame(const char* className, const char* methodName)
+        : m_ClassName(className), m_MethodName(methodName), m_Previous(detail::t_TopFrame)
+    {
+        detail::t_TopFrame = this;
+    }
+    ~ScriptStackFrame() { detail::t_TopFrame = m_Previous; }
     ScriptStackFrame(const ScriptStackFrame&) = delete;
     ScriptStackFrame& operator=(const ScriptStackFrame&) = delete;
 

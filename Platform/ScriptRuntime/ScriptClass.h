@@ -189,6 +189,13 @@ public:
     // False after an exception.
     bool TryInvokeDroppingResult(ScriptObject* target, std::exception_ptr& exception) const;
 
+    // For an instance method of a reference class that takes nothing and returns nothing, the thunk
+    // that calls it; null for any other method. On a target whose class is exactly the declaring
+    // class, every check Invoke makes passes, so a caller may push the method's frame (the declaring
+    // class's full name and the method's name) and call the thunk itself, catching what it throws.
+    using VoidThunk = void (*)(void*);
+    VoidThunk GetDirectVoidThunk() const;
+
     // The typed form when the C++ signature is exactly Signature (parameter types as declared,
     // without the target); empty otherwise.
     template<class Signature>
@@ -425,6 +432,14 @@ private:
     std::vector<ScriptProperty*> m_OwnedProperties;
     std::vector<ScriptMethod*> m_OwnedMethods;
 };
+
+inline ScriptMethod::VoidThunk ScriptMethod::GetDirectVoidThunk() const
+{
+    if (m_SignatureTag != &SignatureTag<void()>::id || IsStatic() || m_IsConstructor || !m_Parameters.empty() ||
+        m_DeclaringClass->IsValueType())
+        return nullptr;
+    return reinterpret_cast<VoidThunk>(m_TypedThunk);
+}
 
 // A named group of classes ("QuarnEngine.dll", "corlib.dll"). Registered in the program; none is
 // loaded from disk. Also serves as the assembly's image.

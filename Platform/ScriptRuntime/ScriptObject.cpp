@@ -18,14 +18,11 @@ void ScriptObject::Destroy() const
     delete this;
 }
 
-const ScriptClass* ScriptObject::GetClass() const
+const ScriptClass* ScriptObject::FindClass() const
 {
-    if (m_Class == nullptr)
-    {
-        ScriptRegistry& registry = ScriptRegistry::Get();
-        const ScriptClass* found = registry.ClassForNativeType(typeid(*this));
-        m_Class = found != nullptr ? found : registry.ClassForNativeType(typeid(ScriptObject));
-    }
+    ScriptRegistry& registry = ScriptRegistry::Get();
+    const ScriptClass* found = registry.ClassForNativeType(typeid(*this));
+    m_Class = found != nullptr ? found : registry.ClassForNativeType(typeid(ScriptObject));
     return m_Class;
 }
 

@@ -32,13 +32,14 @@ public:
 
     // The registered class of the object's dynamic type (found once, then kept in the object).
     // A C++ type that never registered answers System.Object.
-    const ScriptClass* GetClass() const;
+    const ScriptClass* GetClass() const { return m_Class != nullptr ? m_Class : FindClass(); }
 
     static void* operator new(size_t size);
     static void operator delete(void* pointer);
 
 private:
     void Destroy() const;
+    const ScriptClass* FindClass() const;
 
     mutable std::atomic<int32_t> m_RefCount{0};
     mutable const ScriptClass* m_Class = nullptr;

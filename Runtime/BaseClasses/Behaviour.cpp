@@ -8,10 +8,17 @@
 QUARN_IMPLEMENT_OBJECT_CLASS(Behaviour, kAbstractClass, .initialize = &Behaviour::InitializeClass,
                              .cleanup = &Behaviour::CleanupClass);
 
+BehaviourListCursor* BehaviourListNode::s_Cursors = nullptr;
+
 void BehaviourListNode::Unlink()
 {
     if (prev == nullptr)
         return;
+    for (BehaviourListCursor* cursor = s_Cursors; cursor != nullptr; cursor = cursor->outer)
+    {
+        if (cursor->next == this)
+            cursor->next = next;
+    }
     prev->next = next;
     next->prev = prev;
     prev = nullptr;

@@ -4,6 +4,15 @@
 #include "Runtime/BaseClasses/Component.h"
 
 class Behaviour;
+struct BehaviourListNode;
+
+// A walk in progress over a list of nodes, at the node it visits next. Unlinking that node moves the
+// walk on to the node after it, so a walk needs to write nothing into the list it walks.
+struct BehaviourListCursor
+{
+    BehaviourListNode* next = nullptr;
+    BehaviourListCursor* outer = nullptr;
+};
 
 // The link a behaviour embeds once for every manager it can join. Both links null: not in any list.
 struct BehaviourListNode
@@ -18,6 +27,9 @@ struct BehaviourListNode
     void Unlink();
     // Links the node just before `position` (for a list head: at the end of the list).
     void InsertBefore(BehaviourListNode& position);
+
+    // The walks in progress, innermost first (main thread only).
+    static BehaviourListCursor* s_Cursors;
 };
 
 // A component that can be switched on and off. While it is enabled and its game object is active in

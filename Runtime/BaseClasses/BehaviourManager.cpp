@@ -109,9 +109,87 @@ void BaseBehaviourManager::MergePending()
         SpliceToEnd(*entry.second.pending, *entry.second.active);
 }
 
+// One walk in progress. It visits the members where they lie in the bucket's active list, at its
+// cursor, which a member leaving before its turn moves past it, so the walk writes nothing into the
+// list. A walk of the same manager started by one of the calls must not call the members this walk
+// has still to visit: before it starts, they move to this walk's own list, and this walk takes each
+// from there and puts it back at the end of the active list just before its call.
+struct BaseBehaviourManager::Walk
+{
+    explicit Walk(BaseBehaviourManager& owner) : manager(owner), outer(owner.m_Walk)
+    {
+        remaining.prev = remaining.next = &remaining;
+        cursor.outer = BehaviourListNode::s_Cursors;
+        BehaviourListNode::s_Cursors = &cursor;
+        manager.m_Walk = this;
+    }
+    ~Walk()
+    {
+        BehaviourListNode::s_Cursors = cursor.outer;
+        manager.m_Walk = outer;
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    void Begin(BehaviourListNode& bucket)
+    {
+        active = &bucket;
+        cursor.next = bucket.next;
+        moved = false;
+    }
+
+    // The next member to call, or null when the bucket is done.
+    BehaviourListNode* Next()
+    {
+        if (!moved)
+        {
+            BehaviourListNode* node = cursor.next;
+            if (node == active)
+                return nullptr;
+            cursor.next = node->next;
+            return node;
+        }
+        if (IsEmpty(remaining))
+            return nullptr;
+        BehaviourListNode* node = remaining.next;
+        node->Unlink();
+        node->InsertBefore(*active);
+        return node;
+    }
+
+    // Moves the members still to visit, in order, out of the active list into this walk's own.
+    void MoveRemainingOut()
+    {
+        if (moved || active == nullptr)
+            return;
+        moved = true;
+        BehaviourListNode* first = cursor.next;
+        cursor.next = nullptr;
+        if (first == active)
+            return;
+        BehaviourListNode* last = active->prev;
+        first->prev->next = active;
+        active->prev = first->prev;
+        first->prev = &remaining;
+        last->next = &remaining;
+        remaining.next = first;
+        remaining.prev = last;
+    }
+
+    BaseBehaviourManager& manager;
+    Walk* outer;
+    BehaviourListCursor cursor;
+    BehaviourListNode* active = nullptr;
+    BehaviourListNode remaining;
+    bool moved = false;
+};
+
 void BaseBehaviourManager::WalkMembers(void (Behaviour::*op)())
 {
+    if (m_Walk != nullptr)
+        m_Walk->MoveRemainingOut();
     MergePending();
+    Walk walk(*this);
     // The walk's calls so far; the last walk's record is overwritten as it is passed. The vector is
     // indexed afresh at each use, since a member's call may start another walk.
     size_t called = 0;
@@ -122,16 +200,9 @@ void BaseBehaviourManager::WalkMembers(void (Behaviour::*op)())
         BehaviourListNode& active = *it->second.active;
         if (IsEmpty(active))
             continue;
-        // Each member goes back to the active list just before its call, so a member that leaves
-        // before its turn is unlinked from the walk's list and never called.
-        BehaviourListNode walking;
-        walking.prev = walking.next = &walking;
-        SpliceToEnd(active, walking);
-        while (!IsEmpty(walking))
+        walk.Begin(active);
+        while (BehaviourListNode* node = walk.Next())
         {
-            BehaviourListNode* node = walking.next;
-            node->Unlink();
-            node->InsertBefore(active);
             Behaviour* member = node->behaviour;
             // The object header holds what behaviours' per-frame calls read first.
             const WalkedMember walked{member, member->GetScriptingWrapper(), member->GetGameObjectPtr()};

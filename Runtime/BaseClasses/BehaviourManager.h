@@ -46,10 +46,14 @@ private:
         const void* gameObject;
     };
 
+    struct Walk;
+
     ExecutionOrderBucket& BucketFor(int32_t executionOrder);
 
     std::map<int32_t, ExecutionOrderBucket> m_Buckets;
     std::vector<WalkedMember> m_LastWalk;
+    // The innermost walk of this manager in progress, else null.
+    Walk* m_Walk = nullptr;
 };
 
 class BehaviourManager : public BaseBehaviourManager

@@ -161,10 +161,8 @@ void GameObject::SetHideFlags(uint32_t hideFlags)
             entry.component->SetHideFlags(hideFlags);
 }
 
-bool GameObject::IsActiveInHierarchy()
+bool GameObject::EvaluateActiveInHierarchy()
 {
-    if (m_ActiveCache != kActiveNotEvaluated)
-        return m_ActiveCache != 0;
     const bool own = m_IsActive && !IsPersistent();
     m_ActiveCache = own ? 1 : 0;
     Transform* transform = QueryTransform(*this);

@@ -70,7 +70,7 @@ class GameObject : public EditorExtension
     void SetHideFlags(uint32_t hideFlags) override;
 
     // Queries.
-    bool IsActiveInHierarchy();
+    bool IsActiveInHierarchy() { return m_ActiveCache != kActiveNotEvaluated ? m_ActiveCache != 0 : EvaluateActiveInHierarchy(); }
     bool IsSelfActive() const { return m_IsActive; }
     bool IsDestroying() const { return m_IsDestroying; }
     bool IsActivating() const { return m_IsActivating; }
@@ -121,6 +121,8 @@ class GameObject : public EditorExtension
     ActiveGameObjectNode& GetActiveNode() { return m_ActiveNode; }
 
 private:
+    // IsActiveInHierarchy when the cache holds no answer: works it out and keeps it.
+    bool EvaluateActiveInHierarchy();
     friend void CopyGameObjectFields(const GameObject& source, GameObject& target);
     void ActivationWalkStep(int32_t reason, AwakeFromLoadQueue& queue);
     void UnlinkFromActiveList();

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/PooledName.h"
 #include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
+#include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Serialize/CommonStringTable.h"
@@ -356,7 +357,7 @@ void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
             instanceIDs[i] = 0;
 }
 
-bool IsInPlayMode() { return true; }
+bool IsInPlayMode() { return GetPlayEnvironment().isPlaying; }
 
 void UnregisterObjectBeforeDelete(Object* object)
 {

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/AsyncOperationHandles.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -35,8 +36,6 @@ using namespace application_bindings;
 
 namespace
 {
-// The platform code of this device family.
-constexpr int32_t kApplicationRuntimePlatform = 8;
 
 std::string ApplicationText(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
@@ -78,8 +77,8 @@ bool Application_CanStreamedLevelBeLoadedByName(const char* levelName)
 
 float Application_GetStreamProgressForLevelByName(const char*) { return 1.0f; }
 bool Application_GetIsPlaying() { return IsInPlayMode(); }
-bool Application_GetIsEditor() { return false; }
-int32_t Application_GetPlatform() { return kApplicationRuntimePlatform; }
+bool Application_GetIsEditor() { return GetPlayEnvironment().isEditor; }
+int32_t Application_GetPlatform() { return GetPlayEnvironment().platform; }
 
 // The name is checked and joined under the documents folder by the request itself.
 void Application_CaptureScreenshot(const char* fileName, int32_t superSize) { RequestScreenshot(ApplicationText(fileName), superSize); }

@@ -24,6 +24,7 @@ std::atomic<PrintHook> g_PrintHook{nullptr};
 std::atomic<LogMessageHook> g_MessageHook{nullptr};
 std::atomic<LogListener> g_Listener{nullptr};
 std::atomic<bool> g_ListenerAnyThread{false};
+std::atomic<LogEntryObserver> g_EntryObserver{nullptr};
 std::atomic<FILE*> g_Console{nullptr};
 
 thread_local bool t_Dispatching = false;
@@ -89,6 +90,9 @@ void SetLogListener(LogListener listener, bool anyThread)
     g_ListenerAnyThread.store(anyThread);
     g_Listener.store(listener);
 }
+
+void SetLogEntryObserver(LogEntryObserver observer) { g_EntryObserver.store(observer); }
+LogEntryObserver GetLogEntryObserver() { return g_EntryObserver.load(); }
 
 int FormatToBuffer(char* buffer, size_t bufferSize, const char* format, va_list args)
 {
@@ -187,6 +191,8 @@ void FormatAndDispatchLog(const char* message, const char* listenerStack, const 
         return;
     t_Dispatching = true;
 
+    if (LogEntryObserver observer = g_EntryObserver.load())
+        observer(message, mode, instanceID);
     if (LogListener listener = g_Listener.load())
     {
         if (g_ListenerAnyThread.load() || IsMainThread())

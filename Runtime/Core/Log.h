@@ -57,11 +57,16 @@ using PrintHook = int (*)(int level, const char* format, va_list args);
 using LogMessageHook = void (*)(const std::string& message, std::string& listenerStack, std::string& consoleStack,
                                 int errorNumber, std::string& file, int* line, int32_t mode, int instanceID);
 using LogListener = void (*)(const std::string& message, const std::string& stack, int logType);
+// Hears every dispatched entry, on whichever thread raised it, with its mode and context object (0 for
+// none): what a test harness records. The listener above only gets the log type.
+using LogEntryObserver = void (*)(const char* message, int32_t mode, int instanceID);
 
 void SetPrintHook(PrintHook hook);
 void SetLogMessageHook(LogMessageHook hook);
 // Without anyThread the listener hears only messages raised on the main thread.
 void SetLogListener(LogListener listener, bool anyThread = false);
+void SetLogEntryObserver(LogEntryObserver observer);
+LogEntryObserver GetLogEntryObserver();
 
 // Callers pass an empty file text and their own line number.
 #define ErrorString(message) ReportMessage(std::string(message).c_str(), 0, "", __LINE__, kLogModeError, 0)

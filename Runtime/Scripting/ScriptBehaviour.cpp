@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -361,8 +362,25 @@ bool ScriptBehaviour::CallMethodOn(scripting::ScriptObject* instance, const scri
     if (method == nullptr || instance == nullptr)
         return false;
     // The call may destroy this behaviour: nothing of it is read once the script runs.
+    const int32_t id = GetInstanceID();
     ScriptBehaviourCall call(instance);
-    return InvokeDroppingResult(method, instance, GetInstanceID());
+    // The usual method, taking and returning nothing on an instance of its own class, runs here
+    // directly: the general invocation would make the same checks and frame and find them passed.
+    if (const scripting::ScriptMethod::VoidThunk thunk = method->GetDirectVoidThunk();
+        thunk != nullptr && instance->GetClass() == method->GetDeclaringClass())
+    {
+        try
+        {
+            scripting::ScriptStackFrame frame(method->GetDeclaringClass()->GetFullName().c_str(), method->GetName().c_str());
+            thunk(instance);
+            return true;
+        }
+        catch (...)
+        {
+            return ReportDroppedResultException(std::current_exception(), id);
+        }
+    }
+    return InvokeDroppingResult(method, instance, id);
 }
 
 bool ScriptBehaviour::CallMethodByName(const char* name)
@@ -503,6 +521,11 @@ void ScriptBehaviour::RemoveFromManager()
 
 void ScriptBehaviour::PostLoad(int32_t loadMode)
 {
+    // A component read from a file gets its instance ID after its fields were read, and with them the
+    // script instance they live in: the instance learns the ID here, or scripts would see 0 as its
+    // ID and log without a context object.
+    if (m_BoundWrapper != nullptr && m_BoundWrapper->nativePtr == this)
+        m_BoundWrapper->objectId = GetInstanceID();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
         gameObject->UpdateMessageMask();

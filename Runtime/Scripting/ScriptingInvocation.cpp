@@ -90,6 +90,11 @@ bool InvokeDroppingResult(const scripting::ScriptMethod* method, scripting::Scri
     std::exception_ptr exception;
     if (method->TryInvokeDroppingResult(method->IsStatic() ? nullptr : target, exception))
         return true;
+    return ReportDroppedResultException(exception, logInstanceID);
+}
+
+bool ReportDroppedResultException(const std::exception_ptr& exception, int32_t logInstanceID)
+{
     LogScriptException(exception, logInstanceID);
     if (g_ReportUnhandled.load())
         scripting::RaiseUnhandledException(exception);

@@ -125,6 +125,9 @@ private:
 // the same checks, messages, exception log and unhandled-exception report. The target is not
 // referenced: the caller keeps it alive until the call returns. False only after an exception.
 bool InvokeDroppingResult(const scripting::ScriptMethod* method, scripting::ScriptObject* target, int32_t logInstanceID);
+// What InvokeDroppingResult does with an exception the method threw: logs it and hands it to the
+// unhandled-exception event when reporting is on. Always false.
+bool ReportDroppedResultException(const std::exception_ptr& exception, int32_t logInstanceID);
 
 // Calls a static method with one argument: the script wrapper of the native object.
 scripting::Value InvokeWithObjectArgument(const scripting::ScriptMethod* method, Object* object);

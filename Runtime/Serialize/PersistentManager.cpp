@@ -318,7 +318,7 @@ void PersistentManager::RaiseInstanceIDFloors()
 
 bool PersistentManager::IsDestroyed(const StreamEntry& entry, int64_t pathID) const
 {
-    return entry.destroyed != nullptr && std::binary_search(entry.destroyed->begin(), entry.destroyed->end(), pathID);
+    return entry.destroyed != nullptr && entry.destroyed->count(pathID) != 0;
 }
 
 SerializedFileRef PersistentManager::StreamForObject(int32_t streamIndex, int64_t pathID)
@@ -402,12 +402,10 @@ void PersistentManager::MakeObjectUnpersistent(int32_t instanceID, int mode)
             if (entry.file != nullptr)
             {
                 if (entry.destroyed == nullptr)
-                    entry.destroyed = std::make_unique<std::vector<int64_t>>();
-                // Kept sorted: every object of a stream that is loaded again is looked up in it.
-                std::vector<int64_t>& destroyed = *entry.destroyed;
-                auto at = std::lower_bound(destroyed.begin(), destroyed.end(), global.pathID);
-                if (at == destroyed.end() || *at != global.pathID)
-                    destroyed.insert(at, global.pathID);
+                    entry.destroyed = std::make_unique<std::unordered_set<int64_t>>();
+                // A set, not a sorted list: unloading a scene destroys its objects in any order, and
+                // every object of a stream that is loaded again is looked up in it.
+                entry.destroyed->insert(global.pathID);
             }
         }
         m_Remapper.Remove(instanceID);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -35,10 +36,11 @@ struct LoadProgress
 // One serialized file the manager knows, by stream index.
 struct StreamEntry
 {
-    SerializedFile* file = nullptr;                    // null while the stream is closed
-    std::unique_ptr<std::vector<int64_t>> destroyed;   // path IDs treated as absent, ascending; null until the first
-    int32_t errorCode = 0;                             // of the last open: 0 none, 1 newer format, -1 other
-    bool externallyLoaded = false;                     // opened by LoadExternalStream
+    SerializedFile* file = nullptr;                           // null while the stream is closed
+    std::unique_ptr<std::unordered_set<int64_t>> destroyed;   // path IDs treated as absent; null until the first
+                                                              // destroy
+    int32_t errorCode = 0;                                    // of the last open: 0 none, 1 newer format, -1 other
+    bool externallyLoaded = false;                            // opened by LoadExternalStream
 };
 
 // The one place that knows which serialized files exist, which are open, and which stored object each

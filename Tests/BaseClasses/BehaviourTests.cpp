@@ -119,6 +119,39 @@ TEST_F(BehaviourManagerTest, ChangesDuringTheWalkTakeEffectSafely)
     EXPECT_EQ(Walk(), (Events{"Update b", "Update joiner", "Update d", "Update newBucket"}));
 }
 
+TEST_F(BehaviourManagerTest, AWalkStartedByACallCallsTheCalledAndTheJoinedAndTheOuterWalkTheRest)
+{
+    GameObject* object = Make("object");
+    AddBehaviour(object, "a");
+    TestBehaviour* b = AddBehaviour(object, "b");
+    AddBehaviour(object, "c");
+    TestBehaviour* d = AddBehaviour(object, "d");
+    TestBehaviour* joiner = AddBehaviour(object, "joiner");
+    AddBehaviour(object, "later", 10);
+    joiner->SetEnabled(false);
+    Walk();
+
+    // b, on its first call, enables a member and walks the manager again; the inner walk, at its
+    // second call of b, walks once more after d has left. Each walk calls only the members already
+    // called and those joined since, and the outer ones go on with the members they had still to call.
+    int depth = 0;
+    b->onUpdate = [&](TestBehaviour&) {
+        ++depth;
+        if (depth == 1)
+            joiner->SetEnabled(true);
+        if (depth == 2)
+            d->SetEnabled(false);
+        if (depth <= 2)
+            GetBehaviourManager().Update();
+    };
+    EXPECT_EQ(Walk(), (Events{"Update a", "Update b", "Join joiner", "Update a", "Update b", "Leave d", "Update a", "Update b",
+                              "Update later", "Update joiner", "Update later", "Update c", "Update later"}));
+
+    // The members keep the order in which the walks put them back.
+    b->onUpdate = nullptr;
+    EXPECT_EQ(Walk(), (Events{"Update a", "Update b", "Update joiner", "Update c", "Update later"}));
+}
+
 TEST_F(BehaviourManagerTest, MembersGoneDuringTheWalkAreNotCalledWhatTheLastWalkSaw)
 {
     // More members than the walk fetches ahead, so that what the last walk recorded of the members

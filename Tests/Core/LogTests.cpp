@@ -44,6 +44,21 @@ void ReportingListener(const std::string& message, const std::string&, int type)
     ReportMessage("nested", 0, "", 1, kLogModeError, 0);
 }
 
+struct Observed
+{
+    std::string message;
+    int32_t mode;
+    int instanceID;
+};
+std::vector<Observed> g_Observed;
+std::mutex g_ObservedLock; // the observer hears every reporting thread
+
+void RecordingObserver(const char* message, int32_t mode, int instanceID)
+{
+    std::lock_guard<std::mutex> lock(g_ObservedLock);
+    g_Observed.push_back({message, mode, instanceID});
+}
+
 class LogTest : public ::testing::Test
 {
 protected:
@@ -57,6 +72,8 @@ protected:
     void TearDown() override
     {
         SetLogListener(nullptr);
+        SetLogEntryObserver(nullptr);
+        g_Observed.clear();
         SetPrintHook(nullptr);
         ClearReportedMessages();
     }
@@ -132,6 +149,26 @@ TEST_F(LogTest, ListenerHearsOtherThreadsOnlyWhenAllowed)
     SetLogListener(&RecordingListener, true);
     std::thread([] { ReportMessage("worker", 0, "", 0, kLogModeError, 0); }).join();
     EXPECT_EQ(g_Heard.size(), 1u);
+}
+
+TEST_F(LogTest, EntryObserverHearsModeAndContextFromEveryThread)
+{
+    SetLogEntryObserver(&RecordingObserver);
+    ReportMessage("main", 0, "", 0, kLogModeWarning | kLogModeScript, 42);
+    ReportMessageOnce("once", kLogModeError, 7);
+    ReportMessageOnce("once", kLogModeError, 7);
+    std::thread([] { ReportMessage("worker", 0, "", 0, kLogModeInfo, 0); }).join();
+    ASSERT_EQ(g_Observed.size(), 3u);
+    EXPECT_EQ(g_Observed[0].message, "main");
+    EXPECT_EQ(g_Observed[0].mode, kLogModeWarning | kLogModeScript);
+    EXPECT_EQ(g_Observed[0].instanceID, 42);
+    EXPECT_EQ(g_Observed[1].instanceID, 7);
+    EXPECT_EQ(g_Observed[2].message, "worker");
+    EXPECT_EQ(GetLogEntryObserver(), &RecordingObserver);
+
+    SetLogEntryObserver(nullptr);
+    ReportMessage("unheard", 0, "", 0, kLogModeError, 0);
+    EXPECT_EQ(g_Observed.size(), 3u);
 }
 
 TEST_F(LogTest, ReportFromInsideListenerIsDropped)

@@ -13,6 +13,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -27,6 +33,13 @@ namespace
 {
 // The version the player's build settings carry; scripts hear focus changes from builds this new.
 constexpr const char* kSceneWriterBuildVersion = "5.1.2p3";
+
+// The script class as the program registered it, or null: the writer needs no script manager.
+const scripting::ScriptClass* SceneWriterFindScriptClass(const std::string& assembly, const std::string& nameSpace,
+                                                         const std::string& className)
+{
+    return scripting::ScriptRegistry::Get().FindClass(assembly, nameSpace, className);
+}
 
 Object* SceneWriterFind(int32_t instanceID) { return instanceID != 0 ? InstanceIDMapFind(instanceID) : nullptr; }
 
@@ -133,6 +146,38 @@ Component* SceneWriter::AddComponent(GameObject& gameObject, const char* classNa
 Component* SceneWriter::AddScript(GameObject& gameObject, const std::string& assembly, const std::string& nameSpace,
                                   const std::string& className, int32_t executionOrder)
 {
+    // A registered class gets an instance on the component, which carries the serialized fields; the
+    // game object stays inactive, so nothing wakes. Whether the class is a script component is judged
+    // against the engine's script classes, which the script manager finds: while no manager with the
+    // engine's assembly loaded is in its slot (no engine runs), one stands in until the component is made.
+    // The instance lives only while the runtime runs: without it the native side holds no reference to it.
+    const scripting::ScriptClass* scriptClass =
+        scripting::IsScriptRuntimeInitialized() ? SceneWriterFindScriptClass(assembly, nameSpace, className) : nullptr;
+    GameManager* previousManager = GetGlobalManager(kScriptManagerSlot);
+    ScriptManager* standIn = nullptr;
+    if (scriptClass != nullptr && FindClassInAssemblies("QuarnEngine.dll", "QuarnEngine", "ScriptBehaviour") == nullptr)
+    {
+        standIn = static_cast<ScriptManager*>(ProduceObject(ClassIDs::ScriptManager, 0, kMemBaseObject, kCreateObjectDefault));
+        if (standIn != nullptr)
+        {
+            standIn->SetAssemblyNames({"QuarnEngine.dll", assembly});
+            standIn->LoadAssemblies();
+            SetGlobalManager(kScriptManagerSlot, standIn);
+        }
+    }
+    Component* made = AttachScript(gameObject, assembly, nameSpace, className, executionOrder, scriptClass != nullptr);
+    if (standIn != nullptr)
+    {
+        SetGlobalManager(kScriptManagerSlot, nullptr);
+        DestroyObjectNow(standIn);
+        SetGlobalManager(kScriptManagerSlot, previousManager);
+    }
+    return made;
+}
+
+Component* SceneWriter::AttachScript(GameObject& gameObject, const std::string& assembly, const std::string& nameSpace,
+                                     const std::string& className, int32_t executionOrder, bool registered)
+{
     int32_t scriptID = 0;
     for (const StoredScript& script : m_Scripts)
         if (script.assembly == assembly && script.nameSpace == nameSpace && script.className == className)
@@ -149,6 +194,8 @@ Component* SceneWriter::AddScript(GameObject& gameObject, const std::string& ass
         script->SetClassIdentity(className, nameSpace, assembly);
         script->SetName(className.c_str());
         script->SetExecutionOrder(executionOrder);
+        if (registered)
+            script->RebuildCache();
         scriptID = script->GetInstanceID();
         m_Scripts.push_back({assembly, nameSpace, className, scriptID});
     }
@@ -161,6 +208,34 @@ Component* SceneWriter::AddScript(GameObject& gameObject, const std::string& ass
     }
     behaviour->SetScript(PPtr<ScriptAsset>(scriptID));
     return behaviour;
+}
+
+bool SceneWriter::SetScriptField(Component& script, const std::string& field, const scripting::Value& value)
+{
+    auto* behaviour = dynamic_cast<ScriptBehaviour*>(&script);
+    scripting::ScriptObject* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    if (instance == nullptr)
+    {
+        m_Error = FormatToString("the field '%s' cannot be set: the component has no script instance", field.c_str());
+        return false;
+    }
+    const scripting::ScriptField* found = behaviour->GetScriptClass()->GetField(
+        field, scripting::kBindingInstance | scripting::kBindingPublic | scripting::kBindingNonPublic);
+    if (found == nullptr || found->IsStatic())
+    {
+        m_Error = FormatToString("the script class '%s' has no field '%s'", behaviour->GetScriptFullClassName().c_str(), field.c_str());
+        return false;
+    }
+    try
+    {
+        found->SetValue(instance, value);
+    }
+    catch (const System::Exception& exception)
+    {
+        m_Error = FormatToString("the field '%s' cannot take the value: %s", field.c_str(), exception.GetMessage().c_str());
+        return false;
+    }
+    return true;
 }
 
 void SceneWriter::AddObject(Object* object)

@@ -12,6 +12,10 @@ class GameObject;
 class Object;
 class PlayerSettings;
 class Transform;
+namespace scripting
+{
+class Value;
+}
 
 // One scene as the player stores it: game objects (name, layer, tag, active flag, parent) with their
 // transforms, native components and script components, and any further objects the file should hold.
@@ -47,9 +51,15 @@ public:
     // A native component by class name; null, with the reason in GetError, when it cannot be added.
     Component* AddComponent(GameObject& gameObject, const char* className);
     // A script component of the class named by assembly, namespace and name. Its script asset is
-    // stored in the same file, one per class.
+    // stored in the same file, one per class. When the class is registered and the script runtime
+    // runs, the component holds an instance of it, whose serialized fields are stored with the
+    // component (set them with SetScriptField); otherwise only the reference to the script.
     Component* AddScript(GameObject& gameObject, const std::string& assembly, const std::string& nameSpace,
                          const std::string& className, int32_t executionOrder = 0);
+    // Sets a field of a script component's instance by name, as the stored field will read back.
+    // False, with the reason in GetError, when the component has no instance, the class has no such
+    // field, or the value does not fit it.
+    bool SetScriptField(Component& script, const std::string& field, const scripting::Value& value);
     // A further object for the file (a manager, an asset), stored before the game objects; the writer
     // destroys it when it goes.
     void AddObject(Object* object);
@@ -72,6 +82,8 @@ private:
         int32_t instanceID;
     };
     friend class DataFolderWriter;
+    Component* AttachScript(GameObject& gameObject, const std::string& assembly, const std::string& nameSpace,
+                            const std::string& className, int32_t executionOrder, bool registered);
     // The file with the leading objects (the global managers of "mainData") before everything else;
     // references to the external objects name their files.
     bool WriteFileWith(const std::string& path, const std::vector<Object*>& leading, const std::vector<ExternalObject>& externals);

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Runtime/Math/Vector2f.h"
+
+class DataFolderWriter;
+class GameObject;
+class SceneWriter;
+
+// The script classes the harness's tests run, in "HarnessGame.dll", and what they saw.
+namespace harnessscripts
+{
+// What the touch probe read in one Update.
+struct TouchReading
+{
+    int touchCount;
+    int phase;        // -1 without a touch
+    Vector2f position;
+    Vector2f delta;
+    bool keyDown, keyHeld, keyUp;
+};
+
+// Time.deltaTime of every Logger Update, and every TouchProbe reading.
+std::vector<float>& LoggedDeltas();
+std::vector<TouchReading>& TouchReadings();
+void ClearRecords();
+
+// The key the touch probe watches ('a').
+constexpr int kProbeKey = 97;
+
+// A game object "Ship" with a Logger whose fields are set as given; Logger logs "Logger Awake <label>",
+// "Logger Start frame=<n>", "Logger Update frame=<n>" with Time's values, then in each Update a warning
+// "Logger warning <label>" (warn) and an error "Logger failed <label>" (fail), both with itself as context.
+void AddLogger(SceneWriter& scene, const std::string& label, bool warn = false, bool fail = false);
+// A game object "Probe" with a TouchProbe.
+void AddTouchProbe(SceneWriter& scene);
+}
