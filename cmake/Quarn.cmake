@@ -50,7 +50,9 @@ function(quarn_test area)
   # instead a file that ctest reads right after the discovered tests sets it on each of them.
   set(test_environment
       "QUARN_TEST=1"
-      "QUARN_PREFS_PATH=${CMAKE_BINARY_DIR}/test-prefs/${area}.bin")
+      "QUARN_PREFS_PATH=${CMAKE_BINARY_DIR}/test-prefs/${area}.bin"
+      # A player started by a test sends its hardware report to a closed local port, never outside.
+      "QUARN_SURVEY_HOST=http://127.0.0.1:9")
   if(QUARN_ASAN)
     list(APPEND test_environment
          "ASAN_OPTIONS=detect_leaks=1"

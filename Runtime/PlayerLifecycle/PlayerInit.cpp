@@ -19,6 +19,7 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Runtime/PlayerLifecycle/HardwareReport.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
@@ -152,6 +153,7 @@ bool PlayerInitEngineGraphics()
         LogPrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
         return false;
     }
+    SendHardwareReport(GetHardwareReportHolder());
     // The instance-ID floors rise inside the load, once the whole table is in place.
     const std::string error = PlayerLoadGlobalManagers("mainData");
     if (!error.empty())

@@ -45,6 +45,15 @@ void ScreenServicesUpdateMouseInside()
                                  position.y <= float(screen->GetHeight()));
 }
 
+void ScreenServicesSize(int* width, int* height)
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        *width = screen->GetWidth();
+        *height = screen->GetHeight();
+    }
+}
+
 void ScreenServicesPause()
 {
     if (ScreenManager* screen = GetScreenManagerPtr())
@@ -76,6 +85,7 @@ void StartScreenServices()
     hooks.updateMouseInsideScreen = &ScreenServicesUpdateMouseInside;
     hooks.screenManagerPause = &ScreenServicesPause;
     hooks.screenManagerQuit = &ScreenServicesQuit;
+    hooks.screenSize = &ScreenServicesSize;
     GetLevelLoadModules().releaseUnusedTemporaryRenderTextures = &ScreenServicesReleaseTemporaryTextures;
 }
 
@@ -94,6 +104,8 @@ void StopScreenServices()
         hooks.screenManagerPause = nullptr;
     if (hooks.screenManagerQuit == &ScreenServicesQuit)
         hooks.screenManagerQuit = nullptr;
+    if (hooks.screenSize == &ScreenServicesSize)
+        hooks.screenSize = nullptr;
     LevelLoadModules& level = GetLevelLoadModules();
     if (level.releaseUnusedTemporaryRenderTextures == &ScreenServicesReleaseTemporaryTextures)
         level.releaseUnusedTemporaryRenderTextures = nullptr;

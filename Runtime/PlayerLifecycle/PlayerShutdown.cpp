@@ -18,6 +18,7 @@
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Runtime/PlayerLifecycle/HardwareReport.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
@@ -165,5 +166,6 @@ bool PlayerShutdown(bool quitting)
     ShutdownTouches();
     // Workers go first, then the persistent manager with the reader.
     StopEngineServices();
+    ReleaseHardwareReport();
     return true;
 }

@@ -15,13 +15,17 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Player/EngineServices.h"
+#include "Platform/Defaults/PlayerPrefs.h"
+#include "Runtime/Files/CommandLine.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Player/LevelLoadModules.h"
+#include "Runtime/PlayerLifecycle/HardwareReport.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
+#include "Runtime/Web/WWW.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
@@ -159,6 +163,12 @@ TEST_F(PlayerInitTest, EngineStartMakesTheScreenManagerAndTheTexturePoolAndShutd
     EXPECT_FALSE(GetScreenManager().GetMouseInsideScreen());
     EXPECT_NE(hooks.screenManagerQuit, nullptr);
     EXPECT_NE(hooks.updateMouseInsideScreen, nullptr);
+    // The hardware report reads the applied resolution through its slot.
+    ASSERT_NE(hooks.screenSize, nullptr);
+    int width = 0, height = 0;
+    hooks.screenSize(&width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
     ASSERT_NE(hooks.releaseUnusedTemporaryRenderTextures, nullptr);
     ASSERT_NE(GetLevelLoadModules().releaseUnusedTemporaryRenderTextures, nullptr);
     hooks.releaseUnusedTemporaryRenderTextures();
@@ -168,6 +178,7 @@ TEST_F(PlayerInitTest, EngineStartMakesTheScreenManagerAndTheTexturePoolAndShutd
     EXPECT_EQ(GetScreenManagerPtr(), nullptr);
     EXPECT_EQ(GetTemporaryRenderTexturePool(), nullptr);
     EXPECT_EQ(hooks.applyPendingResolution, nullptr);
+    EXPECT_EQ(hooks.screenSize, nullptr);
     EXPECT_EQ(hooks.releaseUnusedTemporaryRenderTextures, nullptr);
     EXPECT_EQ(GetLevelLoadModules().releaseUnusedTemporaryRenderTextures, nullptr);
 }
@@ -239,4 +250,48 @@ TEST_F(PlayerInitTest, GraphicsHalfChecksTheGpuThenSetsTheShaderTimeValues)
     caps.Reset();
     ClearEngineGraphicsInitialized();
 }
+}
+
+namespace
+{
+std::vector<std::string> g_InitReportURLs;
+WWW* InitRecordReport(const char* url, const void*, int64_t, const WWWHeaders&, bool, uint64_t, uint64_t, uint32_t)
+{
+    g_InitReportURLs.push_back(url);
+    return nullptr;
+}
+}
+
+// The graphics half sends the hardware report: an interactive run, analytics on, not sent before.
+TEST_F(PlayerInitTest, GraphicsHalfSendsTheHardwareReportOnce)
+{
+    std::vector<int32_t> classIDs;
+    for (const InitPreloadedManager& manager : kInitPreloaded)
+        classIDs.push_back(manager.classID);
+    WriteMainData(classIDs);
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.Path(), m_Data.Path()));
+    NullGfxDevice device(kGfxRendererOpenGLES3x);
+    SetGfxDevice(&device);
+    static const char* const arguments[] = {"quarn"};
+    const int previousCount = GetCommandLineArgumentCount();
+    const char* const* previousArguments = GetCommandLineArguments();
+    SetupCommandLine(1, arguments);
+    PrefsDeleteKey("StatsDone");
+    const WWWFactory previous = GetWWWFactory();
+    SetWWWFactory(&InitRecordReport);
+    g_InitReportURLs.clear();
+    ClearEngineGraphicsInitialized();
+    {
+        LogCapture log;
+        EXPECT_TRUE(PlayerInitEngineGraphics()) << log.printed;
+    }
+    ASSERT_EQ(g_InitReportURLs.size(), 1u);
+    EXPECT_EQ(g_InitReportURLs[0], HardwareReportURL());
+    EXPECT_EQ(PrefsGetString("StatsDone"), "yes");
+    PrefsDeleteKey("StatsDone");
+    SetWWWFactory(previous);
+    SetupCommandLine(previousCount, previousArguments);
+    SetGfxDevice(nullptr);
+    GetGraphicsCaps().Reset();
+    ClearEngineGraphicsInitialized();
 }

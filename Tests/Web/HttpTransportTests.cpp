@@ -9,7 +9,7 @@
 
 #include "Classes/QuarnWWWConnection.h"
 #include "Classes/iPhoneWWW.h"
-#include "LoopbackHttpServer.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Platform/Net/URLConnection.h"
 #include "Runtime/Web/WebStreamFormat.h"
 #include "Runtime/Web/WebStreamJob.h"

@@ -1,4 +1,4 @@
-#include "LoopbackHttpServer.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

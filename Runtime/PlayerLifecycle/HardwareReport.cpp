@@ -1,0 +1,219 @@
+#include "Runtime/PlayerLifecycle/HardwareReport.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Platform/Defaults/YesNoPreferences.h"
+#include "Platform/Shell/DeviceInfo.h"
+#include "Platform/Shell/EnvironmentSettings.h"
+#include "Platform/Shell/MD5.h"
+#include "Platform/Shell/SystemInfo.h"
+#include "Runtime/Files/CommandLine.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Web/WWW.h"
+
+const char* const kHardwareReportHostVariable = "QUARN_SURVEY_HOST";
+const char* const kHardwareReportSaltVariable = "QUARN_SURVEY_SALT";
+
+namespace
+{
+constexpr const char* kHardwareReportDefaultHost = "https://stats.quarnengine.com";
+constexpr const char* kHardwareReportPath = "/HWStats.cgi";
+// Shared with the service, which accepts only reports hashed with it; 28 ASCII characters.
+constexpr const char* kHardwareReportDefaultSalt = "qS7v2LmX9pRt4WcZ8nHb3KfJ6yDa";
+constexpr const char* kHardwareReportSentKey = "StatsDone";
+constexpr int kHardwareReportPlatform = 8;
+
+WWW* g_HardwareReportRequest = nullptr;
+
+const char* HardwareReportText(const char* text) { return text != nullptr ? text : ""; }
+
+std::string HardwareReportDecimal(long long value) { return std::to_string(value); }
+} // namespace
+
+std::string HardwareReportURL()
+{
+    std::string host;
+    if (EnvironmentSettingText(kHardwareReportHostVariable, host))
+    {
+        const size_t schemeEnd = host.rfind("https://", 0) == 0 ? 8 : host.rfind("http://", 0) == 0 ? 7 : 0;
+        bool charactersOk = true;
+        for (unsigned char c : host)
+            if (c <= ' ' || c >= 127 || c == '?' || c == '#')
+                charactersOk = false;
+        std::string trimmed = host;
+        while (trimmed.size() > schemeEnd && trimmed.back() == '/')
+            trimmed.pop_back();
+        if (schemeEnd != 0 && charactersOk && trimmed.size() > schemeEnd)
+            return trimmed + kHardwareReportPath;
+        ReportUnusableSetting(kHardwareReportHostVariable, host, "is not an http or https address without spaces",
+                              kHardwareReportDefaultHost);
+    }
+    return std::string(kHardwareReportDefaultHost) + kHardwareReportPath;
+}
+
+std::string HardwareReportSalt()
+{
+    std::string salt;
+    if (EnvironmentSettingText(kHardwareReportSaltVariable, salt))
+    {
+        if (!salt.empty())
+            return salt;
+        // The value is a secret: the warning never shows it (here it is empty anyway).
+        WarningString(std::string(kHardwareReportSaltVariable) + " is empty; using the built-in salt");
+    }
+    return kHardwareReportDefaultSalt;
+}
+
+std::string UrlEscapeFormValue(const std::string& text)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    static const char kReserved[] = "@&;:<>=?\"'/\\!#%+";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == ' ')
+            escaped += '+';
+        else if (byte < 32 || byte > 126 || std::strchr(kReserved, c) != nullptr)
+        {
+            escaped += '%';
+            escaped += kDigits[byte >> 4];
+            escaped += kDigits[byte & 15];
+        }
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+std::string CutDriverFromVersion(const std::string& version, const std::string& driver)
+{
+    const size_t at = version.find(driver);
+    if (at == std::string::npos || at < 2)
+        return version;
+    std::string cut = version;
+    cut.erase(at - 1, driver.size() + 1);
+    return cut;
+}
+
+int32_t HardwareReportFlags(const GraphicsCaps& caps)
+{
+    uint32_t flags = (1u << 31) | (1u << 30) | (1u << 11) | (1u << 6);
+    if (caps.hasDepthTextures)
+        flags |= 1u << 24;
+    if (caps.hasNativeShadowMap)
+        flags |= 1u << 25;
+    return static_cast<int32_t>(flags);
+}
+
+std::string HardwareReportHash(const HardwareReportFields& fields, const std::string& salt)
+{
+    const std::string text = salt + fields.uuid + fields.os + fields.cpu + fields.gfxName + fields.gfxVendor + fields.gfxVersion;
+    uint8_t digest[16];
+    ComputeMD5(text.data(), text.size(), digest);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t byte : digest)
+    {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+std::string BuildHardwareReportBody(const HardwareReportFields& fields, const std::string& salt)
+{
+    char screen[48];
+    std::snprintf(screen, sizeof(screen), "%u x %u", fields.screenWidth, fields.screenHeight);
+    // The identifier, model, build and project texts are escaped as well: their usual values have no
+    // character that needs it, and a build version such as "1.0 beta" must not break the form.
+    std::string body;
+    body += "os=" + UrlEscapeFormValue(fields.os);
+    body += "&cpu=" + UrlEscapeFormValue(fields.cpu);
+    body += "&gfxname=" + UrlEscapeFormValue(fields.gfxName);
+    body += "&gfxvendor=" + UrlEscapeFormValue(fields.gfxVendor);
+    body += "&gfxversion=" + UrlEscapeFormValue(fields.gfxVersion);
+    body += "&gfxdriver=" + UrlEscapeFormValue(fields.gfxDriver);
+    body += "&cpucount=" + HardwareReportDecimal(fields.cpuCount);
+    body += "&ram=" + HardwareReportDecimal(fields.ramMB);
+    body += "&vram=" + HardwareReportDecimal(fields.vramMB);
+    body += "&screen=" + UrlEscapeFormValue(screen);
+    body += "&platform=" + HardwareReportDecimal(kHardwareReportPlatform);
+    body += "&flags=" + HardwareReportDecimal(fields.flags);
+    body += "&hash=" + HardwareReportHash(fields, salt);
+    body += "&appId=" + UrlEscapeFormValue(fields.appId);
+    body += "&uuid=" + UrlEscapeFormValue(fields.uuid);
+    body += "&model=" + UrlEscapeFormValue(fields.model);
+    body += "&quarn=" + std::string(kQuarnVersionText);
+    body += "&build=" + UrlEscapeFormValue(fields.build);
+    if (!fields.projectId.empty())
+        body += "&projectId=" + UrlEscapeFormValue(fields.projectId);
+    return body;
+}
+
+HardwareReportFields GatherHardwareReportFields()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    HardwareReportFields fields;
+    fields.os = GetOperatingSystemString();
+    fields.cpu = GetProcessorType();
+    fields.gfxName = caps.rendererString;
+    fields.gfxVendor = caps.vendorString;
+    fields.gfxVersion = CutDriverFromVersion(caps.versionString, caps.driverVersionString);
+    fields.gfxDriver = caps.driverVersionString;
+    fields.cpuCount = CPUCount();
+    fields.ramMB = PhysicalMemoryMB();
+    fields.vramMB = static_cast<int>(caps.videoMemoryMB);
+    int width = 0, height = 0;
+    if (const auto screenSize = GetPlayerLoopHooks().screenSize)
+        screenSize(&width, &height);
+    else
+        MainScreenPixelSize(&width, &height);
+    fields.screenWidth = static_cast<unsigned>(width);
+    fields.screenHeight = static_cast<unsigned>(height);
+    fields.flags = HardwareReportFlags(caps);
+    if (const PlayerSettings* settings = GetPlayerSettings())
+    {
+        fields.appId = settings->bundleIdentifier;
+        fields.projectId = settings->cloudProjectId;
+    }
+    fields.uuid = HardwareReportText(DeviceUniqueIdentifier());
+    fields.model = HardwareReportText(DeviceModel());
+    const BuildSettings* build = GetBuildSettings();
+    fields.build = build != nullptr ? build->m_Version : "0.0.0";
+    return fields;
+}
+
+void SendHardwareReport(WWW*& holder)
+{
+    if (!IsInteractiveRun())
+        return;
+    const PlayerSettings* settings = GetPlayerSettings();
+    if (settings == nullptr || !settings->GetSubmitAnalytics())
+        return;
+    if (GetPreferenceBool(kHardwareReportSentKey, false))
+        return;
+    SetPreferenceBool(kHardwareReportSentKey, true);
+
+    const std::string body = BuildHardwareReportBody(GatherHardwareReportFields(), HardwareReportSalt());
+    const WWWHeaders headers{{"Content-Type", "application/x-www-form-urlencoded"}};
+    if (holder != nullptr)
+        holder->DropReference();
+    holder = CreateWWW(HardwareReportURL().c_str(), body.data(), static_cast<int64_t>(body.size()), headers, false, 0, 0, 0);
+}
+
+WWW*& GetHardwareReportHolder() { return g_HardwareReportRequest; }
+
+void ReleaseHardwareReport()
+{
+    if (g_HardwareReportRequest != nullptr)
+    {
+        g_HardwareReportRequest->DropReference();
+        g_HardwareReportRequest = nullptr;
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class WWW;
+struct GraphicsCaps;
+
+// The hardware report: once per installation, after the graphics device is ready, the player posts a
+// short description of the device and its graphics hardware as a URL-encoded form to the statistics
+// service. The preference "StatsDone" ("yes") records that it was sent; nothing reads the answer.
+// Main thread.
+
+// Settings from the environment. QUARN_SURVEY_HOST is where the service lives ("http://" or "https://",
+// a host and an optional port); the report goes to its "/HWStats.cgi". QUARN_SURVEY_SALT is the text the
+// report's hash mixes in; it must match the service's and is never printed.
+extern const char* const kHardwareReportHostVariable;
+extern const char* const kHardwareReportSaltVariable;
+std::string HardwareReportURL();
+std::string HardwareReportSalt();
+
+// The values the report carries, before any encoding.
+struct HardwareReportFields
+{
+    std::string os, cpu, gfxName, gfxVendor, gfxVersion, gfxDriver;
+    int cpuCount = 0;
+    int ramMB = 0;
+    int vramMB = 0;
+    unsigned screenWidth = 0, screenHeight = 0;
+    int32_t flags = 0;
+    std::string appId, uuid, model, build, projectId;
+};
+
+// A form value byte by byte: a space becomes "+"; control bytes, bytes above 126 and the characters
+// @&;:<>=?"'/\!#%+ become "%xx" (lower-case hex); every other byte is kept.
+std::string UrlEscapeFormValue(const std::string& text);
+// The version text without the driver text and the character before it, when the driver text starts
+// at position 2 or later; otherwise the version text unchanged.
+std::string CutDriverFromVersion(const std::string& version, const std::string& driver);
+// Bits 31, 30, 11 and 6 always; bit 24 with native depth textures, bit 25 with native shadow maps.
+int32_t HardwareReportFlags(const GraphicsCaps& caps);
+// 32 lower-case hex digits: MD5 of salt, identifier, system, processor, renderer, vendor and the cut
+// version, joined without separators.
+std::string HardwareReportHash(const HardwareReportFields& fields, const std::string& salt);
+// The form body, keys in the service's order; "&projectId=" only with a project identifier.
+std::string BuildHardwareReportBody(const HardwareReportFields& fields, const std::string& salt);
+// What this device and the loaded settings answer, with the version already cut.
+HardwareReportFields GatherHardwareReportFields();
+
+// Sends the report unless the run is not interactive, the player settings say not to submit
+// analytics (or are missing), or "StatsDone" is already "yes". "StatsDone" is stored before the
+// request is made, so a report that fails is not tried again. The request is kept in the holder (a
+// request already there is dropped first).
+void SendHardwareReport(WWW*& holder);
+// The player's holder: filled at start-up, emptied at shutdown.
+WWW*& GetHardwareReportHolder();
+// Drops the held request, if any, and empties the holder.
+void ReleaseHardwareReport();
+

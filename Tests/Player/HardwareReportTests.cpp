@@ -1,0 +1,358 @@
+// The hardware report: form escaping, the version cut, the flags, the hash, the body, when it is
+// sent at all, and that start-up sends it and shutdown lets the request go.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Defaults/PlayerPrefs.h"
+#include "Platform/Defaults/YesNoPreferences.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Files/CommandLine.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLifecycle/HardwareReport.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Web/WWW.h"
+#include "SettingsTestSupport.h"
+
+namespace
+{
+// A request that goes nowhere: it records what it was made with and whether it still exists.
+struct ReportRecorded
+{
+    std::string url, body;
+    WWWHeaders headers;
+    bool sentFlagAlreadyStored = false;
+};
+std::vector<ReportRecorded> g_ReportRequests;
+int g_ReportLiveRequests = 0;
+
+class ReportRecordingRequest : public WWW
+{
+public:
+    ReportRecordingRequest() : WWW(false, 0, 0, 0) { ++g_ReportLiveRequests; }
+    ~ReportRecordingRequest() override { --g_ReportLiveRequests; }
+    const uint8_t* GetData() override { return nullptr; }
+    const uint8_t* GetPartialData() override { return nullptr; }
+    int64_t GetSize() override { return 0; }
+    int64_t GetPartialSize() override { return 0; }
+    double GetETA() override { return 0.0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    float GetProgress() override { return 0.0f; }
+    float GetUploadProgress() override { return 0.0f; }
+    std::string GetUrl() override { return {}; }
+    bool IsDataComplete() override { return false; }
+    void WaitForStream() override {}
+    int GetRequestKind() override { return 1; }
+    bool IsTransferDone() override { return false; }
+};
+
+WWW* ReportRecordingFactory(const char* url, const void* body, int64_t bodyLength, const WWWHeaders& headers, bool cached,
+                            uint64_t hashLow, uint64_t hashHigh, uint32_t expectedCrc)
+{
+    EXPECT_FALSE(cached);
+    EXPECT_EQ(hashLow | hashHigh | expectedCrc, 0u);
+    ReportRecorded recorded;
+    recorded.url = url;
+    recorded.body.assign(static_cast<const char*>(body), static_cast<size_t>(bodyLength));
+    recorded.headers = headers;
+    recorded.sentFlagAlreadyStored = GetPreferenceBool("StatsDone", false);
+    g_ReportRequests.push_back(recorded);
+    return new ReportRecordingRequest();
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ReportScopedVariable
+{
+public:
+    ReportScopedVariable(const char* name, const char* value) : m_Name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_Old = old, m_HadOld = true;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ReportScopedVariable()
+    {
+        if (m_HadOld)
+            setenv(m_Name, m_Old.c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+
+private:
+    const char* m_Name;
+    std::string m_Old;
+    bool m_HadOld = false;
+};
+
+const char* const kReportPlainRun[] = {"quarn", nullptr};
+const char* const kReportBatchRun[] = {"quarn", "-BatchMode", nullptr};
+const char* const kReportAutomatedRun[] = {"quarn", "-automated", nullptr};
+
+const char* const kReportTestSalt = "0123456789abcdefghijklmnopqr";
+
+HardwareReportFields ReportSampleFields()
+{
+    HardwareReportFields fields;
+    fields.os = "Linux 6.1";
+    fields.cpu = "x86_64";
+    fields.gfxName = "Mesa llvmpipe";
+    fields.gfxVendor = "Mesa";
+    fields.gfxVersion = "OpenGL ES 3.2";
+    fields.gfxDriver = "23.2.1";
+    fields.cpuCount = 4;
+    fields.ramMB = 7936;
+    fields.vramMB = 512;
+    fields.screenWidth = 1136;
+    fields.screenHeight = 640;
+    fields.flags = -1073739712;
+    fields.appId = "com.example/game";
+    fields.uuid = "UUID-1";
+    fields.model = "iPhone6,1";
+    fields.build = "1.2.0";
+    return fields;
+}
+} // namespace
+
+TEST(HardwareReport, FormValuesEscapeByteByByte)
+{
+    const struct
+    {
+        std::string in, out;
+    } cases[] = {
+        {"Linux 6.1", "Linux+6.1"},
+        {"@&;:<>=?\"'/\\!#%+", "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b"},
+        {"com.example/game", "com.example%2fgame"},
+        {std::string("a\x01z\x7f", 4), "a%01z%7f"},
+        {"\xc3\xa9t\xc3\xa9", "%c3%a9t%c3%a9"},
+        {"A-Z_a.z~0,9()*$[]{}|^`", "A-Z_a.z~0,9()*$[]{}|^`"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UrlEscapeFormValue(c.in), c.out) << c.in;
+}
+
+TEST(HardwareReport, DriverTextIsCutWithTheCharacterBeforeIt)
+{
+    const struct
+    {
+        const char *version, *driver, *expected;
+    } cases[] = {
+        {"OpenGL ES 3.0 build 1.4", "build 1.4", "OpenGL ES 3.0"},
+        {"OpenGL ES 3.0 (build 1.4) extra", "build 1.4", "OpenGL ES 3.0 ) extra"},
+        {"build 1.4 OpenGL ES 3.0", "build 1.4", "build 1.4 OpenGL ES 3.0"},
+        {"Xbuild 1.4", "build 1.4", "Xbuild 1.4"},
+        {"OpenGL ES 3.0", "build 1.4", "OpenGL ES 3.0"},
+        {"OpenGL ES 3.0", "", "OpenGL ES 3.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutDriverFromVersion(c.version, c.driver), c.expected) << c.version;
+}
+
+TEST(HardwareReport, FlagsCarryTheFixedBitsAndTheTwoNativeFlags)
+{
+    const struct
+    {
+        bool depth, shadow;
+        int32_t expected;
+    } cases[] = {
+        {false, false, -1073739712},
+        {true, false, -1073739712 + 0x1000000},
+        {false, true, -1073739712 + 0x2000000},
+        {true, true, -1073739712 + 0x3000000},
+    };
+    for (const auto& c : cases)
+    {
+        GraphicsCaps caps;
+        caps.hasDepthTextures = c.depth;
+        caps.hasNativeShadowMap = c.shadow;
+        EXPECT_EQ(HardwareReportFlags(caps), c.expected) << c.depth << c.shadow;
+    }
+}
+
+TEST(HardwareReport, HashIsTheDigestOfSaltAndTheIdentifyingTexts)
+{
+    // printf '%s' "0123456789abcdefghijklmnopqrUUID-1Linux 6.1x86_64Mesa llvmpipeMesaOpenGL ES 3.2" | md5sum
+    EXPECT_EQ(HardwareReportHash(ReportSampleFields(), kReportTestSalt), "1ea641a0624d9c6c52ccd6ef03eb80fe");
+    HardwareReportFields other = ReportSampleFields();
+    other.gfxDriver = "something else"; // not part of the hash
+    other.appId = "elsewhere";
+    EXPECT_EQ(HardwareReportHash(other, kReportTestSalt), "1ea641a0624d9c6c52ccd6ef03eb80fe");
+}
+
+TEST(HardwareReport, BodyListsTheFieldsInOrderAndTheProjectOnlyWhenThereIsOne)
+{
+    HardwareReportFields fields = ReportSampleFields();
+    const std::string common =
+        "os=Linux+6.1&cpu=x86_64&gfxname=Mesa+llvmpipe&gfxvendor=Mesa&gfxversion=OpenGL+ES+3.2&gfxdriver=23.2.1"
+        "&cpucount=4&ram=7936&vram=512&screen=1136+x+640&platform=8&flags=-1073739712"
+        "&hash=1ea641a0624d9c6c52ccd6ef03eb80fe&appId=com.example%2fgame&uuid=UUID-1&model=iPhone6,1&quarn=5.1.2p3&build=1.2.0";
+    EXPECT_EQ(BuildHardwareReportBody(fields, kReportTestSalt), common);
+    fields.projectId = "b1c2-d3";
+    EXPECT_EQ(BuildHardwareReportBody(fields, kReportTestSalt), common + "&projectId=b1c2-d3");
+    // A build version with a space or an ampersand stays one field.
+    fields.build = "1.0 beta&x";
+    EXPECT_NE(BuildHardwareReportBody(fields, kReportTestSalt).find("&build=1.0+beta%26x&projectId="), std::string::npos);
+}
+
+TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
+{
+    std::string builtInURL, builtInSalt;
+    {
+        ReportScopedVariable host(kHardwareReportHostVariable, nullptr);
+        ReportScopedVariable salt(kHardwareReportSaltVariable, nullptr);
+        builtInURL = HardwareReportURL();
+        builtInSalt = HardwareReportSalt();
+        EXPECT_EQ(builtInURL.rfind("https://", 0), 0u);
+        EXPECT_EQ(builtInURL.substr(builtInURL.size() - 12), "/HWStats.cgi");
+        EXPECT_EQ(builtInSalt.size(), 28u);
+    }
+    {
+        ReportScopedVariable host(kHardwareReportHostVariable, "http://127.0.0.1:8080/");
+        ReportScopedVariable salt(kHardwareReportSaltVariable, "another salt");
+        EXPECT_EQ(HardwareReportURL(), "http://127.0.0.1:8080/HWStats.cgi");
+        EXPECT_EQ(HardwareReportSalt(), "another salt");
+    }
+    for (const char* bad : {"", "ftp://host", "http://", "https:///", "http://a b", "stats.example"})
+    {
+        LogCapture log;
+        ReportScopedVariable host(kHardwareReportHostVariable, bad);
+        EXPECT_EQ(HardwareReportURL(), builtInURL) << bad;
+    }
+    LogCapture log;
+    ReportScopedVariable salt(kHardwareReportSaltVariable, "");
+    EXPECT_EQ(HardwareReportSalt(), builtInSalt);
+    EXPECT_EQ(log.printed.find(builtInSalt), std::string::npos);
+    for (const auto& message : log.messages)
+        EXPECT_EQ(message.find(builtInSalt), std::string::npos);
+}
+
+namespace
+{
+// The report with player settings in slot 0, the recording request class and fresh preferences.
+class HardwareReportSendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureSettingsClassesRegistered();
+        m_Settings = static_cast<PlayerSettings*>(ProduceObject(ClassIDs::PlayerSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Settings->bundleIdentifier = "com.example.game";
+        SetGlobalManager(kPlayerSettingsSlot, m_Settings);
+        PrefsDeleteKey("StatsDone");
+        g_ReportRequests.clear();
+        m_PreviousFactory = GetWWWFactory();
+        SetWWWFactory(&ReportRecordingFactory);
+        m_PreviousCount = GetCommandLineArgumentCount();
+        m_PreviousArguments = GetCommandLineArguments();
+        SetCommandLine(kReportPlainRun);
+    }
+    void TearDown() override
+    {
+        ReleaseHardwareReport();
+        SetWWWFactory(m_PreviousFactory);
+        SetGlobalManager(kPlayerSettingsSlot, nullptr);
+        if (m_Settings != nullptr)
+            DestroyObjectNow(m_Settings);
+        PrefsDeleteKey("StatsDone");
+        SetupCommandLine(m_PreviousCount, m_PreviousArguments);
+        GetPlayerLoopHooks() = PlayerLoopHooks();
+    }
+    // The command line keeps the array itself: only arrays that live as long as the process.
+    static void SetCommandLine(const char* const* arguments)
+    {
+        int count = 0;
+        while (arguments[count] != nullptr)
+            ++count;
+        SetupCommandLine(count, arguments);
+    }
+
+    PlayerSettings* m_Settings = nullptr;
+    WWWFactory m_PreviousFactory = nullptr;
+    int m_PreviousCount = 0;
+    const char* const* m_PreviousArguments = nullptr;
+    ReportScopedVariable m_Host{kHardwareReportHostVariable, "http://127.0.0.1:9"};
+    ReportScopedVariable m_Salt{kHardwareReportSaltVariable, kReportTestSalt};
+};
+} // namespace
+
+TEST_F(HardwareReportSendTest, SendsOnceWithTheFlagStoredFirst)
+{
+    GetPlayerLoopHooks().screenSize = [](int* width, int* height) { *width = 1136, *height = 640; };
+    WWW* holder = nullptr;
+    SendHardwareReport(holder);
+    ASSERT_EQ(g_ReportRequests.size(), 1u);
+    ASSERT_NE(holder, nullptr);
+    const ReportRecorded& sent = g_ReportRequests[0];
+    EXPECT_TRUE(sent.sentFlagAlreadyStored);
+    EXPECT_EQ(PrefsGetString("StatsDone"), "yes");
+    EXPECT_EQ(sent.url, "http://127.0.0.1:9/HWStats.cgi");
+    EXPECT_EQ(sent.headers.at("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(sent.headers.at("X-Quarn-Version"), "5.1.2p3");
+    const HardwareReportFields fields = GatherHardwareReportFields();
+    EXPECT_EQ(sent.body, BuildHardwareReportBody(fields, kReportTestSalt));
+    EXPECT_NE(sent.body.find("&screen=1136+x+640&"), std::string::npos) << sent.body;
+    EXPECT_NE(sent.body.find("&appId=com.example.game&"), std::string::npos) << sent.body;
+    EXPECT_NE(sent.body.find("&build=0.0.0"), std::string::npos) << "no build settings loaded: " << sent.body;
+
+    SendHardwareReport(holder);
+    EXPECT_EQ(g_ReportRequests.size(), 1u) << "a second start finds the flag";
+    holder->DropReference();
+    EXPECT_EQ(g_ReportLiveRequests, 0);
+}
+
+TEST_F(HardwareReportSendTest, RefusesOutsideInteractiveRunsWithoutAnalyticsAndOnceSent)
+{
+    const struct
+    {
+        const char* name;
+        const char* const* commandLine;
+        bool submit;
+        const char* stored;
+    } cases[] = {
+        {"batch mode", kReportBatchRun, true, nullptr},
+        {"automated", kReportAutomatedRun, true, nullptr},
+        {"analytics off", kReportPlainRun, false, nullptr},
+        {"already sent", kReportPlainRun, true, "yes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PrefsDeleteKey("StatsDone");
+        if (c.stored != nullptr)
+            PrefsSetString("StatsDone", c.stored);
+        SetCommandLine(c.commandLine);
+        m_Settings->submitAnalytics = c.submit;
+        WWW* holder = nullptr;
+        SendHardwareReport(holder);
+        EXPECT_EQ(holder, nullptr);
+        EXPECT_TRUE(g_ReportRequests.empty());
+        EXPECT_EQ(PrefsHasKey("StatsDone"), c.stored != nullptr) << "a refused report leaves the flag as it was";
+    }
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
+    SetCommandLine(kReportPlainRun);
+    PrefsDeleteKey("StatsDone");
+    WWW* holder = nullptr;
+    SendHardwareReport(holder);
+    EXPECT_TRUE(g_ReportRequests.empty()) << "no player settings: nothing says analytics may be sent";
+}
+
+TEST_F(HardwareReportSendTest, ReleasingDropsTheHeldRequestOnce)
+{
+    SendHardwareReport(GetHardwareReportHolder());
+    ASSERT_EQ(g_ReportLiveRequests, 1);
+    ReleaseHardwareReport();
+    EXPECT_EQ(g_ReportLiveRequests, 0);
+    EXPECT_EQ(GetHardwareReportHolder(), nullptr);
+    ReleaseHardwareReport();
+    EXPECT_EQ(g_ReportLiveRequests, 0);
+}
