@@ -104,6 +104,9 @@ void QuarnView::recreateGLESSurfaceIfNeeded()
 
 void QuarnView::recreateGLESSurface()
 {
+    if (m_RecreatingSurface)
+        return;
+    m_RecreatingSurface = true;
     ViewHandling* handling = GetViewHandling();
     DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().mainDisplay() : nullptr;
     if (handling != nullptr && handling->gfxInitialized && main != nullptr)
@@ -135,6 +138,7 @@ void QuarnView::recreateGLESSurface()
         }
     }
     m_RecreateView = false;
+    m_RecreatingSurface = false;
 }
 
 void QuarnView::touchesBegan(const std::vector<ShellTouch>& changed, const std::vector<ShellTouch>& all)

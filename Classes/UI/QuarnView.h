@@ -58,5 +58,8 @@ private:
     ShellSize m_SurfaceSize;
     int m_CurOrientation = 0;
     bool m_RecreateView = false;
+    // Set while the surface is being recreated: the repaint that follows a recreation must not start
+    // another one (without a surface, every frame would find the size changed and recurse).
+    bool m_RecreatingSurface = false;
     ShellTouchInput m_Touches;
 };

@@ -190,4 +190,5 @@ void DefaultResourceTable::UnloadAll()
             DestroyObjectNow(live);
     }
     m_Entries.clear();
+    m_Filled = false;
 }

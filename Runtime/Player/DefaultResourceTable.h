@@ -36,7 +36,8 @@ public:
     // (others answer null silently); a missing entry, or an object that does not load or is not of
     // the class, reports "The resource <name> could not be loaded from the resource file!".
     Object* Find(int32_t classID, const char* name) const;
-    // Destroys every entry's live object, then empties the table.
+    // Destroys every entry's live object, then empties the table; it counts as not filled again, so a
+    // later engine start fills it anew and nothing in between reports its names missing.
     void UnloadAll();
 
     bool IsFilled() const { return m_Filled; }

@@ -35,6 +35,7 @@
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Support/ObjectModelFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
@@ -159,6 +160,10 @@ bool SceneHarness::Start(const std::function<void(DataFolderWriter&)>& fill)
         DataFolderWriter data;
         if (fill)
             fill(data);
+        // The player loads the error and clear shaders from the built-in file at graphics start-up.
+        std::string error;
+        if (!AddBuiltinResources(data, error))
+            return Fail("the built-in resources could not be added: " + error);
         if (!data.Write(folder))
             return Fail("the data folder could not be written: " + data.GetError());
     }

@@ -163,12 +163,12 @@ TEST_F(PlayerInitTest, EngineStartMakesTheScreenManagerAndTheTexturePoolAndShutd
     EXPECT_FALSE(GetScreenManager().GetMouseInsideScreen());
     EXPECT_NE(hooks.screenManagerQuit, nullptr);
     EXPECT_NE(hooks.updateMouseInsideScreen, nullptr);
-    // The hardware report reads the applied resolution through its slot.
+    // The hardware report reads the screen manager's size through its slot.
     ASSERT_NE(hooks.screenSize, nullptr);
-    int width = 0, height = 0;
+    int width = -1, height = -1;
     hooks.screenSize(&width, &height);
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
+    EXPECT_EQ(width, GetScreenManager().GetWidth());
+    EXPECT_EQ(height, GetScreenManager().GetHeight());
     ASSERT_NE(hooks.releaseUnusedTemporaryRenderTextures, nullptr);
     ASSERT_NE(GetLevelLoadModules().releaseUnusedTemporaryRenderTextures, nullptr);
     hooks.releaseUnusedTemporaryRenderTextures();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "HarnessScripts.h"
 #include "Platform/ScriptRuntime/Value.h"
@@ -10,6 +11,7 @@
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 TEST(PlayerRun, ThePlayerRunsAToolsBuiltFolderOnTheNullDeviceForTheFramesAskedAndEndsWithZero)
@@ -21,10 +23,12 @@ TEST(PlayerRun, ThePlayerRunsAToolsBuiltFolderOnTheNullDeviceForTheFramesAskedAn
         SceneWriter& scene = data.AddScene("Assets/Scenes/Run.scene");
         GameObject& ship = scene.AddGameObject("Ship");
         scene.AddGameObject("Wing", &ship);
+        std::string error;
+        ASSERT_TRUE(AddBuiltinResources(data, error)) << error;
         ASSERT_TRUE(data.Write(home.Path("Bundle/Data"))) << data.GetError();
     }
     std::vector<std::string> environment = {"HOME=" + home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                            "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QUARN_MAX_FRAMES",
+                                            "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QUARN_MAX_FRAMES", "QUARN_SURVEY_HOST",
                                             "QUARN_BUNDLE_PATH=" + home.Path("Bundle"), "QUARN_DATA_PATH=" + home.Path("app"),
                                             "QUARN_CACHES_PATH=" + home.Path("caches"), "QUARN_PREFS_PATH=" + home.Path("prefs.bin")};
 #ifdef QUARN_SANITIZER
