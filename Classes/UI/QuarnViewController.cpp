@@ -40,8 +40,10 @@ void AddViewControllerListener(QuarnViewControllerListener* listener)
         {kQuarnInterfaceWillChangeOrientation, &QuarnViewControllerListener::interfaceWillChangeOrientation},
         {kQuarnInterfaceDidChangeOrientation, &QuarnViewControllerListener::interfaceDidChangeOrientation},
     };
-    for (const auto& [name, method] : methods)
+    for (const auto& entry : methods)
     {
+        const char* name = entry.first;
+        const auto method = entry.second;
         if (!(listener->*method))
             continue;
         NotificationCenter::Default().AddObserver(listener, name, nullptr, [listener, name, method](const Notification& posted) {
