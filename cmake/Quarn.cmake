@@ -52,7 +52,10 @@ function(quarn_test area)
       "QUARN_TEST=1"
       "QUARN_PREFS_PATH=${CMAKE_BINARY_DIR}/test-prefs/${area}.bin"
       # A player started by a test sends its hardware report to a closed local port, never outside.
-      "QUARN_SURVEY_HOST=http://127.0.0.1:9")
+      "QUARN_SURVEY_HOST=http://127.0.0.1:9"
+      # Mesa keeps no shader cache: nothing is written under the user's cache folder, and no cache
+      # threads of the driver's run beside the tests.
+      "MESA_SHADER_CACHE_DISABLE=true")
   if(QUARN_ASAN)
     list(APPEND test_environment
          "ASAN_OPTIONS=detect_leaks=1"
