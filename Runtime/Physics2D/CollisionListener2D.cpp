@@ -233,24 +233,34 @@ void CollisionListener2D::SetColliderContactsState(Collider2D* collider, int32_t
             copy.state = kContactDropped;
 }
 
+namespace
+{
+// Erases the table's records that involve the object and drops its queued report copies; the map
+// keeps its iterators valid across an erase.
+template<class Involves>
+void CollisionListenerForgetContacts(ContactRecordTable& table, dynamic_array<ContactRecord2D>& queue, Involves involves)
+{
+    for (auto it = table.map.begin(); it != table.map.end(); ++it)
+        if (involves(it->second))
+            table.map.erase(it);
+    for (ContactRecord2D& copy : queue)
+        if (involves(copy))
+            copy.state = kContactDropped;
+}
+} // namespace
+
 void CollisionListener2D::RemoveColliderContacts(Collider2D* collider)
 {
-    for (auto it = m_Table->map.begin(); it != m_Table->map.end(); ++it)
-        if (it->second.colliderA == collider || it->second.colliderB == collider)
-            m_Table->map.erase(it);
-    for (ContactRecord2D& copy : m_Queue)
-        if (copy.colliderA == collider || copy.colliderB == collider)
-            copy.state = kContactDropped;
+    CollisionListenerForgetContacts(*m_Table, m_Queue, [collider](const ContactRecord2D& record) {
+        return record.colliderA == collider || record.colliderB == collider;
+    });
 }
 
 void CollisionListener2D::RemoveRigidbodyContacts(Rigidbody2D* body)
 {
-    for (auto it = m_Table->map.begin(); it != m_Table->map.end(); ++it)
-        if (it->second.rigidbodyA == body || it->second.rigidbodyB == body)
-            m_Table->map.erase(it);
-    for (ContactRecord2D& copy : m_Queue)
-        if (copy.rigidbodyA == body || copy.rigidbodyB == body)
-            copy.state = kContactDropped;
+    CollisionListenerForgetContacts(*m_Table, m_Queue, [body](const ContactRecord2D& record) {
+        return record.rigidbodyA == body || record.rigidbodyB == body;
+    });
 }
 
 void CollisionListener2D::Clear()
