@@ -55,7 +55,10 @@ function(quarn_test area)
       "QUARN_SURVEY_HOST=http://127.0.0.1:9"
       # Mesa keeps no shader cache: nothing is written under the user's cache folder, and no cache
       # threads of the driver's run beside the tests.
-      "MESA_SHADER_CACHE_DISABLE=true")
+      "MESA_SHADER_CACHE_DISABLE=true"
+      # and the software rasteriser draws on the calling thread, so its worker threads' own
+      # synchronisation never shows up in the thread checker's runs.
+      "LP_NUM_THREADS=0")
   if(QUARN_ASAN)
     list(APPEND test_environment
          "ASAN_OPTIONS=detect_leaks=1"
