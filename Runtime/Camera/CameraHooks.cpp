@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 
 namespace
 {
@@ -137,6 +138,9 @@ void InstallCameraHooks()
 
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
     GetEngineHookTable()->gfxInitialized.Register(&CameraHooksWarmUp);
+
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        ScriptBehaviour::SetRenderObjectList(&registry->GetRenderObjectList());
 }
 
 void RemoveCameraHooks()
@@ -149,4 +153,7 @@ void RemoveCameraHooks()
     if (GetScreenshotCameraHooks().getCameras == &CameraHooksGetCameras)
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry != nullptr && ScriptBehaviour::GetRenderObjectList() == &registry->GetRenderObjectList())
+        ScriptBehaviour::SetRenderObjectList(nullptr);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CameraTestSupport.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/EngineHookTable.h"
@@ -11,6 +12,7 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 
 // The engine reaches the cameras only through these slots: each must be filled once the classes
 // have started, and must reach the registry and the cameras.
@@ -81,4 +83,12 @@ TEST_F(CameraTest, ScreenshotsReachTheCamerasThroughTheRegistry)
     // A camera gone between the calls answers false.
     EXPECT_FALSE(hooks.getPixelRect(-7777, &pixels));
     EXPECT_FALSE(hooks.getProjection(-7777, &projection, &orthographic));
+}
+
+TEST_F(CameraTest, ScriptBehavioursWithOnRenderObjectJoinTheRegistrysList)
+{
+    EXPECT_EQ(ScriptBehaviour::GetRenderObjectList(), &Registry().GetRenderObjectList());
+    // With nobody listed the callbacks walk nothing and leave the list empty.
+    Registry().RenderScriptCallbacks();
+    EXPECT_EQ(Registry().GetRenderObjectList().next, &Registry().GetRenderObjectList());
 }

@@ -6,6 +6,7 @@
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
