@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
+#include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 
 namespace Ruskel2::Internal
