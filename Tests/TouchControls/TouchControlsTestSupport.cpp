@@ -50,6 +50,66 @@ void InstallRecordingCursor()
     Cursor() = CursorRecord();
 }
 
+namespace
+{
+struct SettableClockAndScreen
+{
+    bool timeSet = false;
+    float frameTime = 0.0f;
+    bool screenSet = false;
+    int width = 0;
+    int height = 0;
+    float dpi = 0.0f;
+};
+SettableClockAndScreen g_Settable;
+
+// The engine's own native, under the registration string without the parameter list.
+template<class F>
+F EngineNative(const char* name)
+{
+    return reinterpret_cast<F>(scripting::ResolveInternalCall(name));
+}
+
+float SettableUnscaledDeltaTime()
+{
+    return g_Settable.timeSet ? g_Settable.frameTime : EngineNative<float (*)()>("QuarnEngine.Time::get_unscaledDeltaTime")();
+}
+int32_t SettableScreenWidth()
+{
+    return g_Settable.screenSet ? g_Settable.width : EngineNative<int32_t (*)()>("QuarnEngine.Screen::get_width")();
+}
+int32_t SettableScreenHeight()
+{
+    return g_Settable.screenSet ? g_Settable.height : EngineNative<int32_t (*)()>("QuarnEngine.Screen::get_height")();
+}
+float SettableScreenDpi() { return g_Settable.screenSet ? g_Settable.dpi : EngineNative<float (*)()>("QuarnEngine.Screen::get_dpi")(); }
+} // namespace
+
+void InstallSettableClockAndScreen()
+{
+    scripting::RegisterInternalCall("QuarnEngine.Time::get_unscaledDeltaTime()", static_cast<float (*)()>(&SettableUnscaledDeltaTime));
+    scripting::RegisterInternalCall("QuarnEngine.Screen::get_width()", static_cast<int32_t (*)()>(&SettableScreenWidth));
+    scripting::RegisterInternalCall("QuarnEngine.Screen::get_height()", static_cast<int32_t (*)()>(&SettableScreenHeight));
+    scripting::RegisterInternalCall("QuarnEngine.Screen::get_dpi()", static_cast<float (*)()>(&SettableScreenDpi));
+}
+
+ScopedFrameTime::ScopedFrameTime(float seconds) { Set(seconds); }
+ScopedFrameTime::~ScopedFrameTime() { g_Settable.timeSet = false; }
+void ScopedFrameTime::Set(float seconds)
+{
+    g_Settable.timeSet = true;
+    g_Settable.frameTime = seconds;
+}
+
+ScopedScreen::ScopedScreen(int width, int height, float dpi)
+{
+    g_Settable.screenSet = true;
+    g_Settable.width = width;
+    g_Settable.height = height;
+    g_Settable.dpi = dpi;
+}
+ScopedScreen::~ScopedScreen() { g_Settable.screenSet = false; }
+
 std::vector<std::string>& HookCalls()
 {
     static std::vector<std::string> calls;
@@ -102,6 +162,7 @@ public:
     {
         RegisterInternalCalls();
         InstallRecordingCursor();
+        InstallSettableClockAndScreen();
     }
 };
 ::testing::Environment* const g_TouchControlsEnvironment = ::testing::AddGlobalTestEnvironment(new TouchControlsEnvironment);

@@ -24,6 +24,24 @@ CursorRecord& Cursor();
 // Registers the recording cursor (again) and clears the record: free, visible.
 void InstallRecordingCursor();
 
+// The unscaled frame time and the screen the kit reads, settable for tests that drive the kit's
+// plain objects frame by frame without a scene. While a scope lives, the kit reads its values;
+// otherwise the engine's. The stand-ins are registered under the wrappers' full signatures.
+class ScopedFrameTime
+{
+public:
+    explicit ScopedFrameTime(float seconds);
+    ~ScopedFrameTime();
+    void Set(float seconds);
+};
+class ScopedScreen
+{
+public:
+    ScopedScreen(int width, int height, float dpi);
+    ~ScopedScreen();
+};
+void InstallSettableClockAndScreen();
+
 // The lifecycle hooks a HookProbe saw, in order: "OnInit", "OnEnable", "OnDisable", "OnDestroy".
 std::vector<std::string>& HookCalls();
 // The last HookProbe that woke up.
