@@ -264,7 +264,7 @@ void GestureTracker::UpdateTaps()
     {
         if (pendingTapCount > 0)
         {
-            if ((startPosition - lastTapPosition).get_sqrMagnitude() > thresholds->GetMultiTapMaxDistancePxSqr())
+            if ((position - lastTapPosition).get_sqrMagnitude() > thresholds->GetMultiTapMaxDistancePxSqr())
             {
                 if (!config->waitForTapSequenceEnd)
                     ReportPendingTaps();
