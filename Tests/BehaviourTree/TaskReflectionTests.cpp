@@ -10,6 +10,7 @@
 #include "Scripts/BehaviourTree/TaskReflection.h"
 #include "Scripts/BehaviourTree/TaskRunInfo.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
+#include "Scripts/BehaviourTree/TreeReferenceTask.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 
 using namespace Quarn::BehaviourTree;
