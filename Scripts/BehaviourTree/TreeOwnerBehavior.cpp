@@ -1,15 +1,250 @@
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 
-#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include <functional>
+
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/BehaviourTree/ExternalTreeAsset.h"
+#include "Scripts/BehaviourTree/Loading/TreeSource.h"
+#include "Scripts/BehaviourTree/SharedVariable.h"
+#include "Scripts/BehaviourTree/TaskHandlers.h"
+#include "Scripts/BehaviourTree/TaskReflection.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
-#include "Scripts/BehaviourTree/TreeTask.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Debug.h"
+#include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/SerializeField.h"
 
 namespace Quarn::BehaviourTree
 {
-TreeOwnerBehavior::TreeOwnerBehavior() = default;
-TreeOwnerBehavior::~TreeOwnerBehavior() = default;
+namespace
+{
+// The declared-handler bit of each event kind, in kind order.
+constexpr uint32_t kOwnerEventHandlerBits[kTreeEventKindCount] = {
+    kHandlerCollisionEnter,   kHandlerCollisionExit,   kHandlerCollisionStay,   kHandlerTriggerEnter,       kHandlerTriggerExit,
+    kHandlerTriggerStay,      kHandlerCollisionEnter2D, kHandlerCollisionExit2D, kHandlerCollisionStay2D,   kHandlerTriggerEnter2D,
+    kHandlerTriggerExit2D,    kHandlerTriggerStay2D,   kHandlerControllerColliderHit, kHandlerLateStep,     kHandlerFixedStep,
+};
+
+TreeSource& OwnerSourceOf(const scripting::Ref<TreeSource>& source)
+{
+    if (source == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    return *source;
+}
+
+// A task, then its children in order; a missing task is skipped. The visitor returns true to stop.
+bool OwnerWalkTasks(const scripting::Ref<TreeTask>& task, const std::function<bool(const scripting::Ref<TreeTask>&)>& visit)
+{
+    if (task == nullptr)
+        return false;
+    if (visit(task))
+        return true;
+    if (auto* branch = dynamic_cast<TreeBranchTask*>(task.Get()))
+        if (const scripting::Ref<TreeBranchTask::ChildList>& children = branch->GetChildren())
+            for (int32_t i = 0; i < children->Count(); ++i)
+                if (OwnerWalkTasks((*children)[i], visit))
+                    return true;
+    return false;
+}
+
+bool OwnerIsSharedOrGlobalVariable(const scripting::Value& value)
+{
+    if (value.GetKind() != scripting::ValueKind::Object)
+        return false;
+    auto* variable = dynamic_cast<SharedVariable*>(value.GetObject());
+    return variable != nullptr && (variable->GetIsShared() || variable->GetIsGlobal());
+}
+} // namespace
+
+TreeOwnerBehavior::TreeOwnerBehavior() : Source(scripting::MakeRef<TreeSource>(this)) {}
+
+TreeOwnerBehavior::~TreeOwnerBehavior()
+{
+    if (Source != nullptr && Source->GetOwner() == this)
+        Source->SetOwner(nullptr);
+}
+
+void TreeOwnerBehavior::SetExternalTree(scripting::Ref<ExternalTreeAsset> asset)
+{
+    if (QuarnEngine::Object::OperatorNotEqual(asset, ExternalTree) && Source != nullptr)
+        Source->SetHasLoaded(false);
+    ExternalTree = std::move(asset);
+}
+
+void TreeOwnerBehavior::EnsureLoaded()
+{
+    TreeSource& source = OwnerSourceOf(Source);
+    if (QuarnEngine::Object::OperatorEqual(ExternalTree, nullptr))
+    {
+        source.LoadStoredForm(false, &source);
+        return;
+    }
+    scripting::Ref<VariableList> ownVariables;
+    bool inheriting = false;
+    if (!HasInheritedVariables)
+    {
+        source.LoadStoredForm(false, &source);
+        ownVariables = source.GetVariables();
+        HasInheritedVariables = true;
+        inheriting = true;
+    }
+    TreeSource& external = OwnerSourceOf(ExternalTree->Source);
+    external.SetOwner(ExternalTree.Get());
+    external.LoadStoredForm(inheriting || !source.GetHasLoaded(), &source);
+    if (inheriting && ownVariables != nullptr)
+        for (int32_t i = 0; i < ownVariables->Count(); ++i)
+            if (const scripting::Ref<SharedVariable>& variable = (*ownVariables)[i])
+                source.AssignVariable(variable->GetName(), variable);
+}
+
+void TreeOwnerBehavior::ComputeHandledEvents()
+{
+    const scripting::Ref<TreeTask> root = Source != nullptr ? Source->GetRootTask() : nullptr;
+    for (int32_t kind = 0; kind < kTreeEventKindCount; ++kind)
+        m_HandlesEvent[static_cast<size_t>(kind)] = OwnerWalkTasks(root, [kind](const scripting::Ref<TreeTask>& task) {
+            return (GetDeclaredTaskHandlers(task->GetClass()) & kOwnerEventHandlerBits[kind]) != 0;
+        });
+}
+
+std::string TreeOwnerBehavior::OwnerDisplayName()
+{
+    scripting::Ref<QuarnEngine::GameObject> object = get_gameObject();
+    return object != nullptr ? object->get_name() : std::string();
+}
+
+scripting::Ref<TreeSource> TreeOwnerBehavior::GetSource()
+{
+    return Source;
+}
+
+void TreeOwnerBehavior::SetSource(scripting::Ref<TreeSource> source)
+{
+    Source = std::move(source);
+}
+
+scripting::Ref<QuarnEngine::Object> TreeOwnerBehavior::OwnerObject()
+{
+    return scripting::Ref<QuarnEngine::Object>(this);
+}
+
+scripting::Ref<SharedVariable> TreeOwnerBehavior::FindVariable(const std::string& name)
+{
+    EnsureLoaded();
+    return Source->FindVariable(name);
+}
+
+void TreeOwnerBehavior::AssignVariable(const std::string& name, const scripting::Ref<SharedVariable>& variable)
+{
+    EnsureLoaded();
+    Source->AssignVariable(name, variable);
+}
+
+void TreeOwnerBehavior::AssignVariableValue(const std::string& name, const scripting::Value& value)
+{
+    if (scripting::Ref<SharedVariable> variable = FindVariable(name))
+        variable->SetValue(value);
+    else
+        TreeEngineLog(2, "Unable to find a variable named " + name);
+}
+
+int32_t TreeOwnerBehavior::OwnerObjectId()
+{
+    return GetObjectId();
+}
+
+scripting::Ref<VariableList> TreeOwnerBehavior::ListVariables()
+{
+    EnsureLoaded();
+    return Source->GetVariables();
+}
+
+scripting::Ref<TreeTask> TreeOwnerBehavior::FindTaskByName(const std::string& name)
+{
+    scripting::Ref<TreeTask> found;
+    OwnerWalkTasks(OwnerSourceOf(Source).GetRootTask(), [&](const scripting::Ref<TreeTask>& task) {
+        if (task->GetDisplayName() != name)
+            return false;
+        found = task;
+        return true;
+    });
+    return found;
+}
+
+scripting::Ref<TaskList> TreeOwnerBehavior::FindTasksByName(const std::string& name)
+{
+    scripting::Ref<TaskList> found = TaskList::New();
+    OwnerWalkTasks(OwnerSourceOf(Source).GetRootTask(), [&](const scripting::Ref<TreeTask>& task) {
+        if (task->GetDisplayName() == name)
+            found->Add(task);
+        return false;
+    });
+    return found;
+}
+
+scripting::Ref<TreeTask> TreeOwnerBehavior::FindTaskOfClass(const scripting::ScriptClass* exactClass)
+{
+    scripting::Ref<TreeTask> found;
+    OwnerWalkTasks(OwnerSourceOf(Source).GetRootTask(), [&](const scripting::Ref<TreeTask>& task) {
+        if (task->GetClass() != exactClass)
+            return false;
+        found = task;
+        return true;
+    });
+    return found;
+}
+
+std::vector<scripting::Ref<TreeTask>> TreeOwnerBehavior::FindTasksOfClass(const scripting::ScriptClass* baseClass)
+{
+    EnsureLoaded();
+    std::vector<scripting::Ref<TreeTask>> found;
+    OwnerWalkTasks(OwnerSourceOf(Source).GetRootTask(), [&](const scripting::Ref<TreeTask>& task) {
+        if (task->GetClass()->IsSubclassOf(baseClass))
+            found.push_back(task);
+        return false;
+    });
+    return found;
+}
+
+void TreeOwnerBehavior::SaveOrRestoreDefaults()
+{
+    TreeSource& source = OwnerSourceOf(Source);
+    if (!m_HasSavedValues)
+    {
+        m_HasSavedValues = true;
+        m_SavedVariableValues.clear();
+        m_SavedTaskValues.clear();
+        if (scripting::Ref<VariableList> variables = source.GetVariables())
+            for (int32_t i = 0; i < variables->Count(); ++i)
+                if (const scripting::Ref<SharedVariable>& variable = (*variables)[i])
+                    m_SavedVariableValues.emplace_back(variable->GetName(), variable->GetValue());
+        OwnerWalkTasks(source.GetRootTask(), [this](const scripting::Ref<TreeTask>& task) {
+            SavedFields saved;
+            for (const scripting::ScriptField* field : TaskReflection::GetPublicFields(task->GetClass()))
+            {
+                scripting::Value value = field->GetValue(static_cast<scripting::InstancePointer>(task.Get()));
+                if (!OwnerIsSharedOrGlobalVariable(value))
+                    saved.emplace_back(field->GetName(), std::move(value));
+            }
+            m_SavedTaskValues.push_back(std::move(saved));
+            return false;
+        });
+        return;
+    }
+    for (const auto& [name, value] : m_SavedVariableValues)
+        AssignVariableValue(name, value);
+    size_t index = 0;
+    OwnerWalkTasks(source.GetRootTask(), [this, &index](const scripting::Ref<TreeTask>& task) {
+        if (index >= m_SavedTaskValues.size())
+            return true;
+        const SavedFields& saved = m_SavedTaskValues[index++];
+        for (const auto& [name, value] : saved)
+            if (const scripting::ScriptField* field =
+                    task->GetClass()->GetField(name, scripting::kBindingInstance | scripting::kBindingPublic))
+                field->SetValue(static_cast<scripting::InstancePointer>(task.Get()), value);
+        return false;
+    });
+}
 
 scripting::Ref<QuarnEngine::Coroutine> TreeOwnerBehavior::StartTaskRoutine(TreeTask* task, const std::string& routineName)
 {
@@ -20,7 +255,7 @@ scripting::Ref<QuarnEngine::Coroutine> TreeOwnerBehavior::StartTaskRoutine(TreeT
                                                                            const scripting::Value&)
 {
     const std::string className = task != nullptr ? task->GetClass()->GetFullName() : std::string("(no task)");
-    QuarnEngine::Debug::LogError(scripting::Value("Unable to start routine " + routineName + ": no such routine on task " + className));
+    TreeEngineLog(2, "Unable to start routine " + routineName + ": no such routine on task " + className);
     return nullptr;
 }
 
@@ -30,10 +265,46 @@ void TreeOwnerBehavior::StopAllTaskRoutines()
 {
     StopAllCoroutines();
 }
+
+std::string TreeOwnerBehavior::ToString()
+{
+    return Source != nullptr ? Source->ToString() : std::string();
+}
 } // namespace Quarn::BehaviourTree
 
-SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::TreeOwnerBehavior, TreeStoredNames::kRuntimeLibrary.assembly,
-                      TreeStoredNames::kRuntimeLibrary.nameSpace, "TreeOwnerBehavior")
+SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::TreeEventKind, TreeStoredNames::kRuntimeLibrary.assembly, TreeStoredNames::kRuntimeLibrary.nameSpace,
+                      "TreeEventKind")
+{
+    using Quarn::BehaviourTree::TreeEventKind;
+    c.Item("CollisionEnter", TreeEventKind::CollisionEnter);
+    c.Item("CollisionExit", TreeEventKind::CollisionExit);
+    c.Item("CollisionStay", TreeEventKind::CollisionStay);
+    c.Item("TriggerEnter", TreeEventKind::TriggerEnter);
+    c.Item("TriggerExit", TreeEventKind::TriggerExit);
+    c.Item("TriggerStay", TreeEventKind::TriggerStay);
+    c.Item("CollisionEnter2D", TreeEventKind::CollisionEnter2D);
+    c.Item("CollisionExit2D", TreeEventKind::CollisionExit2D);
+    c.Item("CollisionStay2D", TreeEventKind::CollisionStay2D);
+    c.Item("TriggerEnter2D", TreeEventKind::TriggerEnter2D);
+    c.Item("TriggerExit2D", TreeEventKind::TriggerExit2D);
+    c.Item("TriggerStay2D", TreeEventKind::TriggerStay2D);
+    c.Item("ControllerColliderHit", TreeEventKind::ControllerColliderHit);
+    c.Item("LateStep", TreeEventKind::LateStep);
+    c.Item("FixedStep", TreeEventKind::FixedStep);
+}
+
+SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::GizmoViewMode, TreeStoredNames::kRuntimeLibrary.assembly, TreeStoredNames::kRuntimeLibrary.nameSpace,
+                      "GizmoViewMode")
+{
+    using Quarn::BehaviourTree::GizmoViewMode;
+    c.Item("RunningTasks", GizmoViewMode::RunningTasks);
+    c.Item("AllTasks", GizmoViewMode::AllTasks);
+    c.Item("WhenSelected", GizmoViewMode::WhenSelected);
+    c.Item("Never", GizmoViewMode::Never);
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::TreeOwnerBehavior, TreeStoredNames::kRuntimeLibrary, "TreeOwnerBehavior",
+                               TREE_OWNER_BEHAVIOR_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
 }

@@ -34,3 +34,11 @@ inline constexpr const char* kNullValueText = "(null)";
 // The class name a new variable holder records: it holds a new text variable.
 inline constexpr const char* kHolderDefaultTypeName = kSharedStringClassName;
 } // namespace TreeStoredNames
+
+namespace TreeStoredNames
+{
+// The name a tree has until the editor gives it one.
+inline constexpr const char* kDefaultTreeName = "Behavior";
+// A tree's text form: the owner's name, then the tree's name.
+inline constexpr const char* kTreeSourceTextFormat = "%s - %s";
+}

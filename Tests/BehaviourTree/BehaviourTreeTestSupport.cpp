@@ -49,3 +49,9 @@ SCRIPT_REGISTER_CLASS(BehaviourTreeTests::CountingAction, kBehaviourTreeTestLibr
 {
     Quarn::BehaviourTree::DeclareTaskClass<Quarn::BehaviourTree::TreeAction>(c);
 }
+
+SCRIPT_REGISTER_CLASS(BehaviourTreeTests::DerivedCountingAction, kBehaviourTreeTestLibrary.assembly, kBehaviourTreeTestLibrary.nameSpace,
+                      "DerivedCountingAction")
+{
+    Quarn::BehaviourTree::DeclareTaskClass<BehaviourTreeTests::CountingAction>(c);
+}

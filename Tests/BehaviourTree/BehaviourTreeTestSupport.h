@@ -60,4 +60,9 @@ public:
     int32_t gizmos = 0;
     static inline int32_t constructed = 0;
 };
+
+// A class derived from CountingAction, for searches by exact and by base class.
+class DerivedCountingAction : public CountingAction
+{
+};
 } // namespace BehaviourTreeTests
