@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Delegate.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/BehaviourTree/ExternalTreeAsset.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
@@ -264,6 +265,113 @@ void TreeOwnerBehavior::StopTaskRoutine(const std::string&) {}
 void TreeOwnerBehavior::StopAllTaskRoutines()
 {
     StopAllCoroutines();
+}
+
+template<class Handler>
+void TreeOwnerBehavior::RegisterHandler(const std::string& name, const scripting::Ref<Handler>& handler)
+{
+    if (handler == nullptr)
+        return;
+    scripting::Ref<scripting::ScriptObject>& slot = m_Events[scripting::ClassOf<Handler>()][name];
+    slot = Handler::Combine(scripting::RefCast<Handler>(slot), handler);
+}
+
+template<class Handler>
+void TreeOwnerBehavior::UnregisterHandler(const std::string& name, const scripting::Ref<Handler>& handler)
+{
+    if (handler == nullptr)
+        return;
+    auto byType = m_Events.find(scripting::ClassOf<Handler>());
+    if (byType == m_Events.end())
+        return;
+    auto byName = byType->second.find(name);
+    if (byName != byType->second.end())
+        byName->second = Handler::Remove(scripting::RefCast<Handler>(byName->second), handler);
+}
+
+template<class Handler>
+scripting::Ref<Handler> TreeOwnerBehavior::FindHandler(const std::string& name) const
+{
+    return scripting::RefCast<Handler>(FindEventHandler(name, scripting::ClassOf<Handler>()));
+}
+
+void TreeOwnerBehavior::RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler>& handler)
+{
+    RegisterHandler(name, handler);
+}
+void TreeOwnerBehavior::RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler1>& handler)
+{
+    RegisterHandler(name, handler);
+}
+void TreeOwnerBehavior::RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler2>& handler)
+{
+    RegisterHandler(name, handler);
+}
+void TreeOwnerBehavior::RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler3>& handler)
+{
+    RegisterHandler(name, handler);
+}
+void TreeOwnerBehavior::UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler>& handler)
+{
+    UnregisterHandler(name, handler);
+}
+void TreeOwnerBehavior::UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler1>& handler)
+{
+    UnregisterHandler(name, handler);
+}
+void TreeOwnerBehavior::UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler2>& handler)
+{
+    UnregisterHandler(name, handler);
+}
+void TreeOwnerBehavior::UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler3>& handler)
+{
+    UnregisterHandler(name, handler);
+}
+
+scripting::Ref<scripting::ScriptObject> TreeOwnerBehavior::FindEventHandler(const std::string& name, const scripting::ScriptClass* handlerClass) const
+{
+    auto byType = m_Events.find(handlerClass);
+    if (byType == m_Events.end())
+        return nullptr;
+    auto byName = byType->second.find(name);
+    return byName != byType->second.end() ? byName->second : nullptr;
+}
+
+void TreeOwnerBehavior::SendEvent(const std::string& name)
+{
+    if (scripting::Ref<TreeEventHandler> handler = FindHandler<TreeEventHandler>(name))
+        handler->Invoke();
+}
+void TreeOwnerBehavior::SendEvent(const std::string& name, scripting::Value argument)
+{
+    if (scripting::Ref<TreeEventHandler1> handler = FindHandler<TreeEventHandler1>(name))
+        handler->Invoke(std::move(argument));
+}
+void TreeOwnerBehavior::SendEvent(const std::string& name, scripting::Value first, scripting::Value second)
+{
+    if (scripting::Ref<TreeEventHandler2> handler = FindHandler<TreeEventHandler2>(name))
+        handler->Invoke(std::move(first), std::move(second));
+}
+void TreeOwnerBehavior::SendEvent(const std::string& name, scripting::Value first, scripting::Value second, scripting::Value third)
+{
+    if (scripting::Ref<TreeEventHandler3> handler = FindHandler<TreeEventHandler3>(name))
+        handler->Invoke(std::move(first), std::move(second), std::move(third));
+}
+
+void TreeOwnerBehavior::RaiseTreeStarted()
+{
+    if (scripting::Ref<TreeLifecycleHandler> handler = OnTreeStarted)
+        handler->Invoke();
+}
+void TreeOwnerBehavior::RaiseTreeRestarted()
+{
+    if (scripting::Ref<TreeLifecycleHandler> handler = OnTreeRestarted)
+        handler->Invoke();
+}
+void TreeOwnerBehavior::RaiseTreeEnded()
+{
+    if (scripting::Ref<TreeLifecycleHandler> handler = OnTreeEnded)
+        handler->Invoke();
 }
 
 std::string TreeOwnerBehavior::ToString()

@@ -14,9 +14,24 @@
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 
+namespace scripting
+{
+template<class Signature>
+class Delegate;
+}
+
 namespace Quarn::BehaviourTree
 {
 class ExternalTreeAsset;
+
+// Handlers of tree events, by the number of boxed arguments they take. Handlers of one kind
+// registered under one name are combined and run in registration order.
+using TreeEventHandler = scripting::Delegate<void()>;
+using TreeEventHandler1 = scripting::Delegate<void(scripting::Value)>;
+using TreeEventHandler2 = scripting::Delegate<void(scripting::Value, scripting::Value)>;
+using TreeEventHandler3 = scripting::Delegate<void(scripting::Value, scripting::Value, scripting::Value)>;
+// Raised when the tree starts, restarts and ends.
+using TreeLifecycleHandler = scripting::Delegate<void()>;
 
 // The engine messages a tree's tasks may handle, as indexes into HandlesEvent.
 enum class TreeEventKind : int32_t
@@ -144,9 +159,44 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     void StopTaskRoutine(const std::string& routineName);
     void StopAllTaskRoutines();
 
+    // Tree events: a send reaches only the handlers registered with the same number of arguments.
+    // Registering one handler twice makes it run twice; unregistering removes its last registration.
+    void RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler>& handler);
+    void RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler1>& handler);
+    void RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler2>& handler);
+    void RegisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler3>& handler);
+    void UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler>& handler);
+    void UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler1>& handler);
+    void UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler2>& handler);
+    void UnregisterEvent(const std::string& name, const scripting::Ref<TreeEventHandler3>& handler);
+    // The combined handler of that handler class under the name; null when there is none.
+    scripting::Ref<scripting::ScriptObject> FindEventHandler(const std::string& name, const scripting::ScriptClass* handlerClass) const;
+    // Handlers' exceptions pass to the sender. A name nobody registered does nothing.
+    void SendEvent(const std::string& name);
+    void SendEvent(const std::string& name, scripting::Value argument);
+    void SendEvent(const std::string& name, scripting::Value first, scripting::Value second);
+    void SendEvent(const std::string& name, scripting::Value first, scripting::Value second, scripting::Value third);
+
+    scripting::Ref<TreeLifecycleHandler> OnTreeStarted;
+    scripting::Ref<TreeLifecycleHandler> OnTreeRestarted;
+    scripting::Ref<TreeLifecycleHandler> OnTreeEnded;
+    void RaiseTreeStarted();
+    void RaiseTreeRestarted();
+    void RaiseTreeEnded();
+
     std::string ToString() override;
 
 private:
+    using EventTable = std::unordered_map<const scripting::ScriptClass*, std::unordered_map<std::string, scripting::Ref<scripting::ScriptObject>>>;
+    template<class Handler>
+    void RegisterHandler(const std::string& name, const scripting::Ref<Handler>& handler);
+    template<class Handler>
+    void UnregisterHandler(const std::string& name, const scripting::Ref<Handler>& handler);
+    template<class Handler>
+    scripting::Ref<Handler> FindHandler(const std::string& name) const;
+
+    EventTable m_Events;
+
     using SavedFields = std::vector<std::pair<std::string, scripting::Value>>;
     TaskStatus m_ExecutionStatus = TaskStatus::NotRunning;
     bool m_IsPaused = false;
