@@ -10,6 +10,7 @@
 #include "Scripts/BehaviourTree/SharedVariable.h"
 #include "Scripts/BehaviourTree/TaskHandlers.h"
 #include "Scripts/BehaviourTree/TaskReflection.h"
+#include "Scripts/BehaviourTree/TaskRoutines.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
@@ -253,18 +254,62 @@ scripting::Ref<QuarnEngine::Coroutine> TreeOwnerBehavior::StartTaskRoutine(TreeT
 }
 
 scripting::Ref<QuarnEngine::Coroutine> TreeOwnerBehavior::StartTaskRoutine(TreeTask* task, const std::string& routineName,
-                                                                           const scripting::Value&)
+                                                                           const scripting::Value& argument)
 {
-    const std::string className = task != nullptr ? task->GetClass()->GetFullName() : std::string("(no task)");
-    TreeEngineLog(2, "Unable to start routine " + routineName + ": no such routine on task " + className);
-    return nullptr;
+    if (task == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    const TaskRoutineFunction routine = FindTaskRoutine(task->GetClass(), routineName);
+    if (routine == nullptr)
+    {
+        TreeEngineLog(2, "Unable to start the routine " + routineName + ": the task " + task->GetClass()->GetFullName() + " has no routine of that name");
+        return nullptr;
+    }
+    scripting::Ref<TaskCoroutineRecord> record = scripting::MakeRef<TaskCoroutineRecord>(this, routine(task, argument), routineName);
+    // Recorded before the runner starts: a routine that ends at once removes its record again.
+    m_Routines[routineName].push_back(record);
+    record->Coroutine = StartCoroutine_Auto(record->Run());
+    return record->Coroutine;
 }
 
-void TreeOwnerBehavior::StopTaskRoutine(const std::string&) {}
+void TreeOwnerBehavior::StopTaskRoutine(const std::string& routineName)
+{
+    auto found = m_Routines.find(routineName);
+    if (found != m_Routines.end())
+        for (const scripting::Ref<TaskCoroutineRecord>& record : found->second)
+            record->Stopped = true;
+}
 
 void TreeOwnerBehavior::StopAllTaskRoutines()
 {
     StopAllCoroutines();
+    // The engine never resumes the runners it stopped, so none of them would remove its record.
+    std::unordered_map<std::string, std::vector<scripting::Ref<TaskCoroutineRecord>>> stopped;
+    stopped.swap(m_Routines);
+    for (auto& [name, records] : stopped)
+        for (const scripting::Ref<TaskCoroutineRecord>& record : records)
+            record->Stopped = true;
+}
+
+void TreeOwnerBehavior::TaskRoutineEnded(TaskCoroutineRecord* record, const std::string& routineName)
+{
+    auto found = m_Routines.find(routineName);
+    if (found == m_Routines.end())
+        return;
+    std::vector<scripting::Ref<TaskCoroutineRecord>>& records = found->second;
+    for (auto it = records.begin(); it != records.end(); ++it)
+        if (it->Get() == record)
+        {
+            records.erase(it);
+            break;
+        }
+    if (records.empty())
+        m_Routines.erase(found);
+}
+
+const std::vector<scripting::Ref<TaskCoroutineRecord>>* TreeOwnerBehavior::GetRoutineRecords(const std::string& routineName) const
+{
+    auto found = m_Routines.find(routineName);
+    return found != m_Routines.end() ? &found->second : nullptr;
 }
 
 template<class Handler>

@@ -23,6 +23,7 @@ class Delegate;
 namespace Quarn::BehaviourTree
 {
 class ExternalTreeAsset;
+class TaskCoroutineRecord;
 
 // Handlers of tree events, by the number of boxed arguments they take. Handlers of one kind
 // registered under one name are combined and run in registration order.
@@ -151,13 +152,18 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     // and global variables left out); later calls restore them.
     void SaveOrRestoreDefaults();
 
-    // Runs the task's routine of that name as a coroutine of this component. No task class declares
-    // routines yet, so every name is reported as missing and gives null.
+    // Runs the task's routine of that name (its class's routine table) as a coroutine of this
+    // component, recorded under the name; a class without such a routine is reported and gives null.
     scripting::Ref<QuarnEngine::Coroutine> StartTaskRoutine(TreeTask* task, const std::string& routineName);
     scripting::Ref<QuarnEngine::Coroutine> StartTaskRoutine(TreeTask* task, const std::string& routineName, const scripting::Value& argument);
-    // Stops every routine started under the name; nothing when none runs.
+    // Every routine started under the name ends at its next resumption; nothing when none runs.
     void StopTaskRoutine(const std::string& routineName);
+    // Stops every coroutine of this component at once and forgets every routine record.
     void StopAllTaskRoutines();
+    // A record's runner ended: the record leaves the table, and the name with its last record.
+    void TaskRoutineEnded(TaskCoroutineRecord* record, const std::string& routineName);
+    // The records running under the name; null when none.
+    const std::vector<scripting::Ref<TaskCoroutineRecord>>* GetRoutineRecords(const std::string& routineName) const;
 
     // Tree events: a send reaches only the handlers registered with the same number of arguments.
     // Registering one handler twice makes it run twice; unregistering removes its last registration.
@@ -196,6 +202,7 @@ private:
     scripting::Ref<Handler> FindHandler(const std::string& name) const;
 
     EventTable m_Events;
+    std::unordered_map<std::string, std::vector<scripting::Ref<TaskCoroutineRecord>>> m_Routines;
 
     using SavedFields = std::vector<std::pair<std::string, scripting::Value>>;
     TaskStatus m_ExecutionStatus = TaskStatus::NotRunning;

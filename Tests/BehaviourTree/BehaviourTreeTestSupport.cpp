@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/BehaviourTree/TaskHandlers.h"
+#include "Scripts/BehaviourTree/TaskRoutines.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 
 namespace
@@ -54,4 +55,39 @@ SCRIPT_REGISTER_CLASS(BehaviourTreeTests::DerivedCountingAction, kBehaviourTreeT
                       "DerivedCountingAction")
 {
     Quarn::BehaviourTree::DeclareTaskClass<BehaviourTreeTests::CountingAction>(c);
+}
+
+namespace BehaviourTreeTests
+{
+scripting::Ref<scripting::IEnumerator> RoutineAction::Patrol()
+{
+    trace.push_back("patrol 1");
+    co_yield nullptr;
+    trace.push_back("patrol 2");
+    co_yield nullptr;
+    trace.push_back("patrol done");
+}
+
+scripting::Ref<scripting::IEnumerator> RoutineAction::Hold(scripting::Value argument)
+{
+    for (;;)
+    {
+        trace.push_back("hold " + argument.ToString());
+        co_yield nullptr;
+    }
+}
+} // namespace BehaviourTreeTests
+
+SCRIPT_REGISTER_CLASS(BehaviourTreeTests::RoutineAction, kBehaviourTreeTestLibrary.assembly, kBehaviourTreeTestLibrary.nameSpace, "RoutineAction")
+{
+    using BehaviourTreeTests::RoutineAction;
+    Quarn::BehaviourTree::DeclareTaskClass<Quarn::BehaviourTree::TreeAction>(c);
+    Quarn::BehaviourTree::DeclareTaskRoutine<&RoutineAction::Patrol>(c, "Patrol");
+    Quarn::BehaviourTree::DeclareTaskRoutine<&RoutineAction::Hold>(c, "Hold");
+}
+
+SCRIPT_REGISTER_CLASS(BehaviourTreeTests::DerivedRoutineAction, kBehaviourTreeTestLibrary.assembly, kBehaviourTreeTestLibrary.nameSpace,
+                      "DerivedRoutineAction")
+{
+    Quarn::BehaviourTree::DeclareTaskClass<BehaviourTreeTests::RoutineAction>(c);
 }

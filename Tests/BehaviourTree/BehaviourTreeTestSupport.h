@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Enumerator.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
 #include "Scripts/Engine/GameObject.h"
@@ -59,6 +62,20 @@ public:
     void DrawGizmos() override { ++gizmos; }
     int32_t gizmos = 0;
     static inline int32_t constructed = 0;
+};
+
+// Offers two routines: Patrol yields twice then ends, Hold yields until stopped.
+class RoutineAction : public Quarn::BehaviourTree::TreeAction
+{
+public:
+    scripting::Ref<scripting::IEnumerator> Patrol();
+    scripting::Ref<scripting::IEnumerator> Hold(scripting::Value argument);
+    std::vector<std::string> trace;
+};
+
+// Inherits RoutineAction's routines.
+class DerivedRoutineAction : public RoutineAction
+{
 };
 
 // A class derived from CountingAction, for searches by exact and by base class.
