@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Delegate.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/BehaviourTree/BehaviorManager.h"
 #include "Scripts/BehaviourTree/ExternalTreeAsset.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/SharedVariable.h"
@@ -67,11 +68,64 @@ TreeOwnerBehavior::~TreeOwnerBehavior()
         Source->SetOwner(nullptr);
 }
 
+void TreeOwnerBehavior::StartTree()
+{
+    BehaviorManager::CreateIfMissing();
+    if (BehaviorManager* manager = BehaviorManager::Instance())
+        manager->ActivateTree(this);
+}
+
+void TreeOwnerBehavior::StopTree()
+{
+    StopTree(PauseOnDisable);
+}
+
+void TreeOwnerBehavior::StopTree(bool pause)
+{
+    BehaviorManager* manager = BehaviorManager::Instance();
+    if (manager == nullptr)
+        return;
+    manager->DeactivateTree(this, pause);
+    m_IsPaused = pause;
+}
+
 void TreeOwnerBehavior::SetExternalTree(scripting::Ref<ExternalTreeAsset> asset)
 {
-    if (QuarnEngine::Object::OperatorNotEqual(asset, ExternalTree) && Source != nullptr)
-        Source->SetHasLoaded(false);
+    if (QuarnEngine::Object::OperatorNotEqual(asset, ExternalTree))
+    {
+        if (BehaviorManager* manager = BehaviorManager::Instance())
+            manager->DeactivateTree(this, false);
+        if (Source != nullptr)
+            Source->SetHasLoaded(false);
+    }
     ExternalTree = std::move(asset);
+    if (StartOnEnable)
+        StartTree();
+}
+
+void TreeOwnerBehavior::Start()
+{
+    if (StartOnEnable)
+        StartTree();
+    m_Initialized = true;
+    ComputeHandledEvents();
+}
+
+void TreeOwnerBehavior::OnEnable()
+{
+    BehaviorManager* manager = BehaviorManager::Instance();
+    if (manager != nullptr && m_IsPaused)
+    {
+        manager->ActivateTree(this);
+        m_IsPaused = false;
+    }
+    else if (StartOnEnable && m_Initialized)
+        StartTree();
+}
+
+void TreeOwnerBehavior::OnDisable()
+{
+    StopTree();
 }
 
 void TreeOwnerBehavior::EnsureLoaded()
@@ -459,5 +513,9 @@ SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::GizmoViewMode, TreeStoredNames::kRun
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::TreeOwnerBehavior, TreeStoredNames::kRuntimeLibrary, "TreeOwnerBehavior",
                                TREE_OWNER_BEHAVIOR_FIELDS)
 {
+    using Quarn::BehaviourTree::TreeOwnerBehavior;
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&TreeOwnerBehavior::Start>("Start");
+    c.Method<&TreeOwnerBehavior::OnEnable>("OnEnable");
+    c.Method<&TreeOwnerBehavior::OnDisable>("OnDisable");
 }

@@ -106,8 +106,19 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     bool GetIsPaused() const { return m_IsPaused; }
     const std::array<bool, kTreeEventKindCount>& GetHandlesEvent() const { return m_HandlesEvent; }
 
-    // A changed asset makes the next EnsureLoaded load again.
+    // Through the behavior manager, made when missing; nothing happens without one.
+    void StartTree();
+    // Without an argument, pauses when PauseOnDisable is set.
+    void StopTree();
+    void StopTree(bool pause);
+    // A changed asset stops the tree and makes the next EnsureLoaded load again; with StartOnEnable
+    // the tree starts (again).
     void SetExternalTree(scripting::Ref<ExternalTreeAsset> asset);
+    // The engine's messages.
+    void Start();
+    void OnEnable();
+    void OnDisable();
+    bool GetInitialized() const { return m_Initialized; }
     // Loads the owner's tree on demand; with an external tree, the owner's own variables are carried
     // over onto it once, on its first load.
     void EnsureLoaded();
@@ -207,6 +218,7 @@ private:
     using SavedFields = std::vector<std::pair<std::string, scripting::Value>>;
     TaskStatus m_ExecutionStatus = TaskStatus::NotRunning;
     bool m_IsPaused = false;
+    bool m_Initialized = false;
     std::array<bool, kTreeEventKindCount> m_HandlesEvent{};
     bool m_HasSavedValues = false;
     std::vector<SavedFields> m_SavedTaskValues;

@@ -42,3 +42,9 @@ inline constexpr const char* kDefaultTreeName = "Behavior";
 // A tree's text form: the owner's name, then the tree's name.
 inline constexpr const char* kTreeSourceTextFormat = "%s - %s";
 }
+
+namespace TreeStoredNames
+{
+// The game object a behavior manager made on demand lives on.
+inline constexpr const char* kBehaviorManagerObjectName = "Behavior Manager";
+}

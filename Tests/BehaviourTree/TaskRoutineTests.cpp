@@ -2,6 +2,9 @@
 #include <vector>
 
 #include "BehaviourTreeTestSupport.h"
+#include "Scripts/BehaviourTree/BehaviorManager.h"
+#include "Scripts/BehaviourTree/ExternalTreeAsset.h"
+#include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/TaskRoutines.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -87,4 +90,32 @@ TEST_F(TaskRoutineTest, StopAllEndsEveryRoutineAtOnceAndEmptiesTheTable)
     Frame();
     Frame();
     EXPECT_EQ(task->trace, (std::vector<std::string>{"hold 5", "patrol 1"}));
+}
+
+class TreeOwnerSceneTest : public TreeSceneTest
+{
+};
+
+TEST_F(TreeOwnerSceneTest, WithoutAManagerTheOwnerStartsStopsAndSwitchesTreesQuietly)
+{
+    Ref<TreeOwnerBehavior> owner = AddBehaviour<TreeOwnerBehavior>("Guard");
+    ASSERT_NE(owner, nullptr);
+    EXPECT_FALSE(owner->GetInitialized());
+    Frame();
+    EXPECT_TRUE(owner->GetInitialized()); // "Start" ran; outside play mode no manager is made
+    EXPECT_EQ(BehaviorManager::Instance(), nullptr);
+    owner->StopTree(true);
+    EXPECT_FALSE(owner->GetIsPaused());
+
+    owner->GetSource()->SetHasLoaded(true);
+    Ref<ExternalTreeAsset> asset = MakeRef<ExternalTreeAsset>();
+    asset->nativePtr = reinterpret_cast<::Object*>(asset.Get()); // a live asset; never followed
+    owner->SetExternalTree(asset);
+    EXPECT_FALSE(owner->GetSource()->GetHasLoaded()); // the next EnsureLoaded loads again
+    EXPECT_EQ(owner->GetExternalTree(), asset);
+    owner->GetSource()->SetHasLoaded(true);
+    owner->SetExternalTree(asset); // the same asset: nothing to reload
+    EXPECT_TRUE(owner->GetSource()->GetHasLoaded());
+    asset->nativePtr = nullptr;
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }

@@ -8,19 +8,36 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Bindings/RegistrationLists.h"
+#include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 
+namespace
+{
+// The bindings the player registers, then the object model and script runtime every test shares,
+// whichever test runs first. The program stands outside play mode, where owners find no behavior
+// manager and none is made.
+class TreeTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RegisterInternalCalls();
+        EnsureScriptingEnvironment();
+        PlayEnvironment environment = GetPlayEnvironment();
+        environment.isPlaying = false;
+        SetPlayEnvironment(environment);
+    }
+};
+
+::testing::Environment* const g_TreeTestEnvironment = ::testing::AddGlobalTestEnvironment(new TreeTestEnvironment);
+} // namespace
+
 void TreeSceneTest::SetUpTestSuite()
 {
-    static bool s_Ready = false;
-    if (s_Ready)
-        return;
-    s_Ready = true;
-    RegisterInternalCalls();
     EnsureScriptingEnvironment();
 }
 
