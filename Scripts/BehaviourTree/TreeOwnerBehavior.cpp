@@ -13,6 +13,7 @@
 #include "Scripts/BehaviourTree/TaskReflection.h"
 #include "Scripts/BehaviourTree/TaskRoutines.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
 #include "Scripts/Engine/GameObject.h"
@@ -126,6 +127,37 @@ void TreeOwnerBehavior::OnEnable()
 void TreeOwnerBehavior::OnDisable()
 {
     StopTree();
+}
+
+void TreeOwnerBehavior::DrawTreeGizmos(bool selected)
+{
+    if (ViewMode == GizmoViewMode::Never || (ViewMode == GizmoViewMode::WhenSelected && !selected))
+        return;
+    if (ViewMode == GizmoViewMode::WhenSelected && QuarnEngine::Application::get_isPlaying() && m_ExecutionStatus != TaskStatus::Running)
+        return;
+    EnsureLoaded();
+    const bool runningOnly = ViewMode == GizmoViewMode::RunningTasks;
+    std::function<void(const scripting::Ref<TreeTask>&)> draw = [&](const scripting::Ref<TreeTask>& task) {
+        if (task == nullptr)
+            return;
+        const scripting::Ref<TaskRunInfo>& info = task->GetRunInfo();
+        if (runningOnly && (info == nullptr || (!info->Rechecking && info->ExecutionStatus != static_cast<int32_t>(TaskStatus::Running))))
+            return;
+        task->DrawGizmos();
+        if (auto* branch = dynamic_cast<TreeBranchTask*>(task.Get()))
+            if (const scripting::Ref<TreeBranchTask::ChildList>& children = branch->GetChildren())
+                for (int32_t i = 0; i < children->Count(); ++i)
+                    draw((*children)[i]);
+    };
+    draw(Source->GetRootTask());
+    if (const scripting::Ref<TaskList>& detached = Source->GetDetachedTasks())
+        for (int32_t i = 0; i < detached->Count(); ++i)
+            draw((*detached)[i]);
+}
+
+void TreeOwnerBehavior::OnDrawGizmos()
+{
+    DrawTreeGizmos(false);
 }
 
 void TreeOwnerBehavior::EnsureLoaded()
@@ -518,4 +550,5 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::TreeOwnerBehavior, TreeStor
     c.Method<&TreeOwnerBehavior::Start>("Start");
     c.Method<&TreeOwnerBehavior::OnEnable>("OnEnable");
     c.Method<&TreeOwnerBehavior::OnDisable>("OnDisable");
+    c.Method<&TreeOwnerBehavior::OnDrawGizmos>("OnDrawGizmos");
 }

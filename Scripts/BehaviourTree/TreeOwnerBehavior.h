@@ -118,6 +118,10 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     void Start();
     void OnEnable();
     void OnDisable();
+    // Draws the tasks' gizmos by ViewMode: in RunningTasks mode only tasks that run or are being
+    // rechecked, with what lies below them.
+    void DrawTreeGizmos(bool selected);
+    void OnDrawGizmos();
     bool GetInitialized() const { return m_Initialized; }
     // Loads the owner's tree on demand; with an external tree, the owner's own variables are carried
     // over onto it once, on its first load.

@@ -5,7 +5,9 @@
 #include "Scripts/BehaviourTree/BehaviorManager.h"
 #include "Scripts/BehaviourTree/ExternalTreeAsset.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
+#include "Runtime/Core/PlayEnvironment.h"
 #include "Scripts/BehaviourTree/TaskRoutines.h"
+#include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "TreeSceneTestSupport.h"
@@ -118,4 +120,22 @@ TEST_F(TreeOwnerSceneTest, WithoutAManagerTheOwnerStartsStopsAndSwitchesTreesQui
     EXPECT_TRUE(owner->GetSource()->GetHasLoaded());
     asset->nativePtr = nullptr;
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+TEST_F(TreeOwnerSceneTest, InPlayModeOneManagerIsMadeOnItsOwnGameObject)
+{
+    PlayEnvironment playing = GetPlayEnvironment();
+    const PlayEnvironment outside = playing;
+    playing.isPlaying = true;
+    SetPlayEnvironment(playing);
+    Ref<BehaviorManager> manager = BehaviorManager::CreateIfMissing();
+    SetPlayEnvironment(outside);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(BehaviorManager::Instance(), manager.Get());
+    EXPECT_EQ(manager->get_gameObject()->get_name(), TreeStoredNames::kBehaviorManagerObjectName);
+    SetPlayEnvironment(playing);
+    EXPECT_EQ(BehaviorManager::CreateIfMissing(), nullptr); // one exists
+    SetPlayEnvironment(outside);
+    QuarnEngine::Object::DestroyImmediate(manager->get_gameObject());
+    EXPECT_EQ(BehaviorManager::Instance(), nullptr);
 }

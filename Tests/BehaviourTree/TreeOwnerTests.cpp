@@ -190,3 +190,32 @@ TEST_F(TreeOwnerTest, DefaultsSavedOnceAreRestoredLaterLeavingSharedVariablesAlo
     EXPECT_EQ(root->laps, 1);
     EXPECT_EQ(owner->FindVariable("speed")->GetValue().ToDouble(), 2.0);
 }
+
+TEST_F(TreeOwnerTest, GizmosFollowTheViewMode)
+{
+    struct Case
+    {
+        GizmoViewMode mode;
+        bool selected;
+        bool runningRoot;
+        int32_t xGizmos;
+    };
+    const Case cases[] = {
+        {GizmoViewMode::AllTasks, false, false, 2}, // the root forwards to its children as well
+        {GizmoViewMode::RunningTasks, false, false, 0},
+        {GizmoViewMode::RunningTasks, false, true, 1}, // through the running root only: x itself does not run
+        {GizmoViewMode::WhenSelected, false, false, 0},
+        {GizmoViewMode::WhenSelected, true, false, 2},
+        {GizmoViewMode::Never, true, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<TreeOwnerBehavior> owner = MakeOwner();
+        owner->EnsureLoaded();
+        owner->ViewMode = c.mode;
+        if (c.runningRoot)
+            owner->GetSource()->GetRootTask()->GetRunInfo()->ExecutionStatus = static_cast<int32_t>(TaskStatus::Running);
+        owner->DrawTreeGizmos(c.selected);
+        EXPECT_EQ(owner->FindTask<CountingAction>()->gizmos, c.xGizmos) << static_cast<int>(c.mode) << " " << c.selected;
+    }
+}
