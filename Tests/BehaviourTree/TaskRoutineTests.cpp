@@ -138,4 +138,5 @@ TEST_F(TreeOwnerSceneTest, InPlayModeOneManagerIsMadeOnItsOwnGameObject)
     SetPlayEnvironment(outside);
     QuarnEngine::Object::DestroyImmediate(manager->get_gameObject());
     EXPECT_EQ(BehaviorManager::Instance(), nullptr);
+    DestroyScriptAssetOf(scripting::ClassOf<BehaviorManager>());
 }

@@ -88,3 +88,9 @@ scripting::ScriptObject* TreeSceneTest::AddBehaviourOfClass(const char* name, co
     behaviour->PostLoad(kPostLoadCreated);
     return behaviour->GetInstance();
 }
+
+void TreeSceneTest::DestroyScriptAssetOf(const scripting::ScriptClass* scriptClass)
+{
+    if (Object* script = m_Manager->FindScriptByClass(scriptClass))
+        DestroyObjectNow(script);
+}

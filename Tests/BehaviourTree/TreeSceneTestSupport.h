@@ -30,6 +30,8 @@ protected:
         return scripting::Ref<T>(dynamic_cast<T*>(AddBehaviourOfClass(name, scripting::ClassOf<T>())));
     }
     scripting::ScriptObject* AddBehaviourOfClass(const char* name, const scripting::ScriptClass* scriptClass);
+    // Destroys the script asset that adding a component of the class by type made on the way.
+    void DestroyScriptAssetOf(const scripting::ScriptClass* scriptClass);
 
     LogCapture log;
 
