@@ -7,11 +7,8 @@
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/BehaviourTree/Loading/TreeInterfaces.h"
+#include "Scripts/Engine/Object.h"
 
-namespace QuarnEngine
-{
-class Object;
-}
 
 namespace Quarn::BehaviourTree
 {
