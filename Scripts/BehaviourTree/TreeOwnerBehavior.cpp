@@ -69,6 +69,26 @@ TreeOwnerBehavior::~TreeOwnerBehavior()
         Source->SetOwner(nullptr);
 }
 
+std::string TreeOwnerBehavior::GetTreeName() const
+{
+    return OwnerSourceOf(Source).GetTreeName();
+}
+
+void TreeOwnerBehavior::SetTreeName(std::string name)
+{
+    OwnerSourceOf(Source).SetTreeName(std::move(name));
+}
+
+std::string TreeOwnerBehavior::GetTreeDescription() const
+{
+    return OwnerSourceOf(Source).GetTreeDescription();
+}
+
+void TreeOwnerBehavior::SetTreeDescription(std::string description)
+{
+    OwnerSourceOf(Source).SetTreeDescription(std::move(description));
+}
+
 void TreeOwnerBehavior::StartTree()
 {
     BehaviorManager::CreateIfMissing();

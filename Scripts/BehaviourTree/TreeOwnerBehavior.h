@@ -105,6 +105,11 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     void SetExecutionStatus(TaskStatus status) { m_ExecutionStatus = status; }
     bool GetIsPaused() const { return m_IsPaused; }
     const std::array<bool, kTreeEventKindCount>& GetHandlesEvent() const { return m_HandlesEvent; }
+    // The source's name and description texts.
+    std::string GetTreeName() const;
+    void SetTreeName(std::string name);
+    std::string GetTreeDescription() const;
+    void SetTreeDescription(std::string description);
 
     // Through the behavior manager, made when missing; nothing happens without one.
     void StartTree();

@@ -192,6 +192,8 @@ TEST_F(TreeSourceTest, TextFormNamesTheOwnerOnlyWhileItLives)
     Ref<TreeOwnerBehavior> destroyedOwner = MakeRef<TreeOwnerBehavior>(); // no native component
     EXPECT_EQ(destroyedOwner->GetSource()->GetOwner(), static_cast<ITreeOwner*>(destroyedOwner.Get()));
     EXPECT_EQ(destroyedOwner->ToString(), TreeStoredNames::kDefaultTreeName);
+    destroyedOwner->SetTreeName("Watch");
+    EXPECT_EQ(destroyedOwner->GetSource()->GetTreeName(), "Watch");
 }
 
 TEST_F(TreeSourceTest, AnExternalAssetLoadsItsOwnSourceOnceForVariables)
