@@ -167,11 +167,6 @@ void GfxDevice::ReloadGraphicsResources(uint32_t flags)
 
 void GfxDevice::DeleteGpuProgram(GpuProgram* program) { delete program; }
 
-void GfxDevice::DrawIndexedFromMemory(GfxPrimitiveType, const uint16_t*, int, const VertexStreamSource*, int, VertexDeclaration*,
-                                      const ChannelAssigns&, int)
-{
-}
-
 void GfxDevice::QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecord* records, int count)
 {
     if (function == nullptr || records == nullptr)
@@ -225,12 +220,6 @@ void GfxDevice::WaitAllGeometryJobs()
 void GfxDevice::AddDrawStats(int primitives, int vertices, int objects) { m_Stats.AddStaticBatch(primitives, vertices, objects); }
 void GfxDevice::AddBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }
 void GfxDevice::AddSetPassCall() { m_Stats.AddSetPassCall(); }
-
-void GfxDevice::StartDynamicBatch(GfxPrimitiveType, uint32_t, uint32_t, VertexDeclaration*, const ChannelAssigns&, int, int) {}
-void GfxDevice::AppendMeshToDynamicBatch(const Matrix4x4f&, const void*, int, int, int, int) {}
-void GfxDevice::FlushDynamicBatch() {}
-void GfxDevice::AppendGeometryToDynamicBatch(const void*, int) {}
-void GfxDevice::AppendSpriteToDynamicBatch(const Matrix4x4f&, const void*, const ColorRGBAf&) {}
 
 void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* meshData)
 {
@@ -386,13 +375,6 @@ void GfxDevice::FreeSharedDynamicVBO()
     if (DynamicVBODeleter deleter = g_DynamicVBODeleter.load())
         deleter(m_SharedDynamicVBO);
     m_SharedDynamicVBO = nullptr;
-}
-
-IndexBuffer* GfxDevice::GetCustomIndexBuffer()
-{
-    if (m_CustomIndexBuffer == nullptr)
-        m_CustomIndexBuffer = CreateIndexBuffer();
-    return m_CustomIndexBuffer;
 }
 
 VertexStreamSource GfxDevice::GetDefaultVertexStream(int kind, int vertexCount)
