@@ -33,22 +33,13 @@ DynamicVBO* CreateDynamicVBOForDevice(GfxDevice& device, uint32_t bufferMode, ui
     return factory != nullptr ? factory(device, bufferMode, vertexBytes, indexBytes) : nullptr;
 }
 
-void ImmediateModeState::ResetCurrentVertex()
-{
-    current.vertex = Vector3f(0.0f, 0.0f, 0.0f);
-    current.normal = Vector3f(0.0f, 0.0f, 0.0f);
-    current.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    for (Vector3f& uv : current.texCoords)
-        uv = Vector3f(0.0f, 0.0f, 0.0f);
-}
-
 GfxDevice::GfxDevice()
 {
     m_Stats.ResetFrame();
     m_SavedStats.ResetFrame();
     for (const StageProgramRecord*& stage : m_StagePrograms)
         stage = &m_DefaultStagePrograms[0];
-    m_Immediate = new ImmediateModeState;
+    m_Immediate = new ImmediateModeState(*this);
 }
 
 GfxDevice::~GfxDevice()
@@ -56,11 +47,11 @@ GfxDevice::~GfxDevice()
     // Back ends wait for their jobs in their own destructors; here only the base's bookkeeping
     // remains to be closed.
     WaitAllGeometryJobs();
+    delete m_Immediate;
+    m_Immediate = nullptr;
     FreeSharedDynamicVBO();
     m_IndexBuffers.Clear();
     m_VertexBuffers.Clear();
-    delete m_Immediate;
-    m_Immediate = nullptr;
 }
 
 void GfxDevice::ResetCachedState()
@@ -271,62 +262,6 @@ void GfxDevice::ReservedSyncQuery(void*, const int32_t[5], int32_t results[2])
         results[0] = 1;
         results[1] = 1;
     }
-}
-
-void GfxDevice::DrawImmediateShape(int, float, float, float, float) {}
-
-void GfxDevice::ImmediateAddVertex(float x, float y, float z)
-{
-    if (m_Immediate == nullptr || !m_Immediate->inPrimitive)
-        return;
-    m_Immediate->current.vertex = Vector3f(x, y, z);
-    m_Immediate->vertices.push_back(m_Immediate->current);
-}
-
-void GfxDevice::ImmediateSetNormal(float x, float y, float z)
-{
-    if (m_Immediate != nullptr)
-        m_Immediate->current.normal = Vector3f(x, y, z);
-}
-
-void GfxDevice::ImmediateSetColor(float r, float g, float b, float a)
-{
-    if (m_Immediate != nullptr)
-        m_Immediate->current.color = ColorRGBAf(r, g, b, a);
-}
-
-void GfxDevice::ImmediateSetTexCoordAllUnits(float x, float y, float z)
-{
-    if (m_Immediate == nullptr)
-        return;
-    for (Vector3f& uv : m_Immediate->current.texCoords)
-        uv = Vector3f(x, y, z);
-}
-
-void GfxDevice::ImmediateSetTexCoord(int unit, float x, float y, float z)
-{
-    if (m_Immediate != nullptr && unit >= 0 && unit < ImmediateModeState::kMaxTexCoords)
-        m_Immediate->current.texCoords[unit] = Vector3f(x, y, z);
-}
-
-void GfxDevice::ImmediateBeginPrimitive(GfxPrimitiveType topology, const ChannelAssigns* channels)
-{
-    if (m_Immediate == nullptr)
-        return;
-    m_Immediate->topology = topology;
-    m_Immediate->inPrimitive = true;
-    m_Immediate->hasChannels = channels != nullptr;
-    if (channels != nullptr)
-        m_Immediate->channels = *channels;
-    m_Immediate->vertices.clear();
-}
-
-void GfxDevice::ImmediateEndAndDraw()
-{
-    if (m_Immediate == nullptr)
-        return;
-    m_Immediate->inPrimitive = false;
-    m_Immediate->vertices.clear();
 }
 
 void GfxDevice::ResetFrameStats() { m_Stats.ResetFrame(); }
