@@ -33,22 +33,13 @@ DynamicVBO* CreateDynamicVBOForDevice(GfxDevice& device, uint32_t bufferMode, ui
     return factory != nullptr ? factory(device, bufferMode, vertexBytes, indexBytes) : nullptr;
 }
 
-void ImmediateModeState::ResetCurrentVertex()
-{
-    current.vertex = Vector3f(0.0f, 0.0f, 0.0f);
-    current.normal = Vector3f(0.0f, 0.0f, 0.0f);
-    current.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    for (Vector3f& uv : current.texCoords)
-        uv = Vector3f(0.0f, 0.0f, 0.0f);
-}
-
 GfxDevice::GfxDevice()
 {
     m_Stats.ResetFrame();
     m_SavedStats.ResetFrame();
     for (const StageProgramRecord*& stage : m_StagePrograms)
         stage = &m_DefaultStagePrograms[0];
-    m_Immediate = new ImmediateModeState;
+    m_Immediate = new ImmediateModeState(*this);
 }
 
 GfxDevice::~GfxDevice()
@@ -56,11 +47,11 @@ GfxDevice::~GfxDevice()
     // Back ends wait for their jobs in their own destructors; here only the base's bookkeeping
     // remains to be closed.
     WaitAllGeometryJobs();
+    delete m_Immediate;
+    m_Immediate = nullptr;
     FreeSharedDynamicVBO();
     m_IndexBuffers.Clear();
     m_VertexBuffers.Clear();
-    delete m_Immediate;
-    m_Immediate = nullptr;
 }
 
 void GfxDevice::ResetCachedState()
@@ -167,11 +158,6 @@ void GfxDevice::ReloadGraphicsResources(uint32_t flags)
 
 void GfxDevice::DeleteGpuProgram(GpuProgram* program) { delete program; }
 
-void GfxDevice::DrawIndexedFromMemory(GfxPrimitiveType, const uint16_t*, int, const VertexStreamSource*, int, VertexDeclaration*,
-                                      const ChannelAssigns&, int)
-{
-}
-
 void GfxDevice::QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecord* records, int count)
 {
     if (function == nullptr || records == nullptr)
@@ -226,12 +212,6 @@ void GfxDevice::AddDrawStats(int primitives, int vertices, int objects) { m_Stat
 void GfxDevice::AddBatchStats(int primitives, int vertices, int objects) { m_Stats.AddDynamicBatch(primitives, vertices, objects); }
 void GfxDevice::AddSetPassCall() { m_Stats.AddSetPassCall(); }
 
-void GfxDevice::StartDynamicBatch(GfxPrimitiveType, uint32_t, uint32_t, VertexDeclaration*, const ChannelAssigns&, int, int) {}
-void GfxDevice::AppendMeshToDynamicBatch(const Matrix4x4f&, const void*, int, int, int, int) {}
-void GfxDevice::FlushDynamicBatch() {}
-void GfxDevice::AppendGeometryToDynamicBatch(const void*, int) {}
-void GfxDevice::AppendSpriteToDynamicBatch(const Matrix4x4f&, const void*, const ColorRGBAf&) {}
-
 void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* meshData)
 {
     if (meshData != nullptr)
@@ -284,62 +264,6 @@ void GfxDevice::ReservedSyncQuery(void*, const int32_t[5], int32_t results[2])
     }
 }
 
-void GfxDevice::DrawImmediateShape(int, float, float, float, float) {}
-
-void GfxDevice::ImmediateAddVertex(float x, float y, float z)
-{
-    if (m_Immediate == nullptr || !m_Immediate->inPrimitive)
-        return;
-    m_Immediate->current.vertex = Vector3f(x, y, z);
-    m_Immediate->vertices.push_back(m_Immediate->current);
-}
-
-void GfxDevice::ImmediateSetNormal(float x, float y, float z)
-{
-    if (m_Immediate != nullptr)
-        m_Immediate->current.normal = Vector3f(x, y, z);
-}
-
-void GfxDevice::ImmediateSetColor(float r, float g, float b, float a)
-{
-    if (m_Immediate != nullptr)
-        m_Immediate->current.color = ColorRGBAf(r, g, b, a);
-}
-
-void GfxDevice::ImmediateSetTexCoordAllUnits(float x, float y, float z)
-{
-    if (m_Immediate == nullptr)
-        return;
-    for (Vector3f& uv : m_Immediate->current.texCoords)
-        uv = Vector3f(x, y, z);
-}
-
-void GfxDevice::ImmediateSetTexCoord(int unit, float x, float y, float z)
-{
-    if (m_Immediate != nullptr && unit >= 0 && unit < ImmediateModeState::kMaxTexCoords)
-        m_Immediate->current.texCoords[unit] = Vector3f(x, y, z);
-}
-
-void GfxDevice::ImmediateBeginPrimitive(GfxPrimitiveType topology, const ChannelAssigns* channels)
-{
-    if (m_Immediate == nullptr)
-        return;
-    m_Immediate->topology = topology;
-    m_Immediate->inPrimitive = true;
-    m_Immediate->hasChannels = channels != nullptr;
-    if (channels != nullptr)
-        m_Immediate->channels = *channels;
-    m_Immediate->vertices.clear();
-}
-
-void GfxDevice::ImmediateEndAndDraw()
-{
-    if (m_Immediate == nullptr)
-        return;
-    m_Immediate->inPrimitive = false;
-    m_Immediate->vertices.clear();
-}
-
 void GfxDevice::ResetFrameStats() { m_Stats.ResetFrame(); }
 void GfxDevice::BeginFrameTiming() { m_Stats.BeginFrameTiming(ElapsedTimeSeconds()); }
 void GfxDevice::EndFrameTiming() { m_Stats.EndFrameTiming(ElapsedTimeSeconds()); }
@@ -386,13 +310,6 @@ void GfxDevice::FreeSharedDynamicVBO()
     if (DynamicVBODeleter deleter = g_DynamicVBODeleter.load())
         deleter(m_SharedDynamicVBO);
     m_SharedDynamicVBO = nullptr;
-}
-
-IndexBuffer* GfxDevice::GetCustomIndexBuffer()
-{
-    if (m_CustomIndexBuffer == nullptr)
-        m_CustomIndexBuffer = CreateIndexBuffer();
-    return m_CustomIndexBuffer;
 }
 
 VertexStreamSource GfxDevice::GetDefaultVertexStream(int kind, int vertexCount)

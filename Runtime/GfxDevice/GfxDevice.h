@@ -68,6 +68,7 @@ class RenderTexture;
 class ImageView;
 class ComputeProgramHandle; // a back end's compute program
 struct ImmediateModeState;
+struct BatchedDraw;
 struct RenderTextureDesc;
 
 using ComputeBufferID = uint32_t;
@@ -256,20 +257,31 @@ public:
     virtual void DrawFromBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                  const ChannelAssigns& channels) {}
-    virtual void DrawIndexedFromMemory(GfxPrimitiveType topology, const uint16_t* indices, int indexCount,
-                                       const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
-                                       const ChannelAssigns& channels, int vertexCount);
+    // Draws a triangle list whose 16-bit indices are in memory through the custom index buffer.
+    // The third argument is kept for the interface's callers; the base does not read it.
+    virtual void DrawIndexedFromMemory(const uint16_t* indices, int indexCount, int reserved, const VertexStreamSource* streams,
+                                       int streamCount, int firstVertex, int vertexCount, VertexDeclaration* declaration,
+                                       const ChannelAssigns& channels);
     virtual void QueueGeometryJobs(GeometryJobFunction function, GeometryJobRecord* records, int count);
     virtual void WaitGeometryJobFence(uint32_t fence);
     virtual void WaitAllGeometryJobs();
     virtual void AddDrawStats(int primitives, int vertices, int objects);
-    virtual void StartDynamicBatch(GfxPrimitiveType topology, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,
-                                   const ChannelAssigns& channels, int vertexCount, int indexCount);
-    virtual void AppendMeshToDynamicBatch(const Matrix4x4f& matrix, const void* meshData, int firstVertex, int vertexCount,
-                                          int firstIndexByte, int indexCount);
-    virtual void FlushDynamicBatch();
-    virtual void AppendGeometryToDynamicBatch(const void* records, int recordCount);
-    virtual void AppendSpriteToDynamicBatch(const Matrix4x4f& matrix, const void* spriteData, const ColorRGBAf& color);
+    // Dynamic batching: StartDynamicBatch maps room for vertexCount vertices of the stride and
+    // indexCount indices in the shared dynamic VBO, the appends write transformed geometry into it,
+    // and FlushDynamicBatch draws it with the saved channels and declaration. One batch is open at a
+    // time; quads are written and drawn as triangles.
+    virtual void StartDynamicBatch(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride,
+                                   VertexDeclaration* declaration, int vertexCount, int indexCount, GfxPrimitiveType topology);
+    // vertexView is the mesh area's view of the mesh's CPU vertices (VertexDataInfo); indices are the
+    // sub-mesh's own, relative to the mesh's first vertex. Flags: kDynamicBatchInverseTransposeNormals.
+    virtual void AppendMeshToDynamicBatch(const BatchedDraw& node, const void* vertexView, int firstVertex, int vertexCount,
+                                          const uint16_t* indices, int indexCount, uint32_t transformFlags);
+    // transformKind goes with the identity world matrix the batch is drawn under; callers pass 0.
+    virtual void FlushDynamicBatch(int transformKind = 0);
+    virtual void AppendGeometryToDynamicBatch(const void* meshTable, const void* records, int recordCount);
+    // Sprite vertices are 20 bytes (position, uv); the indices are relative to the sprite's first vertex.
+    virtual void AppendSpriteToDynamicBatch(const BatchedDraw& node, const uint8_t* vertices, int vertexCount,
+                                            const uint16_t* indices, int indexCount, uint32_t packedColor);
     virtual void AddBatchStats(int primitives, int vertices, int objects);
     virtual void AddSetPassCall();
     // Drop one reference of a shared mesh or texture data object (the client defers the drop to the
@@ -428,8 +440,11 @@ public:
     // Non-virtual support used by the back ends and callers.
     DynamicVBO* GetSharedDynamicVBO();
     void FreeSharedDynamicVBO();
-    // The reusable index buffer for drawing from memory, created on first use.
-    IndexBuffer* GetCustomIndexBuffer();
+    // The reusable index buffer for drawing from memory, created on first use and grown to hold at
+    // least bytes (rounded up to a power of two); null when it cannot be made that large.
+    IndexBuffer* GetCustomIndexBuffer(size_t bytes = 0);
+    // Whether a dynamic batch is open (between StartDynamicBatch and FlushDynamicBatch).
+    bool IsDynamicBatchOpen() const { return m_DynamicBatch.open; }
     // A vertex stream of at least vertexCount elements (8 bytes each) of kind 0 or 1, for meshes that
     // lack a channel a program reads.
     VertexStreamSource GetDefaultVertexStream(int kind, int vertexCount);
@@ -537,6 +552,30 @@ private:
         bool pending = false;
     };
     void FinishGeometryJob(GeometryJobSlot& slot);
+    // Room left in the open batch for a further append; reports and says false when there is none.
+    bool DynamicBatchHasRoom(uint32_t vertexCount, uint32_t indexCount);
+    void AdvanceDynamicBatch(uint32_t vertexCount, uint32_t indexCount, uint32_t objects);
+
+    // The open dynamic batch. Not locked: batching runs on the thread that issues rendering.
+    struct DynamicBatchState
+    {
+        bool open = false;
+        bool mapped = false; // the chunk request succeeded
+        int64_t startTicks = 0;
+        ChannelAssigns channels;
+        uint32_t channelMask = 0;
+        uint32_t stride = 0;
+        VertexDeclaration* declaration = nullptr;
+        uint32_t vertexCount = 0; // announced at start: the room of the chunk
+        uint32_t indexCount = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        uint8_t* vertexWrite = nullptr;
+        uint16_t* indexWrite = nullptr;
+        uint32_t verticesWritten = 0;
+        uint32_t indicesWritten = 0;
+        uint32_t objects = 0;
+    };
+    DynamicBatchState m_DynamicBatch;
 
     ImmediateModeState* m_Immediate = nullptr;
     IndexBuffer* m_CustomIndexBuffer = nullptr;

@@ -188,6 +188,8 @@ struct GraphicsCaps
     bool hasSNorm8Vertices = false;
     // The API draws quad lists itself; otherwise they are drawn as triangles.
     bool hasNativeQuads = false;
+    // Immediate-mode drawing writes into the shared dynamic VBO rather than a vertex buffer of its own.
+    bool immediateUsesSharedDynamicVBO = false;
     // Channels (bit n = channel n) a draw may feed from the device's default streams when a mesh lacks them.
     uint32_t defaultVertexChannels = 0;
     bool srgbBlitFlags[2] = {false, false};

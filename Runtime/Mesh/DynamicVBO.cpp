@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshBatching.h"
 
 namespace
 {
@@ -42,6 +43,7 @@ void InstallDynamicVBOHooks()
 {
     SetDynamicVBOFactory(&MakeGenericDynamicVBO);
     SetDynamicVBODeleter(&DeleteGenericDynamicVBO);
+    InstallDynamicBatchKernels();
 }
 
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, uint32_t bufferMode, uint32_t initialVertexBytes, uint32_t initialIndexBytes)

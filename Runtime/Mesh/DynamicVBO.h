@@ -1,27 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class GfxDevice;
 class VertexBuffer;
 class IndexBuffer;
-class VertexDeclaration;
-class ChannelAssigns;
-
-// Geometry the CPU makes for one draw goes into the device's shared dynamic VBO in chunks: ask for
-// room (GetChunk), write, say how much was written (ReleaseChunk), then draw the chunk (DrawChunk)
-// any number of times until the next GetChunk.
-class DynamicVBO
-{
-public:
-    virtual ~DynamicVBO() = default;
-    // False (nothing mapped) for 0 vertices or when the buffers cannot be had.
-    virtual bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int32_t topology, void** outVertices,
-                          void** outIndices) = 0;
-    virtual void ReleaseChunk(uint32_t verticesWritten, uint32_t indicesWritten) = 0;
-    virtual void DrawChunk(const ChannelAssigns& channels, VertexDeclaration* declaration) = 0;
-};
 
 // The dynamic VBO of both device back ends, on the device's own vertex and index buffers.
 class GenericDynamicVBO : public DynamicVBO
@@ -79,6 +64,7 @@ private:
     dynamic_array<uint16_t> m_QuadIndices;
 };
 
-// Installs the maker and deleter the graphics device uses for its shared dynamic VBO. Runs at
+// Installs the maker and deleter the graphics device uses for its shared dynamic VBO, and the
+// vertex kernels of its batch operations. Runs at
 // start-up; callable again (tests, devices made before start-up).
 void InstallDynamicVBOHooks();
