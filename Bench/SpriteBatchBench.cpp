@@ -7,7 +7,7 @@
 
 #include "Bench/PairedTiming.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Camera/BatchedDraw.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Camera/BatchedDraw.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Geometry/BoundsUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -93,14 +93,6 @@ Sprite* SpriteOfDraw(const BatchedDraw& draw)
     return renderer != nullptr ? renderer->GetSprite() : nullptr;
 }
 
-// Writes one sprite into the open dynamic batch: vertices by the draw's world matrix, with the tint.
-void SpriteRendererAppendToBatch(GfxDevice& device, const BatchedDraw& draw, const SpriteRenderData& data, uint32_t packedTint)
-{
-    const ColorRGBA32 tint = ColorRGBA32::FromUInt32(packedTint);
-    device.AppendSpriteToDynamicBatch(draw.worldMatrix, &data,
-                                      ColorRGBAf(tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, tint.a / 255.0f));
-}
-
 // Draws draws [first, last) as one dynamic batch of the given totals.
 void SpriteRendererDrawBatch(const BatchedDraw* first, const BatchedDraw* last, uint32_t indexTotal, uint32_t vertexTotal,
                              const ChannelAssigns& channels)
@@ -114,8 +106,8 @@ void SpriteRendererDrawBatch(const BatchedDraw* first, const BatchedDraw* last, 
     const uint32_t mask = Sprite::GetVertexChannels(channels.GetSourceMask());
     const uint32_t stride = ComputePackedOffsets(mask, GetDefaultVertexFormatTable());
     const uint32_t fence = device.GetNextCpuFence();
-    device.StartDynamicBatch(kPrimitiveTriangles, mask, stride, SpriteVertexDeclaration(mask, channels), channels,
-                             static_cast<int>(vertexTotal), static_cast<int>(indexTotal));
+    device.StartDynamicBatch(channels, mask, stride, SpriteVertexDeclaration(mask, channels), static_cast<int>(vertexTotal),
+                             static_cast<int>(indexTotal), kPrimitiveTriangles);
     for (const BatchedDraw* draw = first; draw != last; ++draw)
     {
         const auto* renderer = static_cast<const SpriteRenderer*>(draw->renderer);
@@ -127,9 +119,10 @@ void SpriteRendererDrawBatch(const BatchedDraw* first, const BatchedDraw* last, 
         // The render thread reads the sprite's vertices until this fence has passed.
         sprite->SetRenderFence(fence);
         const SpriteRenderData& data = sprite->GetRenderData();
-        SpriteRendererAppendToBatch(device, *draw, data, renderer->GetPackedTint());
+        device.AppendSpriteToDynamicBatch(*draw, reinterpret_cast<const uint8_t*>(data.vertices.data()), static_cast<int>(vertexCount),
+                                          data.indices.data(), static_cast<int>(indexCount), renderer->GetPackedTint());
     }
-    device.FlushDynamicBatch();
+    device.FlushDynamicBatch(0);
     device.InsertCpuFence();
 }
 }

@@ -16,14 +16,14 @@
 
 namespace
 {
-void ExpectVector3(const Vector3f& actual, float x, float y, float z, const char* what)
+void SpriteExpectVector3(const Vector3f& actual, float x, float y, float z, const char* what)
 {
     EXPECT_NEAR(actual.x, x, 1e-6f) << what;
     EXPECT_NEAR(actual.y, y, 1e-6f) << what;
     EXPECT_NEAR(actual.z, z, 1e-6f) << what;
 }
 
-void ExpectVector4(const Vector4f& actual, float x, float y, float z, float w, const char* what)
+void SpriteExpectVector4(const Vector4f& actual, float x, float y, float z, float w, const char* what)
 {
     EXPECT_NEAR(actual.x, x, 1e-6f) << what;
     EXPECT_NEAR(actual.y, y, 1e-6f) << what;
@@ -142,12 +142,12 @@ TEST_F(SpriteTest, ACentredQuadCoversTheRectangleInUnits)
     const float expected[4][4] = {{-0.32f, 0.32f, 0, 1}, {0.32f, 0.32f, 1, 1}, {-0.32f, -0.32f, 0, 0}, {0.32f, -0.32f, 1, 0}};
     for (size_t i = 0; i < 4; ++i)
     {
-        ExpectVector3(data.vertices[i].pos, expected[i][0], expected[i][1], 0.0f, "position");
+        SpriteExpectVector3(data.vertices[i].pos, expected[i][0], expected[i][1], 0.0f, "position");
         EXPECT_NEAR(data.vertices[i].uv.x, expected[i][2], 1e-6f) << i;
         EXPECT_NEAR(data.vertices[i].uv.y, expected[i][3], 1e-6f) << i;
     }
     EXPECT_EQ(data.indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
-    ExpectVector4(data.uvTransform, 100, 32, 100, 32, "uvTransform");
+    SpriteExpectVector4(data.uvTransform, 100, 32, 100, 32, "uvTransform");
     EXPECT_FALSE(data.uvDirty) << "post-load filled the coordinates";
     EXPECT_EQ(data.textureRect, Rectf(0, 0, 64, 64));
     EXPECT_EQ(sprite->GetTextureRef(), texture->GetInstanceID());
@@ -174,8 +174,8 @@ TEST_F(SpriteTest, ThePivotMovesOffsetBoundsAndPivotPixels)
         EXPECT_NEAR(sprite->GetOffset().x, c.offset.x, 1e-5f);
         EXPECT_NEAR(sprite->GetOffset().y, c.offset.y, 1e-5f);
         const AABB bounds = sprite->GetBounds(0, 0);
-        ExpectVector3(bounds.center, c.centre.x, c.centre.y, c.centre.z, "centre");
-        ExpectVector3(bounds.extent, c.rect.width / 200.0f, c.rect.height / 200.0f, 0.1f, "extent");
+        SpriteExpectVector3(bounds.center, c.centre.x, c.centre.y, c.centre.z, "centre");
+        SpriteExpectVector3(bounds.extent, c.rect.width / 200.0f, c.rect.height / 200.0f, 0.1f, "extent");
         EXPECT_NEAR(sprite->GetPivotPixels().x, c.pivotPixels.x, 1e-5f);
         EXPECT_NEAR(sprite->GetPivotPixels().y, c.pivotPixels.y, 1e-5f);
     }
@@ -187,9 +187,9 @@ TEST_F(SpriteTest, BoundsStayAProperBoxForANegativeSizeAndMoveByTheExtra)
     Sprite* flipped = SpriteTestMakeEmpty();
     flipped->Initialize(nullptr, Rectf(0, 0, -64, 32), Vector2f(0.5f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0));
     const AABB box = flipped->GetBounds(0, 0);
-    ExpectVector3(box.extent, 0.32f, 0.16f, 0.1f, "extent of the flipped rectangle");
+    SpriteExpectVector3(box.extent, 0.32f, 0.16f, 0.1f, "extent of the flipped rectangle");
     const AABB moved = sprite->GetBounds(1.0f, -2.0f);
-    ExpectVector3(moved.center, 1.0f, -2.0f, 0.0f, "moved centre");
+    SpriteExpectVector3(moved.center, 1.0f, -2.0f, 0.0f, "moved centre");
 }
 
 TEST_F(SpriteTest, MeshTypeOneOnASmallRectangleBuildsTheQuadButKeepsTheTightBit)
@@ -269,9 +269,9 @@ TEST_F(SpriteTest, UvRectanglesFollowTheTextureRectAndBorders)
 {
     Texture2D* texture = MakeTexture2D(64, 64, kTexFormatRGBA32, false);
     Sprite* sprite = MakeSprite(texture, Rectf(16, 8, 32, 32), Vector2f(0.5f, 0.5f), 100.0f, 1, 0, Vector4f(2, 3, 4, 5));
-    ExpectVector4(sprite->GetOuterUV(), 0.25f, 0.125f, 0.75f, 0.625f, "outer");
-    ExpectVector4(sprite->GetInnerUV(), 18 / 64.0f, 11 / 64.0f, 44 / 64.0f, 35 / 64.0f, "inner");
-    ExpectVector4(sprite->GetPadding(), 0, 0, 0, 0, "padding of a full rectangle");
+    SpriteExpectVector4(sprite->GetOuterUV(), 0.25f, 0.125f, 0.75f, 0.625f, "outer");
+    SpriteExpectVector4(sprite->GetInnerUV(), 18 / 64.0f, 11 / 64.0f, 44 / 64.0f, 35 / 64.0f, "inner");
+    SpriteExpectVector4(sprite->GetPadding(), 0, 0, 0, 0, "padding of a full rectangle");
     EXPECT_EQ(sprite->GetMinSize().x, 6.0f);
     EXPECT_EQ(sprite->GetMinSize().y, 8.0f);
 
@@ -279,12 +279,12 @@ TEST_F(SpriteTest, UvRectanglesFollowTheTextureRectAndBorders)
     SpriteRenderData& data = sprite->GetRenderData();
     data.textureRect = Rectf(20, 10, 20, 24);
     data.textureRectOffset = Vector2f(4, 2);
-    ExpectVector4(sprite->GetPadding(), 4, 2, 8, 6, "padding");
-    ExpectVector4(sprite->GetInnerUV(), 18 / 64.0f, 11 / 64.0f, 44 / 64.0f, 35 / 64.0f, "inner with padding");
+    SpriteExpectVector4(sprite->GetPadding(), 4, 2, 8, 6, "padding");
+    SpriteExpectVector4(sprite->GetInnerUV(), 18 / 64.0f, 11 / 64.0f, 44 / 64.0f, 35 / 64.0f, "inner with padding");
 
     data.texture.SetInstanceID(0);
-    ExpectVector4(sprite->GetOuterUV(), 0, 0, 1, 1, "outer without texture");
-    ExpectVector4(sprite->GetInnerUV(), 0, 0, 1, 1, "inner without texture");
+    SpriteExpectVector4(sprite->GetOuterUV(), 0, 0, 1, 1, "outer without texture");
+    SpriteExpectVector4(sprite->GetInnerUV(), 0, 0, 1, 1, "inner without texture");
 }
 
 TEST_F(SpriteTest, VertexChannelsAddOnlyNormalAndTangentToTheFixedSet)

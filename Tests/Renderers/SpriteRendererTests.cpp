@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/BatchedDraw.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/GfxDevice/GfxDeviceQueries.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -50,13 +50,23 @@ struct SpriteBatchRecord
 class SpriteBatchDevice : public NullGfxDevice
 {
 public:
-    void StartDynamicBatch(GfxPrimitiveType, uint32_t channelMask, uint32_t stride, VertexDeclaration*, const ChannelAssigns&,
-                           int vertexCount, int indexCount) override
+    void StartDynamicBatch(const ChannelAssigns& channels, uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration,
+                           int vertexCount, int indexCount, GfxPrimitiveType topology) override
     {
         batches.push_back({vertexCount, indexCount, channelMask, stride, 0, false});
+        NullGfxDevice::StartDynamicBatch(channels, channelMask, stride, declaration, vertexCount, indexCount, topology);
     }
-    void AppendSpriteToDynamicBatch(const Matrix4x4f&, const void*, const ColorRGBAf&) override { ++batches.back().appended; }
-    void FlushDynamicBatch() override { batches.back().flushed = true; }
+    void AppendSpriteToDynamicBatch(const BatchedDraw& node, const uint8_t* vertices, int vertexCount, const uint16_t* indices,
+                                    int indexCount, uint32_t packedColor) override
+    {
+        ++batches.back().appended;
+        NullGfxDevice::AppendSpriteToDynamicBatch(node, vertices, vertexCount, indices, indexCount, packedColor);
+    }
+    void FlushDynamicBatch(int transformKind) override
+    {
+        batches.back().flushed = true;
+        NullGfxDevice::FlushDynamicBatch(transformKind);
+    }
     uint32_t GetNextCpuFence() const override { return nextFence; }
     uint32_t InsertCpuFence() override
     {
@@ -416,4 +426,38 @@ TEST_F(SpriteRendererTest, TheAnimationBindingReadsAndSetsTheSprite)
     binding.SetPPtrValue(bound, second->GetInstanceID());
     EXPECT_EQ(renderer.GetSpriteRef(), second->GetInstanceID());
     EXPECT_TRUE(renderer.IsBoundsDirty()) << "the change goes through SetSprite";
+}
+
+TEST_F(SpriteRendererTest, ABatchWritesEverySpriteInWorldSpaceWithItsTint)
+{
+    Texture2D* texture = MakeTexture(64);
+    SpriteRenderer& first = MakeSpriteRenderer(MakeSprite(texture));
+    SpriteRenderer& second = MakeSpriteRenderer(MakeSprite(texture));
+    second.SetColor(ColorRGBAf(0, 1, 0, 1));
+    Matrix4x4f moved = Matrix4x4f::identity;
+    moved.m_Data[12] = 10.0f;
+    const BatchedDraw draws[] = {{Matrix4x4f::identity, &first, 0, 0}, {moved, &second, 0, 0}};
+    device->ClearCallLog();
+    first.RenderBatch(draws, 2, SpriteChannels());
+    ASSERT_EQ(device->batches.size(), 1u);
+    EXPECT_EQ(std::count(device->GetCallLog().begin(), device->GetCallLog().end(), "DrawFromBuffers"), 1);
+
+    auto* vbo = static_cast<GenericDynamicVBO*>(device->GetSharedDynamicVBO());
+    const std::vector<uint8_t>& vertexBytes = NullGfxDevice::GetBufferBytes(*vbo->GetVertexBuffer());
+    const std::vector<uint8_t>& indexBytes = NullGfxDevice::GetBufferBytes(*vbo->GetIndexBuffer());
+    const size_t vertexStart = size_t(vbo->GetChunkVertexStart()) * 24;
+    const size_t indexStart = size_t(vbo->GetChunkIndexStart()) * 2;
+    ASSERT_GE(vertexBytes.size(), vertexStart + 8 * 24);
+    ASSERT_GE(indexBytes.size(), indexStart + 12 * 2);
+    // Vertex 5 is the second sprite's top right corner, moved 10 units along x.
+    float position[3];
+    uint32_t color = 0;
+    std::memcpy(position, vertexBytes.data() + vertexStart + 5 * 24, 12);
+    std::memcpy(&color, vertexBytes.data() + vertexStart + 5 * 24 + 12, 4);
+    EXPECT_NEAR(position[0], 10.32f, 1e-5f);
+    EXPECT_NEAR(position[1], 0.32f, 1e-6f);
+    EXPECT_EQ(color, ColorRGBA32(0, 255, 0, 255).AsUInt32());
+    uint16_t indices[12];
+    std::memcpy(indices, indexBytes.data() + indexStart, sizeof(indices));
+    EXPECT_EQ(std::vector<uint16_t>(indices, indices + 12), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
 }
