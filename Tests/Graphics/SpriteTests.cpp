@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Mesh/VertexData.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferUtility.h"

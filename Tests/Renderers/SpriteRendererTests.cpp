@@ -32,6 +32,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
 namespace
 {
@@ -411,7 +412,9 @@ TEST_F(SpriteRendererTest, TheAnimationBindingReadsAndSetsTheSprite)
         generic.attribute = 99;
         EXPECT_EQ(binding.GenerateBinding(c.attribute, c.reference, generic), c.accepted) << c.attribute;
         if (c.accepted)
+        {
             EXPECT_EQ(generic.attribute, 0u);
+        }
     }
 
     Sprite* first = MakeSprite(MakeTexture(16));
