@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Geometry/AABB.h"
@@ -99,9 +100,25 @@ void Sprite::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Extrude, "m_Extrude");
         transfer.Transfer(m_RD, "m_RD");
         transfer.Align();
+        // The renderer hands the indices to the device as they are: one past the vertices would read
+        // outside the vertex buffer.
+        if (transfer.IsReading())
+        {
+            m_RD.meshValid = m_RD.IndicesAddressVertices();
+            if (!m_RD.meshValid)
+                ErrorStringObject(FormatToString("Sprite '%s' has triangle indices past its %d vertices; it is not drawn.", GetName(),
+                                                 static_cast<int>(m_RD.vertices.size())),
+                                  GetInstanceID());
+        }
     }
 }
 IMPLEMENT_TRANSFER_PASSES(Sprite)
+
+bool SpriteRenderData::IndicesAddressVertices() const
+{
+    const size_t count = vertices.size();
+    return std::all_of(indices.begin(), indices.end(), [count](uint16_t index) { return index < count; });
+}
 
 // ---- life ----
 
@@ -168,6 +185,7 @@ void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& p
     }
     m_RD.textureRectOffset = Vector2f(m_RD.textureRect.x - rect.x, m_RD.textureRect.y - rect.y);
     m_RD.uvDirty = true;
+    m_RD.meshValid = m_RD.IndicesAddressVertices();
 }
 
 void Sprite::BuildQuad()

@@ -48,7 +48,12 @@ struct SpriteRenderData
     Vector4f uvTransform{1.0f, 0.0f, 1.0f, 0.0f};
     // The vertex coordinates must be recomputed from uvTransform and the texture's size.
     bool uvDirty = true;
+    // Every index names one of the vertices. A mesh read with indices past its vertices is kept as
+    // read but never drawn (not serialized).
+    bool meshValid = true;
 
+    // Whether every index is below the vertex count.
+    bool IndicesAddressVertices() const;
     // Bits 0-1 read "packed, tight": the texture rectangle and its offset mean nothing.
     bool IsTextureRectValid() const { return (settingsRaw & 3u) != 1u; }
 

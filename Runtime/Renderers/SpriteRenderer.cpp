@@ -261,7 +261,7 @@ bool SpriteRenderer::GetSpriteGeometryCounts(uint32_t& indexCount, uint32_t& ver
     if (sprite == nullptr)
         return false;
     const SpriteRenderData& data = sprite->GetRenderData();
-    if (data.vertices.empty() || data.indices.empty())
+    if (data.vertices.empty() || data.indices.empty() || !data.meshValid)
         return false;
     indexCount = static_cast<uint32_t>(data.indices.size());
     vertexCount = static_cast<uint32_t>(data.vertices.size());
@@ -273,7 +273,8 @@ void SpriteRenderer::GetSpriteGeometry(const SpriteVertex*& vertices, const uint
     vertices = nullptr;
     indices = nullptr;
     const Sprite* sprite = GetSprite();
-    if (sprite == nullptr || sprite->GetRenderData().vertices.empty() || sprite->GetRenderData().indices.empty())
+    if (sprite == nullptr || sprite->GetRenderData().vertices.empty() || sprite->GetRenderData().indices.empty() ||
+        !sprite->GetRenderData().meshValid)
         return;
     vertices = sprite->GetRenderData().vertices.data();
     indices = sprite->GetRenderData().indices.data();

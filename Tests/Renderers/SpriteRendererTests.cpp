@@ -32,6 +32,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 namespace
@@ -463,4 +464,32 @@ TEST_F(SpriteRendererTest, ABatchWritesEverySpriteInWorldSpaceWithItsTint)
     uint16_t indices[12];
     std::memcpy(indices, indexBytes.data() + indexStart, sizeof(indices));
     EXPECT_EQ(std::vector<uint16_t>(indices, indices + 12), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+}
+
+TEST_F(SpriteRendererTest, ASpriteReadWithIndicesPastItsVerticesIsReportedAndNotDrawn)
+{
+    Sprite* source = MakeSprite(MakeTexture(16));
+    source->SetName("broken");
+    source->GetRenderData().indices = {0, 1, 4};
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(WriteObjectToVector(*source, bytes));
+    auto* read = static_cast<Sprite*>(ProduceObject(ClassIDs::Sprite, 0, kMemBaseObject, kCreateObjectDefault));
+    {
+        LogCapture log;
+        ASSERT_TRUE(ReadObjectFromVector(*read, bytes));
+        EXPECT_EQ(log.Count("Sprite 'broken' has triangle indices past its 4 vertices; it is not drawn."), 1u);
+    }
+    EXPECT_EQ(read->GetRenderData().indices.size(), 3u) << "the data stays as read";
+    read->PostLoad(kPostLoadFromFile);
+
+    SpriteRenderer& renderer = MakeSpriteRenderer(read);
+    uint32_t indexCount = 1;
+    uint32_t vertexCount = 1;
+    EXPECT_FALSE(renderer.GetSpriteGeometryCounts(indexCount, vertexCount));
+    device->ClearCallLog();
+    renderer.Render(0, SpriteChannels());
+    const BatchedDraw draws[] = {{Matrix4x4f::identity, &renderer, 0, 0}};
+    renderer.RenderBatch(draws, 1, SpriteChannels());
+    EXPECT_EQ(std::count(device->GetCallLog().begin(), device->GetCallLog().end(), "DrawFromBuffers"), 0);
+    EXPECT_TRUE(device->batches.empty());
 }
