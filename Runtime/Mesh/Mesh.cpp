@@ -853,6 +853,25 @@ void Mesh::SetSkin(const BoneInfluence* influences, uint32_t count)
     InvalidateDerivedData();
 }
 
+void Mesh::SetBindPoses(const Matrix4x4f* poses, uint32_t count)
+{
+    Unshare();
+    dynamic_array<Matrix4x4f>& bindPoses = m_SharedData->m_BindPose;
+    if (poses == nullptr || count == 0)
+        bindPoses.clear();
+    else
+        bindPoses.assign(poses, poses + count);
+    InvalidateDerivedData();
+}
+
+void Mesh::SetBoneNameHashes(const uint32_t* hashes, uint32_t count)
+{
+    if (hashes == nullptr || count == 0)
+        m_BoneNameHashes.clear();
+    else
+        m_BoneNameHashes.assign(hashes, hashes + count);
+}
+
 // Instancing ---------------------------------------------------------------------------------------
 
 void Mesh::CopyStateFrom(const Mesh& source)

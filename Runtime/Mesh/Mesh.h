@@ -155,6 +155,11 @@ class Mesh : public NamedObject
     // Skin and blend shapes, as far as the geometry operations read them.
     bool HasSkin() const { return !m_SharedData->m_Skin.empty(); }
     void SetSkin(const BoneInfluence* influences, uint32_t count);
+    const dynamic_array<BoneInfluence>& GetSkin() const { return m_SharedData->m_Skin; }
+    const dynamic_array<Matrix4x4f>& GetBindPoses() const { return m_SharedData->m_BindPose; }
+    void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count);
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
 

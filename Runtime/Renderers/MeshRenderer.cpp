@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshDrawing.h"
+#include "Runtime/Renderers/RenderNodeBatching.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -148,6 +149,12 @@ void MeshRenderer::Render(int32_t subsetIndex, const ChannelAssigns& channels)
     if (MaterialPropertyBlock* block = GetCustomProperties())
         GetGfxDevice().ApplyPropertyBlock(static_cast<GfxPropertyBlockView>(*block));
     DrawMeshSubMesh(channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreams());
+}
+
+void MeshRenderer::RenderBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels)
+{
+    // The render loops hand nodes here only where batching is allowed.
+    DrawRenderNodesBatched(draws, count, channels, true);
 }
 
 int32_t MeshRenderer::GetStaticBatchIndex() const

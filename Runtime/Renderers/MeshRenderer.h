@@ -24,8 +24,9 @@ class MeshRenderer : public Renderer
     void UpdateLocalAABB() override;
 
     void Render(int32_t subsetIndex, const ChannelAssigns& channels) override;
-    // The mesh batcher is not in this build; every draw goes through Render until it is.
-    bool CanBatch() const override { return false; }
+    bool CanBatch() const override { return !m_BatchingDisabled; }
+    // Draws the nodes, which share the current pass, through DrawRenderNodesBatched.
+    void RenderBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels) override;
     int32_t GetStaticBatchIndex() const override;
     uint32_t GetMeshSortKey() const override;
 

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mesh/MeshBatching.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Mesh/MeshBuffers.h"
 #include "Tests/Mesh/MeshGpuTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -129,4 +130,58 @@ TEST_F(DynamicBatchTest, WithoutKernelsNothingIsWrittenAndTheGapIsReported)
     EXPECT_EQ(log.Count("Dynamic batching: no batch record kernel is installed; the geometry is not drawn."), 1u);
     EXPECT_TRUE(device.draws.empty());
     EXPECT_EQ(device.GetFrameStats().GetDrawCounters().dynamicBatches.batches, 1) << "the batch still flushes";
+}
+
+TEST_F(DynamicBatchTest, MeshVerticesAreWrittenInTheBatchLayout)
+{
+    // Position, normal, colour and uv0: the colour and uv travel as one copied block.
+    const uint32_t mask = kVertexChannelMaskPosition | kVertexChannelMaskNormal | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0;
+    MakeMesh(4);
+    mesh->ResizeVertices(4, mask);
+    std::vector<ColorRGBA32> colors(4, ColorRGBA32(10, 20, 30, 40));
+    mesh->SetColors32(colors.data(), 4);
+    const float uv[8] = {0.5f, 0.25f, 1, 1, 2, 2, 3, 3};
+    mesh->SetUV(0, uv, 2, 4);
+    const float normal[3] = {0.6f, 0.8f, 0.0f};
+    std::memcpy(mesh->GetVertexData().GetChannelPointer(kVertexChannelNormal, 0), normal, sizeof(normal));
+    VertexDataInfo view;
+    mesh->GetVertexDataInfo(view);
+
+    ChannelInfo layout[kShaderChannelCount];
+    const uint32_t stride = BuildBatchVertexLayout(mask, mesh->GetVertexData().GetFormatTable(), layout);
+    ASSERT_EQ(stride, 12u + 12u + 4u + 8u);
+    ASSERT_TRUE(CanFeedBatchLayout(view, mask));
+    Matrix4x4f scale;
+    scale.SetIdentity();
+    scale[0] = 2.0f;
+    std::vector<uint8_t> out(stride * 2 + 4, 0xCD);
+    // Vertices 0 and 1, normals by the inverse transpose of the non-uniform scale.
+    uint8_t* end = TransformMeshIntoBatch(out.data(), view, mask, scale, kDynamicBatchInverseTransposeNormals, 0, 2);
+    ASSERT_EQ(end, out.data() + stride * 2);
+    EXPECT_EQ(out[stride * 2], 0xCD) << "nothing past the vertices";
+    EXPECT_EQ(DynamicBatchFloatAt(out, stride + 0), 2.0f) << "vertex 1 at (1, 2, 3), x doubled";
+    EXPECT_NEAR(DynamicBatchFloatAt(out, 12), 0.3f, 1e-6f) << "normal x halved";
+    EXPECT_NEAR(DynamicBatchFloatAt(out, 16), 0.8f, 1e-6f);
+    EXPECT_EQ(out[24], 10) << "colour";
+    EXPECT_EQ(DynamicBatchFloatAt(out, 28), 0.5f) << "uv";
+    EXPECT_EQ(DynamicBatchFloatAt(out, stride + 28), 1.0f);
+
+    // A range past the mesh, or a layout the vertices cannot feed, writes nothing.
+    EXPECT_EQ(TransformMeshIntoBatch(out.data(), view, mask, scale, 0, 3, 2), nullptr);
+    EXPECT_FALSE(CanFeedBatchLayout(view, mask | kVertexChannelMaskTangent));
+}
+
+TEST_F(DynamicBatchTest, QuadMeshesAreExpandedAndCountedAsTriangles)
+{
+    Mesh* quads = MakeSubMeshes({{kPrimitiveQuads, {0, 1, 2, 3, 4, 5, 6, 7}}}, 8);
+    VertexDataInfo view;
+    quads->GetVertexDataInfo(view);
+    ChannelAssigns channels;
+    BatchedDraw node;
+    device.StartDynamicBatch(channels, kVertexChannelMaskPosition, 12, nullptr, 8, 8, kPrimitiveQuads);
+    device.AppendMeshToDynamicBatch(node, &view, 0, 8, quads->GetSubMeshIndexPtr(0), 8, 0);
+    device.FlushDynamicBatch();
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.DrawnIndices(device.draws[0]), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    EXPECT_EQ(device.GetFrameStats().GetDrawCounters().dynamicBatches.primitives, 4);
 }
