@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenshotGraphics.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -222,6 +223,8 @@ void SetTextureQualityLevel(int level, bool reloadAll)
     if (level == g_TextureQualityLevel)
         return;
     g_TextureQualityLevel = level;
+    // Sprite coordinates follow the device size of their texture, which the level changes.
+    MarkAllSpritesDirty();
     if (!reloadAll)
         return;
     for (Texture* texture : CollectTextureObjects())
@@ -285,6 +288,7 @@ void ReloadAllTextures(bool release, bool reupload, bool force, bool keepUsers)
         if (reupload)
             texture->ReuploadGpuCopy();
     }
+    MarkAllSpritesDirty();
 }
 
 void UploadTexture2DData(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int mipCount,

@@ -186,3 +186,10 @@ VertexFormat* MeshVertexFormatManager::GetFormat(uint32_t channelMask)
 }
 
 MeshVertexFormatManager& GetMeshVertexFormatManager() { return g_MeshVertexFormatManager.GetOrCreate(); }
+
+VertexFormat* GetCachedVertexFormat(CachedVertexFormatHandle& handle)
+{
+    if (handle.format == nullptr)
+        handle.format = GetMeshVertexFormatManager().GetFormat(handle.channelMask);
+    return handle.format;
+}

@@ -76,3 +76,13 @@ private:
 
 // The global manager; made by the start-up pass (or on first use) and destroyed at clean-up.
 MeshVertexFormatManager& GetMeshVertexFormatManager();
+
+// A channel mask with the format of its packed layout, looked up once. Handles live as long as the
+// format manager; an owner that outlives it forgets the format at clean-up (format = nullptr).
+struct CachedVertexFormatHandle
+{
+    uint32_t channelMask = 0;
+    VertexFormat* format = nullptr;
+};
+// The handle's format, asked of the format manager on first use.
+VertexFormat* GetCachedVertexFormat(CachedVertexFormatHandle& handle);

@@ -74,7 +74,7 @@ void TextureTest::SetUp()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_Texture,
                             &RegisterNativeClass_Texture2D, &RegisterNativeClass_Cubemap, &RegisterNativeClass_Texture3D,
-                            &RegisterNativeClass_RenderTexture});
+                            &RegisterNativeClass_RenderTexture, &RegisterNativeClass_Sprite});
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.Reset();
     caps.npotSupport = 2;

@@ -65,6 +65,7 @@ void RegisterNativeClass_Texture2D();
 void RegisterNativeClass_Cubemap();
 void RegisterNativeClass_Texture3D();
 void RegisterNativeClass_RenderTexture();
+void RegisterNativeClass_Sprite();
 
 // The texture classes registered, a recording device installed and caps set to a device that takes
 // any size (full non-power-of-two support, 16384 texels, volumes, every format); each test changes

@@ -12,6 +12,11 @@ void RegisterNativeClass_Mesh();
 void RegisterNativeClass_Renderer();
 void RegisterNativeClass_MeshRenderer();
 void RegisterNativeClass_MeshFilter();
+void RegisterNativeClass_Texture();
+void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_Sprite();
+void RegisterNativeClass_SpriteRenderer();
+void RegisterNativeClass_PlayerSettings();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(RendererMessageProbe, kConcreteClass, .initialize = &RendererMessageProbe::InitializeClass);
 
@@ -35,7 +40,9 @@ void RendererTest::SetUp()
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameObject,
                             &RegisterNativeClass_Component, &RegisterNativeClass_Transform, &RegisterNativeClass_Mesh,
                             &RegisterNativeClass_Renderer, &RegisterNativeClass_MeshRenderer, &RegisterNativeClass_MeshFilter,
-                            &RegisterNativeClass_RendererMessageProbe});
+                            &RegisterNativeClass_RendererMessageProbe, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
+                            &RegisterNativeClass_Sprite, &RegisterNativeClass_SpriteRenderer, &RegisterNativeClass_GameManager,
+                            &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_PlayerSettings});
     ASSERT_NE(GetRenderScene(), nullptr);
     ASSERT_EQ(GetRenderScene()->GetNodeCount(), 0u);
 }
