@@ -460,6 +460,14 @@ bool Collider2D::OverlapPoint(const Vector2f& point) const
     return false;
 }
 
+void Collider2D::SetUsedByEffector(bool used)
+{
+    if (used == m_UsedByEffector)
+        return;
+    m_UsedByEffector = used;
+    Refilter();
+}
+
 void Collider2D::Refilter()
 {
     for (b2Fixture* fixture : m_Fixtures)

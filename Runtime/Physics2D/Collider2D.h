@@ -74,6 +74,8 @@ class Collider2D : public Behaviour
     // Rebuilds the fixtures as sensors or solids, contacts kept.
     void SetIsTrigger(bool isTrigger);
     bool GetUsedByEffector() const { return m_UsedByEffector; }
+    // Stores the flag and has the library evaluate the collider's contacts again.
+    void SetUsedByEffector(bool used);
     const Vector2f& GetOffset() const { return m_Offset; }
     int32_t GetShapeCount() const { return static_cast<int32_t>(m_Fixtures.size()); }
     int32_t GetColliderShapeStatus() const { return m_ShapeStatus; }

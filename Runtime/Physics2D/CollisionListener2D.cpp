@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -32,11 +33,11 @@ ColliderPair ListenerDeletedKey()
     return ColliderPair{allOnes, allOnes, -1, -1};
 }
 
-// The effectors' contact hooks run first in each callback. The effectors keep their own contact lists
-// through them; there are none in this build, so the hooks have nothing to do yet.
-void ListenerEffectorsBegin(b2Contact*) {}
-void ListenerEffectorsPreSolve(b2Contact*) {}
-void ListenerEffectorsEnd(b2Contact*) {}
+// The effectors' contact hooks run first in each callback; the effectors keep their own contact lists
+// through them.
+void ListenerEffectorsBegin(b2Contact* contact) { Effector2D::OnContactBegin(contact); }
+void ListenerEffectorsPreSolve(b2Contact* contact) { Effector2D::OnPreSolve(contact); }
+void ListenerEffectorsEnd(b2Contact* contact) { Effector2D::OnContactEnd(contact); }
 
 bool ListenerColliderLive(Collider2D* collider)
 {

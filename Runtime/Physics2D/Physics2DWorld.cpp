@@ -9,6 +9,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
@@ -123,11 +124,20 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
         return false;
     GameObject* gameObjectA = colliderA->GetGameObjectPtr();
     GameObject* gameObjectB = colliderB->GetGameObjectPtr();
-    const Physics2DSettings* settings = GetPhysics2DSettings();
-    if (settings != nullptr && gameObjectA != nullptr && gameObjectB != nullptr &&
-        settings->GetIgnoreLayerCollision(static_cast<int32_t>(gameObjectA->GetLayer()),
-                                          static_cast<int32_t>(gameObjectB->GetLayer())))
-        return false;
+    // An effector's collider mask, when switched on, replaces the layer matrix for its colliders' pairs.
+    if (Effector2D::UsesColliderMask(*colliderA, *colliderB))
+    {
+        if (!Effector2D::ShouldCollide(*colliderA, *colliderB))
+            return false;
+    }
+    else
+    {
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        if (settings != nullptr && gameObjectA != nullptr && gameObjectB != nullptr &&
+            settings->GetIgnoreLayerCollision(static_cast<int32_t>(gameObjectA->GetLayer()),
+                                              static_cast<int32_t>(gameObjectB->GetLayer())))
+            return false;
+    }
     const Physics2DManager* manager = g_Physics2DWorld != nullptr ? g_Physics2DWorld->GetPhysics2DManager() : nullptr;
     return manager == nullptr || !manager->GetIgnoreCollision(colliderA, colliderB);
 }

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -23,6 +24,19 @@ QUARN_IMPLEMENT_OBJECT_CLASS(Rigidbody2D, kConcreteClass, .initialize = &Rigidbo
 
 namespace
 {
+// The joint components whose library joints are attached to the body; the freeze-position joints carry
+// no user data and are left out.
+std::vector<Joint2D*> BodyAttachedJointComponents(b2Body* body)
+{
+    std::vector<Joint2D*> joints;
+    if (body == nullptr)
+        return joints;
+    for (b2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (auto* joint = reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer))
+            joints.push_back(joint);
+    return joints;
+}
+
 constexpr float kBodyRadiansToDegrees = 57.29578f;
 constexpr float kBodyDegreesToRadians = 0.017453292f;
 constexpr float kBodyMinimumMass = 0.0001f;
@@ -254,6 +268,9 @@ void Rigidbody2D::ReleaseBody()
         if (manager != nullptr)
             manager->RemoveRigidbodyContacts(this);
         DestroyConstraintJoints();
+        // The world would free the joint components' joints with the body and leave them pointing at them.
+        for (Joint2D* joint : BodyAttachedJointComponents(m_Body))
+            joint->DestroyJoint();
         if (world != nullptr && world->GetBox2DWorld() != nullptr)
             world->GetBox2DWorld()->DestroyBody(m_Body);
         m_Body = nullptr;
@@ -307,8 +324,9 @@ void Rigidbody2D::RecreateColliderShapes()
 
 void Rigidbody2D::RecreateJoints()
 {
-    // Only the joint components are made again; the freeze-position joints carry no user data and are
-    // rebuilt by ApplyConstraints. No joint component exists in this build yet.
+    // Listed first: rebuilding a joint changes the body's joint list.
+    for (Joint2D* joint : BodyAttachedJointComponents(m_Body))
+        joint->RecreateJoint();
 }
 
 void Rigidbody2D::ApplyMassRule()

@@ -333,10 +333,10 @@ TEST_F(Collider2DTest, TheEffectorCacheFollowsTheEffectorsOnTheGameObject)
     GameObject& gameObject = MakeObject("Area", Vector3f(0.0f, 0.0f, 0.0f));
     BoxCollider2D& box = AddBoxCollider(gameObject);
     EXPECT_EQ(box.GetEffector(), nullptr);
-    auto* first = static_cast<Effector2D*>(ProduceObject(ClassIDs::Effector2D, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* first = static_cast<Effector2D*>(ProduceObject(ClassIDs::AreaEffector2D, 0, kMemBaseObject, kCreateObjectDefault));
     gameObject.AttachComponent(first);
     EXPECT_EQ(box.GetEffector(), first);
-    auto* second = static_cast<Effector2D*>(ProduceObject(ClassIDs::Effector2D, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* second = static_cast<Effector2D*>(ProduceObject(ClassIDs::AreaEffector2D, 0, kMemBaseObject, kCreateObjectDefault));
     gameObject.AttachComponent(second);
     EXPECT_EQ(box.GetEffector(), second) << "the newest one added";
 

@@ -23,10 +23,18 @@ void RegisterNativeClass_PhysicsMaterial2D();
 void RegisterNativeClass_Collider2D();
 void RegisterNativeClass_BoxCollider2D();
 void RegisterNativeClass_CircleCollider2D();
+void RegisterNativeClass_EdgeCollider2D();
+void RegisterNativeClass_PolygonCollider2D();
+void RegisterNativeClass_Joint2D();
+void RegisterNativeClass_AnchoredJoint2D();
+void RegisterNativeClass_DistanceJoint2D();
+void RegisterNativeClass_SpringJoint2D();
+void RegisterNativeClass_Effector2D();
+void RegisterNativeClass_AreaEffector2D();
+void RegisterNativeClass_PointEffector2D();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(ContactProbe2D, kConcreteClass, .initialize = &ContactProbe2D::InitializeClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kConcreteClass);
-QUARN_IMPLEMENT_OBJECT_CLASS(Effector2D, kConcreteClass);
 
 std::function<void(ContactProbe2D&, const std::string&)> ContactProbe2D::onMessage;
 
@@ -68,7 +76,11 @@ void EnsurePhysics2DReady()
     EnsureScriptingEnvironment({&RegisterNativeClass_TimeManager, &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D,
                                 &RegisterNativeClass_PhysicsMaterial2D, &RegisterNativeClass_Collider2D,
                                 &RegisterNativeClass_BoxCollider2D, &RegisterNativeClass_CircleCollider2D,
-                                &RegisterNativeClass_ContactProbe2D, &RegisterNativeClass_Renderer, &RegisterNativeClass_Effector2D});
+                                &RegisterNativeClass_EdgeCollider2D, &RegisterNativeClass_PolygonCollider2D,
+                                &RegisterNativeClass_Joint2D, &RegisterNativeClass_AnchoredJoint2D, &RegisterNativeClass_DistanceJoint2D,
+                                &RegisterNativeClass_SpringJoint2D,
+                                &RegisterNativeClass_ContactProbe2D, &RegisterNativeClass_Renderer, &RegisterNativeClass_Effector2D, &RegisterNativeClass_AreaEffector2D,
+                                &RegisterNativeClass_PointEffector2D});
     SetRendererBoundsAccess(&kSupportRendererAccess);
 }
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
@@ -44,21 +45,13 @@ class ContactProbe2D : public Component
     static std::function<void(ContactProbe2D& probe, const std::string& message)> onMessage;
 };
 
-// Stand-ins for the classes of other areas the colliders ask about: a renderer whose bounds a test
-// sets, and an effector (its own code comes with the effectors).
+// A stand-in for the renderer classes of another area: a renderer whose bounds a test sets.
 class Renderer : public Component
 {
     QUARN_DECLARE_OBJECT_CLASS(Renderer, Component)
     explicit Renderer(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
     Vector3f boundsCenter{0.0f, 0.0f, 0.0f};
     Vector3f boundsExtent{0.0f, 0.0f, 0.0f};
-};
-class Effector2D : public Behaviour
-{
-    QUARN_DECLARE_OBJECT_CLASS(Effector2D, Behaviour)
-    explicit Effector2D(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Behaviour(label, mode) {}
-    void JoinManagers() override {}
-    void LeaveManagers() override {}
 };
 
 // The 2D physics as the engine starts it: the module's manager, then the classes (the settings'
