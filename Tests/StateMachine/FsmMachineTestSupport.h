@@ -21,7 +21,7 @@ using scripting::Ref;
 using namespace Quarn::StateMachine;
 
 // An action whose operations do what the test says and note each call in a shared journal as
-// "<label>.<operation>".
+// "<label>.<operation>" (fixed-step and late calls only when the test gave them something to do).
 class ScriptedAction : public FsmAction
 {
 public:
@@ -39,8 +39,16 @@ public:
 
     void Enter() override { Run("Enter", onEnter); }
     void Tick() override { Run("Tick", onTick); }
-    void FixedTick() override { Run("FixedTick", onFixedTick); }
-    void LateTick() override { Run("LateTick", onLateTick); }
+    void FixedTick() override
+    {
+        if (onFixedTick)
+            Run("FixedTick", onFixedTick);
+    }
+    void LateTick() override
+    {
+        if (onLateTick)
+            Run("LateTick", onLateTick);
+    }
     void Leave() override { Run("Leave", onLeave); }
     bool ReceiveEvent(FsmNamedEvent* event) override;
     void CollisionEnter(QuarnEngine::Collision*) override { Run("CollisionEnter", onCollision); }
