@@ -38,7 +38,7 @@ public:
     FIELD(protected, scripting::Ref<QuarnEngine::GameObject>, owner, )
 
 // The base of every state action. The base does nothing in any lifecycle operation; it keeps the
-// flags its state drives (Part of the contract below) and its links to state, machine and owner.
+// flags its state drives and its links to state, machine and owner.
 //
 // For one visit of a state an action sees: on start, AttachToState then Enter (a disabled action
 // instead gets finished set and no call); while active, AttachToState before every Tick, FixedTick,

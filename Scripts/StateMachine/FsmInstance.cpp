@@ -465,7 +465,13 @@ scripting::Ref<QuarnEngine::GameObject> FsmInstance::GetOwnerGameObject() const
 {
     if (!FsmIsAlive(owner))
         return nullptr;
-    return owner->get_gameObject();
+    if (owner->GetObjectId() != ownerIdOfCachedObject || !cachedOwnerObject)
+    {
+        FsmInstance& self = const_cast<FsmInstance&>(*this);
+        self.cachedOwnerObject = owner->get_gameObject();
+        self.ownerIdOfCachedObject = owner->GetObjectId();
+    }
+    return cachedOwnerObject;
 }
 
 std::string FsmInstance::GetOwnerName() const

@@ -337,6 +337,10 @@ private:
 
     // Non-owning: the component that runs the machine (a sub-machine's is its host's).
     PlovanFSM* owner = nullptr;
+    // The game object of the component with this instance ID: a component never changes its game
+    // object, and every action asks for it before each call it gets.
+    int32_t ownerIdOfCachedObject = 0;
+    scripting::Ref<QuarnEngine::GameObject> cachedOwnerObject;
     // Non-owning: the machine this one runs inside; null for a top machine.
     FsmInstance* host = nullptr;
     FsmInstance* rootCache = nullptr;
