@@ -54,6 +54,46 @@ std::string DebugLogShortName(const FsmAction* action)
 
 FsmDebugLogEntry::~FsmDebugLogEntry() = default;
 
+void FsmDebugLogEntry::SetState(FsmStateNode* value)
+{
+    state = value;
+}
+
+void FsmDebugLogEntry::SetSentByState(FsmStateNode* value)
+{
+    sentByState = value;
+}
+
+void FsmDebugLogEntry::SetAction(FsmAction* value)
+{
+    action = value;
+}
+
+void FsmDebugLogEntry::SetEvent(FsmNamedEvent* value)
+{
+    event = value;
+}
+
+void FsmDebugLogEntry::SetTransition(FsmStateLink* value)
+{
+    transition = value;
+}
+
+void FsmDebugLogEntry::SetSendTarget(scripting::Ref<FsmSendTarget> value)
+{
+    sendTarget = std::move(value);
+}
+
+void FsmDebugLogEntry::SetFsmVariables(scripting::Ref<FsmVariableSet> value)
+{
+    fsmVariables = std::move(value);
+}
+
+void FsmDebugLogEntry::SetGlobalVariables(scripting::Ref<FsmVariableSet> value)
+{
+    globalVariables = std::move(value);
+}
+
 const std::string& FsmDebugLogEntry::GetDisplayText()
 {
     if (!hasDisplayText)

@@ -46,17 +46,17 @@ public:
     FsmLogEntryKind GetKind() const { return kind; }
     void SetKind(FsmLogEntryKind value) { kind = value; }
     FsmStateNode* GetState() const { return state.Get(); }
-    void SetState(FsmStateNode* value) { state = value; }
+    void SetState(FsmStateNode* value);
     FsmStateNode* GetSentByState() const { return sentByState.Get(); }
-    void SetSentByState(FsmStateNode* value) { sentByState = value; }
+    void SetSentByState(FsmStateNode* value);
     FsmAction* GetAction() const { return action.Get(); }
-    void SetAction(FsmAction* value) { action = value; }
+    void SetAction(FsmAction* value);
     FsmNamedEvent* GetEvent() const { return event.Get(); }
-    void SetEvent(FsmNamedEvent* value) { event = value; }
+    void SetEvent(FsmNamedEvent* value);
     FsmStateLink* GetTransition() const { return transition.Get(); }
-    void SetTransition(FsmStateLink* value) { transition = value; }
+    void SetTransition(FsmStateLink* value);
     FsmSendTarget* GetSendTarget() const { return sendTarget.Get(); }
-    void SetSendTarget(scripting::Ref<FsmSendTarget> value) { sendTarget = std::move(value); }
+    void SetSendTarget(scripting::Ref<FsmSendTarget> value);
     float GetTime() const { return time; }
     void SetTime(float value) { time = value; }
     const std::string& GetText() const { return text; }
@@ -66,9 +66,9 @@ public:
     int32_t GetFrame() const { return frame; }
     void SetFrame(int32_t value) { frame = value; }
     FsmVariableSet* GetFsmVariables() const { return fsmVariables.Get(); }
-    void SetFsmVariables(scripting::Ref<FsmVariableSet> value) { fsmVariables = std::move(value); }
+    void SetFsmVariables(scripting::Ref<FsmVariableSet> value);
     FsmVariableSet* GetGlobalVariables() const { return globalVariables.Get(); }
-    void SetGlobalVariables(scripting::Ref<FsmVariableSet> value) { globalVariables = std::move(value); }
+    void SetGlobalVariables(scripting::Ref<FsmVariableSet> value);
 
 private:
     std::string displayText;

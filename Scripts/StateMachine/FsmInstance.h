@@ -13,6 +13,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/RaycastHit.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
+#include "Scripts/StateMachine/FsmSendTarget.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
 
@@ -22,7 +23,6 @@ class FsmDebugLog;
 class FsmDelayedEvent;
 class FsmEventData;
 class FsmOwnerOrObject;
-class FsmSendTarget;
 class PlovanFSM;
 
 class FsmInstance;

@@ -1,6 +1,7 @@
 // Events a machine raises after some seconds of frame time, with the event data of the moment they
 // were asked for.
 #include "FsmMachineTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/StateMachine/FsmDelayedEvent.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 
