@@ -10,6 +10,7 @@
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmSendTarget.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/StateMachine/Internal/FsmCallStackFrame.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
@@ -237,7 +238,7 @@ void FsmInstance::Start()
     started = true;
     stopped = false;
     const int32_t depth = FsmCallStack::Depth();
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     if (CurrentState() == nullptr)
         SetCurrentState(FindState(startStateName));
     FsmStateNode& current = RequireCurrentState();
@@ -251,7 +252,7 @@ void FsmInstance::Start()
         switchToState = &current;
         UpdateStateChanges();
     }
-    FsmCallStack::Pop();
+    frame.Pop();
     WriteStackBalanceError(depth);
 }
 
@@ -274,7 +275,7 @@ void FsmInstance::Stop()
 void FsmInstance::LeaveCurrentState()
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     if (CurrentState() != nullptr && stateEntered)
         ExitState(CurrentState());
     currentState = nullptr;
@@ -282,7 +283,7 @@ void FsmInstance::LeaveCurrentState()
     lastTransition = nullptr;
     enteredSinceStop = false;
     SetPaused(false);
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::OnDestroy()

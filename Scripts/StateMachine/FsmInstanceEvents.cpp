@@ -10,6 +10,7 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmOwnerOrObject.h"
 #include "Scripts/StateMachine/FsmSendTarget.h"
+#include "Scripts/StateMachine/Internal/FsmCallStackFrame.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 
@@ -56,7 +57,7 @@ void FsmInstance::ProcessEvent(FsmNamedEvent* event, const FsmEventData* data)
     }
     if (data != nullptr)
         SetEventDataSender(data);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     if (!RequireCurrentState().HandleEvent(event))
     {
         const scripting::Ref<FsmStateLinkArray> globals = globalTransitions;
@@ -68,7 +69,7 @@ void FsmInstance::ProcessEvent(FsmNamedEvent* event, const FsmEventData* data)
             InstanceEventsTryTransitions(*this, event, FsmRequire(links.Get()), false);
         }
     }
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::RaiseEvent(FsmNamedEvent* event)
@@ -145,9 +146,9 @@ void FsmInstance::RaiseEventTo(const FsmSendTarget* target, FsmNamedEvent* event
 void FsmInstance::PushAndUpdateStateChanges()
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     UpdateStateChanges();
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::SendToGameObject(const scripting::Ref<QuarnEngine::GameObject>& gameObject, FsmNamedEvent* event,

@@ -8,6 +8,7 @@
 #include "Scripts/StateMachine/FsmDebugLog.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/Internal/FsmCallStackFrame.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
@@ -23,32 +24,32 @@ void FsmInstance::Update()
     if (GetPaused())
         return;
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     if (!stateEntered)
         Continue();
     UpdateDelayedEvents();
     if (CurrentState() != nullptr)
         UpdateState(CurrentState());
-    FsmCallStack::Pop();
+    frame.Pop();
     WriteStackBalanceError(depth);
 }
 
 void FsmInstance::FixedUpdate()
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     if (CurrentState() != nullptr && stateEntered)
         FixedUpdateState(CurrentState());
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::LateUpdate()
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     if (CurrentState() != nullptr && stateEntered)
         LateUpdateState(CurrentState());
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::DrawGui()
@@ -205,67 +206,67 @@ void FsmInstance::Continue()
 void FsmInstance::OnCollisionEnter(const scripting::Ref<QuarnEngine::Collision>& collision)
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     lastCollision = collision;
     if (!RequireCurrentState().CollisionEnter(collision.Get()))
         RaiseBuiltIn(FsmNamedEvent::kCollisionEnter);
     UpdateStateChanges();
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::OnCollisionStay(const scripting::Ref<QuarnEngine::Collision>& collision)
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     lastCollision = collision;
     if (!RequireCurrentState().CollisionStay(collision.Get()))
         RaiseBuiltIn(FsmNamedEvent::kCollisionStay);
     UpdateStateChanges();
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::OnCollisionExit(const scripting::Ref<QuarnEngine::Collision>& collision)
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     lastCollision = collision;
     if (!RequireCurrentState().CollisionExit(collision.Get()))
         RaiseBuiltIn(FsmNamedEvent::kCollisionExit);
     UpdateStateChanges();
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::OnTriggerEnter(const scripting::Ref<QuarnEngine::Collider>& collider)
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     lastTriggerCollider = collider;
     if (!RequireCurrentState().TriggerEnter(collider.Get()))
         RaiseBuiltIn(FsmNamedEvent::kTriggerEnter);
     UpdateStateChanges();
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::OnTriggerStay(const scripting::Ref<QuarnEngine::Collider>& collider)
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     lastTriggerCollider = collider;
     if (!RequireCurrentState().TriggerStay(collider.Get()))
         RaiseBuiltIn(FsmNamedEvent::kTriggerStay);
     UpdateStateChanges();
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::OnTriggerExit(const scripting::Ref<QuarnEngine::Collider>& collider)
 {
     const scripting::Ref<FsmInstance> keep(this);
-    FsmCallStack::Push(this);
+    FsmCallStackFrame frame(this);
     lastTriggerCollider = collider;
     if (!RequireCurrentState().TriggerExit(collider.Get()))
         RaiseBuiltIn(FsmNamedEvent::kTriggerExit);
     UpdateStateChanges();
-    FsmCallStack::Pop();
+    frame.Pop();
 }
 
 void FsmInstance::OnControllerHit(const scripting::Ref<QuarnEngine::ControllerColliderHit>& hit)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FsmMachineTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Collision.h"
 #include "Scripts/Engine/ControllerColliderHit.h"
 #include "Scripts/StateMachine/FsmCallStack.h"
@@ -207,5 +208,28 @@ TEST_F(FsmSwitchTest, TheGizmoPassDrawsTheIconThroughTheEngineAndTheEditedStates
     machine->DrawGizmos();
     machine->DrawGizmosSelected();
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Gizmos", "a.Selected"}));
+}
+} // namespace fsmtest
+
+namespace fsmtest
+{
+// A failure inside a machine's processing must not leave the machine on the call stack: later
+// raises would take it for the executing machine and hold their switches back.
+TEST_F(FsmSwitchTest, AFailureInsideAMachineLeavesTheCallStackAsItWas)
+{
+    Ref<FsmInstance> lost = MakeMachine("Lost", {{"A", {}}});
+    lost->SetStartStateName("Nowhere");
+    AddMachine("Ship", lost);
+    EXPECT_THROW(lost->Start(), System::NullReferenceException) << "no start state";
+    EXPECT_EQ(FsmCallStack::Depth(), 0);
+
+    Ref<ScriptedAction> thrower = scripting::MakeRef<ScriptedAction>("t", &journal);
+    thrower->onTick = [](ScriptedAction&) { throw System::InvalidOperationException("broken action"); };
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {thrower}, {{"GO", "B"}}}, {"B", {}}});
+    StartMachine("Boat", machine);
+    EXPECT_THROW(machine->Update(), System::InvalidOperationException);
+    EXPECT_EQ(FsmCallStack::Depth(), 0);
+    machine->RaiseEventByName("GO");
+    EXPECT_EQ(machine->GetCurrentStateName(), "B");
 }
 } // namespace fsmtest
