@@ -23,6 +23,7 @@
     X(QuarnEngine_Debug, "QuarnEngine.Debug")                                         \
     X(QuarnEngine_GameObject, "QuarnEngine.GameObject")                               \
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                     \
+    X(QuarnEngine_Gizmos, "QuarnEngine.Gizmos")                                       \
     X(QuarnEngine_Handheld, "QuarnEngine.Handheld")                                   \
     X(QuarnEngine_Input, "QuarnEngine.Input")                                         \
     X(QuarnEngine_LayerMask, "QuarnEngine.LayerMask")                                 \

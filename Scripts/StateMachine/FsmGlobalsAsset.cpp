@@ -16,7 +16,7 @@ scripting::Ref<FsmGlobalsAsset>& GlobalsAssetInstance()
 }
 } // namespace
 
-FsmGlobalsAsset::FsmGlobalsAsset() : variables(scripting::MakeRef<FsmVariableSet>()) {}
+FsmGlobalsAsset::FsmGlobalsAsset() : variables(scripting::MakeRef<FsmVariableSet>()), eventNames(scripting::List<std::string>::New()) {}
 
 FsmGlobalsAsset::~FsmGlobalsAsset() = default;
 

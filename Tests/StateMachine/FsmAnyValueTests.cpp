@@ -240,6 +240,7 @@ TEST(FsmAnyValue, VariableOfAnotherClassIsAnInvalidCast)
 
 TEST(FsmAnyValue, UnsupportedKindsAndKindNone)
 {
+    EnsureEngineLogBindings();
     Ref<FsmAnyValue> value = MakeRef<FsmAnyValue>();
     value->kind = static_cast<FsmVariableKind>(13);
     EXPECT_THROW(value->CreateVariable(), System::NotSupportedException);
@@ -315,6 +316,7 @@ TEST(FsmAnyValue, MadeVariableTakesNameFlagAndValues)
 
 TEST(FsmAnyValue, LogDebugWritesKindAndFlag)
 {
+    EnsureEngineLogBindings();
     Ref<FsmAnyValue> value = MakeRef<FsmAnyValue>();
     value->SetKind(FsmVariableKind::Rect);
     LogCapture log;

@@ -74,7 +74,7 @@ ScopedGlobalVariables::~ScopedGlobalVariables()
     Quarn::StateMachine::FsmGlobalsAsset::ResetInstance();
 }
 
-void StateMachineSceneTest::SetUp()
+void EnsureEngineLogBindings()
 {
     static bool s_Ready = false;
     if (!s_Ready)
@@ -83,6 +83,11 @@ void StateMachineSceneTest::SetUp()
         RegisterInternalCalls();
         EnsureScriptingEnvironment();
     }
+}
+
+void StateMachineSceneTest::SetUp()
+{
+    EnsureEngineLogBindings();
     m_Manager = static_cast<ScriptManager*>(ProduceObject(ScriptManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     m_Manager->SetAssemblyNames({"QuarnEngine.dll"});
     m_Manager->PostLoad(kPostLoadFromFile);

@@ -65,6 +65,10 @@ scripting::Ref<T> MakeStandInObject(int32_t objectId, bool alive = true)
     return wrapper;
 }
 
+// The runtime logs through the script API's Debug binding: tests that read its lines without a
+// scene register the bindings first (once per process).
+void EnsureEngineLogBindings();
+
 // Makes a globals asset with the variables current for the scope, and drops it after.
 class ScopedGlobalVariables
 {

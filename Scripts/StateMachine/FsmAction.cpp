@@ -1,0 +1,121 @@
+#include "Scripts/StateMachine/FsmAction.h"
+
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/Collision.h"
+#include "Scripts/Engine/ControllerColliderHit.h"
+#include "Scripts/Engine/SerializeField.h"
+#include "Scripts/StateMachine/FsmActionAttributes.h"
+#include "Scripts/StateMachine/FsmDebugLog.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmStateNode.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
+
+namespace Quarn::StateMachine
+{
+FsmAction::~FsmAction() = default;
+
+void FsmAction::SetFinished(bool value)
+{
+    if (value)
+        active = false;
+    finished = value;
+}
+
+void FsmAction::MarkFinished()
+{
+    active = false;
+    finished = true;
+    if (state == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    state->RemoveActiveAction(this);
+}
+
+void FsmAction::WriteAtLevel(int level, const std::string& text)
+{
+    if (!FsmDebugLog::GetLoggingEnabled())
+        return;
+    if (fsm == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    FsmDebugLog* log = fsm->GetDebugLog();
+    log->AddActionLine(level, text);
+}
+
+void FsmAction::WriteLog(const std::string& text)
+{
+    WriteAtLevel(0, text);
+}
+
+void FsmAction::WriteWarning(const std::string& text)
+{
+    WriteAtLevel(1, text);
+}
+
+void FsmAction::WriteError(const std::string& text)
+{
+    WriteAtLevel(2, text);
+}
+
+std::string FsmAction::ProblemText()
+{
+    return std::string();
+}
+
+void FsmAction::AttachToState(FsmStateNode* newState)
+{
+    state = newState;
+    if (newState == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    fsm = newState->GetFsm();
+    if (fsm == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    owner = fsm->GetOwnerGameObject();
+}
+
+void FsmAction::RestoreDefaults() {}
+void FsmAction::AfterLoad() {}
+bool FsmAction::ReceiveEvent(FsmNamedEvent*)
+{
+    return false;
+}
+void FsmAction::Enter() {}
+void FsmAction::FixedTick() {}
+void FsmAction::Tick() {}
+void FsmAction::DrawGui() {}
+void FsmAction::LateTick() {}
+void FsmAction::Leave() {}
+void FsmAction::DrawGizmos() {}
+void FsmAction::DrawGizmosSelected() {}
+void FsmAction::CollisionEnter(QuarnEngine::Collision*) {}
+void FsmAction::CollisionStay(QuarnEngine::Collision*) {}
+void FsmAction::CollisionExit(QuarnEngine::Collision*) {}
+void FsmAction::TriggerEnter(QuarnEngine::Collider*) {}
+void FsmAction::TriggerStay(QuarnEngine::Collider*) {}
+void FsmAction::TriggerExit(QuarnEngine::Collider*) {}
+void FsmAction::ControllerHit(QuarnEngine::ControllerColliderHit*) {}
+
+FsmMissingAction::~FsmMissingAction() = default;
+} // namespace Quarn::StateMachine
+
+SCRIPT_REGISTER_CLASS(Quarn::StateMachine::IFsmAction, FsmStoredNames::kStateMachineLibrary.assembly,
+                      FsmStoredNames::kStateMachineLibrary.nameSpace, "IFsmAction")
+{
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmAction, FsmStoredNames::kStateMachineLibrary, "FsmAction", FSM_ACTION_FIELDS)
+{
+    c.Implements<Quarn::StateMachine::IFsmAction>();
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmMissingAction, FsmStoredNames::kStateMachineLibrary, "FsmMissingAction",
+                               FSM_MISSING_ACTION_FIELDS)
+{
+    using namespace Quarn::StateMachine;
+    c.Base<FsmAction>();
+    // Category code 2, as stored with the class.
+    c.ClassAttr<FsmCategoryAttribute>(static_cast<FsmActionCategory>(2));
+    c.ClassAttr<FsmTooltipAttribute>(
+        "Placeholder for a missing action.\n\nUsually generated when the editor can't load an action, e.g., if the script was "
+        "deleted, but can also be used as a TODO note.");
+}

@@ -1,0 +1,128 @@
+#pragma once
+#include <string>
+
+#include "Platform/ScriptRuntime/DeclaredFields.h"
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/GameObject.h"
+
+namespace QuarnEngine
+{
+class Collider;
+class Collision;
+class ControllerColliderHit;
+} // namespace QuarnEngine
+
+namespace Quarn::StateMachine
+{
+class FsmInstance;
+class FsmNamedEvent;
+class FsmStateNode;
+
+// How a state reads an action's enabled flag without knowing its class.
+class IFsmAction : public scripting::ScriptInterface
+{
+public:
+    virtual bool GetEnabled() const = 0;
+    virtual void SetEnabled(bool value) = 0;
+    virtual const std::string& GetName() const = 0;
+};
+
+// The bookkeeping is not a stored parameter: an action's parameters are its own class's public
+// fields, so everything here stays protected.
+#define FSM_ACTION_FIELDS(FIELD)                                                  \
+    FIELD(protected, std::string, name, , .Attr<QuarnEngine::SerializeField>())   \
+    FIELD(protected, bool, enabled, true, .Attr<QuarnEngine::SerializeField>())   \
+    FIELD(protected, bool, isOpen, true, .Attr<QuarnEngine::SerializeField>())    \
+    FIELD(protected, bool, active, false)                                         \
+    FIELD(protected, bool, finished, false)                                       \
+    FIELD(protected, scripting::Ref<QuarnEngine::GameObject>, owner, )
+
+// The base of every state action. The base does nothing in any lifecycle operation; it keeps the
+// flags its state drives and its links to state, machine and owner.
+//
+// For one visit of a state an action sees: on start, AttachToState then Enter (a disabled action
+// instead gets finished set and no call); while active, AttachToState before every Tick, FixedTick,
+// LateTick, DrawGui, ReceiveEvent, collision and trigger call; when the state is left, AttachToState
+// then Leave for every action that was ever entered, finished or not.
+class FsmAction : public scripting::ScriptObject, public IFsmAction
+{
+    SCRIPT_DECLARE_FIELDS(FsmAction, FSM_ACTION_FIELDS);
+    FsmAction() = default;
+    ~FsmAction() override;
+
+    // Accessors, in the order action code knows them.
+    const std::string& GetName() const override { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    FsmInstance* GetInstance() const { return fsm; }
+    void SetInstance(FsmInstance* machine) { fsm = machine; }
+    const scripting::Ref<QuarnEngine::GameObject>& GetOwnerObject() const { return owner; }
+    void SetOwnerObject(scripting::Ref<QuarnEngine::GameObject> value) { owner = std::move(value); }
+    FsmStateNode* GetState() const { return state; }
+    void SetState(FsmStateNode* value) { state = value; }
+    bool GetEnabled() const override { return enabled; }
+    void SetEnabled(bool value) override { enabled = value; }
+    bool GetIsOpen() const { return isOpen; }
+    void SetIsOpen(bool value) { isOpen = value; }
+    bool GetEntered() const { return entered; }
+    void SetEntered(bool value) { entered = value; }
+    bool GetFinished() const { return finished; }
+    // Finishing an action takes it out of the running: true clears active first.
+    void SetFinished(bool value);
+    bool GetActive() const { return active; }
+    void SetActive(bool value) { active = value; }
+
+    // How an action ends itself: not active, finished, and off its state's active list. Without a
+    // state this raises System.NullReferenceException, after the flags are written.
+    void MarkFinished();
+
+    // A line in the machine's debug log at level 0, 1 or 2; nothing while debug logging is off.
+    void WriteLog(const std::string& text);
+    void WriteWarning(const std::string& text);
+    void WriteError(const std::string& text);
+
+    // What is wrong with the action's settings, for the editing tools; the empty text when nothing is.
+    virtual std::string ProblemText();
+
+    // The lifecycle, in slot order.
+    virtual void AttachToState(FsmStateNode* newState);
+    virtual void RestoreDefaults();
+    virtual void AfterLoad();
+    virtual bool ReceiveEvent(FsmNamedEvent* event);
+    virtual void Enter();
+    virtual void FixedTick();
+    virtual void Tick();
+    virtual void DrawGui();
+    virtual void LateTick();
+    virtual void Leave();
+    virtual void DrawGizmos();
+    virtual void DrawGizmosSelected();
+    virtual void CollisionEnter(QuarnEngine::Collision* collision);
+    virtual void CollisionStay(QuarnEngine::Collision* collision);
+    virtual void CollisionExit(QuarnEngine::Collision* collision);
+    virtual void TriggerEnter(QuarnEngine::Collider* collider);
+    virtual void TriggerStay(QuarnEngine::Collider* collider);
+    virtual void TriggerExit(QuarnEngine::Collider* collider);
+    virtual void ControllerHit(QuarnEngine::ControllerColliderHit* hit);
+
+private:
+    void WriteAtLevel(int level, const std::string& text);
+
+    // Non-owning: the action belongs to its state's action array.
+    FsmStateNode* state = nullptr;
+    FsmInstance* fsm = nullptr;
+    // Set the first time the action is entered; nothing clears it.
+    bool entered = false;
+};
+
+#define FSM_MISSING_ACTION_FIELDS(FIELD) \
+    FIELD(public, std::string, actionName, , .Attr<FsmTooltipAttribute>("The name of the missing action."))
+
+// Stands in for a stored action whose class is gone, keeping its short class name. It never
+// finishes, so its state does not finish by itself.
+class FsmMissingAction final : public FsmAction
+{
+    SCRIPT_DECLARE_FIELDS(FsmMissingAction, FSM_MISSING_ACTION_FIELDS);
+    FsmMissingAction() = default;
+    ~FsmMissingAction() override;
+};
+} // namespace Quarn::StateMachine

@@ -1,0 +1,85 @@
+#include "Scripts/StateMachine/FsmCallStack.h"
+
+#include <vector>
+
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmStateNode.h"
+
+namespace Quarn::StateMachine
+{
+namespace
+{
+struct CallStackState
+{
+    CallStackState() { machines.reserve(256); }
+    std::vector<scripting::Ref<FsmInstance>> machines;
+    int32_t maxDepth = 0;
+};
+
+CallStackState& CallStack()
+{
+    static CallStackState s_State;
+    return s_State;
+}
+} // namespace
+
+void FsmCallStack::Push(FsmInstance* machine)
+{
+    CallStackState& stack = CallStack();
+    stack.machines.emplace_back(machine);
+    const int32_t depth = static_cast<int32_t>(stack.machines.size());
+    if (depth > stack.maxDepth)
+        stack.maxDepth = depth;
+}
+
+FsmInstance* FsmCallStack::Pop()
+{
+    CallStackState& stack = CallStack();
+    if (stack.machines.empty())
+        throw System::InvalidOperationException("Stack empty.");
+    // The caller pushed the machine and still holds it; the stack's own reference can go.
+    FsmInstance* top = stack.machines.back().Get();
+    stack.machines.pop_back();
+    return top;
+}
+
+int32_t FsmCallStack::Depth()
+{
+    return static_cast<int32_t>(CallStack().machines.size());
+}
+
+FsmInstance* FsmCallStack::Current()
+{
+    const CallStackState& stack = CallStack();
+    return stack.machines.empty() ? nullptr : stack.machines.back().Get();
+}
+
+FsmStateNode* FsmCallStack::CurrentState()
+{
+    FsmInstance* machine = Current();
+    return machine != nullptr ? machine->CurrentState() : nullptr;
+}
+
+std::string FsmCallStack::CurrentStateName()
+{
+    FsmInstance* machine = Current();
+    return machine != nullptr ? machine->GetCurrentStateName() : std::string(kNoMachineText);
+}
+
+FsmAction* FsmCallStack::CurrentAction()
+{
+    FsmStateNode* state = CurrentState();
+    return state != nullptr ? state->GetCurrentAction() : nullptr;
+}
+
+int32_t FsmCallStack::MaxDepth()
+{
+    return CallStack().maxDepth;
+}
+
+void FsmCallStack::SetMaxDepth(int32_t depth)
+{
+    CallStack().maxDepth = depth;
+}
+} // namespace Quarn::StateMachine

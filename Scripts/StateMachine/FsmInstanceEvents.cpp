@@ -1,0 +1,272 @@
+// A machine's side of events: handling one (actions, then global transitions, then the current
+// state's), raising one towards a send target, and the event data's sender fields.
+#include <vector>
+
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/StateMachine/FsmCallStack.h"
+#include "Scripts/StateMachine/FsmDebugLog.h"
+#include "Scripts/StateMachine/FsmEventData.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmOwnerOrObject.h"
+#include "Scripts/StateMachine/FsmSendTarget.h"
+#include "Scripts/StateMachine/Internal/FsmCallStackFrame.h"
+#include "Scripts/StateMachine/Internal/FsmChecks.h"
+#include "Scripts/StateMachine/PlovanFSM.h"
+
+namespace Quarn::StateMachine
+{
+namespace
+{
+// The transitions of the array on this very event, in order, until one is taken.
+bool InstanceEventsTryTransitions(FsmInstance& machine, FsmNamedEvent* event, const FsmStateLinkArray& links, bool isGlobal)
+{
+    for (int32_t i = 0; i < links.Length(); ++i)
+    {
+        const scripting::Ref<FsmStateLink> link = links[i];
+        if (FsmRequire(link.Get()).GetEvent().Get() != event)
+            continue;
+        if (FsmDebugLog::GetLoggingEnabled())
+            machine.GetDebugLog()->LogEvent(event, machine.CurrentState());
+        if (machine.DoTransition(link.Get(), isGlobal))
+            return true;
+    }
+    return false;
+}
+
+bool InstanceEventsOnObject(const PlovanFSM* component, const QuarnEngine::GameObject* gameObject)
+{
+    const scripting::Ref<QuarnEngine::GameObject> own = const_cast<PlovanFSM*>(component)->get_gameObject();
+    return QuarnEngine::Object::SameNativeObject(own.Get(), gameObject);
+}
+} // namespace
+
+void FsmInstance::ProcessEvent(FsmNamedEvent* event, const FsmEventData* data)
+{
+    if (!IsActive())
+        return;
+    if (FsmNamedEvent::IsNullOrEmpty(event))
+        return;
+    const scripting::Ref<FsmInstance> keep(this);
+    const scripting::Ref<FsmNamedEvent> keepEvent(event);
+    if (!started)
+    {
+        Start();
+        if (!IsActive())
+            return;
+    }
+    if (data != nullptr)
+        SetEventDataSender(data);
+    FsmCallStackFrame frame(this);
+    if (!RequireCurrentState().HandleEvent(event))
+    {
+        const scripting::Ref<FsmStateLinkArray> globals = globalTransitions;
+        if (!InstanceEventsTryTransitions(*this, event, FsmRequire(globals.Get()), true))
+        {
+            // The state's transitions, read after the global ones were tried.
+            const scripting::Ref<FsmStateNode> state(CurrentState());
+            const scripting::Ref<FsmStateLinkArray> links = FsmRequire(state.Get()).GetTransitions();
+            InstanceEventsTryTransitions(*this, event, FsmRequire(links.Get()), false);
+        }
+    }
+    frame.Pop();
+}
+
+void FsmInstance::RaiseEvent(FsmNamedEvent* event)
+{
+    if (event == nullptr)
+        return;
+    RaiseEventTo(eventTarget.Get(), event);
+}
+
+void FsmInstance::RaiseEventByName(const std::string& eventName)
+{
+    if (eventName.empty())
+        return;
+    RaiseEventTo(eventTarget.Get(), FsmNamedEvent::GetOrCreate(eventName).Get());
+}
+
+void FsmInstance::RaiseEventByNameTo(const FsmSendTarget* target, const std::string& eventName)
+{
+    if (eventName.empty())
+        return;
+    RaiseEventTo(target, FsmNamedEvent::GetOrCreate(eventName).Get());
+}
+
+void FsmInstance::RaiseEventTo(const FsmSendTarget* target, FsmNamedEvent* event)
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    UpdateEventDataSender();
+    if (target == nullptr)
+        target = DefaultSendTarget();
+    // The action that raised the event may replace its target while the event is handled.
+    const scripting::Ref<FsmSendTarget> keepTarget(const_cast<FsmSendTarget*>(target));
+    if (FsmDebugLog::GetLoggingEnabled() && target->kind != FsmSendTargetKind::Self)
+        GetDebugLog()->LogSendEvent(CurrentState(), event, target);
+    switch (target->kind)
+    {
+        case FsmSendTargetKind::Self:
+            ProcessEvent(event, nullptr);
+            break;
+        case FsmSendTargetKind::GameObject:
+            SendToGameObject(ResolveOwnerOrObject(target->targetObject.Get()), event, NewEventDataFromCallStack(),
+                             FsmRequire(target->includeChildren.Get()).ReadValue(), FsmRequire(target->excludeSelf.Get()).ReadValue());
+            break;
+        case FsmSendTargetKind::GameObjectFsm:
+            SendToNamedMachine(ResolveOwnerOrObject(target->targetObject.Get()), FsmRequire(target->machineName.Get()).ReadValue(), event);
+            break;
+        case FsmSendTargetKind::FsmComponent:
+        {
+            const scripting::Ref<PlovanFSM> component = scripting::RefCast<PlovanFSM>(target->machineComponent);
+            if (FsmIsAlive(component.Get()))
+                component->GetInstance()->ProcessEvent(event, nullptr);
+            break;
+        }
+        case FsmSendTargetKind::BroadcastAll:
+            BroadcastToAll(event, FsmRequire(target->excludeSelf.Get()).ReadValue());
+            break;
+        case FsmSendTargetKind::HostFsm:
+            if (host != nullptr)
+                host->ProcessEvent(event, nullptr);
+            break;
+        case FsmSendTargetKind::SubFsms:
+        {
+            const std::vector<scripting::Ref<FsmInstance>> copy = GetSubMachines()->Items();
+            for (const scripting::Ref<FsmInstance>& machine : copy)
+                FsmRequire(machine.Get()).ProcessEvent(event, nullptr);
+            break;
+        }
+        default:
+            return;
+    }
+    if (FsmCallStack::Current() != this)
+        PushAndUpdateStateChanges();
+}
+
+void FsmInstance::PushAndUpdateStateChanges()
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    UpdateStateChanges();
+    frame.Pop();
+}
+
+void FsmInstance::SendToGameObject(const scripting::Ref<QuarnEngine::GameObject>& gameObject, FsmNamedEvent* event,
+                                   const scripting::Ref<FsmEventData>& data, bool includeChildren, bool excludeSelf)
+{
+    if (!FsmIsAlive(gameObject.Get()))
+        return;
+    // Collected first, then handed out: handlers may enable or disable components meanwhile.
+    std::vector<scripting::Ref<FsmInstance>> machines;
+    const PlovanFSMList& components = *PlovanFSM::AllComponents();
+    for (int32_t i = 0; i < components.Count(); ++i)
+    {
+        const scripting::Ref<PlovanFSM>& component = components[i];
+        if (!FsmIsAlive(component.Get()) || !InstanceEventsOnObject(component.Get(), gameObject.Get()))
+            continue;
+        machines.emplace_back(component->GetInstance());
+    }
+    for (const scripting::Ref<FsmInstance>& machine : machines)
+    {
+        if (excludeSelf && machine.Get() == this)
+            continue;
+        machine->ProcessEvent(event, data.Get());
+    }
+    if (!includeChildren)
+        return;
+    const scripting::Ref<QuarnEngine::Transform> transform = gameObject->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        SendToGameObject(transform->GetChild(i)->get_gameObject(), event, data, true, excludeSelf);
+}
+
+void FsmInstance::SendToGameObjectByName(const scripting::Ref<QuarnEngine::GameObject>& gameObject, const std::string& eventName,
+                                         bool includeChildren, bool excludeSelf)
+{
+    if (eventName.empty())
+        return;
+    SendToGameObject(gameObject, FsmNamedEvent::GetOrCreate(eventName).Get(), NewEventDataFromCallStack(), includeChildren, excludeSelf);
+}
+
+void FsmInstance::SendToNamedMachine(const scripting::Ref<QuarnEngine::GameObject>& gameObject, const std::string& machineName,
+                                     FsmNamedEvent* event)
+{
+    if (!FsmIsAlive(gameObject.Get()))
+        return;
+    UpdateEventDataSender();
+    const std::vector<scripting::Ref<PlovanFSM>> copy = PlovanFSM::AllComponents()->Items();
+    for (const scripting::Ref<PlovanFSM>& component : copy)
+    {
+        if (!FsmIsAlive(component.Get()) || !InstanceEventsOnObject(component.Get(), gameObject.Get()))
+            continue;
+        const scripting::Ref<FsmInstance> machine(component->GetInstance());
+        if (!machineName.empty() && machine->GetName() != machineName)
+            continue;
+        machine->ProcessEvent(event, nullptr);
+    }
+}
+
+void FsmInstance::SendToNamedMachineByName(const scripting::Ref<QuarnEngine::GameObject>& gameObject, const std::string& machineName,
+                                           const std::string& eventName)
+{
+    if (eventName.empty())
+        return;
+    SendToNamedMachine(gameObject, machineName, FsmNamedEvent::GetOrCreate(eventName).Get());
+}
+
+void FsmInstance::BroadcastToAll(FsmNamedEvent* event, bool excludeSelf)
+{
+    const scripting::Ref<FsmEventData> data = NewEventDataFromCallStack();
+    const std::vector<scripting::Ref<PlovanFSM>> copy = PlovanFSM::AllComponents()->Items();
+    for (const scripting::Ref<PlovanFSM>& component : copy)
+    {
+        if (!FsmIsAlive(component.Get()))
+            continue;
+        const scripting::Ref<FsmInstance> machine(component->GetInstance());
+        if (excludeSelf && machine.Get() == this)
+            continue;
+        machine->ProcessEvent(event, data.Get());
+    }
+}
+
+void FsmInstance::BroadcastByName(const std::string& eventName, bool excludeSelf)
+{
+    if (eventName.empty())
+        return;
+    BroadcastToAll(FsmNamedEvent::GetOrCreate(eventName).Get(), excludeSelf);
+}
+
+scripting::Ref<QuarnEngine::GameObject> FsmInstance::ResolveOwnerOrObject(const FsmOwnerOrObject* selector) const
+{
+    if (selector == nullptr)
+        return nullptr;
+    if (selector->SelectsOwner())
+        return GetOwnerGameObject();
+    return FsmRequire(selector->GetObjectVariable().Get()).ReadValue();
+}
+
+void FsmInstance::UpdateEventDataSender()
+{
+    FsmEventData& data = *GetCurrentEventData();
+    data.senderMachine = FsmCallStack::Current();
+    data.senderState = FsmCallStack::CurrentState();
+    data.senderAction = FsmCallStack::CurrentAction();
+}
+
+scripting::Ref<FsmEventData> FsmInstance::NewEventDataFromCallStack()
+{
+    scripting::Ref<FsmEventData> data = scripting::MakeRef<FsmEventData>();
+    data->senderMachine = FsmCallStack::Current();
+    data->senderState = FsmCallStack::CurrentState();
+    data->senderAction = FsmCallStack::CurrentAction();
+    return data;
+}
+
+void FsmInstance::SetEventDataSender(const FsmEventData* data)
+{
+    const FsmEventData& from = FsmRequire(data);
+    FsmEventData& current = *GetCurrentEventData();
+    current.senderMachine = from.senderMachine;
+    current.senderState = from.senderState;
+    current.senderAction = from.senderAction;
+}
+} // namespace Quarn::StateMachine

@@ -1,0 +1,322 @@
+// Running a machine: the frame, fixed-step, late and GUI updates, carrying out requested switches,
+// the loop limit, transitions, the debugging pause, the physics messages and the gizmo passes.
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Gizmos.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/StateMachine/FsmCallStack.h"
+#include "Scripts/StateMachine/FsmClock.h"
+#include "Scripts/StateMachine/FsmDebugLog.h"
+#include "Scripts/StateMachine/FsmEventData.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/Internal/FsmCallStackFrame.h"
+#include "Scripts/StateMachine/Internal/FsmChecks.h"
+#include "Scripts/StateMachine/Internal/FsmEngineLog.h"
+#include "Scripts/StateMachine/PlovanFSM.h"
+
+namespace Quarn::StateMachine
+{
+void FsmInstance::Update()
+{
+    FsmClock::Start();
+    if (!FsmIsAlive(owner))
+        return;
+    const int32_t depth = FsmCallStack::Depth();
+    if (GetPaused())
+        return;
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    if (!stateEntered)
+        Continue();
+    UpdateDelayedEvents();
+    if (CurrentState() != nullptr)
+        UpdateState(CurrentState());
+    frame.Pop();
+    WriteStackBalanceError(depth);
+}
+
+void FsmInstance::FixedUpdate()
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    if (CurrentState() != nullptr && stateEntered)
+        FixedUpdateState(CurrentState());
+    frame.Pop();
+}
+
+void FsmInstance::LateUpdate()
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    if (CurrentState() != nullptr && stateEntered)
+        LateUpdateState(CurrentState());
+    frame.Pop();
+}
+
+void FsmInstance::DrawGui()
+{
+    if (FsmStateNode* state = CurrentState())
+        state->DrawGui();
+}
+
+void FsmInstance::UpdateState(FsmStateNode* state)
+{
+    FsmStateNode& target = FsmRequire(state);
+    target.SetFsm(this);
+    target.Tick();
+    UpdateStateChanges();
+}
+
+void FsmInstance::FixedUpdateState(FsmStateNode* state)
+{
+    FsmStateNode& target = FsmRequire(state);
+    target.SetFsm(this);
+    target.FixedTick();
+    UpdateStateChanges();
+}
+
+void FsmInstance::LateUpdateState(FsmStateNode* state)
+{
+    FsmStateNode& target = FsmRequire(state);
+    target.SetFsm(this);
+    target.LateTick();
+    UpdateStateChanges();
+}
+
+void FsmInstance::UpdateStateChanges()
+{
+    while (switchToState)
+    {
+        if (GetPaused())
+            break;
+        SwitchState(switchToState.Get());
+    }
+    const FsmStateNodeArray& all = FsmRequire(states.Get());
+    for (int32_t i = 0; i < all.Length(); ++i)
+        FsmRequire(all[i].Get()).ResetLoopCount();
+}
+
+void FsmInstance::SwitchState(FsmStateNode* target)
+{
+    if (target == nullptr)
+        return;
+    // The target stays alive while it is entered even if an action replaces the states array.
+    const scripting::Ref<FsmStateNode> keep(target);
+    if (CurrentState() != nullptr && stateEntered)
+        ExitState(CurrentState());
+    SetCurrentState(target);
+    const bool breakpoint = GetBreakpointsEnabled() && target->GetIsBreakpoint();
+    const bool step = GetStepMode() && (GetStepMachine() == nullptr || GetStepMachine() == this);
+    if (breakpoint || step)
+    {
+        stateEntered = false;
+        PauseAtBreakpoint();
+        return;
+    }
+    EnterState(target);
+}
+
+void FsmInstance::EnterState(FsmStateNode* state)
+{
+    eventTarget = nullptr;
+    enteredSinceStop = true;
+    stateEntered = true;
+    switchToState = nullptr;
+    if (FsmDebugLog::GetLoggingEnabled())
+        GetDebugLog()->LogEnterState(state);
+    FsmStateNode& target = FsmRequire(state);
+    if (target.GetLoopCount() < GetMaxLoopCount())
+    {
+        target.SetFsm(this);
+        target.Enter();
+        return;
+    }
+    // Looping without end: stop the machine through its owner's disable handling.
+    if (FsmIsAlive(owner))
+        owner->set_enabled(false);
+    GetDebugLog()->AddLine(2, kLoopLimitText + std::to_string(GetMaxLoopCount()) + kLoopLimitAdvice);
+}
+
+void FsmInstance::ExitState(FsmStateNode* state)
+{
+    previousState = state;
+    if (FsmDebugLog::GetLoggingEnabled())
+        GetDebugLog()->LogExitState(state);
+    currentState = nullptr;
+    currentStateName.clear();
+    FsmStateNode& target = FsmRequire(state);
+    target.SetFsm(this);
+    target.Leave();
+}
+
+bool FsmInstance::DoTransition(FsmStateLink* transition, bool isGlobal)
+{
+    FsmStateLink& link = FsmRequire(transition);
+    FsmStateNode* target = FindState(link.GetTargetState());
+    if (target == nullptr)
+        return false;
+    lastTransition = &link;
+    if (QuarnEngine::Application::get_isEditor())
+        GetDebugLog()->LogTransition(isGlobal ? nullptr : CurrentState(), &link);
+    switchToState = target;
+    if (GetCurrentEventData()->senderMachine.Get() != this)
+        UpdateStateChanges();
+    return true;
+}
+
+void FsmInstance::GotoPreviousState()
+{
+    if (previousState)
+        SwitchState(previousState.Get());
+}
+
+void FsmInstance::PauseAtBreakpoint()
+{
+    FsmInstance* top = FsmCallStack::Current();
+    SetPausedMachine(top);
+    SetPausedState(top != nullptr ? top->CurrentState() : nullptr);
+    SetPaused(true);
+    SetHitBreakpoint(true);
+    if (FsmDebugLog::GetLoggingEnabled())
+        GetDebugLog()->LogBreak();
+    SetStepMode(false);
+}
+
+void FsmInstance::Break()
+{
+    stateEntered = false;
+    PauseAtBreakpoint();
+}
+
+void FsmInstance::ErrorBreak(const scripting::Ref<scripting::ScriptObject>& data)
+{
+    SetErrorBreak(true);
+    SetErrorBreakData(data);
+    PauseAtBreakpoint();
+}
+
+void FsmInstance::Continue()
+{
+    stateEntered = true;
+    SetPaused(false);
+    SetErrorBreak(false);
+    SetHitBreakpoint(false);
+    EnterState(CurrentState());
+}
+
+void FsmInstance::OnCollisionEnter(const scripting::Ref<QuarnEngine::Collision>& collision)
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    lastCollision = collision;
+    if (!RequireCurrentState().CollisionEnter(collision.Get()))
+        RaiseBuiltIn(FsmNamedEvent::kCollisionEnter);
+    UpdateStateChanges();
+    frame.Pop();
+}
+
+void FsmInstance::OnCollisionStay(const scripting::Ref<QuarnEngine::Collision>& collision)
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    lastCollision = collision;
+    if (!RequireCurrentState().CollisionStay(collision.Get()))
+        RaiseBuiltIn(FsmNamedEvent::kCollisionStay);
+    UpdateStateChanges();
+    frame.Pop();
+}
+
+void FsmInstance::OnCollisionExit(const scripting::Ref<QuarnEngine::Collision>& collision)
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    lastCollision = collision;
+    if (!RequireCurrentState().CollisionExit(collision.Get()))
+        RaiseBuiltIn(FsmNamedEvent::kCollisionExit);
+    UpdateStateChanges();
+    frame.Pop();
+}
+
+void FsmInstance::OnTriggerEnter(const scripting::Ref<QuarnEngine::Collider>& collider)
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    lastTriggerCollider = collider;
+    if (!RequireCurrentState().TriggerEnter(collider.Get()))
+        RaiseBuiltIn(FsmNamedEvent::kTriggerEnter);
+    UpdateStateChanges();
+    frame.Pop();
+}
+
+void FsmInstance::OnTriggerStay(const scripting::Ref<QuarnEngine::Collider>& collider)
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    lastTriggerCollider = collider;
+    if (!RequireCurrentState().TriggerStay(collider.Get()))
+        RaiseBuiltIn(FsmNamedEvent::kTriggerStay);
+    UpdateStateChanges();
+    frame.Pop();
+}
+
+void FsmInstance::OnTriggerExit(const scripting::Ref<QuarnEngine::Collider>& collider)
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    FsmCallStackFrame frame(this);
+    lastTriggerCollider = collider;
+    if (!RequireCurrentState().TriggerExit(collider.Get()))
+        RaiseBuiltIn(FsmNamedEvent::kTriggerExit);
+    UpdateStateChanges();
+    frame.Pop();
+}
+
+void FsmInstance::OnControllerHit(const scripting::Ref<QuarnEngine::ControllerColliderHit>& hit)
+{
+    const scripting::Ref<FsmInstance> keep(this);
+    lastControllerHit = hit;
+    if (FsmStateNode* state = CurrentState())
+    {
+        const scripting::Ref<FsmActionArray> actions = state->GetActions();
+        for (int32_t i = 0; i < actions->Length(); ++i)
+        {
+            FsmAction& action = FsmRequire((*actions)[i].Get());
+            if (action.GetActive())
+                action.ControllerHit(hit.Get());
+        }
+    }
+    RaiseBuiltIn(FsmNamedEvent::kControllerHit);
+}
+
+void FsmInstance::RaiseBuiltIn(int n)
+{
+    if (FsmNamedEvent* event = FsmNamedEvent::BuiltIn(n))
+        RaiseEventTo(eventTarget.Get(), event);
+}
+
+void FsmInstance::DrawGizmos()
+{
+    if (!FsmIsAlive(owner))
+        return;
+    if (PlovanFSM::ShowGizmoIcons())
+    {
+        QuarnEngine::Vector3 position = owner->get_transform()->get_position();
+        QuarnEngine::Gizmos::INTERNAL_CALL_DrawIcon(position, kGizmoIconName, true);
+    }
+    DrawEditStateGizmos(&FsmAction::DrawGizmos);
+}
+
+void FsmInstance::DrawGizmosSelected()
+{
+    DrawEditStateGizmos(&FsmAction::DrawGizmosSelected);
+}
+
+void FsmInstance::DrawEditStateGizmos(void (FsmAction::*pass)())
+{
+    if (!editState)
+        return;
+    const scripting::Ref<FsmStateNode> state = editState;
+    state->SetFsm(this);
+    const scripting::Ref<FsmActionArray> actions = state->GetActions();
+    for (int32_t i = 0; i < actions->Length(); ++i)
+        (FsmRequire((*actions)[i].Get()).*pass)();
+}
+} // namespace Quarn::StateMachine

@@ -1,0 +1,314 @@
+#include "Scripts/StateMachine/FsmStateNode.h"
+
+#include <cmath>
+
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/Collision.h"
+#include "Scripts/Engine/SerializeField.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/StateMachine/FsmClock.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmNamedEvent.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/StateMachine/Internal/FsmEngineLog.h"
+
+namespace Quarn::StateMachine
+{
+namespace
+{
+constexpr const char* kStateNodeNoMachineText = "State has no machine: ";
+constexpr const char* kStateNodeNullMachineWarning = "State given no machine: ";
+constexpr const char* kStateNodeNullStateLabel = "[no state]";
+
+[[noreturn]] void StateNodeThrowNull()
+{
+    throw System::NullReferenceException("Object reference not set to an instance of an object");
+}
+
+// Calls the operation on each running action. The length is read again at every step: an action
+// that finishes during its call leaves the list, and the one after it moves into its place
+// without being called in this pass.
+template<class Call>
+void StateNodeForEachActive(FsmStateNode& state, FsmActionList& list, Call call)
+{
+    for (int32_t i = 0; i < list.Count(); ++i)
+    {
+        const scripting::Ref<FsmAction> action = list[i];
+        if (!action)
+            StateNodeThrowNull();
+        action->AttachToState(&state);
+        call(*action);
+    }
+}
+} // namespace
+
+FsmStateNode::FsmStateNode(FsmInstance* machine) : transitions(FsmStateLinkArray::New(0)), fsm(machine) {}
+
+FsmStateNode::FsmStateNode(const FsmStateNode* source) : FsmStateNode(static_cast<FsmInstance*>(nullptr))
+{
+    if (source == nullptr)
+        StateNodeThrowNull();
+    fsm = source->GetFsm();
+    name = source->name;
+    description = source->description;
+    colourIndex = source->colourIndex;
+    position = source->position;
+    extraFlag = source->extraFlag;
+    isBreakpoint = source->isBreakpoint;
+    isSequence = source->isSequence;
+    if (!source->transitions)
+        StateNodeThrowNull();
+    transitions = FsmStateLinkArray::New(source->transitions->Length());
+    for (int32_t i = 0; i < transitions->Length(); ++i)
+        (*transitions)[i] = scripting::MakeRef<FsmStateLink>((*source->transitions)[i].Get());
+}
+
+FsmStateNode::~FsmStateNode() = default;
+
+FsmInstance* FsmStateNode::GetFsm() const
+{
+    if (fsm == nullptr)
+        FsmEngineLog(2, kStateNodeNoMachineText + name);
+    return fsm;
+}
+
+void FsmStateNode::SetFsm(FsmInstance* machine)
+{
+    if (machine == nullptr)
+        FsmEngineLog(1, kStateNodeNullMachineWarning + name);
+    fsm = machine;
+}
+
+FsmInstance& FsmStateNode::RequireFsm() const
+{
+    if (fsm == nullptr)
+        StateNodeThrowNull();
+    return *fsm;
+}
+
+bool FsmStateNode::HasPendingSwitch() const
+{
+    return RequireFsm().HasPendingSwitch();
+}
+
+void FsmStateNode::LoadActions()
+{
+    if (!actions)
+        actions = FsmActionArray::New(0);
+}
+
+void FsmStateNode::SaveActions() {}
+
+const scripting::Ref<FsmActionArray>& FsmStateNode::GetActions()
+{
+    if (fsm == nullptr)
+        FsmEngineLog(2, kStateNodeNoMachineText + name);
+    if (!actions)
+        LoadActions();
+    return actions;
+}
+
+const scripting::Ref<FsmActionList>& FsmStateNode::GetActiveActions()
+{
+    if (!activeActions)
+        activeActions = FsmActionList::New();
+    return activeActions;
+}
+
+void FsmStateNode::Enter()
+{
+    const int32_t previous = loopCount++;
+    if (previous >= maxLoopCount)
+        maxLoopCount = loopCount;
+    active = true;
+    finished = false;
+    realStartTime = FsmClock::ElapsedRealtime();
+    stateTime = 0.0f;
+    GetActiveActions()->Clear();
+    if (StartActionsFrom(0))
+        FinishIfAllDone();
+}
+
+bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
+{
+    for (int32_t i = firstIndex; i < GetActions()->Length(); ++i)
+    {
+        activeActionIndex = i;
+        const scripting::Ref<FsmAction> action = (*GetActions())[i];
+        if (!action)
+            StateNodeThrowNull();
+        if (!action->GetEnabled())
+        {
+            action->SetActive(false);
+            action->SetFinished(true);
+            continue;
+        }
+        GetActiveActions()->Add(action);
+        currentAction = action;
+        action->SetActive(true);
+        action->SetFinished(false);
+        action->AttachToState(this);
+        action->SetEntered(true);
+        action->Enter();
+        if (HasPendingSwitch())
+            return false;
+        if (isSequence && !action->GetFinished())
+            return false;
+    }
+    return true;
+}
+
+void FsmStateNode::FinishIfAllDone()
+{
+    if (finished || !active)
+        return;
+    if (HasPendingSwitch())
+        return;
+    if (GetActiveActions()->Count() != 0)
+        return;
+    if (isSequence)
+    {
+        ++activeActionIndex;
+        if (activeActionIndex < GetActions()->Length() && !StartActionsFrom(activeActionIndex))
+            return;
+    }
+    finished = true;
+    FsmInstance& machine = RequireFsm();
+    if (FsmNamedEvent* finishedEvent = FsmNamedEvent::BuiltIn(FsmNamedEvent::kFinished))
+        machine.RaiseEventTo(machine.GetEventTarget().Get(), finishedEvent);
+}
+
+void FsmStateNode::Leave()
+{
+    active = false;
+    finished = false;
+    for (int32_t i = 0; i < GetActions()->Length(); ++i)
+    {
+        const scripting::Ref<FsmAction> action = (*GetActions())[i];
+        if (!action)
+            StateNodeThrowNull();
+        if (!action->GetEntered())
+            continue;
+        currentAction = action;
+        action->AttachToState(this);
+        action->Leave();
+    }
+}
+
+void FsmStateNode::FixedTick()
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.FixedTick(); });
+    FinishIfAllDone();
+}
+
+void FsmStateNode::Tick()
+{
+    if (finished)
+        return;
+    stateTime += QuarnEngine::Time::get_deltaTime();
+    StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.Tick(); });
+    FinishIfAllDone();
+}
+
+void FsmStateNode::LateTick()
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.LateTick(); });
+    FinishIfAllDone();
+}
+
+void FsmStateNode::DrawGui()
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [](FsmAction& action) { action.DrawGui(); });
+}
+
+bool FsmStateNode::HandleEvent(FsmNamedEvent* event)
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [event](FsmAction& action) { action.ReceiveEvent(event); });
+    return HasPendingSwitch();
+}
+
+bool FsmStateNode::CollisionEnter(QuarnEngine::Collision* collision)
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [collision](FsmAction& action) { action.CollisionEnter(collision); });
+    return HasPendingSwitch();
+}
+
+bool FsmStateNode::CollisionStay(QuarnEngine::Collision* collision)
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [collision](FsmAction& action) { action.CollisionStay(collision); });
+    return HasPendingSwitch();
+}
+
+bool FsmStateNode::CollisionExit(QuarnEngine::Collision* collision)
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [collision](FsmAction& action) { action.CollisionExit(collision); });
+    return HasPendingSwitch();
+}
+
+bool FsmStateNode::TriggerEnter(QuarnEngine::Collider* collider)
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [collider](FsmAction& action) { action.TriggerEnter(collider); });
+    return HasPendingSwitch();
+}
+
+bool FsmStateNode::TriggerStay(QuarnEngine::Collider* collider)
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [collider](FsmAction& action) { action.TriggerStay(collider); });
+    return HasPendingSwitch();
+}
+
+bool FsmStateNode::TriggerExit(QuarnEngine::Collider* collider)
+{
+    StateNodeForEachActive(*this, *GetActiveActions(), [collider](FsmAction& action) { action.TriggerExit(collider); });
+    return HasPendingSwitch();
+}
+
+void FsmStateNode::RemoveActiveAction(const FsmAction* action)
+{
+    FsmActionList& list = *GetActiveActions();
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (list[i].Get() == action)
+        {
+            list.RemoveAt(i);
+            return;
+        }
+}
+
+scripting::Ref<FsmStateLink> FsmStateNode::GetTransition(int32_t index) const
+{
+    if (index < 0 || !transitions || index >= transitions->Length())
+        return nullptr;
+    return (*transitions)[index];
+}
+
+int32_t FsmStateNode::GetTransitionIndex(const FsmStateLink* link) const
+{
+    if (link == nullptr || !transitions)
+        return -1;
+    for (int32_t i = 0; i < transitions->Length(); ++i)
+        if ((*transitions)[i].Get() == link)
+            return i;
+    return -1;
+}
+
+std::string FsmStateNode::GetStateLabel(const FsmStateNode* state)
+{
+    if (state == nullptr)
+        return kStateNodeNullStateLabel;
+    return FsmInstance::GetLabelOf(state->GetFsm()) + FsmInstance::kLabelSeparator + state->name;
+}
+
+void FsmStateNode::SetPosition(const QuarnEngine::Rect& value)
+{
+    if (std::isnan(value.x) || std::isnan(value.y))
+        return;
+    position = value;
+}
+} // namespace Quarn::StateMachine
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmStateNode, FsmStoredNames::kStateMachineLibrary, "FsmStateNode",
+                               FSM_STATE_NODE_FIELDS)
+{
+}

@@ -1,0 +1,141 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Platform/ScriptRuntime/Array.h"
+#include "Platform/ScriptRuntime/DeclaredFields.h"
+#include "Platform/ScriptRuntime/List.h"
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/Rect.h"
+#include "Scripts/StateMachine/FsmAction.h"
+#include "Scripts/StateMachine/FsmStateLink.h"
+
+namespace Quarn::StateMachine
+{
+class FsmInstance;
+
+using FsmActionArray = scripting::Array<scripting::Ref<FsmAction>>;
+using FsmActionList = scripting::List<scripting::Ref<FsmAction>>;
+using FsmStateLinkArray = scripting::Array<scripting::Ref<FsmStateLink>>;
+
+#define FSM_STATE_NODE_FIELDS(FIELD)                                                                           \
+    FIELD(protected, std::string, name, , .Attr<QuarnEngine::SerializeField>())                                \
+    FIELD(protected, std::string, description, , .Attr<QuarnEngine::SerializeField>())                         \
+    FIELD(protected, uint8_t, colourIndex, 0, .Attr<QuarnEngine::SerializeField>())                            \
+    FIELD(protected, QuarnEngine::Rect, position, , .Attr<QuarnEngine::SerializeField>())                      \
+    FIELD(protected, bool, isBreakpoint, false, .Attr<QuarnEngine::SerializeField>())                          \
+    FIELD(protected, bool, isSequence, false, .Attr<QuarnEngine::SerializeField>())                            \
+    FIELD(protected, bool, extraFlag, false, .Attr<QuarnEngine::SerializeField>())                             \
+    FIELD(protected, scripting::Ref<FsmStateLinkArray>, transitions, , .Attr<QuarnEngine::SerializeField>())
+
+// One state: its ordered actions and its outgoing transitions. Entering starts the actions (all at
+// once, or one after another in sequence mode), the per-frame and message calls go to the actions
+// still running, and when none is left the state raises "FINISHED" in its machine. Main thread only;
+// every loop here re-reads the active list at each step because actions change it as they run.
+class FsmStateNode final : public scripting::ScriptObject
+{
+    SCRIPT_DECLARE_FIELDS(FsmStateNode, FSM_STATE_NODE_FIELDS);
+    explicit FsmStateNode(FsmInstance* machine = nullptr);
+    // The source's name, layout, flags and a copy of each transition; no actions, timers or
+    // counters. A null source raises System.NullReferenceException.
+    explicit FsmStateNode(const FsmStateNode* source);
+    ~FsmStateNode() override;
+
+    // The machine; logs an error naming the state when there is none.
+    FsmInstance* GetFsm() const;
+    // Logs a warning naming the state for null, and stores it anyway.
+    void SetFsm(FsmInstance* machine);
+    bool HasFsm() const { return fsm != nullptr; }
+
+    // Builds the action objects. Until states keep stored actions, the actions handed over with
+    // SetActions are what there is (none: an empty array).
+    void LoadActions();
+    // Writes the action objects back to the stored actions; nothing to do while there are none.
+    void SaveActions();
+    bool ActionsLoaded() const { return static_cast<bool>(actions); }
+    // The action array, built on first use; logs an error first when the state has no machine.
+    const scripting::Ref<FsmActionArray>& GetActions();
+    void SetActions(scripting::Ref<FsmActionArray> value) { actions = std::move(value); }
+    const scripting::Ref<FsmActionList>& GetActiveActions();
+
+    void Enter();
+    // Starts the actions from the index on; true when every remaining one was started and none gave
+    // a reason to stop (a pending switch, or in sequence mode an action still running).
+    bool StartActionsFrom(int32_t firstIndex);
+    void FinishIfAllDone();
+    void Leave();
+
+    void FixedTick();
+    void Tick();
+    void LateTick();
+    void DrawGui();
+    // These return whether the machine has a pending switch afterwards.
+    bool HandleEvent(FsmNamedEvent* event);
+    bool CollisionEnter(QuarnEngine::Collision* collision);
+    bool CollisionStay(QuarnEngine::Collision* collision);
+    bool CollisionExit(QuarnEngine::Collision* collision);
+    bool TriggerEnter(QuarnEngine::Collider* collider);
+    bool TriggerStay(QuarnEngine::Collider* collider);
+    bool TriggerExit(QuarnEngine::Collider* collider);
+
+    // Takes the first occurrence out of the active list; nothing when absent.
+    void RemoveActiveAction(const FsmAction* action);
+    void ResetLoopCount() { loopCount = 0; }
+
+    // Null outside the transitions array.
+    scripting::Ref<FsmStateLink> GetTransition(int32_t index) const;
+    // The position of that very object, or -1.
+    int32_t GetTransitionIndex(const FsmStateLink* link) const;
+    const scripting::Ref<FsmStateLinkArray>& GetTransitions() const { return transitions; }
+    void SetTransitions(scripting::Ref<FsmStateLinkArray> value) { transitions = std::move(value); }
+
+    // "<owner>: <machine>: <state>"; a fixed text for null.
+    static std::string GetStateLabel(const FsmStateNode* state);
+
+    const std::string& GetName() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    const std::string& GetDescription() const { return description; }
+    void SetDescription(std::string value) { description = std::move(value); }
+    uint8_t GetColourIndex() const { return colourIndex; }
+    void SetColourIndex(uint8_t value) { colourIndex = value; }
+    const QuarnEngine::Rect& GetPosition() const { return position; }
+    // A rectangle whose x or y is not a number is ignored.
+    void SetPosition(const QuarnEngine::Rect& value);
+    bool GetIsBreakpoint() const { return isBreakpoint; }
+    void SetIsBreakpoint(bool value) { isBreakpoint = value; }
+    bool GetIsSequence() const { return isSequence; }
+    void SetIsSequence(bool value) { isSequence = value; }
+    bool GetExtraFlag() const { return extraFlag; }
+    void SetExtraFlag(bool value) { extraFlag = value; }
+    bool GetActive() const { return active; }
+    bool GetFinished() const { return finished; }
+    FsmAction* GetCurrentAction() const { return currentAction.Get(); }
+    int32_t GetActiveActionIndex() const { return activeActionIndex; }
+    float GetStateTime() const { return stateTime; }
+    void SetStateTime(float value) { stateTime = value; }
+    float GetRealStartTime() const { return realStartTime; }
+    void SetRealStartTime(float value) { realStartTime = value; }
+    int32_t GetLoopCount() const { return loopCount; }
+    void SetLoopCount(int32_t value) { loopCount = value; }
+    int32_t GetMaxLoopCount() const { return maxLoopCount; }
+    void SetMaxLoopCount(int32_t value) { maxLoopCount = value; }
+
+private:
+    FsmInstance& RequireFsm() const;
+    bool HasPendingSwitch() const;
+
+    bool active = false;
+    bool finished = false;
+    scripting::Ref<FsmAction> currentAction;
+    int32_t activeActionIndex = 0;
+    // Non-owning: the machine owns its states.
+    FsmInstance* fsm = nullptr;
+    scripting::Ref<FsmActionArray> actions;
+    scripting::Ref<FsmActionList> activeActions;
+    // Seconds of frame time in the current visit, and the realtime clock when it began.
+    float stateTime = 0.0f;
+    float realStartTime = 0.0f;
+    int32_t loopCount = 0;
+    int32_t maxLoopCount = 0;
+};
+} // namespace Quarn::StateMachine

@@ -1,0 +1,33 @@
+#pragma once
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/StateMachine/FsmCallStack.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+
+namespace Quarn::StateMachine
+{
+// One machine's stay on the call stack: pushed when made, popped by Pop or, when a failure leaves
+// the processing early, while the failure unwinds; a machine never stays on the stack after it
+// stopped executing, whatever its actions raised. Keeps the machine alive meanwhile.
+class FsmCallStackFrame
+{
+public:
+    explicit FsmCallStackFrame(FsmInstance* machine) : m_Machine(machine) { FsmCallStack::Push(machine); }
+    ~FsmCallStackFrame()
+    {
+        if (!m_Popped && FsmCallStack::Depth() > 0)
+            FsmCallStack::Pop();
+    }
+    FsmCallStackFrame(const FsmCallStackFrame&) = delete;
+    FsmCallStackFrame& operator=(const FsmCallStackFrame&) = delete;
+
+    void Pop()
+    {
+        m_Popped = true;
+        FsmCallStack::Pop();
+    }
+
+private:
+    scripting::Ref<FsmInstance> m_Machine;
+    bool m_Popped = false;
+};
+} // namespace Quarn::StateMachine

@@ -1,0 +1,218 @@
+// A machine's data and life: construction, reset, copies, need flags, events it uses, enabling,
+// stopping, sub-machines and labels.
+#include "FsmMachineTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/StateMachine/FsmDebugLog.h"
+#include "Scripts/StateMachine/FsmEventData.h"
+
+namespace fsmtest
+{
+TEST(FsmInstanceData, ANewMachineHasOneNullStateAndResetGivesOneDefaultState)
+{
+    Ref<FsmInstance> machine = scripting::MakeRef<FsmInstance>();
+    ASSERT_EQ(machine->GetStates()->Length(), 1);
+    EXPECT_FALSE((*machine->GetStates())[0]);
+    EXPECT_THROW(machine->FindState("State 1"), System::NullReferenceException);
+    EXPECT_TRUE(machine->GetShowStateLabel());
+    EXPECT_TRUE(machine->GetRestartOnEnable());
+
+    machine->Reset(nullptr);
+    ASSERT_EQ(machine->GetStates()->Length(), 1);
+    FsmStateNode* state = machine->FindState(FsmInstance::kDefaultStateName);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(machine->GetStartStateName(), FsmInstance::kDefaultStateName);
+    const QuarnEngine::Rect& position = state->GetPosition();
+    EXPECT_EQ(position.x, 50.0f);
+    EXPECT_EQ(position.y, 100.0f);
+    EXPECT_EQ(position.width, 100.0f);
+    EXPECT_EQ(position.height, 16.0f);
+    EXPECT_EQ(state->GetFsm(), machine.Get());
+}
+
+TEST(FsmInstanceData, LoopLimitSettings)
+{
+    Ref<FsmInstance> machine = scripting::MakeRef<FsmInstance>();
+    const std::pair<int32_t, int32_t> cases[] = {{0, 1000}, {-5, 1000}, {7, 7}};
+    for (const auto& [setting, limit] : cases)
+    {
+        machine->SetMaxLoopCount(setting);
+        EXPECT_EQ(machine->GetMaxLoopCount(), limit) << setting;
+    }
+    machine->SetMaxLoopCount(-3);
+    EXPECT_EQ(machine->GetMaxLoopCountSetting(), 0);
+}
+
+// Setting a flag marks every machine above; clearing one changes only the machine itself.
+TEST(FsmInstanceData, NeedFlagsPropagateUpTheHostChain)
+{
+    Ref<FsmInstance> a = scripting::MakeRef<FsmInstance>();
+    Ref<FsmInstance> b = scripting::MakeRef<FsmInstance>();
+    Ref<FsmInstance> c = scripting::MakeRef<FsmInstance>();
+    b->SetHost(a.Get());
+    c->SetHost(b.Get());
+    c->RequestFixedUpdate(true);
+    EXPECT_TRUE(c->GetNeedFixedUpdate());
+    EXPECT_TRUE(b->GetNeedFixedUpdate());
+    EXPECT_TRUE(a->GetNeedFixedUpdate());
+    c->RequestFixedUpdate(false);
+    EXPECT_FALSE(c->GetNeedFixedUpdate());
+    EXPECT_TRUE(b->GetNeedFixedUpdate());
+    EXPECT_TRUE(a->GetNeedFixedUpdate());
+    EXPECT_EQ(c->GetRoot(), a.Get());
+    EXPECT_EQ(FsmInstance::GetRootOf(b.Get()), a.Get());
+    EXPECT_THROW(FsmInstance::GetRootOf(nullptr), System::NullReferenceException);
+}
+
+TEST(FsmInstanceData, CompareToAnythingButAMachineIsZero)
+{
+    Ref<FsmInstance> machine = scripting::MakeRef<FsmInstance>();
+    Ref<FsmEventData> other = scripting::MakeRef<FsmEventData>();
+    EXPECT_EQ(machine->CompareTo(other.Get()), 0);
+    EXPECT_EQ(machine->CompareTo(nullptr), 0);
+    Ref<FsmInstance> later = scripting::MakeRef<FsmInstance>();
+    later->SetName("Z");
+    machine->SetName("A");
+    EXPECT_LT(machine->CompareTo(later.Get()), 0);
+    EXPECT_GT(later->CompareTo(machine.Get()), 0);
+    EXPECT_EQ(FsmInstance::GetLabelOf(nullptr), FsmInstance::kNullMachineLabel);
+}
+
+class FsmMachineTest : public FsmSceneTest
+{
+};
+
+TEST_F(FsmMachineTest, BuiltInEventsInTheEventsArraySetTheRootsNeedFlagAtInit)
+{
+    for (bool asSubMachine : {false, true})
+    {
+        SCOPED_TRACE(asSubMachine);
+        Ref<FsmInstance> root = MakeMachine("Root", {{"R", {}}});
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {}}});
+        Ref<FsmNamedEventArray> events = FsmNamedEventArray::New(1);
+        (*events)[0] = scripting::MakeRef<FsmNamedEvent>(FsmNamedEvent::BuiltIn(FsmNamedEvent::kCollisionEnter));
+        machine->SetEvents(events);
+        Ref<PlovanFSM> owner = AddMachine("Root", root);
+        if (asSubMachine)
+            root->AdoptSubMachine(machine);
+        else
+            machine->Init(owner.Get());
+        EXPECT_EQ((*machine->GetEvents())[0].Get(), FsmNamedEvent::BuiltIn(FsmNamedEvent::kCollisionEnter))
+            << "the copy is replaced by the registered event";
+        EXPECT_EQ(machine->GetNeedCollisionEnter(), !asSubMachine);
+        EXPECT_EQ(root->GetNeedCollisionEnter(), asSubMachine);
+        EXPECT_FALSE(machine->GetNeedTriggerEnter());
+    }
+}
+
+TEST_F(FsmMachineTest, GetEventAddsAMissingEventAndAlwaysReplacesTheArray)
+{
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {}, {{"KNOWN", "A"}}}});
+    AddMachine("Ship", machine);
+    const Ref<FsmNamedEventArray> before = machine->GetEvents();
+    ASSERT_EQ(before->Length(), 1) << "transition events join the array at init";
+    Ref<FsmNamedEvent> known = machine->GetEvent("KNOWN");
+    EXPECT_EQ(known.Get(), Event("KNOWN"));
+    EXPECT_NE(machine->GetEvents().Get(), before.Get());
+    EXPECT_EQ(machine->GetEvents()->Length(), 1);
+    machine->GetEvent("OTHER");
+    EXPECT_EQ(machine->GetEvents()->Length(), 2);
+    EXPECT_TRUE(machine->HasEvent("OTHER"));
+    EXPECT_FALSE(machine->HasEvent(""));
+    EXPECT_FALSE(machine->GetEvent(""));
+}
+
+TEST_F(FsmMachineTest, EnablingAgainRestartsOrKeepsTheStateByTheRestartSetting)
+{
+    struct Case
+    {
+        bool restartOnEnable;
+        std::vector<std::string> calls; // from disabling to enabling again
+        const char* state;
+    };
+    const Case cases[] = {
+        {true, {"b.Leave", "a.Enter"}, "A"},
+        {false, {}, "B"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.restartOnEnable);
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", {scripting::MakeRef<ScriptedAction>("a", &journal)}, {{"GO", "B"}}},
+                                                     {"B", {scripting::MakeRef<ScriptedAction>("b", &journal)}}});
+        machine->SetRestartOnEnable(c.restartOnEnable);
+        Ref<PlovanFSM> owner = StartMachine("Ship", machine);
+        machine->RaiseEventByName("GO");
+        journal.clear();
+        owner->set_enabled(false);
+        EXPECT_TRUE(machine->GetStopped());
+        EXPECT_FALSE(machine->IsActive());
+        EXPECT_EQ(machine->CurrentState() != nullptr, !c.restartOnEnable) << "without restart the state is kept, not left";
+        owner->set_enabled(true);
+        EXPECT_FALSE(machine->GetStopped());
+        EXPECT_EQ(machine->GetCurrentStateName(), c.state);
+        ASSERT_FALSE(journal.empty() && !c.calls.empty());
+        if (!c.calls.empty())
+        {
+            EXPECT_EQ(journal.front(), c.calls.front());
+            EXPECT_EQ(journal.back(), c.calls.back()) << "entered again last";
+        }
+        else
+            EXPECT_TRUE(journal.empty());
+    }
+}
+
+TEST_F(FsmMachineTest, CopiesTakeTheDataAndTheOverridesButNoRunTimeState)
+{
+    Ref<FsmInstance> source = MakeMachine("Source", {{"A", {}, {{"GO", "B"}}}, {"B", {}}}, {{"ANY", "A"}});
+    Ref<FsmFloat> speed = scripting::MakeRef<FsmFloat>(FsmNameArg("speed"));
+    speed->WriteValue(2.0f);
+    speed->SetShowInEditor(true);
+    Ref<FsmArray<FsmFloat>> floats = FsmArray<FsmFloat>::New(1);
+    (*floats)[0] = speed;
+    source->GetVariableSet()->SetFloatArray(floats);
+    source->SetMaxLoopCount(5);
+    StartMachine("Ship", source);
+
+    Ref<FsmFloat> overridden = scripting::MakeRef<FsmFloat>(FsmNameArg("speed"));
+    overridden->WriteValue(9.0f);
+    Ref<FsmVariableSet> overrides = scripting::MakeRef<FsmVariableSet>();
+    Ref<FsmArray<FsmFloat>> overrideFloats = FsmArray<FsmFloat>::New(1);
+    (*overrideFloats)[0] = overridden;
+    overrides->SetFloatArray(overrideFloats);
+
+    Ref<FsmInstance> copy = scripting::MakeRef<FsmInstance>(source.Get(), overrides.Get());
+    EXPECT_EQ(copy->GetName(), "Source");
+    EXPECT_EQ(copy->GetMaxLoopCountSetting(), 5);
+    ASSERT_EQ(copy->GetStates()->Length(), 2);
+    EXPECT_NE((*copy->GetStates())[0].Get(), (*source->GetStates())[0].Get());
+    EXPECT_EQ((*copy->GetStates())[0]->GetFsm(), source.Get()) << "bound to the copy only by its Init";
+    EXPECT_EQ(copy->GetGlobalTransitions()->Length(), 1);
+    EXPECT_EQ(copy->GetFsmFloat("speed")->ReadValue(), 9.0f);
+    EXPECT_EQ(source->GetFsmFloat("speed")->ReadValue(), 2.0f);
+    EXPECT_FALSE(copy->GetStarted());
+    EXPECT_EQ(copy->GetCurrentStateName(), "");
+    EXPECT_THROW(FsmInstance(nullptr, nullptr), System::NullReferenceException);
+}
+
+TEST_F(FsmMachineTest, SubMachinesAreFoundInCreationOrderAndReleasedWithTheirHost)
+{
+    Ref<FsmInstance> host = MakeMachine("Host", {{"H", {}}});
+    Ref<PlovanFSM> owner = StartMachine("Ship", host);
+    Ref<FsmInstance> first = MakeMachine("Twin", {{"A", {}}});
+    Ref<FsmInstance> second = MakeMachine("Twin", {{"A", {}}});
+    EXPECT_EQ(host->AdoptSubMachine(first), 0);
+    EXPECT_EQ(host->AdoptSubMachine(second), 1);
+    EXPECT_EQ(host->FindSubMachine("Twin").Get(), first.Get());
+    EXPECT_FALSE(host->FindSubMachine("None"));
+    EXPECT_TRUE(second->IsSubMachine());
+    EXPECT_EQ(second->GetOwner(), owner.Get()) << "a sub-machine runs under its host's owner";
+    FsmDebugLog* log = second->GetDebugLog();
+    EXPECT_EQ(FsmDebugLog::GetLogFor(second.Get()), log);
+
+    host->OnDestroy();
+    EXPECT_EQ(host->GetSubMachines()->Count(), 0);
+    EXPECT_EQ(second->GetOwner(), nullptr);
+    EXPECT_EQ(host->GetOwner(), nullptr);
+    EXPECT_EQ(log->GetFsm(), nullptr) << "the destroyed sub-machine's log left the list";
+    EXPECT_FALSE(log->GetEntries());
+}
+} // namespace fsmtest

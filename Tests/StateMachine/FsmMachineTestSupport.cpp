@@ -1,0 +1,139 @@
+#include "FsmMachineTestSupport.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/StateMachine/FsmCallStack.h"
+#include "Scripts/StateMachine/FsmDebugLog.h"
+#include "Scripts/StateMachine/FsmEventData.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+namespace fsmtest
+{
+bool ScriptedAction::ReceiveEvent(FsmNamedEvent* event)
+{
+    if (journal != nullptr)
+        journal->push_back(label + ".Event " + (event != nullptr ? event->GetName() : std::string("null")));
+    if (onEvent)
+        onEvent(*this, event);
+    return false;
+}
+
+void ScriptedAction::Run(const char* operation, const std::function<void(ScriptedAction&)>& call)
+{
+    if (journal != nullptr)
+        journal->push_back(label + "." + operation);
+    if (call)
+        call(*this);
+}
+
+Ref<ScriptedAction> FinishingAction(const std::string& label, std::vector<std::string>* journal)
+{
+    Ref<ScriptedAction> action = scripting::MakeRef<ScriptedAction>(label, journal);
+    action->onEnter = [](ScriptedAction& self) { self.MarkFinished(); };
+    return action;
+}
+
+FsmNamedEvent* Event(const std::string& eventName)
+{
+    return FsmNamedEvent::GetOrCreate(eventName).Get();
+}
+
+namespace
+{
+Ref<FsmStateLinkArray> MachineTestLinks(const std::vector<std::pair<std::string, std::string>>& links)
+{
+    Ref<FsmStateLinkArray> array = FsmStateLinkArray::New(static_cast<int32_t>(links.size()));
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        Ref<FsmStateLink> link = scripting::MakeRef<FsmStateLink>();
+        link->SetEvent(FsmNamedEvent::GetOrCreate(links[i].first));
+        link->SetTargetState(links[i].second);
+        (*array)[static_cast<int32_t>(i)] = link;
+    }
+    return array;
+}
+} // namespace
+
+Ref<FsmInstance> MakeMachine(const std::string& machineName, const std::vector<StateSpec>& states,
+                             const std::vector<std::pair<std::string, std::string>>& globalTransitions)
+{
+    Ref<FsmInstance> machine = scripting::MakeRef<FsmInstance>();
+    machine->SetName(machineName);
+    Ref<FsmStateNodeArray> array = FsmStateNodeArray::New(static_cast<int32_t>(states.size()));
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        Ref<FsmStateNode> state = scripting::MakeRef<FsmStateNode>(machine.Get());
+        state->SetName(states[i].name);
+        state->SetIsSequence(states[i].sequence);
+        Ref<FsmActionArray> actions = FsmActionArray::New(static_cast<int32_t>(states[i].actions.size()));
+        for (size_t a = 0; a < states[i].actions.size(); ++a)
+            (*actions)[static_cast<int32_t>(a)] = states[i].actions[a];
+        state->SetActions(actions);
+        state->SetTransitions(MachineTestLinks(states[i].transitions));
+        (*array)[static_cast<int32_t>(i)] = state;
+    }
+    machine->SetStates(array);
+    if (!states.empty())
+        machine->SetStartStateName(states.front().name);
+    machine->SetGlobalTransitions(MachineTestLinks(globalTransitions));
+    return machine;
+}
+
+void FsmSceneTest::SetUp()
+{
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+}
+
+void FsmSceneTest::TearDown()
+{
+    harness.Stop();
+    FsmInstance::SetBreakpointsEnabled(false);
+    FsmInstance::SetPaused(false);
+    FsmInstance::SetStepMode(false);
+    FsmInstance::SetStepMachine(nullptr);
+    FsmInstance::SetPausedMachine(nullptr);
+    FsmInstance::SetPausedState(nullptr);
+    FsmInstance::SetCurrentEventData(scripting::MakeRef<FsmEventData>());
+    FsmDebugLog::SetLoggingEnabled(true);
+    FsmDebugLog::SetEchoToConsole(false);
+    FsmDebugLog::SetRecordVariables(false);
+    PlovanFSM::SetShowGizmoIcons(false);
+    EXPECT_EQ(FsmCallStack::Depth(), 0);
+}
+
+Ref<PlovanFSM> FsmSceneTest::AddMachine(const std::string& objectName, const Ref<FsmInstance>& machine,
+                                        const Ref<QuarnEngine::GameObject>& parent)
+{
+    Ref<QuarnEngine::GameObject> gameObject = QuarnEngine::GameObject::New(objectName);
+    if (parent)
+        gameObject->get_transform()->SetParent(parent->get_transform());
+    Ref<PlovanFSM> component = gameObject->AddComponent<PlovanFSM>();
+    EXPECT_TRUE(component) << "no machine component on " << objectName;
+    if (!component)
+        return nullptr;
+    component->SetMachine(machine);
+    machine->Init(component.Get());
+    machine->OnEnable();
+    return component;
+}
+
+Ref<PlovanFSM> FsmSceneTest::StartMachine(const std::string& objectName, const Ref<FsmInstance>& machine,
+                                          const Ref<QuarnEngine::GameObject>& parent)
+{
+    Ref<PlovanFSM> component = AddMachine(objectName, machine, parent);
+    if (component)
+        machine->Start();
+    return component;
+}
+
+void FsmSceneTest::SettleClock()
+{
+    harness.StepFrames(2);
+}
+} // namespace fsmtest
+
+SCRIPT_REGISTER_CLASS(fsmtest::ScriptedAction, "Quarn.StateMachine.Tests.dll", "Quarn.StateMachine.Tests", "ScriptedAction")
+{
+    c.Base<Quarn::StateMachine::FsmAction>();
+}

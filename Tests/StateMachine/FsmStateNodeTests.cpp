@@ -1,0 +1,241 @@
+// States and their actions: how entering starts them (all at once or in sequence), how frames reach
+// the running ones, when the state finishes, and what an action's own flags do.
+#include "FsmMachineTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/StateMachine/FsmDebugLog.h"
+
+namespace fsmtest
+{
+namespace
+{
+Ref<ScriptedAction> StateTestAction(const std::string& label, std::vector<std::string>& journal)
+{
+    return scripting::MakeRef<ScriptedAction>(label, &journal);
+}
+
+std::vector<std::string> StateTestLabels(FsmActionList& list)
+{
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        labels.push_back(static_cast<ScriptedAction&>(*list[i]).label);
+    return labels;
+}
+} // namespace
+
+TEST(FsmActionBase, FlagsOfANewActionAndOfFinishing)
+{
+    Ref<ScriptedAction> action = scripting::MakeRef<ScriptedAction>("a");
+    EXPECT_TRUE(action->GetEnabled());
+    EXPECT_TRUE(action->GetIsOpen());
+    EXPECT_FALSE(action->GetActive());
+    EXPECT_FALSE(action->GetFinished());
+    EXPECT_FALSE(action->GetEntered());
+    EXPECT_EQ(action->GetName(), "");
+    EXPECT_EQ(action->GetInstance(), nullptr);
+    EXPECT_EQ(action->GetState(), nullptr);
+    EXPECT_FALSE(action->GetOwnerObject());
+    EXPECT_FALSE(action->ReceiveEvent(nullptr));
+    EXPECT_EQ(action->ProblemText(), "");
+
+    action->SetActive(true);
+    action->SetFinished(false);
+    EXPECT_TRUE(action->GetActive()) << "clearing finished leaves active alone";
+    action->SetFinished(true);
+    EXPECT_FALSE(action->GetActive()) << "a finished action is not active";
+
+    // Without a state the flags are written before the failure.
+    action->SetActive(true);
+    action->SetFinished(false);
+    EXPECT_THROW(action->MarkFinished(), System::NullReferenceException);
+    EXPECT_FALSE(action->GetActive());
+    EXPECT_TRUE(action->GetFinished());
+
+    // Nothing is logged, and nothing fails, while logging is off, machine or not.
+    FsmDebugLog::SetLoggingEnabled(false);
+    EXPECT_NO_THROW(action->WriteError("x"));
+    FsmDebugLog::SetLoggingEnabled(true);
+    EXPECT_THROW(action->WriteError("x"), System::NullReferenceException);
+}
+
+TEST(FsmActionBase, MissingActionHasItsTooltipsAndCategory)
+{
+    const scripting::ScriptClass* type = scripting::ClassOf<FsmMissingAction>();
+    EXPECT_EQ(type->GetFullName(), "Quarn.StateMachine.FsmMissingAction");
+    Ref<FsmMissingAction> missing = scripting::MakeRef<FsmMissingAction>();
+    EXPECT_TRUE(missing->GetEnabled());
+    EXPECT_TRUE(missing->GetIsOpen());
+    EXPECT_EQ(missing->actionName, "");
+}
+
+TEST(FsmStateLinkTest, ColourIndexEventNameAndMatching)
+{
+    Ref<FsmStateLink> link = scripting::MakeRef<FsmStateLink>();
+    const std::pair<int32_t, int> clamps[] = {{-3, 0}, {0, 0}, {5, 5}, {7, 7}, {12, 7}};
+    for (const auto& [given, stored] : clamps)
+    {
+        link->SetColourIndex(given);
+        EXPECT_EQ(link->GetColourIndex(), stored) << given;
+    }
+    EXPECT_EQ(link->GetEventName(), "");
+    Ref<FsmStateLink> other = scripting::MakeRef<FsmStateLink>();
+    link->SetTargetState("B");
+    other->SetTargetState("B");
+    EXPECT_TRUE(link->Matches(other.Get())) << "same target, no events";
+    other->SetTargetState("C");
+    EXPECT_FALSE(link->Matches(other.Get()));
+    EXPECT_FALSE(link->Matches(nullptr));
+    EXPECT_TRUE(link->Matches(link.Get()));
+}
+
+class FsmStateTest : public FsmSceneTest
+{
+};
+
+TEST_F(FsmStateTest, AStateWithNoActionsOrOnlyDisabledOnesFinishesDuringEnter)
+{
+    Ref<ScriptedAction> disabled = StateTestAction("off", journal);
+    disabled->SetEnabled(false);
+    const std::vector<std::vector<Ref<FsmAction>>> variants = {{}, {disabled}};
+    for (const std::vector<Ref<FsmAction>>& actions : variants)
+    {
+        SCOPED_TRACE(actions.size());
+        journal.clear();
+        Ref<FsmInstance> machine = MakeMachine("M", {{"A", actions, {{"FINISHED", "Done"}}}, {"Done", {StateTestAction("done", journal)}}});
+        StartMachine("Ship", machine);
+        EXPECT_EQ(machine->GetCurrentStateName(), "Done");
+        EXPECT_EQ(journal, std::vector<std::string>{"done.Enter"}) << "a disabled action gets no call";
+        if (!actions.empty())
+            EXPECT_TRUE(disabled->GetFinished());
+        EXPECT_FALSE(disabled->GetEntered());
+    }
+}
+
+TEST_F(FsmStateTest, WithoutSequenceEveryActionStartsInOnePass)
+{
+    Ref<ScriptedAction> first = FinishingAction("1", &journal);
+    Ref<ScriptedAction> second = StateTestAction("2", journal);
+    Ref<ScriptedAction> third = StateTestAction("3", journal);
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {first, second, third}, {{"FINISHED", "A"}}}});
+    StartMachine("Ship", machine);
+    EXPECT_EQ(journal, (std::vector<std::string>{"1.Enter", "2.Enter", "3.Enter"}));
+    FsmStateNode* state = machine->CurrentState();
+    EXPECT_EQ(StateTestLabels(*state->GetActiveActions()), (std::vector<std::string>{"2", "3"}));
+    EXPECT_TRUE(first->GetFinished());
+    EXPECT_TRUE(second->GetActive());
+    EXPECT_FALSE(state->GetFinished());
+}
+
+// In sequence mode an action that keeps running holds the ones after it; a disabled one never
+// holds the sequence.
+TEST_F(FsmStateTest, SequenceStartsTheNextActionAtTheCheckAfterTheFrameItsPredecessorFinished)
+{
+    struct Case
+    {
+        bool secondEnabled;
+        std::vector<std::string> afterFinish;
+    };
+    const Case cases[] = {
+        {true, {"1.Tick", "2.Enter"}},
+        {false, {"1.Tick", "3.Enter"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.secondEnabled);
+        journal.clear();
+        Ref<ScriptedAction> first = StateTestAction("1", journal);
+        Ref<ScriptedAction> second = StateTestAction("2", journal);
+        Ref<ScriptedAction> third = StateTestAction("3", journal);
+        second->SetEnabled(c.secondEnabled);
+        StateSpec spec{"S", {first, second, third}, {}, true};
+        Ref<FsmInstance> machine = MakeMachine("M", {spec});
+        Ref<PlovanFSM> owner = StartMachine("Ship", machine);
+        EXPECT_EQ(journal, std::vector<std::string>{"1.Enter"});
+        journal.clear();
+        first->onTick = [](ScriptedAction& self) { self.MarkFinished(); };
+        harness.StepFrame();
+        EXPECT_EQ(journal, c.afterFinish);
+        EXPECT_EQ(second->GetFinished(), !c.secondEnabled) << "a skipped action counts as finished";
+        QuarnEngine::Object::DestroyImmediate(owner->get_gameObject());
+    }
+}
+
+// The action that moves into position 0 when its predecessor finishes is not ticked in that frame.
+TEST_F(FsmStateTest, TheActionMovingIntoAFinishedOnesPlaceWaitsForTheNextFrame)
+{
+    Ref<ScriptedAction> first = StateTestAction("1", journal);
+    Ref<ScriptedAction> second = StateTestAction("2", journal);
+    first->onTick = [](ScriptedAction& self) { self.MarkFinished(); };
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {first, second}}});
+    StartMachine("Ship", machine);
+    journal.clear();
+    harness.StepFrame();
+    EXPECT_EQ(journal, std::vector<std::string>{"1.Tick"});
+    journal.clear();
+    harness.StepFrame();
+    EXPECT_EQ(journal, std::vector<std::string>{"2.Tick"});
+}
+
+TEST_F(FsmStateTest, ASwitchRequestedInEnterStopsTheStartPassAndHoldsBackFinished)
+{
+    Ref<ScriptedAction> jumper = StateTestAction("1", journal);
+    jumper->onEnter = [](ScriptedAction& self) {
+        self.MarkFinished();
+        self.GetInstance()->RaiseEventByName("JUMP");
+    };
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {jumper, StateTestAction("2", journal)}, {{"JUMP", "J"}, {"FINISHED", "F"}}},
+                                                 {"J", {StateTestAction("j", journal)}},
+                                                 {"F", {StateTestAction("f", journal)}}});
+    StartMachine("Ship", machine);
+    EXPECT_EQ(machine->GetCurrentStateName(), "J");
+    EXPECT_EQ(journal, (std::vector<std::string>{"1.Enter", "1.Leave", "j.Enter"})) << "the second action is never entered";
+}
+
+TEST_F(FsmStateTest, LeavingReachesEveryEnteredActionFinishedOrDisabledSince)
+{
+    Ref<ScriptedAction> finished = FinishingAction("1", &journal);
+    Ref<ScriptedAction> running = StateTestAction("2", journal);
+    Ref<ScriptedAction> never = StateTestAction("3", journal);
+    never->SetEnabled(false);
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {finished, running, never}, {{"GO", "B"}}}, {"B", {}, {{"BACK", "A"}}}});
+    StartMachine("Ship", machine);
+    machine->RaiseEventByName("GO");
+    running->SetEnabled(false);
+    journal.clear();
+    machine->RaiseEventByName("BACK");
+    machine->RaiseEventByName("GO");
+    EXPECT_EQ(journal, (std::vector<std::string>{"1.Enter", "1.Leave", "2.Leave"}))
+        << "the second was entered on the first visit, so it is left though disabled now";
+}
+
+TEST_F(FsmStateTest, AMissingActionKeepsItsStateFromFinishing)
+{
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {scripting::MakeRef<FsmMissingAction>()}, {{"FINISHED", "B"}}}, {"B", {}}});
+    StartMachine("Ship", machine);
+    harness.StepFrames(3);
+    EXPECT_EQ(machine->GetCurrentStateName(), "A");
+}
+
+TEST_F(FsmStateTest, LoopCountsAndTransitionLookups)
+{
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {StateTestAction("a", journal)}, {{"GO", "A"}}}});
+    AddMachine("Ship", machine);
+    FsmStateNode* state = machine->FindState("A");
+    for (int i = 0; i < 5; ++i)
+        state->Enter();
+    EXPECT_EQ(state->GetLoopCount(), 5);
+    EXPECT_EQ(state->GetMaxLoopCount(), 5);
+    state->ResetLoopCount();
+    state->Enter();
+    state->Enter();
+    EXPECT_EQ(state->GetLoopCount(), 2);
+    EXPECT_EQ(state->GetMaxLoopCount(), 5);
+
+    EXPECT_FALSE(state->GetTransition(-1));
+    EXPECT_FALSE(state->GetTransition(1));
+    ASSERT_TRUE(state->GetTransition(0));
+    EXPECT_EQ(state->GetTransitionIndex(state->GetTransition(0).Get()), 0);
+    Ref<FsmStateLink> stranger = scripting::MakeRef<FsmStateLink>(state->GetTransition(0).Get());
+    EXPECT_EQ(state->GetTransitionIndex(stranger.Get()), -1) << "found by identity, not by contents";
+    EXPECT_EQ(FsmStateNode::GetStateLabel(state), "Ship : M : A");
+}
+} // namespace fsmtest
