@@ -43,8 +43,11 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   header (library namespaces, built-in event names, rename table) that stored data depends on.
 #   Tests/Web -> Classes: the only concrete web request and its HTTP transport belong to the shell,
 #   so the request base is tested through them, as the player creates requests.
+#   Tests/TouchControls -> Tests/Harness: the input facade is shown to answer what the engine's input
+#   answers for scripted frames of the headless player, which only the harness runs.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
-    "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine" "Tests/Web>Classes")
+    "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine" "Tests/Web>Classes"
+    "Tests/TouchControls>Tests/Harness")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 
@@ -92,6 +95,9 @@ function(tested_area test_area out)
     set(result "Classes")
   elseif(name STREQUAL "ScriptEngine")
     set(result "Scripts/Engine")
+  elseif(IS_DIRECTORY "${root}/Scripts/Kits/${name}")
+    # A kit's tests stand with the kits (Scripts/Kits/<Kit>).
+    set(result "Scripts/Kits")
   else()
     foreach(top Runtime Platform Scripts)
       if(result STREQUAL "" AND IS_DIRECTORY "${root}/${top}/${name}")
@@ -235,7 +241,7 @@ foreach(from ${areas})
           else()
             set(problem "${included} does not exist")
           endif()
-        elseif(to MATCHES "^Tests/")
+        elseif(to MATCHES "^Tests/" AND NOT "${from}>${to}" IN_LIST allowed_test_reach)
           set(problem "tests share fixtures through Tests/Support, not through ${to}")
         elseif(to MATCHES "^Tools/" AND from_layer LESS 2)
           set(problem "${to} sits on the engine areas, above ${from}")
