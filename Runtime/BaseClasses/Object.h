@@ -119,6 +119,7 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     uint32_t GetHideFlags() const { return (m_Flags & kHideFlagsMask) >> kHideFlagsShift; }
     bool IsPersistent() const override { return (m_Flags & kPersistentBit) != 0; }
+    bool IsModelObject() const final { return true; }
     void SetPersistent(bool persistent) override;
     // The ClassID cached when the object was registered; nothing reads it before that.
     int32_t GetCachedClassID() const { return static_cast<int32_t>(m_Flags >> kCachedClassIDShift); }

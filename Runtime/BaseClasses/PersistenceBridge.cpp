@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/ObjectCastCache.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -17,9 +16,12 @@
 namespace
 {
 // Every object the serialization layer is handed is an Object; anything else (a stand-in of another
-// layer) is refused rather than cast blindly. The check runs several times per loaded object, so its
-// answer per type is remembered.
-Object* AsObject(PersistentObject* object) { return CachedDynamicCast<Object>(object); }
+// layer) is refused rather than cast blindly. The check runs several times per loaded object: Object
+// answers it through one virtual call it cannot be overridden in.
+Object* AsObject(PersistentObject* object)
+{
+    return object != nullptr && object->IsModelObject() ? static_cast<Object*>(object) : nullptr;
+}
 
 // The class registry and the instance-ID map, as the serialized-file reader and the persistent
 // manager ask for them.

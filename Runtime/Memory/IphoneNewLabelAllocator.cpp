@@ -8,19 +8,16 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_dele
 {
 }
 
+// The address table is safe on every thread at once, and Remove answers whether the block was
+// recorded in the same step that clears it, so of two threads freeing one block only one frees it.
 bool IphoneNewLabelAllocator::Record(void* p)
 {
-    Mutex::AutoLock lock(m_Mutex);
     return m_Table.Add(p);
 }
 
 bool IphoneNewLabelAllocator::Forget(void* p)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    if (!m_Table.Contains(p))
-        return false;
-    m_Table.Remove(p);
-    return true;
+    return m_Table.Remove(p);
 }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
@@ -82,7 +79,6 @@ bool IphoneNewLabelAllocator::DeallocateIfOwned(void* p)
 
 bool IphoneNewLabelAllocator::Contains(const void* p) const
 {
-    Mutex::AutoLock lock(m_Mutex);
     return m_Table.Contains(p);
 }
 

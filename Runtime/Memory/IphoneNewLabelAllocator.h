@@ -1,7 +1,6 @@
 #pragma once
 #include "Runtime/Memory/AddressTable.h"
 #include "Runtime/Memory/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
 
 // Serves the global new and delete straight from the system heap ("IOS new_delete"). It keeps no
 // statistics. The system heap cannot answer for pointers it did not hand out, so the allocator
@@ -24,6 +23,5 @@ private:
     bool Record(void* p);
     bool Forget(void* p);
 
-    mutable Mutex m_Mutex;
     AddressTable m_Table;
 };

@@ -28,6 +28,9 @@ public:
     virtual bool IsPersistent() const = 0;
     virtual void SetPersistent(bool persistent) = 0;
     virtual void SetHideFlags(uint32_t hideFlags) = 0;
+    // True only for the object model's own objects (the model may then take the object as one of
+    // its own without a checked cast); other implementations keep the default.
+    virtual bool IsModelObject() const { return false; }
 
     virtual void TransferWrite(SerializedWriter& transfer) = 0;
     virtual void TransferRead(SerializedReader& transfer) = 0;

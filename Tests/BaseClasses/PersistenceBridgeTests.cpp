@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PersistentObjectModel.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "SceneTestSupport.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -179,6 +180,52 @@ TEST_F(PersistenceBridgeTest, SceneReadsBackIntoLiveObjectsWhoseReferencesResolv
 
         DestroyAllLiveObjects();
     }
+}
+
+namespace
+{
+// An object of another layer, which the engine's object model must never take for one of its own.
+class BridgeForeignObject : public PersistentObject
+{
+public:
+    int32_t GetClassID() const override { return ClassIDs::GameObject; }
+    MemoryLabel GetMemoryLabel() const override { return kMemBaseObject; }
+    TypeTreeRoot GetTypeTreeRoot() const override { return TypeTreeRoot{}; }
+    bool IsPersistent() const override { return true; }
+    void SetPersistent(bool) override {}
+    void SetHideFlags(uint32_t) override {}
+    void TransferWrite(SerializedWriter&) override {}
+    void TransferRead(SerializedReader&) override {}
+    void TransferRemapReferences(PPtrRemapper&) override {}
+    void TransferTypeTree(TypeTreeBuilder&) override {}
+    void TransferReadSwapped(SerializedSwapReader&) override {}
+    void TransferReadByName(TypeTreeReader&) override {}
+};
+}
+
+TEST_F(PersistenceBridgeTest, ObjectModelTakesOnlyItsOwnObjects)
+{
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    ASSERT_NE(model, nullptr);
+    BridgeForeignObject foreign;
+    PersistentObject* own = model->ProduceObject(ClassIDs::GameObject, kMemBaseObject);
+    ASSERT_NE(own, nullptr);
+    const int32_t foreignID = 4000002;
+    const int32_t ownID = 4000004;
+
+    model->RegisterInstanceID(&foreign, foreignID);
+    model->PostLoadOnLoadingThread(&foreign);
+    model->PostLoad(&foreign, 3);
+    EXPECT_EQ(InstanceIDMapFind(foreignID), nullptr);
+
+    const PersistentObjectModel::LoadedObject objects[] = {{&foreign, foreignID + 4}, {own, ownID}};
+    model->AwakeLoadedObjects(objects, std::size(objects));
+    EXPECT_EQ(InstanceIDMapFind(foreignID + 4), nullptr);
+    Object* registered = InstanceIDMapFind(ownID);
+    EXPECT_EQ(registered, dynamic_cast<Object*>(own));
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(model->FindObject(ownID), own);
+    DestroyObjectNow(registered);
 }
 
 TEST_F(PersistenceBridgeTest, ObjectModelCallsReachTheManager)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <barrier>
 #include <cstdint>
 #include <cstring>
@@ -333,6 +334,57 @@ TEST(NewDeleteAllocator, AnswersOnlyForItsOwnBlocksWithTheirUsableSize)
     EXPECT_EQ(allocator.GetUsedBytes(), 0u) << "keeps no statistics";
     EXPECT_TRUE(allocator.DeallocateIfOwned(q));
     EXPECT_FALSE(allocator.Contains(q));
+}
+
+TEST(NewDeleteAllocator, ThreadsShareItWithoutLosingOrDoublingABlock)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    constexpr int kBlocks = 64;
+    IphoneNewLabelAllocator allocator;
+    // Each round every thread allocates blocks; then all threads race to free every block of the
+    // round. Each block must be freed by exactly one of them, and no two live blocks may coincide.
+    std::vector<std::vector<void*>> blocks(kThreads, std::vector<void*>(kBlocks, nullptr));
+    std::vector<int> wins(kThreads, 0);
+    int sharedBlocks = 0;
+    std::barrier<> allocated(kThreads), checked(kThreads), freed(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                for (int i = 0; i < kBlocks; ++i)
+                {
+                    const size_t size = 16 + size_t((i * 37 + round) % 240);
+                    blocks[size_t(t)][size_t(i)] = allocator.Allocate(size, (i & 1) != 0 ? 32 : 8);
+                }
+                allocated.arrive_and_wait();
+                if (t == 0)
+                {
+                    std::vector<void*> all;
+                    for (const std::vector<void*>& own : blocks)
+                        all.insert(all.end(), own.begin(), own.end());
+                    std::sort(all.begin(), all.end());
+                    sharedBlocks += int(all.size() - size_t(std::unique(all.begin(), all.end()) - all.begin()));
+                }
+                checked.arrive_and_wait();
+                // Every thread walks all blocks, starting at a different thread's.
+                for (int k = 0; k < kThreads; ++k)
+                    for (void* p : blocks[size_t((t + k) % kThreads)])
+                        if (allocator.DeallocateIfOwned(p))
+                            ++wins[size_t(t)];
+                freed.arrive_and_wait();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    int total = 0;
+    for (int w : wins)
+        total += w;
+    EXPECT_EQ(sharedBlocks, 0);
+    EXPECT_EQ(total, kThreads * kRounds * kBlocks) << "every block freed exactly once";
 }
 
 TEST(DynamicHeapAllocator, RequestSizesRoundToAThirtySecondOfTheirPowerOfTwo)
