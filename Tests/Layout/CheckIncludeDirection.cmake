@@ -43,11 +43,10 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   header (library namespaces, built-in event names, rename table) that stored data depends on.
 #   Tests/Web -> Classes: the only concrete web request and its HTTP transport belong to the shell,
 #   so the request base is tested through them, as the player creates requests.
-#   Tests/TouchControls -> Tests/Harness: the input facade is shown to answer what the engine's input
-#   answers for scripted frames of the headless player, which only the harness runs.
+# Every test folder may use Tests/Harness: the headless scene harness is the shared stand-in that
+# script-side libraries, kits and the game are tested on, frame by frame, as the player runs them.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
-    "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine" "Tests/Web>Classes"
-    "Tests/TouchControls>Tests/Harness")
+    "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine" "Tests/Web>Classes")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 
@@ -241,7 +240,8 @@ foreach(from ${areas})
           else()
             set(problem "${included} does not exist")
           endif()
-        elseif(to MATCHES "^Tests/" AND NOT "${from}>${to}" IN_LIST allowed_test_reach)
+        elseif(to MATCHES "^Tests/" AND NOT to STREQUAL "Tests/Harness"
+               AND NOT "${from}>${to}" IN_LIST allowed_test_reach)
           set(problem "tests share fixtures through Tests/Support, not through ${to}")
         elseif(to MATCHES "^Tools/" AND from_layer LESS 2)
           set(problem "${to} sits on the engine areas, above ${from}")
