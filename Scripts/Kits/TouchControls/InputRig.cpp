@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Kits/TouchControls/Internal/CursorController.h"
@@ -468,8 +470,80 @@ float InputRig::AnalogToDelta(int32_t mode, float perSecond) const
 
 // Lifecycle
 
+namespace
+{
+void InputRigCheckKey(std::string& problems, const std::string& field, int32_t key)
+{
+    if (key < 0 || key >= InputRig::kKeyCount)
+        problems += "; " + field + " holds key code " + std::to_string(key) + " outside 0 to " + std::to_string(InputRig::kKeyCount - 1);
+}
+
+void InputRigCheckKeys(std::string& problems, const std::string& field, const scripting::Ref<scripting::Array<int32_t>>& keys)
+{
+    if (!keys)
+        return;
+    for (int32_t i = 0; i < keys->Length(); ++i)
+        InputRigCheckKey(problems, field + "[" + std::to_string(i) + "]", (*keys)[i]);
+}
+
+void InputRigCheckTime(std::string& problems, const std::string& field, float& value, float fallback)
+{
+    if (!std::isnan(value))
+        return;
+    problems += "; " + field + " is not a number (" + std::to_string(fallback) + " is used)";
+    value = fallback;
+}
+} // namespace
+
+void InputRig::CheckStoredData()
+{
+    std::string problems;
+    InputRigCheckTime(problems, "idleHideTime", idleHideTime, 10.0f);
+    InputRigCheckTime(problems, "gamepadHideTime", gamepadHideTime, 5.0f);
+    InputRigCheckTime(problems, "touchControlFadeDuration", touchControlFadeDuration, 0.5f);
+    InputRigCheckTime(problems, "analogToDeltaTime", analogToDeltaTime, 0.75f);
+    if (engineKeysToIgnore)
+        for (int32_t i = 0; i < engineKeysToIgnore->Count(); ++i)
+            InputRigCheckKey(problems, "engineKeysToIgnore[" + std::to_string(i) + "]", (*engineKeysToIgnore)[i]);
+    if (!axes || !axes->list)
+    {
+        problems += "; axes are missing (the nine default axes are used)";
+        scripting::Ref<InputRig> fresh = scripting::MakeRef<InputRig>();
+        axes = fresh->axes;
+        axes->rig = this;
+    }
+    for (int32_t i = 0; i < axes->list->Count(); ++i)
+    {
+        const std::string field = "axes[" + std::to_string(i) + "]";
+        const scripting::Ref<RigAxis>& axis = (*axes->list)[i];
+        if (!axis)
+        {
+            problems += "; " + field + " is missing and skipped";
+            continue;
+        }
+        InputRigCheckKeys(problems, field + ".positiveKeys", axis->positiveKeys);
+        InputRigCheckKeys(problems, field + ".negativeKeys", axis->negativeKeys);
+        InputRigCheckKey(problems, field + ".positiveEmulatedKey", axis->positiveEmulatedKey);
+        InputRigCheckKey(problems, field + ".negativeEmulatedKey", axis->negativeEmulatedKey);
+        InputRigCheckTime(problems, field + ".digitalPressTime", axis->digitalPressTime, 0.25f);
+        InputRigCheckTime(problems, field + ".digitalReleaseTime", axis->digitalReleaseTime, 0.25f);
+        InputRigCheckTime(problems, field + ".smoothingTime", axis->smoothingTime, 0.0f);
+        InputRigCheckTime(problems, field + ".rawSmoothingTime", axis->rawSmoothingTime, 0.0f);
+        InputRigCheckTime(problems, field + ".scrollRepeatInterval", axis->scrollRepeatInterval, 0.5f);
+        InputRigCheckTime(problems, field + ".scrollRepeatDelay", axis->scrollRepeatDelay, 1.0f);
+        InputRigCheckTime(problems, field + ".scrollSmoothingTime", axis->scrollSmoothingTime, 0.05f);
+    }
+    if (problems.empty())
+        return;
+    std::string owner = "InputRig";
+    if (QuarnEngine::Object::OperatorBool(scripting::Ref<InputRig>(this)))
+        owner += " on '" + get_name() + "'";
+    QuarnEngine::Debug::LogError(owner + ": damaged data: " + problems.substr(2), scripting::Ref<QuarnEngine::Object>(this));
+}
+
 void InputRig::OnInit()
 {
+    CheckStoredData();
     ResetState();
     ResetSwitches(true);
     RebuildIgnoredKeys();

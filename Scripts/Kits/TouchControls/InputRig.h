@@ -187,6 +187,10 @@ protected:
 
 private:
     void ApplySwitchChanges(bool skipAnimation);
+    // Checks what the scene stored: missing axes, key codes outside the key range and times that are
+    // not numbers. Reports them in one error naming the rig and the fields, and runs with the
+    // defaults in their place (the stored file is not touched).
+    void CheckStoredData();
     void UpdateIdleHiding();
     void EndKeyFrame();
     void ResetKeysAndAxes();

@@ -66,6 +66,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::MobileModeRelation, Ruskel2::kKitAssemb
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::RigSwitchCondition, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "RigSwitchCondition")
 {
     using Ruskel2::Internal::RigSwitchCondition;
+    c.Flags(scripting::kClassSerializable);
     c.Field("switchName", &RigSwitchCondition::switchName);
     c.Field("requiredState", &RigSwitchCondition::requiredState);
     c.Field("cachedSwitchId", &RigSwitchCondition::cachedSwitchId);
@@ -75,6 +76,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::RigSwitchCondition, Ruskel2::kKitAssemb
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::DisablingConditions, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "DisablingConditions")
 {
     using Ruskel2::Internal::DisablingConditions;
+    c.Flags(scripting::kClassSerializable);
     c.Field("mobileModeRelation", &DisablingConditions::mobileModeRelation);
     c.Field("disableWhenTouchControlsAutoHidden", &DisablingConditions::disableWhenTouchControlsAutoHidden);
     c.Field("requireCursorLock", &DisablingConditions::requireCursorLock);

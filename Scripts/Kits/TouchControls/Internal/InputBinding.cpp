@@ -410,6 +410,7 @@ void BindingSummaryList::AddAxisBinding(AnalogValueBinding* binding, AxisSource 
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::InputBindingBase, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "InputBindingBase")
 {
     using Ruskel2::Internal::InputBindingBase;
+    c.Flags(scripting::kClassSerializable);
     c.Field("enabled", &InputBindingBase::enabled);
     c.Method<&InputBindingBase::Enable>("Enable");
     c.Method<&InputBindingBase::IsEnabledInHierarchy>("IsEnabledInHierarchy");
@@ -418,6 +419,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::InputBindingBase, Ruskel2::kKitAssembly
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::OnOffAxisTarget, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "OnOffAxisTarget")
 {
     using Ruskel2::Internal::OnOffAxisTarget;
+    c.Flags(scripting::kClassSerializable);
     c.Field("axisName", &OnOffAxisTarget::axisName);
     c.Field("positiveSide", &OnOffAxisTarget::positiveSide);
     c.Field("cachedAxisId", &OnOffAxisTarget::cachedAxisId);
@@ -426,6 +428,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::OnOffAxisTarget, Ruskel2::kKitAssembly,
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::OnOffBinding, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "OnOffBinding")
 {
     using Ruskel2::Internal::OnOffBinding;
+    c.Flags(scripting::kClassSerializable);
     c.Base<Ruskel2::Internal::InputBindingBase>();
     c.Field("axisTargets", &OnOffBinding::axisTargets);
     c.Field("keys", &OnOffBinding::keys);
@@ -434,6 +437,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::OnOffBinding, Ruskel2::kKitAssembly, Ru
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::AnalogValueTarget, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "AnalogValueTarget")
 {
     using Ruskel2::Internal::AnalogValueTarget;
+    c.Flags(scripting::kClassSerializable);
     c.Field("separateAxes", &AnalogValueTarget::separateAxes);
     c.Field("singleAxis", &AnalogValueTarget::singleAxis);
     c.Field("singleAxisInverted", &AnalogValueTarget::singleAxisInverted);
@@ -449,6 +453,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::AnalogValueTarget, Ruskel2::kKitAssembl
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::AnalogValueBinding, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "AnalogValueBinding")
 {
     using Ruskel2::Internal::AnalogValueBinding;
+    c.Flags(scripting::kClassSerializable);
     c.Base<Ruskel2::Internal::InputBindingBase>();
     c.Field("targets", &AnalogValueBinding::targets);
 }

@@ -448,6 +448,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::AxisSource, Ruskel2::kKitAssembly, Rusk
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::RigAxis, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "RigAxis")
 {
     using Ruskel2::Internal::RigAxis;
+    c.Flags(scripting::kClassSerializable);
     c.Field("name", &RigAxis::name);
     c.Field("kind", &RigAxis::kind);
     c.Field("deltaMode", &RigAxis::deltaMode);
@@ -478,6 +479,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::RigAxisCollection, Ruskel2::kKitAssembl
                       "RigAxisCollection")
 {
     using Ruskel2::Internal::RigAxisCollection;
+    c.Flags(scripting::kClassSerializable);
     c.Field("list", static_cast<scripting::Ref<scripting::List<scripting::Ref<Ruskel2::Internal::RigAxis>>> RigAxisCollection::*>(
                         &RigAxisCollection::list));
 }
