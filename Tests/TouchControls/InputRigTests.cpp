@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/DisablingConditions.h"
 #include "Scripts/Kits/TouchControls/Internal/InputBinding.h"

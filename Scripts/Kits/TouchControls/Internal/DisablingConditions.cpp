@@ -22,6 +22,8 @@ DisablingConditions::DisablingConditions(const scripting::Ref<InputRig>& owner)
 {
 }
 
+void DisablingConditions::SetRig(const scripting::Ref<InputRig>& owner) { rig = owner; }
+
 bool DisablingConditions::IsDisabled()
 {
     if (mobileModeRelation != MobileModeRelation::Independent)

@@ -42,7 +42,7 @@ class DisablingConditions : public scripting::ScriptObject
 public:
     explicit DisablingConditions(const scripting::Ref<InputRig>& owner = nullptr);
 
-    void SetRig(const scripting::Ref<InputRig>& owner) { rig = owner; }
+    void SetRig(const scripting::Ref<InputRig>& owner);
     bool IsDisabled();
     bool AnySwitchConditionMet();
 
