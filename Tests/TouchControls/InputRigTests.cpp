@@ -15,6 +15,7 @@
 #include "Scripts/Kits/TouchControls/Internal/DisablingConditions.h"
 #include "Scripts/Kits/TouchControls/Internal/InputBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/RigAxis.h"
+#include "Scripts/Kits/TouchControls/Internal/TouchState.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -658,4 +659,31 @@ TEST(InputRigStoredData, DamagedFieldsGiveOneErrorAndTheRestOfTheRigWorks)
     harness.StepFrame();
     EXPECT_NEAR(RuskelInput::GetAxis(Texts::kAxisHorizontal), 0.5f, 1e-5f) << "the default press time stands in";
     RuskelInput::SetActiveRig(nullptr);
+}
+
+TEST_F(RigScene, AControlsFingerDrivesAnEmulatedTouch)
+{
+    auto finger = scripting::MakeRef<Ruskel2::Internal::TouchState>();
+    int32_t index = -1;
+    rig->UpdateEmulatedTouch(nullptr, index);
+    EXPECT_EQ(index, -1);
+
+    finger->QueuePress(false, Vector2(5.0f, 5.0f), Vector2(5.0f, 5.0f), 0.0f);
+    finger->Update();
+    Frame([&] { rig->UpdateEmulatedTouch(finger.Get(), index); });
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(RuskelInput::get_touchCount(), 1);
+    EXPECT_EQ(RuskelInput::GetTouch(0).phase, TouchPhase::Began);
+
+    finger->SetTargetPosition(Vector2(9.0f, 5.0f));
+    finger->Update();
+    Frame([&] { rig->UpdateEmulatedTouch(finger.Get(), index); });
+    EXPECT_EQ(RuskelInput::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(RuskelInput::GetTouch(0).position, Vector2(9.0f, 5.0f));
+
+    finger->QueueReleaseAtTarget(false);
+    finger->Update();
+    Frame([&] { rig->UpdateEmulatedTouch(finger.Get(), index); });
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(RuskelInput::GetTouch(0).phase, TouchPhase::Ended);
 }
