@@ -1,20 +1,62 @@
 #include "Scripts/Kits/TouchControls/InputRig.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Kits/TouchControls/Internal/CursorController.h"
+#include "Scripts/Kits/TouchControls/Internal/EmulatedTouch.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/TouchControls/Internal/KitMath.h"
+#include "Scripts/Kits/TouchControls/Internal/ScreenMetrics.h"
+#include "Scripts/Kits/TouchControls/Internal/TouchState.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
+#include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 
 namespace Ruskel2
 {
+using Internal::AxisKind;
+using Internal::RigAxis;
 using QuarnEngine::Input;
 
-InputRig::InputRig()
-    : switches(scripting::MakeRef<Internal::RigSwitchCollection>(this)), m_Ticker(scripting::MakeRef<Internal::FixedStepTicker>(120))
+namespace
 {
+bool InputRigNamesEqualIgnoringCase(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
 }
+} // namespace
+
+InputRig::InputRig()
+    : engineKeysToIgnore(scripting::List<int32_t>::New()), axes(scripting::MakeRef<Internal::RigAxisCollection>(this, 16)),
+      switches(scripting::MakeRef<Internal::RigSwitchCollection>(this)), m_Ticker(scripting::MakeRef<Internal::FixedStepTicker>(120))
+{
+    for (int32_t i = 0; i < kEmulatedTouchCount; ++i)
+        emulatedTouches[i] = scripting::MakeRef<Internal::EmulatedTouch>(i);
+    axes->Append(RigAxis::CreateAnalog(Texts::kAxisHorizontal, 100, 97));
+    axes->Append(RigAxis::CreateAnalog(Texts::kAxisVertical, 119, 115));
+    axes->Append(RigAxis::CreateDelta(Texts::kAxisMouseX, 0, 0));
+    axes->Append(RigAxis::CreateDelta(Texts::kAxisMouseY, 0, 0));
+    axes->Append(RigAxis::CreateScroll(Texts::kAxisScrollHorizontal, 0, 0));
+    axes->Append(RigAxis::CreateScroll(Texts::kAxisScrollVertical, 0, 0));
+    axes->Append(RigAxis::CreateDigital(Texts::kAxisFire1, 304));
+    axes->Append(RigAxis::CreateDigital(Texts::kAxisFire2, 306));
+    axes->Append(RigAxis::CreateDigital(Texts::kAxisJump, 32));
+    suppressedKeys.set();
+}
+
+InputRig::~InputRig() = default;
+
+// Activation and visibility
 
 void InputRig::OnActivated()
 {
@@ -38,10 +80,28 @@ void InputRig::ShowOrHideTouchControls(bool show, bool skipAnimation)
     RefreshTouchControls(skipAnimation);
 }
 
+void InputRig::WakeTouchControls()
+{
+    idleTimer = 0.0f;
+    if (!touchControlsAutoHidden)
+        return;
+    touchControlsAutoHidden = false;
+    RefreshTouchControls(false);
+}
+
+void InputRig::AutoHideTouchControls()
+{
+    touchControlsAutoHidden = true;
+    RefreshTouchControls(false);
+}
+
 void InputRig::RefreshTouchControls(bool)
 {
-    // No touch controls register with the rig yet.
+    // Touch controls, the tilt source and the key bindings re-read the rig here once they exist.
+    ++refreshCount;
 }
+
+// Switches
 
 bool InputRig::GetSwitchState(const std::string& name, int32_t& cachedId, bool fallback)
 {
@@ -73,68 +133,478 @@ void InputRig::ApplySwitchChanges(bool skipAnimation)
         handlers->Invoke();
 }
 
-float InputRig::GetAxis(const std::string& name) { return Input::GetAxis(name); }
-float InputRig::GetAxis(const std::string& name, int32_t&) { return Input::GetAxis(name); }
-float InputRig::GetAxisRaw(const std::string& name) { return Input::GetAxisRaw(name); }
-float InputRig::GetAxisRaw(const std::string& name, int32_t&) { return Input::GetAxisRaw(name); }
-bool InputRig::GetButton(const std::string& name) { return Input::GetButton(name); }
-bool InputRig::GetButton(const std::string& name, int32_t&) { return Input::GetButton(name); }
-bool InputRig::GetButtonDown(const std::string& name) { return Input::GetButtonDown(name); }
-bool InputRig::GetButtonDown(const std::string& name, int32_t&) { return Input::GetButtonDown(name); }
-bool InputRig::GetButtonUp(const std::string& name) { return Input::GetButtonUp(name); }
-bool InputRig::GetButtonUp(const std::string& name, int32_t&) { return Input::GetButtonUp(name); }
-bool InputRig::GetKey(int32_t keyCode) { return Input::GetKeyInt(keyCode); }
-bool InputRig::GetKeyDown(int32_t keyCode) { return Input::GetKeyDownInt(keyCode); }
-bool InputRig::GetKeyUp(int32_t keyCode) { return Input::GetKeyUpInt(keyCode); }
-bool InputRig::GetKey(const std::string& keyName) { return Input::GetKeyString(keyName); }
-bool InputRig::GetKeyDown(const std::string& keyName) { return Input::GetKeyDownString(keyName); }
-bool InputRig::GetKeyUp(const std::string& keyName) { return Input::GetKeyUpString(keyName); }
-bool InputRig::get_anyKey() { return Input::get_anyKey(); }
-bool InputRig::get_anyKeyDown() { return Input::get_anyKeyDown(); }
-int32_t InputRig::get_touchCount() { return Input::get_touchCount(); }
+// Axes and buttons
+
+bool InputRig::IsAxisDefined(const std::string& name) { return axes->Find(name) != nullptr; }
+bool InputRig::IsAxisDefined(const std::string& name, int32_t& cachedId) { return axes->Get(name, cachedId) != nullptr; }
+scripting::Ref<RigAxis> InputRig::FindAxis(const std::string& name) { return axes->Find(name); }
+scripting::Ref<RigAxis> InputRig::FindAxis(const std::string& name, int32_t& cachedId) { return axes->Get(name, cachedId); }
+
+float InputRig::GetAxis(const std::string& name)
+{
+    const scripting::Ref<RigAxis> axis = axes->Find(name);
+    return axis ? axis->GetValue() : 0.0f;
+}
+float InputRig::GetAxis(const std::string& name, int32_t& cachedId)
+{
+    const scripting::Ref<RigAxis> axis = axes->Get(name, cachedId);
+    return axis ? axis->GetValue() : 0.0f;
+}
+float InputRig::GetAxisRaw(const std::string& name)
+{
+    const scripting::Ref<RigAxis> axis = axes->Find(name);
+    return axis ? axis->GetRawValue() : 0.0f;
+}
+float InputRig::GetAxisRaw(const std::string& name, int32_t& cachedId)
+{
+    const scripting::Ref<RigAxis> axis = axes->Get(name, cachedId);
+    return axis ? axis->GetRawValue() : 0.0f;
+}
+bool InputRig::GetButton(const std::string& name)
+{
+    const scripting::Ref<RigAxis> axis = axes->Find(name);
+    return axis && axis->GetButton();
+}
+bool InputRig::GetButton(const std::string& name, int32_t& cachedId)
+{
+    const scripting::Ref<RigAxis> axis = axes->Get(name, cachedId);
+    return axis && axis->GetButton();
+}
+bool InputRig::GetButtonDown(const std::string& name)
+{
+    const scripting::Ref<RigAxis> axis = axes->Find(name);
+    return axis && axis->GetButtonDown();
+}
+bool InputRig::GetButtonDown(const std::string& name, int32_t& cachedId)
+{
+    const scripting::Ref<RigAxis> axis = axes->Get(name, cachedId);
+    return axis && axis->GetButtonDown();
+}
+bool InputRig::GetButtonUp(const std::string& name)
+{
+    const scripting::Ref<RigAxis> axis = axes->Find(name);
+    return axis && axis->GetButtonUp();
+}
+bool InputRig::GetButtonUp(const std::string& name, int32_t& cachedId)
+{
+    const scripting::Ref<RigAxis> axis = axes->Get(name, cachedId);
+    return axis && axis->GetButtonUp();
+}
+
+void InputRig::SetAxisAnalog(const std::string& name, int32_t& cachedId, Internal::AxisSource source, float value)
+{
+    if (const scripting::Ref<RigAxis> axis = axes->Get(name, cachedId))
+        axis->SetAnalog(source, value);
+}
+
+void InputRig::AddAxisScrollSteps(const std::string& name, int32_t& cachedId, int32_t steps)
+{
+    if (const scripting::Ref<RigAxis> axis = axes->Get(name, cachedId))
+        axis->AddScrollSteps(steps);
+}
+
+void InputRig::SetAxisDigital(const std::string& name, int32_t& cachedId, bool negative)
+{
+    if (const scripting::Ref<RigAxis> axis = axes->Get(name, cachedId))
+        axis->SetDigital(!negative);
+}
+
+// Keys
+
+void InputRig::PressKey(int32_t key)
+{
+    if (key == 0 || !IsKeyInRange(key))
+        return;
+    NextKeys().set(static_cast<size_t>(key));
+    if (!CurrentKeys().test(static_cast<size_t>(key)))
+        pendingAnyKeyDown = true;
+    pendingAnyKey = true;
+}
+
+bool InputRig::GetKey(int32_t keyCode)
+{
+    if (!IsKeyInRange(keyCode))
+        return false;
+    const size_t bit = static_cast<size_t>(keyCode);
+    if (CurrentKeys().test(bit))
+        return true;
+    if (ignoredKeys.test(bit) || (IsMouseKeyCode(keyCode) && RuskelInput::IsInMobileMode()) || keyCode == 0)
+        return false;
+    return Input::GetKeyInt(keyCode);
+}
+
+bool InputRig::GetKeyDown(int32_t keyCode)
+{
+    if (!IsKeyInRange(keyCode))
+        return false;
+    const size_t bit = static_cast<size_t>(keyCode);
+    if (CurrentKeys().test(bit) && !PreviousKeys().test(bit))
+        return true;
+    if (ignoredKeys.test(bit) || (IsMouseKeyCode(keyCode) && RuskelInput::IsInMobileMode()) || keyCode == 0)
+        return false;
+    return Input::GetKeyDownInt(keyCode);
+}
+
+bool InputRig::GetKeyUp(int32_t keyCode)
+{
+    if (!IsKeyInRange(keyCode))
+        return false;
+    const size_t bit = static_cast<size_t>(keyCode);
+    if (!CurrentKeys().test(bit) && PreviousKeys().test(bit))
+        return true;
+    if (ignoredKeys.test(bit) || (IsMouseKeyCode(keyCode) && RuskelInput::IsInMobileMode()) || keyCode == 0)
+        return false;
+    return Input::GetKeyUpInt(keyCode);
+}
+
+bool InputRig::GetKey(const std::string& keyName) { return GetKey(KeyCodeFromName(keyName)); }
+bool InputRig::GetKeyDown(const std::string& keyName) { return GetKeyDown(KeyCodeFromName(keyName)); }
+bool InputRig::GetKeyUp(const std::string& keyName) { return GetKeyUp(KeyCodeFromName(keyName)); }
+bool InputRig::get_anyKey() { return anyKeyNow || Input::get_anyKey(); }
+bool InputRig::get_anyKeyDown() { return anyKeyDownNow || Input::get_anyKeyDown(); }
+
+bool InputRig::GetMouseButton(int32_t button) { return button >= 0 && button <= 6 && GetKey(323 + button); }
+bool InputRig::GetMouseButtonDown(int32_t button) { return button >= 0 && button <= 6 && GetKeyDown(323 + button); }
+bool InputRig::GetMouseButtonUp(int32_t button) { return button >= 0 && button <= 6 && GetKeyUp(323 + button); }
+int32_t InputRig::MouseButtonToKeyCode(int32_t button) { return button >= 0 && button <= 6 ? 323 + button : 323; }
+
+bool InputRig::GetEngineKey(int32_t key)
+{
+    // Codes outside the engine's range come from stored data; the engine would refuse them.
+    if (key <= 0 || key >= kKeyCount)
+        return false;
+    if (IsMouseKeyCode(key) && RuskelInput::IsInMobileMode())
+        return false;
+    return Input::GetKeyInt(key);
+}
+
+int32_t InputRig::KeyCodeFromName(const std::string& name)
+{
+    if (name.size() == 1)
+    {
+        const unsigned char c = static_cast<unsigned char>(name[0]);
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))
+            return c;
+        if (c >= 'A' && c <= 'Z')
+            return c + 32;
+    }
+    for (const Texts::KeyName& entry : Texts::kKeyNames)
+        if (InputRigNamesEqualIgnoringCase(name, entry.name))
+            return entry.code;
+    return 0;
+}
+
+// Emulated touches
+
+int32_t InputRig::get_touchCount() { return activeTouchCount; }
 
 scripting::Ref<InputTouch::TouchArray> InputRig::GetTouches()
 {
-    const int32_t count = Input::get_touchCount();
-    if (count <= 0)
-        return InputTouch::GetEmptyArray();
-    scripting::Ref<InputTouch::TouchArray> touches = InputTouch::TouchArray::New(count);
-    for (int32_t i = 0; i < count; ++i)
-        (*touches)[i] = InputTouch::FromEngine(Input::GetTouch(i));
-    return touches;
+    if (touchArray && !touchArrayDirty)
+        return touchArray;
+    if (!touchArray || touchArray->Length() != activeTouchCount)
+        touchArray = InputTouch::TouchArray::New(activeTouchCount);
+    for (int32_t i = 0; i < activeTouchCount; ++i)
+        (*touchArray)[i] = activeTouches[i]->GetTouch();
+    touchArrayDirty = false;
+    return touchArray;
 }
 
 InputTouch InputRig::GetTouch(int32_t index)
 {
-    if (index < 0 || index >= Input::get_touchCount())
+    if (index < 0 || index >= activeTouchCount)
         return InputTouch::invalid;
-    return InputTouch::FromEngine(Input::GetTouch(index));
+    return activeTouches[index]->GetTouch();
 }
 
-bool InputRig::GetMouseButton(int32_t button) { return Input::GetMouseButton(button); }
-bool InputRig::GetMouseButtonDown(int32_t button) { return Input::GetMouseButtonDown(button); }
-bool InputRig::GetMouseButtonUp(int32_t button) { return Input::GetMouseButtonUp(button); }
+int32_t InputRig::StartEmulatedTouch(QuarnEngine::Vector2 position)
+{
+    for (int32_t i = 0; i < kEmulatedTouchCount; ++i)
+    {
+        if (!emulatedTouches[i]->IsStarted())
+        {
+            emulatedTouches[i]->Start(position);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void InputRig::MoveEmulatedTouch(int32_t index, QuarnEngine::Vector2 position)
+{
+    if (index >= 0 && index < kEmulatedTouchCount)
+        emulatedTouches[index]->Move(position);
+}
+
+void InputRig::EndEmulatedTouch(int32_t index, bool cancel)
+{
+    if (index >= 0 && index < kEmulatedTouchCount)
+        emulatedTouches[index]->End(cancel);
+}
+
+void InputRig::UpdateEmulatedTouch(Internal::TouchState* source, int32_t& index)
+{
+    if (source == nullptr)
+        return;
+    if (source->JustPressed())
+        index = StartEmulatedTouch(source->GetStartPosition());
+    else if (source->JustReleased())
+    {
+        EndEmulatedTouch(index, false);
+        index = -1;
+    }
+    if (source->IsPressed())
+        MoveEmulatedTouch(index, source->GetPosition());
+}
+
+void InputRig::ResetEmulatedTouches()
+{
+    for (const scripting::Ref<Internal::EmulatedTouch>& slot : emulatedTouches)
+        slot->Reset();
+}
+
+void InputRig::EndTouchFrame()
+{
+    activeTouchCount = 0;
+    for (const scripting::Ref<Internal::EmulatedTouch>& slot : emulatedTouches)
+    {
+        slot->Update();
+        if (slot->IsActive())
+            activeTouches[activeTouchCount++] = slot.Get();
+    }
+    touchArrayDirty = true;
+}
+
 QuarnEngine::Vector2 InputRig::GetMousePosition() { return QuarnEngine::Vector2(Input::get_mousePosition()); }
 QuarnEngine::Vector2 InputRig::GetScrollDelta() { return Input::get_mouseScrollDelta(); }
 
-void InputRig::ResetInputAxes()
+// Resets
+
+void InputRig::ResetInputAxes() { ResetKeysAndAxes(); }
+
+void InputRig::ResetKeysAndAxes()
 {
-    // The rig has no axes or keys of its own yet.
+    axes->IgnoreAllUntilReleased();
+    PreviousKeys().reset();
+    CurrentKeys().reset();
+    suppressedKeys.set();
 }
 
-void InputRig::OnInit() { ResetSwitches(true); }
+void InputRig::ResetState()
+{
+    if (!initialized)
+        return;
+    tiltCalibrationRequested = false;
+    ResetEmulatedTouches();
+    activeTouchCount = 0;
+    touchArrayDirty = true;
+    axes->ResetAll();
+    ResetKeysAndAxes();
+    for (KeyBits& frame : keyFrames)
+        frame.reset();
+    suppressedKeys.set();
+    pendingAnyKey = pendingAnyKeyDown = anyKeyNow = anyKeyDownNow = false;
+    RebuildIgnoredKeys();
+}
+
+void InputRig::RebuildIgnoredKeys()
+{
+    ignoredKeys.reset();
+    if (!engineKeysToIgnore)
+        return;
+    for (int32_t i = 0; i < engineKeysToIgnore->Count(); ++i)
+    {
+        const int32_t key = (*engineKeysToIgnore)[i];
+        if (IsKeyInRange(key))
+            ignoredKeys.set(static_cast<size_t>(key));
+    }
+}
+
+// Delta units
+
+void InputRig::RecalculateDeltaScales(bool force)
+{
+    Internal::ScreenMetrics::UpdateIfChanged();
+    const float width = Internal::ScreenMetrics::GetWidth();
+    const float height = Internal::ScreenMetrics::GetHeight();
+    float density = Internal::ScreenMetrics::GetDpcm();
+    if (!force && scalesWidth != 0.0f && scalesWidth == width && scalesHeight == height && scalesDensity >= 1.0f && scalesDensity == density)
+        return;
+    scalesWidth = width;
+    scalesHeight = height;
+    scalesDensity = density;
+    if (density <= 1.0f || !RuskelInput::IsMobilePlatform())
+        density = std::sqrt(width * width + height * height) / (assumedScreenDiagonalInches * 2.54f);
+    scales.pixelsToMouse = density < 1.0f ? 0.0f : mouseDeltaRange / (density * touchDeltaRangeCm);
+    scales.mouseToNormalized = mouseDeltaRange != 0.0f ? 1.0f / mouseDeltaRange : 0.0f;
+    scales.pixelsToNormalized = density < 1.0f ? 0.0f : 1.0f / (density * touchDeltaRangeCm);
+    scales.analogToMouse = mouseDeltaRange / analogToDeltaTime;
+    scales.analogToNormalized = 1.0f / analogToDeltaTime;
+    scales.analogToPixels = mouseDeltaRange / analogToDeltaTime;
+    scales.scrollToMouse = mouseDeltaRange / static_cast<float>(scrollStepsPerDelta);
+    scales.scrollToNormalized = 1.0f / static_cast<float>(scrollStepsPerDelta);
+}
+
+float InputRig::TouchPixelsToDelta(int32_t mode, float pixels) const
+{
+    return mode == 0 ? pixels * scales.pixelsToNormalized : mode == 1 ? pixels * scales.pixelsToMouse : pixels;
+}
+
+float InputRig::MouseUnitsToDelta(int32_t mode, float units) const { return mode == 0 ? units / mouseDeltaRange : units; }
+
+float InputRig::NormalizedToDelta(int32_t mode, float value) const
+{
+    return mode == 1 || mode == 2 ? value * mouseDeltaRange : value;
+}
+
+float InputRig::ScrollStepsToDelta(int32_t mode, float steps) const
+{
+    const float perDelta = static_cast<float>(scrollStepsPerDelta);
+    return mode == 0 ? steps / perDelta : mode == 1 || mode == 2 ? steps * mouseDeltaRange / perDelta : steps;
+}
+
+float InputRig::AnalogToDelta(int32_t mode, float perSecond) const
+{
+    return mode == 0 ? perSecond / analogToDeltaTime : mode == 1 || mode == 2 ? perSecond * mouseDeltaRange / analogToDeltaTime : perSecond;
+}
+
+// Lifecycle
+
+namespace
+{
+void InputRigCheckKey(std::string& problems, const std::string& field, int32_t key)
+{
+    if (key < 0 || key >= InputRig::kKeyCount)
+        problems += "; " + field + " holds key code " + std::to_string(key) + " outside 0 to " + std::to_string(InputRig::kKeyCount - 1);
+}
+
+void InputRigCheckKeys(std::string& problems, const std::string& field, const scripting::Ref<scripting::Array<int32_t>>& keys)
+{
+    if (!keys)
+        return;
+    for (int32_t i = 0; i < keys->Length(); ++i)
+        InputRigCheckKey(problems, field + "[" + std::to_string(i) + "]", (*keys)[i]);
+}
+
+void InputRigCheckTime(std::string& problems, const std::string& field, float& value, float fallback)
+{
+    if (!std::isnan(value))
+        return;
+    problems += "; " + field + " is not a number (" + std::to_string(fallback) + " is used)";
+    value = fallback;
+}
+} // namespace
+
+void InputRig::CheckStoredData()
+{
+    std::string problems;
+    InputRigCheckTime(problems, "idleHideTime", idleHideTime, 10.0f);
+    InputRigCheckTime(problems, "gamepadHideTime", gamepadHideTime, 5.0f);
+    InputRigCheckTime(problems, "touchControlFadeDuration", touchControlFadeDuration, 0.5f);
+    InputRigCheckTime(problems, "analogToDeltaTime", analogToDeltaTime, 0.75f);
+    if (engineKeysToIgnore)
+        for (int32_t i = 0; i < engineKeysToIgnore->Count(); ++i)
+            InputRigCheckKey(problems, "engineKeysToIgnore[" + std::to_string(i) + "]", (*engineKeysToIgnore)[i]);
+    if (!axes || !axes->list)
+    {
+        problems += "; axes are missing (the nine default axes are used)";
+        scripting::Ref<InputRig> fresh = scripting::MakeRef<InputRig>();
+        axes = fresh->axes;
+        axes->rig = this;
+    }
+    for (int32_t i = 0; i < axes->list->Count(); ++i)
+    {
+        const std::string field = "axes[" + std::to_string(i) + "]";
+        const scripting::Ref<RigAxis>& axis = (*axes->list)[i];
+        if (!axis)
+        {
+            problems += "; " + field + " is missing and skipped";
+            continue;
+        }
+        InputRigCheckKeys(problems, field + ".positiveKeys", axis->positiveKeys);
+        InputRigCheckKeys(problems, field + ".negativeKeys", axis->negativeKeys);
+        InputRigCheckKey(problems, field + ".positiveEmulatedKey", axis->positiveEmulatedKey);
+        InputRigCheckKey(problems, field + ".negativeEmulatedKey", axis->negativeEmulatedKey);
+        InputRigCheckTime(problems, field + ".digitalPressTime", axis->digitalPressTime, 0.25f);
+        InputRigCheckTime(problems, field + ".digitalReleaseTime", axis->digitalReleaseTime, 0.25f);
+        InputRigCheckTime(problems, field + ".smoothingTime", axis->smoothingTime, 0.0f);
+        InputRigCheckTime(problems, field + ".rawSmoothingTime", axis->rawSmoothingTime, 0.0f);
+        InputRigCheckTime(problems, field + ".scrollRepeatInterval", axis->scrollRepeatInterval, 0.5f);
+        InputRigCheckTime(problems, field + ".scrollRepeatDelay", axis->scrollRepeatDelay, 1.0f);
+        InputRigCheckTime(problems, field + ".scrollSmoothingTime", axis->scrollSmoothingTime, 0.05f);
+    }
+    if (problems.empty())
+        return;
+    std::string owner = "InputRig";
+    if (QuarnEngine::Object::OperatorBool(scripting::Ref<InputRig>(this)))
+        owner += " on '" + get_name() + "'";
+    QuarnEngine::Debug::LogError(owner + ": damaged data: " + problems.substr(2), scripting::Ref<QuarnEngine::Object>(this));
+}
+
+void InputRig::OnInit()
+{
+    CheckStoredData();
+    ResetState();
+    ResetSwitches(true);
+    RebuildIgnoredKeys();
+}
 
 void InputRig::OnEnable()
 {
     if (autoActivate && (!QuarnEngine::Object::OperatorBool(RuskelInput::GetActiveRig()) || forceActivation))
         RuskelInput::SetActiveRig(scripting::Ref<InputRig>(this));
     m_Ticker->Reset();
+    ResetState();
+    ResetKeysAndAxes();
+    if (!m_StateChangeHandler)
+    {
+        m_StateChangeHandler = ChangeHandler::Bind<&InputRig::OnExternalStateChange>(this);
+        RuskelInput::add_onMobileModeChange(m_StateChangeHandler);
+        Internal::CursorController::add_onCursorStateChange(m_StateChangeHandler);
+    }
 }
 
 void InputRig::OnDisable()
 {
     if (RuskelInput::GetActiveRig().Get() == this)
         RuskelInput::SetActiveRig(nullptr);
+    ResetState();
+    if (m_StateChangeHandler)
+    {
+        RuskelInput::remove_onMobileModeChange(m_StateChangeHandler);
+        Internal::CursorController::remove_onCursorStateChange(m_StateChangeHandler);
+        // The handler holds the rig; dropping it leaves no cycle.
+        m_StateChangeHandler = nullptr;
+    }
+}
+
+// The frame
+
+void InputRig::UpdateIdleHiding()
+{
+    // No gamepad manager exists yet, so only the idle limit applies.
+    if (touchControlsAutoHidden)
+        return;
+    const float limit = autoHideTouchControlsWhenIdle ? idleHideTime : 0.0f;
+    if (!(limit > 0.0f))
+        return;
+    idleTimer += Internal::KitMath::GetClampedFrameTime();
+    if (idleTimer > limit)
+    {
+        touchControlsAutoHidden = true;
+        RefreshTouchControls(false);
+    }
+}
+
+void InputRig::EndKeyFrame()
+{
+    frameIndex = (frameIndex + 1) % 3;
+    NextKeys().reset();
+    suppressedKeys &= CurrentKeys();
+    CurrentKeys() &= ~suppressedKeys;
+    anyKeyNow = pendingAnyKey;
+    anyKeyDownNow = pendingAnyKeyDown;
+    pendingAnyKey = pendingAnyKeyDown = false;
 }
 
 void InputRig::Update()
@@ -142,7 +612,15 @@ void InputRig::Update()
     m_Ticker->Update(Internal::KitMath::GetFrameTime());
     if (!initialized)
         return;
+    RecalculateDeltaScales(false);
+    UpdateIdleHiding();
     ApplySwitchChanges(false);
+    // Touch controls, the tilt, mouse and scroll sources, virtual joysticks and key bindings write
+    // here, in that order, once they exist.
+    axes->ReadKeysAll();
+    axes->UpdateAll(this);
+    EndKeyFrame();
+    EndTouchFrame();
 }
 } // namespace Ruskel2
 
@@ -153,6 +631,21 @@ SCRIPT_REGISTER_CLASS(Ruskel2::InputRig, Ruskel2::kKitAssembly, Ruskel2::kKitNam
     c.Field("autoActivate", &InputRig::autoActivate);
     c.Field("forceActivation", &InputRig::forceActivation);
     c.Field("hideTouchControlsWhenInactive", &InputRig::hideTouchControlsWhenInactive);
+    c.Field("autoHideTouchControlsWhenIdle", &InputRig::autoHideTouchControlsWhenIdle);
+    c.Field("idleHideTime", &InputRig::idleHideTime);
+    c.Field("hideTouchControlsWhenGamepadActive", &InputRig::hideTouchControlsWhenGamepadActive);
+    c.Field("gamepadHideTime", &InputRig::gamepadHideTime);
+    c.Field("fingerRadiusCm", &InputRig::fingerRadiusCm);
+    c.Field("captureAllPointers", &InputRig::captureAllPointers);
+    c.Field("touchControlFadeDuration", &InputRig::touchControlFadeDuration);
+    c.Field("spareTuning", &InputRig::spareTuning);
+    c.Field("mouseDeltaRange", &InputRig::mouseDeltaRange);
+    c.Field("touchDeltaRangeCm", &InputRig::touchDeltaRangeCm);
+    c.Field("analogToDeltaTime", &InputRig::analogToDeltaTime);
+    c.Field("assumedScreenDiagonalInches", &InputRig::assumedScreenDiagonalInches);
+    c.Field("scrollStepsPerDelta", &InputRig::scrollStepsPerDelta);
+    c.Field("engineKeysToIgnore", &InputRig::engineKeysToIgnore);
+    c.Field("axes", &InputRig::axes);
     c.Field("switches", &InputRig::switches);
     c.Method<&InputRig::Update>("Update");
 }

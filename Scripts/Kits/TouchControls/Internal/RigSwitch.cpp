@@ -6,6 +6,7 @@
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::RigSwitch, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "RigSwitch")
 {
     using Ruskel2::Internal::RigSwitch;
+    c.Flags(scripting::kClassSerializable);
     c.Field("name", &RigSwitch::name);
     c.Field("defaultState", &RigSwitch::defaultState);
     c.Field("state", &RigSwitch::state);

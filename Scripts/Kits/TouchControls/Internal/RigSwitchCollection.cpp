@@ -104,6 +104,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::Internal::RigSwitchCollection, Ruskel2::kKitAssem
                       "RigSwitchCollection")
 {
     using Ruskel2::Internal::RigSwitchCollection;
+    c.Flags(scripting::kClassSerializable);
     c.Field("list", static_cast<scripting::Ref<scripting::List<scripting::Ref<Ruskel2::Internal::RigSwitch>>> RigSwitchCollection::*>(
                         &RigSwitchCollection::list));
     c.Field("changed", &RigSwitchCollection::changed);
