@@ -9,6 +9,7 @@
 
 #include "FakeProbes.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -344,6 +345,48 @@ TEST_F(FakeModulesTest, ABitStreamWritesAndReadsBackEachValueByItsMember)
     EXPECT_EQ(readPosition.z, 3.0f);
     EXPECT_EQ(readRotation.z, 0.6f);
     EXPECT_EQ(readRotation.w, 0.8f);
+}
+
+// Code that reaches the stream only through the script class calls its members by name; by-reference
+// values come back in the arguments.
+TEST_F(FakeModulesTest, ABitStreamsMembersCalledByNameWriteAndReadBack)
+{
+    StartWith();
+    const scripting::ScriptClass* streamClass = scripting::ClassOf<QuarnEngine::BitStream>();
+    struct Call
+    {
+        const char* member;
+        std::vector<scripting::Value> written;
+        scripting::Value read; // what the first argument holds after the read
+    };
+    const Call calls[] = {
+        {"Serializei", {scripting::Value(int32_t(-9))}, scripting::Value(int32_t(-9))},
+        {"Serializeb", {scripting::Value(int32_t(3))}, scripting::Value(int32_t(1))},
+        {"Serializec", {scripting::Value(char16_t(u'Z'))}, scripting::Value(char16_t(u'Z'))},
+        {"Serializef", {scripting::Value(0.25f), scripting::Value(0.01f)}, scripting::Value(0.25f)},
+    };
+    scripting::Ref<QuarnEngine::BitStream> writer = m_Fakes->BitStreams().NewWriter();
+    for (const Call& call : calls)
+    {
+        const scripting::ScriptMethod* method = streamClass->FindMethod(call.member, static_cast<int>(call.written.size()));
+        ASSERT_NE(method, nullptr) << call.member;
+        std::vector<scripting::Value> arguments = call.written;
+        method->Invoke(writer.Get(), arguments);
+    }
+    scripting::Ref<QuarnEngine::BitStream> reader = m_Fakes->BitStreams().NewReader(m_Fakes->BitStreams().EntriesOf(*writer));
+    for (const Call& call : calls)
+    {
+        SCOPED_TRACE(call.member);
+        std::vector<scripting::Value> arguments = call.written;
+        arguments[0] = scripting::Value(int32_t(0));
+        if (call.read.GetKind() == scripting::ValueKind::Char)
+            arguments[0] = scripting::Value(char16_t(0));
+        if (call.read.GetKind() == scripting::ValueKind::Float32)
+            arguments[0] = scripting::Value(0.0f);
+        streamClass->FindMethod(call.member, static_cast<int>(arguments.size()))->Invoke(reader.Get(), arguments);
+        EXPECT_TRUE(arguments[0].Equals(call.read)) << arguments[0].ToString();
+    }
+    EXPECT_EQ(m_Fakes->BitStreams().EntriesOf(*writer)[3].maxDelta, 0.01f);
 }
 
 TEST_F(FakeModulesTest, ABitStreamReadOutOfOrderOrPastTheEndFailsAndLeavesTheValue)
