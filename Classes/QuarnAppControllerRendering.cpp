@@ -26,8 +26,11 @@ int g_SelectedRenderingAPI = 0;
 // This platform has no Metal device: the candidate always fails and OpenGL ES is tried next.
 bool RenderingMetalDeviceAvailable() { return false; }
 
-// Until cameras render the scene, the on-screen camera pass is a clear of the back buffer, so that
-// each frame starts from a known picture.
+// The on-screen camera pass the camera area installed, run after the clear below.
+PlayerLoopHooks::Hook g_RenderingCamerasOnscreen = nullptr;
+
+// Until cameras draw their own clears, the on-screen camera pass starts with a clear of the back
+// buffer, so that each frame starts from a known picture; the cameras' walk follows it.
 void RenderingClearOnscreen()
 {
     if (GfxDevice* device = GetGfxDevicePtr())
@@ -36,6 +39,8 @@ void RenderingClearOnscreen()
             device->BeginFrame();
         device->Clear(kGfxClearAll, ColorRGBAf(0.08f, 0.10f, 0.16f, 1.0f), 1.0f, 0);
     }
+    if (g_RenderingCamerasOnscreen != nullptr)
+        g_RenderingCamerasOnscreen();
 }
 }
 
@@ -114,8 +119,11 @@ void QuarnAppController::CallbackGfxInited()
     // The shader globals (default texture records, built-in keywords, the device's property look-ups).
     InitializeShaderLangGlobals();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    if (hooks.renderOnscreenCameras == nullptr)
+    if (hooks.renderOnscreenCameras != &RenderingClearOnscreen)
+    {
+        g_RenderingCamerasOnscreen = hooks.renderOnscreenCameras;
         hooks.renderOnscreenCameras = &RenderingClearOnscreen;
+    }
     // Shaders whose programs failed while drawing are rechecked or set to the default once a frame.
     if (hooks.shaderDeferredReleases == nullptr)
         hooks.shaderDeferredReleases = &Shader::ProcessPendingChanges;
@@ -129,7 +137,10 @@ void QuarnAppController::ReleaseRenderingHooks()
 {
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     if (hooks.renderOnscreenCameras == &RenderingClearOnscreen)
-        hooks.renderOnscreenCameras = nullptr;
+    {
+        hooks.renderOnscreenCameras = g_RenderingCamerasOnscreen;
+        g_RenderingCamerasOnscreen = nullptr;
+    }
     if (hooks.shaderDeferredReleases == &Shader::ProcessPendingChanges)
         hooks.shaderDeferredReleases = nullptr;
 }

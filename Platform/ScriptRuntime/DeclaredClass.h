@@ -12,7 +12,7 @@
 #define SCRIPT_REGISTER_DECLARED_CLASS_NUMBERED(Type, library, className, FIELDS, id)                                         \
     void Type::RegisterDeclaredFields(::scripting::ClassBuilder<Type>& c)                                                      \
     {                                                                                                                          \
-        using ScriptFieldOwner = Type;                                                                                         \
+        using ScriptFieldOwner [[maybe_unused]] = Type;                                                                        \
         FIELDS(SCRIPT_DETAIL_REGISTER_FIELD)                                                                                   \
     }                                                                                                                          \
     static void SCRIPT_CONCAT(DeclaredClassBody_, id)(::scripting::ClassBuilder<Type> & c);                                    \

@@ -124,6 +124,7 @@ constexpr KnownClassType kKnownClassTypes[] = {
     {Flare, NamedObject, "Flare", false},
     {Font, NamedObject, "Font", false},
     {PhysicMaterial, NamedObject, "PhysicMaterial", false},
+    {ShaderVariantCollection, NamedObject, "ShaderVariantCollection", false},
     {AssetBundle, NamedObject, "AssetBundle", false},
     {PreloadData, NamedObject, "PreloadData", false},
     {Motion, NamedObject, "Motion", true},

@@ -105,6 +105,7 @@ enum : int32_t
     NavMeshAgent = 195,
     ParticleSystem = 198,
     ParticleSystemRenderer = 199,
+    ShaderVariantCollection = 200,
     Motion = 207,
     SpriteRenderer = 212,
     Sprite = 213,

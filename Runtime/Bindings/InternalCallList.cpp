@@ -36,6 +36,7 @@
     X(QuarnEngine_Random, "QuarnEngine.Random")                                       \
     X(QuarnEngine_RectTransform, "QuarnEngine.RectTransform")                         \
     X(QuarnEngine_Resources, "QuarnEngine.Resources")                                 \
+    X(QuarnEngine_Screen, "QuarnEngine.Screen")                                       \
     X(QuarnEngine_ScriptableObject, "QuarnEngine.ScriptableObject")                   \
     X(QuarnEngine_ScriptBehaviour, "QuarnEngine.ScriptBehaviour")                     \
     X(QuarnEngine_SystemInfo, "QuarnEngine.SystemInfo")                               \

@@ -108,6 +108,7 @@
     X(195, NavMeshAgent) \
     X(198, ParticleSystem) \
     X(199, ParticleSystemRenderer) \
+    X(200, ShaderVariantCollection) \
     X(207, Motion) \
     X(212, SpriteRenderer) \
     X(213, Sprite) \

@@ -31,6 +31,8 @@ QUARN_IMPLEMENT_OBJECT_CLASS(ScriptBehaviour, kConcreteClass, .initialize = &Scr
 
 namespace
 {
+BehaviourListNode* g_ScriptRenderObjectList = nullptr;
+
 constexpr int32_t kStartCallMode = kRunAfterFixedStep | kRunAfterUpdate | kRunAtFrameStart;
 constexpr const char* kDestroyInsideCallback =
     "DestroyImmediate should not be called on the same game object when destroying a ScriptBehaviour";
@@ -451,8 +453,13 @@ void ScriptBehaviour::LateUpdate() { CallUpdateMethod(kScriptMethodLateUpdate); 
 
 // ---- Managers ----
 
+void ScriptBehaviour::SetRenderObjectList(BehaviourListNode* head) { g_ScriptRenderObjectList = head; }
+BehaviourListNode* ScriptBehaviour::GetRenderObjectList() { return g_ScriptRenderObjectList; }
+
 void ScriptBehaviour::AddToUpdateLists()
 {
+    if (g_ScriptRenderObjectList != nullptr && GetMethod(kScriptMethodOnRenderObject) != nullptr && !m_RenderObjectNode.IsLinked())
+        m_RenderObjectNode.InsertBefore(*g_ScriptRenderObjectList);
     const int32_t order = GetExecutionOrder();
     if (GetMethod(kScriptMethodUpdate) != nullptr)
         GetBehaviourManager().InsertPending(m_UpdateNode, order);

@@ -50,6 +50,10 @@ public:
 
     static void InitializeClass();
     static void CleanupClass();
+    // The list behaviours whose script defines OnRenderObject join while they are in their managers:
+    // the camera registry's, installed with it (null: none, they join nothing).
+    static void SetRenderObjectList(BehaviourListNode* head);
+    static BehaviourListNode* GetRenderObjectList();
     // The message handler of the class: delivers engine messages to the script's methods.
     static void HandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
     static bool WillHandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);

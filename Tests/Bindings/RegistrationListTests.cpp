@@ -126,6 +126,7 @@ const ExpectedClass kExpectedClasses[] = {
     {195, 8, "NavMeshAgent", false},
     {198, 2, "ParticleSystem", false},
     {199, 25, "ParticleSystemRenderer", false},
+    {200, 130, "ShaderVariantCollection", false},
     {207, 130, "Motion", true},
     {212, 25, "SpriteRenderer", false},
     {213, 130, "Sprite", false},

@@ -43,6 +43,8 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   header (library namespaces, built-in event names, rename table) that stored data depends on.
 #   Tests/Web -> Classes: the only concrete web request and its HTTP transport belong to the shell,
 #   so the request base is tested through them, as the player creates requests.
+# Every test folder may use Tests/Harness: the headless scene harness is the shared stand-in that
+# script-side libraries, kits and the game are tested on, frame by frame, as the player runs them.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
     "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine" "Tests/Web>Classes")
 
@@ -92,6 +94,9 @@ function(tested_area test_area out)
     set(result "Classes")
   elseif(name STREQUAL "ScriptEngine")
     set(result "Scripts/Engine")
+  elseif(IS_DIRECTORY "${root}/Scripts/Kits/${name}")
+    # A kit's tests stand with the kits (Scripts/Kits/<Kit>).
+    set(result "Scripts/Kits")
   else()
     foreach(top Runtime Platform Scripts)
       if(result STREQUAL "" AND IS_DIRECTORY "${root}/${top}/${name}")
@@ -235,7 +240,8 @@ foreach(from ${areas})
           else()
             set(problem "${included} does not exist")
           endif()
-        elseif(to MATCHES "^Tests/")
+        elseif(to MATCHES "^Tests/" AND NOT to STREQUAL "Tests/Harness"
+               AND NOT "${from}>${to}" IN_LIST allowed_test_reach)
           set(problem "tests share fixtures through Tests/Support, not through ${to}")
         elseif(to MATCHES "^Tools/" AND from_layer LESS 2)
           set(problem "${to} sits on the engine areas, above ${from}")

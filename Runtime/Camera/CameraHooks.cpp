@@ -1,0 +1,159 @@
+#include "Runtime/Camera/CameraHooks.h"
+
+#include <vector>
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Settings/GraphicsSettings.h"
+#include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+
+namespace
+{
+Camera* CameraHooksResolve(int32_t id) { return id != 0 ? dynamic_cast<Camera*>(InstanceIDMapFind(id)) : nullptr; }
+
+// The shell reports its size to the screen manager; the registry's window follows it before a walk.
+void CameraHooksSyncWindowRect(CameraRegistry& registry)
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr || screen->GetWidth() <= 0 || screen->GetHeight() <= 0)
+        return;
+    const Rectf window(0.0f, 0.0f, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
+    if (window != registry.GetWindowRect())
+        registry.SetWindowRect(window);
+}
+
+bool CameraHooksWindowRect(Rectf* rect)
+{
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return false;
+    *rect = registry->GetWindowRect();
+    return true;
+}
+
+void CameraHooksGetCameras(std::vector<int32_t>* cameras)
+{
+    cameras->clear();
+    if (const CameraRegistry* registry = GetCameraRegistryPtr())
+    {
+        cameras->insert(cameras->end(), registry->GetOnscreenCameras().begin(), registry->GetOnscreenCameras().end());
+        cameras->insert(cameras->end(), registry->GetOffscreenCameras().begin(), registry->GetOffscreenCameras().end());
+    }
+}
+
+bool CameraHooksGetViewportRect(int32_t id, Rectf* rect)
+{
+    const Camera* camera = CameraHooksResolve(id);
+    if (camera == nullptr)
+        return false;
+    *rect = camera->GetNormalizedViewportRect();
+    return true;
+}
+
+void CameraHooksSetViewportRect(int32_t id, const Rectf& rect)
+{
+    if (Camera* camera = CameraHooksResolve(id))
+        camera->SetNormalizedViewportRect(rect);
+}
+
+void CameraHooksResetProjection(int32_t id)
+{
+    if (Camera* camera = CameraHooksResolve(id))
+        camera->ResetProjectionMatrix();
+}
+
+bool CameraHooksGetPixelRect(int32_t id, Rectf* rect)
+{
+    const Camera* camera = CameraHooksResolve(id);
+    if (camera == nullptr)
+        return false;
+    *rect = camera->ComputePixelRect(true);
+    return true;
+}
+
+bool CameraHooksGetProjection(int32_t id, Matrix4x4f* projection, bool* orthographic)
+{
+    const Camera* camera = CameraHooksResolve(id);
+    if (camera == nullptr)
+        return false;
+    *projection = camera->GetProjectionMatrix();
+    *orthographic = camera->GetOrthographic();
+    return true;
+}
+
+void CameraHooksSetProjection(int32_t id, const Matrix4x4f& projection)
+{
+    if (Camera* camera = CameraHooksResolve(id))
+        camera->SetProjectionMatrix(projection);
+}
+
+void CameraHooksWarmUp()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettings())
+        WarmUpPreloadedShaders(*settings);
+}
+} // namespace
+
+void CameraRenderOffscreenStep()
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return;
+    CameraHooksSyncWindowRect(*registry);
+    UpdateAllRenderers();
+    registry->RenderOffscreenCameras();
+}
+
+void CameraRenderOnscreenStep()
+{
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return;
+    CameraHooksSyncWindowRect(*registry);
+    UpdateAllRenderers();
+    registry->RenderOnscreenCameras();
+}
+
+void InstallCameraHooks()
+{
+    PlayerLoopHooks& loop = GetPlayerLoopHooks();
+    loop.renderOffscreenCameras = &CameraRenderOffscreenStep;
+    loop.renderOnscreenCameras = &CameraRenderOnscreenStep;
+
+    ScreenshotCameraHooks screenshot;
+    screenshot.getWindowRect = &CameraHooksWindowRect;
+    screenshot.getCameras = &CameraHooksGetCameras;
+    screenshot.getViewportRect = &CameraHooksGetViewportRect;
+    screenshot.setViewportRect = &CameraHooksSetViewportRect;
+    screenshot.resetProjection = &CameraHooksResetProjection;
+    screenshot.getPixelRect = &CameraHooksGetPixelRect;
+    screenshot.getProjection = &CameraHooksGetProjection;
+    screenshot.setProjection = &CameraHooksSetProjection;
+    SetScreenshotCameraHooks(screenshot);
+
+    GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
+    GetEngineHookTable()->gfxInitialized.Register(&CameraHooksWarmUp);
+
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        ScriptBehaviour::SetRenderObjectList(&registry->GetRenderObjectList());
+}
+
+void RemoveCameraHooks()
+{
+    PlayerLoopHooks& loop = GetPlayerLoopHooks();
+    if (loop.renderOffscreenCameras == &CameraRenderOffscreenStep)
+        loop.renderOffscreenCameras = nullptr;
+    if (loop.renderOnscreenCameras == &CameraRenderOnscreenStep)
+        loop.renderOnscreenCameras = nullptr;
+    if (GetScreenshotCameraHooks().getCameras == &CameraHooksGetCameras)
+        SetScreenshotCameraHooks(ScreenshotCameraHooks());
+    GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry != nullptr && ScriptBehaviour::GetRenderObjectList() == &registry->GetRenderObjectList())
+        ScriptBehaviour::SetRenderObjectList(nullptr);
+}

@@ -1,0 +1,225 @@
+#include "Scripts/BehaviourTree/Loading/TreeSource.h"
+
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/BehaviourTree/SharedVariable.h"
+#include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Scripts/BehaviourTree/TreeTask.h"
+#include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
+#include "Scripts/Engine/Object.h"
+
+namespace Quarn::BehaviourTree
+{
+namespace
+{
+struct TreeSourceLoaders
+{
+    TreeSource::StoredFormLoader binary = nullptr;
+    TreeSource::StoredFormLoader json = nullptr;
+};
+
+TreeSourceLoaders& SourceLoaders()
+{
+    static TreeSourceLoaders s_Loaders;
+    return s_Loaders;
+}
+
+bool TreeSourceDataIsEmpty(const SerializedTreeData* data)
+{
+    return data == nullptr || (data->JsonText.empty() && (data->TaskTypeNames == nullptr || data->TaskTypeNames->Count() == 0) &&
+                               (data->VariableFieldStarts == nullptr || data->VariableFieldStarts->Count() == 0));
+}
+
+std::string TreeSourceFormat(const char* format, const std::string& first, const std::string& second)
+{
+    std::string text = format;
+    const size_t firstSlot = text.find("%s");
+    if (firstSlot != std::string::npos)
+        text.replace(firstSlot, 2, first);
+    const size_t secondSlot = text.find("%s", firstSlot == std::string::npos ? 0 : firstSlot + first.size());
+    if (secondSlot != std::string::npos)
+        text.replace(secondSlot, 2, second);
+    return text;
+}
+} // namespace
+
+SerializedFieldData::SerializedFieldData() = default;
+SerializedFieldData::~SerializedFieldData() = default;
+SerializedTreeData::SerializedTreeData() = default;
+SerializedTreeData::~SerializedTreeData() = default;
+SerializedVariableData::SerializedVariableData() = default;
+SerializedVariableData::~SerializedVariableData() = default;
+
+TreeSource::TreeSource() : TreeName(TreeStoredNames::kDefaultTreeName) {}
+
+TreeSource::TreeSource(ITreeOwner* owner) : TreeName(TreeStoredNames::kDefaultTreeName), m_Owner(owner) {}
+
+TreeSource::~TreeSource() = default;
+
+void TreeSource::SetEntryTask(scripting::Ref<TreeTask> task)
+{
+    EntryTask = std::move(task);
+}
+
+void TreeSource::SetRootTask(scripting::Ref<TreeTask> task)
+{
+    RootTask = std::move(task);
+}
+
+void TreeSource::SetDetachedTasks(scripting::Ref<TaskList> tasks)
+{
+    DetachedTasks = std::move(tasks);
+}
+
+scripting::Ref<VariableList> TreeSource::GetVariables()
+{
+    LoadStoredForm(false, nullptr);
+    return Variables;
+}
+
+void TreeSource::SetVariables(scripting::Ref<VariableList> variables)
+{
+    Variables = std::move(variables);
+    RebuildVariableIndex();
+}
+
+void TreeSource::SetSerializedData(scripting::Ref<SerializedTreeData> data)
+{
+    SerializedData = std::move(data);
+}
+
+void TreeSource::SetTasks(scripting::Ref<TreeTask> entry, scripting::Ref<TreeTask> root, scripting::Ref<TaskList> detached)
+{
+    EntryTask = std::move(entry);
+    RootTask = std::move(root);
+    DetachedTasks = std::move(detached);
+}
+
+void TreeSource::GetTasks(scripting::Ref<TreeTask>& entry, scripting::Ref<TreeTask>& root, scripting::Ref<TaskList>& detached) const
+{
+    entry = EntryTask;
+    root = RootTask;
+    detached = DetachedTasks;
+}
+
+bool TreeSource::LoadStoredForm(bool force, TreeSource* target)
+{
+    TreeSource& into = target != nullptr ? *target : *this;
+    if (into.HasLoaded && !force)
+        return false;
+    into.HasLoaded = true;
+    // Kept alive for the load: a loader may replace this source's data on the way.
+    scripting::Ref<SerializedTreeData> data = SerializedData;
+    const bool json = data != nullptr && !data->JsonText.empty();
+    StoredFormLoader loader = json ? SourceLoaders().json : SourceLoaders().binary;
+    if (loader != nullptr)
+    {
+        loader(data.Get(), into);
+        return true;
+    }
+    into.SetTasks(nullptr, nullptr, nullptr);
+    into.SetVariables(nullptr);
+    if (!TreeSourceDataIsEmpty(data.Get()))
+        TreeEngineLog(2, "Unable to load the behavior tree " + ToString() + ": no loader for its " + (json ? "JSON" : "binary") +
+                             " stored form is installed");
+    return true;
+}
+
+scripting::Ref<SharedVariable> TreeSource::FindVariable(const std::string& name)
+{
+    if (Variables == nullptr)
+        return nullptr;
+    if (!m_HasVariableIndex || static_cast<int32_t>(m_VariableIndex.size()) != Variables->Count())
+        RebuildVariableIndex();
+    auto found = m_VariableIndex.find(name);
+    return found != m_VariableIndex.end() ? (*Variables)[found->second] : nullptr;
+}
+
+scripting::Ref<VariableList> TreeSource::ListVariables()
+{
+    LoadStoredForm(false, nullptr);
+    return Variables;
+}
+
+void TreeSource::AssignVariable(const std::string& name, const scripting::Ref<SharedVariable>& variable)
+{
+    if (variable == nullptr)
+        throw System::ArgumentNullException("variable");
+    if (Variables == nullptr)
+        Variables = VariableList::New();
+    else if (!m_HasVariableIndex)
+        RebuildVariableIndex();
+    variable->SetName(name);
+    auto found = m_VariableIndex.find(name);
+    if (found == m_VariableIndex.end())
+    {
+        Variables->Add(variable);
+        RebuildVariableIndex();
+        return;
+    }
+    const scripting::Ref<SharedVariable>& existing = (*Variables)[found->second];
+    const scripting::ScriptClass* existingClass = existing->GetClass();
+    if (existingClass != scripting::ClassOf<SharedVariable>() && existingClass != variable->GetClass())
+    {
+        TreeEngineLog(2, "Unable to assign a variable of type " + variable->GetClass()->GetFullName() + " to the existing variable " + name +
+                             " of type " + existingClass->GetFullName());
+        return;
+    }
+    existing->SetValue(variable->GetValue());
+}
+
+void TreeSource::RenameVariable(const scripting::Ref<SharedVariable>& variable, const std::string& name)
+{
+    LoadStoredForm(false, nullptr);
+    if (variable == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    variable->SetName(name);
+    RebuildVariableIndex();
+}
+
+void TreeSource::ReplaceVariables(scripting::Ref<VariableList> variables)
+{
+    Variables = std::move(variables);
+    RebuildVariableIndex();
+}
+
+void TreeSource::RebuildVariableIndex()
+{
+    m_VariableIndex.clear();
+    m_HasVariableIndex = Variables != nullptr;
+    if (Variables == nullptr)
+        return;
+    for (int32_t i = 0; i < Variables->Count(); ++i)
+    {
+        const scripting::Ref<SharedVariable>& variable = (*Variables)[i];
+        if (variable == nullptr)
+            continue;
+        if (!m_VariableIndex.emplace(variable->GetName(), i).second)
+            throw System::ArgumentException("An item with the same key has already been added. Key: " + variable->GetName());
+    }
+}
+
+std::string TreeSource::ToString() const
+{
+    if (m_Owner == nullptr)
+        return TreeName;
+    scripting::Ref<QuarnEngine::Object> ownerObject = m_Owner->OwnerObject();
+    if (QuarnEngine::Object::OperatorEqual(ownerObject, nullptr))
+        return TreeName;
+    return TreeSourceFormat(TreeStoredNames::kTreeSourceTextFormat, m_Owner->OwnerDisplayName(), TreeName);
+}
+
+void TreeSource::SetStoredFormLoaders(StoredFormLoader binary, StoredFormLoader json)
+{
+    SourceLoaders().binary = binary;
+    SourceLoaders().json = json;
+}
+} // namespace Quarn::BehaviourTree
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::SerializedFieldData, TreeStoredNames::kRuntimeLibrary, "SerializedFieldData",
+                               SERIALIZED_FIELD_DATA_FIELDS) {}
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::SerializedTreeData, TreeStoredNames::kRuntimeLibrary, "SerializedTreeData",
+                               SERIALIZED_TREE_DATA_FIELDS) {}
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::SerializedVariableData, TreeStoredNames::kRuntimeLibrary, "SerializedVariableData",
+                               SERIALIZED_VARIABLE_DATA_FIELDS) {}
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::TreeSource, TreeStoredNames::kRuntimeLibrary, "TreeSource", TREE_SOURCE_FIELDS) {}

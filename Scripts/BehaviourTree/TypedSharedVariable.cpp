@@ -1,0 +1,258 @@
+#include "Scripts/BehaviourTree/TypedSharedVariable.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Scripts/BehaviourTree/VariableHolder.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Transform.h"
+
+namespace Quarn::BehaviourTree
+{
+namespace
+{
+template<class T>
+struct TypedVariableIsRef : std::false_type
+{
+};
+template<class E>
+struct TypedVariableIsRef<scripting::Ref<E>> : std::true_type
+{
+    using Element = E;
+};
+
+// Float equality as the boxed values compare: NaN equals NaN, and 0 equals -0.
+bool TypedVariableSameFloat(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// The engine's value types here are plain runs of floats.
+template<class S>
+bool TypedVariableSameFloats(const S& a, const S& b)
+{
+    static_assert(std::is_trivially_copyable_v<S> && sizeof(S) % sizeof(float) == 0);
+    float left[sizeof(S) / sizeof(float)];
+    float right[sizeof(S) / sizeof(float)];
+    std::memcpy(left, &a, sizeof(S));
+    std::memcpy(right, &b, sizeof(S));
+    for (size_t i = 0; i < sizeof(S) / sizeof(float); ++i)
+        if (!TypedVariableSameFloat(left[i], right[i]))
+            return false;
+    return true;
+}
+
+template<class T>
+bool TypedVariableSameValue(const T& a, const T& b)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return TypedVariableSameFloat(a, b);
+    else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, bool> || std::is_same_v<T, std::string>)
+        return a == b;
+    else if constexpr (TypedVariableIsRef<T>::value)
+    {
+        using E = typename TypedVariableIsRef<T>::Element;
+        if (a.Get() == b.Get())
+            return true;
+        if (a == nullptr || b == nullptr)
+            return false;
+        if constexpr (std::is_base_of_v<QuarnEngine::Object, E>)
+            return a->EqualsObject(scripting::Value(b));
+        else
+            return false;
+    }
+    else
+        return TypedVariableSameFloats(a, b);
+}
+
+template<class T>
+std::string TypedVariableText(const T& value)
+{
+    if constexpr (std::is_same_v<T, float> || std::is_same_v<T, int32_t> || std::is_same_v<T, bool>)
+        return scripting::Value(value).ToString();
+    else if constexpr (std::is_same_v<T, std::string>)
+        return value;
+    else if constexpr (TypedVariableIsRef<T>::value)
+    {
+        using E = typename TypedVariableIsRef<T>::Element;
+        if constexpr (std::is_base_of_v<QuarnEngine::Object, E>)
+            return value->ToString();
+        else
+            return value->GetClass()->GetFullName();
+    }
+    else
+        return value.ToString();
+}
+} // namespace
+
+template<class T>
+void TypedSharedVariable<T>::RegisterDeclaredFields(scripting::ClassBuilder<TypedSharedVariable<T>>& c)
+{
+    using ScriptFieldOwner = TypedSharedVariable<T>;
+    TYPED_SHARED_VARIABLE_FIELDS(SCRIPT_DETAIL_REGISTER_FIELD)
+}
+
+template<class T>
+TypedSharedVariable<T>::TypedSharedVariable() = default;
+
+template<class T>
+TypedSharedVariable<T>::~TypedSharedVariable() = default;
+
+template<class T>
+T TypedSharedVariable<T>::ReadValue() const
+{
+    if (Getter)
+        return Getter();
+    return StoredValue;
+}
+
+template<class T>
+bool TypedSharedVariable<T>::IsValueNull() const
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return !Getter && m_StoresNoText;
+    else if constexpr (TypedVariableIsRef<T>::value)
+        return ReadValue() == nullptr;
+    else
+        return false;
+}
+
+template<class T>
+void TypedSharedVariable<T>::Store(const T& value)
+{
+    if (Setter)
+    {
+        Setter(value);
+        return;
+    }
+    StoredValue = value;
+    if constexpr (std::is_same_v<T, std::string>)
+        m_StoresNoText = false;
+}
+
+template<class T>
+void TypedSharedVariable<T>::WriteValue(const T& value)
+{
+    bool changed;
+    if constexpr (std::is_same_v<T, std::string>)
+        changed = IsValueNull() || !TypedVariableSameValue(ReadValue(), value);
+    else
+        changed = !TypedVariableSameValue(ReadValue(), value);
+    Store(value);
+    if (changed)
+        NotifyValueChanged();
+}
+
+template<class T>
+scripting::Value TypedSharedVariable<T>::GetValue()
+{
+    if constexpr (std::is_same_v<T, std::string>)
+    {
+        if (IsValueNull())
+            return scripting::Value();
+    }
+    return scripting::Box(ReadValue());
+}
+
+template<class T>
+void TypedSharedVariable<T>::SetValue(const scripting::Value& value)
+{
+    if constexpr (std::is_same_v<T, std::string>)
+    {
+        if (value.IsNull())
+        {
+            if (Setter)
+                Setter(std::string());
+            else
+            {
+                StoredValue.clear();
+                m_StoresNoText = true;
+            }
+            return;
+        }
+        if (value.GetKind() != scripting::ValueKind::String)
+            scripting::detail::ThrowInvalidCast(value, scripting::ClassOf<std::string>());
+        Store(value.GetString());
+    }
+    else
+    {
+        // Exact type for value types (no numeric conversion), the class or a derived one for
+        // references; the variable is untouched when the value is refused.
+        Store(scripting::Unbox<T>(value));
+    }
+}
+
+template<class T>
+std::string TypedSharedVariable<T>::ToString()
+{
+    if constexpr (std::is_same_v<T, std::string> || TypedVariableIsRef<T>::value)
+    {
+        if (IsValueNull())
+            return TreeStoredNames::kNullValueText;
+    }
+    return TypedVariableText(ReadValue());
+}
+
+} // namespace Quarn::BehaviourTree
+
+// One registered class per instantiation, named as the runtime names generic instances.
+#define TYPED_SHARED_VARIABLE_REGISTRATION(ValueType, className)                                                                \
+    SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::TypedSharedVariable<ValueType>, TreeStoredNames::kRuntimeLibrary.assembly,      \
+                          TreeStoredNames::kRuntimeLibrary.nameSpace, className)                                                \
+    {                                                                                                                           \
+        c.Base<Quarn::BehaviourTree::SharedVariable>();                                                                         \
+        c.DeclaredFields();                                                                                                     \
+    }
+
+TYPED_SHARED_VARIABLE_REGISTRATION(float, "TypedSharedVariable`1[System.Single]")
+TYPED_SHARED_VARIABLE_REGISTRATION(int32_t, "TypedSharedVariable`1[System.Int32]")
+TYPED_SHARED_VARIABLE_REGISTRATION(bool, "TypedSharedVariable`1[System.Boolean]")
+TYPED_SHARED_VARIABLE_REGISTRATION(std::string, "TypedSharedVariable`1[System.String]")
+TYPED_SHARED_VARIABLE_REGISTRATION(QuarnEngine::Vector2, "TypedSharedVariable`1[QuarnEngine.Vector2]")
+TYPED_SHARED_VARIABLE_REGISTRATION(QuarnEngine::Vector3, "TypedSharedVariable`1[QuarnEngine.Vector3]")
+TYPED_SHARED_VARIABLE_REGISTRATION(QuarnEngine::Vector4, "TypedSharedVariable`1[QuarnEngine.Vector4]")
+TYPED_SHARED_VARIABLE_REGISTRATION(QuarnEngine::Quaternion, "TypedSharedVariable`1[QuarnEngine.Quaternion]")
+TYPED_SHARED_VARIABLE_REGISTRATION(QuarnEngine::Color, "TypedSharedVariable`1[QuarnEngine.Color]")
+TYPED_SHARED_VARIABLE_REGISTRATION(QuarnEngine::Rect, "TypedSharedVariable`1[QuarnEngine.Rect]")
+TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<QuarnEngine::GameObject>, "TypedSharedVariable`1[QuarnEngine.GameObject]")
+TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<QuarnEngine::Transform>, "TypedSharedVariable`1[QuarnEngine.Transform]")
+TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<QuarnEngine::Object>, "TypedSharedVariable`1[QuarnEngine.Object]")
+TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<Quarn::BehaviourTree::GameObjectList>,
+                                   "TypedSharedVariable`1[System.Collections.Generic.List`1[QuarnEngine.GameObject]]")
+TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<Quarn::BehaviourTree::TransformList>,
+                                   "TypedSharedVariable`1[System.Collections.Generic.List`1[QuarnEngine.Transform]]")
+TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<Quarn::BehaviourTree::ObjectList>,
+                                   "TypedSharedVariable`1[System.Collections.Generic.List`1[QuarnEngine.Object]]")
+TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<Quarn::BehaviourTree::VariableHolder>, "TypedSharedVariable`1[Quarn.BehaviourTree.VariableHolder]")
+TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<Quarn::BehaviourTree::NamedVariableHolder>,
+                                   "TypedSharedVariable`1[Quarn.BehaviourTree.NamedVariableHolder]")
+
+#undef TYPED_SHARED_VARIABLE_REGISTRATION
+
+// The registrations above use the classes before their explicit instantiations below.
+namespace Quarn::BehaviourTree
+{
+template class TypedSharedVariable<float>;
+template class TypedSharedVariable<int32_t>;
+template class TypedSharedVariable<bool>;
+template class TypedSharedVariable<std::string>;
+template class TypedSharedVariable<QuarnEngine::Vector2>;
+template class TypedSharedVariable<QuarnEngine::Vector3>;
+template class TypedSharedVariable<QuarnEngine::Vector4>;
+template class TypedSharedVariable<QuarnEngine::Quaternion>;
+template class TypedSharedVariable<QuarnEngine::Color>;
+template class TypedSharedVariable<QuarnEngine::Rect>;
+template class TypedSharedVariable<scripting::Ref<QuarnEngine::GameObject>>;
+template class TypedSharedVariable<scripting::Ref<QuarnEngine::Transform>>;
+template class TypedSharedVariable<scripting::Ref<QuarnEngine::Object>>;
+template class TypedSharedVariable<scripting::Ref<GameObjectList>>;
+template class TypedSharedVariable<scripting::Ref<TransformList>>;
+template class TypedSharedVariable<scripting::Ref<ObjectList>>;
+template class TypedSharedVariable<scripting::Ref<VariableHolder>>;
+template class TypedSharedVariable<scripting::Ref<NamedVariableHolder>>;
+} // namespace Quarn::BehaviourTree

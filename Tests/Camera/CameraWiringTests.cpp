@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CameraTestSupport.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Player/LevelLoadModules.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+
+// The engine reaches the cameras only through these slots: each must be filled once the classes
+// have started, and must reach the registry and the cameras.
+TEST_F(CameraTest, TheClassStartUpFillsThePlayerSlots)
+{
+    const PlayerLoopHooks& loop = GetPlayerLoopHooks();
+    EXPECT_EQ(loop.renderOffscreenCameras, &CameraRenderOffscreenStep);
+    EXPECT_EQ(loop.renderOnscreenCameras, &CameraRenderOnscreenStep);
+    ASSERT_NE(loop.vSyncCount, nullptr);
+    ASSERT_NE(GetLevelLoadModules().applyQualityLevel, nullptr);
+
+    // Frame pacing reads the current level's vsync count.
+    auto* quality = static_cast<QualitySettings*>(ProduceObject(ClassIDs::QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
+    quality->ResetToDefaults();
+    quality->SetCurrentIndexRaw(0);
+    SetGlobalManager(kQualitySettingsSlot, quality);
+    EXPECT_EQ(loop.vSyncCount(), 0);
+    quality->SetCurrentIndexRaw(3);
+    EXPECT_EQ(loop.vSyncCount(), 1);
+    GetLevelLoadModules().applyQualityLevel();
+
+    // The frame's render steps walk the registry.
+    Camera& camera = MakeCamera();
+    Registry().SetCurrentCamera(nullptr);
+    loop.renderOffscreenCameras();
+    loop.renderOnscreenCameras();
+    EXPECT_EQ(Registry().GetCurrentCamera(), &camera);
+}
+
+TEST_F(CameraTest, ScreenshotsReachTheCamerasThroughTheRegistry)
+{
+    const ScreenshotCameraHooks& hooks = GetScreenshotCameraHooks();
+    ASSERT_NE(hooks.getWindowRect, nullptr);
+    ASSERT_NE(hooks.getCameras, nullptr);
+    ASSERT_NE(hooks.getViewportRect, nullptr);
+    ASSERT_NE(hooks.setViewportRect, nullptr);
+    ASSERT_NE(hooks.resetProjection, nullptr);
+    ASSERT_NE(hooks.getPixelRect, nullptr);
+    ASSERT_NE(hooks.getProjection, nullptr);
+    ASSERT_NE(hooks.setProjection, nullptr);
+
+    Camera& onscreen = MakeCamera(0.0f, "Onscreen");
+    Camera& second = MakeCamera(2.0f, "Second");
+    Rectf window;
+    ASSERT_TRUE(hooks.getWindowRect(&window));
+    EXPECT_EQ(window, Rectf(0.0f, 0.0f, 800.0f, 600.0f));
+    std::vector<int32_t> cameras;
+    hooks.getCameras(&cameras);
+    EXPECT_EQ(cameras, (std::vector<int32_t>{onscreen.GetInstanceID(), second.GetInstanceID()}));
+
+    hooks.setViewportRect(second.GetInstanceID(), Rectf(0.0f, 0.0f, 0.5f, 0.5f));
+    Rectf viewport, pixels;
+    ASSERT_TRUE(hooks.getViewportRect(second.GetInstanceID(), &viewport));
+    EXPECT_EQ(viewport, Rectf(0.0f, 0.0f, 0.5f, 0.5f));
+    ASSERT_TRUE(hooks.getPixelRect(second.GetInstanceID(), &pixels));
+    EXPECT_EQ(pixels, Rectf(0.0f, 0.0f, 400.0f, 300.0f));
+
+    Matrix4x4f projection;
+    bool orthographic = true;
+    ASSERT_TRUE(hooks.getProjection(second.GetInstanceID(), &projection, &orthographic));
+    EXPECT_FALSE(orthographic);
+    projection.Get(0, 2) += 0.01f;
+    hooks.setProjection(second.GetInstanceID(), projection);
+    EXPECT_FALSE(second.IsProjectionAutomatic());
+    hooks.resetProjection(second.GetInstanceID());
+    EXPECT_TRUE(second.IsProjectionAutomatic());
+
+    // A camera gone between the calls answers false.
+    EXPECT_FALSE(hooks.getPixelRect(-7777, &pixels));
+    EXPECT_FALSE(hooks.getProjection(-7777, &projection, &orthographic));
+}
+
+TEST_F(CameraTest, ScriptBehavioursWithOnRenderObjectJoinTheRegistrysList)
+{
+    EXPECT_EQ(ScriptBehaviour::GetRenderObjectList(), &Registry().GetRenderObjectList());
+    // With nobody listed the callbacks walk nothing and leave the list empty.
+    Registry().RenderScriptCallbacks();
+    EXPECT_EQ(Registry().GetRenderObjectList().next, &Registry().GetRenderObjectList());
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Kits/TouchControls/Internal/KitComponent.h"
+
+class SceneWriter;
+
+// What the tests of the touch-control kit share: an engine cursor that keeps and records its state,
+// and the script components they put into harness scenes, in "TouchControlsTests.dll".
+namespace touchtests
+{
+// The engine's cursor on this platform is always free and visible; the tests need one that keeps what
+// it is given. Its natives are registered under the wrappers' full signatures, which resolve before
+// the engine's own registrations.
+struct CursorRecord
+{
+    int lockState = 0;
+    bool visible = true;
+    std::vector<std::string> calls;
+};
+CursorRecord& Cursor();
+// Registers the recording cursor (again) and clears the record: free, visible.
+void InstallRecordingCursor();
+
+// The unscaled frame time and the screen the kit reads, settable for tests that drive the kit's
+// plain objects frame by frame without a scene. While a scope lives, the kit reads its values;
+// otherwise the engine's. The stand-ins are registered under the wrappers' full signatures.
+class ScopedFrameTime
+{
+public:
+    explicit ScopedFrameTime(float seconds);
+    ~ScopedFrameTime();
+    void Set(float seconds);
+};
+class ScopedScreen
+{
+public:
+    ScopedScreen(int width, int height, float dpi);
+    ~ScopedScreen();
+};
+void InstallSettableClockAndScreen();
+
+// The lifecycle hooks a HookProbe saw, in order: "OnInit", "OnEnable", "OnDisable", "OnDestroy".
+std::vector<std::string>& HookCalls();
+// The last HookProbe that woke up.
+scripting::Ref<Ruskel2::Internal::KitComponent>& LastHookProbe();
+
+// What FacadeProbe found in its updates: one line per query that answered differently through the
+// facade than through the engine, and one line per query that answered something other than
+// false, 0 or nothing (so that a test sees the input arrived).
+std::vector<std::string>& FacadeMismatches();
+std::vector<std::string>& FacadeSightings();
+
+// What TouchArrayProbe saw in each Update: the length of RuskelInput.touches and whether it was the
+// same array object as in the previous Update.
+struct TouchArrayReading
+{
+    int length;
+    bool sameAsBefore;
+};
+std::vector<TouchArrayReading>& TouchArrayReadings();
+
+// A game object "Probe" with the named script of "TouchControlsTests.dll".
+void AddProbe(SceneWriter& scene, const std::string& className);
+// A game object "Rig" with an InputRig.
+void AddRig(SceneWriter& scene, const std::string& objectName = "Rig");
+} // namespace touchtests
