@@ -31,6 +31,7 @@
     X(QuarnEngine_Mathf, "QuarnEngine.Mathf")                                         \
     X(QuarnEngine_Matrix4x4, "QuarnEngine.Matrix4x4")                                 \
     X(QuarnEngine_Object, "QuarnEngine.Object")                                       \
+    X(QuarnEngine_Physics, "QuarnEngine.Physics")                                     \
     X(QuarnEngine_PlayerPrefs, "QuarnEngine.PlayerPrefs")                             \
     X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")                               \
     X(QuarnEngine_Random, "QuarnEngine.Random")                                       \

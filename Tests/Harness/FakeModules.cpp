@@ -1,7 +1,33 @@
 #include "Tests/Harness/FakeModules.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/FindObjectsOfClass.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/BitStream.h"
+#include "Tests/Harness/FakeTirrow2D.h"
+
+namespace
+{
+HarnessFakes* g_ActiveFakes = nullptr;
+
+const std::vector<FakeBitStreams::Entry>& FakeStreamNoEntries()
+{
+    static const std::vector<FakeBitStreams::Entry> none;
+    return none;
+}
+}
 
 const std::vector<Component*>& FakePhysics::OverlapSphere(const Vector3f& centre, float radius, int32_t mask)
 {
@@ -35,8 +61,124 @@ GameObject* FakePhysics::GetHitGameObject(const RaycastHit& hit)
     return hit.collider != nullptr ? hit.collider->GetGameObjectPtr() : nullptr;
 }
 
+FakeRenderers::Flags& FakeRenderers::FlagsOf(int32_t renderer)
+{
+    for (Flags& flags : m_Flags)
+        if (flags.renderer == renderer)
+            return flags;
+    return m_Flags.emplace_back(Flags{renderer, false, true});
+}
+
+void FakeRenderers::ScriptVisible(const Component& renderer, bool visible) { FlagsOf(renderer.GetInstanceID()).visible = visible; }
+void FakeRenderers::ScriptEnabled(const Component& renderer, bool enabled) { FlagsOf(renderer.GetInstanceID()).enabled = enabled; }
+
+bool FakeRenderers::IsVisible(int32_t renderer) const
+{
+    for (const Flags& flags : m_Flags)
+        if (flags.renderer == renderer)
+            return flags.visible;
+    return false;
+}
+
+bool FakeRenderers::IsEnabled(int32_t renderer) const
+{
+    for (const Flags& flags : m_Flags)
+        if (flags.renderer == renderer)
+            return flags.enabled;
+    return true;
+}
+
+void FakeCamera::ScriptMain(Component* standIn) { m_Main = standIn != nullptr ? standIn->GetInstanceID() : 0; }
+
+scripting::ScriptObject* FakeCamera::Main()
+{
+    ++mainReads;
+    return m_Main != 0 ? GetOrCreateScriptingWrapper(InstanceIDMapFind(m_Main)) : nullptr;
+}
+
+void FakeGUI::SendOnGUI(int32_t type)
+{
+    eventType = type;
+    std::vector<Object*> behaviours;
+    FindObjectsOfClass(ClassIDs::ScriptBehaviour, &behaviours, false);
+    for (Object* object : behaviours)
+    {
+        auto* behaviour = static_cast<ScriptBehaviour*>(object);
+        if (!behaviour->IsActiveAndEnabled())
+            continue;
+        if (const scripting::ScriptMethod* onGUI = behaviour->GetMethod(kScriptMethodOnGUI))
+            behaviour->CallMethod(onGUI);
+    }
+}
+
+bool FakeGUI::TakePress(const std::string& caption)
+{
+    const auto press = std::find(m_Presses.begin(), m_Presses.end(), caption);
+    if (press == m_Presses.end())
+        return false;
+    m_Presses.erase(press);
+    return true;
+}
+
+// The streams made here, and their script objects: the objects lose their streams when the fakes go.
+struct FakeBitStreams::Made
+{
+    std::vector<std::unique_ptr<Stream>> streams;
+    std::vector<scripting::Ref<QuarnEngine::BitStream>> objects;
+};
+
+FakeBitStreams::FakeBitStreams() : m_Made(std::make_unique<Made>()) {}
+
+FakeBitStreams::~FakeBitStreams()
+{
+    for (const scripting::Ref<QuarnEngine::BitStream>& object : m_Made->objects)
+        object->handlePtr = nullptr;
+}
+
+scripting::Ref<QuarnEngine::BitStream> FakeBitStreams::NewWriter()
+{
+    Stream& stream = *m_Made->streams.emplace_back(std::make_unique<Stream>());
+    stream.writing = true;
+    scripting::Ref<QuarnEngine::BitStream> object = scripting::MakeRef<QuarnEngine::BitStream>();
+    object->handlePtr = &stream;
+    m_Made->objects.push_back(object);
+    return object;
+}
+
+scripting::Ref<QuarnEngine::BitStream> FakeBitStreams::NewReader(std::vector<Entry> entries)
+{
+    scripting::Ref<QuarnEngine::BitStream> object = NewWriter();
+    Stream& stream = *static_cast<Stream*>(object->handlePtr);
+    stream.writing = false;
+    stream.entries = std::move(entries);
+    return object;
+}
+
+const std::vector<FakeBitStreams::Entry>& FakeBitStreams::EntriesOf(const QuarnEngine::BitStream& stream) const
+{
+    for (const std::unique_ptr<Stream>& made : m_Made->streams)
+        if (made.get() == stream.handlePtr)
+            return made->entries;
+    ADD_FAILURE() << "the bit stream was not made by these fakes";
+    return FakeStreamNoEntries();
+}
+
+void FakeNavigation2D::ScriptCurrent(Component* map) { m_Current = map != nullptr ? map->GetInstanceID() : 0; }
+
+scripting::ScriptObject* FakeNavigation2D::Current() const
+{
+    if (m_Current == 0)
+        return nullptr;
+    Object* map = InstanceIDMapFind(m_Current);
+    return map != nullptr && map->GetClassID() == ClassIDs::ScriptBehaviour ? static_cast<ScriptBehaviour*>(map)->GetInstance() : nullptr;
+}
+
 HarnessFakes::HarnessFakes()
 {
+    if (g_ActiveFakes != nullptr)
+        ADD_FAILURE() << "two sets of harness fakes at once";
+    g_ActiveFakes = this;
+    InstallHarnessBindings();
     SetIPhysics(&m_Physics);
     SetIRaycast(&m_Physics);
 }
@@ -47,6 +189,34 @@ HarnessFakes::~HarnessFakes()
         SetIPhysics(nullptr);
     if (GetIRaycast() == &m_Physics)
         SetIRaycast(nullptr);
+    if (g_ActiveFakes == this)
+        g_ActiveFakes = nullptr;
+}
+
+HarnessFakes* HarnessFakes::Active() { return g_ActiveFakes; }
+
+Component* HarnessFakes::AddStandIn(GameObject& gameObject, const char* scriptClass)
+{
+    const scripting::ScriptClass* wrapperClass = FindClassInAssemblies("QuarnEngine.dll", "QuarnEngine", scriptClass);
+    if (wrapperClass == nullptr)
+    {
+        ADD_FAILURE() << "no engine script class " << scriptClass;
+        return nullptr;
+    }
+    std::string error;
+    Component* standIn = CreateAndAttachComponent(gameObject, ClassIDs::Component, nullptr, &error);
+    if (standIn == nullptr)
+    {
+        ADD_FAILURE() << "the stand-in could not be added: " << error;
+        return nullptr;
+    }
+    scripting::Ref<scripting::ScriptObject> wrapper = NewManagedObject(wrapperClass);
+    if (!wrapper || BindScriptingWrapper(wrapper.Get(), standIn) != wrapper.Get())
+    {
+        ADD_FAILURE() << "the stand-in's script object is not a " << scriptClass;
+        return nullptr;
+    }
+    return standIn;
 }
 
 std::vector<std::string> HarnessFakes::InUse() const
@@ -56,5 +226,9 @@ std::vector<std::string> HarnessFakes::InUse() const
         names.push_back("IPhysics");
     if (GetIRaycast() == &m_Physics)
         names.push_back("IRaycast");
+    for (std::string& name : HarnessBindingStandInsInUse())
+        names.push_back(std::move(name));
+    if (FakeTirrow2DRegistered())
+        names.push_back("Tirrow2D");
     return names;
 }

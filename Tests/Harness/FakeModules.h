@@ -1,14 +1,31 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 
-// Stand-ins for engine modules that do not exist yet, each in its owner's slot of the module
-// interface table, so that callers reach it exactly as they will reach the real module and the real
-// one replaces it without a caller changing. A fake answers what the test scripted and records what
-// it was asked; it has no behaviour of its own.
+class GameObject;
+namespace QuarnEngine
+{
+class BitStream;
+}
+
+// Stand-ins for engine modules that do not exist yet, each where its callers will reach the real one,
+// so that the real module replaces it without a caller changing:
+// - 3D physics in its slots of the module interface table (IPhysics, IRaycast);
+// - the script face's members whose natives (or script code) come later (the renderer's flags, the
+//   main camera and its screen rays, gizmos, the immediate-mode GUI, the legacy bit stream, static
+//   batching) in the binding table under their registration strings. A stand-in answers there only
+//   while nothing else is registered under the string; once the real implementation is, every call
+//   goes to it;
+// - the 2D navigation map as the script class Tirrow2D (FakeTirrow2D.h).
+// A stand-in answers what the test scripted and records what it was asked; it has no behaviour of its
+// own. Debug lines are recorded in front of the engine's own native, which draws nothing in the player.
 
 // The 3D physics queries: IPhysics and IRaycast. Each query answers the results scripted for it, in
 // the order given, whatever the shape, ray or mask asked; the questions are recorded.
@@ -47,8 +64,189 @@ private:
     std::vector<RaycastHit> m_Hits;
 };
 
-// Installs the fakes in their slots while it lives; slots a test filled with something else by then
-// are left alone at the end. Main thread.
+// QuarnEngine.Renderer's flags by renderer: visibility false and enabled true until scripted. A script
+// that switches a renderer scripts its flag as well (the set is recorded).
+class FakeRenderers
+{
+public:
+    struct EnabledSet
+    {
+        int32_t renderer; // instance ID
+        bool enabled;
+    };
+
+    void ScriptVisible(const Component& renderer, bool visible);
+    void ScriptEnabled(const Component& renderer, bool enabled);
+    bool IsVisible(int32_t renderer) const;
+    bool IsEnabled(int32_t renderer) const;
+
+    std::vector<EnabledSet> enabledSets;
+    // Every renderer whose visibility a script read, in order.
+    std::vector<int32_t> visibilityReads;
+
+private:
+    struct Flags
+    {
+        int32_t renderer;
+        bool visible;
+        bool enabled;
+    };
+    Flags& FlagsOf(int32_t renderer);
+    std::vector<Flags> m_Flags;
+};
+
+// QuarnEngine.Camera: the main camera is a stand-in the test names (HarnessFakes::AddStandIn with
+// "Camera"); every screen ray answers the scripted ray.
+class FakeCamera
+{
+public:
+    struct RayQuery
+    {
+        int32_t camera; // instance ID of the stand-in
+        Vector3f point;
+    };
+
+    // Null: no main camera. A stand-in that is destroyed stops being the main camera.
+    void ScriptMain(Component* standIn);
+    void ScriptScreenRay(const Ray& ray) { screenRay = ray; }
+    // The main camera's script object, or null.
+    scripting::ScriptObject* Main();
+
+    Ray screenRay{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
+    std::vector<RayQuery> rayQueries;
+    int32_t mainReads = 0;
+
+private:
+    int32_t m_Main = 0;
+};
+
+// Gizmos and debug lines, in the order drawn. Gizmos carry the gizmo colour in force when drawn (white
+// until a script sets one); debug lines their own colour, duration and depth test.
+class FakeLines
+{
+public:
+    struct Drawn
+    {
+        std::string member; // "Debug.DrawLine", "Gizmos.DrawLine", "Gizmos.DrawWireSphere", ...
+        Vector3f a;         // from, or the centre
+        Vector3f b;         // to, or the size of a cube; zero for spheres
+        float radius;
+        ColorRGBAf color;
+        float duration;
+        bool depthTest;
+    };
+
+    std::vector<Drawn> drawn;
+    ColorRGBAf gizmoColor{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// The immediate-mode GUI: SendOnGUI runs a GUI pass of the scripted event type; controls are recorded
+// with their text, rectangle (GUI controls) or layout options (GUILayout), the event type of the pass
+// and whether they answered a press. A button answers true once for each press scripted for its
+// caption. Text measures charWidth per character (UTF-8 code point) by lineHeight.
+class FakeGUI
+{
+public:
+    struct Option
+    {
+        int32_t kind;
+        float value; // an int option's value as a float
+    };
+    struct Control
+    {
+        std::string member; // "GUI.Button", "GUILayout.Label", "GUILayout.BeginArea", ...
+        std::string text;
+        Rectf rect;
+        std::vector<Option> options;
+        int32_t eventType;
+        bool pressed;
+    };
+
+    // Calls OnGUI on every active, enabled script component that has one, with the event type current.
+    void SendOnGUI(int32_t type);
+    void PressButton(const std::string& caption) { m_Presses.push_back(caption); }
+    // Whether a scripted press for the caption is left, which it then uses up.
+    bool TakePress(const std::string& caption);
+
+    int32_t eventType = 7;
+    float charWidth = 8.0f;
+    float lineHeight = 16.0f;
+    std::vector<Control> controls;
+
+private:
+    std::vector<std::string> m_Presses;
+};
+
+// QuarnEngine.BitStream in memory. A writing stream records each value with the member that wrote it;
+// a reading stream hands out the given entries in order. A read whose member differs from the next
+// entry's, or past the last one, fails the test and leaves the value unchanged.
+class FakeBitStreams
+{
+public:
+    struct Entry
+    {
+        std::string member; // "Serializei", "Serializeb", "Serializec", "Serializef", "Serializeq", "Serializev"
+        int32_t integer;    // Serializei, Serializeb, Serializec
+        float numbers[4];   // Serializef: [0]; Serializev: x, y, z; Serializeq: x, y, z, w
+        float maxDelta;     // the float, vector and quaternion forms
+    };
+    struct Stream
+    {
+        bool writing;
+        std::vector<Entry> entries;
+        size_t next = 0;
+    };
+
+    FakeBitStreams();
+    ~FakeBitStreams();
+    FakeBitStreams(const FakeBitStreams&) = delete;
+    FakeBitStreams& operator=(const FakeBitStreams&) = delete;
+
+    scripting::Ref<QuarnEngine::BitStream> NewWriter();
+    scripting::Ref<QuarnEngine::BitStream> NewReader(std::vector<Entry> entries);
+    // The entries of a stream made here: what a writer wrote, what a reader holds.
+    const std::vector<Entry>& EntriesOf(const QuarnEngine::BitStream& stream) const;
+
+private:
+    struct Made;
+    std::unique_ptr<Made> m_Made;
+};
+
+// QuarnEngine.StaticBatchingUtility::CombineStatic: each call, as instance IDs (0 for a null element or root).
+class FakeStaticBatching
+{
+public:
+    struct Combine
+    {
+        std::vector<int32_t> gameObjects;
+        int32_t root;
+    };
+    std::vector<Combine> combines;
+};
+
+// Tirrow2D: current answers the map the test scripted; GenerateMap is recorded.
+class FakeNavigation2D
+{
+public:
+    struct Generate
+    {
+        int32_t map; // instance ID of the map's component
+        bool includeMaster;
+    };
+    // The script component of class Tirrow2D that is the scene's map; null for none.
+    void ScriptCurrent(Component* map);
+    scripting::ScriptObject* Current() const;
+    std::vector<Generate> generates;
+
+private:
+    int32_t m_Current = 0;
+};
+
+// Makes the fakes answer while it lives: installs the physics stand-in in its module slots (slots a test
+// filled with something else by then are left alone at the end) and makes the binding-table stand-ins
+// answer from here; with no HarnessFakes alive their members raise the missing-method error as if
+// nothing were registered. Make it after the harness started and let it go before the harness stops.
+// One at a time; main thread.
 class HarnessFakes
 {
 public:
@@ -58,10 +256,41 @@ public:
     HarnessFakes& operator=(const HarnessFakes&) = delete;
 
     FakePhysics& Physics() { return m_Physics; }
+    FakeRenderers& Renderers() { return m_Renderers; }
+    FakeCamera& Camera() { return m_Camera; }
+    FakeLines& Lines() { return m_Lines; }
+    FakeGUI& GUI() { return m_GUI; }
+    FakeBitStreams& BitStreams() { return m_BitStreams; }
+    FakeStaticBatching& StaticBatching() { return m_StaticBatching; }
+    FakeNavigation2D& Navigation2D() { return m_Navigation2D; }
 
-    // The slots that still hold a fake, by their owner's name ("IPhysics", "IRaycast").
+    // A stand-in for a component whose native class is not built yet: a bare native component added to
+    // the game object, whose script object is of the engine's script class of that name ("Camera",
+    // "Collider"), so that scripts see it as one; it dies with its game object. Null (after a test
+    // failure) when it cannot be made.
+    static Component* AddStandIn(GameObject& gameObject, const char* scriptClass);
+
+    // The stand-ins still answering, by their owners' names: module slots ("IPhysics", "IRaycast") and
+    // script classes ("QuarnEngine.Camera", "Tirrow2D", ...).
     std::vector<std::string> InUse() const;
+
+    // The fakes alive, or null.
+    static HarnessFakes* Active();
 
 private:
     FakePhysics m_Physics;
+    FakeRenderers m_Renderers;
+    FakeCamera m_Camera;
+    FakeLines m_Lines;
+    FakeGUI m_GUI;
+    FakeBitStreams m_BitStreams;
+    FakeStaticBatching m_StaticBatching;
+    FakeNavigation2D m_Navigation2D;
 };
+
+// Puts the harness's entries into the binding table, keeping what was registered under each string for
+// the entry to hand on to; called after every start of the script runtime (the scene harness does).
+void InstallHarnessBindings();
+// The script classes whose binding-table stand-ins still answer (nothing else is registered under
+// one of their strings).
+std::vector<std::string> HarnessBindingStandInsInUse();

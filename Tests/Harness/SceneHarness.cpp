@@ -33,6 +33,7 @@
 #include "Runtime/Scripting/ScriptRuntimeStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Tests/Harness/FakeModules.h"
 #include "Tests/Support/ObjectModelFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
@@ -51,13 +52,19 @@ ScriptedGameControllerSystem& HarnessControllerSystem()
     return system;
 }
 
-// As the player starts it, unless it runs already.
+// As the player starts it, unless it runs already; then the harness's entries of the binding table.
 bool HarnessStartScriptRuntime(const std::string& managedFolder)
 {
-    if (scripting::IsScriptRuntimeInitialized())
-        return true;
-    const char* arguments[] = {""};
-    return StartScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments, &RegisterInternalCalls);
+    if (!scripting::IsScriptRuntimeInitialized())
+    {
+        const char* arguments[] = {""};
+        if (!StartScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments, &RegisterInternalCalls))
+            return false;
+    }
+    // The stand-ins and recorders go in before any script runs: a script-side member resolves its
+    // native once, on its first call.
+    InstallHarnessBindings();
+    return true;
 }
 
 // What the process sets up once: the engine's contents from the player's start-up lists (kept for

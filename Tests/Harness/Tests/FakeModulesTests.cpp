@@ -1,10 +1,25 @@
 // The module stand-ins: each answers what the test scripted, in the scripted order, records what it was
-// asked, and steps aside when a real implementation takes its slot.
+// asked, and steps aside when a real implementation takes its slot or its registration string.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "FakeProbes.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/BitStream.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Event.h"
 #include "Tests/Harness/FakeModules.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -15,39 +30,65 @@ namespace
 std::vector<Component*> FakeTestsOverlapCaller() { return GetIPhysics()->OverlapSphere(Vector3f(0.0f, 0.0f, 0.0f), 1.0f, -1); }
 bool FakeTestsRayCaller(RaycastHit& hit) { return GetIRaycast()->Raycast(Ray(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)), 10.0f, hit, -1); }
 
-// A real module in the IPhysics slot.
+// A real module in the IPhysics slot: it answers its own colliders.
 class FakeTestsOtherPhysics : public IPhysics
 {
 public:
-    const std::vector<Component*>& OverlapSphere(const Vector3f&, float, int32_t) override { return m_None; }
-    bool CheckSphere(const Vector3f&, float, int32_t) override { return false; }
-
-private:
-    std::vector<Component*> m_None;
+    const std::vector<Component*>& OverlapSphere(const Vector3f&, float, int32_t) override { return found; }
+    bool CheckSphere(const Vector3f&, float, int32_t) override { return !found.empty(); }
+    std::vector<Component*> found;
 };
+
+// Real natives behind the camera's registration strings: no main camera, and a ray along x.
+scripting::Ref<scripting::ScriptObject> FakeTestsNoCamera()
+{
+    return nullptr;
+}
+
+void FakeTestsRayAlongX(scripting::ScriptObject*, const Vector3f*, Ray* out)
+{
+    *out = Ray(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f));
+}
+
+Component* FakeTestsScriptComponent(const char* gameObject)
+{
+    GameObject* owner = SceneHarness::FindGameObject(gameObject);
+    return owner != nullptr ? owner->FindComponentOfClass(ClassIDs::ScriptBehaviour) : nullptr;
+}
 }
 
 class FakeModulesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // Starts the harness on a scene with "Rock", "Enemy" (layer 8, tag 3) and "Crate" and what the fill
+    // adds, then makes the fakes.
+    void StartWith(const std::function<void(SceneWriter&)>& fill = nullptr)
     {
-        ASSERT_TRUE(m_Harness.Start([](DataFolderWriter& data) {
+        fakeprobes::Seen() = {};
+        ASSERT_TRUE(m_Harness.Start([&](DataFolderWriter& data) {
             SceneWriter& scene = data.AddScene("Assets/Main.scene");
             scene.AddGameObject("Rock", nullptr, true, 0, 0);
             scene.AddGameObject("Enemy", nullptr, true, 8, 3);
             scene.AddGameObject("Crate", nullptr, true, 0, 0);
+            if (fill)
+                fill(scene);
         })) << m_Harness.GetError();
+        m_Fakes = std::make_unique<HarnessFakes>();
     }
     static Component* ColliderOf(const char* name) { return QueryTransform(*SceneHarness::FindGameObject(name)); }
+    static Component* StandIn(const char* name, const char* scriptClass)
+    {
+        return HarnessFakes::AddStandIn(*SceneHarness::FindGameObject(name), scriptClass);
+    }
 
     SceneHarness m_Harness;
+    std::unique_ptr<HarnessFakes> m_Fakes;
 };
 
 TEST_F(FakeModulesTest, OverlapSphereAndRaysAnswerWhatWasScriptedInOrderAndRecordTheQuestions)
 {
-    HarnessFakes fakes;
-    FakePhysics& physics = fakes.Physics();
+    StartWith();
+    FakePhysics& physics = m_Fakes->Physics();
     physics.ScriptOverlapSphere({ColliderOf("Enemy"), ColliderOf("Rock")});
     const std::vector<Component*>& found = GetIPhysics()->OverlapSphere(Vector3f(1.0f, 2.0f, 3.0f), 4.0f, 1 << 8);
     ASSERT_EQ(found.size(), 2u);
@@ -82,23 +123,383 @@ TEST_F(FakeModulesTest, OverlapSphereAndRaysAnswerWhatWasScriptedInOrderAndRecor
 
 TEST_F(FakeModulesTest, ARealImplementationInTheSlotSwitchesEveryCaller)
 {
+    StartWith();
     FakeTestsOtherPhysics real;
-    {
-        HarnessFakes fakes;
-        fakes.Physics().ScriptOverlapSphere({ColliderOf("Rock")});
-        EXPECT_EQ(FakeTestsOverlapCaller().size(), 1u);
-        SetIPhysics(&real);
-        EXPECT_TRUE(FakeTestsOverlapCaller().empty());
-        EXPECT_EQ(fakes.InUse(), std::vector<std::string>{"IRaycast"});
-    }
+    m_Fakes->Physics().ScriptOverlapSphere({ColliderOf("Rock")});
+    EXPECT_EQ(FakeTestsOverlapCaller().size(), 1u);
+    SetIPhysics(&real);
+    EXPECT_TRUE(FakeTestsOverlapCaller().empty());
+    EXPECT_EQ(m_Fakes->InUse().front(), "IRaycast");
+    m_Fakes.reset();
     EXPECT_EQ(GetIPhysics(), &real) << "the fakes leave a slot alone once something else fills it";
     EXPECT_EQ(GetIRaycast(), nullptr);
     SetIPhysics(nullptr);
 }
 
+// A script's Physics.OverlapSphere goes through the module slot: the scripted colliders in their order,
+// then whatever module takes the slot, and a clear error with no module at all.
+TEST_F(FakeModulesTest, ScriptsOverlapSphereAnswersTheScriptedCollidersUntilARealModuleTakesTheSlot)
+{
+    StartWith([](SceneWriter& scene) { fakeprobes::AddOverlapProbe(scene); });
+    Component* enemy = StandIn("Enemy", "Collider");
+    Component* rock = StandIn("Rock", "Collider");
+    ASSERT_TRUE(enemy != nullptr && rock != nullptr);
+    m_Fakes->Physics().ScriptOverlapSphere({enemy, rock});
+    m_Harness.StepFrame();
+
+    FakeTestsOtherPhysics real;
+    real.found = {rock};
+    SetIPhysics(&real);
+    m_Harness.StepFrame();
+    SetIPhysics(nullptr);
+    m_Harness.Log().ExpectError("Physics.OverlapSphere: no 3D physics module is registered");
+    m_Harness.StepFrame();
+
+    EXPECT_EQ(fakeprobes::Seen().overlaps,
+              (std::vector<std::vector<std::string>>{{"Enemy", "Rock"}, {"Rock"}, {}}));
+    const std::vector<FakePhysics::SphereQuery>& asked = m_Fakes->Physics().sphereQueries;
+    ASSERT_EQ(asked.size(), 2u) << "the real module answered the later frames";
+    EXPECT_EQ(asked[0].centre, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(asked[0].radius, 4.0f);
+    EXPECT_EQ(asked[0].mask, 1 << 8);
+    EXPECT_EQ(asked[1].mask, -1) << "the form without a mask asks every layer";
+}
+
+TEST_F(FakeModulesTest, ScriptsReadTheScriptedRendererFlagsAndTheirSwitchIsRecorded)
+{
+    StartWith([](SceneWriter& scene) { fakeprobes::AddRendererProbe(scene, true); });
+    Component* renderer = SceneHarness::FindGameObject("Ship")->FindComponentOfClass(ClassIDs::MeshRenderer);
+    ASSERT_NE(renderer, nullptr);
+    m_Harness.StepFrame();
+    m_Fakes->Renderers().ScriptVisible(*renderer, true);
+    m_Harness.StepFrames(2);
+
+    const std::vector<fakeprobes::RendererReading>& seen = fakeprobes::Seen().renderers;
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(seen[0].visible) << "unscripted, a renderer is not visible";
+    EXPECT_TRUE(seen[0].enabled) << "unscripted, a renderer is enabled";
+    EXPECT_TRUE(seen[1].visible);
+    EXPECT_TRUE(seen[1].enabled);
+    EXPECT_FALSE(seen[2].enabled) << "the script switched it off in its second Update";
+    ASSERT_EQ(m_Fakes->Renderers().enabledSets.size(), 1u);
+    EXPECT_EQ(m_Fakes->Renderers().enabledSets[0].renderer, renderer->GetInstanceID());
+    EXPECT_FALSE(m_Fakes->Renderers().enabledSets[0].enabled);
+    EXPECT_EQ(m_Fakes->Renderers().visibilityReads, std::vector<int32_t>(3, renderer->GetInstanceID()));
+}
+
+// The main camera is a stand-in on a game object; scripts reach its game object and get the scripted
+// ray; once the object is destroyed there is no main camera and a kept reference compares equal to null.
+TEST_F(FakeModulesTest, CameraMainIsTheScriptedStandInAndScreenRaysAnswerTheScriptedRay)
+{
+    StartWith([](SceneWriter& scene) {
+        scene.AddGameObject("Main Camera");
+        fakeprobes::AddCameraProbe(scene);
+    });
+    m_Harness.StepFrame();
+    Component* camera = StandIn("Main Camera", "Camera");
+    ASSERT_NE(camera, nullptr);
+    m_Fakes->Camera().ScriptMain(camera);
+    m_Fakes->Camera().ScriptScreenRay(Ray(Vector3f(1.0f, 2.0f, -10.0f), Vector3f(0.0f, 0.0f, 1.0f)));
+    m_Harness.StepFrame();
+    const int32_t cameraID = camera->GetInstanceID();
+    DestroyGameObjectHierarchy(*SceneHarness::FindGameObject("Main Camera"));
+    m_Harness.StepFrame();
+
+    const std::vector<fakeprobes::CameraReading>& seen = fakeprobes::Seen().cameras;
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(seen[0].hasMain);
+    EXPECT_TRUE(seen[1].hasMain);
+    EXPECT_EQ(seen[1].cameraObject, "Main Camera");
+    EXPECT_EQ(seen[1].ray.origin.z, -10.0f);
+    EXPECT_EQ(seen[1].ray.direction.z, 1.0f);
+    EXPECT_TRUE(seen[1].keptCameraAlive);
+    EXPECT_FALSE(seen[2].hasMain);
+    EXPECT_FALSE(seen[2].keptCameraAlive);
+    ASSERT_EQ(m_Fakes->Camera().rayQueries.size(), 1u);
+    EXPECT_EQ(m_Fakes->Camera().rayQueries[0].point, Vector3f(10.0f, 20.0f, 5.0f));
+    EXPECT_EQ(m_Fakes->Camera().rayQueries[0].camera, cameraID);
+    EXPECT_EQ(m_Fakes->Camera().mainReads, 3);
+}
+
+TEST_F(FakeModulesTest, GizmosAndDebugLinesAreRecordedInTheOrderDrawn)
+{
+    StartWith([](SceneWriter& scene) { fakeprobes::AddLineProbe(scene); });
+    m_Harness.StepFrame();
+
+    const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f), blue(0.0f, 0.0f, 1.0f, 1.0f);
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    const FakeLines::Drawn expected[] = {
+        {"Debug.DrawLine", zero, Vector3f(1.0f, 0.0f, 0.0f), 0.0f, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 2.0f, false},
+        {"Debug.DrawLine", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 3.0f, 0.0f), 0.0f, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 0.0f, true},
+        {"Gizmos.DrawLine", Vector3f(1.0f, 1.0f, 1.0f), Vector3f(2.0f, 2.0f, 2.0f), 0.0f, white, 0.0f, true},
+        {"Gizmos.DrawWireSphere", Vector3f(3.0f, 0.0f, 0.0f), zero, 1.5f, blue, 0.0f, true},
+        {"Gizmos.DrawCube", Vector3f(0.0f, 0.0f, 4.0f), Vector3f(2.0f, 2.0f, 2.0f), 0.0f, blue, 0.0f, true},
+    };
+    const std::vector<FakeLines::Drawn>& drawn = m_Fakes->Lines().drawn;
+    ASSERT_EQ(drawn.size(), std::size(expected));
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drawn[i].member, expected[i].member);
+        EXPECT_EQ(drawn[i].a, expected[i].a);
+        EXPECT_EQ(drawn[i].b, expected[i].b);
+        EXPECT_EQ(drawn[i].radius, expected[i].radius);
+        EXPECT_EQ(drawn[i].color, expected[i].color);
+        EXPECT_EQ(drawn[i].duration, expected[i].duration);
+        EXPECT_EQ(drawn[i].depthTest, expected[i].depthTest);
+    }
+    ASSERT_EQ(fakeprobes::Seen().gizmoColors.size(), 1u);
+    EXPECT_EQ(fakeprobes::Seen().gizmoColors[0].b, 1.0f) << "the gizmo colour reads back as set";
+}
+
+// A layout pass and a repaint pass: the controls with their event type, texts, rectangles and layout
+// options; a scripted press answers once; text measures with the fixed metric.
+TEST_F(FakeModulesTest, TheGUIPassRecordsControlsAnswersScriptedPressesAndMeasuresText)
+{
+    StartWith([](SceneWriter& scene) { fakeprobes::AddMenuProbe(scene); });
+    FakeGUI& gui = m_Fakes->GUI();
+    gui.PressButton("Quit");
+    gui.SendOnGUI(static_cast<int32_t>(QuarnEngine::EventType::Layout));
+    gui.PressButton("Play");
+    gui.SendOnGUI(static_cast<int32_t>(QuarnEngine::EventType::Repaint));
+
+    struct Expected
+    {
+        const char* member;
+        const char* text;
+        int32_t eventType;
+        bool pressed;
+    };
+    const Expected expected[] = {
+        {"GUI.Button", "Play", 8, false},         {"GUILayout.BeginArea", "", 8, false}, {"GUILayout.Button", "Quit", 8, true},
+        {"GUILayout.EndArea", "", 8, false},      {"GUI.Label", "Score", 7, false},      {"GUI.Button", "Play", 7, true},
+        {"GUILayout.BeginArea", "", 7, false},    {"GUILayout.Button", "Quit", 7, false}, {"GUILayout.EndArea", "", 7, false},
+    };
+    ASSERT_EQ(gui.controls.size(), std::size(expected));
+    for (size_t i = 0; i < gui.controls.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gui.controls[i].member, expected[i].member);
+        EXPECT_EQ(gui.controls[i].text, expected[i].text);
+        EXPECT_EQ(gui.controls[i].eventType, expected[i].eventType);
+        EXPECT_EQ(gui.controls[i].pressed, expected[i].pressed);
+    }
+    EXPECT_EQ(gui.controls[0].rect, Rectf(10.0f, 40.0f, 100.0f, 30.0f));
+    EXPECT_EQ(gui.controls[1].rect, Rectf(0.0f, 100.0f, 300.0f, 200.0f));
+    ASSERT_EQ(gui.controls[2].options.size(), 2u);
+    EXPECT_EQ(gui.controls[2].options[0].kind, 0);
+    EXPECT_EQ(gui.controls[2].options[0].value, 120.0f);
+    EXPECT_EQ(gui.controls[2].options[1].kind, 6);
+    EXPECT_EQ(gui.controls[2].options[1].value, 1.0f);
+    EXPECT_EQ(fakeprobes::Seen().gui, (std::vector<std::string>{"Quit pressed", "Play pressed"}));
+    EXPECT_EQ(fakeprobes::Seen().textSize.x, 5 * gui.charWidth) << "five characters, one of them two bytes";
+    EXPECT_EQ(fakeprobes::Seen().textSize.y, gui.lineHeight);
+}
+
+// What a writer records reads back in the same order through a reader; each member keeps its own kind.
+TEST_F(FakeModulesTest, ABitStreamWritesAndReadsBackEachValueByItsMember)
+{
+    StartWith();
+    FakeBitStreams& streams = m_Fakes->BitStreams();
+    scripting::Ref<QuarnEngine::BitStream> writer = streams.NewWriter();
+    EXPECT_TRUE(writer->get_isWriting());
+    int32_t count = 42, flag = 5;
+    char16_t unit = u'\u00e9';
+    float speed = 1.5f;
+    QuarnEngine::Vector3 position(1.0f, 2.0f, 3.0f);
+    QuarnEngine::Quaternion rotation(0.0f, 0.0f, 0.6f, 0.8f);
+    writer->Serializei(count);
+    writer->Serializeb(flag);
+    writer->Serializec(unit);
+    writer->Serializef(speed);
+    writer->Serializev(position);
+    writer->Serializeq(rotation, 0.5f);
+    EXPECT_EQ(flag, 1) << "a bool is written back as 0 or 1";
+    EXPECT_EQ(count, 42) << "writing leaves the value";
+
+    const std::vector<FakeBitStreams::Entry>& written = streams.EntriesOf(*writer);
+    ASSERT_EQ(written.size(), 6u);
+    const char* members[] = {"Serializei", "Serializeb", "Serializec", "Serializef", "Serializev", "Serializeq"};
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i].member, members[i]);
+    EXPECT_EQ(written[3].maxDelta, QuarnEngine::BitStream::kDefaultMaxDelta);
+    EXPECT_EQ(written[5].maxDelta, 0.5f);
+
+    scripting::Ref<QuarnEngine::BitStream> reader = streams.NewReader(written);
+    EXPECT_FALSE(reader->get_isWriting());
+    int32_t readCount = 0, readFlag = 0;
+    char16_t readUnit = 0;
+    float readSpeed = 0.0f;
+    QuarnEngine::Vector3 readPosition;
+    QuarnEngine::Quaternion readRotation(0.0f, 0.0f, 0.0f, 1.0f);
+    reader->Serializei(readCount);
+    reader->Serializeb(readFlag);
+    reader->Serializec(readUnit);
+    reader->Serializef(readSpeed);
+    reader->Serializev(readPosition);
+    reader->Serializeq(readRotation);
+    EXPECT_EQ(readCount, 42);
+    EXPECT_EQ(readFlag, 1);
+    EXPECT_EQ(readUnit, u'\u00e9');
+    EXPECT_EQ(readSpeed, 1.5f);
+    EXPECT_EQ(readPosition.z, 3.0f);
+    EXPECT_EQ(readRotation.z, 0.6f);
+    EXPECT_EQ(readRotation.w, 0.8f);
+}
+
+// Code that reaches the stream only through the script class calls its members by name; by-reference
+// values come back in the arguments.
+TEST_F(FakeModulesTest, ABitStreamsMembersCalledByNameWriteAndReadBack)
+{
+    StartWith();
+    const scripting::ScriptClass* streamClass = scripting::ClassOf<QuarnEngine::BitStream>();
+    struct Call
+    {
+        const char* member;
+        std::vector<scripting::Value> written;
+        scripting::Value read; // what the first argument holds after the read
+    };
+    const Call calls[] = {
+        {"Serializei", {scripting::Value(int32_t(-9))}, scripting::Value(int32_t(-9))},
+        {"Serializeb", {scripting::Value(int32_t(3))}, scripting::Value(int32_t(1))},
+        {"Serializec", {scripting::Value(char16_t(u'Z'))}, scripting::Value(char16_t(u'Z'))},
+        {"Serializef", {scripting::Value(0.25f), scripting::Value(0.01f)}, scripting::Value(0.25f)},
+    };
+    scripting::Ref<QuarnEngine::BitStream> writer = m_Fakes->BitStreams().NewWriter();
+    for (const Call& call : calls)
+    {
+        const scripting::ScriptMethod* method = streamClass->FindMethod(call.member, static_cast<int>(call.written.size()));
+        ASSERT_NE(method, nullptr) << call.member;
+        std::vector<scripting::Value> arguments = call.written;
+        method->Invoke(writer.Get(), arguments);
+    }
+    scripting::Ref<QuarnEngine::BitStream> reader = m_Fakes->BitStreams().NewReader(m_Fakes->BitStreams().EntriesOf(*writer));
+    for (const Call& call : calls)
+    {
+        SCOPED_TRACE(call.member);
+        std::vector<scripting::Value> arguments = call.written;
+        arguments[0] = scripting::Value(int32_t(0));
+        if (call.read.GetKind() == scripting::ValueKind::Char)
+            arguments[0] = scripting::Value(char16_t(0));
+        if (call.read.GetKind() == scripting::ValueKind::Float32)
+            arguments[0] = scripting::Value(0.0f);
+        streamClass->FindMethod(call.member, static_cast<int>(arguments.size()))->Invoke(reader.Get(), arguments);
+        EXPECT_TRUE(arguments[0].Equals(call.read)) << arguments[0].ToString();
+    }
+    EXPECT_EQ(m_Fakes->BitStreams().EntriesOf(*writer)[3].maxDelta, 0.01f);
+}
+
+TEST_F(FakeModulesTest, ABitStreamReadOutOfOrderOrPastTheEndFailsAndLeavesTheValue)
+{
+    StartWith();
+    scripting::Ref<QuarnEngine::BitStream> reader = m_Fakes->BitStreams().NewReader({{"Serializei", 7, {}, 0.0f}});
+    float speed = 2.0f;
+    EXPECT_NONFATAL_FAILURE(reader->Serializef(speed), "Serializef read the value Serializei wrote");
+    EXPECT_EQ(speed, 2.0f);
+    int32_t count = 0;
+    reader->Serializei(count);
+    EXPECT_EQ(count, 7);
+    EXPECT_NONFATAL_FAILURE(reader->Serializei(count), "read past the end");
+    EXPECT_EQ(count, 7);
+
+    // A stream whose fakes are gone has no packer behind it.
+    m_Fakes.reset();
+    m_Fakes = std::make_unique<HarnessFakes>();
+    try
+    {
+        reader->Serializei(count);
+        ADD_FAILURE() << "a stream without its packer was read";
+    }
+    catch (const System::NullReferenceException& e)
+    {
+        EXPECT_STREQ(e.what(), "CHECK_PTR");
+    }
+}
+
+TEST_F(FakeModulesTest, StaticBatchingRecordsTheObjectsAndTheRootOfEachCombine)
+{
+    StartWith([](SceneWriter& scene) {
+        scene.AddGameObject("StaticA");
+        scene.AddGameObject("StaticB");
+        scene.AddGameObject("StaticRoot");
+        fakeprobes::AddBatchProbe(scene);
+    });
+    m_Harness.StepFrame();
+    const std::vector<FakeStaticBatching::Combine>& combines = m_Fakes->StaticBatching().combines;
+    ASSERT_EQ(combines.size(), 2u);
+    EXPECT_EQ(combines[0].gameObjects, (std::vector<int32_t>{SceneHarness::FindGameObject("StaticA")->GetInstanceID(), 0,
+                                                             SceneHarness::FindGameObject("StaticB")->GetInstanceID()}));
+    EXPECT_EQ(combines[0].root, SceneHarness::FindGameObject("StaticRoot")->GetInstanceID());
+    EXPECT_TRUE(combines[1].gameObjects.empty());
+    EXPECT_EQ(combines[1].root, 0);
+}
+
+TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
+{
+    for (const bool scripted : {false, true})
+    {
+        SCOPED_TRACE(scripted);
+        StartWith([](SceneWriter& scene) { fakeprobes::AddNavigationProbe(scene); });
+        Component* map = FakeTestsScriptComponent("Map");
+        ASSERT_NE(map, nullptr);
+        if (scripted)
+            m_Fakes->Navigation2D().ScriptCurrent(map);
+        m_Harness.StepFrame();
+        if (scripted)
+        {
+            EXPECT_EQ(fakeprobes::Seen().navigation, std::vector<std::string>{"generated Map"});
+            ASSERT_EQ(m_Fakes->Navigation2D().generates.size(), 1u);
+            EXPECT_EQ(m_Fakes->Navigation2D().generates[0].map, map->GetInstanceID());
+            EXPECT_TRUE(m_Fakes->Navigation2D().generates[0].includeMaster);
+        }
+        else
+        {
+            EXPECT_EQ(fakeprobes::Seen().navigation, std::vector<std::string>{"no map"});
+            EXPECT_TRUE(m_Fakes->Navigation2D().generates.empty());
+        }
+        m_Fakes.reset();
+        m_Harness.Stop();
+    }
+}
+
+// The engine's own implementation registered under a stand-in's string answers every caller from then
+// on, the stand-in leaves the list; without fakes a stand-in fails as an unregistered member does.
+TEST_F(FakeModulesTest, ARealRegistrationTakesTheStandInOffAndNoFakesMeansNoImplementation)
+{
+    StartWith([](SceneWriter& scene) { scene.AddGameObject("Main Camera"); });
+    Component* camera = StandIn("Main Camera", "Camera");
+    m_Fakes->Camera().ScriptMain(camera);
+    EXPECT_TRUE(QuarnEngine::Object::OperatorBool(QuarnEngine::Camera::get_main()));
+
+    scripting::RegisterInternalCall("QuarnEngine.Camera::get_main", &FakeTestsNoCamera);
+    scripting::RegisterInternalCall("QuarnEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &FakeTestsRayAlongX);
+    InstallHarnessBindings();
+    EXPECT_FALSE(QuarnEngine::Object::OperatorBool(QuarnEngine::Camera::get_main())) << "the real native answers";
+    scripting::Ref<QuarnEngine::Camera> kept = QuarnEngine::detail::CastReference<QuarnEngine::Camera>(
+        scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(camera)));
+    EXPECT_EQ(kept->ScreenPointToRay(QuarnEngine::Vector3(1.0f, 1.0f, 0.0f)).direction.x, 1.0f);
+    EXPECT_TRUE(m_Fakes->Camera().rayQueries.empty());
+    const std::vector<std::string> inUse = m_Fakes->InUse();
+    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.Camera"), 0);
+    EXPECT_EQ(m_Fakes->Camera().mainReads, 1);
+    // Back to nothing registered, as in this build.
+    scripting::RegisterInternalCall("QuarnEngine.Camera::get_main", static_cast<const void*>(nullptr));
+    scripting::RegisterInternalCall("QuarnEngine.Camera::INTERNAL_CALL_ScreenPointToRay", static_cast<const void*>(nullptr));
+    InstallHarnessBindings();
+    const std::vector<std::string> inUseAgain = m_Fakes->InUse();
+    EXPECT_EQ(std::count(inUseAgain.begin(), inUseAgain.end(), "QuarnEngine.Camera"), 1) << "nothing registered: the stand-in answers again";
+
+    m_Fakes.reset();
+    EXPECT_THROW(QuarnEngine::Camera::get_main(), System::MissingMethodException);
+    EXPECT_THROW(QuarnEngine::Event::get_current()->get_type(), System::MissingMethodException);
+}
+
 // The stand-ins still in use; a module that lands takes its name off this list.
 TEST_F(FakeModulesTest, FakesStillInUse)
 {
-    HarnessFakes fakes;
-    EXPECT_EQ(fakes.InUse(), (std::vector<std::string>{"IPhysics", "IRaycast"}));
+    StartWith();
+    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Renderer", "QuarnEngine.Camera",
+                                                          "QuarnEngine.Gizmos", "QuarnEngine.GUI", "QuarnEngine.Event", "QuarnEngine.GUIStyle",
+                                                          "QuarnEngine.GUILayout", "QuarnEngine.BitStream",
+                                                          "QuarnEngine.StaticBatchingUtility", "Tirrow2D"}));
 }

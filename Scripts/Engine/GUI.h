@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/Rect.h"
+
+namespace QuarnEngine
+{
+class GUIContent;
+
+// Immediate-mode GUI controls at given rectangles (GUI pixels from the top left), called from OnGUI.
+// Controls without a style use the default style.
+class GUI : public scripting::ScriptObject
+{
+public:
+    static void INTERNAL_CALL_DoLabel(Rect& position, const scripting::Ref<GUIContent>& content, void* style);
+    static void Label(Rect position, const std::string& text);
+    static bool INTERNAL_CALL_DoButton(Rect& position, const scripting::Ref<GUIContent>& content, void* style);
+    // True in the GUI event in which the button is clicked.
+    static bool Button(Rect position, const std::string& text);
+};
+} // namespace QuarnEngine

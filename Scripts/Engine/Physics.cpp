@@ -1,0 +1,58 @@
+#include "Scripts/Engine/Physics.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Scripts/Engine/Internal/WrapperSlot.h"
+
+namespace QuarnEngine
+{
+namespace
+{
+struct PhysicsWrapperSlots
+{
+    detail::WrapperSlot<physics_bindings::PhysicsOverlapSphere> overlapSphere{
+        "QuarnEngine.Physics::INTERNAL_CALL_OverlapSphere(QuarnEngine.Vector3&,System.Single,System.Int32)"};
+    detail::WrapperSlot<physics_bindings::PhysicsCheckSphere> checkSphere{
+        "QuarnEngine.Physics::INTERNAL_CALL_CheckSphere(QuarnEngine.Vector3&,System.Single,System.Int32)"};
+};
+PhysicsWrapperSlots g_PhysicsSlots;
+} // namespace
+
+scripting::Ref<ColliderArray> Physics::INTERNAL_CALL_OverlapSphere(Vector3& position, float radius, int32_t layerMask)
+{
+    return CastObjectArray<Collider>(g_PhysicsSlots.overlapSphere()(reinterpret_cast<const Vector3f*>(&position), radius, layerMask));
+}
+
+scripting::Ref<ColliderArray> Physics::OverlapSphere(Vector3 position, float radius, int32_t layerMask)
+{
+    return INTERNAL_CALL_OverlapSphere(position, radius, layerMask);
+}
+
+scripting::Ref<ColliderArray> Physics::OverlapSphere(Vector3 position, float radius)
+{
+    return OverlapSphere(position, radius, AllLayers);
+}
+
+bool Physics::INTERNAL_CALL_CheckSphere(Vector3& position, float radius, int32_t layerMask)
+{
+    return g_PhysicsSlots.checkSphere()(reinterpret_cast<const Vector3f*>(&position), radius, layerMask);
+}
+
+bool Physics::CheckSphere(Vector3 position, float radius, int32_t layerMask)
+{
+    return INTERNAL_CALL_CheckSphere(position, radius, layerMask);
+}
+} // namespace QuarnEngine
+
+SCRIPT_REGISTER_CLASS(QuarnEngine::Physics, "QuarnEngine.dll", "QuarnEngine", "Physics")
+{
+    using QuarnEngine::Physics;
+    using QuarnEngine::Vector3;
+    using ColliderArrayRef = scripting::Ref<QuarnEngine::ColliderArray>;
+    c.Method<&Physics::INTERNAL_CALL_OverlapSphere>("INTERNAL_CALL_OverlapSphere", scripting::kMethodPrivate);
+    c.Method<static_cast<ColliderArrayRef (*)(Vector3, float, int32_t)>(&Physics::OverlapSphere)>("OverlapSphere");
+    c.Method<static_cast<ColliderArrayRef (*)(Vector3, float)>(&Physics::OverlapSphere)>("OverlapSphere");
+    c.Method<&Physics::INTERNAL_CALL_CheckSphere>("INTERNAL_CALL_CheckSphere", scripting::kMethodPrivate);
+    c.Method<&Physics::CheckSphere>("CheckSphere");
+}

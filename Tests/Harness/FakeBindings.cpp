@@ -1,0 +1,497 @@
+// The harness's entries in the binding table. Each keeps what was registered under its string before it
+// (the engine's own implementation, when there is one) and hands every call on to that; a stand-in
+// answers itself only while nothing was. Recorders (gizmos, debug lines) record every call while fakes
+// live and hand it on as well.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Bindings/ApplicationBindings.h"
+#include "Runtime/Bindings/CameraBindings.h"
+#include "Runtime/Bindings/GUIBindings.h"
+#include "Runtime/Bindings/GizmosBindings.h"
+#include "Runtime/Bindings/NetworkingBindings.h"
+#include "Runtime/Bindings/RendererBindings.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Scripting/BindingFrame.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/GUIContent.h"
+#include "Scripts/Engine/GUILayout.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Internal/LaterScriptCode.h"
+#include "Tests/Harness/FakeModules.h"
+
+namespace
+{
+enum HarnessBindingIndex
+{
+    kRendererGetEnabled,
+    kRendererSetEnabled,
+    kRendererGetIsVisible,
+    kCameraGetMain,
+    kCameraScreenPointToRay,
+    kGizmosDrawLine,
+    kGizmosDrawWireSphere,
+    kGizmosDrawSphere,
+    kGizmosDrawWireCube,
+    kGizmosDrawCube,
+    kGizmosGetColor,
+    kGizmosSetColor,
+    kDebugDrawLine,
+    kGUIDoLabel,
+    kGUIDoButton,
+    kEventGetType,
+    kStyleCalcSize,
+    kLayoutLabel,
+    kLayoutButton,
+    kLayoutBeginArea,
+    kLayoutEndArea,
+    kLayoutBeginHorizontal,
+    kLayoutEndHorizontal,
+    kLayoutBeginVertical,
+    kLayoutEndVertical,
+    kBitStreamSerializeb,
+    kBitStreamSerializec,
+    kBitStreamSerializei,
+    kBitStreamSerializef,
+    kBitStreamSerializeq,
+    kBitStreamSerializev,
+    kBitStreamGetIsWriting,
+    kCombineStatic,
+    kHarnessBindingCount
+};
+
+struct HarnessBinding
+{
+    const char* owner;  // the script class, as InUse names it
+    const char* name;   // the registration string without its parameter list
+    bool standIn;       // false: a recorder in front of the engine's own implementation
+    const void* entry;  // the harness's function
+    const void* before; // what was registered under the name before it; null for nothing
+};
+
+HarnessBinding g_HarnessBindings[kHarnessBindingCount];
+
+template<class F>
+F HarnessBefore(HarnessBindingIndex index)
+{
+    return reinterpret_cast<F>(g_HarnessBindings[index].before);
+}
+
+// The fakes that answer a stand-in's call: with none alive the call fails as an unregistered one would.
+HarnessFakes& HarnessAnswering(HarnessBindingIndex index)
+{
+    HarnessFakes* fakes = HarnessFakes::Active();
+    if (fakes == nullptr)
+        scripting::ThrowMissingInternalCall(g_HarnessBindings[index].name);
+    return *fakes;
+}
+
+// A recorder's call with neither fakes alive nor an implementation behind it fails as an unregistered one.
+void HarnessRequireRecorderTarget(HarnessBindingIndex index)
+{
+    if (HarnessFakes::Active() == nullptr && g_HarnessBindings[index].before == nullptr)
+        scripting::ThrowMissingInternalCall(g_HarnessBindings[index].name);
+}
+
+int32_t HarnessLiveInstanceID(scripting::ScriptObject* self) { return UnwrapNativeObject(self).GetInstanceID(); }
+
+std::string HarnessContentText(scripting::ScriptObject* content)
+{
+    const auto* guiContent = dynamic_cast<const QuarnEngine::GUIContent*>(content);
+    return guiContent != nullptr ? guiContent->m_Text : std::string();
+}
+
+std::vector<FakeGUI::Option> HarnessLayoutOptions(scripting::ScriptObject* options)
+{
+    std::vector<FakeGUI::Option> read;
+    if (const auto* array = dynamic_cast<const QuarnEngine::GUILayoutOptions*>(options))
+        for (const scripting::Ref<QuarnEngine::GUILayoutSizeOption>& option : *array)
+            if (option)
+                read.push_back({option->kind, static_cast<float>(option->value.ToDouble())});
+    return read;
+}
+
+// Renderer.
+int32_t HarnessRendererGetEnabled(scripting::ScriptObject* self)
+{
+    if (auto before = HarnessBefore<renderer_bindings::RendererGetFlag>(kRendererGetEnabled))
+        return before(self);
+    FakeRenderers& renderers = HarnessAnswering(kRendererGetEnabled).Renderers();
+    return renderers.IsEnabled(HarnessLiveInstanceID(self)) ? 1 : 0;
+}
+
+void HarnessRendererSetEnabled(scripting::ScriptObject* self, int32_t enabled)
+{
+    if (auto before = HarnessBefore<renderer_bindings::RendererSetFlag>(kRendererSetEnabled))
+        return before(self, enabled);
+    FakeRenderers& renderers = HarnessAnswering(kRendererSetEnabled).Renderers();
+    const int32_t renderer = HarnessLiveInstanceID(self);
+    renderers.enabledSets.push_back({renderer, enabled != 0});
+    renderers.ScriptEnabled(static_cast<const Component&>(UnwrapNativeObject(self)), enabled != 0);
+}
+
+int32_t HarnessRendererGetIsVisible(scripting::ScriptObject* self)
+{
+    if (auto before = HarnessBefore<renderer_bindings::RendererGetFlag>(kRendererGetIsVisible))
+        return before(self);
+    FakeRenderers& renderers = HarnessAnswering(kRendererGetIsVisible).Renderers();
+    const int32_t renderer = HarnessLiveInstanceID(self);
+    renderers.visibilityReads.push_back(renderer);
+    return renderers.IsVisible(renderer) ? 1 : 0;
+}
+
+// Camera.
+scripting::Ref<scripting::ScriptObject> HarnessCameraGetMain()
+{
+    if (auto before = HarnessBefore<camera_bindings::CameraGetMain>(kCameraGetMain))
+        return before();
+    return scripting::Ref<scripting::ScriptObject>(HarnessAnswering(kCameraGetMain).Camera().Main());
+}
+
+void HarnessCameraScreenPointToRay(scripting::ScriptObject* self, const Vector3f* point, Ray* out)
+{
+    if (auto before = HarnessBefore<camera_bindings::CameraScreenPointToRay>(kCameraScreenPointToRay))
+        return before(self, point, out);
+    FakeCamera& camera = HarnessAnswering(kCameraScreenPointToRay).Camera();
+    camera.rayQueries.push_back({HarnessLiveInstanceID(self), *point});
+    *out = camera.screenRay;
+}
+
+// Gizmos and debug lines.
+void HarnessRecordGizmo(const char* member, const Vector3f& a, const Vector3f& b, float radius)
+{
+    if (HarnessFakes* fakes = HarnessFakes::Active())
+        fakes->Lines().drawn.push_back({member, a, b, radius, fakes->Lines().gizmoColor, 0.0f, true});
+}
+
+template<HarnessBindingIndex Index>
+void HarnessGizmoTwoVectors(const void* a, const void* b)
+{
+    static constexpr const char* kMembers[] = {"Gizmos.DrawLine", "Gizmos.DrawWireCube", "Gizmos.DrawCube"};
+    HarnessRequireRecorderTarget(Index);
+    HarnessRecordGizmo(kMembers[Index == kGizmosDrawLine ? 0 : Index == kGizmosDrawWireCube ? 1 : 2], *static_cast<const Vector3f*>(a),
+                       *static_cast<const Vector3f*>(b), 0.0f);
+    if (auto before = HarnessBefore<gizmos_bindings::GizmosTwoVectors>(Index))
+        before(a, b);
+}
+
+template<HarnessBindingIndex Index>
+void HarnessGizmoSphere(const void* centre, float radius)
+{
+    HarnessRequireRecorderTarget(Index);
+    HarnessRecordGizmo(Index == kGizmosDrawWireSphere ? "Gizmos.DrawWireSphere" : "Gizmos.DrawSphere", *static_cast<const Vector3f*>(centre),
+                       Vector3f(0.0f, 0.0f, 0.0f), radius);
+    if (auto before = HarnessBefore<gizmos_bindings::GizmosVectorAndRadius>(Index))
+        before(centre, radius);
+}
+
+void HarnessGizmosGetColor(void* color)
+{
+    if (auto before = HarnessBefore<gizmos_bindings::GizmosColor>(kGizmosGetColor))
+        return before(color);
+    *static_cast<ColorRGBAf*>(color) = HarnessAnswering(kGizmosGetColor).Lines().gizmoColor;
+}
+
+void HarnessGizmosSetColor(const void* color)
+{
+    HarnessRequireRecorderTarget(kGizmosSetColor);
+    if (HarnessFakes* fakes = HarnessFakes::Active())
+        fakes->Lines().gizmoColor = *static_cast<const ColorRGBAf*>(color);
+    if (auto before = HarnessBefore<gizmos_bindings::GizmosSetColor>(kGizmosSetColor))
+        before(color);
+}
+
+void HarnessDebugDrawLine(const void* start, const void* end, const void* color, float duration, bool depthTest)
+{
+    HarnessRequireRecorderTarget(kDebugDrawLine);
+    if (HarnessFakes* fakes = HarnessFakes::Active())
+        fakes->Lines().drawn.push_back({"Debug.DrawLine", *static_cast<const Vector3f*>(start), *static_cast<const Vector3f*>(end), 0.0f,
+                                        *static_cast<const ColorRGBAf*>(color), duration, depthTest});
+    if (auto before = HarnessBefore<application_bindings::DebugDrawLine>(kDebugDrawLine))
+        before(start, end, color, duration, depthTest);
+}
+
+// The immediate-mode GUI.
+bool HarnessRecordControl(HarnessBindingIndex index, const char* member, std::string text, const Rectf& rect,
+                          std::vector<FakeGUI::Option> options, bool pressable)
+{
+    FakeGUI& gui = HarnessAnswering(index).GUI();
+    const bool pressed = pressable && gui.TakePress(text);
+    gui.controls.push_back({member, std::move(text), rect, std::move(options), gui.eventType, pressed});
+    return pressed;
+}
+
+void HarnessGUIDoLabel(const void* rect, scripting::ScriptObject* content, void* style)
+{
+    if (auto before = HarnessBefore<gui_bindings::GUIDoLabel>(kGUIDoLabel))
+        return before(rect, content, style);
+    HarnessRecordControl(kGUIDoLabel, "GUI.Label", HarnessContentText(content), *static_cast<const Rectf*>(rect), {}, false);
+}
+
+bool HarnessGUIDoButton(const void* rect, scripting::ScriptObject* content, void* style)
+{
+    if (auto before = HarnessBefore<gui_bindings::GUIDoButton>(kGUIDoButton))
+        return before(rect, content, style);
+    return HarnessRecordControl(kGUIDoButton, "GUI.Button", HarnessContentText(content), *static_cast<const Rectf*>(rect), {}, true);
+}
+
+int32_t HarnessEventGetType(scripting::ScriptObject* self)
+{
+    if (auto before = HarnessBefore<gui_bindings::EventGetType>(kEventGetType))
+        return before(self);
+    return HarnessAnswering(kEventGetType).GUI().eventType;
+}
+
+void HarnessStyleCalcSize(void* style, scripting::ScriptObject* content, void* size)
+{
+    if (auto before = HarnessBefore<gui_bindings::StyleCalcSize>(kStyleCalcSize))
+        return before(style, content, size);
+    const FakeGUI& gui = HarnessAnswering(kStyleCalcSize).GUI();
+    const std::string text = HarnessContentText(content);
+    const auto characters = std::count_if(text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
+    *static_cast<Vector2f*>(size) = Vector2f(gui.charWidth * static_cast<float>(characters), gui.lineHeight);
+}
+
+template<HarnessBindingIndex Index>
+bool HarnessLayoutControl(const char* text, scripting::ScriptObject* options)
+{
+    if (auto before = HarnessBefore<later_script_code::LayoutControl>(Index))
+        return before(text, options);
+    return HarnessRecordControl(Index, Index == kLayoutButton ? "GUILayout.Button" : "GUILayout.Label", text != nullptr ? text : "",
+                                Rectf(0.0f, 0.0f, 0.0f, 0.0f), HarnessLayoutOptions(options), Index == kLayoutButton);
+}
+
+void HarnessLayoutBeginArea(const void* rect)
+{
+    if (auto before = HarnessBefore<later_script_code::LayoutBeginArea>(kLayoutBeginArea))
+        return before(rect);
+    HarnessRecordControl(kLayoutBeginArea, "GUILayout.BeginArea", "", *static_cast<const Rectf*>(rect), {}, false);
+}
+
+template<HarnessBindingIndex Index>
+void HarnessLayoutBeginGroup(scripting::ScriptObject* options)
+{
+    if (auto before = HarnessBefore<later_script_code::LayoutBeginGroup>(Index))
+        return before(options);
+    HarnessRecordControl(Index, Index == kLayoutBeginHorizontal ? "GUILayout.BeginHorizontal" : "GUILayout.BeginVertical", "",
+                         Rectf(0.0f, 0.0f, 0.0f, 0.0f), HarnessLayoutOptions(options), false);
+}
+
+template<HarnessBindingIndex Index>
+void HarnessLayoutEnd()
+{
+    if (auto before = HarnessBefore<later_script_code::LayoutEnd>(Index))
+        return before();
+    const char* member = Index == kLayoutEndArea ? "GUILayout.EndArea" : Index == kLayoutEndHorizontal ? "GUILayout.EndHorizontal"
+                                                                                                       : "GUILayout.EndVertical";
+    HarnessRecordControl(Index, member, "", Rectf(0.0f, 0.0f, 0.0f, 0.0f), {}, false);
+}
+
+// The bit stream.
+FakeBitStreams::Stream& HarnessStreamOf(scripting::ScriptObject* self)
+{
+    auto* handle = dynamic_cast<ScriptingHandleObject*>(self);
+    auto* stream = handle != nullptr ? static_cast<FakeBitStreams::Stream*>(handle->handlePtr) : nullptr;
+    if (stream == nullptr)
+        ThrowNullReferenceFormatted("%s", "CHECK_PTR");
+    return *stream;
+}
+
+// Writes the entry, or reads the next one into it; false when the read fails (the test fails with it).
+bool HarnessSerialize(HarnessBindingIndex index, scripting::ScriptObject* self, FakeBitStreams::Entry& entry)
+{
+    HarnessAnswering(index);
+    FakeBitStreams::Stream& stream = HarnessStreamOf(self);
+    if (stream.writing)
+    {
+        stream.entries.push_back(entry);
+        return false;
+    }
+    if (stream.next >= stream.entries.size())
+    {
+        ADD_FAILURE() << entry.member << " read past the end of the stream";
+        return false;
+    }
+    const FakeBitStreams::Entry& next = stream.entries[stream.next];
+    if (next.member != entry.member)
+    {
+        ADD_FAILURE() << entry.member << " read the value " << next.member << " wrote";
+        return false;
+    }
+    ++stream.next;
+    entry = next;
+    return true;
+}
+
+template<HarnessBindingIndex Index>
+void HarnessSerializeInt(scripting::ScriptObject* self, int32_t* value)
+{
+    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeInt>(Index))
+        return before(self, value);
+    // A bool crosses as 0 or 1 and is written back so.
+    if (Index == kBitStreamSerializeb)
+        *value = *value != 0 ? 1 : 0;
+    FakeBitStreams::Entry entry{Index == kBitStreamSerializeb ? "Serializeb" : "Serializei", *value, {}, 0.0f};
+    if (HarnessSerialize(Index, self, entry))
+        *value = entry.integer;
+}
+
+void HarnessSerializeChar(scripting::ScriptObject* self, char16_t* value)
+{
+    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeChar>(kBitStreamSerializec))
+        return before(self, value);
+    FakeBitStreams::Entry entry{"Serializec", *value, {}, 0.0f};
+    if (HarnessSerialize(kBitStreamSerializec, self, entry))
+        *value = static_cast<char16_t>(entry.integer);
+}
+
+void HarnessSerializeFloat(scripting::ScriptObject* self, float* value, float maxDelta)
+{
+    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeFloat>(kBitStreamSerializef))
+        return before(self, value, maxDelta);
+    FakeBitStreams::Entry entry{"Serializef", 0, {*value}, maxDelta};
+    if (HarnessSerialize(kBitStreamSerializef, self, entry))
+        *value = entry.numbers[0];
+}
+
+template<HarnessBindingIndex Index>
+void HarnessSerializeFloats(scripting::ScriptObject* self, void* value, float maxDelta)
+{
+    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeVector>(Index))
+        return before(self, value, maxDelta);
+    const int count = Index == kBitStreamSerializeq ? 4 : 3;
+    FakeBitStreams::Entry entry{Index == kBitStreamSerializeq ? "Serializeq" : "Serializev", 0, {}, maxDelta};
+    std::copy_n(static_cast<const float*>(value), count, entry.numbers);
+    if (HarnessSerialize(Index, self, entry))
+        std::copy_n(entry.numbers, count, static_cast<float*>(value));
+}
+
+bool HarnessBitStreamIsWriting(scripting::ScriptObject* self)
+{
+    if (auto before = HarnessBefore<networking_bindings::BitStreamGetFlag>(kBitStreamGetIsWriting))
+        return before(self);
+    HarnessAnswering(kBitStreamGetIsWriting);
+    return HarnessStreamOf(self).writing;
+}
+
+// Static batching.
+void HarnessCombineStatic(scripting::ScriptObject* gameObjects, scripting::ScriptObject* root)
+{
+    if (auto before = HarnessBefore<later_script_code::CombineStatic>(kCombineStatic))
+        return before(gameObjects, root);
+    FakeStaticBatching::Combine combine{{}, GetWrapperInstanceID(root)};
+    if (const auto* array = dynamic_cast<const QuarnEngine::GameObjectArray*>(gameObjects))
+        for (const scripting::Ref<QuarnEngine::GameObject>& gameObject : *array)
+            combine.gameObjects.push_back(GetWrapperInstanceID(gameObject.Get()));
+    HarnessAnswering(kCombineStatic).StaticBatching().combines.push_back(std::move(combine));
+}
+
+template<class F>
+HarnessBinding HarnessStandIn(const char* owner, const char* name, F function)
+{
+    return {owner, name, true, reinterpret_cast<const void*>(function), nullptr};
+}
+
+template<class F>
+HarnessBinding HarnessRecorder(const char* owner, const char* name, F function)
+{
+    return {owner, name, false, reinterpret_cast<const void*>(function), nullptr};
+}
+
+void HarnessFillBindingList()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    HarnessBinding* b = g_HarnessBindings;
+    using namespace renderer_bindings;
+    b[kRendererGetEnabled] = HarnessStandIn<RendererGetFlag>("QuarnEngine.Renderer", "QuarnEngine.Renderer::get_enabled", &HarnessRendererGetEnabled);
+    b[kRendererSetEnabled] = HarnessStandIn<RendererSetFlag>("QuarnEngine.Renderer", "QuarnEngine.Renderer::set_enabled", &HarnessRendererSetEnabled);
+    b[kRendererGetIsVisible] =
+        HarnessStandIn<RendererGetFlag>("QuarnEngine.Renderer", "QuarnEngine.Renderer::get_isVisible", &HarnessRendererGetIsVisible);
+    b[kCameraGetMain] = HarnessStandIn<camera_bindings::CameraGetMain>("QuarnEngine.Camera", "QuarnEngine.Camera::get_main", &HarnessCameraGetMain);
+    b[kCameraScreenPointToRay] = HarnessStandIn<camera_bindings::CameraScreenPointToRay>(
+        "QuarnEngine.Camera", "QuarnEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &HarnessCameraScreenPointToRay);
+    using namespace gizmos_bindings;
+    b[kGizmosDrawLine] =
+        HarnessStandIn<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawLine", &HarnessGizmoTwoVectors<kGizmosDrawLine>);
+    b[kGizmosDrawWireSphere] = HarnessStandIn<GizmosVectorAndRadius>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireSphere",
+                                                                      &HarnessGizmoSphere<kGizmosDrawWireSphere>);
+    b[kGizmosDrawSphere] = HarnessStandIn<GizmosVectorAndRadius>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawSphere",
+                                                                  &HarnessGizmoSphere<kGizmosDrawSphere>);
+    b[kGizmosDrawWireCube] = HarnessStandIn<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireCube",
+                                                               &HarnessGizmoTwoVectors<kGizmosDrawWireCube>);
+    b[kGizmosDrawCube] =
+        HarnessStandIn<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawCube", &HarnessGizmoTwoVectors<kGizmosDrawCube>);
+    b[kGizmosGetColor] = HarnessStandIn<GizmosColor>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_get_color", &HarnessGizmosGetColor);
+    b[kGizmosSetColor] = HarnessStandIn<GizmosSetColor>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_set_color", &HarnessGizmosSetColor);
+    b[kDebugDrawLine] = HarnessRecorder<application_bindings::DebugDrawLine>("QuarnEngine.Debug", "QuarnEngine.Debug::INTERNAL_CALL_DrawLine",
+                                                                            &HarnessDebugDrawLine);
+    using namespace gui_bindings;
+    b[kGUIDoLabel] = HarnessStandIn<GUIDoLabel>("QuarnEngine.GUI", "QuarnEngine.GUI::INTERNAL_CALL_DoLabel", &HarnessGUIDoLabel);
+    b[kGUIDoButton] = HarnessStandIn<GUIDoButton>("QuarnEngine.GUI", "QuarnEngine.GUI::INTERNAL_CALL_DoButton", &HarnessGUIDoButton);
+    b[kEventGetType] = HarnessStandIn<EventGetType>("QuarnEngine.Event", "QuarnEngine.Event::get_type", &HarnessEventGetType);
+    b[kStyleCalcSize] = HarnessStandIn<StyleCalcSize>("QuarnEngine.GUIStyle", "QuarnEngine.GUIStyle::Internal_CalcSize", &HarnessStyleCalcSize);
+    using namespace later_script_code;
+    b[kLayoutLabel] = HarnessStandIn<LayoutControl>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::Label", &HarnessLayoutControl<kLayoutLabel>);
+    b[kLayoutButton] = HarnessStandIn<LayoutControl>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::Button", &HarnessLayoutControl<kLayoutButton>);
+    b[kLayoutBeginArea] = HarnessStandIn<LayoutBeginArea>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::BeginArea", &HarnessLayoutBeginArea);
+    b[kLayoutEndArea] = HarnessStandIn<LayoutEnd>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::EndArea", &HarnessLayoutEnd<kLayoutEndArea>);
+    b[kLayoutBeginHorizontal] = HarnessStandIn<LayoutBeginGroup>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::BeginHorizontal",
+                                                                 &HarnessLayoutBeginGroup<kLayoutBeginHorizontal>);
+    b[kLayoutEndHorizontal] =
+        HarnessStandIn<LayoutEnd>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::EndHorizontal", &HarnessLayoutEnd<kLayoutEndHorizontal>);
+    b[kLayoutBeginVertical] = HarnessStandIn<LayoutBeginGroup>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::BeginVertical",
+                                                               &HarnessLayoutBeginGroup<kLayoutBeginVertical>);
+    b[kLayoutEndVertical] =
+        HarnessStandIn<LayoutEnd>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::EndVertical", &HarnessLayoutEnd<kLayoutEndVertical>);
+    using namespace networking_bindings;
+    b[kBitStreamSerializeb] = HarnessStandIn<BitStreamSerializeInt>("QuarnEngine.BitStream", "QuarnEngine.BitStream::Serializeb",
+                                                                    &HarnessSerializeInt<kBitStreamSerializeb>);
+    b[kBitStreamSerializec] =
+        HarnessStandIn<BitStreamSerializeChar>("QuarnEngine.BitStream", "QuarnEngine.BitStream::Serializec", &HarnessSerializeChar);
+    b[kBitStreamSerializei] = HarnessStandIn<BitStreamSerializeInt>("QuarnEngine.BitStream", "QuarnEngine.BitStream::Serializei",
+                                                                    &HarnessSerializeInt<kBitStreamSerializei>);
+    b[kBitStreamSerializef] =
+        HarnessStandIn<BitStreamSerializeFloat>("QuarnEngine.BitStream", "QuarnEngine.BitStream::Serializef", &HarnessSerializeFloat);
+    b[kBitStreamSerializeq] = HarnessStandIn<BitStreamSerializeVector>(
+        "QuarnEngine.BitStream", "QuarnEngine.BitStream::INTERNAL_CALL_Serializeq", &HarnessSerializeFloats<kBitStreamSerializeq>);
+    b[kBitStreamSerializev] = HarnessStandIn<BitStreamSerializeVector>(
+        "QuarnEngine.BitStream", "QuarnEngine.BitStream::INTERNAL_CALL_Serializev", &HarnessSerializeFloats<kBitStreamSerializev>);
+    b[kBitStreamGetIsWriting] =
+        HarnessStandIn<BitStreamGetFlag>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_isWriting", &HarnessBitStreamIsWriting);
+    b[kCombineStatic] = HarnessStandIn<CombineStatic>("QuarnEngine.StaticBatchingUtility", "QuarnEngine.StaticBatchingUtility::CombineStatic",
+                                                      &HarnessCombineStatic);
+}
+} // namespace
+
+void InstallHarnessBindings()
+{
+    HarnessFillBindingList();
+    for (HarnessBinding& binding : g_HarnessBindings)
+    {
+        const void* registered = scripting::ResolveInternalCall(binding.name);
+        if (registered == binding.entry)
+            continue;
+        binding.before = registered;
+        scripting::RegisterInternalCall(binding.name, binding.entry);
+    }
+}
+
+std::vector<std::string> HarnessBindingStandInsInUse()
+{
+    std::vector<std::string> owners;
+    for (const HarnessBinding& binding : g_HarnessBindings)
+        if (binding.standIn && binding.entry != nullptr && binding.before == nullptr &&
+            scripting::ResolveInternalCall(binding.name) == binding.entry &&
+            std::find(owners.begin(), owners.end(), binding.owner) == owners.end())
+            owners.push_back(binding.owner);
+    return owners;
+}

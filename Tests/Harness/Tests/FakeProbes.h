@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/Ray.h"
+#include "Scripts/Engine/Vector2.h"
+
+class GameObject;
+class SceneWriter;
+
+// Script classes in "HarnessGame.dll" that reach the harness's stand-ins the way game scripts do, and
+// what they saw.
+namespace fakeprobes
+{
+struct RendererReading
+{
+    bool visible;
+    bool enabled;
+};
+struct CameraReading
+{
+    bool hasMain;
+    std::string cameraObject; // the main camera's game object
+    QuarnEngine::Ray ray;     // through (10, 20)
+    bool keptCameraAlive;     // the camera kept from the first frame that had one
+};
+struct Records
+{
+    std::vector<std::vector<std::string>> overlaps; // game objects of the colliders found, per frame
+    std::vector<RendererReading> renderers;
+    std::vector<CameraReading> cameras;
+    std::vector<QuarnEngine::Color> gizmoColors;
+    std::vector<std::string> gui;
+    QuarnEngine::Vector2 textSize;
+    std::vector<std::string> navigation;
+};
+Records& Seen();
+
+// Each adds a game object with the probe's script component. The renderer probe's object carries a
+// mesh renderer; with toggle it switches the renderer off in its second Update.
+void AddOverlapProbe(SceneWriter& scene);
+void AddRendererProbe(SceneWriter& scene, bool toggle);
+void AddCameraProbe(SceneWriter& scene);
+void AddLineProbe(SceneWriter& scene);
+void AddMenuProbe(SceneWriter& scene);
+// Batches "StaticA" and "StaticB" under "StaticRoot" in Start; the scene must hold those objects.
+void AddBatchProbe(SceneWriter& scene);
+// A game object "Map" with the Tirrow2D component, and one whose Start regenerates the current map.
+void AddNavigationProbe(SceneWriter& scene);
+}
