@@ -2,6 +2,8 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 
+QuarnEngine::YieldInstruction::~YieldInstruction() = default;
+
 SCRIPT_REGISTER_CLASS(QuarnEngine::YieldInstruction, "QuarnEngine.dll", "QuarnEngine", "YieldInstruction") {}
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::WaitForSeconds, "QuarnEngine.dll", "QuarnEngine", "WaitForSeconds")

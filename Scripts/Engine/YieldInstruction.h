@@ -10,6 +10,11 @@ namespace QuarnEngine
 // only Coroutine uses the handle, the other instructions leave it null.
 class YieldInstruction : public ScriptingHandleObject
 {
+public:
+    YieldInstruction() = default;
+    // Defined beside the class registrations, so that every program that makes an instruction also
+    // links the registrations the scheduler finds the instruction classes by.
+    ~YieldInstruction() override;
 };
 
 // Resumes after the seconds have passed, at the coroutine point after the scripts' update; 0 and
