@@ -18,7 +18,7 @@ struct LayoutArgMaker
 };
 constexpr LayoutArgMaker kLayoutArgMakers[] = {
     {"FixedWidthOption", false}, {"FixedHeightOption", false}, {"MinWidthOption", false}, {"MaxWidthOption", false},
-    {"MinHeightOption", false},  {"MaxHeightOption", false},   {"StretchWidthOption", true}, {"StretchHeightOption", true},
+    {"MinHeightOption", false},  {"MaxHeightOption", false},   {"ExpandWidthOption", true}, {"ExpandHeightOption", true},
 };
 constexpr int32_t kLayoutArgMakerCount = static_cast<int32_t>(sizeof(kLayoutArgMakers) / sizeof(kLayoutArgMakers[0]));
 

@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/GUILayout.h"
 #include "Scripts/StateMachine/FsmCurveHolder.h"
 #include "Scripts/StateMachine/FsmLayoutArg.h"
 #include "Scripts/StateMachine/FsmMethodCall.h"
@@ -164,30 +165,21 @@ TEST(FsmMethodCall, CopySharesTheObjectArgumentButNotTheVariables)
 
 TEST(FsmLayoutArg, EachKindMakesItsOptionFromTheCurrentValue)
 {
-    struct Case
-    {
-        int32_t kind;
-        const char* madeBy;
-    };
-    const Case cases[] = {
-        {0, "FixedWidthOption"}, {1, "FixedHeightOption"}, {2, "MinWidthOption"},     {3, "MaxWidthOption"},
-        {4, "MinHeightOption"},  {5, "MaxHeightOption"},   {6, "StretchWidthOption"}, {7, "StretchHeightOption"},
-    };
-    for (const Case& c : cases)
+    for (int32_t kind = 0; kind < 8; ++kind)
     {
         Ref<FsmLayoutArg> arg = MakeRef<FsmLayoutArg>();
-        arg->kind = static_cast<FsmLayoutOptionKind>(c.kind);
+        arg->kind = static_cast<FsmLayoutOptionKind>(kind);
         Ref<FsmFloat> bound = MakeRef<FsmFloat>(FsmNameArg("width"));
         arg->SetFloatVariable(bound);
         bound->WriteValue(120.0f);
         arg->boolValue->WriteValue(true);
-        Ref<QuarnEngine::GUILayoutOption> option = scripting::RefCast<QuarnEngine::GUILayoutOption>(arg->GetLayoutOption());
-        ASSERT_TRUE(option) << c.kind;
-        EXPECT_EQ(option->madeBy, c.madeBy);
-        if (c.kind < 6)
+        Ref<QuarnEngine::GUILayoutSizeOption> option = scripting::RefCast<QuarnEngine::GUILayoutSizeOption>(arg->GetLayoutOption());
+        ASSERT_TRUE(option) << kind;
+        EXPECT_EQ(option->kind, kind) << "the layout's option maker of the same kind";
+        if (kind < 6)
             EXPECT_EQ(option->value.ToDouble(), 120.0) << "the bound variable's value at the call";
         else
-            EXPECT_TRUE(option->value.GetBoolean());
+            EXPECT_EQ(option->value.ToDouble(), 1.0) << "expanding, from the bool value";
     }
     for (int32_t kind : {8, -1})
     {

@@ -10,29 +10,6 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 
-namespace QuarnEngine
-{
-namespace
-{
-scripting::Ref<GUILayoutOption> StandInLayoutOption(const char* madeBy, scripting::Value value)
-{
-    scripting::Ref<GUILayoutOption> option = scripting::MakeRef<GUILayoutOption>();
-    option->madeBy = madeBy;
-    option->value = value;
-    return option;
-}
-} // namespace
-
-scripting::Ref<GUILayoutOption> GUILayout::FixedWidthOption(float value) { return StandInLayoutOption("FixedWidthOption", value); }
-scripting::Ref<GUILayoutOption> GUILayout::FixedHeightOption(float value) { return StandInLayoutOption("FixedHeightOption", value); }
-scripting::Ref<GUILayoutOption> GUILayout::MinWidthOption(float value) { return StandInLayoutOption("MinWidthOption", value); }
-scripting::Ref<GUILayoutOption> GUILayout::MaxWidthOption(float value) { return StandInLayoutOption("MaxWidthOption", value); }
-scripting::Ref<GUILayoutOption> GUILayout::MinHeightOption(float value) { return StandInLayoutOption("MinHeightOption", value); }
-scripting::Ref<GUILayoutOption> GUILayout::MaxHeightOption(float value) { return StandInLayoutOption("MaxHeightOption", value); }
-scripting::Ref<GUILayoutOption> GUILayout::StretchWidthOption(bool value) { return StandInLayoutOption("StretchWidthOption", value); }
-scripting::Ref<GUILayoutOption> GUILayout::StretchHeightOption(bool value) { return StandInLayoutOption("StretchHeightOption", value); }
-} // namespace QuarnEngine
-
 SCRIPT_REGISTER_CLASS(QuarnEngine::Material, "QuarnEngine.dll", "QuarnEngine", "Material")
 {
     c.Base<QuarnEngine::Object>();
@@ -48,18 +25,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Texture2D, "QuarnEngine.dll", "QuarnEngine", 
 SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationCurve, "QuarnEngine.dll", "QuarnEngine", "AnimationCurve")
 {
     c.Field("keyCount", &QuarnEngine::AnimationCurve::keyCount);
-}
-SCRIPT_REGISTER_CLASS(QuarnEngine::GUILayoutOption, "QuarnEngine.dll", "QuarnEngine", "GUILayoutOption") {}
-SCRIPT_REGISTER_CLASS(QuarnEngine::GUILayout, "QuarnEngine.dll", "QuarnEngine", "GUILayout")
-{
-    c.Method<&QuarnEngine::GUILayout::FixedWidthOption>("FixedWidthOption");
-    c.Method<&QuarnEngine::GUILayout::FixedHeightOption>("FixedHeightOption");
-    c.Method<&QuarnEngine::GUILayout::MinWidthOption>("MinWidthOption");
-    c.Method<&QuarnEngine::GUILayout::MaxWidthOption>("MaxWidthOption");
-    c.Method<&QuarnEngine::GUILayout::MinHeightOption>("MinHeightOption");
-    c.Method<&QuarnEngine::GUILayout::MaxHeightOption>("MaxHeightOption");
-    c.Method<&QuarnEngine::GUILayout::StretchWidthOption>("StretchWidthOption");
-    c.Method<&QuarnEngine::GUILayout::StretchHeightOption>("StretchHeightOption");
 }
 
 ScopedGlobalVariables::ScopedGlobalVariables(scripting::Ref<Quarn::StateMachine::FsmVariableSet> variables)

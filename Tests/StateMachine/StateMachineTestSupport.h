@@ -33,24 +33,6 @@ class AnimationCurve : public scripting::ScriptObject
 public:
     int32_t keyCount = 0;
 };
-class GUILayoutOption : public scripting::ScriptObject
-{
-public:
-    std::string madeBy;
-    scripting::Value value;
-};
-class GUILayout : public scripting::ScriptObject
-{
-public:
-    static scripting::Ref<GUILayoutOption> FixedWidthOption(float value);
-    static scripting::Ref<GUILayoutOption> FixedHeightOption(float value);
-    static scripting::Ref<GUILayoutOption> MinWidthOption(float value);
-    static scripting::Ref<GUILayoutOption> MaxWidthOption(float value);
-    static scripting::Ref<GUILayoutOption> MinHeightOption(float value);
-    static scripting::Ref<GUILayoutOption> MaxHeightOption(float value);
-    static scripting::Ref<GUILayoutOption> StretchWidthOption(bool value);
-    static scripting::Ref<GUILayoutOption> StretchHeightOption(bool value);
-};
 } // namespace QuarnEngine
 
 // A wrapper of class T standing for a live native object (a pointer that is never followed), or,
