@@ -4,10 +4,10 @@
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
 class Matrix4x4f;
-class Rectf;
-class Vector2f;
-class Quaternionf;
-class Vector3f;
+struct Rectf;
+struct Vector2f;
+struct Quaternionf;
+struct Vector3f;
 
 // Signatures of the native implementations behind QuarnEngine.Transform and QuarnEngine.RectTransform. Value types cross by pointer:
 // INTERNAL_get_X writes through it, INTERNAL_set_X and the INTERNAL_CALL_ forms read from it.
