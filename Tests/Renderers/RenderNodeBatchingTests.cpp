@@ -47,7 +47,7 @@ public:
 };
 
 // One node of a case: its mesh's vertex count, channels and topology, and the node's transform kind.
-struct NodeSpec
+struct NodeShape
 {
     uint32_t vertices = 6;
     uint32_t channels = kVertexChannelMaskPosition | kVertexChannelMaskNormal | kVertexChannelMaskTexCoord0;
@@ -72,34 +72,34 @@ protected:
         GetGraphicsCaps().Reset();
     }
 
-    // A mesh of the spec's vertices at (i, i % 7, 0) with one sub-mesh using every vertex.
-    Mesh& MakeBatchMesh(const NodeSpec& spec)
+    // A mesh of the shape's vertex count at (i, i % 7, 0) with one sub-mesh using every vertex.
+    Mesh& MakeBatchMesh(const NodeShape& shape)
     {
         Mesh* mesh = CreateMeshObject();
         VertexFormatTable formats = GetDefaultVertexFormatTable();
-        formats.entries[kVertexChannelTexCoord0].dimension = spec.uvDimension;
-        mesh->ResizeVertices(spec.vertices, spec.channels, spec.channels, formats);
+        formats.entries[kVertexChannelTexCoord0].dimension = shape.uvDimension;
+        mesh->ResizeVertices(shape.vertices, shape.channels, shape.channels, formats);
         std::vector<Vector3f> positions;
-        for (uint32_t i = 0; i < spec.vertices; ++i)
+        for (uint32_t i = 0; i < shape.vertices; ++i)
             positions.emplace_back(float(i), float(i % 7), 0.0f);
-        mesh->SetVertices(positions.data(), spec.vertices);
-        if ((spec.channels & kVertexChannelMaskNormal) != 0)
-            for (uint32_t i = 0; i < spec.vertices; ++i)
+        mesh->SetVertices(positions.data(), shape.vertices);
+        if ((shape.channels & kVertexChannelMaskNormal) != 0)
+            for (uint32_t i = 0; i < shape.vertices; ++i)
             {
                 const float up[3] = {0.0f, 1.0f, 0.0f};
                 std::memcpy(mesh->GetVertexData().GetChannelPointer(kVertexChannelNormal, i), up, sizeof(up));
             }
         std::vector<uint32_t> indices;
-        if (spec.topology == kPrimitiveTriangles)
-            for (uint32_t i = 0; i + 2 < spec.vertices; ++i)
+        if (shape.topology == kPrimitiveTriangles)
+            for (uint32_t i = 0; i + 2 < shape.vertices; ++i)
                 indices.insert(indices.end(), {i, i + 1, i + 2});
-        else if (spec.topology == kPrimitiveQuads)
-            for (uint32_t i = 0; i + 3 < spec.vertices; i += 4)
+        else if (shape.topology == kPrimitiveQuads)
+            for (uint32_t i = 0; i + 3 < shape.vertices; i += 4)
                 indices.insert(indices.end(), {i, i + 1, i + 2, i + 3});
         else
-            for (uint32_t i = 0; i < spec.vertices; ++i)
+            for (uint32_t i = 0; i < shape.vertices; ++i)
                 indices.push_back(i);
-        EXPECT_TRUE(mesh->SetIndices32(indices.data(), uint32_t(indices.size()), 0, spec.topology));
+        EXPECT_TRUE(mesh->SetIndices32(indices.data(), uint32_t(indices.size()), 0, shape.topology));
         return *mesh;
     }
 
@@ -152,24 +152,24 @@ TEST_F(RenderNodeBatchingTest, RunsFollowTheBatchLimits)
 {
     const uint32_t threeChannels = kVertexChannelMaskPosition | kVertexChannelMaskNormal | kVertexChannelMaskTexCoord0;
     const uint32_t fourChannels = threeChannels | kVertexChannelMaskColor;
-    NodeSpec v200;
+    NodeShape v200;
     v200.vertices = 200;
-    NodeSpec v301 = v200;
+    NodeShape v301 = v200;
     v301.vertices = 301;
-    NodeSpec v250four = v200;
+    NodeShape v250four = v200;
     v250four.vertices = 250;
     v250four.channels = fourChannels;
-    NodeSpec small;
-    NodeSpec mirrored = small;
+    NodeShape small;
+    NodeShape mirrored = small;
     mirrored.transformKind = 4;
-    NodeSpec lineStrip = small;
+    NodeShape lineStrip = small;
     lineStrip.topology = kPrimitiveLineStrip;
-    NodeSpec wideUV = small;
+    NodeShape wideUV = small;
     wideUV.uvDimension = 3;
     struct Case
     {
         const char* name;
-        std::vector<NodeSpec> nodes;
+        std::vector<NodeShape> nodes;
         uint32_t passChannels;
         bool dynamicBatching;
         std::vector<std::string> draws;
@@ -187,11 +187,11 @@ TEST_F(RenderNodeBatchingTest, RunsFollowTheBatchLimits)
     {
         device.draws.clear();
         std::vector<BatchedDraw> nodes;
-        for (const NodeSpec& spec : c.nodes)
+        for (const NodeShape& shape : c.nodes)
         {
-            Mesh& mesh = MakeBatchMesh(spec);
+            Mesh& mesh = MakeBatchMesh(shape);
             meshes.push_back(&mesh);
-            nodes.push_back(MakeNode(mesh, 5.0f, spec.transformKind));
+            nodes.push_back(MakeNode(mesh, 5.0f, shape.transformKind));
         }
         DrawRenderNodesBatched(nodes.data(), nodes.size(), PassChannels(c.passChannels), c.dynamicBatching);
         EXPECT_EQ(DrawSummary(), c.draws) << c.name;
@@ -200,9 +200,9 @@ TEST_F(RenderNodeBatchingTest, RunsFollowTheBatchLimits)
 
 TEST_F(RenderNodeBatchingTest, ABatchHoldsWorldSpaceVerticesAndRebasedIndices)
 {
-    NodeSpec spec;
-    spec.vertices = 3;
-    Mesh& mesh = MakeBatchMesh(spec);
+    NodeShape shape;
+    shape.vertices = 3;
+    Mesh& mesh = MakeBatchMesh(shape);
     meshes.push_back(&mesh);
     const BatchedDraw nodes[2] = {MakeNode(mesh, 10.0f), MakeNode(mesh, 20.0f)};
     DrawRenderNodesBatched(nodes, 2, PassChannels(kVertexChannelMaskPosition | kVertexChannelMaskNormal), true);
@@ -228,10 +228,10 @@ TEST_F(RenderNodeBatchingTest, ABatchHoldsWorldSpaceVerticesAndRebasedIndices)
 
 TEST_F(RenderNodeBatchingTest, StripsJoinAndQuadsBecomeTriangles)
 {
-    NodeSpec strip;
+    NodeShape strip;
     strip.topology = kPrimitiveTriangleStrip;
     strip.vertices = 5;
-    NodeSpec shortStrip = strip;
+    NodeShape shortStrip = strip;
     shortStrip.vertices = 4;
     Mesh& a = MakeBatchMesh(strip);
     Mesh& b = MakeBatchMesh(shortStrip);
@@ -243,7 +243,7 @@ TEST_F(RenderNodeBatchingTest, StripsJoinAndQuadsBecomeTriangles)
     EXPECT_EQ(device.draws[0].ranges[0].topology, kPrimitiveTriangleStrip);
 
     device.draws.clear();
-    NodeSpec quad;
+    NodeShape quad;
     quad.topology = kPrimitiveQuads;
     quad.vertices = 4;
     Mesh& q = MakeBatchMesh(quad);
@@ -294,7 +294,7 @@ TEST_F(RenderNodeBatchingTest, AStaticBatchIsOneDrawWithARangePerNode)
 
 TEST_F(RenderNodeBatchingTest, SingleDrawsTakeTheirNodeTransformAndTheFirstNodesPropertyBlock)
 {
-    NodeSpec big;
+    NodeShape big;
     big.vertices = 400;
     Mesh& mesh = MakeBatchMesh(big);
     meshes.push_back(&mesh);
@@ -317,8 +317,8 @@ TEST_F(RenderNodeBatchingTest, SingleDrawsTakeTheirNodeTransformAndTheFirstNodes
 
 TEST_F(RenderNodeBatchingTest, MeshRenderersHandTheirNodesToTheBatcher)
 {
-    NodeSpec spec;
-    Mesh& mesh = MakeBatchMesh(spec);
+    NodeShape shape;
+    Mesh& mesh = MakeBatchMesh(shape);
     meshes.push_back(&mesh);
     const BatchedDraw nodes[2] = {MakeNode(mesh), MakeNode(mesh, 1.0f)};
     EXPECT_TRUE(nodes[0].renderer->CanBatch());
