@@ -222,6 +222,11 @@ void FsmInstance::Reinitialize()
 
 void FsmInstance::OnEnable()
 {
+    Restart();
+}
+
+void FsmInstance::Restart()
+{
     stopped = false;
     if (CurrentState() != nullptr && !restartOnEnable)
         return;

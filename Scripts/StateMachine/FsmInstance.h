@@ -86,6 +86,9 @@ class FsmInstance : public scripting::ScriptObject
     void InitData();
     void Reinitialize();
     void OnEnable();
+    // Runs a stopped or finished machine again: from its start state when it has no current state
+    // or restarts on enable, otherwise from where it stopped; a machine never started stays unstarted.
+    void Restart();
     void Start();
     void Stop();
     void LeaveCurrentState();

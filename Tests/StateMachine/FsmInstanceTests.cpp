@@ -121,32 +121,41 @@ TEST_F(FsmMachineTest, GetEventAddsAMissingEventAndAlwaysReplacesTheArray)
     EXPECT_FALSE(machine->GetEvent(""));
 }
 
-TEST_F(FsmMachineTest, EnablingAgainRestartsOrKeepsTheStateByTheRestartSetting)
+TEST_F(FsmMachineTest, EnablingAgainOrRestartingRestartsOrKeepsTheStateByTheRestartSetting)
 {
     struct Case
     {
         bool restartOnEnable;
-        std::vector<std::string> calls; // from disabling to enabling again
+        bool byRestart; // stopped and restarted by a call, not by disabling and enabling the owner
+        std::vector<std::string> calls; // from stopping to running again
         const char* state;
     };
     const Case cases[] = {
-        {true, {"b.Leave", "a.Enter"}, "A"},
-        {false, {}, "B"},
+        {true, false, {"b.Leave", "a.Enter"}, "A"},
+        {false, false, {}, "B"},
+        {true, true, {"b.Leave", "a.Enter"}, "A"},
+        {false, true, {}, "B"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.restartOnEnable);
+        SCOPED_TRACE(testing::Message() << "restartOnEnable " << c.restartOnEnable << ", by Restart " << c.byRestart);
         Ref<FsmInstance> machine = MakeMachine("M", {{"A", {scripting::MakeRef<ScriptedAction>("a", &journal)}, {{"GO", "B"}}},
                                                      {"B", {scripting::MakeRef<ScriptedAction>("b", &journal)}}});
         machine->SetRestartOnEnable(c.restartOnEnable);
         Ref<PlovanFSM> owner = StartMachine("Ship", machine);
         machine->RaiseEventByName("GO");
         journal.clear();
-        owner->set_enabled(false);
+        if (c.byRestart)
+            machine->Stop();
+        else
+            owner->set_enabled(false);
         EXPECT_TRUE(machine->GetStopped());
         EXPECT_FALSE(machine->IsActive());
         EXPECT_EQ(machine->CurrentState() != nullptr, !c.restartOnEnable) << "without restart the state is kept, not left";
-        owner->set_enabled(true);
+        if (c.byRestart)
+            machine->Restart();
+        else
+            owner->set_enabled(true);
         EXPECT_FALSE(machine->GetStopped());
         EXPECT_EQ(machine->GetCurrentStateName(), c.state);
         ASSERT_FALSE(journal.empty() && !c.calls.empty());
