@@ -19,6 +19,8 @@ constexpr int32_t kSpriteMeshMinimumExtrude = 1;
 constexpr int32_t kSpriteMeshMaximumExtrude = 32;
 // The offset the outlines are pushed outwards by, in pixels.
 constexpr float kSpriteMeshOutlineOffset = 1.0f;
+// The most vertices 16-bit indices can address.
+constexpr size_t kSpriteMeshMaximumVertices = 65536;
 }
 
 void GenerateSpriteMesh(int32_t textureInstanceID, const Rectf& rect, const Vector2f& offset, int32_t alphaTolerance,
@@ -106,6 +108,16 @@ void GenerateSpriteMesh(int32_t textureInstanceID, const Rectf& rect, const Vect
         std::vector<Vector2f> corners;
         std::vector<uint32_t> triangles;
         TriangulateOutlines(traced, corners, triangles);
+        // Sprite indices are 16 bits wide: a larger outline would wrap into wrong triangles, so it
+        // is reported and the mesh is left as it was.
+        if (corners.size() > kSpriteMeshMaximumVertices)
+        {
+            ErrorString(FormatToString("Sprite mesh generation failed - the outline needs %u vertices, more than the %u a sprite "
+                                       "mesh can index. Lower the mesh detail or use a full-rect mesh.",
+                                       static_cast<unsigned>(corners.size()), static_cast<unsigned>(kSpriteMeshMaximumVertices))
+                            .c_str());
+            triangles.clear();
+        }
         if (!triangles.empty())
         {
             // The outline triangles turn the other way round from the sprite's front faces.

@@ -212,3 +212,35 @@ TEST_F(SpriteTest, GenerateOutlineUsesTheSpritesOwnExtrudeWhenAskedWithANegative
     EXPECT_EQ(own, twenty);
     EXPECT_NE(own, one);
 }
+
+TEST_F(SpriteTest, AnOutlineBeyondSixteenBitIndicesIsReportedAndWritesNoMesh)
+{
+    // Isolated dots, each traced as its own small outline: a few hundred of them give a small mesh,
+    // tens of thousands more vertices than 16-bit indices reach.
+    auto dots = [this](int size) {
+        std::vector<std::string> rows(size_t(size), std::string(size_t(size), '.'));
+        for (int y = 1; y < size; y += 6)
+            for (int x = 1; x < size; x += 6)
+                rows[size_t(y)][size_t(x)] = '#';
+        std::vector<const char*> text;
+        for (const std::string& row : rows)
+            text.push_back(row.c_str());
+        return MakeAlphaTexture(text);
+    };
+    {
+        LogCapture log;
+        const SpriteMeshOutput small = SpriteMeshRun(dots(60), Rectf(0, 0, 60, 60));
+        EXPECT_TRUE(log.messages.empty());
+        EXPECT_GE(small.vertices.size(), 400u) << "every dot is its own outline";
+        EXPECT_TRUE(std::all_of(small.indices.begin(), small.indices.end(), [&](uint16_t i) { return i < small.vertices.size(); }));
+    }
+    {
+        LogCapture log;
+        const SpriteMeshOutput large = SpriteMeshRun(dots(720), Rectf(0, 0, 720, 720));
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_NE(log.messages[0].find("Sprite mesh generation failed - the outline needs"), std::string::npos) << log.messages[0];
+        EXPECT_EQ(large.paths.size(), 120u * 120u) << "the outline itself is still traced";
+        EXPECT_EQ(large.vertices.size(), 1u) << "the mesh is left as it was";
+        EXPECT_EQ(large.indices.size(), 3u);
+    }
+}
