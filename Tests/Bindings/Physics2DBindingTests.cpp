@@ -28,7 +28,9 @@
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SpringJoint2D.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -246,6 +248,89 @@ TEST_F(Physics2DBindings, QueriesConvertHitsAndCollidersToScriptValues)
     EXPECT_EQ(overlapPoint(&inside, -1, -INFINITY, INFINITY), W(&far));
     const Vector2f empty(50.0f, 50.0f);
     EXPECT_EQ(overlapPoint(&empty, -1, -INFINITY, INFINITY), nullptr);
+}
+
+TEST_F(Physics2DBindings, SingleHitQueriesWriteTheScriptRecordAndOverlapsGiveScriptObjects)
+{
+    auto linecast = ResolvedBinding<p2b::LinecastFn>("QuarnEngine.Physics2D::INTERNAL_CALL_Internal_Linecast");
+    auto linecastAll = ResolvedBinding<p2b::LinecastAllFn>("QuarnEngine.Physics2D::INTERNAL_CALL_LinecastAll");
+    auto circleCast = ResolvedBinding<p2b::CircleCastFn>("QuarnEngine.Physics2D::INTERNAL_CALL_Internal_CircleCast");
+    auto rayIntersection = ResolvedBinding<p2b::GetRayIntersectionFn>("QuarnEngine.Physics2D::INTERNAL_CALL_Internal_GetRayIntersection");
+    auto overlapCircle = ResolvedBinding<p2b::OverlapCircleFn>("QuarnEngine.Physics2D::INTERNAL_CALL_OverlapCircle");
+    auto overlapCircleAll = ResolvedBinding<p2b::OverlapCircleAllFn>("QuarnEngine.Physics2D::INTERNAL_CALL_OverlapCircleAll");
+    auto overlapAreaAll = ResolvedBinding<p2b::OverlapAreaAllFn>("QuarnEngine.Physics2D::INTERNAL_CALL_OverlapAreaAll");
+    auto setGravity = ResolvedBinding<p2b::SetGravityFn>("QuarnEngine.Physics2D::INTERNAL_set_gravity");
+    auto ignoreCollision = ResolvedBinding<p2b::IgnoreCollisionFn>("QuarnEngine.Physics2D::IgnoreCollision");
+
+    BoxCollider2D& wall = Add<BoxCollider2D>(Make("Wall", Vector3f(5.0f, 0.0f, 2.0f)), ClassIDs::BoxCollider2D);
+    BoxCollider2D& other = Add<BoxCollider2D>(Make("Other", Vector3f(5.0f, 3.0f, 0.0f)), ClassIDs::BoxCollider2D);
+    const Vector2f origin(0.0f, 0.0f);
+    const Vector2f end(10.0f, 0.0f);
+    const Vector2f right(1.0f, 0.0f);
+    Physics2DBindingHit hit{};
+    EXPECT_EQ(linecast(&origin, &end, -1, -INFINITY, INFINITY, &hit), 1);
+    EXPECT_EQ(hit.collider.Get(), W(&wall));
+    EXPECT_NEAR(hit.fraction, 0.45f, 1e-4f);
+    scripting::Ref<scripting::ScriptObject> all = linecastAll(&origin, &end, 1 << 3, -INFINITY, INFINITY);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(GetScriptingArrayLength(all.Get()), 0) << "masked out";
+
+    hit = Physics2DBindingHit{};
+    EXPECT_EQ(circleCast(&origin, 0.5f, &right, 10.0f, -1, -INFINITY, INFINITY, &hit), 1);
+    EXPECT_EQ(hit.collider.Get(), W(&wall));
+    EXPECT_NEAR(hit.centroid.x, 4.0f, 0.03f);
+
+    hit = Physics2DBindingHit{};
+    const Ray down(Vector3f(5.0f, 0.0f, 10.0f), Vector3f(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(rayIntersection(&down, INFINITY, -1, &hit), 1);
+    EXPECT_EQ(hit.collider.Get(), W(&wall));
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
+
+    const Vector2f between(5.0f, 1.5f);
+    EXPECT_EQ(overlapCircle(&between, 1.2f, -1, -INFINITY, INFINITY), W(&other)) << "the lower z of the two it touches";
+    scripting::Ref<scripting::ScriptObject> touching = overlapCircleAll(&between, 1.2f, -1, -INFINITY, INFINITY);
+    ASSERT_TRUE(touching);
+    EXPECT_EQ(GetScriptingArrayLength(touching.Get()), 2);
+    const Vector2f cornerA(10.0f, 10.0f);
+    const Vector2f cornerB(4.0f, 2.8f);
+    scripting::Ref<scripting::ScriptObject> inArea = overlapAreaAll(&cornerA, &cornerB, -1, -INFINITY, INFINITY);
+    ASSERT_TRUE(inArea);
+    ASSERT_EQ(GetScriptingArrayLength(inArea.Get()), 1);
+    EXPECT_EQ(static_cast<const scripting::Ref<scripting::ScriptObject>*>(ManagedArrayElementAddress(inArea.Get(), 0, sizeof(void*)))->Get(),
+              W(&other));
+
+    const Vector2f gravity(0.0f, -2.0f);
+    setGravity(&gravity);
+    EXPECT_EQ(m_Settings->GetGravity(), gravity);
+    ignoreCollision(W(&wall), W(&other), 1);
+    EXPECT_TRUE(GetPhysics2DManager()->GetIgnoreCollision(&wall, &other));
+    ignoreCollision(W(&wall), nullptr, 0);
+    EXPECT_TRUE(GetPhysics2DManager()->GetIgnoreCollision(&wall, &other)) << "a null collider changes nothing and raises nothing";
+    ignoreCollision(W(&wall), W(&other), 0);
+    EXPECT_FALSE(GetPhysics2DManager()->GetIgnoreCollision(&wall, &other));
+}
+
+TEST_F(Physics2DBindings, JointMembersPassReferencesAsInstanceIDs)
+{
+    auto setConnectedBody = ResolvedBinding<p2b::SetWrapper>("QuarnEngine.Joint2D::set_connectedBody");
+    auto setConnectedAnchor = ResolvedBinding<p2b::SetVector2>("QuarnEngine.AnchoredJoint2D::INTERNAL_set_connectedAnchor");
+    auto getConnectedAnchor = ResolvedBinding<p2b::GetVector2>("QuarnEngine.AnchoredJoint2D::INTERNAL_get_connectedAnchor");
+    auto setDampingRatio = ResolvedBinding<p2b::SetFloat>("QuarnEngine.SpringJoint2D::set_dampingRatio");
+    GameObject& gameObject = Make("Spring");
+    Add<Rigidbody2D>(gameObject, ClassIDs::Rigidbody2D);
+    SpringJoint2D& spring = Add<SpringJoint2D>(gameObject, ClassIDs::SpringJoint2D);
+    Rigidbody2D& anchor = Add<Rigidbody2D>(Make("Anchor", Vector3f(0.0f, 3.0f, 0.0f)), ClassIDs::Rigidbody2D);
+    setConnectedBody(W(&spring), W(&anchor));
+    EXPECT_EQ(spring.GetConnectedBody(), anchor.GetInstanceID());
+    setConnectedBody(W(&spring), nullptr);
+    EXPECT_EQ(spring.GetConnectedBody(), 0);
+    const Vector2f at(1.0f, 2.0f);
+    setConnectedAnchor(W(&spring), &at);
+    Vector2f read;
+    getConnectedAnchor(W(&spring), &read);
+    EXPECT_EQ(read, at);
+    setDampingRatio(W(&spring), 3.0f);
+    EXPECT_EQ(spring.GetDampingRatio(), 1.0f);
 }
 
 TEST_F(Physics2DBindings, SharedMaterialIsTheCollidersOwnNeverTheDefault)
