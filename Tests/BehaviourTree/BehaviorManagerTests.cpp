@@ -715,3 +715,28 @@ TEST_F(BehaviorManagerTest, ASelectedOwnerDrawsItsIconUnlessTurnedOff)
     owner->OnDrawGizmosSelected();
     EXPECT_EQ(RecordedGizmoIcons().size(), 1u);
 }
+
+TEST_F(BehaviorManagerTest, ATracedTreeLogsItsTasksPushesPopsAndStop)
+{
+    for (bool traced : {true, false})
+    {
+        Ref<TreeOwnerBehavior> owner = Owner("Guard", Sequence("s", {Action("a")}));
+        owner->SetTraceTaskChanges(traced);
+        log.messages.clear();
+        owner->StartTree();
+        manager->TickAll();
+        if (!traced)
+        {
+            EXPECT_TRUE(log.messages.empty());
+            continue;
+        }
+        // The listing of both tasks, the pushes of s and a, the pops of a and s, then the stop.
+        ASSERT_EQ(log.messages.size(), 7u) << testing::PrintToString(log.messages);
+        EXPECT_NE(log.messages[0].find("Task s"), std::string::npos);
+        EXPECT_NE(log.messages[3].find("Push a"), std::string::npos);
+        EXPECT_NE(log.messages[4].find("Pop a"), std::string::npos);
+        EXPECT_NE(log.messages[4].find("with Success"), std::string::npos);
+        EXPECT_NE(log.messages[4].find("Guard - Behavior"), std::string::npos);
+        EXPECT_NE(log.messages[6].find("Stop Guard - Behavior"), std::string::npos);
+    }
+}
