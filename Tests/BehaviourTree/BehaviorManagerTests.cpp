@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BehaviourTreeTestSupport.h"
 #include "ManagerTestTasks.h"
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/Delegate.h"
@@ -739,4 +740,22 @@ TEST_F(BehaviorManagerTest, ATracedTreeLogsItsTasksPushesPopsAndStop)
         EXPECT_NE(log.messages[4].find("Guard - Behavior"), std::string::npos);
         EXPECT_NE(log.messages[6].find("Stop Guard - Behavior"), std::string::npos);
     }
+}
+
+TEST_F(BehaviorManagerTest, RestartTreeUnwindsAndRestoresTheSavedValues)
+{
+    Ref<BehaviourTreeTests::PatrolComposite> patrol = MakeRef<BehaviourTreeTests::PatrolComposite>();
+    Ref<ScriptedAction> action = Action("a", {TaskStatus::Running});
+    patrol->InsertChild(action, 0);
+    Ref<TreeOwnerBehavior> owner = Owner("Guard", patrol);
+    owner->SetRestoreValuesOnRestart(true);
+    owner->StartTree(); // saves the values as built
+    manager->TickAll();
+    patrol->speed = 9.0f;
+    journal.clear();
+    manager->RestartTree(owner.Get());
+    EXPECT_EQ(patrol->speed, 2.0f);
+    EXPECT_EQ(journal, (Journal{"a.Conclude", "a.Restarted"}));
+    EXPECT_TRUE(manager->IsTreeRunning(owner.Get()));
+    EXPECT_EQ(manager->RecordOf(owner.Get())->TopOf(0), 0); // the root begun again
 }
