@@ -109,7 +109,7 @@ struct LoadingFixture
         probe->partner = loose;
         probe->links = scripting::Array<Ref<TreeAction>>::New(2);
         (*probe->links)[0] = second;
-        (*probe->links)[1] = probe;
+        (*probe->links)[1] = scripting::Ref<TreeAction>(static_cast<TreeAction*>(tree.entry.Get()));
         Ref<LoadProbeAction> helper = LoadingProbe("helper");
         helper->count = 77;
         probe->helper = helper;
@@ -252,7 +252,7 @@ TEST_P(TreeFormTest, AWrittenTreeLoadsBackWithItsFieldsLinksAndVariables)
     ASSERT_NE(probe.links, nullptr);
     ASSERT_EQ(probe.links->Length(), 2);
     EXPECT_EQ((*probe.links)[0].Get(), &second);
-    EXPECT_EQ((*probe.links)[1].Get(), &probe);
+    EXPECT_EQ((*probe.links)[1].Get(), source.GetEntryTask().Get());
     auto* helper = dynamic_cast<LoadProbeAction*>(probe.helper.Get());
     ASSERT_NE(helper, nullptr);
     EXPECT_EQ(helper->count, 77);
@@ -553,8 +553,9 @@ TEST_F(JsonTreeLoaderTest, ValuesThatDoNotConvertKeepDefaultsAndForeignTasksStay
         "EntryTask": {"Type": ")J" + action + R"J(", "ID": 4, "NodeData": {"Offset": "(10.5,-3)"},
                       "System.Single,speed": "abc", "mode": "NoSuchMode", "count": 6, "label": 12,
                       "QuarnEngine.Color,tint": "RGBA(0.5, 0.25, 1, 1)", "area": "(x:1.00, y:2.00, width:3.00, height:4.00)",
-                      "links": [4, 9], "partner": 9},
-        "DetachedTasks": [{"Type": ")J" + composite + R"J(", "ID": 9, "NodeData": {}}]
+                      "links": [5, 9], "partner": 9},
+        "DetachedTasks": [{"Type": ")J" + composite + R"J(", "ID": 9, "NodeData": {}},
+                          {"Type": ")J" + action + R"J(", "ID": 5, "NodeData": {}}]
     })J";
     Ref<SerializedTreeData> data = MakeRef<SerializedTreeData>();
     data->JsonText = text;
@@ -573,7 +574,7 @@ TEST_F(JsonTreeLoaderTest, ValuesThatDoNotConvertKeepDefaultsAndForeignTasksStay
     EXPECT_EQ(entry.GetRunInfo()->Position.y, -3.0f);
     ASSERT_NE(entry.links, nullptr);
     ASSERT_EQ(entry.links->Length(), 1);
-    EXPECT_EQ((*entry.links)[0].Get(), &entry);
+    EXPECT_EQ((*entry.links)[0].Get(), (*owner->source->GetDetachedTasks())[1].Get());
     EXPECT_EQ(entry.partner.Get(), (*owner->source->GetDetachedTasks())[0].Get()); // any task fits a task field
 
     const VariableList& variables = *owner->source->GetVariables();

@@ -360,8 +360,10 @@ public:
             m_Out += std::to_string(value.GetInt());
             break;
         case TreeJsonValue::Kind::Double:
+            WriteNumber(value.GetDouble(), TreeDataKeys::kJsonDoubleFormat);
+            break;
         case TreeJsonValue::Kind::Float:
-            WriteNumber(value.GetDouble());
+            WriteNumber(value.GetDouble(), TreeDataKeys::kJsonFloatFormat);
             break;
         case TreeJsonValue::Kind::String:
             WriteString(value.GetString());
@@ -381,10 +383,10 @@ public:
     std::string Take() { return std::move(m_Out); }
 
 private:
-    void WriteNumber(double number)
+    void WriteNumber(double number, const char* format)
     {
         char buffer[40];
-        std::snprintf(buffer, sizeof(buffer), TreeDataKeys::kJsonFloatFormat, number);
+        std::snprintf(buffer, sizeof(buffer), format, number);
         m_Out += buffer;
     }
 
