@@ -18,6 +18,8 @@
 #include "Scripts/BehaviourTree/Loading/PlaceholderTasks.h"
 #include "Scripts/BehaviourTree/Loading/TreeDataKeys.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
+#include "Scripts/BehaviourTree/ExternalTreeAsset.h"
+#include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/TreeWriter/TreeWriter.h"
@@ -698,4 +700,20 @@ TEST_F(TreeLoaderWiringTest, DamageAnywhereInAStoredTreeNeverCrashes)
     }
     JsonTreeLoader::ClearParseCache();
     EXPECT_FALSE(log.messages.empty());
+}
+
+TEST_P(TreeFormTest, TheWriterStoresTreesInTreeOwnersAndExternalAssets)
+{
+    LoadingFixture fixture;
+    Ref<TreeOwnerBehavior> owner = MakeRef<TreeOwnerBehavior>();
+    TreeWriter::StoreTree(*owner, fixture.tree, GetParam());
+    ASSERT_TRUE(owner->GetSource()->LoadStoredForm());
+    ASSERT_NE(owner->GetSource()->GetRootTask(), nullptr);
+    EXPECT_EQ(owner->GetSource()->GetRootTask()->GetOwner(), owner.Get()); // tasks belong to the component
+
+    Ref<ExternalTreeAsset> asset = MakeRef<ExternalTreeAsset>();
+    TreeWriter::StoreTree(*asset, fixture.tree, GetParam());
+    ASSERT_NE(asset->FindVariable("speed"), nullptr);
+    EXPECT_NE(asset->GetSource()->GetRootTask(), nullptr);
+    EXPECT_EQ(asset->GetSource()->GetRootTask()->GetOwner(), nullptr); // an asset is no component
 }

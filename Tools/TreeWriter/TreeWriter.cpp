@@ -623,6 +623,9 @@ void TreeWriter::StoreTree(ITreeOwner& owner, const Tree& tree, Form form)
         source = scripting::MakeRef<TreeSource>(&owner);
         owner.SetSource(source);
     }
+    // The loaders give the tasks to the source's owner.
+    if (source->GetOwner() == nullptr)
+        source->SetOwner(&owner);
     source->SetSerializedData(WriteTree(tree, form));
     source->SetHasLoaded(false);
 }
