@@ -5,7 +5,7 @@
 #include "BehaviourTreeTestSupport.h"
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/List.h"
-#include "Scripts/BehaviourTree/Loading/TreeInterfaces.h"
+#include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/SharedVariableTypes.h"
 #include "Scripts/BehaviourTree/TaskNotes.h"
 #include "Scripts/Engine/Color.h"

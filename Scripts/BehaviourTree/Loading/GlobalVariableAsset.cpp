@@ -61,6 +61,11 @@ void GlobalVariableAsset::SetVariables(scripting::Ref<VariableList> variables)
     RebuildVariableIndex();
 }
 
+void GlobalVariableAsset::SetSerializedData(scripting::Ref<SerializedVariableData> data)
+{
+    SerializedData = std::move(data);
+}
+
 void GlobalVariableAsset::LoadStoredForm(bool force)
 {
     if (!force && Variables != nullptr && (Variables->Count() == 0 || (*Variables)[0] != nullptr))

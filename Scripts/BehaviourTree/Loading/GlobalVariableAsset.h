@@ -31,7 +31,7 @@ public:
     const scripting::Ref<VariableList>& GetVariables() const { return Variables; }
     void SetVariables(scripting::Ref<VariableList> variables);
     const scripting::Ref<SerializedVariableData>& GetSerializedData() const { return SerializedData; }
-    void SetSerializedData(scripting::Ref<SerializedVariableData> data) { SerializedData = std::move(data); }
+    void SetSerializedData(scripting::Ref<SerializedVariableData> data);
 
     // Loads unless forced or loaded already (an empty list, or one whose first entry is present,
     // counts as loaded). A damaged stored form is reported as an error; what loaded stays.
