@@ -92,10 +92,11 @@ bool BinaryFind(const BinaryLoad& load, const BinaryKeyMap& map, const std::stri
                    std::to_string(positions.Count()) + " stored positions");
     span.offset = positions[valueIndex];
     const int32_t end = valueIndex + 1 < positions.Count() ? positions[valueIndex + 1] : load.bytes->Length();
-    span.size = end - span.offset;
-    if (span.offset < 0 || span.offset > load.bytes->Length() || span.size < 0 || end > load.bytes->Length())
+    // Positions come from the file: compared before they are subtracted.
+    if (span.offset < 0 || span.offset > load.bytes->Length() || end < span.offset || end > load.bytes->Length())
         BinaryFail("the value of " + key + " at offset " + std::to_string(span.offset) + " lies outside the " +
                    std::to_string(load.bytes->Length()) + " stored bytes");
+    span.size = end - span.offset;
     return true;
 }
 

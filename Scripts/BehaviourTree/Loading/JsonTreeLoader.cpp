@@ -159,7 +159,12 @@ scripting::Value JsonConvertPrimitive(const scripting::ScriptClass* type, const 
         double number = 0.0;
         if (!JsonToDouble(value, number))
             return scripting::Value();
-        return type == ClassOf<float>() ? scripting::Value(static_cast<float>(number)) : scripting::Value(number);
+        if (type == ClassOf<double>())
+            return scripting::Value(number);
+        // Beyond the range of a float the number is that sign's infinity.
+        if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max())
+            return scripting::Value(number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
+        return scripting::Value(static_cast<float>(number));
     }
     if (type == ClassOf<bool>())
     {
