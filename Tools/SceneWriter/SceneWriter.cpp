@@ -418,6 +418,26 @@ bool DataFolderWriter::Write(const std::string& folder)
         scripts->SetAssemblyNames(assemblies);
     }
 
+    // Script fields are written as the player reads them: nested serializable classes count only in
+    // assemblies the script manager names, so while no engine runs the manager written for the player
+    // stands in its slot until the files are written.
+    struct ScriptManagerStandIn
+    {
+        ScriptManager* manager = nullptr;
+        ~ScriptManagerStandIn()
+        {
+            if (manager != nullptr && GetGlobalManager(kScriptManagerSlot) == manager)
+                SetGlobalManager(kScriptManagerSlot, nullptr);
+        }
+    } standIn;
+    if (auto* scripts = static_cast<ScriptManager*>(GetManager(kScriptManagerSlot));
+        scripts != nullptr && GetGlobalManager(kScriptManagerSlot) == nullptr && scripting::IsScriptRuntimeInitialized())
+    {
+        scripts->LoadAssemblies();
+        SetGlobalManager(kScriptManagerSlot, scripts);
+        standIn.manager = scripts;
+    }
+
     std::vector<Object*> managers;
     for (int32_t instanceID : m_Managers)
         if (Object* manager = SceneWriterFind(instanceID))
