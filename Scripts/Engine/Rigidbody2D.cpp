@@ -95,8 +95,8 @@ float Rigidbody2D::get_gravityScale() { return g_Rigidbody2DSlots.getGravityScal
 void Rigidbody2D::set_gravityScale(float value) { g_Rigidbody2DSlots.setGravityScale()(this, value); }
 bool Rigidbody2D::get_isKinematic() { return g_Rigidbody2DSlots.getIsKinematic()(this) != 0; }
 void Rigidbody2D::set_isKinematic(bool value) { g_Rigidbody2DSlots.setIsKinematic()(this, value ? 1 : 0); }
-bool Rigidbody2D::get_fixedAngle() { return g_Rigidbody2DSlots.getFixedAngle()(this) != 0; }
-void Rigidbody2D::set_fixedAngle(bool value) { g_Rigidbody2DSlots.setFixedAngle()(this, value ? 1 : 0); }
+bool Rigidbody2D::FixedAngleOfBody() { return g_Rigidbody2DSlots.getFixedAngle()(this) != 0; }
+void Rigidbody2D::SetFixedAngleOfBody(bool value) { g_Rigidbody2DSlots.setFixedAngle()(this, value ? 1 : 0); }
 RigidbodyConstraints2D Rigidbody2D::get_constraints() { return static_cast<RigidbodyConstraints2D>(g_Rigidbody2DSlots.getConstraints()(this)); }
 void Rigidbody2D::set_constraints(RigidbodyConstraints2D value) { g_Rigidbody2DSlots.setConstraints()(this, static_cast<int32_t>(value)); }
 
@@ -163,8 +163,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::RigidbodyConstraints2D, "QuarnEngine.dll", "Q
 }
 
 // fixedAngle stays registered and working beside its obsolete notice.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 SCRIPT_REGISTER_CLASS(QuarnEngine::Rigidbody2D, "QuarnEngine.dll", "QuarnEngine", "Rigidbody2D")
 {
     using QuarnEngine::ForceMode2D;
@@ -180,7 +178,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Rigidbody2D, "QuarnEngine.dll", "QuarnEngine"
     c.Property<&Rigidbody2D::get_angularDrag, &Rigidbody2D::set_angularDrag>("angularDrag");
     c.Property<&Rigidbody2D::get_gravityScale, &Rigidbody2D::set_gravityScale>("gravityScale");
     c.Property<&Rigidbody2D::get_isKinematic, &Rigidbody2D::set_isKinematic>("isKinematic");
-    c.Property<&Rigidbody2D::get_fixedAngle, &Rigidbody2D::set_fixedAngle>("fixedAngle");
+    c.Property<&Rigidbody2D::FixedAngleOfBody, &Rigidbody2D::SetFixedAngleOfBody>("fixedAngle");
     c.Property<&Rigidbody2D::get_constraints, &Rigidbody2D::set_constraints>("constraints");
     c.Method<&Rigidbody2D::INTERNAL_CALL_MovePosition>("INTERNAL_CALL_MovePosition", scripting::kMethodPrivate);
     c.Method<&Rigidbody2D::MovePosition>("MovePosition");
@@ -201,4 +199,3 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Rigidbody2D, "QuarnEngine.dll", "QuarnEngine"
     c.Method<static_cast<void (Rigidbody2D::*)(float, ForceMode2D)>(&Rigidbody2D::AddTorque)>("AddTorque");
     c.Method<static_cast<void (Rigidbody2D::*)(float)>(&Rigidbody2D::AddTorque)>("AddTorque");
 }
-#pragma GCC diagnostic pop

@@ -49,8 +49,8 @@ public:
     void set_gravityScale(float value);
     bool get_isKinematic();
     void set_isKinematic(bool value);
-    [[deprecated("The fixedAngle is no longer supported. Use constraints instead.")]] bool get_fixedAngle();
-    [[deprecated("The fixedAngle is no longer supported. Use constraints instead.")]] void set_fixedAngle(bool value);
+    [[deprecated("The fixedAngle is no longer supported. Use constraints instead.")]] bool get_fixedAngle() { return FixedAngleOfBody(); }
+    [[deprecated("The fixedAngle is no longer supported. Use constraints instead.")]] void set_fixedAngle(bool value) { SetFixedAngleOfBody(value); }
     RigidbodyConstraints2D get_constraints();
     void set_constraints(RigidbodyConstraints2D value);
 
@@ -71,6 +71,9 @@ public:
     void AddTorque(float torque);
 
     // The native calls behind the forms above; scripts see them as private.
+    // What fixedAngle's script accessors run, without the obsolete notice the C++ accessors carry.
+    bool FixedAngleOfBody();
+    void SetFixedAngleOfBody(bool value);
     static void INTERNAL_CALL_MovePosition(scripting::Ref<Rigidbody2D> self, Vector2& position);
     static void INTERNAL_CALL_MoveRotation(scripting::Ref<Rigidbody2D> self, float angle);
     static void INTERNAL_CALL_AddForce(scripting::Ref<Rigidbody2D> self, Vector2& force, ForceMode2D mode);
