@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/SceneNode.h"
@@ -67,13 +68,6 @@ void CullingGatherJob(void* userData)
     }
 }
 
-// The lights the camera sees. No light is ever registered yet: no active lights, no shadowed lights.
-void CullingCullLights(const CullingParameters&, CullResults& results)
-{
-    results.activeLights.hasMainLight = false;
-    results.activeLights.hasShadowedLights = false;
-}
-
 // A renderer whose node left the scene during the will-render pass (destroyed or disabled by a
 // callback) may be gone already: it is neither told nor drawn.
 bool CullingNodeStillListed(const SceneNode* node) { return node != nullptr && !node->removalPending && node->renderer != nullptr; }
@@ -87,11 +81,6 @@ struct CullingFlagScope
 } // namespace
 
 // ---- results -----------------------------------------------------------------------------------
-
-void ActiveLights::ClearCounts()
-{
-    directionalCount = onScreenSpotCount = onScreenPointCount = offScreenSpotCount = offScreenPointCount = 0;
-}
 
 void CullingParameters::SetCullingPlanes(const Plane* planes, int count)
 {
@@ -110,6 +99,9 @@ CullResults::CullResults()
     , willRenderRenderers(kMemTempAlloc)
     , willRenderNodes(kMemTempAlloc)
     , visibleNodeSources(kMemTempAlloc)
+    , lightBounds(kMemTempAlloc)
+    , lightShadowFlags(kMemTempAlloc)
+    , shadowedLights(kMemTempAlloc)
     , lodFadeData(kMemTempAlloc)
     , m_IndexStorage(kMemTempAlloc)
 {
@@ -337,7 +329,7 @@ void CullScene(CullingParameters& input, CullResults& results)
     ScheduleJobDepends(results.gatherFence, &CullingGatherJob, &results, sceneCulled);
 
     if (parameters.cullLights)
-        CullingCullLights(parameters, results);
+        CullCameraLights(parameters, results);
 
     CompleteJobFence(results.sceneCullFence);
     GetEngineHookTable()->sceneCullingFinished.Invoke(static_cast<const IndexList*>(results.visibleIndexLists),

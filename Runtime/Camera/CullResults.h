@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingLists.h"
+#include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -106,20 +107,6 @@ struct VisibleNode
     bool hasOffscreenLights = false;
 };
 
-// The lights one camera sees: their count per category and what the loops ask first.
-struct ActiveLights
-{
-    int32_t directionalCount = 0;
-    int32_t onScreenSpotCount = 0;
-    int32_t onScreenPointCount = 0;
-    int32_t offScreenSpotCount = 0;
-    int32_t offScreenPointCount = 0;
-    bool hasMainLight = false;
-    bool hasShadowedLights = false;
-
-    void ClearCounts();
-};
-
 // One camera's culling output. The caller constructs it empty, culling fills it, the render reads it;
 // destruction waits for every job that still writes into it.
 class CullResults
@@ -147,7 +134,11 @@ public:
     // The scene node of each visible node, for checks after the will-render pass.
     dynamic_array<const SceneNode*> visibleNodeSources;
     ActiveLights activeLights;
+    // Light culling's scratch, one entry per spot or point light.
+    dynamic_array<LightBoundingSphere> lightBounds;
+    dynamic_array<int32_t> lightShadowFlags;
     JobFence objectLightsFence;
+    dynamic_array<LightShadowCasters> shadowedLights;
     CullingParameters cullingParameters;
     dynamic_array<LODDataArray> lodFadeData;
     ShadowCameraData* shadowCameraData = nullptr;

@@ -26,6 +26,7 @@ void RegisterNativeClass_Material();
 void RegisterNativeClass_ScriptMapper();
 void RegisterNativeClass_PlayerSettings();
 void RegisterNativeClass_Mesh();
+void RegisterNativeClass_Light();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
 
@@ -62,7 +63,8 @@ void CameraTest::SetUp()
                             &RegisterNativeClass_RenderTexture, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
                             &RegisterNativeClass_Material, &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_PlayerSettings,
                             &RegisterNativeClass_Camera, &RegisterNativeClass_GraphicsSettings, &RegisterNativeClass_QualitySettings,
-                            &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_CullListener});
+                            &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_CullListener,
+                            &RegisterNativeClass_Light});
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());
