@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Geometry/BoundsUtility.h"
 #include "Runtime/Memory/BlockAllocator.h"
 #include "Runtime/Mesh/Mesh.h"

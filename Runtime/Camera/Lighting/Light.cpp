@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Lighting/Light.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
