@@ -167,6 +167,7 @@ scripting::Ref<FsmAction> FsmActionStore::BuildAction(FsmStateNode* state, int32
         FsmEngineLog(2, kStoreNoMachineText);
 
     std::string className = FsmRequire(classNames.Get())[index];
+    std::string renamedFrom;
     const scripting::ScriptClass* actionClass = FindActionClass(className);
     if (actionClass == nullptr)
     {
@@ -182,7 +183,7 @@ scripting::Ref<FsmAction> FsmActionStore::BuildAction(FsmStateNode* state, int32
             FsmEngineLog(2, kStoreMissingClassText + FsmLabels::StatePath(state) + shortName + kStoreMissingClassClose);
             return missing;
         }
-        ReportBuildNote(kStoreRenamedText + className + kStoreRenamedTo + currentName);
+        renamedFrom = className;
         statics.rewriteNeeded = true;
         className = currentName;
     }
@@ -192,6 +193,9 @@ scripting::Ref<FsmAction> FsmActionStore::BuildAction(FsmStateNode* state, int32
     if (!action)
         throw System::InvalidCastException("Specified cast is not valid.");
     statics.buildContext.action = action;
+    // Reported once the action exists: a report names the action it is about.
+    if (!renamedFrom.empty())
+        ReportBuildNote(kStoreRenamedText + renamedFrom + kStoreRenamedTo + className);
     action->AttachToState(state);
     action->RestoreDefaults();
 

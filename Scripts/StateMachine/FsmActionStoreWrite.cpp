@@ -50,7 +50,8 @@ scripting::Ref<scripting::List<T>> StoreCopyPlainList(const scripting::Ref<scrip
     return copy;
 }
 
-// Each element a new object made by the copy operation from the source element.
+// Each element a new object made by the copy operation from the source element. A null element, which
+// storing writes for a field that held none and reading turns into a fresh record, stays null.
 template<class T, class Make>
 scripting::Ref<FsmRefList<T>> StoreCopyRecords(const scripting::Ref<FsmRefList<T>>& source, Make make)
 {
@@ -58,7 +59,10 @@ scripting::Ref<FsmRefList<T>> StoreCopyRecords(const scripting::Ref<FsmRefList<T
         return nullptr;
     scripting::Ref<FsmRefList<T>> copy = FsmRefList<T>::New();
     for (int32_t i = 0; i < source->Count(); ++i)
-        copy->Add(make(source->Get(i).Get()));
+    {
+        const scripting::Ref<T> element = source->Get(i);
+        copy->Add(element ? scripting::Ref<T>(make(element.Get())) : scripting::Ref<T>());
+    }
     return copy;
 }
 

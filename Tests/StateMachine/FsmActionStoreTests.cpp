@@ -284,6 +284,7 @@ using namespace storetest;
 
 TEST(FsmActionStore, EveryWrittenKindComesBackFromTheBuild)
 {
+    EnsureEngineLogBindings();
     StoreTestMachine fixture;
     Ref<QuarnEngine::Object> someObject = MakeStandInObject<QuarnEngine::Object>(41);
     Ref<QuarnEngine::GameObject> someGameObject = MakeStandInObject<QuarnEngine::GameObject>(42);
@@ -521,13 +522,19 @@ TEST(FsmActionStore, CopyOwnsItsVariablesAndSharesEngineObjects)
     EXPECT_EQ((*copy->GetEngineObjects())[0].Get(), shared.Get());
     EXPECT_EQ(copy->GetParamKinds()->Count(), store.GetParamKinds()->Count());
     // Material variables copy as plain object variables; reading them gives their class back.
+    // A field that held no record stays without one in the copy.
+    int32_t copied = 0;
     for (int32_t i = 0; i < copy->GetObjectVars()->Count(); ++i)
-        EXPECT_EQ(typeid(*(*copy->GetObjectVars())[i]), typeid(FsmObject));
+        if (const Ref<FsmObject> element = (*copy->GetObjectVars())[i]; element && ++copied)
+            EXPECT_EQ(typeid(*element), typeid(FsmObject));
+        else
+            EXPECT_FALSE((*store.GetObjectVars())[i]);
+    EXPECT_EQ(copied, 1);
     Ref<FsmStateNode> copiedState = MakeRef<FsmStateNode>(fixture.state.Get());
     EXPECT_NE(copiedState->GetActionStore().Get(), fixture.state->GetActionStore().Get());
     const Ref<FsmActionArray> built = copiedState->GetActionStore()->BuildActions(copiedState.Get());
     EXPECT_EQ(typeid(*StoreBuilt<StoreTestAllKinds>(built, 0).fsmMaterial), typeid(FsmMaterialObject));
-    EXPECT_EQ(StoreBuilt<StoreTestAllKinds>(built, 0).fsmString->ReadValue(), "after");
+    EXPECT_EQ(StoreBuilt<StoreTestAllKinds>(built, 0).fsmString->ReadValue(), "before");
 
     store.Clear();
     EXPECT_EQ(store.ActionCount(), 0);
@@ -762,9 +769,10 @@ TEST_F(FsmActionStoreSceneTest, AChangedClassTakesItsStoredValuesByName)
 
     EXPECT_EQ(NotesStartingWith("amount "), 1u);
     EXPECT_EQ(NotesStartingWith("target "), 1u);
-    EXPECT_EQ(NotesStartingWith("weights: "), 2u);
+    // One note per converted element; the report list keeps equal notes once.
+    EXPECT_EQ(NotesStartingWith("weights: an element stored as System.Single was converted to FloatVar"), 1u);
     EXPECT_EQ(NotesStartingWith("No stored value for the parameter newName"), 1u);
-    EXPECT_EQ(Notes(), 5u);
+    EXPECT_EQ(Notes(), 4u);
     // Rewritten for the class as it is now: the next build takes the direct path.
     EXPECT_EQ((*store.GetSignatures())[0], FsmActionStore::FieldSignature(scripting::ClassOf<StoreTestAfter>()));
     store.BuildActions(idle);
@@ -784,7 +792,10 @@ TEST_F(FsmActionStoreSceneTest, AnArrayWhoseElementsCannotConvertIsLeftUnassigne
 
     harness.Log().ExpectError("Could not convert the elements of the array parameter weights");
     ASSERT_TRUE(AddMachine("Owner", machine));
-    EXPECT_FALSE(StoreBuilt<StoreTestAfter>(idle->GetActions(), 0).weights);
+    // Left unassigned, then rewritten as the empty array an unassigned array field stores.
+    const StoreTestAfter& after = StoreBuilt<StoreTestAfter>(idle->GetActions(), 0);
+    ASSERT_TRUE(after.weights);
+    EXPECT_EQ(after.weights->Length(), 0);
 }
 
 SCRIPT_REGISTER_CLASS(storetest::StoreTestMode, storetest::kStoreTestLibrary.assembly, storetest::kStoreTestLibrary.nameSpace,

@@ -6,6 +6,7 @@
 
 #include "FsmMachineTestSupport.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Scripts/Engine/Renderer.h"
@@ -186,20 +187,20 @@ TEST_F(FsmActionUtilSceneTest, FindFsmComponentFallsBackOnlyWhereTheChoiceIsClea
     EXPECT_FALSE(FsmActionUtil::FindFsmComponent(QuarnEngine::GameObject::New("Bare"), "Walker"));
 }
 
+// No native 3D collider or rigidbody can be made yet: only objects without one are checked here.
 TEST_F(FsmActionUtilSceneTest, VisibilityAndPickabilityChecks)
 {
     Ref<QuarnEngine::GameObject> shown = QuarnEngine::GameObject::New("Shown");
     Ref<QuarnEngine::GameObject> plain = QuarnEngine::GameObject::New("Plain");
-    ::Component* renderer = HarnessFakes::AddStandIn(Native("Shown"), "Renderer");
-    ASSERT_NE(renderer, nullptr);
+    std::string error;
+    ::Component* renderer = AddComponentByName(Native("Shown"), "MeshRenderer", &error);
+    ASSERT_NE(renderer, nullptr) << error;
     fakes->Renderers().ScriptVisible(*renderer, true);
-    HarnessFakes::AddStandIn(Native("Shown"), "Collider");
 
     EXPECT_TRUE(FsmActionUtil::IsRendererVisible(shown));
     EXPECT_FALSE(FsmActionUtil::IsRendererVisible(plain));
     EXPECT_FALSE(FsmActionUtil::IsRendererVisible(nullptr));
 
-    EXPECT_EQ(FsmActionUtil::CheckObjectPickable(shown), "");
     EXPECT_EQ(FsmActionUtil::CheckObjectPickable(plain), FsmActionUtil::kObjectNotPickableText);
     EXPECT_EQ(FsmActionUtil::CheckOwnerPickable(plain), FsmActionUtil::kOwnerNotPickableText);
     EXPECT_EQ(FsmActionUtil::CheckObjectPickable(nullptr), "");

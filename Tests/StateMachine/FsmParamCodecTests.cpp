@@ -136,6 +136,7 @@ TEST(FsmParamCodec, DamagedRunsFailWithArgumentErrors)
 
 TEST(FsmParamCodec, TextsAndEvents)
 {
+    EnsureEngineLogBindings();
     const FsmBytes none;
     EXPECT_EQ(FsmParamCodec::BytesToText(none, 50, 0), "");
     EXPECT_EQ(FsmParamCodec::BytesToAllText(none), "");
