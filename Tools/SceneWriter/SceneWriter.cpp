@@ -418,6 +418,39 @@ bool DataFolderWriter::Write(const std::string& folder)
         scripts->SetAssemblyNames(assemblies);
     }
 
+    // Script fields are written as the player reads them: which fields are stored depends on the
+    // script manager's assemblies and its common classes (the serialize-field attribute, nested
+    // serializable classes). When a scene holds script instances, the manager written for the player
+    // answers while the files are written, loaded as the player loads it (reporting, as the player's
+    // start does, the common classes the script API does not have yet). One made here already sits in
+    // its slot; otherwise it stands in for whatever does.
+    struct ScriptManagerStandIn
+    {
+        GameManager* previous = nullptr;
+        ScriptManager* manager = nullptr;
+        ~ScriptManagerStandIn()
+        {
+            if (manager != nullptr && GetGlobalManager(kScriptManagerSlot) == manager)
+                SetGlobalManager(kScriptManagerSlot, previous);
+        }
+    } standIn;
+    bool scriptInstances = false;
+    if (scripting::IsScriptRuntimeInitialized())
+        for (const Scene& scene : m_Scenes)
+            for (const SceneWriter::StoredScript& script : scene.writer->m_Scripts)
+                scriptInstances = scriptInstances || SceneWriterFindScriptClass(script.assembly, script.nameSpace, script.className) != nullptr;
+    if (auto* scripts = static_cast<ScriptManager*>(GetManager(kScriptManagerSlot)); scripts != nullptr && scriptInstances)
+    {
+        if (GetGlobalManager(kScriptManagerSlot) != scripts)
+        {
+            standIn.previous = GetGlobalManager(kScriptManagerSlot);
+            standIn.manager = scripts;
+            SetGlobalManager(kScriptManagerSlot, scripts);
+        }
+        scripts->LoadAssemblies();
+        scripts->RebuildCommonClasses();
+    }
+
     std::vector<Object*> managers;
     for (int32_t instanceID : m_Managers)
         if (Object* manager = SceneWriterFind(instanceID))
