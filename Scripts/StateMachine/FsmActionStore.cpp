@@ -367,4 +367,5 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmParamKind, FsmStoredNames::kStateM
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmActionStore, FsmStoredNames::kStateMachineLibrary, "FsmActionStore",
                                FSM_ACTION_STORE_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

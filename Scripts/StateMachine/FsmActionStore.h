@@ -18,6 +18,7 @@
 #include "Scripts/StateMachine/FsmPropertyAccess.h"
 #include "Scripts/StateMachine/FsmSendTarget.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
+#include "Scripts/StateMachine/FsmSubMachineControl.h"
 #include "Scripts/StateMachine/FsmVariables.h"
 
 namespace Quarn::StateMachine
@@ -103,6 +104,8 @@ using FsmEngineObjectList = FsmRefList<QuarnEngine::Object>;
     FIELD(protected, scripting::Ref<FsmRefList<FsmOwnerOrObject>>, targetSelectors, , .Attr<QuarnEngine::SerializeField>())    \
     FIELD(protected, scripting::Ref<FsmRefList<FsmCurveHolder>>, curveHolders, , .Attr<QuarnEngine::SerializeField>())         \
     FIELD(protected, scripting::Ref<FsmRefList<FsmMethodCall>>, methodCalls, , .Attr<QuarnEngine::SerializeField>())           \
+    FIELD(protected, scripting::Ref<FsmRefList<FsmSubMachineControl>>, subMachineControls, ,                                  \
+          .Attr<QuarnEngine::SerializeField>())                                                                               \
     FIELD(protected, scripting::Ref<FsmRefList<FsmSendTarget>>, sendTargets, , .Attr<QuarnEngine::SerializeField>())           \
     FIELD(protected, scripting::Ref<FsmRefList<FsmPropertyAccess>>, propertyAccesses, , .Attr<QuarnEngine::SerializeField>())  \
     FIELD(protected, scripting::Ref<FsmRefList<FsmLayoutArg>>, layoutArgs, , .Attr<QuarnEngine::SerializeField>())             \
@@ -183,6 +186,7 @@ class FsmActionStore final : public scripting::ScriptObject
     scripting::Ref<FsmMaterialObject> ReadMaterialVar(int32_t paramIndex);
     scripting::Ref<FsmTextureObject> ReadTextureVar(int32_t paramIndex);
     scripting::Ref<FsmMethodCall> ReadMethodCall(int32_t paramIndex);
+    scripting::Ref<FsmSubMachineControl> ReadSubMachineControl(int32_t paramIndex);
     scripting::Ref<FsmAnyValue> ReadAnyValue(int32_t paramIndex);
     scripting::Ref<FsmPropertyAccess> ReadPropertyAccess(int32_t paramIndex);
     scripting::Ref<FsmSendTarget> ReadSendTarget(int32_t paramIndex);
@@ -212,6 +216,7 @@ class FsmActionStore final : public scripting::ScriptObject
     const scripting::Ref<FsmRefList<FsmOwnerOrObject>>& GetTargetSelectors() const { return targetSelectors; }
     const scripting::Ref<FsmRefList<FsmCurveHolder>>& GetCurveHolders() const { return curveHolders; }
     const scripting::Ref<FsmRefList<FsmMethodCall>>& GetMethodCalls() const { return methodCalls; }
+    const scripting::Ref<FsmRefList<FsmSubMachineControl>>& GetSubMachineControls() const { return subMachineControls; }
     const scripting::Ref<FsmRefList<FsmSendTarget>>& GetSendTargets() const { return sendTargets; }
     const scripting::Ref<FsmRefList<FsmPropertyAccess>>& GetPropertyAccesses() const { return propertyAccesses; }
     const scripting::Ref<FsmRefList<FsmLayoutArg>>& GetLayoutArgs() const { return layoutArgs; }

@@ -114,6 +114,7 @@ FsmParamKind FsmActionStore::ParamKindOf(const scripting::ScriptClass* type)
         {ClassOf<FsmLayoutArg>(), FsmParamKind::LayoutArg},
         {ClassOf<FsmSendTarget>(), FsmParamKind::SendTarget},
         // The list-kept records store under their own kinds and so match under them too.
+        {ClassOf<FsmSubMachineControl>(), FsmParamKind::SubMachineControl},
         {ClassOf<FsmAnyValue>(), FsmParamKind::AnyValue},
     };
     if (type == nullptr)

@@ -8,6 +8,7 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/FsmParamCodec.h"
+#include "Scripts/StateMachine/FsmTemplate.h"
 #include "Scripts/StateMachine/FsmTypeLookup.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
@@ -176,6 +177,29 @@ scripting::Ref<FsmAnyValue> FsmActionStore::ReadAnyValue(int32_t paramIndex)
     return element;
 }
 
+scripting::Ref<FsmSubMachineControl> FsmActionStore::ReadSubMachineControl(int32_t paramIndex)
+{
+    scripting::Ref<FsmSubMachineControl> control = StoreReadElement(subMachineControls, SlotOf(paramIndex));
+    FsmSubMachineControl& element = FsmRequire(control.Get());
+    FsmInstance& machine = LoadingMachine();
+    const FsmTemplate* fsmTemplate = element.GetTemplate();
+    const FsmVariableOverrideArray& overrides = FsmRequire(element.GetOverrides().Get());
+    for (int32_t i = 0; i < overrides.Length(); ++i)
+    {
+        FsmVariableOverride& entry = FsmRequire(overrides[i].Get());
+        // The target becomes the template machine's variable of its name, the value the loading
+        // machine's variable it names.
+        if (FsmIsAlive(fsmTemplate) && entry.variable && entry.variable->RefersToVariable() && fsmTemplate->GetMachine() != nullptr)
+            entry.variable = FsmRequire(fsmTemplate->GetMachine()->GetVariableSet().Get()).LookupAnyVariable(entry.variable->GetName());
+        FsmAnyValue& value = FsmRequire(entry.value.Get());
+        if (!value.variable)
+            value.CreateVariable();
+        if (value.variable && value.variable->RefersToVariable())
+            value.SetVariable(FsmRequire(machine.GetVariableSet().Get()).LookupAnyVariable(value.GetName()));
+    }
+    return control;
+}
+
 bool FsmActionStore::ReadTyped(const scripting::ScriptClass* type, int32_t p, bool forElement, scripting::Value& out)
 {
     using scripting::ClassOf;
@@ -208,6 +232,8 @@ bool FsmActionStore::ReadTyped(const scripting::ScriptClass* type, int32_t p, bo
         return out = ReadTextureVar(p), true;
     if (type == ClassOf<FsmMethodCall>())
         return out = ReadMethodCall(p), true;
+    if (type == ClassOf<FsmSubMachineControl>())
+        return out = ReadSubMachineControl(p), true;
     if (type == ClassOf<FsmAnyValue>())
         return out = ReadAnyValue(p), true;
     if (type == ClassOf<FsmPropertyAccess>())

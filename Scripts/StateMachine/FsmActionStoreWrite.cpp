@@ -99,6 +99,7 @@ void FsmActionStore::Clear()
     targetSelectors = nullptr;
     curveHolders = nullptr;
     methodCalls = nullptr;
+    subMachineControls = nullptr;
     sendTargets = nullptr;
     propertyAccesses = nullptr;
     layoutArgs = nullptr;
@@ -129,6 +130,7 @@ void FsmActionStore::SwapContent(FsmActionStore& other)
     targetSelectors.Swap(other.targetSelectors);
     curveHolders.Swap(other.curveHolders);
     methodCalls.Swap(other.methodCalls);
+    subMachineControls.Swap(other.subMachineControls);
     sendTargets.Swap(other.sendTargets);
     propertyAccesses.Swap(other.propertyAccesses);
     layoutArgs.Swap(other.layoutArgs);
@@ -224,6 +226,7 @@ void FsmActionStore::WriteListKept(FsmParamKind kind, const scripting::Value& va
         case FsmParamKind::GameObject:
         case FsmParamKind::EngineObject: StoreWriteAppendTo(engineObjects, value, slots); break;
         case FsmParamKind::MethodCall: StoreWriteAppendTo(methodCalls, value, slots); break;
+        case FsmParamKind::SubMachineControl: StoreWriteAppendTo(subMachineControls, value, slots); break;
         case FsmParamKind::AnyValue: StoreWriteAppendTo(anyValues, value, slots); break;
         case FsmParamKind::PropertyAccess: StoreWriteAppendTo(propertyAccesses, value, slots); break;
         case FsmParamKind::SendTarget: StoreWriteAppendTo(sendTargets, value, slots); break;
@@ -249,6 +252,8 @@ void FsmActionStore::WriteParam(const scripting::ScriptClass* declaredType, cons
         return WriteListKept(type == ClassOf<QuarnEngine::GameObject>() ? FsmParamKind::GameObject : FsmParamKind::EngineObject, value);
     if (type == ClassOf<FsmMethodCall>())
         return WriteListKept(FsmParamKind::MethodCall, value);
+    if (type == ClassOf<FsmSubMachineControl>())
+        return WriteListKept(FsmParamKind::SubMachineControl, value);
     if (type == ClassOf<FsmAnyValue>())
         return WriteListKept(FsmParamKind::AnyValue, value);
     if (type == ClassOf<FsmPropertyAccess>())
@@ -425,6 +430,8 @@ scripting::Ref<FsmActionStore> FsmActionStore::Copy() const
         StoreCopyRecords(targetSelectors, [](const FsmOwnerOrObject* s) { return scripting::MakeRef<FsmOwnerOrObject>(s); });
     copy->curveHolders = StoreCopyRecords(curveHolders, &StoreCopyCurveHolder);
     copy->methodCalls = StoreCopyRecords(methodCalls, [](const FsmMethodCall* s) { return scripting::MakeRef<FsmMethodCall>(s); });
+    copy->subMachineControls =
+        StoreCopyRecords(subMachineControls, [](const FsmSubMachineControl* s) { return scripting::MakeRef<FsmSubMachineControl>(s); });
     copy->sendTargets = StoreCopyRecords(sendTargets, [](const FsmSendTarget* s) { return scripting::MakeRef<FsmSendTarget>(s); });
     copy->propertyAccesses =
         StoreCopyRecords(propertyAccesses, [](const FsmPropertyAccess* s) { return scripting::MakeRef<FsmPropertyAccess>(s); });

@@ -178,7 +178,7 @@ scripting::Ref<PlovanFSM> FsmActionUtil::FindFsmComponent(const scripting::Ref<Q
     for (int32_t i = 0; i < components->Length(); ++i)
     {
         scripting::Ref<PlovanFSM> component = scripting::RefCast<PlovanFSM>((*components)[i]);
-        if (component && component->GetMachine() != nullptr && component->GetMachine()->GetName() == machineName)
+        if (component && component->GetMachine() != nullptr && component->GetMachineName() == machineName)
             return component;
     }
     // A single machine answers for its object whatever it is called; among several, an unknown name

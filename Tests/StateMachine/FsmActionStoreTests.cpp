@@ -14,7 +14,12 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
 #include "StateMachineTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/StateMachine/FsmSubMachineControl.h"
 #include "Tests/Harness/HarnessLog.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+#include "Tools/SceneWriter/StateMachineWriter.h"
 
 namespace storetest
 {
@@ -101,7 +106,8 @@ using StoreFsmFloatArray = scripting::Array<Ref<FsmFloat>>;
     FIELD(public, Ref<FsmQuaternion>, fsmQuaternion, )                           \
     FIELD(public, Ref<FsmPropertyAccess>, propertyAccess, )                      \
     FIELD(public, Ref<FsmVector2>, fsmVector2, )                                 \
-    FIELD(public, Ref<FsmAnyValue>, anyValue, )
+    FIELD(public, Ref<FsmAnyValue>, anyValue, )                                  \
+    FIELD(public, Ref<FsmSubMachineControl>, subMachine, scripting::MakeRef<FsmSubMachineControl>())
 
 class StoreTestAllKinds final : public FsmAction
 {
@@ -125,6 +131,7 @@ public:
     FIELD(public, int32_t, first, 0)                      \
     FIELD(public, int32_t, second, 0)                     \
     FIELD(public, Ref<FsmAnyValue>, any, )                \
+    FIELD(public, Ref<FsmSubMachineControl>, control, scripting::MakeRef<FsmSubMachineControl>()) \
     FIELD(public, Ref<StoreFloatArray>, weights, )        \
     FIELD(public, std::string, oldName, )
 
@@ -139,6 +146,7 @@ class StoreTestBefore final : public FsmAction
     FIELD(public, Ref<FsmOwnerOrObject>, target, )       \
     FIELD(public, int32_t, second, 0)                    \
     FIELD(public, int32_t, first, 0)                     \
+    FIELD(public, Ref<FsmSubMachineControl>, control, scripting::MakeRef<FsmSubMachineControl>()) \
     FIELD(public, Ref<FsmAnyValue>, any, )               \
     FIELD(public, Ref<StoreFsmFloatArray>, weights, )    \
     FIELD(public, std::string, newName, "default")
@@ -201,6 +209,33 @@ class StoreTestSlimHolder final : public FsmAction
     int32_t After() const { return after; }
 };
 
+// Two actions that change machine variables through their bound parameters.
+#define STORE_TEST_ADD_FIELDS(FIELD)          \
+    FIELD(public, Ref<FsmFloat>, target, )    \
+    FIELD(public, float, amount, 0.0f)
+
+class StoreTestAddToFloat final : public FsmAction
+{
+    SCRIPT_DECLARE_FIELDS(StoreTestAddToFloat, STORE_TEST_ADD_FIELDS);
+    StoreTestAddToFloat() = default;
+    void Enter() override
+    {
+        target->WriteValue(target->ReadValue() + amount);
+        MarkFinished();
+    }
+};
+
+#define STORE_TEST_COUNT_FIELDS(FIELD)          \
+    FIELD(public, Ref<FsmInteger>, counter, )   \
+    FIELD(public, Ref<FsmString>, message, )
+
+class StoreTestCountFrames final : public FsmAction
+{
+    SCRIPT_DECLARE_FIELDS(StoreTestCountFrames, STORE_TEST_COUNT_FIELDS);
+    StoreTestCountFrames() = default;
+    void Tick() override { counter->WriteValue(counter->ReadValue() + static_cast<int32_t>(message->ReadValue().size())); }
+};
+
 Ref<FsmActionArray> StoreActionsOf(std::initializer_list<Ref<FsmAction>> actions)
 {
     Ref<FsmActionArray> array = FsmActionArray::New(static_cast<int32_t>(actions.size()));
@@ -231,6 +266,7 @@ struct StoreTestMachine
 
     StoreTestMachine()
     {
+        EnsureEngineLogBindings();
         Ref<FsmVariableSet> variables = MakeRef<FsmVariableSet>();
         variables->SetFloatArray(StoreOne(speed));
         variables->SetColorArray(StoreOne(tint));
@@ -352,6 +388,11 @@ TEST(FsmActionStore, EveryWrittenKindComesBackFromTheBuild)
     a.anyValue->SetKind(FsmVariableKind::Float);
     a.anyValue->variableName = "speed";
     a.anyValue->useVariable = true;
+    a.subMachine = MakeRef<FsmSubMachineControl>();
+    Ref<FsmVariableOverride> entry = MakeRef<FsmVariableOverride>(Ref<FsmVariableBase>(MakeRef<FsmFloat>(FsmNameArg("speed"))));
+    entry->value->useVariable = true;
+    a.subMachine->overrides = FsmVariableOverrideArray::New(1);
+    (*a.subMachine->overrides)[0] = entry;
 
     const Ref<FsmActionArray> built = fixture.RoundTrip({source});
     ASSERT_EQ(built->Length(), 1);
@@ -402,6 +443,8 @@ TEST(FsmActionStore, EveryWrittenKindComesBackFromTheBuild)
     EXPECT_EQ(b.fsmMaterial.Get(), fixture.skin.Get());
     EXPECT_EQ(b.propertyAccess->floatParameter.Get(), fixture.speed.Get());
     EXPECT_EQ(b.anyValue->GetVariable().Get(), fixture.speed.Get());
+    ASSERT_TRUE(b.subMachine);
+    EXPECT_EQ((*b.subMachine->GetOverrides())[0]->value->GetVariable().Get(), fixture.speed.Get());
     // Unnamed ones hold the stored values.
     EXPECT_EQ(b.fsmInteger->ReadValue(), 77);
     EXPECT_NE(b.fsmInteger.Get(), source->fsmInteger.Get());
@@ -743,6 +786,7 @@ TEST_F(FsmActionStoreSceneTest, AChangedClassTakesItsStoredValuesByName)
     (*before->weights)[0] = 0.25f;
     (*before->weights)[1] = 0.75f;
     before->oldName = "dropped";
+    before->control = MakeRef<FsmSubMachineControl>();
     Ref<FsmInstance> machine = MachineStoring({before});
     FsmStateNode* idle = (*machine->GetStates())[0].Get();
     FsmActionStore& store = *idle->GetActionStore();
@@ -766,6 +810,7 @@ TEST_F(FsmActionStoreSceneTest, AChangedClassTakesItsStoredValuesByName)
     ASSERT_EQ(after.weights->Length(), 2);
     EXPECT_EQ((*after.weights)[1]->ReadValue(), 0.75f);
     EXPECT_EQ(after.newName, "default");
+    EXPECT_EQ(after.control.Get(), before->control.Get());
 
     EXPECT_EQ(NotesStartingWith("amount "), 1u);
     EXPECT_EQ(NotesStartingWith("target "), 1u);
@@ -796,6 +841,54 @@ TEST_F(FsmActionStoreSceneTest, AnArrayWhoseElementsCannotConvertIsLeftUnassigne
     const StoreTestAfter& after = StoreBuilt<StoreTestAfter>(idle->GetActions(), 0);
     ASSERT_TRUE(after.weights);
     EXPECT_EQ(after.weights->Length(), 0);
+}
+
+// A scene written by the Tools writer with a machine whose state holds two actions: the player loads
+// it, binds the named parameters to the machine's variables and runs the actions.
+TEST(FsmActionStoreWrittenScene, StoredActionsLoadBindAndRun)
+{
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        SceneWriter& scene = data.AddScene("Assets/Main.scene");
+        GameObject& owner = scene.AddGameObject("Counter");
+        Ref<FsmInstance> machine = fsmtest::MakeMachine("Stored", {{"Idle", {}, {}}});
+        Ref<FsmVariableSet> variables = MakeRef<FsmVariableSet>();
+        Ref<FsmFloat> speed = MakeRef<FsmFloat>(FsmNameArg("speed"));
+        speed->WriteValue(1.0f);
+        variables->SetFloatArray(StoreOne(speed));
+        variables->SetIntegerArray(StoreOne(MakeRef<FsmInteger>(FsmNameArg("frames"))));
+        machine->SetVariableSet(variables);
+        Ref<StoreTestAddToFloat> add = MakeRef<StoreTestAddToFloat>();
+        add->target = MakeRef<FsmFloat>(FsmNameArg("speed"));
+        add->amount = 2.5f;
+        Ref<StoreTestCountFrames> count = MakeRef<StoreTestCountFrames>();
+        count->counter = MakeRef<FsmInteger>(FsmNameArg("frames"));
+        count->message = FsmString::FromString("abc");
+        (*machine->GetStates())[0]->SetActions(StoreActionsOf({add, count}));
+        ASSERT_NE(AddStateMachine(scene, owner, machine), nullptr) << scene.GetError();
+    })) << harness.GetError();
+    harness.StepFrames(3);
+
+    GameObject* native = SceneHarness::FindGameObject("Counter");
+    ASSERT_NE(native, nullptr);
+    Ref<QuarnEngine::GameObject> owner(dynamic_cast<QuarnEngine::GameObject*>(GetOrCreateScriptingWrapper(native)));
+    const Ref<QuarnEngine::ComponentArray<PlovanFSM>> components = owner->GetComponents<PlovanFSM>();
+    ASSERT_EQ(components->Length(), 1);
+    FsmInstance& machine = *(*components)[0]->GetMachine();
+    FsmStateNode& idle = *(*machine.GetStates())[0];
+    ASSERT_EQ(idle.GetActionStore()->ActionCount(), 2);
+    const Ref<FsmActionArray>& actions = idle.GetActions();
+    ASSERT_EQ(actions->Length(), 2);
+    const StoreTestAddToFloat& add = StoreBuilt<StoreTestAddToFloat>(actions, 0);
+    const StoreTestCountFrames& count = StoreBuilt<StoreTestCountFrames>(actions, 1);
+    EXPECT_EQ(add.target.Get(), machine.GetFsmFloat("speed").Get());
+    EXPECT_EQ(count.counter.Get(), machine.GetFsmInteger("frames").Get());
+    EXPECT_EQ(add.amount, 2.5f);
+    EXPECT_EQ(count.message->ReadValue(), "abc");
+    EXPECT_EQ(machine.GetFsmFloat("speed")->ReadValue(), 3.5f);
+    EXPECT_GT(machine.GetFsmInteger("frames")->ReadValue(), 0);
+    EXPECT_EQ(machine.GetFsmInteger("frames")->ReadValue() % 3, 0);
+    harness.Stop();
 }
 
 SCRIPT_REGISTER_CLASS(storetest::StoreTestMode, storetest::kStoreTestLibrary.assembly, storetest::kStoreTestLibrary.nameSpace,
@@ -854,6 +947,15 @@ SCRIPT_REGISTER_DECLARED_CLASS(storetest::StoreTestNestedHolder, storetest::kSto
 }
 SCRIPT_REGISTER_DECLARED_CLASS(storetest::StoreTestSlimHolder, storetest::kStoreTestLibrary, "StoreTestSlimHolder",
                                STORE_TEST_SLIM_HOLDER_FIELDS)
+{
+    c.Base<Quarn::StateMachine::FsmAction>();
+}
+SCRIPT_REGISTER_DECLARED_CLASS(storetest::StoreTestAddToFloat, storetest::kStoreTestLibrary, "StoreTestAddToFloat", STORE_TEST_ADD_FIELDS)
+{
+    c.Base<Quarn::StateMachine::FsmAction>();
+}
+SCRIPT_REGISTER_DECLARED_CLASS(storetest::StoreTestCountFrames, storetest::kStoreTestLibrary, "StoreTestCountFrames",
+                               STORE_TEST_COUNT_FIELDS)
 {
     c.Base<Quarn::StateMachine::FsmAction>();
 }

@@ -36,6 +36,7 @@ FsmBytes CodecTestConcat(FsmBytes a, const std::string& text)
 // A machine whose variable set holds the named variables the tests bind to.
 Ref<FsmInstance> CodecTestMachine(const Ref<FsmColor>& colour, const Ref<FsmFloat>& number)
 {
+    EnsureEngineLogBindings();
     Ref<FsmInstance> machine = MakeRef<FsmInstance>();
     Ref<FsmVariableSet> variables = MakeRef<FsmVariableSet>();
     Ref<FsmArray<FsmColor>> colours = FsmArray<FsmColor>::New(1);
@@ -158,6 +159,7 @@ TEST(FsmParamCodec, TextsAndEvents)
 
 TEST(FsmParamCodec, KindOfIsTheExactClass)
 {
+    EnsureEngineLogBindings();
     Ref<FsmNamedEvent> event = MakeRef<FsmNamedEvent>(std::string("codec kind"));
     struct Case
     {
