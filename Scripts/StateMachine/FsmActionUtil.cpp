@@ -201,6 +201,12 @@ QuarnEngine::Vector3 FsmActionUtil::TargetPosition(const FsmGameObject* target, 
     return transform->TransformPoint(offsetVariable.ReadValue());
 }
 
+void FsmActionUtil::JoinAndApply(FsmVariableBase* target, const std::string& value)
+{
+    FsmVariableBase& variable = FsmRequire(target);
+    variable.SetTooltip(variable.ToString() + kJoinSeparator + value);
+}
+
 int32_t FsmActionUtil::WeightedRandomIndex(const scripting::Array<scripting::Ref<FsmFloat>>* weights)
 {
     const scripting::Array<scripting::Ref<FsmFloat>>& list = FsmRequire(weights);

@@ -56,6 +56,10 @@ public:
     // System.NullReferenceException.
     static QuarnEngine::Vector3 TargetPosition(const FsmGameObject* target, const FsmVector3* offset);
 
+    // "<target's text><separator><value>" handed to the target's tooltip setter.
+    static void JoinAndApply(FsmVariableBase* target, const std::string& value);
+    static constexpr const char* kJoinSeparator = " ";
+
     // A random index with chances in proportion to the weights; zero weights are never chosen and
     // all-zero weights give -1. A null array or element raises System.NullReferenceException.
     static int32_t WeightedRandomIndex(const scripting::Array<scripting::Ref<FsmFloat>>* weights);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FsmMachineTestSupport.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -63,7 +64,6 @@ TEST(FsmActionUtil, LayersToMask)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FsmActionUtil::LayersToMask(UtilTestLayers(c.layers).Get(), c.invert), c.mask);
-    std::vector<int32_t> all;
     Ref<scripting::Array<Ref<FsmInteger>>> every = scripting::Array<Ref<FsmInteger>>::New(32);
     for (int32_t i = 0; i < 32; ++i)
         (*every)[i] = FsmInteger::FromInt(i);
