@@ -3,6 +3,20 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/Sprite.h"
 
+namespace
+{
+SpriteOfGameObjectLookup g_SpriteOfGameObjectLookup = nullptr;
+}
+
+void SetSpriteOfGameObjectLookup(SpriteOfGameObjectLookup lookup) { g_SpriteOfGameObjectLookup = lookup; }
+
+SpriteOfGameObjectLookup GetSpriteOfGameObjectLookup() { return g_SpriteOfGameObjectLookup; }
+
+Sprite* FindSpriteOfGameObject(GameObject& gameObject)
+{
+    return g_SpriteOfGameObjectLookup != nullptr ? g_SpriteOfGameObjectLookup(gameObject) : nullptr;
+}
+
 Polygon2D::Polygon2D()
 {
     const Vector2f square[] = {Vector2f(-1.0f, -1.0f), Vector2f(-1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, -1.0f)};

@@ -5,6 +5,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class GameObject;
 class Sprite;
 
 // The closed 2D outlines ("paths") a polygon collider holds, each a list of points in order around
@@ -36,3 +37,12 @@ public:
 private:
     std::vector<Path> m_Paths;
 };
+
+// The sprite a game object shows, for code below the renderers (a polygon collider fits its paths to
+// it). The sprite renderer class installs the lookup when it starts and removes it at clean-up; without
+// it no game object has a sprite.
+using SpriteOfGameObjectLookup = Sprite* (*)(GameObject& gameObject);
+void SetSpriteOfGameObjectLookup(SpriteOfGameObjectLookup lookup);
+SpriteOfGameObjectLookup GetSpriteOfGameObjectLookup();
+// The sprite of the game object's sprite renderer when its reference resolves; null otherwise.
+Sprite* FindSpriteOfGameObject(GameObject& gameObject);

@@ -39,6 +39,12 @@ void ListenerEffectorsBegin(b2Contact* contact) { Effector2D::OnContactBegin(con
 void ListenerEffectorsPreSolve(b2Contact* contact) { Effector2D::OnPreSolve(contact); }
 void ListenerEffectorsEnd(b2Contact* contact) { Effector2D::OnContactEnd(contact); }
 
+void ListenerWake(Rigidbody2D* rigidbody)
+{
+    if (b2Body* body = rigidbody != nullptr ? rigidbody->GetBody() : nullptr)
+        body->SetAwake(true);
+}
+
 bool ListenerColliderLive(Collider2D* collider)
 {
     GameObject* gameObject = collider->GetGameObjectPtr();
@@ -227,7 +233,17 @@ void CollisionListener2D::SetColliderContactsState(Collider2D* collider, int32_t
     {
         ContactRecord2D& record = entry.second;
         if ((record.colliderA == collider || record.colliderB == collider) && record.state != kContactDropped)
+        {
             record.state = state;
+            // A rebuilt pair learns whether it still touches only when the library evaluates the new
+            // fixtures' contacts, which it skips while no body of the pair is awake: it would report an
+            // exit for shapes that still overlap. Waking the pair's bodies has the next step decide.
+            if (state == kContactShapesRebuilt)
+            {
+                ListenerWake(record.rigidbodyA);
+                ListenerWake(record.rigidbodyB);
+            }
+        }
     }
     for (ContactRecord2D& copy : m_Queue)
         if (copy.colliderA == collider || copy.colliderB == collider)

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(EdgeCollider2D, kConcreteClass);
@@ -17,6 +18,7 @@ QUARN_IMPLEMENT_OBJECT_CLASS(EdgeCollider2D, kConcreteClass);
 namespace
 {
 constexpr uint32_t kEdgePointsMetaFlags = 0x10;
+constexpr uint32_t kEdgePointMetaFlags = 0x200000;
 constexpr float kEdgeWeldDistanceSquared = 5.0249997e-5f;
 constexpr float kEdgeFarthestSquared = 1e12f;
 
@@ -48,7 +50,7 @@ void EdgeCollider2D::Transfer(TransferFunction& transfer)
     std::vector<Vector2f> points;
     if (!transfer.IsReading())
         points.assign(m_Points.begin(), m_Points.end());
-    transfer.Transfer(points, "m_Points", kEdgePointsMetaFlags);
+    TransferArrayWithElementFlags(transfer, points, "m_Points", kEdgePointsMetaFlags, kEdgePointMetaFlags);
     if (transfer.IsReading())
     {
         m_Points.clear();

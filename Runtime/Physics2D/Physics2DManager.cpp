@@ -1,5 +1,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 
+#include "Runtime/Geometry/Ray.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -14,6 +16,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -321,10 +324,9 @@ scripting::Ref<scripting::ScriptObject> Physics2DManager::ConvertCollision2D(con
     return record.ToCollision2D();
 }
 
-bool Physics2DManager::RaycastTry(const Ray&, int32_t, RaycastHit2D&, float)
+bool Physics2DManager::RaycastTry(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance)
 {
-    // The 2D ray intersection query comes with the 2D queries; without colliders nothing can be hit.
-    return false;
+    return GetRayIntersection(ray.origin, ray.direction, layerMask, &hit, 1, distance) == 1;
 }
 
 GameObject* Physics2DManager::GetHitGameObject(const RaycastHit2D& hit)

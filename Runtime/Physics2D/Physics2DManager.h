@@ -9,6 +9,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Physics2D/ColliderPair.h"
 #include "Runtime/Core/IPhysics2D.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class Collider2D;
 class Effector2D;
@@ -105,6 +106,36 @@ public:
     // transform changes; off while the manager writes poses.
     void SetTransformMessagesEnabled(bool enabled);
     bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
+
+    // Queries (main thread, between steps; see Physics2DQueries.h for the filters). The array forms fill
+    // the caller's array and give the count; the others copy at most n hits and give the number copied.
+    // Infinite distances mean 100000, and the fractions of their hits are multiplied by 100000 so that
+    // they read as distances along the unit direction. The start-inside flag returns the colliders
+    // holding the start first, with fraction 0.
+    int Linecast(const Vector2f& start, const Vector2f& end, int32_t layerMask, bool startInside, RaycastHit2D* hits, int n,
+                 float minDepth, float maxDepth);
+    int LinecastAll(const Vector2f& start, const Vector2f& end, int32_t layerMask, bool startInside, dynamic_array<RaycastHit2D>& hits,
+                    float minDepth, float maxDepth);
+    int Raycast(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, bool startInside, RaycastHit2D* hits, int n,
+                float distance, float minDepth, float maxDepth);
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, bool startInside,
+                   dynamic_array<RaycastHit2D>& hits, float distance, float minDepth, float maxDepth);
+    // Nothing for a radius up to 0.0001.
+    int CircleCast(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, RaycastHit2D* hits, int n, float radius,
+                   float distance, float minDepth, float maxDepth);
+    // The colliders a 3D ray meets where it crosses their depth planes, nearest plane first; hit point,
+    // distance and fraction are those of the crossing. Nothing for a ray that keeps its z.
+    int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, int32_t layerMask, RaycastHit2D* hits, int n, float distance);
+    int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, int32_t layerMask, dynamic_array<RaycastHit2D>& hits,
+                              float distance);
+    // Overlaps come sorted by depth, lowest z first; the single forms give that first collider or null.
+    Collider2D* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth);
+    int OverlapPointAll(const Vector2f& point, int32_t layerMask, dynamic_array<Collider2D*>& colliders, float minDepth, float maxDepth);
+    Collider2D* OverlapCircle(const Vector2f& centre, int32_t layerMask, float radius, float minDepth, float maxDepth);
+    int OverlapCircleAll(const Vector2f& centre, int32_t layerMask, dynamic_array<Collider2D*>& colliders, float radius, float minDepth,
+                         float maxDepth);
+    int OverlapAreaAll(const Vector2f& cornerA, const Vector2f& cornerB, int32_t layerMask, dynamic_array<Collider2D*>& colliders,
+                       float minDepth, float maxDepth);
 
     // For tests and the benchmark: the depth list a body sits in (-1 for none) and the interpolation list.
     int GetDepthListOf(const Rigidbody2D& body) const;

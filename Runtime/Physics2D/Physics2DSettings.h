@@ -65,7 +65,9 @@ class Physics2DSettings : public GlobalGameManager
     int32_t GetVelocityIterations() const { return m_VelocityIterations; }
     int32_t GetPositionIterations() const { return m_PositionIterations; }
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
     bool GetRaycastsStartInColliders() const { return m_RaycastsStartInColliders; }
+    void SetRaycastsStartInColliders(bool start) { m_RaycastsStartInColliders = start; }
     bool GetChangeStopsCallbacks() const { return m_ChangeStopsCallbacks; }
     void SetChangeStopsCallbacks(bool stops) { m_ChangeStopsCallbacks = stops; }
     void SetDefaultMaterialInstanceID(int32_t instanceID) { m_DefaultMaterial.SetInstanceID(instanceID); }

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Tessellator/PolygonTessellator.h"
@@ -20,9 +21,14 @@ QUARN_IMPLEMENT_OBJECT_CLASS(PolygonCollider2D, kConcreteClass, .initialize = &P
 namespace
 {
 constexpr uint32_t kPolygonPathsMetaFlags = 0x10;
+constexpr uint32_t kPolygonPointMetaFlags = 0x200000;
 constexpr float kPolygonWeldDistanceSquared = 2.5e-5f;
 constexpr float kPolygonFarthestSquared = 1e12f;
 constexpr float kPolygonTwoPi = 6.2831855f;
+// The outline of a sprite: alpha above 200 is solid, holes are detected, detail 0.25.
+constexpr int kPolygonSpriteAlphaTolerance = 200;
+constexpr int kPolygonSpriteHoleDetection = 1;
+constexpr float kPolygonSpriteDetail = 0.25f;
 
 // The stored form of the paths: a "Polygon2D" holding "m_Paths".
 struct PolygonStoredPaths
@@ -31,7 +37,7 @@ struct PolygonStoredPaths
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(paths, "m_Paths");
+        TransferArrayWithElementFlags(transfer, paths, "m_Paths", 0, kPolygonPointMetaFlags);
     }
     std::vector<std::vector<Vector2f>> paths;
 };
@@ -106,6 +112,17 @@ void PolygonCollider2D::ResetFromContext()
 {
     Super::ResetFromContext();
     GameObject* gameObject = GetGameObjectPtr();
+    // A sprite's outline first: the paths follow what is drawn.
+    if (gameObject != nullptr)
+    {
+        if (Sprite* sprite = FindSpriteOfGameObject(*gameObject))
+        {
+            m_Points.CreateFromSprite(*sprite, Vector2f(0.0f, 0.0f), kPolygonSpriteAlphaTolerance, kPolygonSpriteHoleDetection,
+                                      kPolygonSpriteDetail);
+            if (m_Points.GetPathCount() > 0)
+                return;
+        }
+    }
     AABB bounds;
     if (gameObject != nullptr && GetRendererBoundsInLocalSpace(*gameObject, bounds))
     {

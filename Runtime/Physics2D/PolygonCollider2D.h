@@ -24,7 +24,8 @@ class PolygonCollider2D : public Collider2D
 
     // The collider defaults and a regular pentagon of radius 1 about the origin, not rebuilt.
     void ResetToDefaults() override;
-    // A pentagon sized to the renderer's bounds, else of radius 1; not rebuilt.
+    // The outline of the game object's sprite when it has one, else a pentagon sized to the renderer's
+    // bounds, else of radius 1; not rebuilt.
     void ResetFromContext() override;
     void CreateShapes(const Rigidbody2D* ignoredRigidbody) override;
 

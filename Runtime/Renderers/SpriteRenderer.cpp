@@ -4,11 +4,13 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Geometry/BoundsUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Polygon2D.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -147,14 +149,27 @@ SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode)
 
 SpriteRenderer::~SpriteRenderer() = default;
 
+namespace
+{
+// What the polygon paths ask: the sprite of the game object's sprite renderer (exact class).
+Sprite* SpriteRendererSpriteOf(GameObject& gameObject)
+{
+    Component* component = gameObject.FindComponentExactClass(ClassIDs::SpriteRenderer);
+    return component != nullptr ? static_cast<SpriteRenderer*>(component)->GetSprite() : nullptr;
+}
+}
+
 void SpriteRenderer::InitializeClass()
 {
+    SetSpriteOfGameObjectLookup(&SpriteRendererSpriteOf);
     GetEngineHookTable()->gfxInitialized.Register(&SpriteRenderer::LoadDefaultSpriteMaterial);
     CreateSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    if (GetSpriteOfGameObjectLookup() == &SpriteRendererSpriteOf)
+        SetSpriteOfGameObjectLookup(nullptr);
     DestroySpriteRendererAnimationBinding();
     GetEngineHookTable()->gfxInitialized.Unregister(&SpriteRenderer::LoadDefaultSpriteMaterial);
     g_SpriteDefaultMaterial = 0;

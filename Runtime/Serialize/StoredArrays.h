@@ -5,6 +5,8 @@
 //   TransferArrayAsMap: entries kept in memory as an array in stored order (duplicates and all) and
 //   stored, and named in type trees, as a "map" of its element type (a "pair" of "first" and "second").
 //   TransferMultimapAsMap: a multimap in memory, stored the same way through an Entry pair type.
+//   TransferArrayWithElementFlags: a "vector" whose element nodes carry meta flags of their own in type
+//   trees (the plain vector transfer gives its elements none); stored like any vector.
 //
 // Both are an int32 element count followed by the elements in the stream passes; the tolerant reader
 // reads them by the stored tree, and a stored field of another type leaves the array as it was.
@@ -120,5 +122,33 @@ void TransferMultimapAsMap(TransferFunction& transfer, Multimap& container, cons
         container.clear();
         for (Entry& entry : entries)
             container.emplace(std::move(entry.first), entry.second);
+    }
+}
+
+template<class T>
+inline constexpr bool kStoredArrayIsVector = false;
+template<class T, class A>
+inline constexpr bool kStoredArrayIsVector<std::vector<T, A>> = true;
+
+// Elements that are vectors themselves pass the element flags on to their own elements.
+template<class TransferFunction, class T, class A>
+void TransferArrayWithElementFlags(TransferFunction& transfer, std::vector<T, A>& list, const char* name, uint32_t metaFlags,
+                                   uint32_t elementMetaFlags)
+{
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
+    {
+        transfer.BeginField(name, "vector", &list, metaFlags);
+        transfer.BeginArrayField("Array", "Array", nullptr, 0);
+        T element{};
+        if constexpr (kStoredArrayIsVector<T>)
+            TransferArrayWithElementFlags(transfer, element, "data", 0, elementMetaFlags);
+        else
+            transfer.Transfer(element, "data", elementMetaFlags);
+        transfer.EndArrayField();
+        transfer.EndField();
+    }
+    else
+    {
+        transfer.Transfer(list, name, metaFlags);
     }
 }

@@ -1,7 +1,7 @@
 #include "Scripts/BehaviourTree/InstancePool.h"
 
-#include <deque>
 #include <unordered_map>
+#include <vector>
 
 #include "Scripts/BehaviourTree/TaskReflection.h"
 
@@ -9,7 +9,16 @@ namespace Quarn::BehaviourTree
 {
 namespace
 {
-using PoolSpares = std::unordered_map<const scripting::ScriptClass*, std::deque<scripting::Ref<scripting::ScriptObject>>>;
+// Spares of one class, first given back first taken: a vector read from head that keeps its storage,
+// so that a warm pool takes and gives back without allocating.
+struct PoolQueue
+{
+    std::vector<scripting::Ref<scripting::ScriptObject>> items;
+    size_t head = 0;
+
+    size_t Count() const { return items.size() - head; }
+};
+using PoolSpares = std::unordered_map<const scripting::ScriptClass*, PoolQueue>;
 
 PoolSpares& Spares()
 {
@@ -21,10 +30,15 @@ PoolSpares& Spares()
 scripting::Ref<scripting::ScriptObject> InstancePool::TakeObject(const scripting::ScriptClass* cls)
 {
     auto spares = Spares().find(cls);
-    if (spares != Spares().end() && !spares->second.empty())
+    if (spares != Spares().end() && spares->second.Count() > 0)
     {
-        scripting::Ref<scripting::ScriptObject> spare = std::move(spares->second.front());
-        spares->second.pop_front();
+        PoolQueue& queue = spares->second;
+        scripting::Ref<scripting::ScriptObject> spare = std::move(queue.items[queue.head++]);
+        if (queue.head == queue.items.size())
+        {
+            queue.items.clear();
+            queue.head = 0;
+        }
         return spare;
     }
     return scripting::Ref<scripting::ScriptObject>(TaskReflection::CreateInstance(cls, cls).GetObject());
@@ -32,14 +46,21 @@ scripting::Ref<scripting::ScriptObject> InstancePool::TakeObject(const scripting
 
 void InstancePool::ReturnObject(const scripting::ScriptClass* cls, scripting::ScriptObject* instance)
 {
-    if (instance != nullptr)
-        Spares()[cls].emplace_back(instance);
+    if (instance == nullptr)
+        return;
+    PoolQueue& queue = Spares()[cls];
+    if (queue.head > 0 && queue.items.size() == queue.items.capacity())
+    {
+        queue.items.erase(queue.items.begin(), queue.items.begin() + static_cast<std::ptrdiff_t>(queue.head));
+        queue.head = 0;
+    }
+    queue.items.emplace_back(instance);
 }
 
 int32_t InstancePool::CountSpares(const scripting::ScriptClass* cls)
 {
     auto spares = Spares().find(cls);
-    return spares != Spares().end() ? static_cast<int32_t>(spares->second.size()) : 0;
+    return spares != Spares().end() ? static_cast<int32_t>(spares->second.Count()) : 0;
 }
 
 void InstancePool::Clear()

@@ -16,8 +16,13 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
+#include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/Collision.h"
+#include "Scripts/Engine/ControllerColliderHit.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/SerializeField.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace Quarn::BehaviourTree
 {
@@ -180,6 +185,88 @@ void TreeOwnerBehavior::OnDrawGizmos()
     DrawTreeGizmos(false);
 }
 
+void TreeOwnerBehavior::OnDrawGizmosSelected()
+{
+    if (ShowGizmoIcon)
+        if (scripting::Ref<QuarnEngine::Transform> transform = get_transform())
+        {
+            QuarnEngine::Vector3 position = transform->get_position();
+            QuarnEngine::Gizmos::INTERNAL_CALL_DrawIcon(position, TreeStoredNames::kTreeOwnerGizmoIcon, true);
+        }
+    DrawTreeGizmos(true);
+}
+
+bool TreeOwnerBehavior::ForwardsEvent(TreeEventKind kind) const
+{
+    return m_HandlesEvent[static_cast<size_t>(kind)] && BehaviorManager::Instance() != nullptr;
+}
+
+void TreeOwnerBehavior::OnCollisionEnter(scripting::Ref<QuarnEngine::Collision> collision)
+{
+    if (ForwardsEvent(TreeEventKind::CollisionEnter))
+        BehaviorManager::Instance()->OnCollisionEnter(collision.Get(), this);
+}
+void TreeOwnerBehavior::OnCollisionExit(scripting::Ref<QuarnEngine::Collision> collision)
+{
+    if (ForwardsEvent(TreeEventKind::CollisionExit))
+        BehaviorManager::Instance()->OnCollisionExit(collision.Get(), this);
+}
+void TreeOwnerBehavior::OnCollisionStay(scripting::Ref<QuarnEngine::Collision> collision)
+{
+    if (ForwardsEvent(TreeEventKind::CollisionStay))
+        BehaviorManager::Instance()->OnCollisionStay(collision.Get(), this);
+}
+void TreeOwnerBehavior::OnTriggerEnter(scripting::Ref<QuarnEngine::Collider> other)
+{
+    if (ForwardsEvent(TreeEventKind::TriggerEnter))
+        BehaviorManager::Instance()->OnTriggerEnter(other.Get(), this);
+}
+void TreeOwnerBehavior::OnTriggerExit(scripting::Ref<QuarnEngine::Collider> other)
+{
+    if (ForwardsEvent(TreeEventKind::TriggerExit))
+        BehaviorManager::Instance()->OnTriggerExit(other.Get(), this);
+}
+void TreeOwnerBehavior::OnTriggerStay(scripting::Ref<QuarnEngine::Collider> other)
+{
+    if (ForwardsEvent(TreeEventKind::TriggerStay))
+        BehaviorManager::Instance()->OnTriggerStay(other.Get(), this);
+}
+void TreeOwnerBehavior::OnControllerColliderHit(scripting::Ref<QuarnEngine::ControllerColliderHit> hit)
+{
+    if (ForwardsEvent(TreeEventKind::ControllerColliderHit))
+        BehaviorManager::Instance()->OnControllerColliderHit(hit.Get(), this);
+}
+void TreeOwnerBehavior::OnCollisionEnter2D(QuarnEngine::Collision2D* collision)
+{
+    if (ForwardsEvent(TreeEventKind::CollisionEnter2D))
+        BehaviorManager::Instance()->OnCollisionEnter2D(collision, this);
+}
+void TreeOwnerBehavior::OnCollisionExit2D(QuarnEngine::Collision2D* collision)
+{
+    if (ForwardsEvent(TreeEventKind::CollisionExit2D))
+        BehaviorManager::Instance()->OnCollisionExit2D(collision, this);
+}
+void TreeOwnerBehavior::OnCollisionStay2D(QuarnEngine::Collision2D* collision)
+{
+    if (ForwardsEvent(TreeEventKind::CollisionStay2D))
+        BehaviorManager::Instance()->OnCollisionStay2D(collision, this);
+}
+void TreeOwnerBehavior::OnTriggerEnter2D(QuarnEngine::Collider2D* other)
+{
+    if (ForwardsEvent(TreeEventKind::TriggerEnter2D))
+        BehaviorManager::Instance()->OnTriggerEnter2D(other, this);
+}
+void TreeOwnerBehavior::OnTriggerExit2D(QuarnEngine::Collider2D* other)
+{
+    if (ForwardsEvent(TreeEventKind::TriggerExit2D))
+        BehaviorManager::Instance()->OnTriggerExit2D(other, this);
+}
+void TreeOwnerBehavior::OnTriggerStay2D(QuarnEngine::Collider2D* other)
+{
+    if (ForwardsEvent(TreeEventKind::TriggerStay2D))
+        BehaviorManager::Instance()->OnTriggerStay2D(other, this);
+}
+
 void TreeOwnerBehavior::EnsureLoaded()
 {
     TreeSource& source = OwnerSourceOf(Source);
@@ -288,6 +375,12 @@ scripting::Ref<TaskList> TreeOwnerBehavior::FindTasksByName(const std::string& n
         return false;
     });
     return found;
+}
+
+scripting::Ref<TaskList> TreeOwnerBehavior::ActiveActionTasks()
+{
+    BehaviorManager* manager = BehaviorManager::Instance();
+    return manager != nullptr ? manager->ActiveActionTasks(this) : nullptr;
 }
 
 scripting::Ref<TreeTask> TreeOwnerBehavior::FindTaskOfClass(const scripting::ScriptClass* exactClass)
@@ -571,4 +664,12 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::TreeOwnerBehavior, TreeStor
     c.Method<&TreeOwnerBehavior::OnEnable>("OnEnable");
     c.Method<&TreeOwnerBehavior::OnDisable>("OnDisable");
     c.Method<&TreeOwnerBehavior::OnDrawGizmos>("OnDrawGizmos");
+    c.Method<&TreeOwnerBehavior::OnDrawGizmosSelected>("OnDrawGizmosSelected");
+    c.Method<&TreeOwnerBehavior::OnCollisionEnter>("OnCollisionEnter");
+    c.Method<&TreeOwnerBehavior::OnCollisionExit>("OnCollisionExit");
+    c.Method<&TreeOwnerBehavior::OnCollisionStay>("OnCollisionStay");
+    c.Method<&TreeOwnerBehavior::OnTriggerEnter>("OnTriggerEnter");
+    c.Method<&TreeOwnerBehavior::OnTriggerExit>("OnTriggerExit");
+    c.Method<&TreeOwnerBehavior::OnTriggerStay>("OnTriggerStay");
+    c.Method<&TreeOwnerBehavior::OnControllerColliderHit>("OnControllerColliderHit");
 }

@@ -127,6 +127,24 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     // rechecked, with what lies below them.
     void DrawTreeGizmos(bool selected);
     void OnDrawGizmos();
+    // The gizmo pass of a selected object: the owner's icon at the object, then the tasks' gizmos.
+    void OnDrawGizmosSelected();
+    // The physics messages, handed to the behavior manager when some task of the tree handles them.
+    void OnCollisionEnter(scripting::Ref<QuarnEngine::Collision> collision);
+    void OnCollisionExit(scripting::Ref<QuarnEngine::Collision> collision);
+    void OnCollisionStay(scripting::Ref<QuarnEngine::Collision> collision);
+    void OnTriggerEnter(scripting::Ref<QuarnEngine::Collider> other);
+    void OnTriggerExit(scripting::Ref<QuarnEngine::Collider> other);
+    void OnTriggerStay(scripting::Ref<QuarnEngine::Collider> other);
+    void OnControllerColliderHit(scripting::Ref<QuarnEngine::ControllerColliderHit> hit);
+    // The 2D forms are not engine messages of this component yet: the script side has no 2D
+    // collision record or collider class to receive them with.
+    void OnCollisionEnter2D(QuarnEngine::Collision2D* collision);
+    void OnCollisionExit2D(QuarnEngine::Collision2D* collision);
+    void OnCollisionStay2D(QuarnEngine::Collision2D* collision);
+    void OnTriggerEnter2D(QuarnEngine::Collider2D* other);
+    void OnTriggerExit2D(QuarnEngine::Collider2D* other);
+    void OnTriggerStay2D(QuarnEngine::Collider2D* other);
     bool GetInitialized() const { return m_Initialized; }
     // Loads the owner's tree on demand; with an external tree, the owner's own variables are carried
     // over onto it once, on its first load.
@@ -150,6 +168,8 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     // Depth first from the root, a task before its children; DisplayName compared exactly.
     scripting::Ref<TreeTask> FindTaskByName(const std::string& name);
     scripting::Ref<TaskList> FindTasksByName(const std::string& name);
+    // The running action tasks on top of the tree's stacks; null without a manager or a running tree.
+    scripting::Ref<TaskList> ActiveActionTasks();
     // The first task whose class is exactly T, searching the root the source holds now (no load).
     template<class T>
     scripting::Ref<T> FindTask()
@@ -213,6 +233,8 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     std::string ToString() override;
 
 private:
+    bool ForwardsEvent(TreeEventKind kind) const;
+
     using EventTable = std::unordered_map<const scripting::ScriptClass*, std::unordered_map<std::string, scripting::Ref<scripting::ScriptObject>>>;
     template<class Handler>
     void RegisterHandler(const std::string& name, const scripting::Ref<Handler>& handler);

@@ -47,4 +47,6 @@ namespace TreeStoredNames
 {
 // The game object a behavior manager made on demand lives on.
 inline constexpr const char* kBehaviorManagerObjectName = "Behavior Manager";
+// The icon a selected tree owner shows at its object.
+inline constexpr const char* kTreeOwnerGizmoIcon = "Behavior Tree Icon.png";
 }

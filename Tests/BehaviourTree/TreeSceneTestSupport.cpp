@@ -13,10 +13,22 @@
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Tests/Support/ScriptingEnvironment.h"
+
+std::vector<std::string>& RecordedGizmoIcons()
+{
+    static std::vector<std::string> s_Icons;
+    return s_Icons;
+}
 
 namespace
 {
+void TreeSceneRecordGizmoIcon(const void*, const char* iconName, bool)
+{
+    RecordedGizmoIcons().emplace_back(iconName != nullptr ? iconName : "");
+}
+
 // The bindings the player registers, then the object model and script runtime every test shares,
 // whichever test runs first. The program stands outside play mode, where owners find no behavior
 // manager and none is made.
@@ -26,6 +38,9 @@ public:
     void SetUp() override
     {
         RegisterInternalCalls();
+        // Resolved on its first call, so registered before any test draws.
+        scripting::RegisterInternalCall("QuarnEngine.Gizmos::INTERNAL_CALL_DrawIcon(QuarnEngine.Vector3&,System.String,System.Boolean)",
+                                        &TreeSceneRecordGizmoIcon);
         EnsureScriptingEnvironment();
         PlayEnvironment environment = GetPlayEnvironment();
         environment.isPlaying = false;

@@ -10,6 +10,9 @@
 #include "Tests/Support/LogCapture.h"
 
 class DelayedCallManager;
+
+// The icon names the gizmo pass drew, in order; the test program records every icon drawn.
+std::vector<std::string>& RecordedGizmoIcons();
 class ScriptManager;
 
 // Tree owners as real script components on native game objects, with the bindings registered, a

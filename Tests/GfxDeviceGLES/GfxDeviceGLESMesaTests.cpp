@@ -24,7 +24,7 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/MesaContext.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -36,22 +36,17 @@ class MesaGLTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        KeepGraphicsDriverLoaded();
-        GetGraphicsCaps().Reset();
-        if (!egl.CreateMainContext(3))
+        if (!mesa.Open())
         {
-            QUARN_END_TEST_WITHOUT_GLES(egl.LastError());
+            QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
         }
-        SetGLESContextProvider(&egl);
     }
     void TearDown() override
     {
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
+        mesa.Close();
     }
 
-    EglHeadlessContext egl;
+    MesaContextScope mesa;
 };
 
 TEST_F(MesaGLTest, DeviceStartsHeadlessThroughInitializeGfxDevice)
@@ -76,7 +71,7 @@ TEST_F(MesaGLTest, DeviceStartsHeadlessThroughInitializeGfxDevice)
     EXPECT_TRUE(caps.isTileBasedGpu);
     EXPECT_GE(caps.maxTextureUnits, 8);
     EXPECT_GT(caps.maxTextureSize, 0);
-    EXPECT_TRUE(egl.HasBackBuffer()) << "no pbuffer config: the device has no default framebuffer";
+    EXPECT_TRUE(mesa.Egl().HasBackBuffer()) << "no pbuffer config: the device has no default framebuffer";
     // The driver's list, each name after one blank, and whole-name tests against it.
     const std::string extensions = gles->GetApi().GetExtensionString();
     ASSERT_FALSE(extensions.empty());
@@ -92,7 +87,7 @@ TEST_F(MesaGLTest, DeviceStartsHeadlessThroughInitializeGfxDevice)
     blend.dstBlend = kBlendOneMinusSrcAlpha;
     gles->SetBlendState(gles->CreateBlendState(blend), 0.0f);
     gles->Clear(kGfxClearAll, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), 1.0f, 0);
-    if (egl.HasBackBuffer())
+    if (mesa.Egl().HasBackBuffer())
     {
         uint8_t pixel[4] = {};
         gles->GetApi().gl.ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);

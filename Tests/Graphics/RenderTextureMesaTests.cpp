@@ -16,7 +16,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageView.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/MesaContext.h"
 #include "TextureTestSupport.h"
 
 namespace
@@ -27,14 +27,10 @@ protected:
     void SetUp() override
     {
         TextureTest::SetUp();
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        KeepGraphicsDriverLoaded();
-        GetGraphicsCaps().Reset();
-        if (!egl.CreateMainContext(3))
+        if (!mesa.Open())
         {
-            QUARN_END_TEST_WITHOUT_GLES(egl.LastError());
+            QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
         }
-        SetGLESContextProvider(&egl);
         SetSelectedRenderingApi(kShellRenderingApiGLES3);
         gles = CreateGfxDeviceGLES(5);
         ASSERT_NE(gles, nullptr);
@@ -48,11 +44,11 @@ protected:
         SetGfxDevice(nullptr);
         delete gles;
         SetSelectedRenderingApi(0);
-        SetGLESContextProvider(nullptr);
+        mesa.Close();
         TextureTest::TearDown();
     }
 
-    EglHeadlessContext egl;
+    MesaContextScope mesa;
     GfxThreadableDevice* gles = nullptr;
 };
 

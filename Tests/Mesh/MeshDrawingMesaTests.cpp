@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -16,10 +15,9 @@
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mesh/MeshDrawing.h"
-#include "Platform/Shell/ShellPaths.h"
 #include "Tests/Mesh/MeshTestSupport.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/MesaContext.h"
 
 namespace
 {
@@ -42,39 +40,24 @@ class MeshMesaTest : public MeshTest
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        KeepGraphicsDriverLoaded();
-        GetGraphicsCaps().Reset();
-        if (!egl.CreateMainContext(3))
+        if (!mesa.Open())
         {
-            QUARN_END_TEST_WITHOUT_GLES(egl.LastError());
+            QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
         }
-        SetGLESContextProvider(&egl);
-        // No caches folder: programs are compiled, nothing is written.
-        savedCaches = CachesDirectory();
-        SetCachesDirectory(std::string());
-        device = new GfxDeviceGLES();
-        ASSERT_TRUE(device->Init(2, 5));
-        SetGfxDevice(device);
+        ASSERT_TRUE(direct.Start(2));
+        device = direct.Get();
         MeshTest::SetUp();
     }
     void TearDown() override
     {
         MeshTest::TearDown();
-        if (device != nullptr)
-        {
-            SetGfxDevice(nullptr);
-            delete device;
-            device = nullptr;
-            SetCachesDirectory(savedCaches);
-        }
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
+        direct.Stop();
+        mesa.Close();
     }
 
-    EglHeadlessContext egl;
+    MesaContextScope mesa;
+    MesaDirectDevice direct;
     GfxDeviceGLES* device = nullptr;
-    std::string savedCaches;
 };
 
 TEST_F(MeshMesaTest, SubMeshDrawFillsOnlyItsQuad)

@@ -228,3 +228,68 @@ TEST_F(ContactReporting2DTest, APairThatBeginsAndEndsBetweenReportsSendsNothing)
     Step();
     EXPECT_TRUE(ContactProbe2D::Log().empty());
 }
+
+TEST_F(ContactReporting2DTest, ResizingATriggerThatStillOverlapsKeepsThePairStaying)
+{
+    // Shrunk or grown, on a body or static, with the body awake or asleep: the new shape still overlaps
+    // the other box, so the pair gives no exit and no new enter, only stays. (Triggers, so that nothing
+    // pushes the boxes apart.)
+    struct Case
+    {
+        const char* name;
+        bool resizedHasBody;
+        bool asleep;
+        Vector2f newSize;
+    };
+    const Case cases[] = {
+        {"shrunk on an awake body", true, false, Vector2f(1.8f, 1.8f)},
+        {"grown on an awake body", true, false, Vector2f(2.4f, 2.4f)},
+        {"shrunk on a sleeping body", true, true, Vector2f(1.8f, 1.8f)},
+        {"shrunk static beside a sleeping body", false, true, Vector2f(1.8f, 1.8f)},
+    };
+    float y = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ContactProbe2D::Log().clear();
+        GameObject& resizedObject = c.resizedHasBody ? MakeBody("Resized", Vector3f(0.0f, y, 0.0f)).GetGameObject()
+                                                     : MakeObject("Resized", Vector3f(0.0f, y, 0.0f));
+        AddProbe(resizedObject);
+        BoxCollider2D& resized = AddBoxCollider(resizedObject, Vector2f(2.0f, 2.0f));
+        resized.SetIsTrigger(true);
+        // The other side: a static box when the resized one has a body, else a body.
+        GameObject& otherObject = c.resizedHasBody ? MakeObject("Other", Vector3f(1.3f, y, 0.0f))
+                                                   : MakeBody("Other", Vector3f(1.3f, y, 0.0f)).GetGameObject();
+        AddProbe(otherObject);
+        AddBoxCollider(otherObject);
+        y += 20.0f;
+        Step(2);
+        Rigidbody2D* body = static_cast<Rigidbody2D*>(
+            (c.resizedHasBody ? resizedObject : otherObject).FindComponentExactClass(ClassIDs::Rigidbody2D));
+        ASSERT_NE(body, nullptr);
+        if (c.asleep)
+            body->SetSleeping(true);
+        resized.SetSize(c.newSize);
+        Step(2);
+        const Messages expected{"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerStay2D", "OnTriggerStay2D"};
+        EXPECT_EQ(ContactProbe2D::MessagesOf("Resized"), expected);
+        EXPECT_EQ(ContactProbe2D::MessagesOf("Other"), expected);
+        DestroyObjectChecked(&resizedObject, false);
+        DestroyObjectChecked(&otherObject, false);
+        Step();
+    }
+}
+
+TEST_F(ContactReporting2DTest, ShrinkingATriggerOnASleepingBodyClearOfTheOtherReportsTheExit)
+{
+    Rigidbody2D& body = MakeProbedBox("Body", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxOf(body).SetSize(Vector2f(2.0f, 2.0f));
+    BoxOf(body).SetIsTrigger(true);
+    MakeProbedWall("Wall", Vector3f(1.3f, 0.0f, 0.0f));
+    Step();
+    body.SetSleeping(true);
+    BoxOf(body).SetSize(Vector2f(1.0f, 1.0f));
+    Step();
+    EXPECT_EQ(ContactProbe2D::MessagesOf("Body"), (Messages{"OnTriggerEnter2D", "OnTriggerExit2D"}));
+    EXPECT_EQ(Listener().GetRecordCount(), 0u);
+}

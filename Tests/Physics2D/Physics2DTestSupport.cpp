@@ -32,6 +32,9 @@ void RegisterNativeClass_SpringJoint2D();
 void RegisterNativeClass_Effector2D();
 void RegisterNativeClass_AreaEffector2D();
 void RegisterNativeClass_PointEffector2D();
+void RegisterNativeClass_Texture();
+void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_Sprite();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(ContactProbe2D, kConcreteClass, .initialize = &ContactProbe2D::InitializeClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kConcreteClass);
@@ -80,7 +83,8 @@ void EnsurePhysics2DReady()
                                 &RegisterNativeClass_Joint2D, &RegisterNativeClass_AnchoredJoint2D, &RegisterNativeClass_DistanceJoint2D,
                                 &RegisterNativeClass_SpringJoint2D,
                                 &RegisterNativeClass_ContactProbe2D, &RegisterNativeClass_Renderer, &RegisterNativeClass_Effector2D, &RegisterNativeClass_AreaEffector2D,
-                                &RegisterNativeClass_PointEffector2D});
+                                &RegisterNativeClass_PointEffector2D, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
+                                &RegisterNativeClass_Sprite});
     SetRendererBoundsAccess(&kSupportRendererAccess);
 }
 }

@@ -10,6 +10,12 @@
 #include "Physics2DTestSupport.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
@@ -278,6 +284,91 @@ TEST_F(PointColliders2DTest, PrimitivesAndDefaults)
     ASSERT_EQ(fitted.size(), 5u);
     EXPECT_NEAR(fitted[0].x, 1.0f, 1e-5f) << "the first point straight above the bounds' centre";
     EXPECT_NEAR(fitted[0].y, 2.0f, 1e-5f) << "at the larger extent";
+}
+
+namespace
+{
+TypeTreeIterator PointCollidersChild(TypeTreeIterator parent, const char* name)
+{
+    for (TypeTreeIterator child = parent.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        if (std::string(child.NameString()) == name)
+            return child;
+    return TypeTreeIterator();
+}
+}
+
+TEST_F(PointColliders2DTest, StoredPointsAreVectorsOfFlaggedVector2Elements)
+{
+    GameObject& gameObject = MakeObject("Stored", Vector3f(0.0f, 0.0f, 0.0f));
+    EdgeCollider2D& edge = AddEdge(gameObject, {{0, 0}, {1, 0}});
+    TypeTree edgeTree;
+    GenerateTypeTree(edge, edgeTree);
+    const TypeTreeIterator points = PointCollidersChild(edgeTree.Root(), "m_Points");
+    ASSERT_FALSE(points.IsNull());
+    EXPECT_STREQ(points.TypeString(), "vector");
+    EXPECT_EQ(points.Node().m_MetaFlag & 0x10u, 0x10u);
+    const TypeTreeIterator point = PointCollidersChild(PointCollidersChild(points, "Array"), "data");
+    ASSERT_FALSE(point.IsNull());
+    EXPECT_STREQ(point.TypeString(), "Vector2f");
+    EXPECT_EQ(point.Node().m_MetaFlag & 0x200000u, 0x200000u);
+
+    GameObject& other = MakeObject("StoredPolygon", Vector3f(0.0f, 0.0f, 0.0f));
+    PolygonCollider2D& polygon = AddPolygon(other, {PointCollidersPath({{0, 0}, {1, 0}, {0, 1}})});
+    TypeTree polygonTree;
+    GenerateTypeTree(polygon, polygonTree);
+    const TypeTreeIterator stored = PointCollidersChild(polygonTree.Root(), "m_Points");
+    ASSERT_FALSE(stored.IsNull());
+    EXPECT_STREQ(stored.TypeString(), "Polygon2D");
+    EXPECT_EQ(stored.Node().m_MetaFlag & 0x10u, 0x10u);
+    const TypeTreeIterator path = PointCollidersChild(PointCollidersChild(PointCollidersChild(stored, "m_Paths"), "Array"), "data");
+    ASSERT_FALSE(path.IsNull());
+    EXPECT_STREQ(path.TypeString(), "vector");
+    const TypeTreeIterator pathPoint = PointCollidersChild(PointCollidersChild(path, "Array"), "data");
+    ASSERT_FALSE(pathPoint.IsNull());
+    EXPECT_STREQ(pathPoint.TypeString(), "Vector2f");
+    EXPECT_EQ(pathPoint.Node().m_MetaFlag & 0x200000u, 0x200000u);
+}
+
+TEST_F(PointColliders2DTest, ANewPolygonOnASpriteTakesTheSpriteOutline)
+{
+    // A 32 x 32 texture, opaque in a 16 x 16 box off the centre.
+    Texture2D* texture = NewTexture2DObject(kPostLoadCreated, kMemTexture);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->ResetSizeAndFormat(32, 32, kTexFormatRGBA32, 0u, 1));
+    uint8_t* pixels = texture->GetTextureData()->GetPixels();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels[(y * 32 + x) * 4 + 3] = (x >= 4 && x < 20 && y >= 8 && y < 24) ? 255 : 0;
+    Sprite* sprite = CreateSpriteFromScript(texture, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 100.0f, 1, 0, Vector4f(0, 0, 0, 0));
+    ASSERT_NE(sprite, nullptr);
+    Polygon2D outline;
+    outline.CreateFromSprite(*sprite, Vector2f(0.0f, 0.0f), 200, 1, 0.25f);
+    ASSERT_GT(outline.GetPathCount(), 0);
+
+    // The sprite renderer's lookup stands in for the renderer classes this area does not link.
+    static Sprite* s_Shown = nullptr;
+    static GameObject* s_Showing = nullptr;
+    const SpriteOfGameObjectLookup saved = GetSpriteOfGameObjectLookup();
+    SetSpriteOfGameObjectLookup([](GameObject& gameObject) { return &gameObject == s_Showing ? s_Shown : nullptr; });
+    s_Shown = sprite;
+    GameObject& drawn = MakeObject("Drawn", Vector3f(0.0f, 0.0f, 0.0f));
+    s_Showing = &drawn;
+    auto* polygon = static_cast<PolygonCollider2D*>(CreateAndAttachComponent(drawn, ClassIDs::PolygonCollider2D, nullptr, nullptr));
+    GameObject& plain = MakeObject("Plain", Vector3f(0.0f, 0.0f, 0.0f));
+    auto* pentagon = static_cast<PolygonCollider2D*>(CreateAndAttachComponent(plain, ClassIDs::PolygonCollider2D, nullptr, nullptr));
+    SetSpriteOfGameObjectLookup(saved);
+
+    ASSERT_EQ(polygon->GetPolygon().GetPathCount(), outline.GetPathCount());
+    for (int i = 0; i < outline.GetPathCount(); ++i)
+        EXPECT_EQ(std::vector<Vector2f>(polygon->GetPolygon().GetPath(i).begin(), polygon->GetPolygon().GetPath(i).end()),
+                  std::vector<Vector2f>(outline.GetPath(i).begin(), outline.GetPath(i).end()))
+            << i;
+    EXPECT_GT(polygon->GetShapeCount(), 0);
+    // The opaque box spans (-0.12, -0.08) to (0.04, 0.08) about the pivot.
+    EXPECT_TRUE(polygon->OverlapPoint(Vector2f(-0.04f, 0.0f)));
+    EXPECT_FALSE(polygon->OverlapPoint(Vector2f(0.1f, 0.0f)));
+    ASSERT_EQ(pentagon->GetPolygon().GetPathCount(), 1);
+    EXPECT_EQ(pentagon->GetPolygon().GetPath(0).size(), 5u) << "without a sprite: the pentagon";
 }
 
 TEST_F(PointColliders2DTest, PolygonPathsRoundTripAndReadUnderTheOlderName)

@@ -27,8 +27,8 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MesaContext.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -427,14 +427,10 @@ protected:
     void SetUp() override
     {
         ScreenshotFixture::SetUp();
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        KeepGraphicsDriverLoaded();
-        GetGraphicsCaps().Reset();
-        if (!egl.CreateMainContext(3))
+        if (!mesa.Open())
         {
-            QUARN_END_TEST_WITHOUT_GLES(egl.LastError());
+            QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
         }
-        SetGLESContextProvider(&egl);
         RegisterGfxDeviceGLES();
         SetSelectedRenderingApi(kShellRenderingApiGLES3);
         ASSERT_TRUE(InitializeGfxDevice());
@@ -464,10 +460,9 @@ protected:
         }
         s_Device = nullptr;
         ScreenshotFixture::TearDown();
-        SetGLESContextProvider(nullptr);
         RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
         SetSelectedRenderingApi(0);
-        GetGraphicsCaps().Reset();
+        mesa.Close();
     }
 
     GLuint BuildProgram()
@@ -529,7 +524,7 @@ protected:
     static inline GLuint s_Framebuffer = 0;
     static inline GLuint s_Program = 0;
 
-    EglHeadlessContext egl;
+    MesaContextScope mesa;
     GfxDeviceGLES* device = nullptr;
     GLuint renderbuffer = 0;
     GLuint framebuffer = 0;

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Shell/ShellPaths.h"
-#include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "RendererTestSupport.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -21,7 +19,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Renderers/RenderNodeBatching.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/MesaContext.h"
 
 namespace
 {
@@ -46,33 +44,19 @@ class RenderNodeBatchingMesaTest : public RendererTest
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        KeepGraphicsDriverLoaded();
-        GetGraphicsCaps().Reset();
-        if (!egl.CreateMainContext(3))
+        if (!mesa.Open())
         {
-            QUARN_END_TEST_WITHOUT_GLES(egl.LastError());
+            QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
         }
-        SetGLESContextProvider(&egl);
-        savedCaches = CachesDirectory();
-        SetCachesDirectory(std::string());
-        device = new GfxDeviceGLES();
-        ASSERT_TRUE(device->Init(2, 5));
-        SetGfxDevice(device);
+        ASSERT_TRUE(direct.Start(2));
+        device = direct.Get();
         RendererTest::SetUp();
     }
     void TearDown() override
     {
         RendererTest::TearDown();
-        if (device != nullptr)
-        {
-            SetGfxDevice(nullptr);
-            delete device;
-            device = nullptr;
-            SetCachesDirectory(savedCaches);
-        }
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
+        direct.Stop();
+        mesa.Close();
     }
 
     std::vector<uint8_t> DrawAndRead(const std::vector<BatchedDraw>& nodes, const ChannelAssigns& channels, bool batching)
@@ -86,9 +70,9 @@ protected:
         return pixels;
     }
 
-    EglHeadlessContext egl;
+    MesaContextScope mesa;
+    MesaDirectDevice direct;
     GfxDeviceGLES* device = nullptr;
-    std::string savedCaches;
 };
 } // namespace
 

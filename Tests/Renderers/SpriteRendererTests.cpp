@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Polygon2D.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -189,6 +190,17 @@ TEST_F(SpriteRendererTest, ANewSpriteRendererCastsAndReceivesNoShadowsAndHasOneM
 TEST_F(SpriteRendererTest, GraphicsStartLooksUpTheDefaultSpriteMaterial)
 {
     EXPECT_TRUE(GetEngineHookTable()->gfxInitialized.Contains(&SpriteRenderer::LoadDefaultSpriteMaterial));
+}
+
+TEST_F(SpriteRendererTest, EngineWiresTheSpriteLookupOfThePolygonPaths)
+{
+    ASSERT_NE(GetSpriteOfGameObjectLookup(), nullptr);
+    Sprite* sprite = MakeSprite(MakeTexture(16));
+    SpriteRenderer& renderer = MakeSpriteRenderer(sprite);
+    EXPECT_EQ(FindSpriteOfGameObject(renderer.GetGameObject()), sprite);
+    renderer.SetSprite(0);
+    EXPECT_EQ(FindSpriteOfGameObject(renderer.GetGameObject()), nullptr) << "a reference that does not resolve";
+    EXPECT_EQ(FindSpriteOfGameObject(MakeObject("Bare")), nullptr);
 }
 
 TEST_F(SpriteRendererTest, SettingASpriteBindsItsTextureAndMarksBoundsOnlyOnChange)

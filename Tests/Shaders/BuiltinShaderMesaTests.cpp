@@ -36,8 +36,8 @@
 #include "Tests/Shaders/BuiltinResourceTestSupport.h"
 #include "Tests/Shaders/RuntimeShaderTestSupport.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MesaContext.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 
 namespace
@@ -61,15 +61,11 @@ class BuiltinShaderMesaTest : public ::testing::TestWithParam<int>
 protected:
     void SetUp() override
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        KeepGraphicsDriverLoaded();
         EnsureShaderTestClasses();
-        GetGraphicsCaps().Reset();
-        if (!m_Egl.CreateMainContext(3))
+        if (!m_Mesa.Open())
         {
-            QUARN_END_TEST_WITHOUT_GLES(m_Egl.LastError());
+            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
         }
-        SetGLESContextProvider(&m_Egl);
         // Programs are compiled every time; no binary cache is written.
         m_SavedCaches = CachesDirectory();
         SetCachesDirectory(std::string());
@@ -110,8 +106,7 @@ protected:
             SetCachesDirectory(m_SavedCaches);
         }
         SetGpuProgramSourceSplitter(nullptr);
-        SetGLESContextProvider(nullptr);
-        GetGraphicsCaps().Reset();
+        m_Mesa.Close();
     }
 
     // A shader asset parsed on the device from a built-in text.
@@ -190,7 +185,7 @@ protected:
 
     GLenum Error() { return m_Device->GetApi().gl.GetError(); }
 
-    EglHeadlessContext m_Egl;
+    MesaContextScope m_Mesa;
     std::unique_ptr<GfxDeviceGLES> m_Device;
     RenderSurfaceBase* m_Color = nullptr;
     RenderSurfaceBase* m_Depth = nullptr;

@@ -22,7 +22,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/MesaContext.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -93,14 +93,10 @@ protected:
     void SetUp() override
     {
         DisplayFixture::SetUp();
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        KeepGraphicsDriverLoaded();
-        GetGraphicsCaps().Reset();
-        if (!egl.CreateMainContext(3))
+        if (!mesa.Open())
         {
-            QUARN_END_TEST_WITHOUT_GLES(egl.LastError());
+            QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
         }
-        SetGLESContextProvider(&egl);
         main = &StartDisplays();
         InstallDisplaySurfaceBridge();
         RegisterGfxDeviceGLES();
@@ -118,10 +114,9 @@ protected:
             SetGfxDevice(nullptr);
             delete current;
         }
-        SetGLESContextProvider(nullptr);
         RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
         SetSelectedRenderingApi(0);
-        GetGraphicsCaps().Reset();
+        mesa.Close();
         DisplayFixture::TearDown();
     }
 
@@ -151,7 +146,7 @@ protected:
         return pixel;
     }
 
-    EglHeadlessContext egl;
+    MesaContextScope mesa;
     DisplayConnection* main = nullptr;
     GfxDeviceGLES* device = nullptr;
 };

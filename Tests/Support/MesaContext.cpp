@@ -1,0 +1,66 @@
+#include "Tests/Support/MesaContext.h"
+
+#include <cstdlib>
+
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Support/GraphicsDriverPin.h"
+#include "Platform/Shell/ShellPaths.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
+MesaContextScope::~MesaContextScope()
+{
+    Close();
+}
+
+bool MesaContextScope::Open()
+{
+    // Mesa picks llvmpipe even where a GPU driver exists, so every machine draws the same pixels.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    KeepGraphicsDriverLoaded();
+    GetGraphicsCaps().Reset();
+    if (!m_Egl.CreateMainContext(3))
+        return false;
+    SetGLESContextProvider(&m_Egl);
+    m_Open = true;
+    return true;
+}
+
+void MesaContextScope::Close()
+{
+    if (!m_Open)
+        return;
+    m_Open = false;
+    SetGLESContextProvider(nullptr);
+    GetGraphicsCaps().Reset();
+}
+
+MesaDirectDevice::~MesaDirectDevice()
+{
+    Stop();
+}
+
+bool MesaDirectDevice::Start(int level)
+{
+    m_SavedCaches = CachesDirectory();
+    SetCachesDirectory(std::string());
+    m_Device = new GfxDeviceGLES();
+    if (!m_Device->Init(level, 5))
+    {
+        Stop();
+        return false;
+    }
+    SetGfxDevice(m_Device);
+    return true;
+}
+
+void MesaDirectDevice::Stop()
+{
+    if (m_Device == nullptr)
+        return;
+    if (GetGfxDevicePtr() == m_Device)
+        SetGfxDevice(nullptr);
+    delete m_Device;
+    m_Device = nullptr;
+    SetCachesDirectory(m_SavedCaches);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Mesa's OpenGL ES 3 on the software rasteriser, without a window, for tests that draw for real.
+#include <string>
+
+#include "Platform/ShellEGL/EglHeadlessContext.h"
+
+class GfxDeviceGLES;
+
+// Makes a headless OpenGL ES 3 context and installs it as the GLES context provider. A fixture opens
+// it in SetUp and, when Open fails, ends the test with QUARN_END_TEST_WITHOUT_GLES(LastError()).
+// Close puts the provider and the graphics caps back; the destructor closes what is still open.
+class MesaContextScope
+{
+public:
+    MesaContextScope() = default;
+    ~MesaContextScope();
+    MesaContextScope(const MesaContextScope&) = delete;
+    MesaContextScope& operator=(const MesaContextScope&) = delete;
+
+    bool Open();
+    void Close();
+    const char* LastError() { return m_Egl.LastError(); }
+    EglHeadlessContext& Egl() { return m_Egl; }
+
+private:
+    EglHeadlessContext m_Egl;
+    bool m_Open = false;
+};
+
+// A GLES device made directly over an open context at the given device level and made the current
+// device, with no program binary cache folder, so programs are compiled and nothing is written.
+// Stop restores the device slot and the cache folder; the destructor stops what is still running.
+class MesaDirectDevice
+{
+public:
+    MesaDirectDevice() = default;
+    ~MesaDirectDevice();
+    MesaDirectDevice(const MesaDirectDevice&) = delete;
+    MesaDirectDevice& operator=(const MesaDirectDevice&) = delete;
+
+    // False when the device does not start at that level.
+    bool Start(int level);
+    void Stop();
+    GfxDeviceGLES* Get() const { return m_Device; }
+
+private:
+    GfxDeviceGLES* m_Device = nullptr;
+    std::string m_SavedCaches;
+};
