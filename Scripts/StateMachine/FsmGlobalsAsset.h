@@ -34,8 +34,9 @@ class FsmGlobalsAsset final : public QuarnEngine::ScriptableObject
     // (registered first when new) global, which lists it in the current instance's names once.
     scripting::Ref<FsmNamedEvent> AddEvent(const std::string& eventName);
 
-    // The current asset, loaded first when there is none or it was destroyed. Never null: while no
-    // engine runs to make engine objects, an asset without a native object stands in and is kept.
+    // The current asset, loaded first when there is none or it was destroyed; while playing never
+    // null (outside play, a resource of another class gives null). While no engine runs to make
+    // engine objects, an asset without a native object stands in and is kept.
     static FsmGlobalsAsset* GetInstance();
     // Makes the asset current without loading (programs that hold their own, tests).
     static void SetInstance(scripting::Ref<FsmGlobalsAsset> asset);

@@ -198,7 +198,9 @@ TEST_F(PlovanFSMComponent, EngineMessagesRaiseTheirBuiltInEventsAfterFillingTheE
             gameObject->SendMessage(c.message, c.argument);
         EXPECT_EQ(journal, std::vector<std::string>{std::string("a.Event ") + c.event});
         if (c.field != nullptr)
+        {
             EXPECT_EQ((*FsmInstance::GetCurrentEventData()).*(c.field), static_cast<int32_t>(c.argument.ToInt64()));
+        }
     }
     FsmNetworkMessageInfo info;
     info.bytes[0] = 9;
