@@ -50,6 +50,28 @@ scripting::Ref<scripting::ScriptObject> Physics_OverlapSphere(const Vector3f* ce
     return NewColliderArray(colliders);
 }
 
+bool Physics_Raycast(const Ray* ray, float distance, int32_t mask, PhysicsRaycastResult* result)
+{
+    *result = PhysicsRaycastResult();
+    IRaycast* raycast = GetIRaycast();
+    if (raycast == nullptr)
+    {
+        ErrorString("Physics.Raycast: no 3D physics module is registered");
+        return false;
+    }
+    RaycastHit hit;
+    if (!raycast->Raycast(*ray, distance, hit, mask))
+        return false;
+    result->point = hit.point;
+    result->normal = hit.normal;
+    result->faceID = hit.faceID;
+    result->distance = hit.distance;
+    result->uv = hit.uv;
+    if (hit.collider != nullptr)
+        result->collider = GetOrCreateScriptingWrapper(hit.collider);
+    return true;
+}
+
 bool Physics_CheckSphere(const Vector3f* centre, float radius, int32_t mask)
 {
     IPhysics* physics = PhysicsModuleFor("CheckSphere");
@@ -61,4 +83,5 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_Physics)
 {
     RegisterBinding<PhysicsOverlapSphere>("QuarnEngine.Physics::INTERNAL_CALL_OverlapSphere", &Physics_OverlapSphere);
     RegisterBinding<PhysicsCheckSphere>("QuarnEngine.Physics::INTERNAL_CALL_CheckSphere", &Physics_CheckSphere);
+    RegisterBinding<PhysicsRaycast>("QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast", &Physics_Raycast);
 }

@@ -3,7 +3,10 @@
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
-struct Vector3f;
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+
+class Ray;
 
 // Signatures of the native implementations behind QuarnEngine.Physics. They ask the 3D physics module
 // in its slot of the module table (GetIPhysics) at every call, so a module registered there answers
@@ -15,4 +18,17 @@ namespace physics_bindings
 using PhysicsOverlapSphere = scripting::Ref<scripting::ScriptObject> (*)(const Vector3f* centre, float radius, int32_t mask);
 // False without a module (after the logged error).
 using PhysicsCheckSphere = bool (*)(const Vector3f* centre, float radius, int32_t mask);
+// The closest hit as scripts receive it: the collider as its script object.
+struct PhysicsRaycastResult
+{
+    Vector3f point{0.0f, 0.0f, 0.0f};
+    Vector3f normal{0.0f, 0.0f, 0.0f};
+    uint32_t faceID = 0;
+    float distance = 0.0f;
+    Vector2f uv{0.0f, 0.0f};
+    scripting::Ref<scripting::ScriptObject> collider;
+};
+// The closest hit within the distance through the module's ray casts (GetIRaycast); the result is
+// left all zero when nothing is hit. False without a module (after the logged error).
+using PhysicsRaycast = bool (*)(const Ray* ray, float distance, int32_t mask, PhysicsRaycastResult* hit);
 } // namespace physics_bindings

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/PhysicsBindings.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
@@ -15,6 +16,8 @@ struct PhysicsWrapperSlots
         "QuarnEngine.Physics::INTERNAL_CALL_OverlapSphere(QuarnEngine.Vector3&,System.Single,System.Int32)"};
     detail::WrapperSlot<physics_bindings::PhysicsCheckSphere> checkSphere{
         "QuarnEngine.Physics::INTERNAL_CALL_CheckSphere(QuarnEngine.Vector3&,System.Single,System.Int32)"};
+    detail::WrapperSlot<physics_bindings::PhysicsRaycast> raycast{
+        "QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast(QuarnEngine.Ray&,System.Single,QuarnEngine.RaycastHit&,System.Int32)"};
 };
 PhysicsWrapperSlots g_PhysicsSlots;
 } // namespace
@@ -43,6 +46,25 @@ bool Physics::CheckSphere(Vector3 position, float radius, int32_t layerMask)
 {
     return INTERNAL_CALL_CheckSphere(position, radius, layerMask);
 }
+bool Physics::INTERNAL_CALL_Internal_Raycast(Ray& ray, float distance, RaycastHit& hitInfo, int32_t layerMask)
+{
+    const ::Ray nativeRay(*reinterpret_cast<const Vector3f*>(&ray.origin), *reinterpret_cast<const Vector3f*>(&ray.direction));
+    physics_bindings::PhysicsRaycastResult result;
+    const bool hit = g_PhysicsSlots.raycast()(&nativeRay, distance, layerMask, &result);
+    hitInfo = RaycastHit();
+    hitInfo.point = *reinterpret_cast<const Vector3*>(&result.point);
+    hitInfo.normal = *reinterpret_cast<const Vector3*>(&result.normal);
+    hitInfo.faceID = static_cast<int32_t>(result.faceID);
+    hitInfo.distance = result.distance;
+    hitInfo.uv = Vector2(result.uv.x, result.uv.y);
+    hitInfo.collider = scripting::RefCast<Collider>(result.collider);
+    return hit;
+}
+
+bool Physics::Raycast(Ray ray, RaycastHit& hitInfo, float distance, int32_t layerMask)
+{
+    return INTERNAL_CALL_Internal_Raycast(ray, distance, hitInfo, layerMask);
+}
 } // namespace QuarnEngine
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::Physics, "QuarnEngine.dll", "QuarnEngine", "Physics")
@@ -55,4 +77,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Physics, "QuarnEngine.dll", "QuarnEngine", "P
     c.Method<static_cast<ColliderArrayRef (*)(Vector3, float)>(&Physics::OverlapSphere)>("OverlapSphere");
     c.Method<&Physics::INTERNAL_CALL_CheckSphere>("INTERNAL_CALL_CheckSphere", scripting::kMethodPrivate);
     c.Method<&Physics::CheckSphere>("CheckSphere");
+    c.Method<&Physics::INTERNAL_CALL_Internal_Raycast>("INTERNAL_CALL_Internal_Raycast", scripting::kMethodPrivate);
+    c.Method<&Physics::Raycast>("Raycast");
 }

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/Ray.h"
+#include "Scripts/Engine/RaycastHit.h"
 #include "Scripts/Engine/Vector3.h"
 
 namespace QuarnEngine
@@ -23,5 +25,10 @@ public:
 
     static bool INTERNAL_CALL_CheckSphere(Vector3& position, float radius, int32_t layerMask);
     static bool CheckSphere(Vector3 position, float radius, int32_t layerMask);
+
+    static bool INTERNAL_CALL_Internal_Raycast(Ray& ray, float distance, RaycastHit& hitInfo, int32_t layerMask);
+    // The closest collider the ray hits within the distance on the mask's layers; hitInfo gets the
+    // hit, or all zero when there is none.
+    static bool Raycast(Ray ray, RaycastHit& hitInfo, float distance, int32_t layerMask);
 };
 } // namespace QuarnEngine

@@ -479,4 +479,5 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmVariableKind, FsmStoredNames::kSta
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmAnyValue, FsmStoredNames::kStateMachineLibrary, "FsmAnyValue", FSM_ANY_VALUE_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

@@ -28,4 +28,5 @@ FsmCurveHolder::~FsmCurveHolder() = default;
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmCurveHolder, FsmStoredNames::kStateMachineLibrary, "FsmCurveHolder",
                                FSM_CURVE_HOLDER_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

@@ -1,5 +1,9 @@
 #include "Scripts/StateMachine/FsmLabels.h"
 
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Scripts/StateMachine/FsmAction.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmStateNode.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Quarn::StateMachine
@@ -13,5 +17,27 @@ std::string FsmLabels::ShortTypeName(FsmNameArg typeName)
     if (last == std::string_view::npos)
         return std::string(*typeName);
     return std::string(typeName->substr(last + separator.size()));
+}
+
+std::string FsmLabels::StatePath(const FsmStateNode* state)
+{
+    if (state == nullptr)
+        return kNoStateText;
+    const FsmInstance* machine = state->GetFsm();
+    std::string machinePart =
+        machine == nullptr ? std::string(kNoMachineText) : machine->GetOwnerNameForLabel() + kPathSeparator + machine->GetName();
+    return machinePart + kPathSeparator + state->GetName() + kPathSeparator;
+}
+
+std::string FsmLabels::ActionPath(const FsmStateNode* state, const FsmAction* action)
+{
+    if (action == nullptr)
+        return StatePath(state) + kNoActionText;
+    return StatePath(state) + action->GetClass()->GetFullName() + kPathSeparator;
+}
+
+std::string FsmLabels::ActionMessage(const FsmStateNode* state, const FsmAction* action, const std::string& text)
+{
+    return ActionPath(state, action) + text + kPathSeparator;
 }
 } // namespace Quarn::StateMachine

@@ -5,6 +5,9 @@
 
 namespace Quarn::StateMachine
 {
+class FsmAction;
+class FsmStateNode;
+
 // The short texts that name machines, states and actions in error and debug-log messages.
 class FsmLabels
 {
@@ -15,5 +18,18 @@ public:
     // The part of a stored type name after its last namespace separator, or the whole name when
     // it has none.
     static std::string ShortTypeName(FsmNameArg typeName);
+
+    // "<owner>/<machine>/<state>/": where a problem in a state's data was met. Fixed texts stand in
+    // for a null state and for a state without a machine (whose getter logs that).
+    static std::string StatePath(const FsmStateNode* state);
+    // The state's path, then the action's class name and the separator (a fixed text for no action).
+    static std::string ActionPath(const FsmStateNode* state, const FsmAction* action);
+    // The action's path followed by the text and the separator.
+    static std::string ActionMessage(const FsmStateNode* state, const FsmAction* action, const std::string& text);
+
+    static constexpr const char* kPathSeparator = "/";
+    static constexpr const char* kNoStateText = "[no state]";
+    static constexpr const char* kNoMachineText = "[no machine]";
+    static constexpr const char* kNoActionText = "[no action]";
 };
 } // namespace Quarn::StateMachine

@@ -96,4 +96,5 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmLayoutOptionKind, FsmStoredNames::
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmLayoutArg, FsmStoredNames::kStateMachineLibrary, "FsmLayoutArg",
                                FSM_LAYOUT_ARG_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

@@ -55,4 +55,5 @@ void FsmMethodCall::ResetParameters()
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmMethodCall, FsmStoredNames::kStateMachineLibrary, "FsmMethodCall",
                                FSM_METHOD_CALL_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

@@ -28,4 +28,5 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmOwnerOrObjectMode, FsmStoredNames:
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmOwnerOrObject, FsmStoredNames::kStateMachineLibrary, "FsmOwnerOrObject",
                                FSM_OWNER_OR_OBJECT_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

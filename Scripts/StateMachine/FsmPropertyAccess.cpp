@@ -217,4 +217,5 @@ void FsmPropertyAccess::ReadFromTarget()
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmPropertyAccess, FsmStoredNames::kStateMachineLibrary, "FsmPropertyAccess",
                                FSM_PROPERTY_ACCESS_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

@@ -52,4 +52,5 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmSendTargetKind, FsmStoredNames::kS
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmSendTarget, FsmStoredNames::kStateMachineLibrary, "FsmSendTarget",
                                FSM_SEND_TARGET_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Collision.h"
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/StateMachine/FsmActionStore.h"
 #include "Scripts/StateMachine/FsmClock.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
@@ -44,7 +45,10 @@ void StateNodeForEachActive(FsmStateNode& state, FsmActionList& list, Call call)
 }
 } // namespace
 
-FsmStateNode::FsmStateNode(FsmInstance* machine) : transitions(FsmStateLinkArray::New(0)), fsm(machine) {}
+FsmStateNode::FsmStateNode(FsmInstance* machine) : transitions(FsmStateLinkArray::New(0)), fsm(machine)
+{
+    actionStore = scripting::MakeRef<FsmActionStore>();
+}
 
 FsmStateNode::FsmStateNode(const FsmStateNode* source) : FsmStateNode(static_cast<FsmInstance*>(nullptr))
 {
@@ -63,6 +67,9 @@ FsmStateNode::FsmStateNode(const FsmStateNode* source) : FsmStateNode(static_cas
     transitions = FsmStateLinkArray::New(source->transitions->Length());
     for (int32_t i = 0; i < transitions->Length(); ++i)
         (*transitions)[i] = scripting::MakeRef<FsmStateLink>((*source->transitions)[i].Get());
+    if (!source->actionStore)
+        StateNodeThrowNull();
+    actionStore = source->actionStore->Copy();
 }
 
 FsmStateNode::~FsmStateNode() = default;
@@ -95,11 +102,33 @@ bool FsmStateNode::HasPendingSwitch() const
 
 void FsmStateNode::LoadActions()
 {
-    if (!actions)
-        actions = FsmActionArray::New(0);
+    if (!actionStore)
+        StateNodeThrowNull();
+    if (actions && actionStore->ActionCount() == 0)
+        return;
+    actions = actionStore->BuildActions(this);
 }
 
-void FsmStateNode::SaveActions() {}
+void FsmStateNode::SaveActions()
+{
+    if (!actions)
+        return;
+    if (!actionStore)
+        StateNodeThrowNull();
+    actionStore->StoreActions(actions.Get());
+}
+
+void FsmStateNode::SetActionStore(scripting::Ref<FsmActionStore> store)
+{
+    actionStore = std::move(store);
+}
+
+void FsmStateNode::CopyActionStoreFrom(const FsmStateNode* source)
+{
+    if (source == nullptr || !source->actionStore)
+        StateNodeThrowNull();
+    actionStore = source->actionStore->Copy();
+}
 
 const scripting::Ref<FsmActionArray>& FsmStateNode::GetActions()
 {

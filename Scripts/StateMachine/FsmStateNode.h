@@ -12,6 +12,7 @@
 
 namespace Quarn::StateMachine
 {
+class FsmActionStore;
 class FsmInstance;
 
 using FsmActionArray = scripting::Array<scripting::Ref<FsmAction>>;
@@ -26,7 +27,8 @@ using FsmStateLinkArray = scripting::Array<scripting::Ref<FsmStateLink>>;
     FIELD(protected, bool, isBreakpoint, false, .Attr<QuarnEngine::SerializeField>())                          \
     FIELD(protected, bool, isSequence, false, .Attr<QuarnEngine::SerializeField>())                            \
     FIELD(protected, bool, extraFlag, false, .Attr<QuarnEngine::SerializeField>())                             \
-    FIELD(protected, scripting::Ref<FsmStateLinkArray>, transitions, , .Attr<QuarnEngine::SerializeField>())
+    FIELD(protected, scripting::Ref<FsmStateLinkArray>, transitions, , .Attr<QuarnEngine::SerializeField>())    \
+    FIELD(protected, scripting::Ref<FsmActionStore>, actionStore, , .Attr<QuarnEngine::SerializeField>())
 
 // One state: its ordered actions and its outgoing transitions. Entering starts the actions (all at
 // once, or one after another in sequence mode), the per-frame and message calls go to the actions
@@ -36,8 +38,8 @@ class FsmStateNode final : public scripting::ScriptObject
 {
     SCRIPT_DECLARE_FIELDS(FsmStateNode, FSM_STATE_NODE_FIELDS);
     explicit FsmStateNode(FsmInstance* machine = nullptr);
-    // The source's name, layout, flags and a copy of each transition; no actions, timers or
-    // counters. A null source raises System.NullReferenceException.
+    // The source's name, layout, flags, a copy of each transition and of the action store; no
+    // action objects, timers or counters. A null source raises System.NullReferenceException.
     explicit FsmStateNode(const FsmStateNode* source);
     ~FsmStateNode() override;
 
@@ -47,11 +49,17 @@ class FsmStateNode final : public scripting::ScriptObject
     void SetFsm(FsmInstance* machine);
     bool HasFsm() const { return fsm != nullptr; }
 
-    // Builds the action objects. Until states keep stored actions, the actions handed over with
-    // SetActions are what there is (none: an empty array).
+    // Builds the action objects from the action store, binding their parameters to the machine's
+    // variables. Actions handed over with SetActions stay while the store holds none (machines made
+    // in code keep theirs).
     void LoadActions();
-    // Writes the action objects back to the stored actions; nothing to do while there are none.
+    // Writes the action objects back into the action store; nothing while there are none.
     void SaveActions();
+    const scripting::Ref<FsmActionStore>& GetActionStore() const { return actionStore; }
+    void SetActionStore(scripting::Ref<FsmActionStore> store);
+    // A copy of the source's store replaces this one. A null source or store raises
+    // System.NullReferenceException.
+    void CopyActionStoreFrom(const FsmStateNode* source);
     bool ActionsLoaded() const { return static_cast<bool>(actions); }
     // The action array, built on first use; logs an error first when the state has no machine.
     const scripting::Ref<FsmActionArray>& GetActions();

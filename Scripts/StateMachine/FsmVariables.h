@@ -220,7 +220,8 @@ class FsmMaterialObject final : public FsmObject
 public:
     FsmMaterialObject() = default;
     explicit FsmMaterialObject(FsmNameArg variableName) : FsmObject(variableName) {}
-    explicit FsmMaterialObject(const FsmMaterialObject* source) : FsmObject(source) {}
+    // From any object variable: its name, flags, type and value.
+    explicit FsmMaterialObject(const FsmObject* source) : FsmObject(source) {}
     ~FsmMaterialObject() override;
     scripting::Ref<QuarnEngine::Object> ReadValue() const;
 };
@@ -231,7 +232,7 @@ class FsmTextureObject final : public FsmObject
 public:
     FsmTextureObject() = default;
     explicit FsmTextureObject(FsmNameArg variableName) : FsmObject(variableName) {}
-    explicit FsmTextureObject(const FsmTextureObject* source) : FsmObject(source) {}
+    explicit FsmTextureObject(const FsmObject* source) : FsmObject(source) {}
     ~FsmTextureObject() override;
     scripting::Ref<QuarnEngine::Object> ReadValue() const;
 };

@@ -11,6 +11,11 @@ Component* AddStateMachine(SceneWriter& scene, GameObject& gameObject, const scr
     Component* component = scene.AddScript(gameObject, library.assembly, library.nameSpace, "PlovanFSM");
     if (component == nullptr)
         return nullptr;
+    // Actions made in code go into their states' action stores, which is how scenes keep them.
+    if (machine && machine->GetStates())
+        for (const scripting::Ref<Quarn::StateMachine::FsmStateNode>& state : *machine->GetStates())
+            if (state)
+                state->SaveActions();
     if (!scene.SetScriptField(*component, "machine", scripting::Value(machine.Get())))
         return nullptr;
     return component;

@@ -10,7 +10,8 @@ class FsmInstance;
 }
 
 // Machine components for written scenes: the component is stored with its machine's data (name,
-// states with their transitions, events, global transitions, variables) in its serialized fields,
-// as the player reads it back at load. Needs the script runtime running. Null, with the reason in
+// states with their transitions and actions, events, global transitions, variables) in its serialized
+// fields, as the player reads it back at load. The states' action objects are stored into their
+// action stores on the way. Needs the script runtime running. Null, with the reason in
 // the scene's GetError, when the component cannot be added or take the machine.
 Component* AddStateMachine(SceneWriter& scene, GameObject& gameObject, const scripting::Ref<Quarn::StateMachine::FsmInstance>& machine);
