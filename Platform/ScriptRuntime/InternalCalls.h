@@ -34,7 +34,7 @@ public:
         F function = m_Function.load(std::memory_order_relaxed);
         if (function == nullptr)
         {
-            function = reinterpret_cast<F>(ResolveInternalCall(m_Signature));
+            function = reinterpret_cast<F>(const_cast<void*>(ResolveInternalCall(m_Signature)));
             if (function == nullptr)
                 ThrowMissingInternalCall(m_Signature);
             m_Function.store(function, std::memory_order_relaxed);

@@ -9,6 +9,7 @@ QUARN_IMPLEMENT_OBJECT_CLASS(Behaviour, kAbstractClass, .initialize = &Behaviour
                              .cleanup = &Behaviour::CleanupClass);
 
 BehaviourListCursor* BehaviourListNode::s_Cursors = nullptr;
+std::atomic<uint64_t> behaviour_calls::g_ChangeCount{0};
 
 void BehaviourListNode::Unlink()
 {
@@ -23,6 +24,7 @@ void BehaviourListNode::Unlink()
     next->prev = prev;
     prev = nullptr;
     next = nullptr;
+    NoteBehaviourCallChange();
 }
 
 void BehaviourListNode::InsertBefore(BehaviourListNode& position)
@@ -31,6 +33,7 @@ void BehaviourListNode::InsertBefore(BehaviourListNode& position)
     prev = position.prev;
     position.prev->next = this;
     position.prev = this;
+    NoteBehaviourCallChange();
 }
 
 Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode), m_Enabled(1), m_IsActiveAndEnabled(0) {}
@@ -82,6 +85,7 @@ void Behaviour::Deactivate(int32_t)
 void Behaviour::Update() {}
 void Behaviour::FixedUpdate() {}
 void Behaviour::LateUpdate() {}
+bool Behaviour::PrepareDirectCall(BehaviourCallKind, BehaviourDirectCall&) { return false; }
 
 void Behaviour::SetEnabled(bool value)
 {

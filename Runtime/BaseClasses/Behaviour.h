@@ -1,10 +1,39 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Component.h"
 
 class Behaviour;
 struct BehaviourListNode;
+
+// Counts the changes to anything a behaviour manager's kept call list was made from: list links, and
+// the state a member prepared its direct call from. A kept list serves a walk only while this count
+// is the one it was made at. Any thread may count a change.
+namespace behaviour_calls
+{
+extern std::atomic<uint64_t> g_ChangeCount;
+}
+inline void NoteBehaviourCallChange() { behaviour_calls::g_ChangeCount.fetch_add(1, std::memory_order_relaxed); }
+inline uint64_t BehaviourCallChangeCount() { return behaviour_calls::g_ChangeCount.load(std::memory_order_relaxed); }
+
+// Which per-frame operation a manager walks with.
+enum BehaviourCallKind : int32_t
+{
+    kBehaviourCallUpdate = 0,
+    kBehaviourCallFixedUpdate = 1,
+    kBehaviourCallLateUpdate = 2,
+};
+
+// A member's per-frame call as a manager makes it without reading the member: `function` gets this
+// record, and does exactly what the member's own operation would do in the state it was prepared in.
+struct BehaviourDirectCall
+{
+    void (*function)(const BehaviourDirectCall& call) = nullptr;
+    void* target = nullptr;
+    const void* data = nullptr;
+    int32_t instanceID = 0;
+};
 
 // A walk in progress over a list of nodes, at the node it visits next. Unlinking that node moves the
 // walk on to the node after it, so a walk needs to write nothing into the list it walks.
@@ -55,6 +84,10 @@ class Behaviour : public Component
     virtual void Update();
     virtual void FixedUpdate();
     virtual void LateUpdate();
+    // Fills `call` with the member's `kind` operation as a direct call when it can be made without the
+    // member, else answers false (the manager calls the operation). A member whose answer could change
+    // counts the change (NoteBehaviourCallChange) whenever the state it answered from changes.
+    virtual bool PrepareDirectCall(BehaviourCallKind kind, BehaviourDirectCall& call);
     virtual void SetEnabled(bool value);
     // Enter or leave the managers or registries of the concrete class. The membership flag is already
     // changed when these run.

@@ -40,6 +40,7 @@ void SpliceToEnd(BehaviourListNode& from, BehaviourListNode& to)
     last->next = &to;
     to.prev = last;
     from.next = from.prev = &from;
+    NoteBehaviourCallChange();
 }
 
 // Members lie scattered in memory, reached one from the next through their nodes, so a walk that
@@ -165,6 +166,7 @@ struct BaseBehaviourManager::Walk
         moved = true;
         BehaviourListNode* first = cursor.next;
         cursor.next = nullptr;
+        NoteBehaviourCallChange();
         if (first == active)
             return;
         BehaviourListNode* last = active->prev;
@@ -184,23 +186,97 @@ struct BaseBehaviourManager::Walk
     bool moved = false;
 };
 
-void BaseBehaviourManager::WalkMembers(void (Behaviour::*op)())
+// The kept calls stand for the list walk while the change count holds: the lists are as they were
+// when the calls were made, and so is every state a member prepared its call from. The walk's cursor
+// and bucket are set before each call as the list walk sets them, so that a change made by a call
+// (a member leaving, a walk started from inside it) finds the walk where the list walk would be, and
+// the list walk goes on from there.
+bool BaseBehaviourManager::WalkKeptCalls(Walk& walk, void (Behaviour::*op)(), uint64_t changeCount,
+                                         std::map<int32_t, ExecutionOrderBucket>::iterator& bucket, bool& begun)
+{
+    size_t index = 0;
+    const size_t count = m_KeptCalls.size();
+    for (const KeptBucket& kept : m_KeptBuckets)
+    {
+        walk.Begin(*kept.active);
+        begun = false;
+        for (; index < kept.end; ++index)
+        {
+            if (BehaviourCallChangeCount() != changeCount)
+            {
+                bucket = m_Buckets.find(kept.executionOrder);
+                return false;
+            }
+            begun = true;
+            const KeptCall& call = m_KeptCalls[index];
+            walk.cursor.next = index + 1 < kept.end ? m_KeptCalls[index + 1].node : kept.active;
+            if (index + kWalkFetchDistance < count)
+            {
+                // A direct call reads only its record; a member's own operation reads the member.
+                const KeptCall& ahead = m_KeptCalls[index + kWalkFetchDistance];
+                if (ahead.call.function == nullptr)
+                    PrefetchTwoLines(ahead.node->behaviour);
+            }
+            if (call.call.function != nullptr)
+                call.call.function(call.call);
+            else
+                (call.node->behaviour->*op)();
+        }
+    }
+    if (BehaviourCallChangeCount() != changeCount && !m_KeptBuckets.empty())
+    {
+        // The last call changed something: the list walk goes on after it, in its bucket.
+        bucket = m_Buckets.find(m_KeptBuckets.back().executionOrder);
+        begun = true;
+        return false;
+    }
+    return true;
+}
+
+void BaseBehaviourManager::WalkMembers(void (Behaviour::*op)(), BehaviourCallKind kind)
 {
     if (m_Walk != nullptr)
         m_Walk->MoveRemainingOut();
     MergePending();
     Walk walk(*this);
+    // Only the outermost walk of this manager keeps or uses kept calls: an inner one sees the lists
+    // without the members the outer walk has still to visit.
+    const bool outermost = walk.outer == nullptr;
+    const uint64_t changeCount = BehaviourCallChangeCount();
+    auto it = m_Buckets.begin();
+    // Whether the walk is inside the bucket at `it`, past its Begin.
+    bool begun = false;
+    bool keep = false;
+    if (outermost && m_KeptValid && m_KeptAt == changeCount)
+    {
+        if (WalkKeptCalls(walk, op, changeCount, it, begun))
+            return;
+        m_KeptValid = false;
+    }
+    else if (outermost)
+    {
+        keep = true;
+        m_KeptValid = false;
+        m_KeptCalls.clear();
+        m_KeptBuckets.clear();
+    }
     // The walk's calls so far; the last walk's record is overwritten as it is passed. The vector is
     // indexed afresh at each use, since a member's call may start another walk.
     size_t called = 0;
     // Buckets created by a join during the walk are map insertions, which leave this iterator valid;
     // their members wait in pending lists until the next walk.
-    for (auto it = m_Buckets.begin(); it != m_Buckets.end(); ++it)
+    for (; it != m_Buckets.end(); ++it)
     {
         BehaviourListNode& active = *it->second.active;
-        if (IsEmpty(active))
-            continue;
-        walk.Begin(active);
+        if (!begun)
+        {
+            if (IsEmpty(active))
+                continue;
+            walk.Begin(active);
+            if (keep)
+                m_KeptBuckets.push_back(KeptBucket{&active, it->first, m_KeptCalls.size()});
+        }
+        begun = false;
         while (BehaviourListNode* node = walk.Next())
         {
             Behaviour* member = node->behaviour;
@@ -218,17 +294,31 @@ void BaseBehaviourManager::WalkMembers(void (Behaviour::*op)())
             else
                 m_LastWalk.push_back(walked);
             ++called;
+            if (keep)
+            {
+                KeptCall kept{node, BehaviourDirectCall{}};
+                if (!member->PrepareDirectCall(kind, kept.call))
+                    kept.call = BehaviourDirectCall{};
+                m_KeptCalls.push_back(kept);
+            }
             (member->*op)();
         }
+        if (keep)
+            m_KeptBuckets.back().end = m_KeptCalls.size();
     }
     if (called < m_LastWalk.size())
         m_LastWalk.resize(called);
+    if (keep && BehaviourCallChangeCount() == changeCount)
+    {
+        m_KeptValid = true;
+        m_KeptAt = changeCount;
+    }
 }
 
-void BehaviourManager::Update() { WalkMembers(&Behaviour::Update); }
-void FixedBehaviourManager::Update() { WalkMembers(&Behaviour::FixedUpdate); }
-void LateBehaviourManager::Update() { WalkMembers(&Behaviour::LateUpdate); }
-void UpdateManager::Update() { WalkMembers(&Behaviour::Update); }
+void BehaviourManager::Update() { WalkMembers(&Behaviour::Update, kBehaviourCallUpdate); }
+void FixedBehaviourManager::Update() { WalkMembers(&Behaviour::FixedUpdate, kBehaviourCallFixedUpdate); }
+void LateBehaviourManager::Update() { WalkMembers(&Behaviour::LateUpdate, kBehaviourCallLateUpdate); }
+void UpdateManager::Update() { WalkMembers(&Behaviour::Update, kBehaviourCallUpdate); }
 
 BehaviourManager& GetBehaviourManager() { return *g_BehaviourManager; }
 FixedBehaviourManager& GetFixedBehaviourManager() { return *g_FixedBehaviourManager; }

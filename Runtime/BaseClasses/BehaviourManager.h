@@ -33,8 +33,8 @@ public:
 
 protected:
     // The walk: merge pending members, then for each bucket in ascending order call `op` on every
-    // member still in it.
-    void WalkMembers(void (Behaviour::*op)());
+    // member still in it. `kind` names `op` for the members' direct calls.
+    void WalkMembers(void (Behaviour::*op)(), BehaviourCallKind kind);
 
 private:
     // Where one member of the last walk lay in memory: the member, its script wrapper and its game
@@ -48,10 +48,35 @@ private:
 
     struct Walk;
 
+    // The calls of the last whole walk, in order, kept while nothing they were made from changes: a
+    // walk then makes them from this array without reading the lists or the members.
+    struct KeptCall
+    {
+        BehaviourListNode* node;
+        // Function null: the manager calls the member's operation.
+        BehaviourDirectCall call;
+    };
+    // One bucket's kept calls: those before `end` and from the previous bucket's end.
+    struct KeptBucket
+    {
+        BehaviourListNode* active;
+        int32_t executionOrder;
+        size_t end;
+    };
+
     ExecutionOrderBucket& BucketFor(int32_t executionOrder);
+    // Makes the kept calls while nothing changes under them. Answers true when the walk is done;
+    // false when something changed, with `bucket` and `begun` saying where the list walk goes on.
+    bool WalkKeptCalls(Walk& walk, void (Behaviour::*op)(), uint64_t changeCount,
+                       std::map<int32_t, ExecutionOrderBucket>::iterator& bucket, bool& begun);
 
     std::map<int32_t, ExecutionOrderBucket> m_Buckets;
     std::vector<WalkedMember> m_LastWalk;
+    std::vector<KeptCall> m_KeptCalls;
+    std::vector<KeptBucket> m_KeptBuckets;
+    // The change count the kept calls were made at; they serve only while it holds.
+    uint64_t m_KeptAt = 0;
+    bool m_KeptValid = false;
     // The innermost walk of this manager in progress, else null.
     Walk* m_Walk = nullptr;
 };

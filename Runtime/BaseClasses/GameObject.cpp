@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
@@ -18,6 +19,13 @@ QUARN_IMPLEMENT_OBJECT_CLASS(GameObject, kConcreteClass, .initialize = &GameObje
 
 namespace
 {
+// A behaviour's direct calls read its game object: a kept call list is not used across a change.
+void GameObjectSetComponentOwner(Component* component, GameObject* owner)
+{
+    component->SetGameObjectInternal(owner);
+    NoteBehaviourCallChange();
+}
+
 // Line numbers under which the object model's reports are filed.
 constexpr int kLineAlreadyActivating = 169;
 constexpr int kLineTransformMissing = 733;
@@ -317,6 +325,8 @@ void GameObject::ActivationWalkStep(int32_t reason, AwakeFromLoadQueue& queue)
     {
         const bool remembered = m_ActiveCache != 0;
         m_ActiveCache = kActiveNotEvaluated;
+        // Behaviours' kept direct calls were made while their game objects were active.
+        NoteBehaviourCallChange();
         newActive = IsActiveInHierarchy();
         changed = remembered != newActive;
     }
@@ -342,7 +352,7 @@ void GameObject::ActivationWalkStep(int32_t reason, AwakeFromLoadQueue& queue)
                 continue;
             if (newActive)
             {
-                component->SetGameObjectInternal(this);
+                GameObjectSetComponentOwner(component, this);
                 queue.Add(*component);
             }
             else
@@ -428,7 +438,7 @@ void GameObject::AttachComponent(Component* component)
         return;
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
     component->SetHideFlags(GetHideFlags());
-    component->SetGameObjectInternal(this);
+    GameObjectSetComponentOwner(component, this);
     component->PostLoad(IsActiveInHierarchy() ? kPostLoadActivated : kPostLoadDefault);
     MessagePayload data;
     data.type = ClassIDs::Component;
@@ -442,7 +452,7 @@ void GameObject::AttachComponentQuietly(Component* component)
     if (component == nullptr)
         return;
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
-    component->SetGameObjectInternal(this);
+    GameObjectSetComponentOwner(component, this);
 }
 
 void GameObject::DetachComponentAt(int32_t index)
@@ -453,7 +463,7 @@ void GameObject::DetachComponentAt(int32_t index)
     m_Component.erase(m_Component.begin() + index);
     if (component == nullptr)
         return;
-    component->SetGameObjectInternal(nullptr);
+    GameObjectSetComponentOwner(component, nullptr);
     MessagePayload data;
     data.type = ClassIDs::Component;
     data.pointer = component;
@@ -466,7 +476,7 @@ void GameObject::RemoveComponentEntry(size_t index)
     Component* component = m_Component[index].component;
     m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(index));
     if (component != nullptr && component->GetGameObjectPtr() == this)
-        component->SetGameObjectInternal(nullptr);
+        GameObjectSetComponentOwner(component, nullptr);
 }
 
 void GameObject::PrepareForDestroy()
@@ -544,7 +554,7 @@ void GameObject::CheckConsistency()
         GameObject* owner = entry.component->GetGameObjectPtr();
         if (owner == nullptr)
         {
-            entry.component->SetGameObjectInternal(this);
+            GameObjectSetComponentOwner(entry.component, this);
             ReportError(FormatToString("Component (%s) has a broken GameObject reference. Fixing!", GetClassName(entry.component)),
                         kLineBrokenReference, instanceID);
         }
@@ -648,4 +658,5 @@ void CopyGameObjectFields(const GameObject& source, GameObject& target)
     target.m_IsActive = source.m_IsActive;
     target.m_Name.AssignFrom(source.m_Name);
     target.m_ActiveCache = GameObject::kActiveNotEvaluated;
+    NoteBehaviourCallChange();
 }

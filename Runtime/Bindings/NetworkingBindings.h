@@ -16,4 +16,5 @@ using BitStreamSerializeChar = void (*)(Wrapper self, char16_t* value);
 using BitStreamSerializeFloat = void (*)(Wrapper self, float* value, float maxDelta);
 using BitStreamSerializeVector = void (*)(Wrapper self, void* value, float maxDelta);
 using BitStreamGetFlag = bool (*)(Wrapper self);
+using BitStreamGetCount = int32_t (*)(Wrapper self);
 } // namespace networking_bindings

@@ -21,7 +21,7 @@ BaseRenderer::BaseRenderer(uint8_t rendererType)
 
 BaseRenderer::~BaseRenderer() = default;
 
-void BaseRenderer::ComputeWorldBounds(AABB& out)
+void BaseRenderer::RefreshTransformInfo()
 {
     if (m_TransformDirty != 0 || m_BoundsDirty != 0)
     {
@@ -29,6 +29,11 @@ void BaseRenderer::ComputeWorldBounds(AABB& out)
         m_TransformDirty = 0;
         m_BoundsDirty = 0;
     }
+}
+
+void BaseRenderer::ComputeWorldBounds(AABB& out)
+{
+    RefreshTransformInfo();
     out = m_TransformInfo.worldAABB;
 }
 

@@ -7,10 +7,15 @@
 #include "Runtime/Math/Vector4f.h"
 
 class ChannelAssigns;
+class Component;
 class MaterialPropertyBlock;
 struct BatchedDraw;
 
 using SceneHandle = int32_t;
+
+// Whether a stored lightmap index names a lightmap: 0xFFFF means none, and 0xFFFE and above are
+// never a lightmap either.
+inline bool IsLightmappedIndex(uint16_t index) { return index < 0xFFFE; }
 constexpr SceneHandle kInvalidSceneHandle = -1;
 
 // What culling copies out of a renderer for each visible node.
@@ -62,7 +67,12 @@ public:
     virtual void UpdateTransformInfo() = 0;
     // The render scene moved the renderer's node to another slot. Renderers outside the scene ignore it.
     virtual void SetSceneHandle(SceneHandle handle) {}
+    // The component whose game object receives the renderer's messages ("OnWillRenderObject"); null
+    // for renderers that are not components.
+    virtual Component* GetOwnerComponent() { return nullptr; }
 
+    // Refreshes the transform record when either dirty flag is set, and clears both.
+    void RefreshTransformInfo();
     // The world bounds, after refreshing the transform record when either dirty flag is set.
     void ComputeWorldBounds(AABB& out);
     // Kind 0 the baked index, 1 the real-time one; "no lightmap" reads as -1.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/Effects/IntermediateRenderers.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
@@ -10,8 +11,12 @@
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferDeclarations.h"
 
+class CullResults;
 class RenderTexture;
 class Shader;
+struct CullingParameters;
+struct CullRequest;
+struct Plane;
 struct RenderSurfaceBase;
 struct RectInt;
 
@@ -169,6 +174,20 @@ class Camera : public Behaviour
 
     bool IsValidToRender() const;
 
+    // Culling (CameraCulling.cpp). Cull is the frame's cull; StandaloneCull an explicit render's, with a
+    // replacement shader and tag (an empty tag is none). Both end in CustomCull, which refuses to run
+    // while the camera is already culling and leaves the results not culled then.
+    void Cull(CullResults& results);
+    void StandaloneCull(Shader* replacement, const std::string& replacementTag, CullResults& results);
+    void CustomCull(const CullRequest& request, CullResults& results);
+    // The view part of the parameters: planes, layer distances, mask, matrices and LOD inputs.
+    void CalculateCullingParameters(CullingParameters& parameters) const;
+    void SetupCullingParameters(CullingParameters& parameters, const Plane* planes, int planeCount) const;
+    // Everything culling reads besides the view: renderer lists, visible lists, flags and LOD records.
+    void PrepareCullingParameters(const CullRequest& request, int32_t renderPath, CullResults& results);
+    // The renderers submitted for this camera's next render only; cleared when it has rendered.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+
     // Rectangles. ComputePixelRect maps the viewport onto the target (the target texture, the target
     // surface, else the registry's window rectangle, at (0, 0) when zeroOrigin) and clips it there.
     Rectf ComputePixelRect(bool zeroOrigin = true) const;
@@ -263,4 +282,5 @@ private:
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
     bool m_StereoMirrorMode = false;
+    IntermediateRenderers m_IntermediateRenderers;
 };

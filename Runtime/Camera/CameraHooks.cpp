@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -92,6 +93,18 @@ void CameraHooksSetProjection(int32_t id, const Matrix4x4f& projection)
         camera->SetProjectionMatrix(projection);
 }
 
+void CameraHooksClearIntermediateRenderers()
+{
+    if (RenderScene* scene = GetRenderScene())
+        scene->ClearIntermediateRenderers();
+}
+
+void CameraHooksEndFrameVisibility()
+{
+    if (RenderScene* scene = GetRenderScene())
+        scene->EndFrameVisibility();
+}
+
 void CameraHooksWarmUp()
 {
     if (GraphicsSettings* settings = GetGraphicsSettings())
@@ -124,6 +137,8 @@ void InstallCameraHooks()
     PlayerLoopHooks& loop = GetPlayerLoopHooks();
     loop.renderOffscreenCameras = &CameraRenderOffscreenStep;
     loop.renderOnscreenCameras = &CameraRenderOnscreenStep;
+    loop.clearIntermediateRenderers = &CameraHooksClearIntermediateRenderers;
+    loop.renderSceneEndFrameVisibility = &CameraHooksEndFrameVisibility;
 
     ScreenshotCameraHooks screenshot;
     screenshot.getWindowRect = &CameraHooksWindowRect;
@@ -150,6 +165,10 @@ void RemoveCameraHooks()
         loop.renderOffscreenCameras = nullptr;
     if (loop.renderOnscreenCameras == &CameraRenderOnscreenStep)
         loop.renderOnscreenCameras = nullptr;
+    if (loop.clearIntermediateRenderers == &CameraHooksClearIntermediateRenderers)
+        loop.clearIntermediateRenderers = nullptr;
+    if (loop.renderSceneEndFrameVisibility == &CameraHooksEndFrameVisibility)
+        loop.renderSceneEndFrameVisibility = nullptr;
     if (GetScreenshotCameraHooks().getCameras == &CameraHooksGetCameras)
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/PendingRendererUpdates.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Memory/Allocation.h"
@@ -120,9 +121,11 @@ void CameraRegistry::FlushPendingCameras()
 
 void CameraRegistry::CullAndRenderCamera(Camera& camera)
 {
-    // Culling into a fresh culling result and rendering it join here with the camera's cull and render
-    // operations; until then a listed camera is visited and draws nothing.
-    (void)camera;
+    CullResults results;
+    camera.Cull(results);
+    // The render of the culled results joins here with the camera's render operation. The renderers
+    // submitted for this camera's render end with it.
+    camera.GetIntermediateRenderers().Clear(0);
 }
 
 void CameraRegistry::RenderOffscreenCameras()

@@ -162,6 +162,8 @@ void RenderScene::GetCullData(RendererCullData (&lists)[kRendererListCount]) con
         list = RendererCullData();
     lists[kStaticRendererList] = RendererCullData{m_NodeBounds.data(), m_Nodes.data(), GetStaticNodeCount()};
     lists[kDynamicRendererList] = RendererCullData{GetDynamicNodeBounds(), GetDynamicNodes(), GetDynamicNodeCount()};
+    lists[kSceneIntermediateRendererList] =
+        RendererCullData{m_IntermediateRenderers.GetBounds(), m_IntermediateRenderers.GetNodes(), m_IntermediateRenderers.GetCount()};
 }
 
 void RenderScene::NotifyVisible(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices,

@@ -4,21 +4,9 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingLists.h"
+#include "Runtime/Camera/Effects/IntermediateRenderers.h"
+#include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Utilities/dynamic_array.h"
-
-// One registered renderer as culling sees it, without touching the renderer.
-struct SceneNode
-{
-    BaseRenderer* renderer = nullptr; // null only for a static placeholder
-    uint32_t layer = 0;
-    int32_t staticObjectIndex = -1; // reserved for nodes mirroring occlusion data; always -1 here
-    uint16_t lodDataIndex = 0;
-    uint16_t lodGroupIndex = 0;
-    uint32_t lodMask = 0;
-    bool needsWillRenderCallback = false;
-    bool boundsDirty = false;    // the handle is queued in the dirty-bounds list
-    bool removalPending = false; // the handle is queued for removal; culling treats it as not visible
-};
 
 // The registry of every renderer that can be drawn now. Nodes, their world bounds and their visibility
 // bytes are three parallel flat arrays, so culling walks contiguous memory; removal moves the last node
@@ -26,8 +14,8 @@ struct SceneNode
 // adds are refused and removals queued, so the arrays do not change under the caller.
 //
 // The static prefix exists for an occlusion-culling provider; none is ever installed, so the static
-// count is 0 and every node is dynamic. The scene-wide intermediate renderers stay empty until the
-// one-frame renderers are built. Main thread only; culling jobs read the arrays while it waits.
+// count is 0 and every node is dynamic. The scene also holds the scene-wide intermediate renderers,
+// drawn by every camera of the frame. Main thread only; culling jobs read the arrays while it waits.
 class RenderScene
 {
 public:
@@ -76,12 +64,17 @@ public:
     void NotifyVisible(const int32_t* staticIndices, int32_t staticCount, const int32_t* dynamicIndices, int32_t dynamicCount);
     // Tells the nodes visible last frame and not this one, then moves this frame's visibility to last.
     void EndFrameVisibility();
-    // Destroys the scene-wide one-frame renderers (none exist yet).
-    void ClearIntermediateRenderers() {}
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    // Destroys the scene-wide one-frame renderers.
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
+    // The occlusion data an occlusion-culling provider would bake for the static prefix; no provider
+    // exists on this platform, so there is never any.
+    const void* GetOcclusionData() const { return nullptr; }
 
 private:
     void RemoveNodeNow(SceneHandle handle);
 
+    IntermediateRenderers m_IntermediateRenderers;
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_NodeBounds;

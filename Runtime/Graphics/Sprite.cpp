@@ -135,7 +135,7 @@ void Sprite::ReleaseBeforeDestroy()
             device->WaitOnCpuFence(m_RenderFence);
         m_RenderFencePending = false;
     }
-    m_Listeners.Notify(MeshListenerList::kMeshDestroyed);
+    NotifyIntermediateMeshUsers(m_Listeners, MeshListenerList::kMeshDestroyed);
     m_Listeners.UnlinkAll();
     Super::ReleaseBeforeDestroy();
 }

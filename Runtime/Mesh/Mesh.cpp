@@ -73,7 +73,7 @@ void Mesh::ReleaseBeforeDestroy()
 {
     SendMeshMessage(EngineMessages::OnDidModifyMeshDelete);
     m_Users.Clear();
-    m_BoundsListeners.Notify(MeshListenerList::kMeshDestroyed);
+    NotifyIntermediateMeshUsers(m_BoundsListeners, MeshListenerList::kMeshDestroyed);
     m_BoundsListeners.UnlinkAll();
     m_CollisionShapes.Release();
     ReleaseBuffers();
@@ -739,7 +739,7 @@ void Mesh::RecalculateBoundsAndNotify()
 void Mesh::NotifyBoundsChanged()
 {
     SendMeshMessage(EngineMessages::OnDidModifyMeshBounds);
-    m_BoundsListeners.Notify(MeshListenerList::kBoundsChanged);
+    NotifyIntermediateMeshUsers(m_BoundsListeners, MeshListenerList::kBoundsChanged);
 }
 
 void Mesh::RecalculateNormals()

@@ -44,18 +44,20 @@ void MeshListenerList::UnlinkAll()
         Remove(*m_First);
 }
 
-void MeshListenerList::Notify(Event event)
+void NotifyIntermediateMeshUsers(MeshListenerList& users, int32_t kind)
 {
-    MeshListener* const outerNext = m_NotifyNext;
-    for (MeshListener* listener = m_First; listener != nullptr; listener = m_NotifyNext)
+    if (kind != MeshListenerList::kMeshDestroyed && kind != MeshListenerList::kBoundsChanged)
+        return;
+    MeshListener* const outerNext = users.m_NotifyNext;
+    for (MeshListener* listener = users.m_First; listener != nullptr; listener = users.m_NotifyNext)
     {
-        m_NotifyNext = listener->m_Next;
-        if (event == kBoundsChanged)
+        users.m_NotifyNext = listener->m_Next;
+        if (kind == MeshListenerList::kBoundsChanged)
             listener->OnMeshBoundsChanged();
         else
             listener->OnMeshDestroyed();
     }
-    m_NotifyNext = outerNext;
+    users.m_NotifyNext = outerNext;
 }
 
 int32_t MeshListenerList::GetCount() const

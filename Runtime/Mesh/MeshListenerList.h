@@ -21,6 +21,7 @@ public:
 
 private:
     friend class MeshListenerList;
+    friend void NotifyIntermediateMeshUsers(MeshListenerList& users, int32_t kind);
     MeshListenerList* m_List = nullptr;
     MeshListener* m_Previous = nullptr;
     MeshListener* m_Next = nullptr;
@@ -45,15 +46,20 @@ public:
     void Remove(MeshListener& listener);
     // Unlinks every listener without telling them.
     void UnlinkAll();
-    // Calls each listener in order; a listener may unlink itself (or the next one) from its callback.
-    void Notify(Event event);
 
     bool IsEmpty() const { return m_First == nullptr; }
     int32_t GetCount() const;
 
 private:
+    friend void NotifyIntermediateMeshUsers(MeshListenerList& users, int32_t kind);
+
     MeshListener* m_First = nullptr;
     MeshListener* m_Last = nullptr;
     // The listener Notify visits next, kept right when a callback unlinks it.
     MeshListener* m_NotifyNext = nullptr;
 };
+
+// Tells each listener in list order: kind 0 (kMeshDestroyed) that the mesh is being destroyed, kind 1
+// (kBoundsChanged) that its data changed; any other kind tells nobody. A listener may unlink itself
+// (or the next one) from its callback. The intermediate renderers that draw a mesh listen this way.
+void NotifyIntermediateMeshUsers(MeshListenerList& users, int32_t kind);

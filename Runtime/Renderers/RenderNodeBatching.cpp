@@ -1,5 +1,7 @@
 #include "Runtime/Renderers/RenderNodeBatching.h"
 
+#include "Runtime/Camera/Effects/IntermediateRenderer.h"
+
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DeviceWorldTransform.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
@@ -140,6 +142,11 @@ void RenderNodeDrawDynamicBatch(const BatchedDraw* nodes, size_t first, size_t e
 bool GetRenderNodeMesh(BaseRenderer* renderer, RenderNodeMesh& output)
 {
     output = RenderNodeMesh();
+    if (auto* intermediate = dynamic_cast<IntermediateRenderer*>(renderer))
+    {
+        output.mesh = intermediate->GetMesh();
+        return output.mesh != nullptr;
+    }
     auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer);
     if (meshRenderer == nullptr || meshRenderer->GetCachedMesh() == nullptr)
         return false;

@@ -9,10 +9,12 @@
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Effects/IntermediateRenderer.h"
 #include "Runtime/Camera/PendingRendererUpdates.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Geometry/BoundsUtility.h"
+#include "Runtime/Renderers/RenderNodeBatching.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -26,6 +28,12 @@ constexpr uint32_t kRendererLightmapMetaFlags = 0x800001;
 constexpr uint32_t kRendererVectorMetaFlags = 0x200000;
 // The game object's message-mask bit that asks for "OnWillRenderObject".
 constexpr uint32_t kRendererWillRenderMessageBit = 1u << 4;
+
+// Intermediate renderers batch like mesh renderers.
+void RendererDrawIntermediateBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels)
+{
+    DrawRenderNodesBatched(draws, count, channels, true);
+}
 
 // The pending-registration list, oldest first.
 Renderer* g_RendererPendingFirst = nullptr;
@@ -93,6 +101,7 @@ void Renderer::InitializeClass()
                                 kMessageParameterInt);
     RegisterClassMessageHandler(ClassIDs::Renderer, EngineMessages::OnLayersChanged, &RendererLayersChangedHandler, 0);
     SetPendingRendererFlush(&Renderer::FlushPendingSceneUpdates);
+    SetIntermediateBatchDrawer(&RendererDrawIntermediateBatch);
     SetRendererBoundsAccess(&kRendererBoundsAccess);
     CreateRendererAnimationBindings();
 }
@@ -102,6 +111,8 @@ void Renderer::CleanupClass()
     DestroyRendererAnimationBindings();
     if (GetPendingRendererFlush() == &Renderer::FlushPendingSceneUpdates)
         SetPendingRendererFlush(nullptr);
+    if (GetIntermediateBatchDrawer() == &RendererDrawIntermediateBatch)
+        SetIntermediateBatchDrawer(nullptr);
     SetRendererBoundsAccess(nullptr);
 }
 

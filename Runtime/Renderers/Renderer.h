@@ -49,6 +49,7 @@ class Renderer : public Component, public BaseRenderer
     int32_t GetMaterial(int32_t index) const override { return m_Materials[static_cast<size_t>(index)].GetInstanceID(); }
     int32_t GetSubsetIndex(int32_t materialIndex) const override;
     void SetSceneHandle(SceneHandle handle) override { m_SceneHandle = handle; }
+    Component* GetOwnerComponent() override { return this; }
 
     // The renderer's own operations.
     virtual void UpdateLocalAABB() {}

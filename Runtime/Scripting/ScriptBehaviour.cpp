@@ -224,6 +224,7 @@ void ScriptBehaviour::AttachScriptingWrapper(void* wrapper)
         ScriptBehaviourCall::RetainForRunningCalls(static_cast<scripting::ScriptObject*>(current));
     Super::AttachScriptingWrapper(wrapper);
     m_BoundWrapper = AsEngineObjectWrapper(static_cast<scripting::ScriptObject*>(GetScriptingWrapper()));
+    NoteBehaviourCallChange();
 }
 
 void ScriptBehaviour::SetMethods(const std::vector<const scripting::ScriptMethod*>& methods)
@@ -231,6 +232,7 @@ void ScriptBehaviour::SetMethods(const std::vector<const scripting::ScriptMethod
     m_Methods = methods;
     for (size_t entry = 0; entry < std::size(m_UpdateEntries); ++entry)
         m_UpdateEntries[entry] = entry < m_Methods.size() ? m_Methods[entry] : nullptr;
+    NoteBehaviourCallChange();
 }
 
 void ScriptBehaviour::ReleaseManagedInstance()
@@ -242,6 +244,7 @@ void ScriptBehaviour::ReleaseManagedInstance()
     {
         m_Cache->Release();
         m_Cache = nullptr;
+        NoteBehaviourCallChange();
     }
 }
 
@@ -254,6 +257,7 @@ void ScriptBehaviour::RebuildManagedInstance(const scripting::ScriptClass* scrip
     ScriptAssetCache* cache = CreateScriptAssetCache(scriptClass, script);
     cache->Retain();
     m_Cache = cache;
+    NoteBehaviourCallChange();
     if (!IsValidScriptType(cache->scriptType))
     {
         if (IsInPlayMode())
@@ -408,6 +412,7 @@ void ScriptBehaviour::CallDelayedStart()
     if (m_DidStart)
         return;
     m_DidStart = true;
+    NoteBehaviourCallChange();
     const int32_t id = GetInstanceID();
     if (const scripting::ScriptMethod* main = GetMethod(kScriptMethodCoroutineMain))
     {
@@ -445,6 +450,51 @@ void ScriptBehaviour::CallUpdateMethod(int32_t entry)
     GameObject* gameObject = GetGameObjectPtr();
     if (method != nullptr && gameObject != nullptr && gameObject->IsActiveInHierarchy())
         CallMethodOn(instance, method);
+}
+
+namespace
+{
+// CallUpdateMethod as it runs for a started behaviour on an active game object with a plain method
+// to call: everything it checks was checked when the call was prepared.
+void ScriptBehaviourDirectUpdate(const BehaviourDirectCall& call)
+{
+    auto* instance = static_cast<scripting::ScriptObject*>(call.target);
+    const auto* method = static_cast<const scripting::ScriptMethod*>(call.data);
+    ScriptBehaviourCall running(instance);
+    try
+    {
+        scripting::ScriptStackFrame frame(method->GetDeclaringClass()->GetFullName().c_str(), method->GetName().c_str());
+        method->GetDirectVoidThunk()(instance);
+    }
+    catch (...)
+    {
+        ReportDroppedResultException(std::current_exception(), call.instanceID);
+    }
+}
+}
+
+bool ScriptBehaviour::PrepareDirectCall(BehaviourCallKind kind, BehaviourDirectCall& call)
+{
+    int32_t entry = kScriptMethodUpdate;
+    if (kind == kBehaviourCallFixedUpdate)
+        entry = kScriptMethodFixedUpdate;
+    else if (kind == kBehaviourCallLateUpdate)
+        entry = kScriptMethodLateUpdate;
+    // What CallUpdateMethod and CallMethodOn check, from state whose every change is counted. A
+    // state-machine class is left to the call, since its answer also depends on persistence.
+    scripting::ScriptObject* instance = GetInstance();
+    if (instance == nullptr || !m_DidStart || (m_Cache != nullptr && m_Cache->isStateMachineBehaviour))
+        return false;
+    const scripting::ScriptMethod* method = m_UpdateEntries[entry];
+    GameObject* gameObject = GetGameObjectPtr();
+    if (method == nullptr || gameObject == nullptr || !gameObject->IsActiveInHierarchy() ||
+        method->GetDirectVoidThunk() == nullptr || instance->GetClass() != method->GetDeclaringClass())
+        return false;
+    call.function = &ScriptBehaviourDirectUpdate;
+    call.target = instance;
+    call.data = method;
+    call.instanceID = GetInstanceID();
+    return true;
 }
 
 void ScriptBehaviour::Update() { CallUpdateMethod(kScriptMethodUpdate); }
@@ -650,6 +700,7 @@ void ScriptBehaviour::ReleaseBeforeDestroy()
     {
         m_Cache->Release();
         m_Cache = nullptr;
+        NoteBehaviourCallChange();
     }
 }
 

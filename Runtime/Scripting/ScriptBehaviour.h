@@ -75,6 +75,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    bool PrepareDirectCall(BehaviourCallKind kind, BehaviourDirectCall& call) override;
     void JoinManagers() override { AddToManager(); }
     void LeaveManagers() override { RemoveFromManager(); }
 

@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/StrongHandles.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -63,7 +64,12 @@ Object* GetWrapperCachedPtr(const scripting::ScriptObject* wrapper)
 }
 
 void SetWrapperInstanceID(EngineObjectWrapper* wrapper, int32_t instanceID) { wrapper->objectId = instanceID; }
-void SetWrapperCachedPtr(EngineObjectWrapper* wrapper, Object* object) { wrapper->nativePtr = object; }
+// A script component's kept direct calls depend on its wrapper naming it: every change is counted.
+void SetWrapperCachedPtr(EngineObjectWrapper* wrapper, Object* object)
+{
+    wrapper->nativePtr = object;
+    NoteBehaviourCallChange();
+}
 
 EngineObjectWrapper* AsEngineObjectWrapper(scripting::ScriptObject* object)
 {
@@ -99,6 +105,7 @@ scripting::ScriptObject* BindScriptingWrapper(scripting::ScriptObject* wrapper, 
         return nullptr;
     }
     engineWrapper->nativePtr = object;
+    NoteBehaviourCallChange();
     engineWrapper->objectId = object->GetInstanceID();
     object->AttachScriptingWrapper(static_cast<scripting::ScriptObject*>(engineWrapper));
     return engineWrapper;
@@ -169,7 +176,10 @@ public:
     void SetWrapperCachedPtr(void* wrapper, Object* object) override
     {
         if (EngineObjectWrapper* engineWrapper = AsEngineObjectWrapper(static_cast<scripting::ScriptObject*>(wrapper)))
+        {
             engineWrapper->nativePtr = object;
+            NoteBehaviourCallChange();
+        }
     }
 };
 

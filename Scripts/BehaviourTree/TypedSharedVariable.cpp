@@ -10,6 +10,7 @@
 #include "Scripts/BehaviourTree/VariableHolder.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Engine/Transform.h"
 
 namespace Quarn::BehaviourTree

@@ -23,7 +23,8 @@ namespace Quarn::BehaviourTree
 class VariableHolder;
 class NamedVariableHolder;
 
-#define TYPED_SHARED_VARIABLE_FIELDS(FIELD) FIELD(protected, T, StoredValue, )
+// The stored value is part of the tree data: the loaders fill it though it is not public.
+#define TYPED_SHARED_VARIABLE_FIELDS(FIELD) FIELD(protected, T, StoredValue, , .template Attr<QuarnEngine::SerializeField>())
 
 // A shared variable over one value type. A bound Getter supplies every read; writes go to a bound
 // Setter, else to StoredValue. A new variable holds T's zero value (all-zero vectors, colours,

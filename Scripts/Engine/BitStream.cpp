@@ -21,6 +21,7 @@ struct BitStreamWrapperSlots
     detail::WrapperSlot<BitStreamSerializeVector> serializev{
         "QuarnEngine.BitStream::INTERNAL_CALL_Serializev(QuarnEngine.BitStream,QuarnEngine.Vector3&,System.Single)"};
     detail::WrapperSlot<BitStreamGetFlag> getIsWriting{"QuarnEngine.BitStream::get_isWriting()"};
+    detail::WrapperSlot<BitStreamGetCount> getUnreadBitCount{"QuarnEngine.BitStream::get_unreadBitCount()"};
 };
 BitStreamWrapperSlots g_BitStreamSlots;
 } // namespace
@@ -48,6 +49,7 @@ void BitStream::Serializev(Vector3& value, float maxDelta) { INTERNAL_CALL_Seria
 void BitStream::Serializev(Vector3& value) { Serializev(value, kDefaultMaxDelta); }
 bool BitStream::get_isWriting() { return g_BitStreamSlots.getIsWriting()(this); }
 bool BitStream::get_isReading() { return !get_isWriting(); }
+int32_t BitStream::get_unreadBitCount() { return g_BitStreamSlots.getUnreadBitCount()(this); }
 } // namespace QuarnEngine
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::BitStream, "QuarnEngine.dll", "QuarnEngine", "BitStream")
@@ -63,4 +65,5 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::BitStream, "QuarnEngine.dll", "QuarnEngine", 
     c.Method<&BitStream::INTERNAL_CALL_Serializev>("INTERNAL_CALL_Serializev", scripting::kMethodPrivate);
     c.Property<&BitStream::get_isWriting>("isWriting");
     c.Property<&BitStream::get_isReading>("isReading");
+    c.Property<&BitStream::get_unreadBitCount>("unreadBitCount");
 }

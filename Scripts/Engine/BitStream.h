@@ -30,6 +30,9 @@ public:
     void Serializev(Vector3& value, float maxDelta);
     void Serializev(Vector3& value);
     bool get_isWriting();
+    // The bits a reading stream has not handed out yet (0 while writing). Every value takes at least
+    // one, so a reader can refuse a count of values that cannot be there.
+    int32_t get_unreadBitCount();
     bool get_isReading();
 };
 } // namespace QuarnEngine

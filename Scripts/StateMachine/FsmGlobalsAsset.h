@@ -3,10 +3,11 @@
 
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Platform/ScriptRuntime/List.h"
-#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/ScriptableObject.h"
 
 namespace Quarn::StateMachine
 {
+class FsmNamedEvent;
 class FsmVariableSet;
 
 #define FSM_GLOBALS_ASSET_FIELDS(FIELD)                                                                  \
@@ -14,12 +15,13 @@ class FsmVariableSet;
     FIELD(protected, scripting::Ref<scripting::List<std::string>>, eventNames, , .Attr<QuarnEngine::SerializeField>())
 
 // What every machine shares: the global variables that by-name lookups fall back to, and the names
-// of the global events in the order they were added. Until the asset is loaded from the game's
-// resources there is no instance: lookups skip the global step and no event name is global;
-// whoever holds an asset (the loader, a test) makes it current.
-class FsmGlobalsAsset final : public scripting::ScriptObject
+// of the global events in the order they were added. The game ships one as a resource; the runtime
+// loads it on first use and, while playing, works on a copy, so a running game never changes the
+// asset. Without the resource an empty asset stands in. Main thread only.
+class FsmGlobalsAsset final : public QuarnEngine::ScriptableObject
 {
     SCRIPT_DECLARE_FIELDS(FsmGlobalsAsset, FSM_GLOBALS_ASSET_FIELDS);
+    // Empty variables and event names; the native object is bound by whoever makes the asset.
     FsmGlobalsAsset();
     ~FsmGlobalsAsset() override;
 
@@ -28,11 +30,19 @@ class FsmGlobalsAsset final : public scripting::ScriptObject
     const scripting::Ref<scripting::List<std::string>>& GetEventNames() const { return eventNames; }
     void SetEventNames(scripting::Ref<scripting::List<std::string>> names) { eventNames = std::move(names); }
 
-    // The current asset; null while there is none.
+    // Appends the name to this asset's event names, and marks the registered event of the name
+    // (registered first when new) global, which lists it in the current instance's names once.
+    scripting::Ref<FsmNamedEvent> AddEvent(const std::string& eventName);
+
+    // The current asset, loaded first when there is none or it was destroyed; while playing never
+    // null (outside play, a resource of another class gives null). While no engine runs to make
+    // engine objects, an asset without a native object stands in and is kept.
     static FsmGlobalsAsset* GetInstance();
+    // Makes the asset current without loading (programs that hold their own, tests).
     static void SetInstance(scripting::Ref<FsmGlobalsAsset> asset);
+    // Forgets the current asset; the next GetInstance loads again.
     static void ResetInstance();
-    // The current asset's variables; null without an asset or when it holds none.
+    // The current asset's variables.
     static FsmVariableSet* GetVariableSet();
 };
 } // namespace Quarn::StateMachine

@@ -10,6 +10,7 @@
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmSendTarget.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/StateMachine/FsmSubMachineControl.h"
 #include "Scripts/StateMachine/Internal/FsmCallStackFrame.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
@@ -322,6 +323,15 @@ int32_t FsmInstance::AdoptSubMachine(const scripting::Ref<FsmInstance>& machine)
     return identifier;
 }
 
+scripting::Ref<FsmInstance> FsmInstance::CreateSubMachine(FsmSubMachineControl* control)
+{
+    FsmSubMachineControl& from = FsmRequire(control);
+    scripting::Ref<FsmInstance> machine = from.InstantiateMachine();
+    // The identifier is the count before adoption, which AdoptSubMachine answers.
+    from.SetMachineId(AdoptSubMachine(machine));
+    return machine;
+}
+
 const scripting::Ref<FsmInstanceList>& FsmInstance::GetSubMachines()
 {
     if (!subMachines)
@@ -614,4 +624,5 @@ void FsmInstance::SetStepMachine(FsmInstance* machine) { InstanceShared().stepMa
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmInstance, FsmStoredNames::kStateMachineLibrary, "FsmInstance",
                                FSM_INSTANCE_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

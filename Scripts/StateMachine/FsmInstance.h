@@ -23,6 +23,8 @@ class FsmDebugLog;
 class FsmDelayedEvent;
 class FsmEventData;
 class FsmOwnerOrObject;
+class FsmSubMachineControl;
+class FsmTemplate;
 class PlovanFSM;
 
 class FsmInstance;
@@ -98,6 +100,9 @@ class FsmInstance : public scripting::ScriptObject
     // Makes the machine a sub-machine of this one (host set, initialised with this machine's owner)
     // and appends it; returns its identifier, the number of sub-machines before it.
     int32_t AdoptSubMachine(const scripting::Ref<FsmInstance>& machine);
+    // The control's template instantiated (overrides applied), adopted, and its identifier stored in
+    // the control. A null control raises System.NullReferenceException.
+    scripting::Ref<FsmInstance> CreateSubMachine(FsmSubMachineControl* control);
     const scripting::Ref<FsmInstanceList>& GetSubMachines();
     scripting::Ref<FsmInstance> FindSubMachine(const std::string& machineName);
     bool IsSubMachine() const { return host != nullptr; }
@@ -182,6 +187,9 @@ class FsmInstance : public scripting::ScriptObject
     // Plain accessors.
     PlovanFSM* GetOwner() const { return owner; }
     void SetOwner(PlovanFSM* value) { owner = value; }
+    // The template asset whose machine this is; null for every other machine, copies included.
+    FsmTemplate* GetTemplate() const { return owningTemplate; }
+    void SetTemplate(FsmTemplate* value) { owningTemplate = value; }
     virtual const std::string& GetName() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
     const std::string& GetStartStateName() const { return startStateName; }
@@ -260,6 +268,8 @@ class FsmInstance : public scripting::ScriptObject
     void OnTriggerStay(const scripting::Ref<QuarnEngine::Collider>& collider);
     void OnTriggerExit(const scripting::Ref<QuarnEngine::Collider>& collider);
     void OnControllerHit(const scripting::Ref<QuarnEngine::ControllerColliderHit>& hit);
+    // Raises built-in event n towards the current send target; nothing when that event is missing.
+    void RaiseBuiltIn(int n);
     void DrawGizmos();
     void DrawGizmosSelected();
 
@@ -332,7 +342,6 @@ private:
     using NeedFlag = bool FsmInstance::*;
     void RequestNeed(NeedFlag flag, bool value);
     void SetNeedOnRoot(NeedFlag flag);
-    void RaiseBuiltIn(int n);
     void DrawEditStateGizmos(void (FsmAction::*pass)());
     void PushAndUpdateStateChanges();
     FsmStateNode& RequireCurrentState();
@@ -340,6 +349,8 @@ private:
 
     // Non-owning: the component that runs the machine (a sub-machine's is its host's).
     PlovanFSM* owner = nullptr;
+    // Non-owning: the asset holds its machine, and its wrapper lives as long as the asset.
+    FsmTemplate* owningTemplate = nullptr;
     // The game object of the component with this instance ID: a component never changes its game
     // object, and every action asks for it before each call it gets.
     int32_t ownerIdOfCachedObject = 0;

@@ -285,4 +285,5 @@ void FsmNamedEvent::SetBuiltIn(int n, scripting::Ref<FsmNamedEvent> event)
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmNamedEvent, FsmStoredNames::kStateMachineLibrary, "FsmNamedEvent",
                                FSM_NAMED_EVENT_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

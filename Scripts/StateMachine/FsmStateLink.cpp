@@ -76,4 +76,5 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmLinkConstraint, FsmStoredNames::kS
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmStateLink, FsmStoredNames::kStateMachineLibrary, "FsmStateLink",
                                FSM_STATE_LINK_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

@@ -311,4 +311,5 @@ void FsmStateNode::SetPosition(const QuarnEngine::Rect& value)
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmStateNode, FsmStoredNames::kStateMachineLibrary, "FsmStateNode",
                                FSM_STATE_NODE_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

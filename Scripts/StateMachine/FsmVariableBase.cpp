@@ -67,5 +67,6 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::IFsmNamedVariable, FsmStoredNames::kS
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmVariableBase, FsmStoredNames::kStateMachineLibrary, "FsmVariableBase",
                                FSM_VARIABLE_BASE_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Implements<Quarn::StateMachine::IFsmNamedVariable>();
 }

@@ -367,4 +367,5 @@ void FsmVariableSet::SetGlobalsSyncedThisFrame(bool synced)
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmVariableSet, FsmStoredNames::kStateMachineLibrary, "FsmVariableSet",
                                FSM_VARIABLE_SET_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
 }

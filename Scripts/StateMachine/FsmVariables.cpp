@@ -316,67 +316,80 @@ scripting::Ref<QuarnEngine::Object> FsmTextureObject::ReadValue() const
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmBool, FsmStoredNames::kStateMachineLibrary, "FsmBool", FSM_BOOL_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmInteger, FsmStoredNames::kStateMachineLibrary, "FsmInteger", FSM_INTEGER_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmFloat, FsmStoredNames::kStateMachineLibrary, "FsmFloat", FSM_FLOAT_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmString, FsmStoredNames::kStateMachineLibrary, "FsmString", FSM_STRING_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmVector2, FsmStoredNames::kStateMachineLibrary, "FsmVector2", FSM_VECTOR2_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmVector3, FsmStoredNames::kStateMachineLibrary, "FsmVector3", FSM_VECTOR3_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmColor, FsmStoredNames::kStateMachineLibrary, "FsmColor", FSM_COLOR_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmRect, FsmStoredNames::kStateMachineLibrary, "FsmRect", FSM_RECT_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmQuaternion, FsmStoredNames::kStateMachineLibrary, "FsmQuaternion", FSM_QUATERNION_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmGameObject, FsmStoredNames::kStateMachineLibrary, "FsmGameObject", FSM_GAME_OBJECT_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmObject, FsmStoredNames::kStateMachineLibrary, "FsmObject", FSM_OBJECT_FIELDS)
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmVariableBase>();
 }
 
 SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmMaterialObject, FsmStoredNames::kStateMachineLibrary.assembly,
                       FsmStoredNames::kStateMachineLibrary.nameSpace, "FsmMaterialObject")
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmObject>();
 }
 
 SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmTextureObject, FsmStoredNames::kStateMachineLibrary.assembly,
                       FsmStoredNames::kStateMachineLibrary.nameSpace, "FsmTextureObject")
 {
+    c.Flags(scripting::kClassSerializable);
     c.Base<Quarn::StateMachine::FsmObject>();
 }

@@ -60,6 +60,23 @@ void TestBehaviour::Update()
 void TestBehaviour::FixedUpdate() { g_BehaviourEvents.push_back("FixedUpdate " + label); }
 void TestBehaviour::LateUpdate() { g_BehaviourEvents.push_back("LateUpdate " + label); }
 
+bool TestBehaviour::PrepareDirectCall(BehaviourCallKind kind, BehaviourDirectCall& call)
+{
+    if (!offersDirectCall)
+        return false;
+    static const char* const kPrefixes[] = {"Direct ", "DirectFixed ", "DirectLate "};
+    call.function = [](const BehaviourDirectCall& direct) {
+        auto* self = static_cast<TestBehaviour*>(direct.target);
+        g_BehaviourEvents.push_back(static_cast<const char*>(direct.data) + self->label);
+        if (direct.data == kPrefixes[0] && self->onUpdate)
+            self->onUpdate(*self);
+    };
+    call.target = this;
+    call.data = kPrefixes[kind];
+    call.instanceID = GetInstanceID();
+    return true;
+}
+
 void TestBehaviour::JoinManagers()
 {
     g_BehaviourEvents.push_back("Join " + label);

@@ -25,6 +25,9 @@ class TestBehaviour : public Behaviour
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    // With `offersDirectCall`, offers its Update as a direct call that records "Direct <label>" and
+    // runs onUpdate, and its other operations as "DirectFixed <label>" and "DirectLate <label>".
+    bool PrepareDirectCall(BehaviourCallKind kind, BehaviourDirectCall& call) override;
     void JoinManagers() override;
     void LeaveManagers() override;
     void Deactivate(int32_t reason) override;
@@ -32,6 +35,7 @@ class TestBehaviour : public Behaviour
 
     std::string label;
     int32_t executionOrder = 0;
+    bool offersDirectCall = false;
     std::function<void(TestBehaviour&)> onUpdate;
     std::function<void(TestBehaviour&)> onDeactivate;
     std::function<void(TestBehaviour&)> onBeforeDestroy;

@@ -189,6 +189,70 @@ TEST_F(BehaviourManagerTest, MembersGoneDuringTheWalkAreNotCalledWhatTheLastWalk
     EXPECT_EQ(updates(Walk()), grown);
 }
 
+TEST_F(BehaviourManagerTest, KeptCallsServeOnlyWhileNothingTheyWereMadeFromChanges)
+{
+    GameObject* object = Make("object");
+    TestBehaviour* a = AddBehaviour(object, "a");
+    AddBehaviour(object, "b");
+    TestBehaviour* c = AddBehaviour(object, "c");
+    TestBehaviour* joiner = AddBehaviour(object, "joiner");
+    TestBehaviour* late = AddBehaviour(object, "late", 10);
+    TestBehaviour* last = AddBehaviour(object, "last", 20);
+    for (TestBehaviour* member : {a, c, joiner, late, last})
+        member->offersDirectCall = true;
+    joiner->SetEnabled(false);
+    last->SetEnabled(false);
+
+    // A walk over the lists keeps its calls; the walks after it make them, b's through b itself.
+    const Events listed{"Update a", "Update b", "Update c", "Update late"};
+    const Events kept{"Direct a", "Update b", "Direct c", "Direct late"};
+    EXPECT_EQ(Walk(), listed);
+    EXPECT_EQ(Walk(), kept);
+    EXPECT_EQ(Walk(), kept);
+    TakeBehaviourEvents();
+    GetFixedBehaviourManager().Update();
+    GetFixedBehaviourManager().Update();
+    EXPECT_EQ(TakeBehaviourEvents(), (Events{"FixedUpdate a", "FixedUpdate b", "FixedUpdate c", "FixedUpdate late",
+                                             "DirectFixed a", "FixedUpdate b", "DirectFixed c", "DirectFixed late"}));
+    // Any counted change sends the next walk back to the lists and the members.
+    NoteBehaviourCallChange();
+    EXPECT_EQ(Walk(), listed);
+    EXPECT_EQ(Walk(), kept);
+
+    // Changes made by a kept call: the walk goes on over the lists from that call.
+    a->onUpdate = [&](TestBehaviour&) {
+        c->SetEnabled(false);
+        joiner->SetEnabled(true);
+    };
+    EXPECT_EQ(Walk(), (Events{"Direct a", "Leave c", "Join joiner", "Update b", "Update late"}));
+    a->onUpdate = nullptr;
+    EXPECT_EQ(Walk(), (Events{"Update a", "Update b", "Update joiner", "Update late"}));
+    EXPECT_EQ(Walk(), (Events{"Direct a", "Update b", "Direct joiner", "Direct late"}));
+
+    // A walk started inside a kept call, and one started by the last kept call that brings a member
+    // into a bucket after it: the outer walk calls what the list walk would.
+    int depth = 0;
+    a->onUpdate = [&](TestBehaviour&) {
+        if (++depth == 1)
+            GetBehaviourManager().Update();
+    };
+    EXPECT_EQ(Walk(), (Events{"Direct a", "Update a", "Update late", "Update b", "Update joiner", "Update late"}));
+    a->onUpdate = nullptr;
+    EXPECT_EQ(Walk(), (Events{"Update a", "Update b", "Update joiner", "Update late"}));
+    depth = 0;
+    late->onUpdate = [&](TestBehaviour&) {
+        if (++depth > 1)
+            return;
+        last->SetEnabled(true);
+        GetBehaviourManager().Update();
+    };
+    EXPECT_EQ(Walk(), (Events{"Direct a", "Update b", "Direct joiner", "Direct late", "Join last", "Update a", "Update b",
+                              "Update joiner", "Update late", "Update last", "Update last"}));
+    late->onUpdate = nullptr;
+    EXPECT_EQ(Walk(), (Events{"Update a", "Update b", "Update joiner", "Update late", "Update last"}));
+    EXPECT_EQ(Walk(), (Events{"Direct a", "Update b", "Direct joiner", "Direct late", "Direct last"}));
+}
+
 TEST_F(BehaviourManagerTest, EmptyBucketsStayAndDestroyedMembersLeave)
 {
     UpdateManager manager;

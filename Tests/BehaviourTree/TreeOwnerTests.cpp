@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        TreeSource::SetStoredFormLoaders(nullptr, nullptr);
+        TreeSource::RestoreStoredFormLoaders();
         s_OwnerRecipes.clear();
     }
     Ref<TreeOwnerBehavior> MakeOwner(OwnerTreeRecipe recipe = {})

@@ -75,7 +75,7 @@ protected:
         s_SourceJsonLoads = 0;
         TreeSource::SetStoredFormLoaders(&SourceFakeBinaryLoader, &SourceFakeJsonLoader);
     }
-    void TearDown() override { TreeSource::SetStoredFormLoaders(nullptr, nullptr); }
+    void TearDown() override { TreeSource::RestoreStoredFormLoaders(); }
 };
 
 TEST_F(TreeSourceTest, LoadsOnceUnlessForcedAndAForcedLoadMakesNewTasks)

@@ -1,11 +1,17 @@
 #include "CameraTestSupport.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Platform/Shell/PlatformInfo.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Jobs/JobScheduler.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 void RegisterNativeClass_Camera();
@@ -19,6 +25,35 @@ void RegisterNativeClass_Shader();
 void RegisterNativeClass_Material();
 void RegisterNativeClass_ScriptMapper();
 void RegisterNativeClass_PlayerSettings();
+void RegisterNativeClass_Mesh();
+void RegisterNativeClass_Light();
+
+QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
+
+namespace
+{
+void CullListenerPreCull(Object* receiver, int32_t, MessagePayload&)
+{
+    auto* listener = static_cast<CullListener*>(receiver);
+    ++listener->preCullCount;
+    if (listener->onPreCull)
+        listener->onPreCull();
+}
+
+void CullListenerWillRender(Object* receiver, int32_t, MessagePayload&)
+{
+    auto* listener = static_cast<CullListener*>(receiver);
+    ++listener->willRenderCount;
+    if (listener->onWillRender)
+        listener->onWillRender();
+}
+}
+
+void CullListener::InitializeClass()
+{
+    RegisterClassMessageHandler(kClassID, EngineMessages::OnPreCull, &CullListenerPreCull, 0);
+    RegisterClassMessageHandler(kClassID, EngineMessages::OnWillRenderObject, &CullListenerWillRender, 0);
+}
 
 void CameraTest::SetUp()
 {
@@ -28,7 +63,8 @@ void CameraTest::SetUp()
                             &RegisterNativeClass_RenderTexture, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
                             &RegisterNativeClass_Material, &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_PlayerSettings,
                             &RegisterNativeClass_Camera, &RegisterNativeClass_GraphicsSettings, &RegisterNativeClass_QualitySettings,
-                            &RegisterNativeClass_ShaderVariantCollection});
+                            &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_CullListener,
+                            &RegisterNativeClass_Light});
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());
@@ -64,3 +100,44 @@ RenderTexture& CameraTest::MakeRenderTexture(int width, int height)
     texture->SetHeight(height);
     return *texture;
 }
+
+CullListener& CameraTest::AddCullListener(GameObject& gameObject)
+{
+    return *static_cast<CullListener*>(CreateAndAttachComponent(gameObject, CullListener::kClassID, nullptr, nullptr));
+}
+
+Mesh& CameraTest::MakeMesh(uint32_t subMeshCount)
+{
+    Mesh* mesh = CreateMeshObject();
+    std::vector<Vector3f> positions;
+    for (uint32_t i = 0; i < subMeshCount; ++i)
+    {
+        positions.emplace_back(float(i), 0.0f, 0.0f);
+        positions.emplace_back(float(i) + 1.0f, 0.0f, 0.0f);
+        positions.emplace_back(float(i), 1.0f, 0.0f);
+    }
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetSubMeshCount(subMeshCount, false);
+    for (uint32_t i = 0; i < subMeshCount; ++i)
+    {
+        const uint32_t triangle[] = {3 * i, 3 * i + 1, 3 * i + 2};
+        EXPECT_TRUE(mesh->SetIndices32(triangle, 3, i, kPrimitiveTriangles));
+    }
+    mesh->RecalculateBounds();
+    return *mesh;
+}
+
+CullingWorkerPool::CullingWorkerPool(int workers)
+{
+    DestroyWorkerPool();
+    SetProcessorCountOverride(workers + 1);
+    CreateWorkerPool();
+}
+
+CullingWorkerPool::~CullingWorkerPool()
+{
+    DestroyWorkerPool();
+    SetProcessorCountOverride(0);
+}
+
+GameObject& CameraTest::MakeObject(const char* name) { return *CreateGameObject(name, "Transform", nullptr); }

@@ -1,14 +1,77 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
+class Mesh;
 class RenderTexture;
+
+// A component that counts the culling messages its game object receives ("OnPreCull",
+// "OnWillRenderObject") and runs an action on each.
+class CullListener : public Component
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(CullListener, Component, 201)
+    explicit CullListener(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
+    static void InitializeClass();
+
+    int preCullCount = 0;
+    int willRenderCount = 0;
+    std::function<void()> onPreCull;
+    std::function<void()> onWillRender;
+};
+void RegisterNativeClass_CullListener();
+
+// Runs the engine's job workers with the given count (0: jobs run on the calling thread) while it lives.
+class CullingWorkerPool
+{
+public:
+    explicit CullingWorkerPool(int workers);
+    ~CullingWorkerPool();
+    CullingWorkerPool(const CullingWorkerPool&) = delete;
+    CullingWorkerPool& operator=(const CullingWorkerPool&) = delete;
+};
+
+// A renderer that is not a component: a unit box at its centre on its layer, optionally speaking for a
+// component. It counts its transform refreshes.
+class CullTestRenderer : public BaseRenderer
+{
+public:
+    explicit CullTestRenderer(const Vector3f& center, uint32_t layer = 0, Component* owner = nullptr)
+        : BaseRenderer(1), center(center), layer(layer), owner(owner)
+    {
+    }
+    void Render(int32_t, const ChannelAssigns&) override {}
+    uint32_t GetLayer() const override { return layer; }
+    int32_t GetMaterialCount() const override { return 1; }
+    int32_t GetMaterial(int32_t) const override { return 0; }
+    void UpdateTransformInfo() override
+    {
+        ++transformUpdates;
+        m_TransformInfo.worldMatrix.SetTranslation(center);
+        m_TransformInfo.worldAABB = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    }
+    Component* GetOwnerComponent() override { return owner; }
+    void MoveTo(const Vector3f& position)
+    {
+        center = position;
+        m_TransformDirty = 1;
+    }
+    void SetCastShadowsMode(uint8_t mode) { m_CastShadows = mode; }
+    void SetLightmapIndexRaw(uint16_t index) { m_LightmapIndex = index; }
+
+    Vector3f center;
+    uint32_t layer;
+    Component* owner;
+    int transformUpdates = 0;
+};
 
 // The camera classes over the object model as engine start-up registers them (the graphics settings'
 // class start-up makes the registry), a null device and an 800 x 600 window. Everything a test made
@@ -24,6 +87,11 @@ protected:
     // A render texture of that size, not created yet.
     RenderTexture& MakeRenderTexture(int width, int height);
     CameraRegistry& Registry() { return GetCameraRegistry(); }
+    // An active game object with a Transform.
+    GameObject& MakeObject(const char* name);
+    CullListener& AddCullListener(GameObject& gameObject);
+    // A mesh of that many one-triangle sub-meshes.
+    Mesh& MakeMesh(uint32_t subMeshCount);
 
     std::unique_ptr<NullGfxDevice> device;
 };

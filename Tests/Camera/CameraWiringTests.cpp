@@ -21,6 +21,9 @@ TEST_F(CameraTest, TheClassStartUpFillsThePlayerSlots)
     const PlayerLoopHooks& loop = GetPlayerLoopHooks();
     EXPECT_EQ(loop.renderOffscreenCameras, &CameraRenderOffscreenStep);
     EXPECT_EQ(loop.renderOnscreenCameras, &CameraRenderOnscreenStep);
+    // The end of the frame reaches the render scene: its became-invisible pass and its one-frame renderers.
+    EXPECT_NE(loop.renderSceneEndFrameVisibility, nullptr);
+    EXPECT_NE(loop.clearIntermediateRenderers, nullptr);
     ASSERT_NE(loop.vSyncCount, nullptr);
     ASSERT_NE(GetLevelLoadModules().applyQualityLevel, nullptr);
 

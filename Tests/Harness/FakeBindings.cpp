@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 #include "Platform/ScriptRuntime/InternalCalls.h"
@@ -62,6 +63,7 @@ enum HarnessBindingIndex
     kBitStreamSerializeq,
     kBitStreamSerializev,
     kBitStreamGetIsWriting,
+    kBitStreamGetUnreadBitCount,
     kCombineStatic,
     kHarnessBindingCount
 };
@@ -380,6 +382,24 @@ bool HarnessBitStreamIsWriting(scripting::ScriptObject* self)
     return HarnessStreamOf(self).writing;
 }
 
+// A reading stream's entries not handed out yet, each as many bits as its value has (a character 16).
+int32_t HarnessBitStreamUnreadBits(scripting::ScriptObject* self)
+{
+    if (auto before = HarnessBefore<networking_bindings::BitStreamGetCount>(kBitStreamGetUnreadBitCount))
+        return before(self);
+    HarnessAnswering(kBitStreamGetUnreadBitCount);
+    const FakeBitStreams::Stream& stream = HarnessStreamOf(self);
+    if (stream.writing)
+        return 0;
+    int64_t bits = 0;
+    for (size_t i = stream.next; i < stream.entries.size(); ++i)
+    {
+        const std::string& member = stream.entries[i].member;
+        bits += member == "Serializeb" ? 1 : member == "Serializec" ? 16 : member == "Serializev" ? 96 : member == "Serializeq" ? 128 : 32;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(bits, INT32_MAX));
+}
+
 // Static batching.
 void HarnessCombineStatic(scripting::ScriptObject* gameObjects, scripting::ScriptObject* root)
 {
@@ -467,6 +487,8 @@ void HarnessFillBindingList()
         "QuarnEngine.BitStream", "QuarnEngine.BitStream::INTERNAL_CALL_Serializev", &HarnessSerializeFloats<kBitStreamSerializev>);
     b[kBitStreamGetIsWriting] =
         HarnessStandIn<BitStreamGetFlag>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_isWriting", &HarnessBitStreamIsWriting);
+    b[kBitStreamGetUnreadBitCount] = HarnessStandIn<BitStreamGetCount>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_unreadBitCount",
+                                                                      &HarnessBitStreamUnreadBits);
     b[kCombineStatic] = HarnessStandIn<CombineStatic>("QuarnEngine.StaticBatchingUtility", "QuarnEngine.StaticBatchingUtility::CombineStatic",
                                                       &HarnessCombineStatic);
 }

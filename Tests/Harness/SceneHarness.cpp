@@ -163,6 +163,7 @@ bool SceneHarness::Start(const std::function<void(DataFolderWriter&)>& fill)
         return Fail("the script runtime failed to initialize");
     m_Pending->folder = std::make_unique<TemporaryFolder>("harness");
     const std::string folder = m_Pending->folder->Path("Bundle/Data");
+    const size_t firstWriteEntry = m_Log->Entries().size();
     {
         DataFolderWriter data;
         if (fill)
@@ -174,6 +175,9 @@ bool SceneHarness::Start(const std::function<void(DataFolderWriter&)>& fill)
         if (!data.Write(folder))
             return Fail("the data folder could not be written: " + data.GetError());
     }
+    // Writing script fields loads the script manager as the player's start does, with the same
+    // known absences.
+    m_Log->Tolerate(firstWriteEntry, {"Unable to find type [", "Unable to find method ", "Managed Class "});
     m_DataFolder = folder;
     return StartFromDataFolder(folder);
 }

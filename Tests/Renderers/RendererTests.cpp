@@ -4,14 +4,26 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Effects/IntermediateRenderer.h"
 #include "Runtime/Camera/PendingRendererUpdates.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Renderers/RenderNodeBatching.h"
 #include "Tests/Support/LogCapture.h"
 
 TEST_F(RendererTest, TheRendererClassInstallsItsSeams)
 {
     EXPECT_EQ(GetPendingRendererFlush(), &Renderer::FlushPendingSceneUpdates);
+    // Intermediate renderers batch through the mesh renderers' batch drawing, which sees their mesh.
+    EXPECT_NE(GetIntermediateBatchDrawer(), nullptr);
+    Mesh& submitted = MakeMesh(1);
+    IntermediateRenderer* intermediate = AddMeshIntermediateRendererWithDistanceSortingOrder(
+        Matrix4x4f::identity, &submitted, 0, submitted.GetBounds(), 0, 0, false, false, 0, nullptr);
+    RenderNodeMesh source;
+    ASSERT_TRUE(GetRenderNodeMesh(intermediate, source));
+    EXPECT_EQ(source.mesh, &submitted);
+    GetRenderScene()->ClearIntermediateRenderers();
 
     GameObject& gameObject = MakeObject();
     QueryTransform(gameObject)->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));

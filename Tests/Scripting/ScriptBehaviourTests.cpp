@@ -19,6 +19,7 @@
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "ScriptComponentTestSupport.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/YieldInstruction.h"
@@ -588,6 +589,39 @@ TEST_F(ScriptBehaviourLifecycle, UpdateExceptionsAreLoggedAndReportedAndTheFrame
     }
     SetReportUnhandledScriptExceptions(true);
     scripting::RemoveUnhandledExceptionHandler(&Unhandled::Catch, &unhandled);
+}
+
+TEST_F(ScriptBehaviourLifecycle, AChangeBetweenSteadyFramesThatLeavesTheListsIsSeenByTheNextFrame)
+{
+    // Steady frames are walked from the managers' kept calls; these changes touch no list.
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScript(*hero, MakeScript(GameClass("OnlyUpdate")), "A");
+    AddScript(*hero, MakeScript(GameClass("OnlyUpdate")), "B");
+    const auto steadyFrames = [&] {
+        for (int i = 0; i < 2; ++i)
+        {
+            ScriptCallLog().clear();
+            Frame();
+            EXPECT_EQ(ScriptCallLog(), (Log{"A:Update", "B:Update"}));
+        }
+        ScriptCallLog().clear();
+    };
+    steadyFrames();
+
+    // The instance let go by its wrapper is not called; bound again, it is.
+    EngineObjectWrapper* wrapper = AsEngineObjectWrapper(behaviour->GetInstance());
+    ASSERT_NE(wrapper, nullptr);
+    SetWrapperCachedPtr(wrapper, nullptr);
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Update"}));
+    SetWrapperCachedPtr(wrapper, behaviour);
+    steadyFrames();
+
+    // Another script's instance is the one called (the component joins again, after B).
+    behaviour->SetScript(PPtr<ScriptAsset>(MakeScript(GameClass("DerivedUpdate"))->GetInstanceID()));
+    ScriptCallLog().clear();
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"B:Update", "A:DerivedUpdate"}));
 }
 
 class ScriptAssetCaches : public ScriptComponentTest

@@ -87,6 +87,12 @@ void FsmSceneTest::SetUp()
 
 void FsmSceneTest::TearDown()
 {
+    // Shutting down tells every component the application quits, which raises the quit event: the
+    // machines are stopped first, so that no test's handlers run after the test body has returned.
+    const std::vector<Ref<PlovanFSM>> components = PlovanFSM::AllComponents()->Items();
+    for (const Ref<PlovanFSM>& component : components)
+        if (QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(component.Get())))
+            component->set_enabled(false);
     harness.Stop();
     FsmInstance::SetBreakpointsEnabled(false);
     FsmInstance::SetPaused(false);

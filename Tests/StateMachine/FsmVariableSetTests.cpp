@@ -41,6 +41,8 @@ Ref<T> VariableSetShown(const char* name)
 
 TEST(FsmVariableSet, FreshSetAnswersEmptyArraysAndNoVariables)
 {
+    // The empty asset the runtime makes when the game ships no globals (no engine runs here to load one).
+    ScopedGlobalVariables noGlobals(MakeRef<FsmVariableSet>());
     Ref<FsmVariableSet> set = MakeRef<FsmVariableSet>();
     EXPECT_EQ(set->GetFloatArray()->Length(), 0);
     EXPECT_EQ(set->GetTextureArray()->Length(), 0);
@@ -57,6 +59,8 @@ TEST(FsmVariableSet, FreshSetAnswersEmptyArraysAndNoVariables)
 
 TEST(FsmVariableSet, TypedLookupsFallBackToDetachedVariables)
 {
+    // The empty asset the runtime makes when the game ships no globals (no engine runs here to load one).
+    ScopedGlobalVariables noGlobals(MakeRef<FsmVariableSet>());
     Ref<FsmVariableSet> set = MakeRef<FsmVariableSet>();
     Ref<FsmString> first = set->FindStringVariable("missing");
     Ref<FsmString> second = set->FindStringVariable("missing");
@@ -77,6 +81,8 @@ TEST(FsmVariableSet, TypedLookupsFallBackToDetachedVariables)
 
 TEST(FsmVariableSet, EmptyAndNullNamesMatchOnlyThemselves)
 {
+    // The empty asset the runtime makes when the game ships no globals (no engine runs here to load one).
+    ScopedGlobalVariables noGlobals(MakeRef<FsmVariableSet>());
     Ref<FsmVariableSet> set = MakeRef<FsmVariableSet>();
     Ref<FsmInteger> emptyNamed = MakeRef<FsmInteger>(FsmNameArg(""));
     Ref<FsmInteger> nullNamed = MakeRef<FsmInteger>(static_cast<const FsmInteger*>(nullptr));
@@ -95,6 +101,8 @@ TEST(FsmVariableSet, EmptyAndNullNamesMatchOnlyThemselves)
 
 TEST(FsmVariableSet, LookupAnyVariableSearchesClassesInItsOrder)
 {
+    // The empty asset the runtime makes when the game ships no globals (no engine runs here to load one).
+    ScopedGlobalVariables noGlobals(MakeRef<FsmVariableSet>());
     Ref<FsmVariableSet> set = MakeRef<FsmVariableSet>();
     Ref<FsmFloat> floatX = VariableSetNamed<FsmFloat>("x");
     Ref<FsmInteger> intX = VariableSetNamed<FsmInteger>("x");
@@ -132,9 +140,12 @@ TEST(FsmVariableSet, MachineVariablesComeBeforeGlobalOnes)
     Ref<FsmFloat> machineSpeed = VariableSetNamed<FsmFloat>("speed");
     machine->SetFloatArray(VariableSetArrayOf({machineSpeed}));
 
-    // Without a globals asset the global step is skipped.
-    EXPECT_EQ(machine->LookupAnyVariable("gravity"), nullptr);
-    EXPECT_NE(machine->FindFloatVariable("gravity").Get(), globalOnly.Get());
+    {
+        // With the empty asset that stands in for missing globals, nothing global is found.
+        ScopedGlobalVariables noGlobals(MakeRef<FsmVariableSet>());
+        EXPECT_EQ(machine->LookupAnyVariable("gravity"), nullptr);
+        EXPECT_NE(machine->FindFloatVariable("gravity").Get(), globalOnly.Get());
+    }
 
     ScopedGlobalVariables scope(globals);
     EXPECT_EQ(machine->FindFloatVariable("speed").Get(), machineSpeed.Get());
@@ -326,7 +337,6 @@ TEST(FsmVariableSet, GlobalsSyncedFlagIsClassWide)
     EXPECT_TRUE(FsmVariableSet::GetGlobalsSyncedThisFrame());
     FsmVariableSet::SetGlobalsSyncedThisFrame(false);
     EXPECT_FALSE(FsmVariableSet::GetGlobalsSyncedThisFrame());
-    EXPECT_EQ(FsmVariableSet::GetGlobalsAsset(), nullptr);
     ScopedGlobalVariables scope(MakeRef<FsmVariableSet>());
     EXPECT_EQ(FsmVariableSet::GetGlobalsAsset(), FsmGlobalsAsset::GetInstance());
     EXPECT_NE(FsmGlobalsAsset::GetVariableSet(), nullptr);

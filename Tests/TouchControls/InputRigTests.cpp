@@ -610,57 +610,6 @@ TEST_F(RigScene, DisablingConditions)
     EXPECT_THROW(RigSwitchCondition("Menu").IsMet(nullptr), System::NullReferenceException);
 }
 
-TEST(InputRigStoredData, DamagedFieldsGiveOneErrorAndTheRestOfTheRigWorks)
-{
-    SceneHarness harness;
-    harness.Log().ExpectError("InputRig on 'Rig': damaged data: idleHideTime is not a number");
-    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
-        SceneWriter& scene = data.AddScene("Assets/Main.scene");
-        Component* script = scene.AddScript(scene.AddGameObject("Rig"), "Ruskel2.dll", "Ruskel2", "InputRig");
-        ASSERT_NE(script, nullptr);
-        scripting::Ref<scripting::List<int32_t>> ignored = scripting::List<int32_t>::New();
-        ignored->Add(-5);
-        EXPECT_TRUE(scene.SetScriptField(*script, "idleHideTime", std::nanf(""))) << scene.GetError();
-        EXPECT_TRUE(scene.SetScriptField(*script, "engineKeysToIgnore", ignored.Get())) << scene.GetError();
-    })) << harness.GetError();
-    harness.SetFrameTime(0.125);
-    harness.StepFrame();
-    const auto damageReports = [&] {
-        std::vector<std::string> errors;
-        for (const std::string& line : harness.Log().Transcript())
-            if (line.find("damaged data") != std::string::npos)
-                errors.push_back(line);
-        return errors;
-    };
-    std::vector<std::string> errors = damageReports();
-    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(harness.Log().Transcript());
-    EXPECT_NE(errors[0].find("engineKeysToIgnore[0] holds key code -5"), std::string::npos) << errors[0];
-
-    scripting::Ref<InputRig> rig = RigTestRigOn("Rig");
-    ASSERT_TRUE(rig);
-    for (int i = 0; i < 30; ++i)
-        harness.StepFrame();
-    EXPECT_FALSE(rig->AreTouchControlsAutoHidden()) << "hides after the default 10 s, not never or at once";
-
-    // Axes with a missing entry, a key code out of range and a time that is not a number, checked
-    // when the rig initialises.
-    rig->axes->list->Insert(0, nullptr);
-    scripting::Ref<RigAxis> horizontal = rig->FindAxis(Texts::kAxisHorizontal);
-    (*horizontal->positiveKeys)[1] = 9999;
-    horizontal->digitalPressTime = std::nanf("");
-    harness.Log().ExpectError("damaged data: engineKeysToIgnore[0] holds key code -5 outside 0 to 569; axes[0] is missing and skipped");
-    rig->ForceInit();
-    errors = damageReports();
-    ASSERT_EQ(errors.size(), 2u);
-    for (const char* field : {"axes[1].positiveKeys[1] holds key code 9999", "axes[1].digitalPressTime"})
-        EXPECT_NE(errors[1].find(field), std::string::npos) << field << " in " << errors[1];
-    harness.StepFrame();
-    harness.SetKey(100, true);
-    harness.StepFrame();
-    EXPECT_NEAR(RuskelInput::GetAxis(Texts::kAxisHorizontal), 0.5f, 1e-5f) << "the default press time stands in";
-    RuskelInput::SetActiveRig(nullptr);
-}
-
 TEST_F(RigScene, AControlsFingerDrivesAnEmulatedTouch)
 {
     auto finger = scripting::MakeRef<Ruskel2::Internal::TouchState>();

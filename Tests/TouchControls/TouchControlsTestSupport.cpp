@@ -8,9 +8,12 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/Bindings/InputBindings.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Bindings/SystemBindings.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/Vector2.h"
+#include "Scripts/Engine/Vector3.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -83,6 +86,44 @@ int32_t SettableScreenHeight()
     return g_Settable.screenSet ? g_Settable.height : EngineNative<int32_t (*)()>("QuarnEngine.Screen::get_height")();
 }
 float SettableScreenDpi() { return g_Settable.screenSet ? g_Settable.dpi : EngineNative<float (*)()>("QuarnEngine.Screen::get_dpi")(); }
+
+struct SettableDevices
+{
+    bool set = false;
+    QuarnEngine::Vector2 scrollDelta;
+    QuarnEngine::Vector3 acceleration;
+    bool mousePresent = true;
+    float mouseX = 0.0f;
+    float mouseY = 0.0f;
+};
+SettableDevices g_Devices;
+
+void SettableScrollDelta(Vector2f* value)
+{
+    if (g_Devices.set)
+        *value = Vector2f(g_Devices.scrollDelta.x, g_Devices.scrollDelta.y);
+    else
+        EngineNative<input_bindings::InputGetVector2>("QuarnEngine.Input::INTERNAL_get_mouseScrollDelta")(value);
+}
+void SettableAcceleration(Vector3f* value)
+{
+    if (g_Devices.set)
+        *value = Vector3f(g_Devices.acceleration.x, g_Devices.acceleration.y, g_Devices.acceleration.z);
+    else
+        EngineNative<input_bindings::InputGetVector3>("QuarnEngine.Input::INTERNAL_get_acceleration")(value);
+}
+bool SettableMousePresent()
+{
+    return g_Devices.set ? g_Devices.mousePresent : EngineNative<bool (*)()>("QuarnEngine.Input::get_mousePresent")();
+}
+float SettableAxisRaw(const char* name)
+{
+    if (g_Devices.set && std::string(name) == "Mouse X")
+        return g_Devices.mouseX;
+    if (g_Devices.set && std::string(name) == "Mouse Y")
+        return g_Devices.mouseY;
+    return EngineNative<float (*)(const char*)>("QuarnEngine.Input::GetAxisRaw")(name);
+}
 } // namespace
 
 void InstallSettableClockAndScreen()
@@ -91,6 +132,27 @@ void InstallSettableClockAndScreen()
     scripting::RegisterInternalCall("QuarnEngine.Screen::get_width()", static_cast<int32_t (*)()>(&SettableScreenWidth));
     scripting::RegisterInternalCall("QuarnEngine.Screen::get_height()", static_cast<int32_t (*)()>(&SettableScreenHeight));
     scripting::RegisterInternalCall("QuarnEngine.Screen::get_dpi()", static_cast<float (*)()>(&SettableScreenDpi));
+    scripting::RegisterInternalCall("QuarnEngine.Input::INTERNAL_get_mouseScrollDelta(QuarnEngine.Vector2&)",
+                                    static_cast<input_bindings::InputGetVector2>(&SettableScrollDelta));
+    scripting::RegisterInternalCall("QuarnEngine.Input::INTERNAL_get_acceleration(QuarnEngine.Vector3&)",
+                                    static_cast<input_bindings::InputGetVector3>(&SettableAcceleration));
+    scripting::RegisterInternalCall("QuarnEngine.Input::get_mousePresent()", static_cast<bool (*)()>(&SettableMousePresent));
+    scripting::RegisterInternalCall("QuarnEngine.Input::GetAxisRaw(System.String)", static_cast<float (*)(const char*)>(&SettableAxisRaw));
+}
+
+ScopedDevices::ScopedDevices()
+{
+    g_Devices = SettableDevices();
+    g_Devices.set = true;
+}
+ScopedDevices::~ScopedDevices() { g_Devices = SettableDevices{}; }
+void ScopedDevices::SetScrollDelta(float x, float y) { g_Devices.scrollDelta = QuarnEngine::Vector2(x, y); }
+void ScopedDevices::SetAcceleration(float x, float y, float z) { g_Devices.acceleration = QuarnEngine::Vector3(x, y, z); }
+void ScopedDevices::SetMousePresent(bool present) { g_Devices.mousePresent = present; }
+void ScopedDevices::SetMouseMovement(float x, float y)
+{
+    g_Devices.mouseX = x;
+    g_Devices.mouseY = y;
 }
 
 ScopedFrameTime::ScopedFrameTime(float seconds) { Set(seconds); }

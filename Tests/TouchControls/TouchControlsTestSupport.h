@@ -40,6 +40,18 @@ public:
     ScopedScreen(int width, int height, float dpi);
     ~ScopedScreen();
 };
+// The scroll wheel, the acceleration, mouse presence and the engine's two mouse-movement axes, settable
+// while a scope lives (no scroll, no acceleration, a mouse present, no movement until set).
+class ScopedDevices
+{
+public:
+    ScopedDevices();
+    ~ScopedDevices();
+    void SetScrollDelta(float x, float y);
+    void SetAcceleration(float x, float y, float z);
+    void SetMousePresent(bool present);
+    void SetMouseMovement(float x, float y);
+};
 void InstallSettableClockAndScreen();
 
 // The lifecycle hooks a HookProbe saw, in order: "OnInit", "OnEnable", "OnDisable", "OnDestroy".

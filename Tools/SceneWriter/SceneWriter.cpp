@@ -106,6 +106,56 @@ bool SceneWriterWriteObjects(const std::string& path, const std::string& self, c
 }
 }
 
+namespace
+{
+// The script manager that the engine consults while the writer works: which classes are script
+// components, and which field classes are serializable nested classes (those of the manager's loaded
+// assemblies). Files are written before any engine runs, when no manager with the engine's assembly
+// loaded is in its slot; then one stands in, with the engine's assembly and the given ones loaded,
+// until the scope ends. Without it, a script's nested-class fields (and lists of them) would be left out of the
+// file while the player, whose manager loads those assemblies, expects them.
+class SceneWriterScriptManagerScope
+{
+public:
+    explicit SceneWriterScriptManagerScope(const std::vector<std::string>& assemblies)
+    {
+        if (assemblies.empty() || !scripting::IsScriptRuntimeInitialized() || EngineManagerPresent())
+            return;
+        m_Previous = GetGlobalManager(kScriptManagerSlot);
+        m_StandIn = static_cast<ScriptManager*>(ProduceObject(ClassIDs::ScriptManager, 0, kMemBaseObject, kCreateObjectDefault));
+        if (m_StandIn == nullptr)
+            return;
+        std::vector<std::string> names{"QuarnEngine.dll"};
+        for (const std::string& name : assemblies)
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        m_StandIn->SetAssemblyNames(names);
+        m_StandIn->LoadAssemblies();
+        SetGlobalManager(kScriptManagerSlot, m_StandIn);
+    }
+    ~SceneWriterScriptManagerScope()
+    {
+        if (m_StandIn == nullptr)
+            return;
+        SetGlobalManager(kScriptManagerSlot, nullptr);
+        DestroyObjectNow(m_StandIn);
+        SetGlobalManager(kScriptManagerSlot, m_Previous);
+    }
+    SceneWriterScriptManagerScope(const SceneWriterScriptManagerScope&) = delete;
+    SceneWriterScriptManagerScope& operator=(const SceneWriterScriptManagerScope&) = delete;
+
+private:
+    // A running engine's manager is left in place: the player reads with that one.
+    static bool EngineManagerPresent()
+    {
+        return GetScriptManager() != nullptr && FindClassInAssemblies("QuarnEngine.dll", "QuarnEngine", "ScriptBehaviour") != nullptr;
+    }
+
+    GameManager* m_Previous = nullptr;
+    ScriptManager* m_StandIn = nullptr;
+};
+} // namespace
+
 SceneWriter::SceneWriter() = default;
 
 SceneWriter::~SceneWriter()
@@ -153,24 +203,10 @@ Component* SceneWriter::AddScript(GameObject& gameObject, const std::string& ass
     // The instance lives only while the runtime runs: without it the native side holds no reference to it.
     const scripting::ScriptClass* scriptClass =
         scripting::IsScriptRuntimeInitialized() ? SceneWriterFindScriptClass(assembly, nameSpace, className) : nullptr;
-    GameManager* previousManager = GetGlobalManager(kScriptManagerSlot);
-    ScriptManager* standIn = nullptr;
-    if (scriptClass != nullptr && FindClassInAssemblies("QuarnEngine.dll", "QuarnEngine", "ScriptBehaviour") == nullptr)
+    Component* made = nullptr;
     {
-        standIn = static_cast<ScriptManager*>(ProduceObject(ClassIDs::ScriptManager, 0, kMemBaseObject, kCreateObjectDefault));
-        if (standIn != nullptr)
-        {
-            standIn->SetAssemblyNames({"QuarnEngine.dll", assembly});
-            standIn->LoadAssemblies();
-            SetGlobalManager(kScriptManagerSlot, standIn);
-        }
-    }
-    Component* made = AttachScript(gameObject, assembly, nameSpace, className, executionOrder, scriptClass != nullptr);
-    if (standIn != nullptr)
-    {
-        SetGlobalManager(kScriptManagerSlot, nullptr);
-        DestroyObjectNow(standIn);
-        SetGlobalManager(kScriptManagerSlot, previousManager);
+        SceneWriterScriptManagerScope scripts(scriptClass != nullptr ? std::vector<std::string>{assembly} : std::vector<std::string>{});
+        made = AttachScript(gameObject, assembly, nameSpace, className, executionOrder, scriptClass != nullptr);
     }
     return made;
 }
@@ -248,6 +284,10 @@ bool SceneWriter::WriteFile(const std::string& path) { return WriteFileWith(path
 
 bool SceneWriter::WriteFileWith(const std::string& path, const std::vector<Object*>& leading, const std::vector<ExternalObject>& externals)
 {
+    std::vector<std::string> assemblies;
+    for (const StoredScript& script : m_Scripts)
+        assemblies.push_back(script.assembly);
+    SceneWriterScriptManagerScope scripts(assemblies);
     std::vector<Object*> objects = leading;
     for (int32_t instanceID : m_Extra)
         if (Object* object = SceneWriterFind(instanceID))
@@ -416,6 +456,39 @@ bool DataFolderWriter::Write(const std::string& folder)
                 if (std::find(assemblies.begin(), assemblies.end(), script.assembly) == assemblies.end())
                     assemblies.push_back(script.assembly);
         scripts->SetAssemblyNames(assemblies);
+    }
+
+    // Script fields are written as the player reads them: which fields are stored depends on the
+    // script manager's assemblies and its common classes (the serialize-field attribute, nested
+    // serializable classes). When a scene holds script instances, the manager written for the player
+    // answers while the files are written, loaded as the player loads it (reporting, as the player's
+    // start does, the common classes the script API does not have yet). One made here already sits in
+    // its slot; otherwise it stands in for whatever does.
+    struct ScriptManagerStandIn
+    {
+        GameManager* previous = nullptr;
+        ScriptManager* manager = nullptr;
+        ~ScriptManagerStandIn()
+        {
+            if (manager != nullptr && GetGlobalManager(kScriptManagerSlot) == manager)
+                SetGlobalManager(kScriptManagerSlot, previous);
+        }
+    } standIn;
+    bool scriptInstances = false;
+    if (scripting::IsScriptRuntimeInitialized())
+        for (const Scene& scene : m_Scenes)
+            for (const SceneWriter::StoredScript& script : scene.writer->m_Scripts)
+                scriptInstances = scriptInstances || SceneWriterFindScriptClass(script.assembly, script.nameSpace, script.className) != nullptr;
+    if (auto* scripts = static_cast<ScriptManager*>(GetManager(kScriptManagerSlot)); scripts != nullptr && scriptInstances)
+    {
+        if (GetGlobalManager(kScriptManagerSlot) != scripts)
+        {
+            standIn.previous = GetGlobalManager(kScriptManagerSlot);
+            standIn.manager = scripts;
+            SetGlobalManager(kScriptManagerSlot, scripts);
+        }
+        scripts->LoadAssemblies();
+        scripts->RebuildCommonClasses();
     }
 
     std::vector<Object*> managers;

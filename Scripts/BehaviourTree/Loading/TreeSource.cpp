@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/BehaviourTree/Loading/TreeLoadSupport.h"
 #include "Scripts/BehaviourTree/SharedVariable.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/BehaviourTree/TreeTask.h"
@@ -12,10 +13,11 @@ namespace Quarn::BehaviourTree
 {
 namespace
 {
+// The loaders of the area are installed from the start.
 struct TreeSourceLoaders
 {
-    TreeSource::StoredFormLoader binary = nullptr;
-    TreeSource::StoredFormLoader json = nullptr;
+    TreeSource::StoredFormLoader binary = &TreeLoadBinaryStoredForm;
+    TreeSource::StoredFormLoader json = &TreeLoadJsonStoredForm;
 };
 
 TreeSourceLoaders& SourceLoaders()
@@ -213,6 +215,16 @@ void TreeSource::SetStoredFormLoaders(StoredFormLoader binary, StoredFormLoader 
 {
     SourceLoaders().binary = binary;
     SourceLoaders().json = json;
+}
+
+void TreeSource::RestoreStoredFormLoaders()
+{
+    SourceLoaders() = TreeSourceLoaders();
+}
+
+bool TreeSource::UsesBuiltInLoaders()
+{
+    return SourceLoaders().binary == &TreeLoadBinaryStoredForm && SourceLoaders().json == &TreeLoadJsonStoredForm;
 }
 } // namespace Quarn::BehaviourTree
 

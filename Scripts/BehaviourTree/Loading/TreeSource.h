@@ -130,9 +130,13 @@ class TreeSource final : public scripting::ScriptObject, public IVariableSource
 
     std::string ToString() const;
 
-    // The loaders of the two stored forms. Until they are installed, a stored form that holds
-    // anything is reported as unloadable and the target stays empty.
+    // The loaders of the two stored forms: the area's binary and JSON loaders from the start, which
+    // report a damaged stored form as one error. Replaced (tests), a null loader leaves a stored
+    // form that holds anything reported as unloadable and the target empty.
     static void SetStoredFormLoaders(StoredFormLoader binary, StoredFormLoader json);
+    // Puts the area's own loaders back.
+    static void RestoreStoredFormLoaders();
+    static bool UsesBuiltInLoaders();
 
 private:
     ITreeOwner* m_Owner = nullptr;

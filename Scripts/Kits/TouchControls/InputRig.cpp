@@ -10,10 +10,17 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Kits/TouchControls/Internal/CursorController.h"
+#include "Scripts/Kits/TouchControls/Internal/DisablingConditions.h"
 #include "Scripts/Kits/TouchControls/Internal/EmulatedTouch.h"
+#include "Scripts/Kits/TouchControls/Internal/KeyBindingConfig.h"
+#include "Scripts/Kits/TouchControls/Internal/KeyStick.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/TouchControls/Internal/KitMath.h"
+#include "Scripts/Kits/TouchControls/Internal/RigSources.h"
 #include "Scripts/Kits/TouchControls/Internal/ScreenMetrics.h"
+#include "Scripts/Kits/TouchControls/Internal/StickShaping.h"
+#include "Scripts/Kits/TouchControls/Internal/StickState.h"
+#include "Scripts/Kits/TouchControls/Internal/TiltState.h"
 #include "Scripts/Kits/TouchControls/Internal/TouchState.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
@@ -36,10 +43,42 @@ bool InputRigNamesEqualIgnoringCase(const std::string& a, const char* b)
 }
 } // namespace
 
+namespace
+{
+scripting::Ref<Internal::StickShaping> InputRigStickConfig(Internal::StickMode mode, float endZone, float hysteresis)
+{
+    scripting::Ref<Internal::StickShaping> config = scripting::MakeRef<Internal::StickShaping>();
+    config->stickMode = mode;
+    config->deadZone = 0.3f;
+    if (endZone > 0.0f)
+        config->endZone = endZone;
+    config->directionHysteresis = hysteresis;
+    config->useMagnitudeForDirections = true;
+    return config;
+}
+
+scripting::Ref<Internal::AnalogShaping> InputRigAnalogKeyConfig()
+{
+    scripting::Ref<Internal::AnalogShaping> config = scripting::MakeRef<Internal::AnalogShaping>();
+    config->deadZone = 0.2f;
+    return config;
+}
+} // namespace
+
 InputRig::InputRig()
     : engineKeysToIgnore(scripting::List<int32_t>::New()), axes(scripting::MakeRef<Internal::RigAxisCollection>(this, 16)),
-      switches(scripting::MakeRef<Internal::RigSwitchCollection>(this)), m_Ticker(scripting::MakeRef<Internal::FixedStepTicker>(120))
+      virtualJoysticks(scripting::MakeRef<Internal::KeyStickCollection>(this)),
+      keyBindings(scripting::MakeRef<Internal::KeyBindingConfigCollection>(this)), switches(scripting::MakeRef<Internal::RigSwitchCollection>(this)),
+      dpadConfig(InputRigStickConfig(Internal::StickMode::EightWay, 0.0f, 0.0f)),
+      stickConfig(InputRigStickConfig(Internal::StickMode::Analog, 0.7f, 0.5f)),
+      secondStickConfig(InputRigStickConfig(Internal::StickMode::Analog, 0.7f, 0.5f)), leftAnalogKeyConfig(InputRigAnalogKeyConfig()),
+      rightAnalogKeyConfig(InputRigAnalogKeyConfig()), anyGamepadBindings(scripting::MakeRef<Internal::GamepadBindingConfig>()),
+      gamepadBindings(scripting::Array<scripting::Ref<Internal::GamepadBindingConfig>>::New(4)), tilt(scripting::MakeRef<Internal::TiltSource>()),
+      mouse(scripting::MakeRef<Internal::MouseSource>()), scroll(scripting::MakeRef<Internal::ScrollSource>()),
+      m_Ticker(scripting::MakeRef<Internal::FixedStepTicker>(120))
 {
+    for (int32_t i = 0; i < 4; ++i)
+        (*gamepadBindings)[i] = scripting::MakeRef<Internal::GamepadBindingConfig>();
     for (int32_t i = 0; i < kEmulatedTouchCount; ++i)
         emulatedTouches[i] = scripting::MakeRef<Internal::EmulatedTouch>(i);
     axes->Append(RigAxis::CreateAnalog(Texts::kAxisHorizontal, 100, 97));
@@ -97,8 +136,12 @@ void InputRig::AutoHideTouchControls()
 
 void InputRig::RefreshTouchControls(bool)
 {
-    // Touch controls, the tilt source and the key bindings re-read the rig here once they exist.
+    // Touch controls re-read the rig's visibility here once they exist.
     ++refreshCount;
+    if (tilt)
+        tilt->Refresh();
+    if (keyBindings)
+        keyBindings->RefreshAll();
 }
 
 // Switches
@@ -375,8 +418,108 @@ void InputRig::EndTouchFrame()
     touchArrayDirty = true;
 }
 
-QuarnEngine::Vector2 InputRig::GetMousePosition() { return QuarnEngine::Vector2(Input::get_mousePosition()); }
-QuarnEngine::Vector2 InputRig::GetScrollDelta() { return Input::get_mouseScrollDelta(); }
+QuarnEngine::Vector2 InputRig::GetMousePosition() { return mouse->GetPosition(); }
+QuarnEngine::Vector2 InputRig::GetScrollDelta() { return scroll->GetScrollDelta(); }
+
+// Tilt
+
+bool InputRig::IsTiltAvailable() { return Internal::TiltState::IsTiltAvailable(); }
+bool InputRig::IsTiltCalibrated() const { return tilt->tiltState && tilt->tiltState->IsCalibrated(); }
+bool InputRig::IsTiltCalibrationRequested() const { return tilt->tiltState && tilt->tiltState->calibrateRequested; }
+void InputRig::ResetTilt() { tilt->Reset(); }
+
+void InputRig::CalibrateTilt()
+{
+    if (tilt->tiltState)
+        tilt->tiltState->RequestCalibration();
+}
+
+// Virtual joysticks
+
+bool InputRig::IsVirtualJoystickDefined(const std::string& name) { return virtualJoysticks->Find(name) != nullptr; }
+bool InputRig::IsVirtualJoystickDefined(const std::string& name, int32_t& cachedId) { return virtualJoysticks->Get(name, cachedId) != nullptr; }
+
+Internal::StickState* InputRig::GetVirtualJoystickState(const std::string& name, int32_t& cachedId)
+{
+    const scripting::Ref<Internal::KeyStick> stick = virtualJoysticks->Get(name, cachedId);
+    return stick ? stick->GetState() : nullptr;
+}
+
+void InputRig::SetVirtualJoystickFromTouch(const std::string& name, int32_t& cachedId, const Internal::StickState& state)
+{
+    if (const scripting::Ref<Internal::KeyStick> stick = virtualJoysticks->Get(name, cachedId))
+        stick->SetFromTouchJoystick(state);
+}
+
+Internal::GamepadBindingConfig& InputRig::GetGamepadBindings(int32_t slot)
+{
+    return slot >= 0 && slot < 4 ? *(*gamepadBindings)[slot] : *anyGamepadBindings;
+}
+
+// Binding queries over the sources
+
+bool InputRig::UsesAxis(const std::string& axisName)
+{
+    if (mouse->UsesAxis(axisName, this) || tilt->UsesAxis(axisName, this) || scroll->UsesAxis(axisName, this) ||
+        anyGamepadBindings->UsesAxis(axisName, this))
+        return true;
+    for (int32_t i = 0; i < 4; ++i)
+        if ((*gamepadBindings)[i]->UsesAxis(axisName, this))
+            return true;
+    for (int32_t i = 0; i < virtualJoysticks->list->Count(); ++i)
+        if (const scripting::Ref<Internal::KeyStick>& stick = (*virtualJoysticks->list)[i]; stick && stick->UsesAxis(axisName, this))
+            return true;
+    return false;
+}
+
+bool InputRig::UsesKey(int32_t key)
+{
+    if (mouse->UsesKey(key, this) || tilt->UsesKey(key, this) || scroll->UsesKey(key, this) || anyGamepadBindings->UsesKey(key, this))
+        return true;
+    for (int32_t i = 0; i < 4; ++i)
+        if ((*gamepadBindings)[i]->UsesKey(key, this))
+            return true;
+    for (int32_t i = 0; i < virtualJoysticks->list->Count(); ++i)
+        if (const scripting::Ref<Internal::KeyStick>& stick = (*virtualJoysticks->list)[i]; stick && stick->UsesKey(key, this))
+            return true;
+    return false;
+}
+
+bool InputRig::EmulatesTouches()
+{
+    // The mouse, tilt and scroll sources and the virtual joysticks never emulate touches.
+    if (anyGamepadBindings->EmulatesTouches())
+        return true;
+    for (int32_t i = 0; i < 4; ++i)
+        if ((*gamepadBindings)[i]->EmulatesTouches())
+            return true;
+    return false;
+}
+
+bool InputRig::EmulatesPointerPosition()
+{
+    if (anyGamepadBindings->EmulatesPointerPosition())
+        return true;
+    for (int32_t i = 0; i < 4; ++i)
+        if ((*gamepadBindings)[i]->EmulatesPointerPosition())
+            return true;
+    return false;
+}
+
+void InputRig::CollectBindingSummaries(Internal::BindingSummaryList& list, const std::string& parentPath)
+{
+    const scripting::Ref<QuarnEngine::Object> undo(this);
+    const std::string separator = Texts::kBindingPathSeparator;
+    mouse->CollectBindingSummaries(list, undo, parentPath + Texts::kBindingLabelMouse + separator);
+    tilt->CollectBindingSummaries(list, undo, parentPath + Texts::kBindingLabelTilt + separator);
+    scroll->CollectBindingSummaries(list, undo, parentPath + Texts::kBindingLabelScroll + separator);
+    anyGamepadBindings->CollectBindingSummaries(list, undo, parentPath + Texts::kBindingLabelAnyGamepad + separator);
+    for (int32_t i = 0; i < 4; ++i)
+        (*gamepadBindings)[i]->CollectBindingSummaries(list, undo, parentPath + Texts::kBindingLabelGamepad + std::to_string(i + 1) + separator);
+    for (int32_t i = 0; i < virtualJoysticks->list->Count(); ++i)
+        if (const scripting::Ref<Internal::KeyStick>& stick = (*virtualJoysticks->list)[i])
+            stick->CollectBindingSummaries(list, undo, parentPath + Texts::kBindingLabelVirtualJoystick + stick->name + separator);
+}
 
 // Resets
 
@@ -394,10 +537,12 @@ void InputRig::ResetState()
 {
     if (!initialized)
         return;
-    tiltCalibrationRequested = false;
+    tilt->Reset();
+    mouse->Reset();
     ResetEmulatedTouches();
     activeTouchCount = 0;
     touchArrayDirty = true;
+    virtualJoysticks->ResetAll();
     axes->ResetAll();
     ResetKeysAndAxes();
     for (KeyBits& frame : keyFrames)
@@ -533,6 +678,7 @@ void InputRig::CheckStoredData()
         InputRigCheckTime(problems, field + ".scrollRepeatDelay", axis->scrollRepeatDelay, 1.0f);
         InputRigCheckTime(problems, field + ".scrollSmoothingTime", axis->scrollSmoothingTime, 0.05f);
     }
+    CheckSourcesStoredData(problems);
     if (problems.empty())
         return;
     std::string owner = "InputRig";
@@ -541,12 +687,156 @@ void InputRig::CheckStoredData()
     QuarnEngine::Debug::LogError(owner + ": damaged data: " + problems.substr(2), scripting::Ref<QuarnEngine::Object>(this));
 }
 
+void InputRig::CheckSourcesStoredData(std::string& problems)
+{
+    // Whole sub-objects that stored data lost are made again from a rig's defaults.
+    scripting::Ref<InputRig> defaults;
+    const auto fresh = [&]() -> InputRig& {
+        if (!defaults)
+            defaults = scripting::MakeRef<InputRig>();
+        return *defaults;
+    };
+    if (!virtualJoysticks || !virtualJoysticks->list)
+    {
+        problems += "; virtualJoysticks are missing (none are used)";
+        virtualJoysticks = scripting::MakeRef<Internal::KeyStickCollection>(this);
+    }
+    if (!keyBindings || !keyBindings->list)
+    {
+        problems += "; keyBindings are missing (none are used)";
+        keyBindings = scripting::MakeRef<Internal::KeyBindingConfigCollection>(this);
+    }
+    if (!dpadConfig || !stickConfig || !secondStickConfig || !leftAnalogKeyConfig || !rightAnalogKeyConfig)
+    {
+        problems += "; a gamepad configuration is missing (the default stands in)";
+        InputRig& base = fresh();
+        if (!dpadConfig)
+            dpadConfig = base.dpadConfig;
+        if (!stickConfig)
+            stickConfig = base.stickConfig;
+        if (!secondStickConfig)
+            secondStickConfig = base.secondStickConfig;
+        if (!leftAnalogKeyConfig)
+            leftAnalogKeyConfig = base.leftAnalogKeyConfig;
+        if (!rightAnalogKeyConfig)
+            rightAnalogKeyConfig = base.rightAnalogKeyConfig;
+    }
+    if (!anyGamepadBindings)
+    {
+        problems += "; anyGamepadBindings is missing (a disabled one stands in)";
+        anyGamepadBindings = scripting::MakeRef<Internal::GamepadBindingConfig>();
+    }
+    anyGamepadBindings->RepairStoredData(problems, "anyGamepadBindings");
+    if (!gamepadBindings || gamepadBindings->Length() != 4)
+    {
+        problems += "; gamepadBindings does not hold 4 slots (the missing ones stand in disabled)";
+        auto whole = scripting::Array<scripting::Ref<Internal::GamepadBindingConfig>>::New(4);
+        for (int32_t i = 0; gamepadBindings && i < gamepadBindings->Length() && i < 4; ++i)
+            (*whole)[i] = (*gamepadBindings)[i];
+        gamepadBindings = whole;
+    }
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        scripting::Ref<Internal::GamepadBindingConfig>& slot = (*gamepadBindings)[i];
+        if (!slot)
+        {
+            problems += "; gamepadBindings[" + std::to_string(i) + "] is missing (a disabled one stands in)";
+            slot = scripting::MakeRef<Internal::GamepadBindingConfig>();
+        }
+        slot->RepairStoredData(problems, "gamepadBindings[" + std::to_string(i) + "]");
+    }
+    if (!tilt)
+    {
+        problems += "; tilt is missing (the defaults are used)";
+        tilt = scripting::MakeRef<Internal::TiltSource>();
+    }
+    tilt->RepairStoredData(problems, "tilt");
+    if (!mouse)
+    {
+        problems += "; mouse is missing (the defaults are used)";
+        mouse = scripting::MakeRef<Internal::MouseSource>();
+    }
+    mouse->RepairStoredData(problems, "mouse");
+    if (!scroll)
+    {
+        problems += "; scroll is missing (the defaults are used)";
+        scroll = scripting::MakeRef<Internal::ScrollSource>();
+    }
+    scroll->RepairStoredData(problems, "scroll");
+
+    for (int32_t i = 0; i < virtualJoysticks->list->Count(); ++i)
+    {
+        const std::string field = "virtualJoysticks[" + std::to_string(i) + "]";
+        const scripting::Ref<Internal::KeyStick>& stick = (*virtualJoysticks->list)[i];
+        if (!stick)
+        {
+            problems += "; " + field + " is missing and skipped";
+            continue;
+        }
+        for (auto [key, name] : {std::pair{&stick->upKey, ".upKey"}, std::pair{&stick->rightKey, ".rightKey"},
+                                 std::pair{&stick->downKey, ".downKey"}, std::pair{&stick->leftKey, ".leftKey"}})
+        {
+            if (*key < 0 || *key >= kKeyCount)
+            {
+                InputRigCheckKey(problems, field + name, *key);
+                *key = 0;
+            }
+        }
+        if (!stick->config)
+            stick->config = scripting::MakeRef<Internal::StickShaping>();
+        if (!stick->state)
+            stick->state = scripting::MakeRef<Internal::StickState>(stick->config);
+        if (!stick->binding)
+        {
+            problems += "; " + field + ".binding is missing (a disabled one stands in)";
+            stick->binding = scripting::MakeRef<Internal::StickStateBinding>();
+        }
+    }
+    for (int32_t i = 0; i < keyBindings->list->Count(); ++i)
+    {
+        const std::string field = "keyBindings[" + std::to_string(i) + "]";
+        const scripting::Ref<Internal::KeyBindingConfig>& config = (*keyBindings->list)[i];
+        if (!config)
+        {
+            problems += "; " + field + " is missing and skipped";
+            continue;
+        }
+        if (!config->binding)
+        {
+            problems += "; " + field + ".binding is missing (a disabled one stands in)";
+            config->binding = scripting::MakeRef<Internal::OnOffBinding>();
+        }
+        if (!config->disablingConditions)
+            config->disablingConditions = scripting::MakeRef<Internal::DisablingConditions>();
+        if (config->keyConditions)
+            for (int32_t k = 0; k < config->keyConditions->Count(); ++k)
+                if (const scripting::Ref<Internal::KeyCondition>& condition = (*config->keyConditions)[k]; condition)
+                    InputRigCheckKey(problems, field + ".keyConditions[" + std::to_string(k) + "].key", condition->key);
+    }
+}
+
+void InputRig::AttachSources(InputRig* owner)
+{
+    tilt->SetRig(owner);
+    mouse->rig = owner;
+    scroll->rig = owner;
+    keyBindings->SetRigAll(owner);
+    virtualJoysticks->rig = owner;
+}
+
 void InputRig::OnInit()
 {
     CheckStoredData();
+    AttachSources(this);
     ResetState();
     ResetSwitches(true);
     RebuildIgnoredKeys();
+}
+
+void InputRig::OnDestroy()
+{
+    // The key bindings' and the tilt source's conditions hold the rig; dropping it leaves no cycle.
+    AttachSources(nullptr);
 }
 
 void InputRig::OnEnable()
@@ -615,9 +905,13 @@ void InputRig::Update()
     RecalculateDeltaScales(false);
     UpdateIdleHiding();
     ApplySwitchChanges(false);
-    // Touch controls, the tilt, mouse and scroll sources, virtual joysticks and key bindings write
-    // here, in that order, once they exist.
+    // Touch controls update here once they exist.
+    tilt->Update();
+    mouse->Update();
+    scroll->Update();
+    virtualJoysticks->UpdateAll(this);
     axes->ReadKeysAll();
+    keyBindings->UpdateAll(this);
     axes->UpdateAll(this);
     EndKeyFrame();
     EndTouchFrame();
@@ -646,6 +940,18 @@ SCRIPT_REGISTER_CLASS(Ruskel2::InputRig, Ruskel2::kKitAssembly, Ruskel2::kKitNam
     c.Field("scrollStepsPerDelta", &InputRig::scrollStepsPerDelta);
     c.Field("engineKeysToIgnore", &InputRig::engineKeysToIgnore);
     c.Field("axes", &InputRig::axes);
+    c.Field("virtualJoysticks", &InputRig::virtualJoysticks);
+    c.Field("keyBindings", &InputRig::keyBindings);
     c.Field("switches", &InputRig::switches);
+    c.Field("dpadConfig", &InputRig::dpadConfig);
+    c.Field("stickConfig", &InputRig::stickConfig);
+    c.Field("secondStickConfig", &InputRig::secondStickConfig);
+    c.Field("leftAnalogKeyConfig", &InputRig::leftAnalogKeyConfig);
+    c.Field("rightAnalogKeyConfig", &InputRig::rightAnalogKeyConfig);
+    c.Field("anyGamepadBindings", &InputRig::anyGamepadBindings);
+    c.Field("gamepadBindings", &InputRig::gamepadBindings);
+    c.Field("tilt", &InputRig::tilt);
+    c.Field("mouse", &InputRig::mouse);
+    c.Field("scroll", &InputRig::scroll);
     c.Method<&InputRig::Update>("Update");
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/Delegate.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/Engine/Vector2.h"
@@ -16,7 +17,17 @@ namespace Ruskel2
 {
 namespace Internal
 {
+class AnalogShaping;
+class BindingSummaryList;
 class EmulatedTouch;
+class GamepadBindingConfig;
+class KeyBindingConfigCollection;
+class KeyStickCollection;
+class MouseSource;
+class ScrollSource;
+class StickShaping;
+class StickState;
+class TiltSource;
 class TouchState;
 } // namespace Internal
 
@@ -136,14 +147,40 @@ public:
     void UpdateEmulatedTouch(Internal::TouchState* source, int32_t& index);
     void ResetEmulatedTouches();
 
-    // The mouse source's position and the scroll source's delta (the engine's until those sources exist).
+    // The mouse source's position and the scroll source's delta.
     QuarnEngine::Vector2 GetMousePosition();
     QuarnEngine::Vector2 GetScrollDelta();
     // Every axis ignores its input until released; every key reads up until it is released once.
     void ResetInputAxes();
-    // The tilt source takes the device attitude of its next update as neutral.
-    void CalibrateTilt() { tiltCalibrationRequested = true; }
-    bool IsTiltCalibrationRequested() const { return tiltCalibrationRequested; }
+
+    // Tilt: the tilt source takes the device attitude of its next update as neutral.
+    static bool IsTiltAvailable();
+    bool IsTiltCalibrated() const;
+    void CalibrateTilt();
+    bool IsTiltCalibrationRequested() const;
+    void ResetTilt();
+
+    // Virtual joysticks. An undefined name answers false or none and changes nothing.
+    bool IsVirtualJoystickDefined(const std::string& name);
+    bool IsVirtualJoystickDefined(const std::string& name, int32_t& cachedId);
+    Internal::StickState* GetVirtualJoystickState(const std::string& name, int32_t& cachedId);
+    void SetVirtualJoystickFromTouch(const std::string& name, int32_t& cachedId, const Internal::StickState& state);
+
+    // The sources, for the bindings and the gamepad manager.
+    Internal::MouseSource& GetMouseSource() { return *mouse; }
+    Internal::ScrollSource& GetScrollSource() { return *scroll; }
+    Internal::TiltSource& GetTiltSource() { return *tilt; }
+    // Slot 0 to 3; any other slot gives the any-gamepad bindings.
+    Internal::GamepadBindingConfig& GetGamepadBindings(int32_t slot);
+
+    // What the rig's own sources bind, asked in order: mouse, tilt, scroll, any gamepad, the four
+    // gamepad slots, then every virtual joystick.
+    bool UsesAxis(const std::string& axisName);
+    bool UsesKey(int32_t key);
+    bool EmulatesTouches();
+    bool EmulatesPointerPosition();
+    // Lists the sources' bindings under their labels, the rig as the undo object.
+    void CollectBindingSummaries(Internal::BindingSummaryList& list, const std::string& parentPath);
 
     // Delta units: mode 0 normalized, 1 mouse units, 2 pixels; other modes leave the value.
     void RecalculateDeltaScales(bool force);
@@ -177,11 +214,24 @@ public:
     int32_t scrollStepsPerDelta = 10;
     scripting::Ref<scripting::List<int32_t>> engineKeysToIgnore;
     scripting::Ref<Internal::RigAxisCollection> axes;
+    scripting::Ref<Internal::KeyStickCollection> virtualJoysticks;
+    scripting::Ref<Internal::KeyBindingConfigCollection> keyBindings;
     scripting::Ref<Internal::RigSwitchCollection> switches;
+    scripting::Ref<Internal::StickShaping> dpadConfig;
+    scripting::Ref<Internal::StickShaping> stickConfig;
+    scripting::Ref<Internal::StickShaping> secondStickConfig;
+    scripting::Ref<Internal::AnalogShaping> leftAnalogKeyConfig;
+    scripting::Ref<Internal::AnalogShaping> rightAnalogKeyConfig;
+    scripting::Ref<Internal::GamepadBindingConfig> anyGamepadBindings;
+    scripting::Ref<scripting::Array<scripting::Ref<Internal::GamepadBindingConfig>>> gamepadBindings;
+    scripting::Ref<Internal::TiltSource> tilt;
+    scripting::Ref<Internal::MouseSource> mouse;
+    scripting::Ref<Internal::ScrollSource> scroll;
     scripting::Ref<ChangeHandler> onSwitchStateChange;
 
 protected:
     void OnInit() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -199,6 +249,9 @@ private:
     void EndTouchFrame();
     bool IsKeyInRange(int32_t key) const { return key >= 0 && key < kKeyCount; }
     void OnExternalStateChange() { RefreshTouchControls(false); }
+    // Hands the rig to the sources and key bindings (null drops it, so that they do not keep it alive).
+    void AttachSources(InputRig* owner);
+    void CheckSourcesStoredData(std::string& problems);
 
     KeyBits& PreviousKeys() { return keyFrames[frameIndex % 3]; }
     KeyBits& CurrentKeys() { return keyFrames[(frameIndex + 1) % 3]; }
@@ -207,7 +260,6 @@ private:
     bool touchControlsHidden = false;
     bool touchControlsAutoHidden = false;
     float idleTimer = 0.0f;
-    bool tiltCalibrationRequested = false;
     int32_t refreshCount = 0;
 
     // Three rotating frame sets (previous, current, next), the suppressed and the ignored set.

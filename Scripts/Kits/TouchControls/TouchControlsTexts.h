@@ -32,6 +32,45 @@ inline constexpr const char* kBindingLabelScroll = "Scroll Wheel";
 inline constexpr const char* kBindingLabelAnyGamepad = "Any Gamepad";
 inline constexpr const char* kBindingLabelGamepad = "Gamepad ";
 inline constexpr const char* kBindingLabelVirtualJoystick = "Virtual Joystick ";
+inline constexpr const char* kBindingLabelKeyBinding = "Key Binding ";
+
+// The sub-binding labels of a compass, in the order it lists them.
+inline constexpr const char* kCompassLabels[10] = {"Neutral", "Any Direction", "Up",   "Up Right", "Right",
+                                                   "Down Right", "Down",      "Down Left", "Left", "Up Left"};
+// A stick binding's direction, and a scroll binding's two step buttons.
+inline constexpr const char* kBindingLabelDirection = "Direction";
+inline constexpr const char* kBindingLabelScrollAxis = "Scroll Axis";
+inline constexpr const char* kBindingLabelPositiveStep = "Positive Step";
+inline constexpr const char* kBindingLabelNegativeStep = "Negative Step";
+// A multi-finger binding's listed sub-bindings, in the order it lists them.
+inline constexpr const char* kMultiTouchLabels[28] = {
+    "Touch Press",         "Hold Press",          "Long Press",           "Tap",
+    "Double Tap",          "Long Tap",            "Hold Scroll Horizontal", "Hold Scroll Vertical",
+    "Long Scroll Horizontal", "Long Scroll Vertical", "Hold Swipe Horizontal", "Hold Swipe Vertical",
+    "Long Swipe Horizontal", "Long Swipe Vertical", "Hold Swipe Direction", "Long Swipe Direction",
+    "Hold Joystick",       "Long Joystick",       "Touch Mouse Position", "Hold Mouse Position",
+    "Long Mouse Position", "Tap Mouse Position",  "Double Tap Mouse Position", "Long Tap Mouse Position",
+    "Hold Swipe Mouse Position", "Long Swipe Mouse Position", "Hold Touch Emulation", "Long Touch Emulation"};
+// A key stick's binding.
+inline constexpr const char* kBindingLabelKeyStick = "Joystick";
+inline constexpr const char* kBindingLabelKeyBindingPress = "Binding";
+// The seventeen gamepad bindings, in the order a gamepad configuration lists them.
+inline constexpr const char* kGamepadBindingLabels[17] = {
+    "Key 0", "Key 1", "Key 3", "Key 2", "Key 6", "Key 7", "Key 8", "Key 9", "Key 8 Analog", "Key 9 Analog",
+    "Key 10", "Key 11", "Key 4", "Key 5", "Directional Pad", "Stick", "Second Stick"};
+// The tilt source's bindings.
+inline constexpr const char* kTiltLabels[6] = {"Horizontal Tilt", "Vertical Tilt", "Tilt Left", "Tilt Right", "Tilt Up", "Tilt Down"};
+// The mouse source's and the scroll source's bindings.
+inline constexpr const char* kBindingLabelMouseDeltaX = "Horizontal Delta";
+inline constexpr const char* kBindingLabelMouseDeltaY = "Vertical Delta";
+inline constexpr const char* kBindingLabelScrollHorizontal = "Horizontal Scroll";
+inline constexpr const char* kBindingLabelScrollVertical = "Vertical Scroll";
+
+// The name of a virtual joystick created without one.
+inline constexpr const char* kDefaultJoystickName = "Keyboard Stick";
+// The engine's mouse-movement axes (the input settings define them under these names).
+inline constexpr const char* kEngineMouseAxisX = "Mouse X";
+inline constexpr const char* kEngineMouseAxisY = "Mouse Y";
 } // namespace Ruskel2::Texts
 
 namespace Ruskel2::Texts

@@ -49,6 +49,7 @@ float AnalogShaping::SmoothDigitalValue(bool active, float current, float target
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::AnalogShaping, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "AnalogShaping")
 {
     using Ruskel2::Internal::AnalogShaping;
+    c.Flags(scripting::kClassSerializable);
     c.Field("deadZone", &AnalogShaping::deadZone);
     c.Field("endZone", &AnalogShaping::endZone);
     c.Field("rangeStart", &AnalogShaping::rangeStart);

@@ -24,6 +24,12 @@ DisablingConditions::DisablingConditions(const scripting::Ref<InputRig>& owner)
 
 void DisablingConditions::SetRig(const scripting::Ref<InputRig>& owner) { rig = owner; }
 
+void DisablingConditions::SetOwningRig(InputRig* owner)
+{
+    rig = nullptr;
+    owningRig = owner;
+}
+
 bool DisablingConditions::IsDisabled()
 {
     if (mobileModeRelation != MobileModeRelation::Independent)
@@ -33,9 +39,10 @@ bool DisablingConditions::IsDisabled()
                    : mobileModeRelation == MobileModeRelation::EnabledInMobileMode)
             return true;
     }
-    if (!QuarnEngine::Object::OperatorBool(rig))
+    InputRig* target = Target();
+    if (target == nullptr || !QuarnEngine::Object::OperatorBool(scripting::Ref<InputRig>(target)))
         return false;
-    if (disableWhenTouchControlsAutoHidden && rig->AreTouchControlsAutoHidden())
+    if (disableWhenTouchControlsAutoHidden && target->AreTouchControlsAutoHidden())
         return true;
     if (requireCursorLock && !ScreenMetrics::IsCursorLocked())
         return true;
@@ -44,13 +51,14 @@ bool DisablingConditions::IsDisabled()
 
 bool DisablingConditions::AnySwitchConditionMet()
 {
-    if (!QuarnEngine::Object::OperatorBool(rig) || !switchConditions)
+    InputRig* target = Target();
+    if (target == nullptr || !QuarnEngine::Object::OperatorBool(scripting::Ref<InputRig>(target)) || !switchConditions)
         return false;
     for (int32_t i = 0; i < switchConditions->Count(); ++i)
     {
         // A missing entry in stored data is no condition.
         const scripting::Ref<RigSwitchCondition>& condition = (*switchConditions)[i];
-        if (condition && condition->IsMet(rig.Get()))
+        if (condition && condition->IsMet(target))
             return true;
     }
     return false;

@@ -43,6 +43,8 @@ public:
     explicit DisablingConditions(const scripting::Ref<InputRig>& owner = nullptr);
 
     void SetRig(const scripting::Ref<InputRig>& owner);
+    // For the rig's own sources: the rig owns them, so they name it without holding it.
+    void SetOwningRig(InputRig* owner);
     bool IsDisabled();
     bool AnySwitchConditionMet();
 
@@ -51,5 +53,11 @@ public:
     bool requireCursorLock = false;
     scripting::Ref<scripting::List<scripting::Ref<RigSwitchCondition>>> switchConditions;
     scripting::Ref<InputRig> rig;
+
+private:
+    // The rig the conditions are evaluated against: the held one, else the owning one.
+    InputRig* Target() const { return rig ? rig.Get() : owningRig; }
+
+    InputRig* owningRig = nullptr;
 };
 } // namespace Ruskel2::Internal

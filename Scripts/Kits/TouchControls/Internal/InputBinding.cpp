@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
+#include "Scripts/Kits/TouchControls/Internal/MultiTouchBinding.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 
@@ -386,6 +387,16 @@ void BindingSummaryList::AddBinding(InputBindingBase* binding, const std::string
         kind = BindingKind::Axis;
     else if (type == typeid(OnOffBinding))
         kind = BindingKind::Digital;
+    else if (type == typeid(CompassBinding))
+        kind = BindingKind::Direction;
+    else if (type == typeid(TouchEmulationBinding))
+        kind = BindingKind::TouchEmulation;
+    else if (type == typeid(StickStateBinding))
+        kind = BindingKind::StickState;
+    else if (type == typeid(PointerPositionBinding))
+        kind = BindingKind::MousePosition;
+    else if (type == typeid(MultiTouchBinding))
+        kind = BindingKind::MultiTouch;
     else
         return;
     const std::string displayName = DisplayName(binding, label);

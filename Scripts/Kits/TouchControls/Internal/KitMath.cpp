@@ -178,6 +178,18 @@ void KitMath::TrackExtremes(int32_t value, int32_t& maxPositive, int32_t& minNeg
         minNegative = value;
 }
 
+int32_t KitMath::RoundToSteps(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    const float rounded = std::round(value);
+    if (rounded >= 2147483647.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (rounded <= -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(rounded);
+}
+
 int32_t KitMath::StepCount(float value, float stepSize)
 {
     const int32_t steps = KitMathTruncateToInt(std::floor(std::fabs(static_cast<double>(value)) / static_cast<double>(stepSize)));

@@ -63,6 +63,8 @@ public:
     static void TrackExtremes(float value, float& maxPositive, float& minNegative);
     static void TrackExtremes(int32_t value, int32_t& maxPositive, int32_t& minNegative);
     static int32_t StepCount(float value, float stepSize);
+    // The nearest whole number of steps, halves away from zero; NaN gives 0, the int32 range saturates.
+    static int32_t RoundToSteps(float value);
     static QuarnEngine::Color ScaleAlpha(QuarnEngine::Color colour, float factor);
 
     // Angles and directions

@@ -40,19 +40,6 @@ int32_t RigAxisSaturatingAdd(int32_t a, int32_t b)
     return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// Rounds halves away from zero; NaN and values beyond the int32 range saturate (NaN gives 0).
-int32_t RigAxisRoundSteps(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    const float rounded = std::round(value);
-    if (rounded >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (rounded <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(rounded);
-}
-
 float RigAxisSmooth(float& velocity, float current, float target, float smoothingTime, float ut, float snap)
 {
     if (smoothingTime < 0.001f || std::fabs(target - current) <= snap)
@@ -131,7 +118,7 @@ void RigAxis::SetAnalog(AxisSource source, float value)
     }
     if (source == AxisSource::ScrollSteps)
     {
-        AddScrollSteps(RigAxisRoundSteps(value));
+        AddScrollSteps(KitMath::RoundToSteps(value));
         return;
     }
     const int slot = RigAxisSlotOf(source);

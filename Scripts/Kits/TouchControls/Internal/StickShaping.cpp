@@ -31,6 +31,7 @@ QuarnEngine::Vector2 StickShaping::ClampVector(float x, float y) const
 SCRIPT_REGISTER_CLASS(Ruskel2::Internal::StickShaping, Ruskel2::kKitAssembly, Ruskel2::kInternalNamespace, "StickShaping")
 {
     using Ruskel2::Internal::StickShaping;
+    c.Flags(scripting::kClassSerializable);
     c.Base<Ruskel2::Internal::AnalogShaping>();
     c.Field("shape", &StickShaping::shape);
     c.Field("perAxisAnalog", &StickShaping::perAxisAnalog);

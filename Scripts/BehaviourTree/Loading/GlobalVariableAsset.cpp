@@ -1,0 +1,190 @@
+#include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
+#include "Scripts/BehaviourTree/Loading/BinaryTreeLoader.h"
+#include "Scripts/BehaviourTree/Loading/JsonTreeLoader.h"
+#include "Scripts/BehaviourTree/Loading/TreeDataKeys.h"
+#include "Scripts/BehaviourTree/Loading/TreeSource.h"
+#include "Scripts/BehaviourTree/SharedVariable.h"
+#include "Scripts/BehaviourTree/TreeStoredNames.h"
+#include "Scripts/Engine/Resources.h"
+
+namespace Quarn::BehaviourTree
+{
+namespace
+{
+scripting::Ref<QuarnEngine::Object> GlobalAssetFromResources(const std::string& path, const scripting::ScriptClass* type)
+{
+    return QuarnEngine::Resources::Load(path, type);
+}
+
+struct GlobalAssetState
+{
+    GlobalVariableAsset::ResourceLoader loader = &GlobalAssetFromResources;
+    scripting::Ref<GlobalVariableAsset> instance;
+};
+
+GlobalAssetState& GlobalAsset()
+{
+    // Never destroyed: the instance must not be released after the script runtime is gone.
+    static auto* s_State = new GlobalAssetState();
+    return *s_State;
+}
+
+bool GlobalAssetIsGone(const scripting::Ref<GlobalVariableAsset>& asset)
+{
+    return QuarnEngine::Object::OperatorEqual(scripting::Ref<QuarnEngine::Object>(asset.Get()), nullptr);
+}
+} // namespace
+
+GlobalVariableAsset::GlobalVariableAsset() = default;
+GlobalVariableAsset::~GlobalVariableAsset() = default;
+
+scripting::Ref<GlobalVariableAsset> GlobalVariableAsset::Instance()
+{
+    GlobalAssetState& state = GlobalAsset();
+    if (GlobalAssetIsGone(state.instance))
+    {
+        scripting::Ref<QuarnEngine::Object> loaded = state.loader(TreeDataKeys::kGlobalVariablesResourcePath, scripting::ClassOf<GlobalVariableAsset>());
+        state.instance = scripting::Ref<GlobalVariableAsset>(dynamic_cast<GlobalVariableAsset*>(loaded.Get()));
+        if (state.instance != nullptr)
+            state.instance->LoadStoredForm(false);
+    }
+    return GlobalAssetIsGone(state.instance) ? nullptr : state.instance;
+}
+
+void GlobalVariableAsset::SetVariables(scripting::Ref<VariableList> variables)
+{
+    Variables = std::move(variables);
+    RebuildVariableIndex();
+}
+
+void GlobalVariableAsset::SetSerializedData(scripting::Ref<SerializedVariableData> data)
+{
+    SerializedData = std::move(data);
+}
+
+void GlobalVariableAsset::LoadStoredForm(bool force)
+{
+    if (!force && Variables != nullptr && (Variables->Count() == 0 || (*Variables)[0] != nullptr))
+        return;
+    try
+    {
+        if (SerializedData != nullptr && !SerializedData->JsonText.empty())
+            JsonTreeLoader::LoadGlobalVariables(SerializedData->JsonText, this);
+        else
+            BinaryTreeLoader::LoadGlobalVariables(this);
+    }
+    catch (const std::exception& error)
+    {
+        TreeEngineLog(2, std::string(TreeDataKeys::kGlobalsLoadFailed) + error.what());
+    }
+}
+
+scripting::Ref<SharedVariable> GlobalVariableAsset::FindVariable(const std::string& name)
+{
+    LoadStoredForm(false);
+    if (Variables == nullptr)
+        return nullptr;
+    if (!m_HasVariableIndex || static_cast<int32_t>(m_VariableIndex.size()) != Variables->Count())
+        RebuildVariableIndex();
+    auto found = m_VariableIndex.find(name);
+    return found != m_VariableIndex.end() ? (*Variables)[found->second] : nullptr;
+}
+
+scripting::Ref<VariableList> GlobalVariableAsset::ListVariables()
+{
+    LoadStoredForm(false);
+    return Variables;
+}
+
+void GlobalVariableAsset::AssignVariable(const std::string& name, const scripting::Ref<SharedVariable>& variable)
+{
+    LoadStoredForm(false);
+    if (variable == nullptr)
+        throw System::ArgumentNullException("variable");
+    if (Variables == nullptr)
+        Variables = VariableList::New();
+    if (!m_HasVariableIndex || static_cast<int32_t>(m_VariableIndex.size()) != Variables->Count())
+        RebuildVariableIndex();
+    variable->SetName(name);
+    auto found = m_VariableIndex.find(name);
+    if (found == m_VariableIndex.end())
+    {
+        Variables->Add(variable);
+        RebuildVariableIndex();
+        return;
+    }
+    const scripting::Ref<SharedVariable>& existing = (*Variables)[found->second];
+    const scripting::ScriptClass* existingClass = existing->GetClass();
+    if (existingClass != scripting::ClassOf<SharedVariable>() && existingClass != variable->GetClass())
+    {
+        TreeEngineLog(2, "Unable to assign a variable of type " + variable->GetClass()->GetFullName() + " to the existing variable " + name +
+                             " of type " + existingClass->GetFullName());
+        return;
+    }
+    existing->SetValue(variable->GetValue());
+}
+
+void GlobalVariableAsset::AssignVariableValue(const std::string& name, const scripting::Value& value)
+{
+    if (scripting::Ref<SharedVariable> variable = FindVariable(name))
+        variable->SetValue(value);
+}
+
+void GlobalVariableAsset::RenameVariable(const scripting::Ref<SharedVariable>& variable, const std::string& name)
+{
+    LoadStoredForm(false);
+    if (variable == nullptr)
+        throw System::NullReferenceException("Object reference not set to an instance of an object");
+    variable->SetName(name);
+    RebuildVariableIndex();
+}
+
+void GlobalVariableAsset::ReplaceVariables(scripting::Ref<VariableList> variables)
+{
+    Variables = std::move(variables);
+}
+
+void GlobalVariableAsset::RebuildVariableIndex()
+{
+    m_VariableIndex.clear();
+    m_HasVariableIndex = Variables != nullptr;
+    if (Variables == nullptr)
+        return;
+    for (int32_t i = 0; i < Variables->Count(); ++i)
+    {
+        const scripting::Ref<SharedVariable>& variable = (*Variables)[i];
+        if (variable == nullptr)
+            continue;
+        if (!m_VariableIndex.emplace(variable->GetName(), i).second)
+            throw System::ArgumentException("An item with the same key has already been added. Key: " + variable->GetName());
+    }
+}
+
+const char* GlobalVariableAsset::GetResourcePath()
+{
+    return TreeDataKeys::kGlobalVariablesResourcePath;
+}
+
+GlobalVariableAsset::ResourceLoader GlobalVariableAsset::SetResourceLoader(ResourceLoader loader)
+{
+    ResourceLoader previous = GlobalAsset().loader;
+    GlobalAsset().loader = loader != nullptr ? loader : &GlobalAssetFromResources;
+    return previous;
+}
+
+void GlobalVariableAsset::ForgetInstance()
+{
+    GlobalAsset().instance = nullptr;
+}
+} // namespace Quarn::BehaviourTree
+
+SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::GlobalVariableAsset, TreeStoredNames::kRuntimeLibrary.assembly,
+                      TreeStoredNames::kRuntimeLibrary.nameSpace, "GlobalVariableAsset")
+{
+    c.Base<QuarnEngine::ScriptableObject>();
+    c.Field("SerializedData", &Quarn::BehaviourTree::GlobalVariableAsset::SerializedData);
+}

@@ -1,0 +1,137 @@
+#include <string>
+
+#include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
+#include "Scripts/BehaviourTree/Loading/TreeSource.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/TreeWriter/TreeWriter.h"
+#include "TreeLoadingTestSupport.h"
+
+using namespace Quarn::BehaviourTree;
+using scripting::MakeRef;
+using scripting::Ref;
+
+namespace
+{
+int s_GlobalsLoads = 0;
+std::string s_GlobalsPath;
+Ref<GlobalVariableAsset> s_GlobalsShipped;
+
+Ref<QuarnEngine::Object> GlobalsCountingLoader(const std::string& path, const scripting::ScriptClass* type)
+{
+    ++s_GlobalsLoads;
+    s_GlobalsPath = path;
+    EXPECT_EQ(type, scripting::ClassOf<GlobalVariableAsset>());
+    return s_GlobalsShipped;
+}
+
+// A live asset holding "score" (int 5) and "goal" (a Vector2) in the form given.
+Ref<GlobalVariableAsset> GlobalsAsset(TreeWriter::Form form)
+{
+    Ref<SharedInt> score = MakeRef<SharedInt>();
+    score->SetName("score");
+    score->WriteValue(5);
+    Ref<SharedVector2> goal = MakeRef<SharedVector2>();
+    goal->SetName("goal");
+    goal->SetIsGlobal(true);
+    goal->WriteValue(QuarnEngine::Vector2(3, 4));
+    Ref<GlobalVariableAsset> asset = MakeRef<GlobalVariableAsset>();
+    asset->nativePtr = MakeStandInGameObject(50)->nativePtr;
+    TreeWriter::StoreVariables(*asset, {score, goal}, form);
+    return asset;
+}
+} // namespace
+
+class GlobalVariableAssetTest : public BehaviourTreeTest, public ::testing::WithParamInterface<TreeWriter::Form>
+{
+protected:
+    void SetUp() override
+    {
+        s_GlobalsLoads = 0;
+        GlobalVariableAsset::ForgetInstance();
+        m_Previous = GlobalVariableAsset::SetResourceLoader(&GlobalsCountingLoader);
+    }
+    void TearDown() override
+    {
+        GlobalVariableAsset::SetResourceLoader(m_Previous);
+        GlobalVariableAsset::ForgetInstance();
+        s_GlobalsShipped = nullptr;
+    }
+    GlobalVariableAsset::ResourceLoader m_Previous = nullptr;
+};
+
+TEST_P(GlobalVariableAssetTest, InstanceLoadsTheResourceOnceWithItsVariables)
+{
+    s_GlobalsShipped = GlobalsAsset(GetParam());
+    Ref<GlobalVariableAsset> first = GlobalVariableAsset::Instance();
+    Ref<GlobalVariableAsset> second = GlobalVariableAsset::Instance();
+    EXPECT_EQ(s_GlobalsLoads, 1);
+    EXPECT_EQ(s_GlobalsPath, GlobalVariableAsset::GetResourcePath());
+    EXPECT_EQ(TreeWriter::GlobalVariablesResourcePath(), GlobalVariableAsset::GetResourcePath());
+    ASSERT_EQ(first, second);
+    ASSERT_NE(first->GetVariables(), nullptr); // loaded when fetched
+    auto* score = dynamic_cast<SharedInt*>(first->FindVariable("score").Get());
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->ReadValue(), 5);
+    auto* goal = dynamic_cast<SharedVector2*>(first->FindVariable("goal").Get());
+    ASSERT_NE(goal, nullptr);
+    EXPECT_TRUE(goal->GetIsGlobal());
+    EXPECT_EQ(goal->ReadValue().y, 4.0f);
+
+    // A destroyed asset is fetched again.
+    first->nativePtr = nullptr;
+    s_GlobalsShipped = GlobalsAsset(GetParam());
+    EXPECT_EQ(GlobalVariableAsset::Instance(), s_GlobalsShipped);
+    EXPECT_EQ(s_GlobalsLoads, 2);
+}
+
+TEST_P(GlobalVariableAssetTest, FindVariableLoadsANeverLoadedAssetAndAnEmptyListCountsAsLoaded)
+{
+    Ref<GlobalVariableAsset> asset = GlobalsAsset(GetParam());
+    EXPECT_EQ(asset->GetVariables(), nullptr);
+    ASSERT_NE(asset->FindVariable("score"), nullptr);
+    EXPECT_EQ(asset->FindVariable(""), nullptr);
+
+    // A list of another length found afterwards: the index is rebuilt.
+    Ref<VariableList> replaced = VariableList::New();
+    Ref<SharedFloat> only = MakeRef<SharedFloat>();
+    only->SetName("only");
+    replaced->Add(only);
+    asset->ReplaceVariables(replaced);
+    EXPECT_EQ(asset->FindVariable("only"), only);
+    EXPECT_EQ(asset->FindVariable("score"), nullptr);
+
+    asset->ReplaceVariables(VariableList::New());
+    asset->LoadStoredForm(false);
+    EXPECT_EQ(asset->GetVariables()->Count(), 0);
+    asset->LoadStoredForm(true);
+    EXPECT_EQ(asset->GetVariables()->Count(), 2);
+
+    asset->AssignVariableValue("score", scripting::Value(int32_t(11)));
+    EXPECT_EQ(dynamic_cast<SharedInt&>(*asset->FindVariable("score")).ReadValue(), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, GlobalVariableAssetTest, ::testing::Values(TreeWriter::Form::Binary, TreeWriter::Form::Json),
+                         [](const ::testing::TestParamInfo<TreeWriter::Form>& info) {
+                             return info.param == TreeWriter::Form::Binary ? "Binary" : "Json";
+                         });
+
+TEST_F(BehaviourTreeTest, WithoutAShippedAssetInstanceIsNullAndAsksAgain)
+{
+    GlobalVariableAsset::ForgetInstance();
+    s_GlobalsLoads = 0;
+    GlobalVariableAsset::ResourceLoader previous = GlobalVariableAsset::SetResourceLoader(&GlobalsCountingLoader);
+    EXPECT_EQ(GlobalVariableAsset::Instance(), nullptr);
+    EXPECT_EQ(GlobalVariableAsset::Instance(), nullptr);
+    EXPECT_EQ(s_GlobalsLoads, 2);
+    GlobalVariableAsset::SetResourceLoader(previous);
+}
+
+TEST_F(BehaviourTreeTest, DamagedStoredGlobalsAreReportedAndKeepNothingHalfRead)
+{
+    Ref<GlobalVariableAsset> asset = GlobalsAsset(TreeWriter::Form::Binary);
+    asset->GetSerializedData()->FieldData->Bytes->RemoveAt(asset->GetSerializedData()->FieldData->Bytes->Count() - 1);
+    LogCapture log;
+    EXPECT_EQ(asset->FindVariable("goal"), nullptr);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find("global variable 1"), std::string::npos) << log.messages[0];
+}
