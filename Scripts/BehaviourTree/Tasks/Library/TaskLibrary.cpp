@@ -1,0 +1,145 @@
+#include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
+
+#include <cmath>
+
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/BehaviourTree/TaskNotes.h"
+#include "Scripts/Engine/Component.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/GameObject.h"
+
+namespace Quarn::BehaviourTree::Tasks
+{
+std::string TaskHelpLink(const char* category, const char* taskName)
+{
+    std::string link = kTaskHelpAddress;
+    for (const char* c = category; *c != '\0'; ++c)
+        link += (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
+    if (*category != '\0')
+        link += '/';
+    return link + taskName;
+}
+
+bool SameComponent(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+FloatRange::~FloatRange() = default;
+IntRange::~IntRange() = default;
+ComponentMenuNote::~ComponentMenuNote() = default;
+
+void ComponentCache::Refresh(const TreeTask& task, const scripting::Ref<SharedGameObject>& targetVariable,
+                             const scripting::ScriptClass* type)
+{
+    scripting::Ref<QuarnEngine::GameObject> given = targetVariable != nullptr ? targetVariable->ReadValue() : nullptr;
+    scripting::Ref<QuarnEngine::GameObject> target = task.TargetOrOwnGameObject(given);
+    const bool sameTarget = QuarnEngine::Object::OperatorEqual(target, m_GameObject);
+    const bool haveComponent = QuarnEngine::Object::OperatorBool(m_Component);
+    if (sameTarget && haveComponent)
+        return;
+    m_GameObject = target;
+    m_Component = nullptr;
+    if (QuarnEngine::Object::OperatorBool(target) && type != nullptr)
+    {
+        ++m_Lookups;
+        m_Component = target->GetComponent(type);
+    }
+}
+
+QuarnEngine::Component* ComponentCache::Require(const char* missingWarning) const
+{
+    if (QuarnEngine::Object::OperatorBool(m_Component))
+        return m_Component.Get();
+    QuarnEngine::Debug::LogWarning(scripting::Value(std::string(missingWarning != nullptr ? missingWarning : "")));
+    return nullptr;
+}
+
+#define COMPONENT_TASK_DEFINITION(Class)                                                   \
+    Class::~Class() = default;                                                             \
+    void Class::Begin()                                                                    \
+    {                                                                                      \
+        m_Cache.Refresh(*this, targetGameObject, ComponentType());                         \
+    }                                                                                      \
+    TaskStatus Class::Step()                                                               \
+    {                                                                                      \
+        QuarnEngine::Component* component = m_Cache.Require(MissingComponentWarning());    \
+        return component != nullptr ? StepWith(*component) : TaskStatus::Failure;          \
+    }                                                                                      \
+    void Class::RestoreDefaults()                                                          \
+    {                                                                                      \
+        targetGameObject = nullptr;                                                        \
+    }                                                                                      \
+    const scripting::ScriptClass* Class::ComponentType() const                             \
+    {                                                                                      \
+        return nullptr;                                                                    \
+    }                                                                                      \
+    const char* Class::MissingComponentWarning() const                                     \
+    {                                                                                      \
+        return "The task's component is missing.";                                        \
+    }                                                                                      \
+    TaskStatus Class::StepWith(QuarnEngine::Component&)                                    \
+    {                                                                                      \
+        return TaskStatus::Success;                                                        \
+    }
+
+COMPONENT_TASK_DEFINITION(ComponentAction)
+COMPONENT_TASK_DEFINITION(ComponentCondition)
+#undef COMPONENT_TASK_DEFINITION
+
+BehaviorTree::~BehaviorTree() = default;
+ExternalBehaviorTree::~ExternalBehaviorTree() = default;
+BehaviorTreeReference::~BehaviorTreeReference() = default;
+} // namespace Quarn::BehaviourTree::Tasks
+
+using Quarn::BehaviourTree::TooltipNote;
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::FloatRange, Quarn::BehaviourTree::Tasks::kGeneralTasks, "FloatRange",
+                               TASK_FLOAT_RANGE_FIELDS)
+{
+    c.Base<System::Attribute>();
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::IntRange, Quarn::BehaviourTree::Tasks::kGeneralTasks, "IntRange",
+                               TASK_INT_RANGE_FIELDS)
+{
+    c.Base<System::Attribute>();
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::ComponentMenuNote, Quarn::BehaviourTree::Tasks::kGeneralTasks,
+                               "ComponentMenuNote", TASK_COMPONENT_MENU_FIELDS)
+{
+    c.Base<System::Attribute>();
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::ComponentAction, Quarn::BehaviourTree::Tasks::kGeneralTasks,
+                               "ComponentAction", COMPONENT_TASK_FIELDS)
+{
+    c.Base<Quarn::BehaviourTree::TreeAction>();
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::ComponentCondition, Quarn::BehaviourTree::Tasks::kGeneralTasks,
+                               "ComponentCondition", COMPONENT_TASK_FIELDS)
+{
+    c.Base<Quarn::BehaviourTree::TreeCondition>();
+}
+
+SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::Tasks::BehaviorTree, Quarn::BehaviourTree::Tasks::kGeneralTasks.assembly,
+                      Quarn::BehaviourTree::Tasks::kGeneralTasks.nameSpace, "BehaviorTree")
+{
+    c.Base<Quarn::BehaviourTree::TreeOwnerBehavior>();
+    c.ClassAttr<Quarn::BehaviourTree::Tasks::ComponentMenuNote>("Skellan/Behavior Tree");
+}
+
+SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::Tasks::ExternalBehaviorTree, Quarn::BehaviourTree::Tasks::kGeneralTasks.assembly,
+                      Quarn::BehaviourTree::Tasks::kGeneralTasks.nameSpace, "ExternalBehaviorTree")
+{
+    c.Base<Quarn::BehaviourTree::ExternalTreeAsset>();
+}
+
+SCRIPT_REGISTER_CLASS(Quarn::BehaviourTree::Tasks::BehaviorTreeReference, Quarn::BehaviourTree::Tasks::kGeneralTasks.assembly,
+                      Quarn::BehaviourTree::Tasks::kGeneralTasks.nameSpace, "BehaviorTreeReference")
+{
+    c.Base<Quarn::BehaviourTree::TreeReferenceTask>();
+    c.ClassAttr<Quarn::BehaviourTree::IconNote>("BehaviorTreeReferenceIcon.png");
+}

@@ -1,0 +1,165 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "Platform/ScriptRuntime/Attribute.h"
+#include "Platform/ScriptRuntime/DeclaredFields.h"
+#include "Scripts/BehaviourTree/ExternalTreeAsset.h"
+#include "Scripts/BehaviourTree/SharedVariableTypes.h"
+#include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
+#include "Scripts/BehaviourTree/TreeReferenceTask.h"
+#include "Scripts/BehaviourTree/TreeTask.h"
+
+namespace QuarnEngine
+{
+class Component;
+}
+
+// What every class of the task library shares: the namespaces tree data names task classes in (one
+// per category, so like-named tasks of two categories never meet), the editor notes the library adds
+// to the runtime's, the base of the tasks that drive one engine component, and the library's own
+// classes over the runtime's tree owner, tree asset and reference task.
+namespace Quarn::BehaviourTree::Tasks
+{
+// The library's general classes: the owner, the asset, the reference task, the range notes.
+inline constexpr scripting::ScriptLibrary kGeneralTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks"};
+inline constexpr scripting::ScriptLibrary kSharedVariableTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.SharedVariable"};
+inline constexpr scripting::ScriptLibrary kMathTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Math"};
+inline constexpr scripting::ScriptLibrary kQuaternionTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Quaternion"};
+inline constexpr scripting::ScriptLibrary kVector2Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector2"};
+inline constexpr scripting::ScriptLibrary kVector3Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector3"};
+
+// Where each task's documentation page lives: this address, the category's path and the task name.
+inline constexpr const char* kTaskHelpAddress = "https://docs.quarn.dev/behaviour-tree-tasks/";
+
+// The documentation address of a task: the category path in lower case, then the task name.
+std::string TaskHelpLink(const char* category, const char* taskName);
+
+// Every component of two values equal, as the engine's boxed value types compare: NaN equals NaN.
+bool SameComponent(float a, float b);
+
+#define TASK_FLOAT_RANGE_FIELDS(FIELD) \
+    FIELD(private, float, minimum, 0.0f) \
+    FIELD(private, float, maximum, 0.0f)
+
+// A float field the editor offers as a slider over this range.
+class FloatRange final : public System::Attribute
+{
+    SCRIPT_DECLARE_FIELDS(FloatRange, TASK_FLOAT_RANGE_FIELDS);
+    FloatRange(float minimumValue, float maximumValue) : minimum(minimumValue), maximum(maximumValue) {}
+    ~FloatRange() override;
+    float GetMinimum() const { return minimum; }
+    float GetMaximum() const { return maximum; }
+};
+
+#define TASK_INT_RANGE_FIELDS(FIELD) \
+    FIELD(private, int32_t, minimum, 0) \
+    FIELD(private, int32_t, maximum, 0)
+
+// An int field the editor offers as a slider over this range.
+class IntRange final : public System::Attribute
+{
+    SCRIPT_DECLARE_FIELDS(IntRange, TASK_INT_RANGE_FIELDS);
+    IntRange(int32_t minimumValue, int32_t maximumValue) : minimum(minimumValue), maximum(maximumValue) {}
+    ~IntRange() override;
+    int32_t GetMinimum() const { return minimum; }
+    int32_t GetMaximum() const { return maximum; }
+};
+
+#define TASK_COMPONENT_MENU_FIELDS(FIELD) FIELD(private, std::string, path, )
+
+// Where the editor's add-component menu lists a component class.
+class ComponentMenuNote final : public System::Attribute
+{
+    SCRIPT_DECLARE_FIELDS(ComponentMenuNote, TASK_COMPONENT_MENU_FIELDS);
+    explicit ComponentMenuNote(std::string value) : path(std::move(value)) {}
+    ~ComponentMenuNote() override;
+    const std::string& GetPath() const { return path; }
+};
+
+// The component a component task drives, looked up on the task's target in Begin and kept with the
+// object it came from, so Step does no lookup. A target that stays the same is looked up once while
+// its component lives; while none was found (or the one found was destroyed) every Begin looks
+// again, so a component added later is picked up.
+class ComponentCache
+{
+public:
+    void Refresh(const TreeTask& task, const scripting::Ref<SharedGameObject>& targetVariable, const scripting::ScriptClass* type);
+    // The live cached component, or null after logging the warning.
+    QuarnEngine::Component* Require(const char* missingWarning) const;
+    // How many lookups the cache has made; for tests of the caching.
+    int32_t LookupCount() const { return m_Lookups; }
+    const scripting::Ref<QuarnEngine::GameObject>& CachedGameObject() const { return m_GameObject; }
+
+private:
+    scripting::Ref<QuarnEngine::Component> m_Component;
+    scripting::Ref<QuarnEngine::GameObject> m_GameObject;
+    int32_t m_Lookups = 0;
+};
+
+#define COMPONENT_TASK_FIELDS(FIELD)                                                 \
+    FIELD(public, scripting::Ref<SharedGameObject>, targetGameObject, ,              \
+          .Attr<TooltipNote>("The GameObject that the task operates on. If null the task GameObject is used."))
+
+// The base of the action tasks that drive one engine component: a class gives its component type and
+// its warning text (one per component type) and does its work in StepWith. A missing component logs
+// the warning on every Step and fails.
+class ComponentAction : public TreeAction
+{
+    SCRIPT_DECLARE_FIELDS(ComponentAction, COMPONENT_TASK_FIELDS);
+    ~ComponentAction() override;
+    void Begin() override;
+    TaskStatus Step() override;
+    void RestoreDefaults() override;
+    const ComponentCache& GetCache() const { return m_Cache; }
+
+protected:
+    virtual const scripting::ScriptClass* ComponentType() const;
+    virtual const char* MissingComponentWarning() const;
+    virtual TaskStatus StepWith(QuarnEngine::Component& component);
+
+private:
+    ComponentCache m_Cache;
+};
+
+// The same for condition tasks.
+class ComponentCondition : public TreeCondition
+{
+    SCRIPT_DECLARE_FIELDS(ComponentCondition, COMPONENT_TASK_FIELDS);
+    ~ComponentCondition() override;
+    void Begin() override;
+    TaskStatus Step() override;
+    void RestoreDefaults() override;
+    const ComponentCache& GetCache() const { return m_Cache; }
+
+protected:
+    virtual const scripting::ScriptClass* ComponentType() const;
+    virtual const char* MissingComponentWarning() const;
+    virtual TaskStatus StepWith(QuarnEngine::Component& component);
+
+private:
+    ComponentCache m_Cache;
+};
+
+// The tree component designers add to game objects.
+class BehaviorTree : public TreeOwnerBehavior
+{
+public:
+    ~BehaviorTree() override;
+};
+
+// A tree stored as an asset of its own.
+class ExternalBehaviorTree : public ExternalTreeAsset
+{
+public:
+    ~ExternalBehaviorTree() override;
+};
+
+// Runs other trees inside the current one.
+class BehaviorTreeReference : public TreeReferenceTask
+{
+public:
+    ~BehaviorTreeReference() override;
+};
+} // namespace Quarn::BehaviourTree::Tasks

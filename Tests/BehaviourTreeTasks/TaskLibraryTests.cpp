@@ -1,0 +1,201 @@
+#include <string>
+#include <vector>
+
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Platform/ScriptRuntime/List.h"
+#include "Scripts/BehaviourTree/TaskNotes.h"
+#include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
+#include "Scripts/Engine/Object.h"
+#include "TaskSceneSupport.h"
+
+using namespace Quarn::BehaviourTree;
+using namespace Quarn::BehaviourTree::Tasks;
+using scripting::MakeRef;
+using scripting::Ref;
+
+namespace LibraryTestTasks
+{
+constexpr scripting::ScriptLibrary kLibraryTestTasks{"Quarn.BehaviourTree.TaskTests.dll", "Quarn.BehaviourTree.TaskTests"};
+
+// The component a probing task drives.
+class ProbeComponent : public QuarnEngine::ScriptBehaviour
+{
+public:
+    ~ProbeComponent() override = default;
+};
+
+// Drives a ProbeComponent: counts its steps on the component it found.
+class ProbeAction : public ComponentAction
+{
+public:
+    int32_t stepsWithComponent = 0;
+    QuarnEngine::Component* lastComponent = nullptr;
+
+protected:
+    const scripting::ScriptClass* ComponentType() const override { return scripting::ClassOf<ProbeComponent>(); }
+    const char* MissingComponentWarning() const override { return "The probe component is missing."; }
+    TaskStatus StepWith(QuarnEngine::Component& component) override
+    {
+        ++stepsWithComponent;
+        lastComponent = &component;
+        return TaskStatus::Success;
+    }
+};
+} // namespace LibraryTestTasks
+
+SCRIPT_REGISTER_CLASS(LibraryTestTasks::ProbeComponent, LibraryTestTasks::kLibraryTestTasks.assembly,
+                      LibraryTestTasks::kLibraryTestTasks.nameSpace, "ProbeComponent")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+}
+
+SCRIPT_REGISTER_CLASS(LibraryTestTasks::ProbeAction, LibraryTestTasks::kLibraryTestTasks.assembly,
+                      LibraryTestTasks::kLibraryTestTasks.nameSpace, "ProbeAction")
+{
+    c.Base<ComponentAction>();
+}
+
+class ComponentTaskTest : public TaskSceneTest
+{
+protected:
+    Ref<LibraryTestTasks::ProbeComponent> AddProbe(const Ref<QuarnEngine::GameObject>& object)
+    {
+        return Ref<LibraryTestTasks::ProbeComponent>(dynamic_cast<LibraryTestTasks::ProbeComponent*>(
+            AttachBehaviour(object, scripting::ClassOf<LibraryTestTasks::ProbeComponent>())));
+    }
+};
+
+TEST_F(ComponentTaskTest, AnUnsetNullOrDestroyedTargetMeansTheTasksOwnObject)
+{
+    Ref<QuarnEngine::GameObject> destroyed = MakeObject("Gone");
+    QuarnEngine::Object::DestroyImmediate(destroyed);
+    struct Case
+    {
+        const char* name;
+        Ref<SharedGameObject> target;
+    };
+    Ref<SharedGameObject> unset = MakeRef<SharedGameObject>();
+    unset->SetIsShared(true);
+    const Case cases[] = {{"no variable", nullptr},
+                          {"unset variable", unset},
+                          {"variable holding null", SharedGameObject::FromGameObject(nullptr)},
+                          {"variable holding a destroyed object", SharedGameObject::FromGameObject(destroyed)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<LibraryTestTasks::ProbeAction> task = MakeRef<LibraryTestTasks::ProbeAction>();
+        task->targetGameObject = c.target;
+        // The owner's object carries the probe: the tree component is added to a new object first.
+        Ref<QuarnEngine::GameObject> ownerObject;
+        task->SetDisplayName("probe");
+        Ref<LibraryTestTasks::ProbeAction> probe = task;
+        EXPECT_EQ(RunTree(task), TaskStatus::Failure) << "the owner's new object has no probe";
+        ownerObject = LastOwner()->get_gameObject();
+        Ref<LibraryTestTasks::ProbeComponent> component = AddProbe(ownerObject);
+        LastOwner()->StartTree();
+        for (int frame = 0; frame < 3 && LastOwner()->GetExecutionStatus() == TaskStatus::Running; ++frame)
+            Frame();
+        EXPECT_EQ(LastOwner()->GetExecutionStatus(), TaskStatus::Success);
+        EXPECT_EQ(probe->lastComponent, static_cast<QuarnEngine::Component*>(component.Get()));
+        EXPECT_TRUE(QuarnEngine::Object::OperatorEqual(probe->GetCache().CachedGameObject(), ownerObject));
+    }
+}
+
+TEST_F(ComponentTaskTest, AMissingComponentWarnsOnEveryStepFailsAndIsFoundOnceAdded)
+{
+    Ref<QuarnEngine::GameObject> target = MakeObject("Target");
+    Ref<LibraryTestTasks::ProbeAction> task = MakeRef<LibraryTestTasks::ProbeAction>();
+    task->targetGameObject = SharedGameObject::FromGameObject(target);
+    EXPECT_EQ(RunTree(task), TaskStatus::Failure);
+    EXPECT_EQ(log.Count("The probe component is missing."), 1u);
+    // Direct steps without Begin: one warning each.
+    EXPECT_EQ(task->Step(), TaskStatus::Failure);
+    EXPECT_EQ(task->Step(), TaskStatus::Failure);
+    EXPECT_EQ(log.Count("The probe component is missing."), 3u);
+    EXPECT_EQ(task->GetCache().LookupCount(), 1);
+
+    // Added to the same target later: the next run finds it.
+    AddProbe(target);
+    task->Begin();
+    EXPECT_EQ(task->Step(), TaskStatus::Success);
+    EXPECT_EQ(task->GetCache().LookupCount(), 2);
+    // A live component on an unchanged target is not looked up again.
+    task->Begin();
+    task->Begin();
+    EXPECT_EQ(task->GetCache().LookupCount(), 2);
+    EXPECT_EQ(task->stepsWithComponent, 1);
+
+    // A new target is looked up again.
+    Ref<QuarnEngine::GameObject> other = MakeObject("Other");
+    AddProbe(other);
+    task->targetGameObject->WriteValue(other);
+    task->Begin();
+    EXPECT_EQ(task->GetCache().LookupCount(), 3);
+    EXPECT_EQ(task->Step(), TaskStatus::Success);
+}
+
+TEST_F(ComponentTaskTest, AComponentDestroyedAfterItWasCachedFailsTheNextStep)
+{
+    Ref<QuarnEngine::GameObject> target = MakeObject("Target");
+    Ref<LibraryTestTasks::ProbeComponent> component = AddProbe(target);
+    Ref<LibraryTestTasks::ProbeAction> task = MakeRef<LibraryTestTasks::ProbeAction>();
+    task->targetGameObject = SharedGameObject::FromGameObject(target);
+    EXPECT_EQ(RunTree(task), TaskStatus::Success);
+    QuarnEngine::Object::DestroyImmediate(component);
+    EXPECT_EQ(task->Step(), TaskStatus::Failure);
+    EXPECT_EQ(log.Count("The probe component is missing."), 1u);
+}
+
+TEST_F(ComponentTaskTest, RestoreDefaultsClearsTheTarget)
+{
+    Ref<LibraryTestTasks::ProbeAction> task = MakeRef<LibraryTestTasks::ProbeAction>();
+    task->targetGameObject = SharedGameObject::FromGameObject(MakeObject("Target"));
+    task->RestoreDefaults();
+    EXPECT_EQ(task->targetGameObject, nullptr);
+}
+
+TEST(TaskLibraryClasses, AreFoundByTheirQualifiedNamesWithTheirNotes)
+{
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    const char* names[] = {"Quarn.BehaviourTree.Tasks.BehaviorTree", "Quarn.BehaviourTree.Tasks.ExternalBehaviorTree",
+                           "Quarn.BehaviourTree.Tasks.BehaviorTreeReference", "Quarn.BehaviourTree.Tasks.FloatRange",
+                           "Quarn.BehaviourTree.Tasks.IntRange", "Quarn.BehaviourTree.Tasks.ComponentAction"};
+    for (const char* name : names)
+        EXPECT_NE(registry.FindClass(name), nullptr) << name;
+    const scripting::ScriptClass* tree = registry.FindClass("Quarn.BehaviourTree.Tasks.BehaviorTree");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->GetAttribute<ComponentMenuNote>(), nullptr);
+    EXPECT_EQ(tree->GetAttribute<ComponentMenuNote>()->GetPath(), "Skellan/Behavior Tree");
+    const scripting::ScriptClass* reference = registry.FindClass("Quarn.BehaviourTree.Tasks.BehaviorTreeReference");
+    ASSERT_NE(reference, nullptr);
+    ASSERT_NE(reference->GetAttribute<IconNote>(), nullptr);
+    EXPECT_EQ(reference->GetAttribute<IconNote>()->GetIconPath(), "BehaviorTreeReferenceIcon.png");
+}
+
+TEST(TaskLibraryVariables, ConversionsHoldTheirValues)
+{
+    Ref<SharedFloat> one = SharedFloat::FromFloat(1.0f);
+    EXPECT_EQ(one->ReadValue(), 1.0f);
+    const scripting::Value boxed = one->GetValue();
+    EXPECT_EQ(boxed.GetKind(), scripting::ValueKind::Float32);
+    EXPECT_EQ(boxed.ToDouble(), 1.0);
+    EXPECT_FALSE(one->GetIsShared());
+    EXPECT_TRUE(one->GetName().empty());
+
+    Ref<SharedString> empty = SharedString::FromString("");
+    EXPECT_FALSE(empty->IsValueNull());
+    EXPECT_EQ(empty->ReadValue(), "");
+    EXPECT_TRUE(MakeRef<SharedString>()->IsValueNull());
+
+    Ref<GameObjectList> list = MakeRef<GameObjectList>();
+    Ref<SharedGameObjectList> variable = SharedGameObjectList::FromList(list);
+    list->Add(nullptr);
+    ASSERT_NE(variable->ReadValue(), nullptr);
+    EXPECT_EQ(variable->ReadValue()->Count(), 1);
+
+    EXPECT_EQ(SharedVector3::FromVector3(QuarnEngine::Vector3(1, 2, 3))->ReadValue().z, 3.0f);
+    EXPECT_EQ(SharedInt::FromInt(-7)->ReadValue(), -7);
+    EXPECT_TRUE(SharedBool::FromBool(true)->ReadValue());
+}
