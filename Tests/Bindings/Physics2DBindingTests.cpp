@@ -34,42 +34,9 @@
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/Collider2D.h"
+#include "Scripts/Engine/RaycastHit2D.h"
 #include "Scripts/Engine/Vector2.h"
-
-// Until the script-side 2D physics classes exist, these stand for the two the conversions need: the
-// hit record with the script side's layout, and the collider class arrays are made of.
-namespace Physics2DBindingScripts
-{
-struct RaycastHit2D
-{
-    QuarnEngine::Vector2 centroid;
-    QuarnEngine::Vector2 point;
-    QuarnEngine::Vector2 normal;
-    float distance = 0.0f;
-    float fraction = 0.0f;
-    scripting::Ref<scripting::ScriptObject> collider;
-};
-static_assert(sizeof(RaycastHit2D) == sizeof(physics2d_bindings::ScriptRaycastHit2D));
-
-class Collider2D : public QuarnEngine::Behaviour
-{
-};
-}
-
-SCRIPT_REGISTER_CLASS(Physics2DBindingScripts::RaycastHit2D, "QuarnEngine.dll", "QuarnEngine", "RaycastHit2D")
-{
-    c.Field("m_Centroid", &Physics2DBindingScripts::RaycastHit2D::centroid, scripting::kFieldPrivate);
-    c.Field("m_Point", &Physics2DBindingScripts::RaycastHit2D::point, scripting::kFieldPrivate);
-    c.Field("m_Normal", &Physics2DBindingScripts::RaycastHit2D::normal, scripting::kFieldPrivate);
-    c.Field("m_Distance", &Physics2DBindingScripts::RaycastHit2D::distance, scripting::kFieldPrivate);
-    c.Field("m_Fraction", &Physics2DBindingScripts::RaycastHit2D::fraction, scripting::kFieldPrivate);
-    c.Field("m_Collider", &Physics2DBindingScripts::RaycastHit2D::collider, scripting::kFieldPrivate);
-}
-SCRIPT_REGISTER_CLASS(Physics2DBindingScripts::Collider2D, "QuarnEngine.dll", "QuarnEngine", "Collider2D")
-{
-    c.Base<QuarnEngine::Behaviour>();
-}
 
 namespace
 {
@@ -87,8 +54,11 @@ protected:
         EnsureBindingsTestEnvironment();
         // Naming a member brings the script API's Vector2 registration into this program.
         [[maybe_unused]] volatile auto keepVector2Class = &QuarnEngine::Vector2::FromVector3;
-        scripting::ClassOf<scripting::Array<Physics2DBindingScripts::RaycastHit2D>>();
-        scripting::ClassOf<scripting::Array<scripting::Ref<Physics2DBindingScripts::Collider2D>>>();
+        // The same for the hit record and the collider classes the conversions make.
+        [[maybe_unused]] volatile auto keepHitClass = &QuarnEngine::RaycastHit2D::OperatorBool;
+        [[maybe_unused]] volatile auto keepColliderClass = &QuarnEngine::Collider2D::get_isTrigger;
+        scripting::ClassOf<QuarnEngine::RaycastHit2DArray>();
+        scripting::ClassOf<QuarnEngine::Collider2DArray>();
         scripting::ClassOf<scripting::Array<QuarnEngine::Vector2>>();
         m_Manager = static_cast<ScriptManager*>(ProduceObject(ScriptManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         m_Manager->SetAssemblyNames({"QuarnEngine.dll"});

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GameObject.h"
@@ -12,10 +13,36 @@
 
 void RegisterNativeClass_RectTransform();
 void RegisterNativeClass_TimeManager();
+void RegisterNativeClass_Physics2DSettings();
+void RegisterNativeClass_Rigidbody2D();
+void RegisterNativeClass_PhysicsMaterial2D();
+void RegisterNativeClass_Collider2D();
+void RegisterNativeClass_BoxCollider2D();
+void RegisterNativeClass_CircleCollider2D();
+void RegisterNativeClass_EdgeCollider2D();
+void RegisterNativeClass_PolygonCollider2D();
+void RegisterNativeClass_Joint2D();
+void RegisterNativeClass_AnchoredJoint2D();
+void RegisterNativeClass_DistanceJoint2D();
+void RegisterNativeClass_SpringJoint2D();
+void RegisterNativeClass_Effector2D();
+void RegisterNativeClass_AreaEffector2D();
+void RegisterNativeClass_PointEffector2D();
 
 void EnsureScriptEngineTestEnvironment()
 {
-    EnsureScriptingEnvironment({&RegisterNativeClass_RectTransform, &RegisterNativeClass_TimeManager});
+    static bool s_Ready = false;
+    if (s_Ready)
+        return;
+    s_Ready = true;
+    // The 2D physics as engine start-up brings it: its module's manager before the class initialisers.
+    Physics2DModule::Initialize();
+    EnsureScriptingEnvironment({&RegisterNativeClass_RectTransform, &RegisterNativeClass_TimeManager, &RegisterNativeClass_Physics2DSettings,
+                                &RegisterNativeClass_Rigidbody2D, &RegisterNativeClass_PhysicsMaterial2D, &RegisterNativeClass_Collider2D,
+                                &RegisterNativeClass_BoxCollider2D, &RegisterNativeClass_CircleCollider2D, &RegisterNativeClass_EdgeCollider2D,
+                                &RegisterNativeClass_PolygonCollider2D, &RegisterNativeClass_Joint2D, &RegisterNativeClass_AnchoredJoint2D,
+                                &RegisterNativeClass_DistanceJoint2D, &RegisterNativeClass_SpringJoint2D, &RegisterNativeClass_Effector2D,
+                                &RegisterNativeClass_AreaEffector2D, &RegisterNativeClass_PointEffector2D});
 }
 
 void EngineSceneTest::SetUpTestSuite()
