@@ -17,7 +17,9 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
 #include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Collision.h"
+#include "Scripts/Engine/Collision2D.h"
 #include "Scripts/Engine/ControllerColliderHit.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Gizmos.h"
@@ -236,35 +238,35 @@ void TreeOwnerBehavior::OnControllerColliderHit(scripting::Ref<QuarnEngine::Cont
     if (ForwardsEvent(TreeEventKind::ControllerColliderHit))
         BehaviorManager::Instance()->OnControllerColliderHit(hit.Get(), this);
 }
-void TreeOwnerBehavior::OnCollisionEnter2D(QuarnEngine::Collision2D* collision)
+void TreeOwnerBehavior::OnCollisionEnter2D(scripting::Ref<QuarnEngine::Collision2D> collision)
 {
     if (ForwardsEvent(TreeEventKind::CollisionEnter2D))
-        BehaviorManager::Instance()->OnCollisionEnter2D(collision, this);
+        BehaviorManager::Instance()->OnCollisionEnter2D(collision.Get(), this);
 }
-void TreeOwnerBehavior::OnCollisionExit2D(QuarnEngine::Collision2D* collision)
+void TreeOwnerBehavior::OnCollisionExit2D(scripting::Ref<QuarnEngine::Collision2D> collision)
 {
     if (ForwardsEvent(TreeEventKind::CollisionExit2D))
-        BehaviorManager::Instance()->OnCollisionExit2D(collision, this);
+        BehaviorManager::Instance()->OnCollisionExit2D(collision.Get(), this);
 }
-void TreeOwnerBehavior::OnCollisionStay2D(QuarnEngine::Collision2D* collision)
+void TreeOwnerBehavior::OnCollisionStay2D(scripting::Ref<QuarnEngine::Collision2D> collision)
 {
     if (ForwardsEvent(TreeEventKind::CollisionStay2D))
-        BehaviorManager::Instance()->OnCollisionStay2D(collision, this);
+        BehaviorManager::Instance()->OnCollisionStay2D(collision.Get(), this);
 }
-void TreeOwnerBehavior::OnTriggerEnter2D(QuarnEngine::Collider2D* other)
+void TreeOwnerBehavior::OnTriggerEnter2D(scripting::Ref<QuarnEngine::Collider2D> other)
 {
     if (ForwardsEvent(TreeEventKind::TriggerEnter2D))
-        BehaviorManager::Instance()->OnTriggerEnter2D(other, this);
+        BehaviorManager::Instance()->OnTriggerEnter2D(other.Get(), this);
 }
-void TreeOwnerBehavior::OnTriggerExit2D(QuarnEngine::Collider2D* other)
+void TreeOwnerBehavior::OnTriggerExit2D(scripting::Ref<QuarnEngine::Collider2D> other)
 {
     if (ForwardsEvent(TreeEventKind::TriggerExit2D))
-        BehaviorManager::Instance()->OnTriggerExit2D(other, this);
+        BehaviorManager::Instance()->OnTriggerExit2D(other.Get(), this);
 }
-void TreeOwnerBehavior::OnTriggerStay2D(QuarnEngine::Collider2D* other)
+void TreeOwnerBehavior::OnTriggerStay2D(scripting::Ref<QuarnEngine::Collider2D> other)
 {
     if (ForwardsEvent(TreeEventKind::TriggerStay2D))
-        BehaviorManager::Instance()->OnTriggerStay2D(other, this);
+        BehaviorManager::Instance()->OnTriggerStay2D(other.Get(), this);
 }
 
 void TreeOwnerBehavior::EnsureLoaded()
@@ -672,4 +674,10 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::TreeOwnerBehavior, TreeStor
     c.Method<&TreeOwnerBehavior::OnTriggerExit>("OnTriggerExit");
     c.Method<&TreeOwnerBehavior::OnTriggerStay>("OnTriggerStay");
     c.Method<&TreeOwnerBehavior::OnControllerColliderHit>("OnControllerColliderHit");
+    c.Method<&TreeOwnerBehavior::OnCollisionEnter2D>("OnCollisionEnter2D");
+    c.Method<&TreeOwnerBehavior::OnCollisionExit2D>("OnCollisionExit2D");
+    c.Method<&TreeOwnerBehavior::OnCollisionStay2D>("OnCollisionStay2D");
+    c.Method<&TreeOwnerBehavior::OnTriggerEnter2D>("OnTriggerEnter2D");
+    c.Method<&TreeOwnerBehavior::OnTriggerExit2D>("OnTriggerExit2D");
+    c.Method<&TreeOwnerBehavior::OnTriggerStay2D>("OnTriggerStay2D");
 }

@@ -137,14 +137,12 @@ class TreeOwnerBehavior : public QuarnEngine::ScriptBehaviour, public ITreeOwner
     void OnTriggerExit(scripting::Ref<QuarnEngine::Collider> other);
     void OnTriggerStay(scripting::Ref<QuarnEngine::Collider> other);
     void OnControllerColliderHit(scripting::Ref<QuarnEngine::ControllerColliderHit> hit);
-    // The 2D forms are not engine messages of this component yet: the script side has no 2D
-    // collision record or collider class to receive them with.
-    void OnCollisionEnter2D(QuarnEngine::Collision2D* collision);
-    void OnCollisionExit2D(QuarnEngine::Collision2D* collision);
-    void OnCollisionStay2D(QuarnEngine::Collision2D* collision);
-    void OnTriggerEnter2D(QuarnEngine::Collider2D* other);
-    void OnTriggerExit2D(QuarnEngine::Collider2D* other);
-    void OnTriggerStay2D(QuarnEngine::Collider2D* other);
+    void OnCollisionEnter2D(scripting::Ref<QuarnEngine::Collision2D> collision);
+    void OnCollisionExit2D(scripting::Ref<QuarnEngine::Collision2D> collision);
+    void OnCollisionStay2D(scripting::Ref<QuarnEngine::Collision2D> collision);
+    void OnTriggerEnter2D(scripting::Ref<QuarnEngine::Collider2D> other);
+    void OnTriggerExit2D(scripting::Ref<QuarnEngine::Collider2D> other);
+    void OnTriggerStay2D(scripting::Ref<QuarnEngine::Collider2D> other);
     bool GetInitialized() const { return m_Initialized; }
     // Loads the owner's tree on demand; with an external tree, the owner's own variables are carried
     // over onto it once, on its first load.

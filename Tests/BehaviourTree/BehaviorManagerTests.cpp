@@ -20,6 +20,8 @@
 #include "Scripts/BehaviourTree/TreeReferenceTask.h"
 #include "Scripts/BehaviourTree/VariableHolder.h"
 #include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/Collider2D.h"
+#include "Scripts/Engine/Collision2D.h"
 #include "Scripts/Engine/ControllerColliderHit.h"
 #include "TreeSceneTestSupport.h"
 
@@ -620,6 +622,27 @@ TEST_F(BehaviorManagerTest, TheEngineDeliversMessagesAndFrameStepsThroughOwnerAn
     payload.scriptObject = hit.Get();
     static_cast<Component*>(GetWrapperCachedPtr(owner.Get()))->SendMessageToGameObject(EngineMessages::OnControllerColliderHit, payload);
     EXPECT_EQ(journal, (Journal{"a.ControllerHit"}));
+
+    // The 2D messages are script methods of the owner, taking the script-side contact record or
+    // collider, so the engine finds them by name as it does the 3D ones; they reach the tasks.
+    const scripting::ScriptClass* ownerClass = scripting::ClassOf<TreeOwnerBehavior>();
+    for (const char* name : {"OnCollisionEnter2D", "OnCollisionExit2D", "OnCollisionStay2D"})
+    {
+        const scripting::ScriptMethod* method = ownerClass->FindMethod(name, 1);
+        ASSERT_NE(method, nullptr) << name;
+        EXPECT_EQ(method->GetParameter(0).type, scripting::ClassOf<QuarnEngine::Collision2D>()) << name;
+    }
+    for (const char* name : {"OnTriggerEnter2D", "OnTriggerExit2D", "OnTriggerStay2D"})
+    {
+        const scripting::ScriptMethod* method = ownerClass->FindMethod(name, 1);
+        ASSERT_NE(method, nullptr) << name;
+        EXPECT_EQ(method->GetParameter(0).type, scripting::ClassOf<QuarnEngine::Collider2D>()) << name;
+    }
+    journal.clear();
+    owner->OnCollisionEnter2D(nullptr);
+    owner->OnTriggerExit2D(nullptr);
+    owner->OnTriggerEnter2D(nullptr); // no task of the tree handles it
+    EXPECT_EQ(journal, (Journal{"a.CollisionEnter2D", "a.TriggerExit2D"}));
 }
 
 TEST_F(BehaviorManagerTest, IntegrationTasksStopTheirObjectWhenPopped)

@@ -44,6 +44,8 @@ public:
     void LateStep() override { Note("LateStep"); }
     void OnTriggerEnter(QuarnEngine::Collider*) override { Note("TriggerEnter"); }
     void OnControllerColliderHit(QuarnEngine::ControllerColliderHit*) override { Note("ControllerHit"); }
+    void OnCollisionEnter2D(QuarnEngine::Collision2D*) override { Note("CollisionEnter2D"); }
+    void OnTriggerExit2D(QuarnEngine::Collider2D*) override { Note("TriggerExit2D"); }
     std::vector<TaskStatus> script;
     size_t steps = 0;
     // Runs before each Step.
