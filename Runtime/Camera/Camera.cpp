@@ -56,20 +56,6 @@ struct CameraStoredRect
     }
 };
 
-struct CameraStoredColor
-{
-    ColorRGBAf& color;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(color.r, "r");
-        transfer.Transfer(color.g, "g");
-        transfer.Transfer(color.b, "b");
-        transfer.Transfer(color.a, "a");
-    }
-};
-
 struct CameraStoredBitField
 {
     uint32_t& bits;
@@ -164,8 +150,7 @@ void Camera::Transfer(TransferFunction& transfer)
         return;
     }
     transfer.Transfer(m_ClearFlags, "m_ClearFlags", kCameraEditorHiddenFlags);
-    CameraStoredColor background{m_BackGroundColor};
-    transfer.Transfer(background, "m_BackGroundColor", kCameraEditorHiddenFlags);
+    transfer.Transfer(m_BackGroundColor, "m_BackGroundColor", kCameraEditorHiddenFlags);
     CameraStoredRect viewport{m_NormalizedViewPortRect};
     transfer.Transfer(viewport, "m_NormalizedViewPortRect");
     transfer.Transfer(m_NearClip, "near clip plane");

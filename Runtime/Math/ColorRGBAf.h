@@ -10,6 +10,17 @@ struct ColorRGBAf
 
     float& operator[](int i) { return (&r)[i]; }
     const float& operator[](int i) const { return (&r)[i]; }
+
+    // Stored as "ColorRGBA" with four float children "r", "g", "b", "a".
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
 };
 
 inline bool operator==(const ColorRGBAf& x, const ColorRGBAf& y)

@@ -73,22 +73,6 @@ VertexDeclaration* SpriteVertexDeclaration(uint32_t mask, const ChannelAssigns& 
     return format != nullptr ? format->GetVertexDeclaration(channels.GetSourceMask(), nullptr) : nullptr;
 }
 
-// The colour as files store it: "ColorRGBA" with four floats.
-struct SpriteStoredColor
-{
-    ColorRGBAf color;
-
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(color.r, "r");
-        transfer.Transfer(color.g, "g");
-        transfer.Transfer(color.b, "b");
-        transfer.Transfer(color.a, "a");
-    }
-};
-
 Sprite* SpriteOfDraw(const BatchedDraw& draw)
 {
     const auto* renderer = static_cast<const SpriteRenderer*>(draw.renderer);
@@ -191,10 +175,7 @@ void SpriteRenderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Sprite, "m_Sprite");
-    SpriteStoredColor color{m_Color};
-    transfer.Transfer(color, "m_Color");
-    if (transfer.IsReading())
-        m_Color = color.color;
+    transfer.Transfer(m_Color, "m_Color");
     transfer.Align();
 }
 IMPLEMENT_TRANSFER_PASSES(SpriteRenderer)

@@ -29,20 +29,6 @@ constexpr uint32_t kLightBakedFlags = 0x800001;
 constexpr uint32_t kLightMaskBitsFlags = 0x400001;
 constexpr float kLightDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
-struct LightStoredColor
-{
-    ColorRGBAf& color;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(color.r, "r");
-        transfer.Transfer(color.g, "g");
-        transfer.Transfer(color.b, "b");
-        transfer.Transfer(color.a, "a");
-    }
-};
-
 struct LightStoredBitField
 {
     uint32_t& bits;
@@ -112,8 +98,7 @@ void Light::Transfer(TransferFunction& transfer)
         return;
     }
     transfer.Transfer(m_Type, "m_Type", kLightEditorHiddenFlags);
-    LightStoredColor color{m_Color};
-    transfer.Transfer(color, "m_Color", kLightEditorHiddenFlags);
+    transfer.Transfer(m_Color, "m_Color", kLightEditorHiddenFlags);
     transfer.Transfer(m_Intensity, "m_Intensity");
     transfer.Transfer(m_Range, "m_Range", kLightEditorHiddenFlags);
     transfer.Transfer(m_SpotAngle, "m_SpotAngle", kLightEditorHiddenFlags);
