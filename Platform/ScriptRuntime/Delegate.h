@@ -193,9 +193,9 @@ private:
             visitor(call.target.Get());
     }
 
-    static constexpr const char* kNames[] = {"MulticastDelegate`1", "MulticastDelegate`2", "MulticastDelegate`3", "MulticastDelegate`4",
+    static constexpr const char* kNames[7] = {"MulticastDelegate`1", "MulticastDelegate`2", "MulticastDelegate`3", "MulticastDelegate`4",
                                             "MulticastDelegate`5", "MulticastDelegate`6", "MulticastDelegate`7"};
-    static constexpr const char* kDefinitions[] = {"System.MulticastDelegate`1", "System.MulticastDelegate`2", "System.MulticastDelegate`3",
+    static constexpr const char* kDefinitions[7] = {"System.MulticastDelegate`1", "System.MulticastDelegate`2", "System.MulticastDelegate`3",
                                                   "System.MulticastDelegate`4", "System.MulticastDelegate`5", "System.MulticastDelegate`6",
                                                   "System.MulticastDelegate`7"};
     static_assert(sizeof...(A) < 7, "delegates take at most six parameters");
