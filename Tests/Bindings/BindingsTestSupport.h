@@ -29,7 +29,7 @@ public:
 template<class F>
 F ResolvedBinding(const char* signature)
 {
-    F function = reinterpret_cast<F>(scripting::ResolveInternalCall(signature));
+    F function = reinterpret_cast<F>(const_cast<void*>(scripting::ResolveInternalCall(signature)));
     EXPECT_NE(function, nullptr) << signature;
     return function;
 }

@@ -27,7 +27,7 @@ namespace trb = transform_bindings;
 template<class F>
 F TransformBinding(const char* signature)
 {
-    F function = reinterpret_cast<F>(scripting::ResolveInternalCall(signature));
+    F function = reinterpret_cast<F>(const_cast<void*>(scripting::ResolveInternalCall(signature)));
     EXPECT_NE(function, nullptr) << signature;
     return function;
 }

@@ -82,7 +82,7 @@ HarnessBinding g_HarnessBindings[kHarnessBindingCount];
 template<class F>
 F HarnessBefore(HarnessBindingIndex index)
 {
-    return reinterpret_cast<F>(g_HarnessBindings[index].before);
+    return reinterpret_cast<F>(const_cast<void*>(g_HarnessBindings[index].before));
 }
 
 // The fakes that answer a stand-in's call: with none alive the call fails as an unregistered one would.

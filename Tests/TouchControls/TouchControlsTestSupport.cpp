@@ -70,7 +70,7 @@ SettableClockAndScreen g_Settable;
 template<class F>
 F EngineNative(const char* name)
 {
-    return reinterpret_cast<F>(scripting::ResolveInternalCall(name));
+    return reinterpret_cast<F>(const_cast<void*>(scripting::ResolveInternalCall(name)));
 }
 
 float SettableUnscaledDeltaTime()
