@@ -109,23 +109,8 @@ void GlobalVariableAsset::AssignVariable(const std::string& name, const scriptin
         Variables = VariableList::New();
     if (!m_HasVariableIndex || static_cast<int32_t>(m_VariableIndex.size()) != Variables->Count())
         RebuildVariableIndex();
-    variable->SetName(name);
-    auto found = m_VariableIndex.find(name);
-    if (found == m_VariableIndex.end())
-    {
-        Variables->Add(variable);
+    if (AssignVariableInList(*Variables, m_VariableIndex, name, variable))
         RebuildVariableIndex();
-        return;
-    }
-    const scripting::Ref<SharedVariable>& existing = (*Variables)[found->second];
-    const scripting::ScriptClass* existingClass = existing->GetClass();
-    if (existingClass != scripting::ClassOf<SharedVariable>() && existingClass != variable->GetClass())
-    {
-        TreeEngineLog(2, "Unable to assign a variable of type " + variable->GetClass()->GetFullName() + " to the existing variable " + name +
-                             " of type " + existingClass->GetFullName());
-        return;
-    }
-    existing->SetValue(variable->GetValue());
 }
 
 void GlobalVariableAsset::AssignVariableValue(const std::string& name, const scripting::Value& value)

@@ -143,6 +143,28 @@ scripting::Ref<VariableList> TreeSource::ListVariables()
     return Variables;
 }
 
+bool AssignVariableInList(VariableList& list, const std::unordered_map<std::string, int32_t>& index, const std::string& name,
+                          const scripting::Ref<SharedVariable>& variable)
+{
+    variable->SetName(name);
+    auto found = index.find(name);
+    if (found == index.end())
+    {
+        list.Add(variable);
+        return true;
+    }
+    const scripting::Ref<SharedVariable>& existing = list[found->second];
+    const scripting::ScriptClass* existingClass = existing->GetClass();
+    if (existingClass != scripting::ClassOf<SharedVariable>() && existingClass != variable->GetClass())
+    {
+        TreeEngineLog(2, "Unable to assign a variable of type " + variable->GetClass()->GetFullName() + " to the existing variable " + name +
+                             " of type " + existingClass->GetFullName());
+        return false;
+    }
+    existing->SetValue(variable->GetValue());
+    return false;
+}
+
 void TreeSource::AssignVariable(const std::string& name, const scripting::Ref<SharedVariable>& variable)
 {
     if (variable == nullptr)
@@ -151,23 +173,8 @@ void TreeSource::AssignVariable(const std::string& name, const scripting::Ref<Sh
         Variables = VariableList::New();
     else if (!m_HasVariableIndex)
         RebuildVariableIndex();
-    variable->SetName(name);
-    auto found = m_VariableIndex.find(name);
-    if (found == m_VariableIndex.end())
-    {
-        Variables->Add(variable);
+    if (AssignVariableInList(*Variables, m_VariableIndex, name, variable))
         RebuildVariableIndex();
-        return;
-    }
-    const scripting::Ref<SharedVariable>& existing = (*Variables)[found->second];
-    const scripting::ScriptClass* existingClass = existing->GetClass();
-    if (existingClass != scripting::ClassOf<SharedVariable>() && existingClass != variable->GetClass())
-    {
-        TreeEngineLog(2, "Unable to assign a variable of type " + variable->GetClass()->GetFullName() + " to the existing variable " + name +
-                             " of type " + existingClass->GetFullName());
-        return;
-    }
-    existing->SetValue(variable->GetValue());
 }
 
 void TreeSource::RenameVariable(const scripting::Ref<SharedVariable>& variable, const std::string& name)
