@@ -83,11 +83,11 @@ TEST_F(WaitTest, WaitRunsUntilMoreThanItsTimeOfGameTimeHasPassed)
     Ref<Wait> wait = MakeRef<Wait>();
     wait->waitTime = SharedFloat::FromFloat(2.0f);
     ASSERT_NE(StartTree(wait), nullptr);
-    // Begun in the first tick; 2 s later (tick 9) exactly 2 s have passed, which is not more.
-    EXPECT_EQ(TicksToFinish(), 10);
+    // Begun as the tree starts; after eight ticks exactly 2 s have passed, which is not more.
+    EXPECT_EQ(TicksToFinish(), 9);
     EXPECT_EQ(LastOwner()->GetExecutionStatus(), S);
 
-    // A pause of one second makes it end one second (four ticks) later.
+    // A pause of one second makes it end one second (four ticks) later: 3 + 4 paused + 6.
     ASSERT_NE(StartTree(wait), nullptr);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Step(), R);
@@ -95,7 +95,7 @@ TEST_F(WaitTest, WaitRunsUntilMoreThanItsTimeOfGameTimeHasPassed)
     for (int i = 0; i < 4; ++i)
         Step();
     LastOwner()->StartTree();
-    EXPECT_EQ(TicksToFinish(), 7);
+    EXPECT_EQ(TicksToFinish(), 6);
 
     // A time scale of 0 keeps it running.
     ASSERT_NE(StartTree(wait), nullptr);
@@ -252,7 +252,8 @@ TEST_F(GeneralActionTest, StartBehaviorTreeSharesItsVariablesOnlyWhenSynchronizi
         Frame();
         EXPECT_EQ(owner->GetExecutionStatus(), S);
         EXPECT_TRUE(manager->IsTreeRunning(tree.Get()));
-        EXPECT_EQ(tree->FindVariable("speed") == ownSpeed, synchronize);
+        // A variable of the name the target already has takes the value handed over.
+        EXPECT_EQ(targetSpeed->ReadValue(), synchronize ? 9.0f : 1.0f);
     }
 }
 
