@@ -167,6 +167,24 @@ TEST_F(CompositeTaskTest, PrioritySelectorOrdersByScoreAnewAtEveryStart)
     }
 }
 
+TEST_F(CompositeTaskTest, APrioritySelectorResumesAtTheAbortingChildWhereverItsPriorityPlacedIt)
+{
+    // Child 1 (the condition) scores higher and runs first; when it turns to success, the selector
+    // runs it again and succeeds, rather than the child at position 1 of its order (child 0).
+    Ref<FlowTestTasks::ScriptedAction> idle = Action("c0", {R});
+    idle->priority = -1.0f;
+    Ref<FlowTestTasks::ScriptedCondition> condition = Condition("c1", F);
+    Ref<PrioritySelector> selector = With(MakeRef<PrioritySelector>(), {idle, condition});
+    SetAbortKind(*selector, ConditionalAbortKind::AbortOwnBranch);
+    ASSERT_NE(StartTree(selector), nullptr);
+    EXPECT_EQ(Tick(), R);
+    EXPECT_EQ(Calls("Begin"), (std::vector<std::string>{"c1", "c0"}));
+    condition->result = S;
+    journal.clear();
+    EXPECT_EQ(Tick(), S);
+    EXPECT_EQ(Calls("Begin"), (std::vector<std::string>{"c1"}));
+}
+
 TEST_F(CompositeTaskTest, RandomCompositesRunEveryChildOnceInASeededShuffle)
 {
     // With one seed and no other use of the engine's generator in between, two activations give one

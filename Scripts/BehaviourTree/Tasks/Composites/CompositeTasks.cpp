@@ -134,7 +134,11 @@ void PrioritySelector::ChildFinished(TaskStatus status)
 
 void PrioritySelector::AbortedAt(int32_t childIndex)
 {
+    // The manager names a child; the run goes on at that child's place in the priority order.
     currentChildIndex = childIndex;
+    for (size_t position = 0; position < childrenExecutionOrder.size(); ++position)
+        if (childrenExecutionOrder[position] == childIndex)
+            currentChildIndex = static_cast<int32_t>(position);
     executionStatus = TaskStatus::NotRunning;
 }
 

@@ -56,7 +56,7 @@ class PrioritySelector : public TreeComposite
     int32_t ActiveChildIndex() override;
     bool MayContinue() override;
     void ChildFinished(TaskStatus status) override;
-    // The index is taken as a position in the execution order.
+    // Resumes at the aborting child, wherever the priorities placed it.
     void AbortedAt(int32_t childIndex) override;
     void Conclude() override;
     const std::vector<int32_t>& GetChildrenExecutionOrder() const { return childrenExecutionOrder; }
