@@ -154,8 +154,7 @@ TEST_F(GeneralActionTest, IdleRunsUntilSomethingElseEndsItAndLogWritesItsText)
         EXPECT_EQ(RunTree(task), S);
         ASSERT_EQ(log.Count(c.logged), 1u);
         for (size_t i = 0; i < log.messages.size(); ++i)
-            if (log.messages[i] == c.logged)
-                EXPECT_EQ(log.types[i], c.type);
+            EXPECT_TRUE(log.messages[i] != c.logged || log.types[i] == c.type) << log.types[i];
     }
 }
 

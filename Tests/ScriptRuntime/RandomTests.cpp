@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Random.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 
 using scripting::MakeRef;
 using scripting::Ref;
