@@ -31,6 +31,7 @@ void RegisterNativeClass_LightmapSettings();
 void RegisterNativeClass_Texture2D();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(LightingTestRenderer, kConcreteClass);
 
 namespace
 {
@@ -67,7 +68,7 @@ void CameraTest::SetUp()
                             &RegisterNativeClass_Camera, &RegisterNativeClass_GraphicsSettings, &RegisterNativeClass_QualitySettings,
                             &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_CullListener,
                             &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_LightmapSettings,
-                            &RegisterNativeClass_Texture2D});
+                            &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer});
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());
