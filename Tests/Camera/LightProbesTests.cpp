@@ -427,3 +427,51 @@ TEST_F(LightProbesTest, RendererProbeLightingComesFromTheAnchorTheHintOrTheAmbie
     EXPECT_EQ(settingsHint, -1);
     EXPECT_FALSE(settings.GetLightProbeCoefficients(0, sh));
 }
+
+TEST_F(LightProbesTest, HullFunctionsGiveTheirRealRoot)
+{
+    struct Case
+    {
+        int32_t kind; // the fourth index: -1 cubic, else quadratic
+        float a, b, c;
+        double root;
+    } cases[] = {
+        {-1, -2.0f, 1.0f, -2.0f, 2.0f},  // (t - 2)(t^2 + 1)
+        {-1, -6.0f, 11.0f, -6.0f, 3.0f}, // roots 1, 2, 3: the three-root branch
+        {-1, 0.0f, 0.0f, 8.0f, -2.0f},   // t^3 + 8: the first cube root is 0
+        {-1, 0.0f, 0.0f, 0.0f, 0.0f},    // threefold root
+        {-2, 0.0f, 2.0f, -4.0f, 2.0f},   // linear
+        {-2, 0.0f, 0.0f, 5.0f, 0.0f},    // no t term either
+        {-2, 1.0f, -3.0f, 2.0f, 2.0f},   // roots 1 and 2
+        {-3, 1.0f, 0.0f, 1.0f, 0.0f},    // no real root
+    };
+    for (const Case& c : cases)
+    {
+        // One outer cell over the triangle z = 0, facing -z, with no neighbours: the walk stops in it.
+        LightProbes probes;
+        for (const Vector3f& p : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)})
+        {
+            probes.m_Positions.push_back(p);
+            probes.m_HullRays.push_back(Vector3f(0, 0, -1));
+        }
+        Tetrahedron cell;
+        cell.indices[0] = 0;
+        cell.indices[1] = 1;
+        cell.indices[2] = 2;
+        cell.indices[3] = c.kind;
+        cell.offsets[0] = c.a;
+        cell.offsets[1] = c.b;
+        cell.offsets[2] = c.c;
+        probes.m_Tetrahedra.push_back(cell);
+        int32_t hint = 0;
+        float coords[4];
+        float t = -100.0f;
+        int32_t steps = 0;
+        probes.FindTetrahedron(Vector3f(0.25f, 0.25f, -1.0f), hint, coords, t, steps);
+        EXPECT_EQ(hint, 0);
+        EXPECT_NEAR(t, c.root, 1e-4) << c.kind << ": " << c.a << ", " << c.b << ", " << c.c;
+        EXPECT_NEAR(coords[0], 0.5f, 1e-5f) << "the rays are parallel: the same weights at every t";
+        EXPECT_NEAR(coords[1], 0.25f, 1e-5f);
+        EXPECT_NEAR(coords[2], 0.25f, 1e-5f);
+    }
+}
