@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -190,7 +193,9 @@ TEST_F(LightProbesTest, WalkFindsTheCellHoldingThePoint)
             EXPECT_NEAR(rebuilt.y, c.position.y, 1e-4f) << label;
             EXPECT_NEAR(rebuilt.z, c.position.z, 1e-4f) << label;
             if (cell.indices[3] < 0)
+            {
                 EXPECT_EQ(coords[3], 0.0f) << label;
+            }
         }
     }
 }
