@@ -274,6 +274,9 @@ TEST_F(LightmapSettingsTest, StoredFormSurvivesAndRebuildsTheRendererIndex)
     EXPECT_EQ(loaded.GetGISettings().m_EnvironmentLightingMode, 1u);
     EXPECT_FALSE(loaded.GetGISettings().m_EnableRealtimeLightmaps);
     ASSERT_EQ(loaded.GetLightmaps().size(), 2u);
+    EXPECT_EQ(loaded.GetLightmapTextureCount(), 0);
+    loaded.PostLoad(0);
+    EXPECT_EQ(loaded.GetLightmapTextureCount(), 2) << "the texture table is built after the load";
     EXPECT_EQ(loaded.GetLightmaps()[1].m_Lightmap.GetInstanceID(), 41);
     EXPECT_EQ(loaded.GetLightmaps()[1].m_IndirectLightmap.GetInstanceID(), 77);
     const EnlightenSceneMapping& read = loaded.GetEnlightenSceneMapping();
@@ -340,7 +343,9 @@ TEST_F(LightmapSettingsTest, OlderDataIsUpgradedWhenReadByName)
 
 TEST_F(LightmapSettingsTest, ResetKeepsLightmapsAndDecodeValuesFollowTheFirstLightmap)
 {
-    LightmapSettings& settings = MakeSettings();
+    EXPECT_EQ(GetGISettings(), nullptr) << "no scene";
+    LightmapSettings& settings = MakeSceneSettings();
+    EXPECT_EQ(GetGISettings(), &settings.GetGISettings());
     EXPECT_EQ(settings.GetSecondaryLightmapsMode(), 1);
     const Vector4f plain = settings.GetLightmapDecodeValues();
     EXPECT_EQ(plain.x, 1.0f);
