@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
+#include "Runtime/Camera/Lighting/ObjectLightCulling.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/SceneNode.h"
@@ -101,6 +102,8 @@ CullResults::CullResults()
     , visibleNodeSources(kMemTempAlloc)
     , lightBounds(kMemTempAlloc)
     , lightShadowFlags(kMemTempAlloc)
+    , objectLightCandidates(kMemTempAlloc)
+    , objectLightOffsets(kMemTempAlloc)
     , shadowedLights(kMemTempAlloc)
     , lodFadeData(kMemTempAlloc)
     , m_IndexStorage(kMemTempAlloc)
@@ -364,5 +367,10 @@ void CullScene(CullingParameters& input, CullResults& results)
     }
     results.visibleNodes.resize_uninitialized(kept);
     results.visibleNodeSources.resize_uninitialized(kept);
-    // The per-object light lists start here once lights can be culled.
+    // Lists left from an earlier cull of these results would describe other objects and lights.
+    results.objectLightCandidates.clear();
+    results.objectLightOffsets.clear();
+    if (parameters.cullLights)
+        ScheduleObjectLightCulling(results.objectLightsFence, parameters.renderPath, results.visibleNodes, results.activeLights,
+                                   results.objectLightCandidates, results.objectLightOffsets);
 }
