@@ -228,6 +228,8 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results)
 
 void Camera::PrepareCullingParameters(const CullRequest& request, int32_t renderPath, CullResults& results)
 {
+    // The light-list jobs of an earlier cull into these results read the lights and nodes rebuilt here.
+    CompleteJobFence(results.objectLightsFence);
     CullingParameters& parameters = results.cullingParameters;
     for (RendererCullData& list : parameters.rendererLists)
         list = RendererCullData();
@@ -323,6 +325,7 @@ void Camera::SetupCullingParameters(CullingParameters& parameters, const Plane* 
 
 void CullScene(CullingParameters& input, CullResults& results)
 {
+    CompleteJobFence(results.objectLightsFence);
     // The jobs read the parameters through the results, which outlive them.
     if (&input != &results.cullingParameters)
         results.cullingParameters = input;

@@ -409,5 +409,11 @@ TEST_F(ObjectLightListCullTest, CameraCullingBuildsTheListsOfItsVisibleObjects)
         CompleteJobFence(results.objectLightsFence);
         EXPECT_TRUE(results.objectLightOffsets.empty());
         EXPECT_TRUE(results.objectLightCandidates.empty());
+
+        // Culling again into results whose lists may still be in the making waits for them first.
+        camera.Cull(results);
+        camera.Cull(results);
+        CompleteJobFence(results.objectLightsFence);
+        EXPECT_EQ(results.objectLightOffsets.size(), 3u);
     }
 }

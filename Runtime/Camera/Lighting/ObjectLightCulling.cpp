@@ -52,6 +52,8 @@ struct ObjectLightCullingContext
     dynamic_array<LightCandidate> jobCandidates[kObjectLightMaxJobs];
     // Per object: the start of its candidates in its job's array.
     dynamic_array<int32_t> startOffsets = dynamic_array<int32_t>(kMemTempJobAlloc);
+    // Per active light: its cone projection times its world-to-light matrix (read for spot lights).
+    dynamic_array<Matrix4x4f> spotMatrices = dynamic_array<Matrix4x4f>(kMemTempJobAlloc);
 };
 
 namespace
@@ -119,12 +121,12 @@ Matrix4x4f ObjectLightSpotProjection(const ActiveLight& active)
     return projection * flip * light.GetWorldToLocalMatrix();
 }
 
-bool ObjectLightSpotReaches(const ActiveLight& active, const RendererTransformInfo& info)
+bool ObjectLightSpotReaches(const ActiveLight& active, const Matrix4x4f& spotMatrix, const RendererTransformInfo& info)
 {
     if (!AABBOverlapsInclusive(info.worldAABB, active.bounds))
         return false;
     Plane planes[6];
-    ExtractProjectionPlanes(ObjectLightSpotProjection(active) * info.worldMatrix, planes);
+    ExtractProjectionPlanes(spotMatrix * info.worldMatrix, planes);
     return AABBInFrontOfSixPlanes(info.localAABB, planes);
 }
 
@@ -192,6 +194,12 @@ void ScheduleObjectLightCulling(JobFence& fence, int32_t renderPath, dynamic_arr
         context->jobCandidates[j].reserve(static_cast<size_t>(ranges[j].count) * kObjectLightCandidatesPerObject);
     }
     context->startOffsets.resize_initialized(static_cast<size_t>(objectCount), 0);
+    context->spotMatrices.resize_uninitialized(static_cast<size_t>(lightCount));
+    for (int l = 0; l < lightCount; ++l)
+    {
+        const ActiveLight& light = activeLights.lights[static_cast<size_t>(l)];
+        context->spotMatrices[static_cast<size_t>(l)] = light.light != nullptr ? ObjectLightSpotProjection(light) : Matrix4x4f::identity;
+    }
 
     const size_t words = (static_cast<size_t>(objectCount) + 31) / 32;
     if (renderPath < kRenderPathDeferredLighting)
@@ -260,7 +268,7 @@ void ObjectLightCullingJob(ObjectLightCullingContext* context, uint32_t jobIndex
                     continue;
                 const bool spot = category == 1 || category == 3;
                 const bool point = category == 2 || category == 4;
-                if (spot && !ObjectLightSpotReaches(light, info))
+                if (spot && !ObjectLightSpotReaches(light, context->spotMatrices[index], info))
                     continue;
                 if (point && !ObjectLightPointReaches(light, info))
                     continue;
