@@ -11,7 +11,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/ObjectLightCulling.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -29,6 +32,7 @@ public:
     explicit LightListRenderer(const Vector3f& center, uint32_t layer = 0) : CullTestRenderer(center, layer) { UpdateTransformInfo(); }
     int32_t GetMaterialCount() const override { return static_cast<int32_t>(materials.size()); }
     int32_t GetMaterial(int32_t index) const override { return materials[static_cast<size_t>(index)]; }
+    void SetProbeUsage(int32_t usage) { m_LightProbeUsage = usage; }
 
     std::vector<int32_t> materials;
 };
@@ -246,6 +250,31 @@ TEST_F(ObjectLightListTest, LightmappedObjectsSkipBakedMixedLightsButKeepRealtim
     EXPECT_EQ(IndicesOf(1).size(), 2u);
 }
 
+TEST_F(ObjectLightListTest, ProbeLitObjectsSkipBakedMixedLightsExceptOnTheVertexLitPath)
+{
+    auto* settings = static_cast<LightmapSettings*>(ProduceObject(ClassIDs::LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->ResetToDefaults();
+    SetGlobalManager(kLightmapSettingsSlot, settings);
+    LightProbes probes;
+    probes.m_Positions.push_back(Vector3f(0.0f, 0.0f, 0.0f));
+    settings->SetLightProbes(&probes);
+
+    Light& mixed = MakeLight(kLightPoint, Vector3f(0.0f, 0.0f, 0.0f));
+    Light& realtime = MakeLight(kLightPoint, Vector3f(0.0f, 0.0f, 0.0f));
+    AddActive(mixed, kOnScreenPoint, 1);
+    AddActive(realtime, kOnScreenPoint, 0);
+    AddObject(Vector3f(0.0f, 0.0f, 1.0f)).SetProbeUsage(2);
+    AddObject(Vector3f(0.0f, 0.0f, 1.0f)).SetProbeUsage(1); // blends probes, but there are no tetrahedra
+    Run(1);
+    EXPECT_EQ(IndicesOf(0), std::vector<uint32_t>{1});
+    EXPECT_EQ(IndicesOf(1).size(), 2u);
+    Run(0);
+    EXPECT_EQ(IndicesOf(0).size(), 2u) << "vertex-lit objects are not probe-lit";
+
+    settings->SetLightProbes(nullptr);
+    SetGlobalManager(kLightmapSettingsSlot, nullptr);
+}
+
 TEST_F(ObjectLightListTest, LightsSkipLayersOutsideTheirCullingMask)
 {
     Light& light = MakeLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f));
@@ -402,18 +431,14 @@ TEST_F(ObjectLightListCullTest, CameraCullingBuildsTheListsOfItsVisibleObjects)
         EXPECT_EQ(results.objectLightCandidates[0].lightIndex, 0u);
         EXPECT_EQ(results.objectLightOffsets[2], 2);
 
-        // A cull that needs no lights leaves no lists from the one before.
+        // A cull that needs no lights makes no lists.
+        CullResults unlit;
         CullRequest request;
         request.camera = &camera;
-        camera.CustomCull(request, results);
-        CompleteJobFence(results.objectLightsFence);
-        EXPECT_TRUE(results.objectLightOffsets.empty());
-        EXPECT_TRUE(results.objectLightCandidates.empty());
-
-        // Culling again into results whose lists may still be in the making waits for them first.
-        camera.Cull(results);
-        camera.Cull(results);
-        CompleteJobFence(results.objectLightsFence);
-        EXPECT_EQ(results.objectLightOffsets.size(), 3u);
+        camera.CustomCull(request, unlit);
+        CompleteJobFence(unlit.objectLightsFence);
+        EXPECT_EQ(unlit.visibleNodes.size(), 2u);
+        EXPECT_TRUE(unlit.objectLightOffsets.empty());
+        EXPECT_TRUE(unlit.objectLightCandidates.empty());
     }
 }

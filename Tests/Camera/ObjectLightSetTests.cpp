@@ -9,7 +9,11 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/LightAttenuation.h"
 #include "Runtime/Camera/Lighting/LightShaderSetup.h"
 #include "Runtime/Camera/Lighting/ObjectLightCulling.h"
@@ -28,6 +32,13 @@
 namespace
 {
 constexpr int kLightSetTestVertexLightKeyword = 24;
+
+class LightSetRenderer : public CullTestRenderer
+{
+public:
+    LightSetRenderer() : CullTestRenderer(Vector3f(0.0f, 0.0f, 0.0f)) {}
+    void SetProbeUsage(int32_t usage) { m_LightProbeUsage = usage; }
+};
 
 // Lights of the forward loop's candidate lists: each test states the active lights in block order and
 // the candidates (light index, score) of one object.
@@ -111,7 +122,7 @@ protected:
             EXPECT_FLOAT_EQ(set.sh[i], expected.sh[i]) << "coefficient " << i;
     }
 
-    CullTestRenderer renderer{Vector3f(0.0f, 0.0f, 0.0f)};
+    LightSetRenderer renderer;
     VisibleNode node;
     ActiveLights active;
     std::vector<LightCandidate> list;
@@ -283,6 +294,50 @@ TEST_F(ObjectLightSetTest, TheMainLightIsTheFirstDirectionalLightThatFits)
     params.flags = kLightSetupLightmapped;
     list = {LightCandidate{1, 16.0f}};
     EXPECT_EQ(Build().mainLight, nullptr);
+}
+
+TEST_F(ObjectLightSetTest, ProbeLitObjectsTakeTheProbeLightingAndNoBakedMainLight)
+{
+    auto* settings = static_cast<LightmapSettings*>(ProduceObject(ClassIDs::LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->ResetToDefaults();
+    SetGlobalManager(kLightmapSettingsSlot, settings);
+    LightProbes probes;
+    probes.m_Positions.push_back(Vector3f(0.0f, 0.0f, 0.0f));
+    SphericalHarmonicsL2 coefficients;
+    coefficients.Clear();
+    coefficients.sh[0] = 0.5f;
+    coefficients.sh[13] = 0.25f;
+    probes.m_BakedCoefficients.push_back(coefficients);
+    settings->SetLightProbes(&probes);
+    SphericalHarmonicsL2 probeSH;
+    ASSERT_TRUE(settings->GetLightProbeCoefficients(0, probeSH));
+
+    Light& sun = MakeLight(kLightDirectional, Vector3f());
+    AddActive(sun, false, 1); // mixed and lightmapped
+    active.hasMainLight = true;
+    renderer.SetProbeUsage(2);
+    renderer.SetLightProbeHint(0);
+    {
+        const ObjectLightSet& set = Build();
+        EXPECT_EQ(set.mainLight, nullptr);
+        ExpectSH(set, probeSH);
+    }
+    params.flags = kLightSetupLightmapModeQuery;
+    EXPECT_EQ(Build().mainLight, At(0)) << "lightmaps drawn as real-time lighting keep the main light";
+    params.flags = 0;
+    renderer.SetProbeUsage(0);
+    {
+        const ObjectLightSet& set = Build();
+        EXPECT_EQ(set.mainLight, At(0));
+        ExpectSH(set, Ambient());
+    }
+    // A renderer with a baked lightmap never uses probes.
+    renderer.SetProbeUsage(2);
+    renderer.SetLightmapIndexRaw(0);
+    ExpectSH(Build(), Ambient());
+
+    settings->SetLightProbes(nullptr);
+    SetGlobalManager(kLightmapSettingsSlot, nullptr);
 }
 
 TEST_F(ObjectLightSetTest, OffscreenCandidatesAreDroppedForNodesMarkedWithThem)

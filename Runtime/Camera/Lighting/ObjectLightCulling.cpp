@@ -9,7 +9,8 @@
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightAttenuation.h"
-#include "Runtime/Camera/Lighting/ObjectLightProbes.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Geometry/FrustumUtility.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobScheduler.h"
@@ -177,8 +178,12 @@ void ScheduleObjectLightCulling(JobFence& fence, int32_t renderPath, dynamic_arr
     context->visibleNodes = visibleNodes.data();
     context->activeLights = &activeLights;
     context->renderPath = renderPath;
-    context->lightmapModeQuery = false;
-    QueryObjectLightProbeState(context->lightProbesExist, context->realtimeLightProbesExist);
+    context->lightmapModeQuery = QueryRenderLightmapsMode() == 1;
+    if (const LightmapSettings* settings = GetLightmapSettings())
+    {
+        context->lightProbesExist = settings->HasLightProbeTetrahedra();
+        context->realtimeLightProbesExist = settings->HasLightProbes();
+    }
     context->outCandidates = &candidates;
     context->outOffsets = &offsets;
     context->objectCount = objectCount;
@@ -248,7 +253,7 @@ void ObjectLightCullingJob(ObjectLightCullingContext* context, uint32_t jobIndex
         const uint32_t layerBit = 1u << (renderer.GetLayer() & 31);
         const bool bakedOrProbeLit =
             IsLightmappedIndex(renderer.GetLightmapIndexRaw(0)) ||
-            (ObjectLightUsesProbes(renderer, context->lightProbesExist, context->realtimeLightProbesExist) && !context->lightmapModeQuery &&
+            (ObjectUsesLightProbes(renderer, context->lightProbesExist, context->realtimeLightProbesExist) && !context->lightmapModeQuery &&
              context->renderPath != kRenderPathVertexLit);
         const size_t first = out.size();
         size_t beforeOffscreen = first;

@@ -8,7 +8,8 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightAttenuation.h"
 #include "Runtime/Camera/Lighting/ObjectLightCulling.h"
-#include "Runtime/Camera/Lighting/ObjectLightProbes.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
@@ -86,9 +87,9 @@ void BuildObjectLightSet(dynamic_array<uint8_t>& buffer, const LightCandidate* c
     const uint32_t layerBit = 1u << ((renderer != nullptr ? renderer->GetLayer() : 0u) & 31);
     const Vector3f& center = node.transformInfo.worldAABB.center;
     const Vector3f& extent = node.transformInfo.worldAABB.extent;
-    bool tetrahedraExist = false, probesExist = false;
-    QueryObjectLightProbeState(tetrahedraExist, probesExist);
-    const bool usesProbes = renderer != nullptr && ObjectLightUsesProbes(*renderer, tetrahedraExist, probesExist);
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
+    const bool usesProbes = renderer != nullptr && lightmapSettings != nullptr &&
+                            ObjectUsesLightProbes(*renderer, lightmapSettings->HasLightProbeTetrahedra(), lightmapSettings->HasLightProbes());
     const bool allowMixedMain = (params.flags & kLightSetupLightmapModeQuery) != 0 || !usesProbes;
     const bool vertexLit = (params.flags & kLightSetupVertexLit) != 0;
     const bool lightmapped = (params.flags & kLightSetupLightmapped) != 0;
@@ -215,7 +216,7 @@ void BuildObjectLightSet(dynamic_array<uint8_t>& buffer, const LightCandidate* c
     if (usesProbes && renderer != nullptr)
     {
         SphericalHarmonicsL2 probe;
-        if (ObjectLightProbeSH(*node.renderer, center, probe.sh))
+        if (GetRendererLightProbeSH(*node.renderer, center, probe))
             AddSphericalHarmonicsL2(sh.sh, probe.sh);
     }
 
