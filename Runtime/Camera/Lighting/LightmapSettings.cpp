@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <vector>
 
