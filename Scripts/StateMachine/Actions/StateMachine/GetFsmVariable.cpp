@@ -51,9 +51,9 @@ void GetFsmVariable::Initialise()
         WriteWarning(OtherMachine::kNoVariableText + name);
     else if (link.source && link.target && FsmVariableKindOf(link.source.Get()) != storeValue->GetKind())
     {
-        // The holder reads as the kind of this machine's variable; another kind would not convert.
+        // The holder takes one kind only; a copy between two kinds would not convert, so none is made.
         WriteWarning(OtherMachine::kKindMismatchText + name);
-        link.source = nullptr;
+        link = FsmVariableCopyLink();
     }
     initialisedFor = target;
 }

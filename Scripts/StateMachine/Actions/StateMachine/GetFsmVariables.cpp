@@ -60,8 +60,9 @@ void GetFsmVariables::Initialise()
             WriteWarning(OtherMachine::kNoVariableText + name);
         else if (link.source && link.target && FsmVariableKindOf(link.source.Get()) != holder->GetKind())
         {
+            // The holder takes one kind only; a copy between two kinds would not convert, so none is made.
             WriteWarning(OtherMachine::kKindMismatchText + name);
-            link.source = nullptr;
+            link = FsmVariableCopyLink();
         }
     }
     initialisedFor = target;

@@ -53,8 +53,9 @@ void SetFsmVariable::Initialise()
         WriteWarning(OtherMachine::kNoVariableText + name);
     else if (link.target && FsmVariableKindOf(link.target.Get()) != setValue->GetKind())
     {
+        // The holder takes one kind only; a copy between two kinds would not convert, so none is made.
         WriteWarning(OtherMachine::kKindMismatchText + name);
-        link.target = nullptr;
+        link = FsmVariableCopyLink();
     }
     initialisedFor = target;
 }
