@@ -29,7 +29,7 @@ Ref<A> DebugAction()
 
 Ref<FsmInstance> DebugMachine(const std::vector<Ref<FsmAction>>& actions)
 {
-    return MakeMachine("Debug", {{"Run", actions, {{"FINISHED", "Done"}}}, {"Done", {}}});
+    return MakeMachine("Debug", {{"Run", actions, {{"FINISHED", "Done"}}}, {"Done", {}, {}}});
 }
 
 class DebugActions : public ActionSceneTest

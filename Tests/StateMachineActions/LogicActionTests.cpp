@@ -208,7 +208,7 @@ TEST_F(LogicActions, ChangeWatchersCompareWithTheValueTakenOnEntry)
     textWatch->changedEvent = EventRef("TEXT");
     textWatch->storeResult = textChanged;
     const Ref<RecorderAction> recorder = scripting::MakeRef<RecorderAction>("rec", &journal);
-    StartMachine("Watcher", MakeMachine("Watch", {{"Watch", {boolWatch, floatWatch, textWatch, recorder}}}));
+    StartMachine("Watcher", MakeMachine("Watch", {{"Watch", {boolWatch, floatWatch, textWatch, recorder}, {}}}));
 
     harness.StepFrame();
     EXPECT_FALSE(flagChanged->ReadValue()) << "stores false while unchanged";
@@ -233,7 +233,7 @@ TEST_F(LogicActions, AChangeWatcherOnAnUnsetVariableFinishesAtOnce)
 {
     Ref<IntChanged> watch = LogicAction<IntChanged>();
     watch->intVariable = NoneVariable<FsmInteger>();
-    Ref<FsmInstance> machine = MakeMachine("Watch", {{"Watch", {watch}, {{"FINISHED", "Done"}}}, {"Done", {}}});
+    Ref<FsmInstance> machine = MakeMachine("Watch", {{"Watch", {watch}, {{"FINISHED", "Done"}}}, {"Done", {}, {}}});
     StartMachine("Watcher", machine);
     EXPECT_EQ(StateOf(machine.Get()), "Done");
 }

@@ -80,7 +80,7 @@ protected:
     // A started machine on its own object holding the variables the fill adds.
     Ref<QuarnEngine::GameObject> MachineWith(const char* objectName, const std::function<void(FsmVariableSet&)>& fill)
     {
-        Ref<FsmInstance> machine = MakeMachine("FSM", {{"Idle", {}}});
+        Ref<FsmInstance> machine = MakeMachine("FSM", {{"Idle", {}, {}}});
         fill(*machine->GetVariableSet());
         return StartMachine(objectName, machine)->get_gameObject();
     }
@@ -111,7 +111,7 @@ TEST_F(VariableAccessActions, GetReadsTheOtherMachineThenTheGlobalsThenTheZeroVa
         get->everyFrame = true;
         actions.push_back(get);
     }
-    Ref<FsmInstance> host = MakeMachine("Host", {{"Read", actions}});
+    Ref<FsmInstance> host = MakeMachine("Host", {{"Read", actions, {}}});
     StartLogging("Host", host);
 
     EXPECT_EQ(lives->ReadValue(), 3);
@@ -139,7 +139,7 @@ TEST_F(VariableAccessActions, SetBoolWritesOnlyTheOtherMachinesOwnVariablesWhile
     setScore->setValue = FsmInteger::FromInt(5);
     Ref<SetFsmInteger> setNobody = VariableAccessAction<SetFsmInteger>(other, "nobody");
     setNobody->setValue = FsmInteger::FromInt(5);
-    Ref<FsmInstance> host = MakeMachine("Host", {{"Write", {setAlarm, setArmed, setScore, setNobody}}});
+    Ref<FsmInstance> host = MakeMachine("Host", {{"Write", {setAlarm, setArmed, setScore, setNobody}, {}}});
     StartLogging("Host", host);
 
     EXPECT_FALSE(FsmGlobalsAsset::GetVariableSet()->GetBoolVariable("alarm")->ReadValue()) << "the global bool is not reached";
@@ -156,7 +156,7 @@ TEST_F(VariableAccessActions, SetActionsFollowAChangedMachineNameWhileGetActions
     Ref<FsmInteger> countB = VariableAccessNamed<FsmInteger>("count", 0);
     for (auto [name, count] : {std::pair{"A", countA}, std::pair{"B", countB}})
     {
-        Ref<FsmInstance> machine = MakeMachine(name, {{"Idle", {}}});
+        Ref<FsmInstance> machine = MakeMachine(name, {{"Idle", {}, {}}});
         machine->GetVariableSet()->SetIntegerArray(VariableAccessArray({count}));
         AddMachineTo(other, machine);
         machine->Start();
@@ -169,7 +169,7 @@ TEST_F(VariableAccessActions, SetActionsFollowAChangedMachineNameWhileGetActions
     Ref<GetFsmInteger> get = VariableAccessAction<GetFsmInteger>(other, "count", "A");
     get->storeValue = VariableAccessNamed<FsmInteger>("seen", 0);
     get->everyFrame = true;
-    StartMachine("Host", MakeMachine("Host", {{"Copy", {set, get}}}));
+    StartMachine("Host", MakeMachine("Host", {{"Copy", {set, get}, {}}}));
     EXPECT_EQ(countA->ReadValue(), 1);
     EXPECT_EQ(get->storeValue->ReadValue(), 1);
 
@@ -193,7 +193,7 @@ TEST_F(VariableAccessActions, SetWithoutAMachineWarnsNamingItExceptForGameObject
     toBare->setValue = FsmInteger::FromInt(1);
     Ref<SetFsmGameObject> objectToBare = VariableAccessAction<SetFsmGameObject>(bare, "target");
     Ref<SetFsmGameObject> clearTarget = VariableAccessAction<SetFsmGameObject>(other, "target");
-    Ref<FsmInstance> host = MakeMachine("Host", {{"Write", {toBare, objectToBare, clearTarget}}});
+    Ref<FsmInstance> host = MakeMachine("Host", {{"Write", {toBare, objectToBare, clearTarget}, {}}});
     StartLogging("Host", host);
 
     EXPECT_THAT(ActionLines(host.Get(), FsmLogEntryKind::Warning), ElementsAre(HasSubstr("Could not find FSM: Brain")));
@@ -210,7 +210,7 @@ TEST_F(VariableAccessActions, SetFsmVariableCopiesIntoTheOtherMachineAndGetFsmVa
     set->RestoreDefaults();
     set->gameObject = ObjectSelector(other);
     set->setValue = VariableAccessHolder("health");
-    Ref<FsmInstance> sender = MakeMachine("Sender", {{"Send", {set}}});
+    Ref<FsmInstance> sender = MakeMachine("Sender", {{"Send", {set}, {}}});
     const Ref<FsmInteger> senderHealth = VariableAccessNamed<FsmInteger>("health", 3);
     sender->GetVariableSet()->SetIntegerArray(VariableAccessArray({senderHealth}));
     StartMachine("Sender", sender);
@@ -222,7 +222,7 @@ TEST_F(VariableAccessActions, SetFsmVariableCopiesIntoTheOtherMachineAndGetFsmVa
     get->RestoreDefaults();
     get->gameObject = ObjectSelector(other);
     get->storeValue = VariableAccessHolder("health");
-    Ref<FsmInstance> receiver = MakeMachine("Receiver", {{"Receive", {get}}});
+    Ref<FsmInstance> receiver = MakeMachine("Receiver", {{"Receive", {get}, {}}});
     const Ref<FsmInteger> receiverHealth = VariableAccessNamed<FsmInteger>("health", 1);
     receiver->GetVariableSet()->SetIntegerArray(VariableAccessArray({receiverHealth}));
     StartLogging("Receiver", receiver);
@@ -242,7 +242,7 @@ TEST_F(VariableAccessActions, GetFsmVariablesWarnsOncePerObjectForMissingAndMism
     get->gameObject = ObjectSelector(other);
     get->getVariables = VariableAccessArray({VariableAccessHolder("health"), VariableAccessHolder("speed"), VariableAccessHolder("ghost")});
     get->everyFrame = true;
-    Ref<FsmInstance> host = MakeMachine("Host", {{"Copy", {get}}});
+    Ref<FsmInstance> host = MakeMachine("Host", {{"Copy", {get}, {}}});
     const Ref<FsmInteger> health = VariableAccessNamed<FsmInteger>("health", 1);
     const Ref<FsmFloat> speed = VariableAccessNamed<FsmFloat>("speed", 0.5f);
     host->GetVariableSet()->SetIntegerArray(VariableAccessArray({health, VariableAccessNamed<FsmInteger>("ghost", 4)}));
@@ -263,7 +263,7 @@ TEST_F(VariableAccessActions, SetAllFsmGameObjectChangesNothingButSaysSoAndFinis
     Ref<SetAllFsmGameObject> action = scripting::MakeRef<SetAllFsmGameObject>();
     action->RestoreDefaults();
     action->setValue = FsmGameObject::FromGameObject(nullptr);
-    Ref<FsmInstance> host = MakeMachine("Host", {{"Set", {action}, {{"FINISHED", "Done"}}}, {"Done", {}}});
+    Ref<FsmInstance> host = MakeMachine("Host", {{"Set", {action}, {{"FINISHED", "Done"}}}, {"Done", {}, {}}});
     host->GetVariableSet()->SetGameObjectArray(VariableAccessArray({target}));
     StartLogging("Host", host);
 
