@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "ActionTestSupport.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/BindingFrame.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/Logic/LogicActions.h"
+#include "Tests/Harness/FakeModules.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -38,7 +42,9 @@ class LogicActions : public ActionSceneTest
 protected:
     // Starts a machine whose first state holds the action, with transitions on the events "A" to
     // "D" to states of those names, and gives the state it is in then: "Test" when no event came.
-    std::string Outcome(const Ref<FsmAction>& action)
+    std::string Outcome(const Ref<FsmAction>& action) { return Outcome(action, nullptr); }
+    // The same, with the machine kept for a look at its log (machine logging stays on).
+    std::string Outcome(const Ref<FsmAction>& action, Ref<FsmInstance>* kept)
     {
         std::vector<std::pair<std::string, std::string>> links;
         std::vector<StateSpec> states{{"Test", {action}, {}}};
@@ -48,7 +54,11 @@ protected:
             states.push_back({name, {}, {}});
         }
         Ref<FsmInstance> machine = MakeMachine("Logic", states);
-        StartMachine("Logic " + std::to_string(++m_Machines), machine);
+        AddMachine("Logic " + std::to_string(++m_Machines), machine);
+        FsmDebugLog::SetLoggingEnabled(true);
+        machine->Start();
+        if (kept != nullptr)
+            *kept = machine;
         return StateOf(machine.Get());
     }
 
@@ -343,5 +353,36 @@ TEST_F(LogicActions, HierarchyTestsLookAtTheTransforms)
     compare->equalEvent = EventRef("A");
     compare->notEqualEvent = EventRef("B");
     EXPECT_EQ(Outcome(compare), "A");
+}
+
+TEST_F(LogicActions, GameObjectIsVisibleReadsTheRendererAndWarnsAboutAnObjectWithoutOne)
+{
+    HarnessFakes fakes;
+    const Ref<QuarnEngine::GameObject> shown = QuarnEngine::GameObject::New("Shown");
+    std::string error;
+    Component* renderer = AddComponentByName(static_cast<GameObject&>(UnwrapNativeObject(shown.Get())), "MeshRenderer", &error);
+    ASSERT_NE(renderer, nullptr) << error;
+
+    for (bool visible : {true, false})
+    {
+        fakes.Renderers().ScriptVisible(*renderer, visible);
+        const Ref<FsmBool> store = FsmBool::FromBool(!visible);
+        Ref<GameObjectIsVisible> test = LogicAction<GameObjectIsVisible>();
+        test->gameObject = ObjectSelector(shown);
+        test->trueEvent = EventRef("A");
+        test->falseEvent = EventRef("B");
+        test->storeResult = store;
+        EXPECT_EQ(Outcome(test), visible ? "A" : "B");
+        EXPECT_EQ(store->ReadValue(), visible);
+    }
+
+    Ref<GameObjectIsVisible> bare = LogicAction<GameObjectIsVisible>();
+    bare->gameObject = ObjectSelector(QuarnEngine::GameObject::New("Bare"));
+    bare->trueEvent = EventRef("A");
+    bare->falseEvent = EventRef("B");
+    Ref<FsmInstance> machine;
+    EXPECT_EQ(Outcome(bare, &machine), "Test");
+    ASSERT_EQ(ActionLines(machine.Get(), FsmLogEntryKind::Warning).size(), 1u);
+    EXPECT_NE(ActionLines(machine.Get(), FsmLogEntryKind::Warning)[0].find("Bare"), std::string::npos);
 }
 } // namespace

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Array.h"
+#include "Scripts/Engine/Renderer.h"
+#include "Scripts/StateMachine/Actions/Base/CachedComponentAction.h"
 #include "Scripts/StateMachine/FsmAction.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/FsmOwnerOrObject.h"
@@ -503,6 +505,27 @@ class GameObjectIsNull : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(GameObjectIsNull, GAME_OBJECT_IS_NULL_FIELDS);
     ~GameObjectIsNull() override;
+    void RestoreDefaults() override;
+    void Enter() override;
+    void Tick() override;
+
+private:
+    void Test();
+};
+
+#define GAME_OBJECT_IS_VISIBLE_FIELDS(FIELD)                                                                                                     \
+    FIELD(public, scripting::Ref<FsmOwnerOrObject>, gameObject, , .Attr<FsmRequiredFieldAttribute>().Attr<FsmCheckForComponentAttribute>(scripting::ClassOf<QuarnEngine::Renderer>()).Attr<FsmTooltipAttribute>("The GameObject to test.")) \
+    FIELD(public, scripting::Ref<FsmNamedEvent>, trueEvent, , .Attr<FsmTooltipAttribute>("Event to send if the GameObject is visible."))    \
+    FIELD(public, scripting::Ref<FsmNamedEvent>, falseEvent, , .Attr<FsmTooltipAttribute>("Event to send if the GameObject is NOT visible.")) \
+    FIELD(public, scripting::Ref<FsmBool>, storeResult, , .Attr<FsmUiHintAttribute>(FsmUiHint::Variable).Attr<FsmTooltipAttribute>("Store the result in a bool variable.")) \
+    FIELD(public, bool, everyFrame, false)
+
+// Stores whether the object's renderer is visible and raises trueEvent or falseEvent; an object
+// without a renderer is warned about and tested no further.
+class GameObjectIsVisible : public CachedComponentAction<QuarnEngine::Renderer>
+{
+    SCRIPT_DECLARE_FIELDS(GameObjectIsVisible, GAME_OBJECT_IS_VISIBLE_FIELDS);
+    ~GameObjectIsVisible() override;
     void RestoreDefaults() override;
     void Enter() override;
     void Tick() override;
