@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/DeclaredClassListing.h"
+#include "Platform/ScriptRuntime/ObsoleteAttribute.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
 #include "Scripts/StateMachine/FsmAction.h"
@@ -44,4 +45,35 @@ TEST(DeclaredActionClasses, EveryConcreteActionHasACategoryAndATooltip)
         EXPECT_FALSE(tooltip->GetText().empty()) << scriptClass->GetFullName();
     }
     EXPECT_GT(checked, 0);
+}
+
+// Where the editing tools list the event and machine actions, and which ones they mark obsolete.
+TEST(DeclaredActionClasses, MachineActionsCarryTheirCategoryAndTheObsoleteOnesSaySo)
+{
+    struct Case
+    {
+        const char* name;
+        const char* category;
+        bool obsolete;
+    };
+    const Case cases[] = {
+        {"SendEvent", "StateMachine", false},      {"SendEventToFsm", "StateMachine", true}, {"BroadcastEvent", "StateMachine", true},
+        {"RunFsm", "StateMachine", false},         {"FsmStateSwitch", "Logic", false},       {"FsmStateTest", "Logic", false},
+        {"SetEventHandling", "StateMachine", false},
+    };
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    for (const Case& c : cases)
+    {
+        const scripting::ScriptClass* found = registry.FindClass(std::string(FsmStoredNames::kStandardActionsLibrary.nameSpace) + "." + c.name);
+        ASSERT_NE(found, nullptr) << c.name;
+        const auto* category = found->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
+        ASSERT_NE(category, nullptr) << c.name;
+        EXPECT_EQ(category->GetCategory(), c.category) << c.name;
+        const auto* obsolete = found->GetAttribute<System::ObsoleteAttribute>();
+        EXPECT_EQ(obsolete != nullptr, c.obsolete) << c.name;
+        if (obsolete != nullptr)
+        {
+            EXPECT_EQ(obsolete->GetMessage(), "This action is obsolete; use Send Event with Event Target instead.");
+        }
+    }
 }

@@ -146,7 +146,11 @@ TEST_F(MachineControlActions, EnableFsmWithoutAMachineWritesAnErrorAndFinishes)
 TEST_F(MachineControlActions, RunFsmRaisesItsFinishEventWhenTheSubMachineFinishes)
 {
     Ref<FsmTemplate> made = QuarnEngine::ScriptableObject::CreateInstance<FsmTemplate>();
-    made->SetMachine(MakeMachine("Sub", {{"Work", {}, {{"GO", "End"}}}, {"End", {Made<FinishFsm>()}, {}}}));
+    Ref<FsmInstance> sub = MakeMachine("Sub", {{"Work", {}, {{"GO", "End"}}}, {"End", {Made<FinishFsm>()}, {}}});
+    // Machines made from a template build their actions from the stored form.
+    for (const Ref<FsmStateNode>& state : *sub->GetStates())
+        state->SaveActions();
+    made->SetMachine(sub);
     Ref<RunFsm> run = Made<RunFsm>();
     run->fsmTemplateControl->SetTemplate(made);
     run->storeID = FsmInteger::FromInt(-1);

@@ -26,5 +26,6 @@ class SendEventByName final : public FsmAction
     void RestoreDefaults() override;
     void Enter() override;
     void Tick() override;
+    void Leave() override;
 };
 } // namespace Quarn::StateMachine::Actions

@@ -63,6 +63,13 @@ void SendEventToFsm::Tick()
     if (FsmDelayedEvent::IsDone(delayedEvent.Get()))
         MarkFinished();
 }
+
+// The queued event belongs to the machine; the handle, which holds the event data and through it the
+// sending machine, is let go so that nothing keeps the machine alive after a kill.
+void SendEventToFsm::Leave()
+{
+    delayedEvent = nullptr;
+}
 } // namespace Quarn::StateMachine::Actions
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::SendEventToFsm, FsmStoredNames::kStandardActionsLibrary, "SendEventToFsm",

@@ -28,6 +28,7 @@ class SendEventToFsm final : public FsmAction
     void RestoreDefaults() override;
     void Enter() override;
     void Tick() override;
+    void Leave() override;
 
     static constexpr const char* kNoMachineText = "No FSM to send the event to on: ";
     static constexpr const char* kNoMachineNameText = " FSM name: ";

@@ -22,5 +22,6 @@ class SendNextEvent final : public FsmAction
     void RestoreDefaults() override;
     void Enter() override;
     void Tick() override;
+    void Leave() override;
 };
 } // namespace Quarn::StateMachine::Actions

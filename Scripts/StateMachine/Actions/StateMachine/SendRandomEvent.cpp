@@ -53,6 +53,13 @@ void SendRandomEvent::Tick()
     if (FsmDelayedEvent::IsDone(delayedEvent.Get()))
         MarkFinished();
 }
+
+// The queued event belongs to the machine; the handle, which holds the event data and through it the
+// sending machine, is let go so that nothing keeps the machine alive after a kill.
+void SendRandomEvent::Leave()
+{
+    delayedEvent = nullptr;
+}
 } // namespace Quarn::StateMachine::Actions
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::SendRandomEvent, FsmStoredNames::kStandardActionsLibrary, "SendRandomEvent",

@@ -27,5 +27,6 @@ class SendRandomEvent final : public FsmAction
     void RestoreDefaults() override;
     void Enter() override;
     void Tick() override;
+    void Leave() override;
 };
 } // namespace Quarn::StateMachine::Actions

@@ -25,5 +25,6 @@ class SendRandomStateEvent final : public FsmAction
     void RestoreDefaults() override;
     void Enter() override;
     void Tick() override;
+    void Leave() override;
 };
 } // namespace Quarn::StateMachine::Actions
