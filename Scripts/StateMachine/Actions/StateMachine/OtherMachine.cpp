@@ -11,11 +11,6 @@ namespace Quarn::StateMachine::Actions
 OtherMachine::OtherMachine() = default;
 OtherMachine::~OtherMachine() = default;
 
-PlovanFSM* OtherMachine::GetMachine() const
-{
-    return m_Machine.Get();
-}
-
 std::string OtherMachine::NameOf(const FsmString* text)
 {
     return text != nullptr ? text->ReadValue() : std::string();

@@ -29,9 +29,6 @@ public:
     scripting::Ref<FsmVariableSet> ForSet(FsmAction& action, const FsmOwnerOrObject* selector, const FsmString* machineName,
                                           bool warnMissing);
 
-    // The component found last, or null.
-    PlovanFSM* GetMachine() const;
-
     // The text of a name parameter; the empty text for a missing one.
     static std::string NameOf(const FsmString* text);
 
