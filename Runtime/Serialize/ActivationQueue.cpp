@@ -45,21 +45,10 @@ void ActivationQueue::Rehash(size_t bucketCount)
     m_Size = 0;
     m_Occupied = 0;
     // The keys are distinct and the new table is empty and large enough: each entry goes where an
-    // insertion would put it, without looking for it first. The home buckets of a large table are far
-    // apart in memory: those of the entries a few ahead are fetched meanwhile.
-    constexpr size_t kRehashFetchAhead = 8;
-    const size_t mask = m_Buckets.size() - 1;
-    for (size_t i = 0; i < old.size(); ++i)
-    {
-        if (i + kRehashFetchAhead < old.size())
-        {
-            const int32_t ahead = old[i + kRehashFetchAhead].instanceID;
-            if (ahead != kEmptyKey && ahead != kDeletedKey)
-                __builtin_prefetch(&m_Buckets[HashKey(ahead) & mask], 1);
-        }
-        if (old[i].instanceID != kEmptyKey && old[i].instanceID != kDeletedKey)
-            Place(old[i]);
-    }
+    // insertion would put it, without looking for it first.
+    for (const ActivationEntry& entry : old)
+        if (entry.instanceID != kEmptyKey && entry.instanceID != kDeletedKey)
+            Place(entry);
 }
 
 ActivationEntry* ActivationQueue::Place(const ActivationEntry& entry)
