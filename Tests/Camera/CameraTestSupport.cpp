@@ -27,8 +27,11 @@ void RegisterNativeClass_ScriptMapper();
 void RegisterNativeClass_PlayerSettings();
 void RegisterNativeClass_Mesh();
 void RegisterNativeClass_Light();
+void RegisterNativeClass_LightmapSettings();
+void RegisterNativeClass_Texture2D();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(LightingTestRenderer, kConcreteClass);
 
 namespace
 {
@@ -64,7 +67,8 @@ void CameraTest::SetUp()
                             &RegisterNativeClass_Material, &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_PlayerSettings,
                             &RegisterNativeClass_Camera, &RegisterNativeClass_GraphicsSettings, &RegisterNativeClass_QualitySettings,
                             &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_CullListener,
-                            &RegisterNativeClass_Light});
+                            &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_LightmapSettings,
+                            &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer});
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());
