@@ -5,6 +5,8 @@
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/Lighting/ReflectionProbes.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Player/LevelLoadModules.h"
@@ -94,4 +96,16 @@ TEST_F(CameraTest, ScriptBehavioursWithOnRenderObjectJoinTheRegistrysList)
     // With nobody listed the callbacks walk nothing and leave the list empty.
     Registry().RenderScriptCallbacks();
     EXPECT_EQ(Registry().GetRenderObjectList().next, &Registry().GetRenderObjectList());
+}
+
+// The render settings' class start-up makes the light registry and the reflection-probe manager (the
+// fixture checks the registry), and their post-start-up step the built-in textures the lights use.
+TEST_F(CameraTest, TheRenderSettingsClassMakesTheLightingGlobals)
+{
+    EXPECT_NE(GetReflectionProbes(), nullptr);
+    ForgetBuiltinTextures();
+    EXPECT_EQ(GetBuiltinAttenuationTexture(), nullptr);
+    CallClassPostInitializers();
+    EXPECT_NE(GetBuiltinAttenuationTexture(), nullptr);
+    EXPECT_NE(GetBuiltinHaloTexture(), nullptr);
 }
