@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/EngineHookTable.h"
@@ -99,12 +100,17 @@ TEST_F(CameraTest, ScriptBehavioursWithOnRenderObjectJoinTheRegistrysList)
 }
 
 // The render settings' class start-up makes the light registry and the reflection-probe manager (the
-// fixture checks the registry), and their post-start-up step the built-in textures the lights use.
+// fixture checks the registry); the built-in textures the lights use come with the graphics device:
+// right after the classes when it exists, else when graphics start.
 TEST_F(CameraTest, TheRenderSettingsClassMakesTheLightingGlobals)
 {
     EXPECT_NE(GetReflectionProbes(), nullptr);
+    EXPECT_TRUE(GetEngineHookTable()->gfxInitialized.Contains(&InitializeBuiltinTextures));
     ForgetBuiltinTextures();
-    EXPECT_EQ(GetBuiltinAttenuationTexture(), nullptr);
+    SetGfxDevice(nullptr);
+    CallClassPostInitializers();
+    EXPECT_EQ(GetBuiltinAttenuationTexture(), nullptr) << "no device, no textures";
+    SetGfxDevice(device.get());
     CallClassPostInitializers();
     EXPECT_NE(GetBuiltinAttenuationTexture(), nullptr);
     EXPECT_NE(GetBuiltinHaloTexture(), nullptr);

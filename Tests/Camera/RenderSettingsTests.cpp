@@ -55,6 +55,7 @@ public:
     static const char* GetTypeString() { return "RenderSettings"; }
     int32_t version = 1;
     const char* ambientName = "m_AmbientLight";
+    const char* intensityName = "m_AmbientIntensity";
     ColorRGBAf ambient{0.25f, 0.5f, 0.75f, 1.0f};
     ColorRGBAf sky{0.9f, 0.9f, 0.9f, 1.0f};
     ColorRGBAf equator{0.3f, 0.2f, 0.1f, 1.0f};
@@ -76,7 +77,7 @@ void StoredOldRenderSettings::Transfer(TransferFunction& transfer)
         transfer.Transfer(equator, "m_AmbientEquatorColor");
         transfer.Transfer(mode, "m_AmbientMode");
     }
-    transfer.Transfer(ambientIntensity, "m_AmbientIntensity");
+    transfer.Transfer(ambientIntensity, intensityName);
     transfer.Transfer(reflectionIntensity, "m_ReflectionIntensity");
     transfer.Transfer(probe, "m_AmbientProbe");
 }
@@ -488,7 +489,7 @@ TEST_F(RenderSettingsTest, OlderDataIsUpgradedAsItIsRead)
     {
         const char* what;
         int32_t version;
-        const char* ambientName;
+        const char* ambientName; // the colour's name up to version 1, later the intensity's when not empty
         int32_t mode;
         int colorSpace;
         ColorRGBAf sky, equator, ground;
@@ -500,7 +501,8 @@ TEST_F(RenderSettingsTest, OlderDataIsUpgradedAsItIsRead)
          kAmbientFlat, 0.5f, 0.7353606f, true},
         {"version 1, older name", 1, "m_Ambient", 1, 0, {0.25f, 0.5f, 0.75f, 1.0f}, {0.25f, 0.5f, 0.75f, 1.0f},
          {0.25f, 0.5f, 0.75f, 1.0f}, kAmbientFlat, 0.5f, 0.7353606f, true},
-        {"version 2, linear, trilight", 2, "", 1, 1, {0.9f, 0.9f, 0.9f, 1.0f}, {0.3f, 0.2f, 0.1f, 1.0f},
+        {"version 2, linear, trilight, older intensity name", 2, "m_AmbientSkyboxAmount", 1, 1, {0.9f, 0.9f, 0.9f, 1.0f},
+         {0.3f, 0.2f, 0.1f, 1.0f},
          {0.047f, 0.043f, 0.035f, 1.0f}, kAmbientTrilight, 0.5f, 0.7353606f, true},
         {"version 4, flat", 4, "", 3, 0, {0.3f, 0.2f, 0.1f, 1.0f}, {0.3f, 0.2f, 0.1f, 1.0f}, {0.047f, 0.043f, 0.035f, 1.0f},
          kAmbientFlat, 0.5f, 0.7353606f, false},
@@ -515,7 +517,10 @@ TEST_F(RenderSettingsTest, OlderDataIsUpgradedAsItIsRead)
         SettingsColorSpaceScope space(c.colorSpace);
         StoredOldRenderSettings old;
         old.version = c.version;
-        old.ambientName = c.ambientName;
+        if (c.version <= 1)
+            old.ambientName = c.ambientName;
+        else if (*c.ambientName != '\0')
+            old.intensityName = c.ambientName;
         old.mode = c.mode;
         old.probe.sh[7] = 3.0f;
         TypeTree tree;

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
+#include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -55,8 +56,8 @@ struct RenderSettingsPropertyNames
     }
 } g_RenderSettingsPropertyNames;
 
-// An id registered during static initialisation stays -1 when the registry came up after this
-// file's initialiser ran in a process that restarts it; asking again registers it.
+// The ids asked for during static initialisation are filled in when the name registry starts; one
+// still at -1 is asked for again.
 int32_t RenderSettingsPropertyID(int32_t& slot, const char* name)
 {
     if (slot == -1)
@@ -137,12 +138,21 @@ void RenderSettings::InitializeClass()
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     CreateLightRegistry();
     CreateReflectionProbes();
+    // The built-in textures belong to a graphics device: made when graphics start, or right after
+    // the classes when a device is up already.
+    GetEngineHookTable()->gfxInitialized.Unregister(&InitializeBuiltinTextures);
+    GetEngineHookTable()->gfxInitialized.Register(&InitializeBuiltinTextures);
 }
 
-void RenderSettings::PostInitializeClass() { InitializeBuiltinTextures(); }
+void RenderSettings::PostInitializeClass()
+{
+    if (GetGfxDevicePtr() != nullptr)
+        InitializeBuiltinTextures();
+}
 
 void RenderSettings::CleanupClass()
 {
+    GetEngineHookTable()->gfxInitialized.Unregister(&InitializeBuiltinTextures);
     DestroyReflectionProbes();
     DestroyLightRegistry();
 }

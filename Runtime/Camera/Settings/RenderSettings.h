@@ -42,11 +42,11 @@ class RenderSettings : public LevelGameManager
     explicit RenderSettings(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~RenderSettings() override;
 
-    // Creates the light registry and the reflection-probe manager and registers the old field names;
-    // the clean-up destroys both.
+    // Creates the light registry and the reflection-probe manager, registers the old field names and
+    // has graphics start-up make the built-in textures; the clean-up undoes all but the renames.
     static void InitializeClass();
     static void CleanupClass();
-    // After every class started: the built-in textures.
+    // After every class started: the built-in textures, when a graphics device exists.
     static void PostInitializeClass();
 
     void PostLoad(int32_t loadMode) override;
