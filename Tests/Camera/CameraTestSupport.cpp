@@ -28,12 +28,14 @@ void RegisterNativeClass_ScriptMapper();
 void RegisterNativeClass_PlayerSettings();
 void RegisterNativeClass_Mesh();
 void RegisterNativeClass_Light();
+void RegisterNativeClass_LightmapSettings();
 void RegisterNativeClass_Texture2D();
 void RegisterNativeClass_Cubemap();
 void RegisterNativeClass_Texture3D();
 void RegisterNativeClass_RenderSettings();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(LightingTestRenderer, kConcreteClass);
 
 namespace
 {
@@ -69,7 +71,8 @@ void CameraTest::SetUp()
                             &RegisterNativeClass_Material, &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_PlayerSettings,
                             &RegisterNativeClass_Camera, &RegisterNativeClass_GraphicsSettings, &RegisterNativeClass_QualitySettings,
                             &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_CullListener,
-                            &RegisterNativeClass_Light, &RegisterNativeClass_Texture2D, &RegisterNativeClass_Cubemap,
+                            &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_LightmapSettings,
+                            &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer, &RegisterNativeClass_Cubemap,
                             &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings});
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
