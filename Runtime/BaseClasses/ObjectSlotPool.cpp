@@ -1,8 +1,8 @@
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
 
 #include <algorithm>
-#include <sanitizer/asan_interface.h>
 
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/Allocation.h"
 
 namespace
@@ -42,7 +42,7 @@ void* ObjectSlotPool::Allocate()
         void* memory = AllocateWithLabel(m_SlotSize * kSlotsPerSlab, m_Label, m_Alignment, "", __LINE__);
         if (memory == nullptr)
             return nullptr;
-        ASAN_POISON_MEMORY_REGION(memory, m_SlotSize * kSlotsPerSlab);
+        PoisonMemoryRegion(memory, m_SlotSize * kSlotsPerSlab);
         const Slab slab{static_cast<char*>(memory), kSlotPoolAllFree};
         const auto place = std::upper_bound(m_Slabs.begin(), m_Slabs.end(), slab.base,
                                             [](const char* base, const Slab& s) { return base < s.base; });
@@ -56,7 +56,7 @@ void* ObjectSlotPool::Allocate()
     slab.freeMask &= ~(uint64_t(1) << slot);
     ++m_LiveCount;
     char* p = slab.base + static_cast<size_t>(slot) * m_SlotSize;
-    ASAN_UNPOISON_MEMORY_REGION(p, m_SlotSize);
+    UnpoisonMemoryRegion(p, m_SlotSize);
     return p;
 }
 
@@ -77,7 +77,7 @@ bool ObjectSlotPool::Free(void* p)
         return false;
     slab.freeMask |= bit;
     --m_LiveCount;
-    ASAN_POISON_MEMORY_REGION(p, m_SlotSize);
+    PoisonMemoryRegion(p, m_SlotSize);
     if (index < m_FirstWithRoom)
         m_FirstWithRoom = index;
 
@@ -120,7 +120,7 @@ ptrdiff_t ObjectSlotPool::FindSlab(const void* p) const
 void ObjectSlotPool::ReleaseSlab(size_t index)
 {
     char* base = m_Slabs[index].base;
-    ASAN_UNPOISON_MEMORY_REGION(base, m_SlotSize * kSlotsPerSlab);
+    UnpoisonMemoryRegion(base, m_SlotSize * kSlotsPerSlab);
     FreeWithLabel(base, m_Label);
     m_Slabs.erase(m_Slabs.begin() + static_cast<ptrdiff_t>(index));
     m_FirstWithRoom = 0;

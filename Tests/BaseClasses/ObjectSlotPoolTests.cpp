@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectSlotPool.h"
+#include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/Allocation.h"
 #include "SceneTestSupport.h"
 
@@ -26,7 +29,9 @@ TEST_F(ObjectSlotPoolTest, SlotsLieSideBySideAndTheLowestFreeOneIsTakenFirst)
         ASSERT_NE(slots[i], nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(slots[i]) % 32, 0u);
         if (i % ObjectSlotPool::kSlotsPerSlab != 0)
+        {
             EXPECT_EQ(slots[i] - slots[i - 1], 64) << i;
+        }
     }
     EXPECT_EQ(pool.GetSlabCount(), 2u);
 
@@ -83,6 +88,70 @@ TEST_F(ObjectSlotPoolTest, AnEmptySlabStaysAsTheOnlySpareWhileOthersLive)
     EXPECT_EQ(pool.GetSlabCount(), 2u);
     for (size_t i = 2 * perSlab; i < 3 * perSlab; ++i)
         ASSERT_TRUE(pool.Free(slots[i]));
+    EXPECT_EQ(pool.GetSlabCount(), 0u);
+}
+
+TEST_F(ObjectSlotPoolTest, FreeSlotsArePoisonedUnderTheSanitizer)
+{
+#if !defined(QUARN_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    ObjectSlotPool pool(64, 16, kMemBaseObject);
+    char* first = static_cast<char*>(pool.Allocate());
+    char* second = static_cast<char*>(pool.Allocate());
+    EXPECT_FALSE(IsMemoryPoisoned(first + 63));
+    EXPECT_TRUE(IsMemoryPoisoned(second + 64)) << "slots never handed out";
+    ASSERT_TRUE(pool.Free(first));
+    EXPECT_TRUE(IsMemoryPoisoned(first));
+    EXPECT_DEATH(static_cast<volatile char*>(first)[8] = 1, "use-after-poison");
+    EXPECT_EQ(pool.Allocate(), first);
+    EXPECT_FALSE(IsMemoryPoisoned(first + 32));
+    ASSERT_TRUE(pool.Free(first));
+    ASSERT_TRUE(pool.Free(second));
+
+    // A destroyed transform's storage is caught the same way.
+    auto* transform = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* keep = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+    delete transform;
+    EXPECT_TRUE(IsMemoryPoisoned(transform));
+    delete keep;
+#endif
+}
+
+TEST_F(ObjectSlotPoolTest, ThreadsTakeAndGiveBackSlotsWithoutSharingOne)
+{
+    ObjectSlotPool pool(32, 16, kMemBaseObject);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20;
+    constexpr size_t kHeld = 100;
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&pool, &failures, t] {
+            std::vector<void*> held;
+            for (int round = 0; round < kRounds; ++round)
+            {
+                for (size_t i = 0; i < kHeld; ++i)
+                {
+                    void* p = pool.Allocate();
+                    // Each slot is written whole by its holder; two holders of one slot would race here.
+                    std::fill_n(static_cast<char*>(p), 32, static_cast<char>(t));
+                    held.push_back(p);
+                }
+                for (void* p : held)
+                {
+                    if (static_cast<char*>(p)[31] != static_cast<char>(t) || !pool.Free(p))
+                        ++failures[static_cast<size_t>(t)];
+                }
+                held.clear();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(pool.GetLiveCount(), 0u);
     EXPECT_EQ(pool.GetSlabCount(), 0u);
 }
 
