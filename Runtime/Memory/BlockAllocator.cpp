@@ -137,6 +137,9 @@ void BlockAllocator::Deallocate(void* element)
                       __LINE__, kLogModeError, 0);
         return;
     }
+    // The link goes where the caller's data began, which the sanitizer may have marked (the cookie
+    // in front of an array from new[]).
+    UnpoisonMemoryRegion(element, sizeof(void*));
     SetNext(element, m_FreeList);
     m_FreeList = element;
     PoisonFreeElement(element, m_ElementSize);

@@ -46,24 +46,6 @@ struct MaterialStoredName
     }
 };
 
-struct MaterialStoredColor
-{
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-    float a = 0.0f;
-
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
-    }
-};
-
 struct MaterialStoredTexEnv
 {
     PPtr<Material::TextureReference> texture;
@@ -115,7 +97,7 @@ struct MaterialStoredSheet
 {
     std::vector<MaterialStoredPair<MaterialStoredTexEnv>> texEnvs;
     std::vector<MaterialStoredPair<float>> floats;
-    std::vector<MaterialStoredPair<MaterialStoredColor>> colors;
+    std::vector<MaterialStoredPair<ColorRGBAf>> colors;
 
     static const char* GetTypeString() { return "QuarnPropertySheet"; }
     template<class TransferFunction>
@@ -296,7 +278,7 @@ void Material::TransferSavedState(TransferFunction& transfer)
                             [](const TexEnv& env) { return MaterialStoredTexEnv{PPtr<TextureReference>(env.texture.GetInstanceID()), env.scale, env.offset}; });
         MaterialStoreSorted(m_SavedProperties.floats, pending->sheet.floats, [](float value) { return value; });
         MaterialStoreSorted(m_SavedProperties.colors, pending->sheet.colors,
-                            [](const ColorRGBAf& c) { return MaterialStoredColor{c.r, c.g, c.b, c.a}; });
+                            [](const ColorRGBAf& c) { return c; });
     }
     TransferArrayAsMap(transfer, pending->tags, "stringTagMap");
     transfer.Transfer(pending->sheet, "m_SavedProperties");
@@ -336,8 +318,7 @@ void Material::ResolvePendingNames()
     {
         int32_t id = -1;
         RegisterPropertyName(&id, entry.first.name.c_str());
-        const MaterialStoredColor& c = entry.second;
-        m_SavedProperties.colors.emplace(id, ColorRGBAf(c.r, c.g, c.b, c.a));
+        m_SavedProperties.colors.emplace(id, entry.second);
     }
 }
 

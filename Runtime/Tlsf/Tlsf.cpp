@@ -338,6 +338,9 @@ void Tlsf::Free(void* data)
     if (data == nullptr)
         return;
     Block* block = HeaderOf<Block>(data);
+    // The caller's own poisoning goes with the block: the sanitizer marks the cookie in front of an
+    // array from new[], and that is where the free-list links go.
+    UnpoisonMemoryRegion(data, SizeOf(block));
     block->sizeWord |= kFreeBit;
     NextPhysical(block)->sizeWord |= kPrevFreeBit;
     block = MergeWithPrevious(block);

@@ -155,5 +155,12 @@ TEST(BlockAllocator, FreeElementsArePoisonedUnderTheSanitizer)
     EXPECT_DEATH(static_cast<volatile char*>(first)[32] = 1, "use-after-poison");
     EXPECT_EQ(allocator.Allocate(64), first);
     EXPECT_FALSE(IsMemoryPoisoned(first + 32));
+
+    // The sanitizer marks the cookie in front of an array from new[] in the caller's block; freeing
+    // that block writes the free-list link there, which must not be reported.
+    PoisonMemoryRegion(first, 8);
+    allocator.Deallocate(first);
+    EXPECT_FALSE(IsMemoryPoisoned(first));
+    EXPECT_EQ(allocator.Allocate(64), first);
 #endif
 }

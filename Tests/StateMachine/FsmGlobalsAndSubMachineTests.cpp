@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Collision.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/ScriptableObject.h"
 #include "Scripts/StateMachine/FsmAnyValue.h"
 #include "Scripts/StateMachine/FsmEventData.h"
@@ -235,6 +236,34 @@ TEST(PlovanFSMWrittenScene, LoadsRunsAndSharesOneForwarderBetweenItsMachines)
     EXPECT_EQ(brain.GetActiveStateName(), "Hit");
     harness.Stop();
     FsmInstance::SetCurrentEventData(scripting::MakeRef<FsmEventData>());
+    FsmGlobalsAsset::ResetInstance();
+}
+// The globals resource written with the data folder is what the running game's machines load.
+TEST(PlovanFSMWrittenScene, LoadsTheGlobalsResourceWrittenWithTheDataFolder)
+{
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        SceneWriter& scene = data.AddScene("Assets/Main.scene");
+        scene.AddGameObject("Ship");
+        // Only a scriptable object is stored on its own.
+        EXPECT_EQ(data.AddScriptableObject(FsmStoredNames::kStateMachineLibrary.assembly, FsmStoredNames::kStateMachineLibrary.nameSpace,
+                                           "PlovanFSM"),
+                  nullptr);
+        EXPECT_NE(data.GetError().find("does not derive from ScriptableObject"), std::string::npos) << data.GetError();
+        ASSERT_NE(AddStateMachineGlobals(data, SubMachineFloats({{"gravity", 9.8f}}), {"GLOBAL ONE", "GLOBAL TWO"}), nullptr)
+            << data.GetError();
+    })) << harness.GetError();
+    FsmGlobalsAsset::ResetInstance();
+    FsmGlobalsAsset* globals = FsmGlobalsAsset::GetInstance();
+    ASSERT_NE(globals, nullptr);
+    ASSERT_TRUE(globals->GetVariables());
+    ASSERT_NE(globals->GetVariables()->GetFloatVariable("gravity"), nullptr);
+    EXPECT_EQ(globals->GetVariables()->GetFloatVariable("gravity")->ReadValue(), 9.8f);
+    ASSERT_EQ(globals->GetEventNames()->Count(), 2);
+    EXPECT_EQ((*globals->GetEventNames())[1], "GLOBAL TWO");
+    // Loaded by name, whatever the case of the name asked for.
+    EXPECT_TRUE(QuarnEngine::Resources::Load("statemachineGLOBALS", scripting::ClassOf<FsmGlobalsAsset>()));
+    harness.Stop();
     FsmGlobalsAsset::ResetInstance();
 }
 } // namespace fsmtest

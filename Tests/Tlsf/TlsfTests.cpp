@@ -309,7 +309,11 @@ TEST_F(TlsfHeap, FreeBlocksArePoisonedUnderTheSanitizer)
     char* again = static_cast<char*>(m_Heap->Allocate(300));
     ASSERT_NE(again, nullptr);
     std::memset(again, 0x5A, 300);
+    // The sanitizer marks the cookie in front of an array from new[] in the caller's block, where
+    // the free-list links go once it is freed: freeing it must not be reported.
+    PoisonMemoryRegion(again, 8);
     m_Heap->Free(again);
+    EXPECT_TRUE(Consistent());
 
     // A pool taken out of the heap goes back to its owner fully accessible.
     void* pool = m_Heap->GetFirstPool();

@@ -20,10 +20,13 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PreloadData.h"
+#include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -390,6 +393,86 @@ void DataFolderWriter::AddSharedAsset(int32_t sceneIndex, Object* object)
         m_SharedAssets[sceneIndex].push_back(object->GetInstanceID());
 }
 
+ScriptBehaviour* DataFolderWriter::AddScriptableObject(const std::string& assembly, const std::string& nameSpace,
+                                                      const std::string& className)
+{
+    const std::string fullName = nameSpace.empty() ? className : nameSpace + "." + className;
+    if (!scripting::IsScriptRuntimeInitialized() || SceneWriterFindScriptClass(assembly, nameSpace, className) == nullptr)
+    {
+        m_Error = FormatToString("the scriptable object '%s' cannot be made: its class is not registered", fullName.c_str());
+        return nullptr;
+    }
+    // The class is judged (and the instance made) against the engine's script classes, as for a
+    // script component.
+    SceneWriterScriptManagerScope scripts({assembly});
+    int32_t scriptID = 0;
+    for (const SceneWriter::StoredScript& stored : m_AssetScripts)
+        if (stored.assembly == assembly && stored.nameSpace == nameSpace && stored.className == className)
+            scriptID = stored.instanceID;
+    if (scriptID == 0)
+    {
+        auto* script = static_cast<ScriptAsset*>(ProduceObject(ClassIDs::ScriptAsset, 0, kMemBaseObject, kCreateObjectDefault));
+        if (script == nullptr)
+        {
+            m_Error = "script assets cannot be made: the ScriptAsset class is not registered";
+            return nullptr;
+        }
+        script->ResetToDefaults();
+        script->SetClassIdentity(className, nameSpace, assembly);
+        script->SetName(className.c_str());
+        script->RebuildCache();
+        if (script->GetScriptType() != kScriptTypeScriptableObject)
+        {
+            DestroyObjectNow(script);
+            m_Error = FormatToString("'%s' cannot be stored on its own: the class does not derive from ScriptableObject", fullName.c_str());
+            return nullptr;
+        }
+        scriptID = script->GetInstanceID();
+        m_AssetScripts.push_back({assembly, nameSpace, className, scriptID});
+        AddSharedAsset(0, script);
+    }
+    auto* object = static_cast<ScriptBehaviour*>(ProduceObject(ClassIDs::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+    if (object == nullptr)
+    {
+        m_Error = "script objects cannot be made: the ScriptBehaviour class is not registered";
+        return nullptr;
+    }
+    object->SetScript(PPtr<ScriptAsset>(scriptID));
+    ResetAndPostLoad(object);
+    if (object->GetInstance() == nullptr)
+    {
+        DestroyObjectNow(object);
+        m_Error = FormatToString("the scriptable object '%s' has no script instance", fullName.c_str());
+        return nullptr;
+    }
+    AddSharedAsset(0, object);
+    return object;
+}
+
+bool DataFolderWriter::AddResource(const std::string& path, Object* object)
+{
+    if (object == nullptr)
+    {
+        m_Error = FormatToString("the resource '%s' names no object", path.c_str());
+        return false;
+    }
+    if (GetManager(kResourceManagerSlot) == nullptr)
+    {
+        m_Error = FormatToString("the resource '%s' cannot be listed: the folder has no resource manager", path.c_str());
+        return false;
+    }
+    const int32_t instanceID = object->GetInstanceID();
+    bool stored = false;
+    for (const auto& [scene, assets] : m_SharedAssets)
+        stored = stored || std::find(assets.begin(), assets.end(), instanceID) != assets.end();
+    for (const auto& [localID, builtin] : m_Builtins)
+        stored = stored || builtin == instanceID;
+    if (!stored)
+        AddSharedAsset(0, object);
+    m_Resources.emplace_back(LowercaseCopy(path), instanceID);
+    return true;
+}
+
 std::vector<SceneWriter::ExternalObject> DataFolderWriter::ExternalObjects() const
 {
     std::vector<SceneWriter::ExternalObject> externals;
@@ -455,6 +538,9 @@ bool DataFolderWriter::Write(const std::string& folder)
             for (const SceneWriter::StoredScript& script : scene.writer->m_Scripts)
                 if (std::find(assemblies.begin(), assemblies.end(), script.assembly) == assemblies.end())
                     assemblies.push_back(script.assembly);
+        for (const SceneWriter::StoredScript& script : m_AssetScripts)
+            if (std::find(assemblies.begin(), assemblies.end(), script.assembly) == assemblies.end())
+                assemblies.push_back(script.assembly);
         scripts->SetAssemblyNames(assemblies);
     }
 
@@ -479,6 +565,7 @@ bool DataFolderWriter::Write(const std::string& folder)
         for (const Scene& scene : m_Scenes)
             for (const SceneWriter::StoredScript& script : scene.writer->m_Scripts)
                 scriptInstances = scriptInstances || SceneWriterFindScriptClass(script.assembly, script.nameSpace, script.className) != nullptr;
+    scriptInstances = scriptInstances || !m_AssetScripts.empty();
     if (auto* scripts = static_cast<ScriptManager*>(GetManager(kScriptManagerSlot)); scripts != nullptr && scriptInstances)
     {
         if (GetGlobalManager(kScriptManagerSlot) != scripts)
@@ -489,6 +576,26 @@ bool DataFolderWriter::Write(const std::string& folder)
         }
         scripts->LoadAssemblies();
         scripts->RebuildCommonClasses();
+    }
+
+    if (!m_Resources.empty())
+    {
+        auto* resources = static_cast<ResourceManager*>(GetManager(kResourceManagerSlot));
+        if (resources == nullptr)
+        {
+            m_Error = "resources cannot be listed: the folder has no resource manager";
+            return false;
+        }
+        // Written twice, a folder lists each resource once.
+        for (const auto& [path, instanceID] : m_Resources)
+        {
+            bool listed = false;
+            const ResourceManager::Range range = resources->FindPath(path);
+            for (auto it = range.first; it != range.second && !listed; ++it)
+                listed = it->second.GetInstanceID() == instanceID;
+            if (!listed)
+                resources->AddEntry(path, instanceID);
+        }
     }
 
     std::vector<Object*> managers;

@@ -11,6 +11,7 @@ class GameManager;
 class GameObject;
 class Object;
 class PlayerSettings;
+class ScriptBehaviour;
 class Transform;
 namespace scripting
 {
@@ -129,6 +130,15 @@ public:
     // at path IDs 2, 3, ... in the order added; references from other files name that file. The writer
     // destroys it when it goes.
     void AddSharedAsset(int32_t sceneIndex, Object* object);
+    // A script object stored on its own, as a scriptable object is: it goes among the first scene's
+    // shared assets with the script asset that names its class. Its script instance carries the
+    // stored fields; set them before Write. Null, with GetError, when the program has not registered
+    // the class or the object cannot be made.
+    ScriptBehaviour* AddScriptableObject(const std::string& assembly, const std::string& nameSpace, const std::string& className);
+    // An object the player loads by name: an entry of the resource manager under the path (names are
+    // matched in lower case). An object the folder does not store yet goes among the first scene's
+    // shared assets. False, with GetError, for a null object or when the resource manager is omitted.
+    bool AddResource(const std::string& path, Object* object);
 
     // Makes the folder when needed and writes every file. False, with the reason in GetError.
     bool Write(const std::string& folder);
@@ -147,6 +157,10 @@ private:
     std::map<int64_t, int32_t> m_Builtins;
     // By scene index: instance IDs in the order added.
     std::map<int32_t, std::vector<int32_t>> m_SharedAssets;
+    // The classes of the scriptable objects, in the order added.
+    std::vector<SceneWriter::StoredScript> m_AssetScripts;
+    // Resource paths (in lower case) with the instance IDs they name, in the order added.
+    std::vector<std::pair<std::string, int32_t>> m_Resources;
     std::string m_Error;
 
     std::vector<SceneWriter::ExternalObject> ExternalObjects() const;

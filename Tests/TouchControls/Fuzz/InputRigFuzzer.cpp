@@ -3,6 +3,7 @@
 // rig frames. With QUARN_FUZZ_SEEDS naming a folder, the Tools scene writer first writes valid scenes
 // there: rigs with custom axes, switches, key sticks, key bindings, the sources and composite bindings.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/Log.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
@@ -23,6 +25,7 @@
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tests/Support/IsolatedHome.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
@@ -115,7 +118,10 @@ bool WriteRigFolder(const RigFields& fields, const std::filesystem::path& destin
             if (rig != nullptr)
                 fields(scene, *rig);
         }))
+    {
+        fprintf(stderr, "the rig scene could not be started: %s\n", harness.GetError().c_str());
         return false;
+    }
     std::error_code error;
     std::filesystem::copy(harness.GetDataFolder(), destination,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
@@ -128,8 +134,12 @@ void Silent(const std::string&, std::string&, std::string&, int, std::string&, i
 int Quiet(int, const char*, va_list) { return 0; }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // As every test program: a home of its own (so no preferences of the user's are read or
+    // written), then the engine core started as the player starts it.
+    static IsolatedHome home;
+    StartEngineCore(*argc, *argv);
     g_Template = std::make_unique<TemporaryFolder>("rigfuzz");
     const std::vector<RigFields> seeds = SeedRigs();
     if (!WriteRigFolder(seeds[0], g_Template->Path("Data")))
