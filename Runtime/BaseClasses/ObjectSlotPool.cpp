@@ -8,7 +8,7 @@
 namespace
 {
 constexpr int kSlotPoolLimit = 4;
-// Every pool made, for FreePooledObjectStorage. Pools live as long as the program.
+// The pools that hold object storage, for FreePooledObjectStorage; they live as long as the program.
 std::atomic<ObjectSlotPool*> g_SlotPools[kSlotPoolLimit];
 std::atomic<int> g_SlotPoolCount{0};
 
@@ -22,17 +22,17 @@ ObjectSlotPool::ObjectSlotPool(size_t slotSize, size_t alignment, MemoryLabel la
       m_Alignment(alignment < 16 ? 16 : alignment),
       m_Label(label)
 {
-    const int index = g_SlotPoolCount.fetch_add(1);
-    m_Registered = index < kSlotPoolLimit;
-    if (m_Registered)
-        g_SlotPools[index].store(this, std::memory_order_release);
+}
+
+ObjectSlotPool::~ObjectSlotPool()
+{
+    Mutex::AutoLock lock(m_Lock);
+    while (!m_Slabs.empty())
+        ReleaseSlab(m_Slabs.size() - 1);
 }
 
 void* ObjectSlotPool::Allocate()
 {
-    // Storage that FreePooledObjectStorage could not find must never be handed out.
-    if (!m_Registered)
-        return nullptr;
     Mutex::AutoLock lock(m_Lock);
     size_t index = m_FirstWithRoom;
     while (index < m_Slabs.size() && m_Slabs[index].freeMask == 0)
@@ -148,6 +148,18 @@ size_t ObjectSlotPool::GetSlabCount() const
 {
     Mutex::AutoLock lock(m_Lock);
     return m_Slabs.size();
+}
+
+bool RegisterObjectStoragePool(ObjectSlotPool& pool)
+{
+    const int index = g_SlotPoolCount.fetch_add(1);
+    if (index >= kSlotPoolLimit)
+    {
+        g_SlotPoolCount.fetch_sub(1);
+        return false;
+    }
+    g_SlotPools[index].store(&pool, std::memory_order_release);
+    return true;
 }
 
 bool FreePooledObjectStorage(void* p)

@@ -23,11 +23,12 @@ public:
 
     // slotSize is rounded up to the alignment; the alignment is raised to at least 16.
     ObjectSlotPool(size_t slotSize, size_t alignment, MemoryLabel label);
+    // Gives every slab back; slots still in use go with them.
+    ~ObjectSlotPool();
     ObjectSlotPool(const ObjectSlotPool&) = delete;
     ObjectSlotPool& operator=(const ObjectSlotPool&) = delete;
 
-    // Null when the router has no memory left, or when more pools were made than
-    // FreePooledObjectStorage searches.
+    // Null when the router has no memory left.
     void* Allocate();
     // Takes a slot back; false, with nothing done, when p is not the start of one of this pool's
     // slots in use.
@@ -52,7 +53,6 @@ private:
     const size_t m_SlotSize;
     const size_t m_Alignment;
     const MemoryLabel m_Label;
-    bool m_Registered = false;
     mutable Mutex m_Lock;
     std::vector<Slab> m_Slabs; // sorted by address
     size_t m_FirstWithRoom = 0; // no slab before this index has a free slot
@@ -62,6 +62,10 @@ private:
     std::atomic<uintptr_t> m_Highest{0};
 };
 
-// Frees object storage that one of the object pools handed out (see DestructAndFree); false when the
-// storage came from elsewhere.
+// Makes a pool's slots known to FreePooledObjectStorage, for a class whose objects take their storage
+// from it. The pool must live as long as the program. False, with nothing done, when four pools are
+// registered already; the class then takes ordinary storage.
+bool RegisterObjectStoragePool(ObjectSlotPool& pool);
+// Frees object storage that a registered pool handed out (see DestructAndFree); false when the storage
+// came from elsewhere.
 bool FreePooledObjectStorage(void* p);

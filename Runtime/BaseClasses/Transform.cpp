@@ -22,7 +22,8 @@ void* AllocateObjectStorage<Transform>(MemoryLabel label)
     // Never destroyed: transforms may be freed by static destructors at exit.
     alignas(ObjectSlotPool) static unsigned char storage[sizeof(ObjectSlotPool)];
     static ObjectSlotPool* const pool = ::new (storage) ObjectSlotPool(sizeof(Transform), alignof(Transform), kMemBaseObject);
-    if (void* memory = pool->Allocate())
+    static const bool pooled = RegisterObjectStoragePool(*pool);
+    if (void* memory = pooled ? pool->Allocate() : nullptr)
         return memory;
     return AllocateWithLabel(sizeof(Transform), label, alignof(Transform), "", __LINE__);
 }
