@@ -1,5 +1,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include "Runtime/Core/Log.h"
+
 BaseRenderer::BaseRenderer(uint8_t rendererType)
     : m_LightmapST(1.0f, 1.0f, 0.0f, 0.0f)
     , m_RealtimeLightmapST(1.0f, 1.0f, 0.0f, 0.0f)
@@ -15,7 +17,7 @@ BaseRenderer::BaseRenderer(uint8_t rendererType)
     , m_CustomProperties(nullptr)
     , m_SortingKey(kDefaultSortingKey)
     , m_LightProbeUsage(0)
-    , m_ReservedIndex(-1)
+    , m_LightProbeHint(-1)
 {
 }
 
@@ -48,4 +50,14 @@ uint32_t BaseRenderer::PackSortingKey(int16_t layerValue, int16_t order)
     const uint32_t layer = (static_cast<uint32_t>(static_cast<int32_t>(layerValue) + 0x8000)) & 0xFFFFu;
     const uint32_t ordered = (static_cast<uint32_t>(static_cast<int32_t>(order) + 0x8000)) & 0xFFFFu;
     return layer << 16 | ordered;
+}
+
+void BaseRenderer::SetLightmapIndex(int32_t value, int kind)
+{
+    uint16_t stored = kNoLightmap;
+    if (value >= 0 && value < kNoLightmap)
+        stored = static_cast<uint16_t>(value);
+    else if (value != -1)
+        ReportMessage(FormatToString("Lightmap index must be less than %d", 65535).c_str(), 0, "", __LINE__, kLogModeError, 0);
+    (kind == 0 ? m_LightmapIndex : m_RealtimeLightmapIndex) = stored;
 }

@@ -5,11 +5,13 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Serialize/PPtr.h"
 
 class ChannelAssigns;
 class Component;
 class MaterialPropertyBlock;
 struct BatchedDraw;
+class Transform;
 
 using SceneHandle = int32_t;
 
@@ -92,6 +94,15 @@ public:
     uint32_t GetSortingKey() const { return m_SortingKey; }
     int32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     int32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+    // The last tetrahedron the renderer's probe lookup ended in; for probe usage 2 the probe index.
+    int32_t GetLightProbeHint() const { return m_LightProbeHint; }
+    void SetLightProbeHint(int32_t hint) { m_LightProbeHint = hint; }
+    // The transform whose position probe lighting is taken at (0: the bounds centre).
+    int32_t GetProbeAnchor() const { return m_ProbeAnchor.GetInstanceID(); }
+    void SetProbeAnchor(int32_t transformInstanceID) { m_ProbeAnchor.SetInstanceID(transformInstanceID); }
+
+    // Lightmaps: -1 and 0 to 65534 are stored (-1 as "none"); anything else is reported and stored as none.
+    void SetLightmapIndex(int32_t value, int kind);
 
     // Packs a sorting layer value and order so that unsigned comparison orders by layer, then order.
     static uint32_t PackSortingKey(int16_t layerValue, int16_t order);
@@ -113,6 +124,6 @@ protected:
     MaterialPropertyBlock* m_CustomProperties;
     uint32_t m_SortingKey;
     int32_t m_LightProbeUsage;
-    // Kept for the layout's readers; nothing here reads or writes it.
-    int32_t m_ReservedIndex;
+    int32_t m_LightProbeHint;
+    PPtr<Transform> m_ProbeAnchor;
 };

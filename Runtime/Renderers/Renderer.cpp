@@ -477,17 +477,7 @@ void Renderer::ClearSubsetIndices()
     MarkBoundsDirty();
 }
 
-// ---- lightmaps, sorting, property block ----
-
-void Renderer::SetLightmapIndex(int32_t value, int kind)
-{
-    uint16_t stored = kNoLightmap;
-    if (value >= 0 && value < kNoLightmap)
-        stored = static_cast<uint16_t>(value);
-    else if (value != -1)
-        ReportMessage(FormatToString("Lightmap index must be less than %d", 65535).c_str(), 0, "", __LINE__, kLogModeError, 0);
-    (kind == 0 ? m_LightmapIndex : m_RealtimeLightmapIndex) = stored;
-}
+// ---- sorting, property block ----
 
 void Renderer::RecomputeSortingLayerValue()
 {

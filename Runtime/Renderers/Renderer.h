@@ -81,8 +81,6 @@ class Renderer : public Component, public BaseRenderer
     int32_t GetStaticBatchRoot() const { return m_StaticBatchRoot.GetInstanceID(); }
     void SetStaticBatchRoot(int32_t transformInstanceID) { m_StaticBatchRoot.SetInstanceID(transformInstanceID); }
 
-    // Lightmaps: -1 and 0 to 65534 are stored (-1 as "none"); anything else is reported and stored as none.
-    void SetLightmapIndex(int32_t value, int kind);
     void SetLightmapST(const Vector4f& scaleOffset) { m_LightmapST = scaleOffset; }
     void SetRealtimeLightmapST(const Vector4f& scaleOffset) { m_RealtimeLightmapST = scaleOffset; }
 
@@ -133,7 +131,6 @@ private:
     dynamic_array<PPtr<Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
-    PPtr<Transform> m_ProbeAnchor;
     // The pending-registration list: intrusive, process-wide.
     Renderer* m_PendingPrevious;
     Renderer* m_PendingNext;

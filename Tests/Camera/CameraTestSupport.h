@@ -28,6 +28,33 @@ class CullListener : public Component
 };
 void RegisterNativeClass_CullListener();
 
+// A renderer component as the lighting code sees one: its lightmap indices, probe usage, hint and
+// anchor, and a static batch index, all set directly.
+class LightingTestRenderer : public Component, public BaseRenderer
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(LightingTestRenderer, Component, 202)
+    explicit LightingTestRenderer(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode), BaseRenderer(1) {}
+
+    void Render(int32_t, const ChannelAssigns&) override {}
+    uint32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    int32_t GetMaterial(int32_t) const override { return 0; }
+    int32_t GetStaticBatchIndex() const override { return staticBatchIndex; }
+    void UpdateTransformInfo() override {}
+
+    void SetIndices(uint16_t baked, uint16_t realtime)
+    {
+        m_LightmapIndex = baked;
+        m_RealtimeLightmapIndex = realtime;
+    }
+    void SetLightProbeUsage(int32_t usage) { m_LightProbeUsage = usage; }
+    void SetRealtimeLightmapSTRaw(const Vector4f& st) { m_RealtimeLightmapST = st; }
+    void SetBoundsCenter(const Vector3f& center) { m_TransformInfo.worldAABB.center = center; }
+
+    int32_t staticBatchIndex = 0;
+};
+void RegisterNativeClass_LightingTestRenderer();
+
 // Runs the engine's job workers with the given count (0: jobs run on the calling thread) while it lives.
 class CullingWorkerPool
 {

@@ -14,6 +14,7 @@
 
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/DisablingConditions.h"
@@ -173,6 +174,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SceneHarness harness;
     if (harness.StartFromDataFolder(folder))
     {
+        // The stored time settings come from the input too. A tiny fixed step under a large time
+        // scale only makes a frame run a hundred thousand physics steps: the rig is what is fuzzed.
+        if (TimeManager* time = GetTimeManager())
+        {
+            time->SetFixedDeltaTime(0.02f);
+            time->SetMaximumTimestep(0.3333333f);
+            time->SetTimeScale(1.0f);
+        }
         harness.SetFrameTime(0.125);
         harness.StepFrames(3);
     }
