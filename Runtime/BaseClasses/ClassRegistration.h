@@ -6,10 +6,10 @@
 //                                  .initialize = &Renderer::InitializeClass, .cleanup = &Renderer::CleanupClass);
 //
 // This defines the class's type-registration function (registering its base first when that is not
-// registered yet), its factory (for concrete classes: storage from AllocateWithLabel with 16-byte
-// alignment, constructed with (label, mode) when the class takes the mode, else with (label)), and the
-// registration entry RegisterNativeClass_<Name>() that enters the class's callbacks in the class
-// callback table; the build's class list calls these entries once at start-up.
+// registered yet), its factory (for concrete classes: storage from AllocateObjectStorage,
+// constructed with (label, mode) when the class takes the mode, else
+// with (label)), and the registration entry RegisterNativeClass_<Name>() that enters the class's
+// callbacks in the class callback table; the build's class list calls these entries once at start-up.
 #include <type_traits>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -28,10 +28,19 @@ struct ClassCallbacks
     ClassCallback cleanup = nullptr;
 };
 
+// Storage for one object of class T, with the class's alignment and at least 16 bytes. A class may
+// specialise this in its own .cpp, ahead of its QUARN_IMPLEMENT_OBJECT_CLASS line, to take storage from
+// an ObjectSlotPool; DestructAndFree gives pooled storage back to its pool.
+template<class T>
+void* AllocateObjectStorage(MemoryLabel label)
+{
+    return AllocateWithLabel(sizeof(T), label, alignof(T) > 16 ? alignof(T) : 16, "", __LINE__);
+}
+
 template<class T>
 Object* ProduceObjectOfClass(MemoryLabel label, ObjectCreationMode mode)
 {
-    void* memory = AllocateWithLabel(sizeof(T), label, 16, "", __LINE__);
+    void* memory = AllocateObjectStorage<T>(label);
     if (memory == nullptr)
         return nullptr;
     if constexpr (std::is_constructible_v<T, MemoryLabel, ObjectCreationMode>)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/PersistenceBridge.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/PooledName.h"
@@ -112,7 +113,8 @@ void DestructAndFree(Object* object)
 {
     MemoryLabel label = GetMemoryLabel(object);
     object->~Object();
-    FreeWithLabel(object, label);
+    if (!FreePooledObjectStorage(object))
+        FreeWithLabel(object, label);
 }
 }
 

@@ -8,9 +8,25 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
+#include "Runtime/BaseClasses/ObjectSlotPool.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+
+// Transforms lie side by side in slabs of their own: a frame that moves a scene and reads its world
+// positions then walks memory in order instead of across the heap. Derived classes (RectTransform)
+// are larger and take ordinary storage.
+template<>
+void* AllocateObjectStorage<Transform>(MemoryLabel label)
+{
+    // Never destroyed: transforms may be freed by static destructors at exit.
+    alignas(ObjectSlotPool) static unsigned char storage[sizeof(ObjectSlotPool)];
+    static ObjectSlotPool* const pool = ::new (storage) ObjectSlotPool(sizeof(Transform), alignof(Transform), kMemBaseObject);
+    static const bool pooled = RegisterObjectStoragePool(*pool);
+    if (void* memory = pooled ? pool->Allocate() : nullptr)
+        return memory;
+    return AllocateWithLabel(sizeof(Transform), label, alignof(Transform), "", __LINE__);
+}
 
 QUARN_IMPLEMENT_OBJECT_CLASS(Transform, kConcreteClass);
 
@@ -96,12 +112,12 @@ uint64_t Transform::s_QuietEpoch = 1;
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode),
-      m_Father(nullptr),
       m_CachedTransformKind(0),
       m_WorldMatrixValid(false),
       m_PendingChangeMask(kChangeTRS),
       m_ScaleClass(0),
-      m_WantsTransformChanged(false)
+      m_WantsTransformChanged(false),
+      m_Father(nullptr)
 {
     MarkLocalChange();
 }

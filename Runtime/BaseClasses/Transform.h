@@ -167,30 +167,33 @@ private:
     Vector3f ParentInverseTransformPoint(const Vector3f& point) const;
     Quaternionf LocalRotationForWorld(const Quaternionf& rotation) const;
 
-    // The fields a world-position read touches come first, close together: those of the transform
-    // read, then those of its ancestors.
-    Transform* m_Father;
-    uint64_t m_LocalChangeStamp = 0;
-    // The world position as of stamp m_WorldPositionStamp (0: none).
-    mutable uint64_t m_WorldPositionStamp = 0;
-    Vector3f m_LocalPosition;
-    mutable Vector3f m_WorldPosition;
-    Quaternionf m_LocalRotation;
-    Vector3f m_LocalScale;
-    // One step from this transform's space into its parent's, ready for four-float arithmetic: the three
-    // columns of the local rotation's matrix, the local scale and the local position, each padded to
-    // four floats. Made at local-change stamp m_ParentStepStamp; any other stamp means remake it.
-    mutable uint64_t m_ParentStepStamp = 0;
-    alignas(16) mutable float m_ParentStep[5][4];
-    Matrix4x4f m_CachedWorldMatrix;
+    // Flags a change notification reads and writes; they share the object's first cache line with the
+    // game object link the notification reads too.
     uint8_t m_CachedTransformKind;
     bool m_WorldMatrixValid;
     uint8_t m_PendingChangeMask;
     uint8_t m_ScaleClass;
     bool m_WantsTransformChanged;
-    std::vector<Transform*> m_Children;
     // The epoch in which everything below this transform was last found quiet by a walk.
     uint64_t m_QuietBelowEpoch = 0;
+    // Everything a world-position read touches on the transform read, in one cache line of its own
+    // (the class is 64-byte aligned, so this line is the object's second one).
+    alignas(64) Transform* m_Father;
+    uint64_t m_LocalChangeStamp = 0;
+    // The world position as of stamp m_WorldPositionStamp (0: none).
+    mutable uint64_t m_WorldPositionStamp = 0;
+    Vector3f m_LocalPosition;
+    mutable Vector3f m_WorldPosition;
+    // The rest of the local values and, for the reads below this transform, its step into the parent's
+    // space: the three columns of the local rotation's matrix, the local scale and the local position,
+    // each padded to four floats. Made at local-change stamp m_ParentStepStamp; any other stamp means
+    // remake it.
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalScale;
+    mutable uint64_t m_ParentStepStamp = 0;
+    alignas(16) mutable float m_ParentStep[5][4];
+    Matrix4x4f m_CachedWorldMatrix;
+    std::vector<Transform*> m_Children;
 };
 
 // Recomputes the scale class of the transform's local scale.

@@ -80,21 +80,25 @@ uint8_t Transform::GetLocalMatrix(const Transform& transform, Matrix4x4f& out)
 
 Vector3f Transform::GetPosition() const
 {
-    // The cached position stands while nothing on the parent chain has changed since it was made.
-    if (m_WorldPositionStamp != 0)
+    // The cached position stands while nothing on the parent chain has changed since it was made. A
+    // transform that never cached one has stamp 0, older than every local change stamp.
+    const uint64_t made = m_WorldPositionStamp;
+    if (m_LocalChangeStamp <= made)
     {
-        bool current = true;
-        for (const Transform* node = this; node != nullptr && current; node = node->m_Father)
-            current = node->m_LocalChangeStamp <= m_WorldPositionStamp;
-        if (current)
+        const Transform* node = m_Father;
+        while (node != nullptr && node->m_LocalChangeStamp <= made)
+            node = node->m_Father;
+        if (node == nullptr)
             return m_WorldPosition;
     }
     Lanes position = ToLanes(m_LocalPosition);
     for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
         position = ancestor->StepToParentSpace(position);
-    m_WorldPosition = FromLanes(position);
+    m_WorldPosition.x = position[0];
+    m_WorldPosition.y = position[1];
+    m_WorldPosition.z = position[2];
     m_WorldPositionStamp = s_LocalChangeCounter;
-    return FromLanes(position);
+    return Vector3f(position[0], position[1], position[2]);
 }
 
 Quaternionf Transform::GetRotation() const
@@ -319,12 +323,19 @@ Quaternionf Transform::LocalRotationForWorld(const Quaternionf& rotation) const
 
 void Transform::SetPosition(const Vector3f& position)
 {
-    SetLocalPosition(ParentInverseTransformPoint(position));
+    // A root's world values are its local ones; it skips the calls that hand back the value through memory.
+    if (m_Father == nullptr)
+        SetLocalPosition(position);
+    else
+        SetLocalPosition(m_Father->InverseTransformPoint(position));
 }
 
 void Transform::SetRotation(const Quaternionf& rotation)
 {
-    StoreLocalRotation(NormalizeSafe(LocalRotationForWorld(rotation)));
+    if (m_Father == nullptr)
+        StoreLocalRotation(NormalizeSafe(rotation));
+    else
+        StoreLocalRotation(NormalizeSafe(LocalRotationForWorld(rotation)));
 }
 
 void Transform::SetRotationUnnormalized(const Quaternionf& rotation)

@@ -211,6 +211,20 @@ TEST_F(TransformWorldSpaceTest, CachedWorldPositionsNeverOutliveAChangeAboveThem
         {"child moved under the side, local values kept", [](Scene& s) { T(s.child).SetParent(&T(s.side), kLocalPositionStays); }},
         {"child made a root", [](Scene& s) { T(s.child).SetParent(nullptr, kLocalPositionStays); }},
         {"middle destroyed", [](Scene& s) { DestroyObjectChecked(s.middle, false); }},
+        {"child moved out, then its old parent destroyed",
+         [](Scene& s) {
+             T(s.child).SetParent(&T(s.side), kWorldPositionStays);
+             DestroyObjectChecked(s.middle, false);
+         }},
+        // The new transform takes the destroyed one's storage; what was cached there must not be read.
+        {"side destroyed, a new parent made in its place for the child",
+         [this](Scene& s) {
+             DestroyObjectChecked(s.side, false);
+             GameObject* added = Make("added", &T(s.root), kNoExtra);
+             T(added).SetLocalTRS(Vector3f(2, 0, 0), AxisAngleToQuaternion(Vector3f::xAxis, 0.6f), Vector3f(3, 1, 1));
+             T(s.child).SetParent(&T(added), kLocalPositionStays);
+         }},
+        {"middle's parent changed to the side", [](Scene& s) { T(s.middle).SetParent(&T(s.side), kWorldPositionStays); }},
     };
     for (const Case& c : cases)
     {

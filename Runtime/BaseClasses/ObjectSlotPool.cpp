@@ -1,0 +1,175 @@
+#include "Runtime/BaseClasses/ObjectSlotPool.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/MemoryPoisoning.h"
+#include "Runtime/Memory/Allocation.h"
+
+namespace
+{
+constexpr int kSlotPoolLimit = 4;
+// The pools that hold object storage, for FreePooledObjectStorage; they live as long as the program.
+std::atomic<ObjectSlotPool*> g_SlotPools[kSlotPoolLimit];
+std::atomic<int> g_SlotPoolCount{0};
+
+constexpr uint64_t kSlotPoolAllFree = ~uint64_t(0);
+
+size_t SlotPoolRoundUp(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+}
+
+ObjectSlotPool::ObjectSlotPool(size_t slotSize, size_t alignment, MemoryLabel label)
+    : m_SlotSize(SlotPoolRoundUp(slotSize == 0 ? 1 : slotSize, alignment < 16 ? 16 : alignment)),
+      m_Alignment(alignment < 16 ? 16 : alignment),
+      m_Label(label)
+{
+}
+
+ObjectSlotPool::~ObjectSlotPool()
+{
+    Mutex::AutoLock lock(m_Lock);
+    while (!m_Slabs.empty())
+        ReleaseSlab(m_Slabs.size() - 1);
+}
+
+void* ObjectSlotPool::Allocate()
+{
+    Mutex::AutoLock lock(m_Lock);
+    size_t index = m_FirstWithRoom;
+    while (index < m_Slabs.size() && m_Slabs[index].freeMask == 0)
+        ++index;
+    if (index == m_Slabs.size())
+    {
+        void* memory = AllocateWithLabel(m_SlotSize * kSlotsPerSlab, m_Label, m_Alignment, "", __LINE__);
+        if (memory == nullptr)
+            return nullptr;
+        PoisonMemoryRegion(memory, m_SlotSize * kSlotsPerSlab);
+        const Slab slab{static_cast<char*>(memory), kSlotPoolAllFree};
+        const auto place = std::upper_bound(m_Slabs.begin(), m_Slabs.end(), slab.base,
+                                            [](const char* base, const Slab& s) { return base < s.base; });
+        index = static_cast<size_t>(place - m_Slabs.begin());
+        m_Slabs.insert(place, slab);
+        UpdateBounds();
+    }
+    m_FirstWithRoom = index;
+    Slab& slab = m_Slabs[index];
+    const int slot = __builtin_ctzll(slab.freeMask);
+    slab.freeMask &= ~(uint64_t(1) << slot);
+    ++m_LiveCount;
+    char* p = slab.base + static_cast<size_t>(slot) * m_SlotSize;
+    UnpoisonMemoryRegion(p, m_SlotSize);
+    return p;
+}
+
+bool ObjectSlotPool::Free(void* p)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    if (address < m_Lowest.load(std::memory_order_acquire) || address >= m_Highest.load(std::memory_order_acquire))
+        return false;
+    Mutex::AutoLock lock(m_Lock);
+    const ptrdiff_t found = FindSlab(p);
+    if (found < 0)
+        return false;
+    const size_t index = static_cast<size_t>(found);
+    Slab& slab = m_Slabs[index];
+    const size_t offset = static_cast<size_t>(static_cast<char*>(p) - slab.base);
+    const uint64_t bit = uint64_t(1) << (offset / m_SlotSize);
+    if (offset % m_SlotSize != 0 || (slab.freeMask & bit) != 0)
+        return false;
+    slab.freeMask |= bit;
+    --m_LiveCount;
+    PoisonMemoryRegion(p, m_SlotSize);
+    if (index < m_FirstWithRoom)
+        m_FirstWithRoom = index;
+
+    if (m_LiveCount == 0)
+    {
+        while (!m_Slabs.empty())
+            ReleaseSlab(m_Slabs.size() - 1);
+        // The bookkeeping goes too, so an empty pool holds nothing of the router's.
+        std::vector<Slab>().swap(m_Slabs);
+    }
+    else if (slab.freeMask == kSlotPoolAllFree)
+    {
+        // One empty slab stays as a spare; a second one goes back.
+        for (size_t other = 0; other < m_Slabs.size(); ++other)
+        {
+            if (other != index && m_Slabs[other].freeMask == kSlotPoolAllFree)
+            {
+                ReleaseSlab(index);
+                break;
+            }
+        }
+    }
+    UpdateBounds();
+    return true;
+}
+
+ptrdiff_t ObjectSlotPool::FindSlab(const void* p) const
+{
+    const char* address = static_cast<const char*>(p);
+    const auto after = std::upper_bound(m_Slabs.begin(), m_Slabs.end(), address,
+                                        [](const char* base, const Slab& s) { return base < s.base; });
+    if (after == m_Slabs.begin())
+        return -1;
+    const auto slab = after - 1;
+    if (address >= slab->base + m_SlotSize * kSlotsPerSlab)
+        return -1;
+    return slab - m_Slabs.begin();
+}
+
+void ObjectSlotPool::ReleaseSlab(size_t index)
+{
+    char* base = m_Slabs[index].base;
+    UnpoisonMemoryRegion(base, m_SlotSize * kSlotsPerSlab);
+    FreeWithLabel(base, m_Label);
+    m_Slabs.erase(m_Slabs.begin() + static_cast<ptrdiff_t>(index));
+    m_FirstWithRoom = 0;
+}
+
+void ObjectSlotPool::UpdateBounds()
+{
+    if (m_Slabs.empty())
+    {
+        m_Lowest.store(UINTPTR_MAX, std::memory_order_release);
+        m_Highest.store(0, std::memory_order_release);
+        return;
+    }
+    m_Lowest.store(reinterpret_cast<uintptr_t>(m_Slabs.front().base), std::memory_order_release);
+    m_Highest.store(reinterpret_cast<uintptr_t>(m_Slabs.back().base + m_SlotSize * kSlotsPerSlab), std::memory_order_release);
+}
+
+size_t ObjectSlotPool::GetLiveCount() const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_LiveCount;
+}
+
+size_t ObjectSlotPool::GetSlabCount() const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Slabs.size();
+}
+
+bool RegisterObjectStoragePool(ObjectSlotPool& pool)
+{
+    const int index = g_SlotPoolCount.fetch_add(1);
+    if (index >= kSlotPoolLimit)
+    {
+        g_SlotPoolCount.fetch_sub(1);
+        return false;
+    }
+    g_SlotPools[index].store(&pool, std::memory_order_release);
+    return true;
+}
+
+bool FreePooledObjectStorage(void* p)
+{
+    const int count = std::min(g_SlotPoolCount.load(std::memory_order_acquire), kSlotPoolLimit);
+    for (int i = 0; i < count; ++i)
+    {
+        ObjectSlotPool* pool = g_SlotPools[i].load(std::memory_order_acquire);
+        if (pool != nullptr && pool->Free(p))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Threads/Mutex.h"
+
+// Storage for objects of one size, carved from slabs of kSlotsPerSlab slots. Objects made one after
+// another lie side by side, so a walk over them reads memory in order instead of jumping across the
+// heap. A new object takes the lowest free slot of the lowest slab, so a scene rebuilt after a clear
+// is laid out as the first one was. Slabs come from the router under the pool's label; an empty slab
+// goes back at once unless it is the only spare while other objects live, and the last object freed
+// gives back everything.
+//
+// Threads: any thread may allocate and free; one lock guards the slabs. Under AddressSanitizer a
+// free slot is poisoned, so a use after destroy is still caught.
+class ObjectSlotPool
+{
+public:
+    static constexpr size_t kSlotsPerSlab = 64;
+
+    // slotSize is rounded up to the alignment; the alignment is raised to at least 16.
+    ObjectSlotPool(size_t slotSize, size_t alignment, MemoryLabel label);
+    // Gives every slab back; slots still in use go with them.
+    ~ObjectSlotPool();
+    ObjectSlotPool(const ObjectSlotPool&) = delete;
+    ObjectSlotPool& operator=(const ObjectSlotPool&) = delete;
+
+    // Null when the router has no memory left.
+    void* Allocate();
+    // Takes a slot back; false, with nothing done, when p is not the start of one of this pool's
+    // slots in use.
+    bool Free(void* p);
+
+    size_t GetSlotSize() const { return m_SlotSize; }
+    size_t GetLiveCount() const;
+    size_t GetSlabCount() const;
+
+private:
+    struct Slab
+    {
+        char* base;
+        uint64_t freeMask; // bit i set: slot i is free
+    };
+
+    // The slab holding p, or -1. The caller holds the lock.
+    ptrdiff_t FindSlab(const void* p) const;
+    void ReleaseSlab(size_t index);
+    void UpdateBounds();
+
+    const size_t m_SlotSize;
+    const size_t m_Alignment;
+    const MemoryLabel m_Label;
+    mutable Mutex m_Lock;
+    std::vector<Slab> m_Slabs; // sorted by address
+    size_t m_FirstWithRoom = 0; // no slab before this index has a free slot
+    size_t m_LiveCount = 0;
+    // The address range the slabs cover, read without the lock to turn away other storage quickly.
+    std::atomic<uintptr_t> m_Lowest{UINTPTR_MAX};
+    std::atomic<uintptr_t> m_Highest{0};
+};
+
+// Makes a pool's slots known to FreePooledObjectStorage, for a class whose objects take their storage
+// from it. The pool must live as long as the program. False, with nothing done, when four pools are
+// registered already; the class then takes ordinary storage.
+bool RegisterObjectStoragePool(ObjectSlotPool& pool);
+// Frees object storage that a registered pool handed out (see DestructAndFree); false when the storage
+// came from elsewhere.
+bool FreePooledObjectStorage(void* p);

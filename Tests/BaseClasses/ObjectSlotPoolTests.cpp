@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ObjectSlotPool.h"
+#include "Runtime/Core/MemoryPoisoning.h"
+#include "Runtime/Memory/Allocation.h"
+#include "SceneTestSupport.h"
+
+namespace
+{
+class ObjectSlotPoolTest : public SceneTest
+{
+};
+
+TEST_F(ObjectSlotPoolTest, SlotsLieSideBySideAndTheLowestFreeOneIsTakenFirst)
+{
+    ObjectSlotPool pool(40, 32, kMemBaseObject);
+    ASSERT_EQ(pool.GetSlotSize(), 64u);
+    std::vector<char*> slots;
+    for (size_t i = 0; i < ObjectSlotPool::kSlotsPerSlab + 3; ++i)
+        slots.push_back(static_cast<char*>(pool.Allocate()));
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        ASSERT_NE(slots[i], nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(slots[i]) % 32, 0u);
+        if (i % ObjectSlotPool::kSlotsPerSlab != 0)
+        {
+            EXPECT_EQ(slots[i] - slots[i - 1], 64) << i;
+        }
+    }
+    EXPECT_EQ(pool.GetSlabCount(), 2u);
+
+    // Freed out of order, taken back lowest address first.
+    ASSERT_TRUE(pool.Free(slots[9]));
+    ASSERT_TRUE(pool.Free(slots[2]));
+    ASSERT_TRUE(pool.Free(slots[ObjectSlotPool::kSlotsPerSlab + 1]));
+    EXPECT_EQ(pool.Allocate(), slots[2]);
+    EXPECT_EQ(pool.Allocate(), slots[9]);
+    EXPECT_EQ(pool.Allocate(), slots[ObjectSlotPool::kSlotsPerSlab + 1]);
+    EXPECT_EQ(pool.GetLiveCount(), slots.size());
+
+    for (char* slot : slots)
+        ASSERT_TRUE(pool.Free(slot));
+    EXPECT_EQ(pool.GetLiveCount(), 0u);
+    EXPECT_EQ(pool.GetSlabCount(), 0u);
+}
+
+TEST_F(ObjectSlotPoolTest, FreeTurnsAwayWhatIsNotALiveSlot)
+{
+    ObjectSlotPool pool(48, 16, kMemBaseObject);
+    char* first = static_cast<char*>(pool.Allocate());
+    char* second = static_cast<char*>(pool.Allocate());
+    void* elsewhere = AllocateWithLabel(48, kMemBaseObject, 16, "", __LINE__);
+
+    EXPECT_FALSE(pool.Free(elsewhere));
+    EXPECT_FALSE(pool.Free(first + 16)); // inside a slot
+    EXPECT_FALSE(pool.Free(second + 48)); // the next slot, never handed out
+    EXPECT_FALSE(pool.Free(nullptr));
+    ASSERT_TRUE(pool.Free(first));
+    EXPECT_FALSE(pool.Free(first)); // twice
+    EXPECT_EQ(pool.GetLiveCount(), 1u);
+
+    FreeWithLabel(elsewhere, kMemBaseObject);
+    ASSERT_TRUE(pool.Free(second));
+    EXPECT_FALSE(pool.Free(second));
+}
+
+TEST_F(ObjectSlotPoolTest, AnEmptySlabStaysAsTheOnlySpareWhileOthersLive)
+{
+    ObjectSlotPool pool(16, 16, kMemBaseObject);
+    const size_t perSlab = ObjectSlotPool::kSlotsPerSlab;
+    std::vector<void*> slots;
+    for (size_t i = 0; i < 3 * perSlab; ++i)
+        slots.push_back(pool.Allocate());
+    ASSERT_EQ(pool.GetSlabCount(), 3u);
+
+    // Emptying the first slab keeps it; emptying the second gives one of them back.
+    for (size_t i = 0; i < perSlab; ++i)
+        ASSERT_TRUE(pool.Free(slots[i]));
+    EXPECT_EQ(pool.GetSlabCount(), 3u);
+    for (size_t i = perSlab; i < 2 * perSlab; ++i)
+        ASSERT_TRUE(pool.Free(slots[i]));
+    EXPECT_EQ(pool.GetSlabCount(), 2u);
+    for (size_t i = 2 * perSlab; i < 3 * perSlab; ++i)
+        ASSERT_TRUE(pool.Free(slots[i]));
+    EXPECT_EQ(pool.GetSlabCount(), 0u);
+}
+
+TEST_F(ObjectSlotPoolTest, FreeSlotsArePoisonedUnderTheSanitizer)
+{
+#if !defined(QUARN_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    ObjectSlotPool pool(64, 16, kMemBaseObject);
+    char* first = static_cast<char*>(pool.Allocate());
+    char* second = static_cast<char*>(pool.Allocate());
+    EXPECT_FALSE(IsMemoryPoisoned(first + 63));
+    EXPECT_TRUE(IsMemoryPoisoned(second + 64)) << "slots never handed out";
+    ASSERT_TRUE(pool.Free(first));
+    EXPECT_TRUE(IsMemoryPoisoned(first));
+    EXPECT_DEATH(static_cast<volatile char*>(first)[8] = 1, "use-after-poison");
+    EXPECT_EQ(pool.Allocate(), first);
+    EXPECT_FALSE(IsMemoryPoisoned(first + 32));
+    ASSERT_TRUE(pool.Free(first));
+    ASSERT_TRUE(pool.Free(second));
+
+    // A destroyed transform's storage is caught the same way.
+    auto* transform = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* keep = static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault));
+    delete transform;
+    EXPECT_TRUE(IsMemoryPoisoned(transform));
+    delete keep;
+#endif
+}
+
+TEST_F(ObjectSlotPoolTest, ThreadsTakeAndGiveBackSlotsWithoutSharingOne)
+{
+    ObjectSlotPool pool(32, 16, kMemBaseObject);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20;
+    constexpr size_t kHeld = 100;
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&pool, &failures, t] {
+            std::vector<void*> held;
+            for (int round = 0; round < kRounds; ++round)
+            {
+                for (size_t i = 0; i < kHeld; ++i)
+                {
+                    void* p = pool.Allocate();
+                    // Each slot is written whole by its holder; two holders of one slot would race here.
+                    std::fill_n(static_cast<char*>(p), 32, static_cast<char>(t));
+                    held.push_back(p);
+                }
+                for (void* p : held)
+                {
+                    if (static_cast<char*>(p)[31] != static_cast<char>(t) || !pool.Free(p))
+                        ++failures[static_cast<size_t>(t)];
+                }
+                held.clear();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(pool.GetLiveCount(), 0u);
+    EXPECT_EQ(pool.GetSlabCount(), 0u);
+}
+
+TEST_F(ObjectSlotPoolTest, TransformsAreMadeInThePoolAndGiveTheirSlotBackWhenDestroyed)
+{
+    auto make = [] { return static_cast<Transform*>(ProduceObject(ClassIDs::Transform, 0, kMemBaseObject, kCreateObjectDefault)); };
+    Transform* first = make();
+    Transform* second = make();
+    Transform* third = make();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % alignof(Transform), 0u);
+    EXPECT_EQ(reinterpret_cast<char*>(third) - reinterpret_cast<char*>(second), static_cast<ptrdiff_t>(sizeof(Transform)));
+
+    // The object model's delete hands the storage to the pool: the next transform takes the slot.
+    delete second;
+    Transform* again = make();
+    EXPECT_EQ(again, second);
+    for (Transform* t : {first, again, third})
+        delete t;
+}
+}
