@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
+#include "Runtime/Camera/Lighting/ObjectLightCulling.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/SceneNode.h"
@@ -101,6 +102,8 @@ CullResults::CullResults()
     , visibleNodeSources(kMemTempAlloc)
     , lightBounds(kMemTempAlloc)
     , lightShadowFlags(kMemTempAlloc)
+    , objectLightCandidates(kMemTempAlloc)
+    , objectLightOffsets(kMemTempAlloc)
     , shadowedLights(kMemTempAlloc)
     , lodFadeData(kMemTempAlloc)
     , m_IndexStorage(kMemTempAlloc)
@@ -225,6 +228,8 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results)
 
 void Camera::PrepareCullingParameters(const CullRequest& request, int32_t renderPath, CullResults& results)
 {
+    // The light-list jobs of an earlier cull into these results read the lights and nodes rebuilt here.
+    CompleteJobFence(results.objectLightsFence);
     CullingParameters& parameters = results.cullingParameters;
     for (RendererCullData& list : parameters.rendererLists)
         list = RendererCullData();
@@ -320,6 +325,7 @@ void Camera::SetupCullingParameters(CullingParameters& parameters, const Plane* 
 
 void CullScene(CullingParameters& input, CullResults& results)
 {
+    CompleteJobFence(results.objectLightsFence);
     // The jobs read the parameters through the results, which outlive them.
     if (&input != &results.cullingParameters)
         results.cullingParameters = input;
@@ -364,5 +370,10 @@ void CullScene(CullingParameters& input, CullResults& results)
     }
     results.visibleNodes.resize_uninitialized(kept);
     results.visibleNodeSources.resize_uninitialized(kept);
-    // The per-object light lists start here once lights can be culled.
+    // Lists left from an earlier cull of these results would describe other objects and lights.
+    results.objectLightCandidates.clear();
+    results.objectLightOffsets.clear();
+    if (parameters.cullLights)
+        ScheduleObjectLightCulling(results.objectLightsFence, parameters.renderPath, results.visibleNodes, results.activeLights,
+                                   results.objectLightCandidates, results.objectLightOffsets);
 }

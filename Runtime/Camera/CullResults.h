@@ -5,6 +5,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingLists.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
+#include "Runtime/Camera/Lighting/ObjectLightCulling.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -137,7 +138,10 @@ public:
     // Light culling's scratch, one entry per spot or point light.
     dynamic_array<LightBoundingSphere> lightBounds;
     dynamic_array<int32_t> lightShadowFlags;
+    // The per-object light lists (see ScheduleObjectLightCulling); complete the fence before reading.
     JobFence objectLightsFence;
+    dynamic_array<LightCandidate> objectLightCandidates;
+    dynamic_array<int32_t> objectLightOffsets;
     dynamic_array<LightShadowCasters> shadowedLights;
     CullingParameters cullingParameters;
     dynamic_array<LODDataArray> lodFadeData;

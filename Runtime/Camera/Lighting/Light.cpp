@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightShaderSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,7 @@ void Light::InitializeClass()
 {
     RegisterClassMessageHandler(ClassIDs::Light, EngineMessages::OnTransformChanged, &LightTransformChangedHandler, kMessageParameterInt);
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    RegisterLightShaderProperties();
 }
 
 template<class TransferFunction>
@@ -212,6 +214,7 @@ void Light::RefreshCachedTransform()
     Transform* transform = gameObject != nullptr ? QueryTransform(*gameObject) : nullptr;
     if (transform == nullptr)
         return;
+    m_FixedFunctionDataValid = false;
     m_WorldToLocal = transform->GetWorldToLocalMatrixNoScale();
     m_WorldPosition = transform->GetPosition();
 }
@@ -226,6 +229,7 @@ Vector3f Light::GetWorldDirection() const
 
 void Light::Precalc()
 {
+    m_FixedFunctionDataValid = false;
     const bool linear = LightColorSpaceIsLinear();
     float rgb[3] = {m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity};
     if (linear)

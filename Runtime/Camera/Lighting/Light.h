@@ -38,6 +38,23 @@ enum LightmappingMode : int32_t
     kLightmappingRealtime = 4,
 };
 
+// What the fixed-function device takes for one light, derived from the light's settings and transform.
+struct FixedFunctionLightData
+{
+    // World position with w 1; a directional light's forward axis with w 0.
+    float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // A spot light's forward axis with w 0; (1, 0, 0, 0) for other lights.
+    float spotDirection[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    // The final colour with alpha 1; the set-up multiplies in the light's visibility fade.
+    float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float range = 0.0f;
+    // 25 / range², 0 for directional lights.
+    float quadraticAttenuation = 0.0f;
+    // Degrees; -1 for anything but a spot light.
+    float spotAngle = -1.0f;
+    int32_t lightType = 0;
+};
+
 // The shadow settings of a light, stored as "ShadowSettings".
 struct ShadowSettings
 {
@@ -133,6 +150,9 @@ class Light : public Behaviour
     // The light registry's links.
     Light* m_RegistryPrevious = nullptr;
     Light* m_RegistryNext = nullptr;
+    // The vertex-lit set-up's cached form of the light; every change of the light drops it.
+    FixedFunctionLightData m_FixedFunctionData;
+    bool m_FixedFunctionDataValid = false;
 
 private:
     struct FlareReference
