@@ -237,8 +237,9 @@ TEST_F(SendEventInRadiusTest, TheCentreIsTheSelectedObjectAndNoneQueriesNothing)
     }
 }
 
-// The stored shape: class metadata, the five parameters in order with theirs, and the defaults.
-TEST(SendEventInRadiusClass, DeclaresItsParametersAndRestoresTheirDefaults)
+// The stored shape: class metadata, the five parameters in order with theirs, and the defaults (events are
+// registered against the running player's globals).
+TEST_F(SendEventInRadiusTest, DeclaresItsParametersAndRestoresTheirDefaults)
 {
     const scripting::ScriptClass* actionClass = scripting::ClassOf<SendEventInRadius>();
     ASSERT_NE(actionClass, nullptr);
