@@ -27,7 +27,7 @@ std::vector<std::string>& EventJournal()
     return s_Journal;
 }
 
-Ref<FsmInstance> MakeGameMachine(const std::string& machineName, const std::vector<GameStateSpec>& states)
+Ref<FsmInstance> MakeGameMachine(const std::string& machineName, const std::vector<GameStateLayout>& states)
 {
     Ref<FsmInstance> machine = scripting::MakeRef<FsmInstance>();
     machine->SetName(machineName);

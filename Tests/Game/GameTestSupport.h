@@ -31,14 +31,14 @@ class GameTestEventRecorder final : public FsmAction
 std::vector<std::string>& EventJournal();
 
 // One state: its actions, and transitions as (event name, target state).
-struct GameStateSpec
+struct GameStateLayout
 {
     std::string name;
     std::vector<Ref<FsmAction>> actions;
     std::vector<std::pair<std::string, std::string>> transitions;
 };
 // A machine of these states, starting in the first.
-Ref<FsmInstance> MakeGameMachine(const std::string& machineName, const std::vector<GameStateSpec>& states);
+Ref<FsmInstance> MakeGameMachine(const std::string& machineName, const std::vector<GameStateLayout>& states);
 
 // A script component of the game library's class on the written object.
 Component* AddGameScript(SceneWriter& scene, GameObject& gameObject, const char* className);
