@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -81,13 +82,19 @@ void AwakeFromLoadQueue::SortByInstanceIDKeepingOrder(dynamic_array<Item>& items
         size_t starts[257] = {};
         for (size_t i = 0; i < count; ++i)
             ++starts[((uint32_t((*from)[i].instanceID) ^ 0x80000000u) >> shift & 0xFFu) + 1];
+        // A byte that is the same in every ID (the high ones of a load's IDs usually are) would move
+        // each item to where it already is: its pass is left out.
+        if (std::find(std::begin(starts), std::end(starts), count) != std::end(starts))
+            continue;
         for (size_t digit = 0; digit < 256; ++digit)
             starts[digit + 1] += starts[digit];
         for (size_t i = 0; i < count; ++i)
             (*to)[starts[(uint32_t((*from)[i].instanceID) ^ 0x80000000u) >> shift & 0xFFu]++] = (*from)[i];
         std::swap(from, to);
     }
-    // Four passes: the sorted items are back in the bucket's own array.
+    // After an odd number of passes the sorted items are in the other array.
+    if (from != &items)
+        items.swap(other);
 }
 
 void AwakeFromLoadQueue::PostLoadBucket(int bucket, int32_t loadMode)

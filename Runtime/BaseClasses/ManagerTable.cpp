@@ -197,40 +197,71 @@ std::string ValidateGlobalManagerTable()
     return result;
 }
 
-void CollectManagersAfterSceneLoad(AwakeFromLoadQueue& queue)
+namespace
 {
-    constexpr int kManagerBucket = 0;
-    queue.PostLoadBucket(kManagerBucket, kPostLoadFromFile);
-    queue.ClearBucket(kManagerBucket);
+constexpr int kManagerTableManagerBucket = 0;
 
+// Every live manager by its own ClassID, each group ordered by address.
+using ManagersByClass = std::map<int32_t, std::vector<GameManager*>>;
+ManagersByClass GroupLiveManagersByClass()
+{
     std::vector<Object*> managers;
     FindObjectsOfClass(ClassIDs::GameManager, &managers, false);
-    std::map<int32_t, std::vector<GameManager*>> byClass;
+    ManagersByClass byClass;
     for (Object* object : managers)
         byClass[object->GetCachedClassID()].push_back(static_cast<GameManager*>(object));
     for (auto& [classID, group] : byClass)
         std::sort(group.begin(), group.end(), std::less<GameManager*>());
+    return byClass;
+}
 
+// The slot gets the live manager of exactly its class, the first of several (reported), or a new one.
+void FillManagerSlotFromLive(int32_t slot, int32_t expected, const ManagersByClass& byClass)
+{
+    auto it = byClass.find(expected);
+    if (it == byClass.end() || it->second.empty())
+    {
+        g_ManagerTable.managers[slot] = CreateManagerFromCode(expected);
+        return;
+    }
+    if (it->second.size() > 1)
+    {
+        std::string message = FormatToString("Multiple managers are loaded of type: %s", ClassIDToName(expected));
+        ReportMessage(message.c_str(), 0, "", __LINE__, kLogModeError, 0);
+    }
+    g_ManagerTable.managers[slot] = it->second.front();
+}
+} // namespace
+
+void CollectManagersAfterSceneLoad(AwakeFromLoadQueue& queue)
+{
+    queue.PostLoadBucket(kManagerTableManagerBucket, kPostLoadFromFile);
+    queue.ClearBucket(kManagerTableManagerBucket);
+
+    const ManagersByClass byClass = GroupLiveManagersByClass();
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
         const int32_t expected = g_ManagerTable.expectedClassIDs[slot];
         if (expected == -1)
-        {
             g_ManagerTable.managers[slot] = nullptr;
-            continue;
-        }
-        auto it = byClass.find(expected);
-        if (it == byClass.end() || it->second.empty())
-        {
-            g_ManagerTable.managers[slot] = CreateManagerFromCode(expected);
-            continue;
-        }
-        if (it->second.size() > 1)
-        {
-            std::string message = FormatToString("Multiple managers are loaded of type: %s", ClassIDToName(expected));
-            ReportMessage(message.c_str(), 0, "", __LINE__, kLogModeError, 0);
-        }
-        g_ManagerTable.managers[slot] = it->second.front();
+        else
+            FillManagerSlotFromLive(slot, expected, byClass);
+    }
+}
+
+void CollectManagersAfterAdditiveLoad(AwakeFromLoadQueue& queue)
+{
+    // The loaded managers stay queued: the after-awake hooks merge them into the open scene's.
+    queue.PostLoadBucket(kManagerTableManagerBucket, kPostLoadFromFile);
+
+    const ManagersByClass byClass = GroupLiveManagersByClass();
+    for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        const int32_t expected = g_ManagerTable.expectedClassIDs[slot];
+        if (expected == -1)
+            g_ManagerTable.managers[slot] = nullptr;
+        else if (g_ManagerTable.managers[slot] == nullptr)
+            FillManagerSlotFromLive(slot, expected, byClass);
     }
 }
 

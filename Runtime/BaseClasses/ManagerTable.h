@@ -62,6 +62,10 @@ std::string PlayerLoadGlobalManagers(const std::string& path);
 std::string ValidateGlobalManagerTable();
 // After a scene file was read: wakes the loaded managers, then fills every slot, creating missing ones.
 void CollectManagersAfterSceneLoad(AwakeFromLoadQueue& queue);
+// After a scene file was read into an open scene: wakes the loaded managers but leaves them queued,
+// and fills only the empty slots, as above. The open scene's managers keep their slots; what the
+// added scene brings is left to the after-awake hooks, which merge it.
+void CollectManagersAfterAdditiveLoad(AwakeFromLoadQueue& queue);
 void CollectLevelManagerIDs(std::vector<int32_t>& instanceIDs);
 void DestroyLevelManagers();
 

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Lighting/ShadowMapCache.h"
 #include "Runtime/Camera/ScreenRects.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Log.h"
@@ -112,6 +113,7 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
     , m_NormalizedViewPortRect(0.0f, 0.0f, 1.0f, 1.0f)
     , m_Velocity(0.0f, 0.0f, 0.0f)
     , m_LastPosition(0.0f, 0.0f, 0.0f)
+    , m_ShadowMapCache(ShadowMapCache::Create())
 {
     m_WorldToCameraMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
@@ -121,7 +123,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
     m_TargetDepthBuffer = CameraDisplayDepthSurface();
 }
 
-Camera::~Camera() = default;
+// Every render clears the cache when it ends, so nothing is left in it to give back.
+Camera::~Camera() { ShadowMapCache::Destroy(m_ShadowMapCache); }
 
 void Camera::InitializeClass()
 {

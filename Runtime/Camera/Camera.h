@@ -14,6 +14,7 @@
 class CullResults;
 class RenderTexture;
 class Shader;
+class ShadowMapCache;
 struct CullingParameters;
 struct CullRequest;
 struct Plane;
@@ -187,6 +188,8 @@ class Camera : public Behaviour
     void PrepareCullingParameters(const CullRequest& request, int32_t renderPath, CullResults& results);
     // The renderers submitted for this camera's next render only; cleared when it has rendered.
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    // The shadow maps rendered for the lights during the current render, made with the camera.
+    ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
 
     // Rectangles. ComputePixelRect maps the viewport onto the target (the target texture, the target
     // surface, else the registry's window rectangle, at (0, 0) when zeroOrigin) and clips it there.
@@ -283,4 +286,5 @@ private:
     float m_StereoConvergence = 10.0f;
     bool m_StereoMirrorMode = false;
     IntermediateRenderers m_IntermediateRenderers;
+    ShadowMapCache* m_ShadowMapCache;
 };

@@ -88,8 +88,9 @@ void CollectKeptObjectTree(Object& object, std::vector<int32_t>& instanceIDs)
 }
 
 // Registers the queued objects, fills the scene-manager slots, then wakes everything between the
-// before-awake and after-awake hook lists.
-void IntegrateLevelAwakeQueue(const char* path, AwakeFromLoadQueue& queue, int32_t mode)
+// before-awake and after-awake hook lists. An added scene leaves the open scene's managers in their
+// slots; its own managers, already woken, stay queued so that the hooks can merge them.
+void IntegrateLevelAwakeQueue(const char* path, AwakeFromLoadQueue& queue, int32_t mode, bool intoOpenScene)
 {
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager != nullptr)
@@ -97,10 +98,22 @@ void IntegrateLevelAwakeQueue(const char* path, AwakeFromLoadQueue& queue, int32
     queue.RegisterAll();
     if (manager != nullptr)
         manager->Unlock();
-    CollectManagersAfterSceneLoad(queue);
+    if (intoOpenScene)
+        CollectManagersAfterAdditiveLoad(queue);
+    else
+        CollectManagersAfterSceneLoad(queue);
     EngineHookTable* hooks = GetEngineHookTable();
     hooks->beforeLoadedObjectsAwake.Invoke(path, queue, static_cast<int>(mode));
-    queue.PostLoadAll();
+    if (intoOpenScene)
+    {
+        // The managers' bucket was woken when the slots were filled.
+        for (int bucket = 1; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+            queue.PostLoadBucket(bucket, kPostLoadFromFile);
+    }
+    else
+    {
+        queue.PostLoadAll();
+    }
     hooks->afterLoadedObjectsAwake.Invoke(path, queue, static_cast<int>(mode));
 }
 
@@ -275,7 +288,7 @@ void LoadLevelOnMainThread(int32_t index, const std::string& path, AwakeFromLoad
         }
     }
 
-    IntegrateLevelAwakeQueue(path.c_str(), queue, kLoadSingleScene);
+    IntegrateLevelAwakeQueue(path.c_str(), queue, kLoadSingleScene, false);
     AfterLevelLoad();
 
     MessagePayload data;
@@ -290,13 +303,13 @@ void LoadLevelOnMainThread(int32_t index, const std::string& path, AwakeFromLoad
 
 void IntegrateAdditiveScene(const std::string& path, AwakeFromLoadQueue& queue, int32_t mode)
 {
-    IntegrateLevelAwakeQueue(path.c_str(), queue, mode);
+    IntegrateLevelAwakeQueue(path.c_str(), queue, mode, true);
 }
 
 void IntegrateMainData(AwakeFromLoadQueue& queue)
 {
     DestroyLevelManagers();
-    IntegrateLevelAwakeQueue("mainData", queue, kLoadMainData);
+    IntegrateLevelAwakeQueue("mainData", queue, kLoadMainData, false);
     RunLevelModuleStep(g_LevelLoadModules.physicsAfterLoad);
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->Update(kAfterLevelLoadCallMask);

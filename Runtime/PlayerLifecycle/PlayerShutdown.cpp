@@ -14,6 +14,7 @@
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/DefaultResourceTable.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Scripting/ScriptRuntimeStartup.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
@@ -124,6 +126,15 @@ void CleanupEngineGraphics()
     Shader::ReleaseDefaultShader();
     ShutdownCall(GetPlayerLoopHooks().releaseBuiltinShaders);
     GetDefaultResourceTable().UnloadAll();
+    // The built-in textures went with the objects; the next graphics start makes a new set. The
+    // global shader values start afresh too: their texture entries keep the addresses of the device's
+    // built-in vectors, which go with the device.
+    ForgetBuiltinTextures();
+    if (GetGlobalShaderStatePtr() != nullptr)
+    {
+        DestroyGlobalShaderState();
+        CreateGlobalShaderState();
+    }
     ClearEngineGraphicsInitialized();
 }
 

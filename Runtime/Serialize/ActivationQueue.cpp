@@ -73,6 +73,13 @@ ActivationEntry* ActivationQueue::Insert(const ActivationEntry& entry)
         *existing = entry;
         return existing;
     }
+    return InsertAbsent(entry);
+}
+
+ActivationEntry* ActivationQueue::InsertAbsent(const ActivationEntry& entry)
+{
+    if (entry.instanceID == kEmptyKey || entry.instanceID == kDeletedKey)
+        return nullptr;
     if ((m_Occupied + 1) * 2 > m_Buckets.size())
         Rehash((m_Size + 1) * 2 > m_Buckets.size() ? m_Buckets.size() * 2 : m_Buckets.size());
     return Place(entry);

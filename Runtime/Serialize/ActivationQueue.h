@@ -34,6 +34,9 @@ public:
     ActivationEntry* Find(int32_t instanceID);
     // Inserts or replaces the entry of entry.instanceID; gives the stored entry. Keys -1 and -2 are refused.
     ActivationEntry* Insert(const ActivationEntry& entry);
+    // Insert for a key the caller has just looked for without finding it, with the table unchanged since:
+    // the same growth and the same bucket, without looking for the key again.
+    ActivationEntry* InsertAbsent(const ActivationEntry& entry);
     bool Erase(int32_t instanceID);
     void Clear();
 

@@ -321,17 +321,22 @@ bool PersistentManager::IsDestroyed(const StreamEntry& entry, int64_t pathID) co
     return entry.destroyed != nullptr && entry.destroyed->count(pathID) != 0;
 }
 
+SerializedFile* PersistentManager::FileHoldingObject(int32_t streamIndex, int64_t pathID)
+{
+    if (streamIndex < 0 || size_t(streamIndex) >= m_Streams.size())
+        return nullptr;
+    StreamEntry& entry = GetStream(streamIndex);
+    if (entry.file == nullptr || !entry.file->HasObject(pathID) || IsDestroyed(entry, pathID))
+        return nullptr;
+    return entry.file;
+}
+
 SerializedFileRef PersistentManager::StreamForObject(int32_t streamIndex, int64_t pathID)
 {
     if (streamIndex < 0)
         return SerializedFileRef();
     Mutex::AutoLock lock(m_StreamMutex);
-    if (size_t(streamIndex) >= m_Streams.size())
-        return SerializedFileRef();
-    StreamEntry& entry = GetStream(streamIndex);
-    if (entry.file == nullptr || !entry.file->HasObject(pathID) || IsDestroyed(entry, pathID))
-        return SerializedFileRef();
-    return SerializedFileRef(entry.file);
+    return SerializedFileRef(FileHoldingObject(streamIndex, pathID));
 }
 
 int32_t PersistentManager::GetSerializedClassID(int32_t instanceID)

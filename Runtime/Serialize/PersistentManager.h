@@ -157,6 +157,9 @@ private:
     void ReleaseStreamEntry(StreamEntry& entry, bool freeDestroyedList);
     void CloseStream(int32_t streamIndex, bool freeDestroyedList);
     bool IsDestroyed(const StreamEntry& entry, int64_t pathID) const;
+    // StreamForObject's file without a counted reference, for a caller that holds StreamMutex for as long
+    // as it uses the file: every close of a stream takes that lock.
+    SerializedFile* FileHoldingObject(int32_t streamIndex, int64_t pathID);
     static void SetTableEntry(NameSpaceTable& table, int32_t key, int32_t value);
     static bool FindTableEntry(const NameSpaceTable& table, int32_t key, int32_t& value);
 
@@ -171,6 +174,7 @@ private:
     Mutex m_StreamMutex;
     Mutex m_IntegrationMutex;
     ActivationQueue m_ActivationQueue; // guarded by m_IntegrationMutex
+    size_t m_UnreadQueued = 0;         // entries of the queue not read; guarded by m_IntegrationMutex
     Mutex m_ExternalSetMutex;
 };
 

@@ -60,10 +60,14 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntry(SerializedFile& f
     Mutex::AutoLock lock(m_IntegrationMutex);
     if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
     {
-        if (markRead)
+        if (markRead && !entry->read)
+        {
             entry->read = true;
+            --m_UnreadQueued;
+        }
         return entry;
     }
+    // Producing looks at the queue but never changes it, so the key is still absent afterwards.
     PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
@@ -71,7 +75,10 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntry(SerializedFile& f
     entry.instanceID = instanceID;
     entry.object = object;
     entry.read = markRead;
-    return m_ActivationQueue.Insert(entry);
+    ActivationEntry* stored = m_ActivationQueue.InsertAbsent(entry);
+    if (stored != nullptr && !markRead)
+        ++m_UnreadQueued;
+    return stored;
 }
 
 void PersistentManager::FinishQueuedRead(int32_t instanceID)
@@ -122,6 +129,9 @@ void PersistentManager::ReadUnreadQueued()
         unread.clear();
         {
             Mutex::AutoLock lock(m_IntegrationMutex);
+            // The count spares a walk over every bucket of a large batch in which everything was read.
+            if (m_UnreadQueued == 0)
+                return;
             m_ActivationQueue.ForEach([&](ActivationEntry& entry) {
                 if (!entry.read)
                     unread.push_back(entry.instanceID);
@@ -136,7 +146,10 @@ void PersistentManager::ReadUnreadQueued()
                 // An entry that cannot be read (its stream went away) would be collected forever.
                 Mutex::AutoLock lock(m_IntegrationMutex);
                 if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID); entry != nullptr && !entry->read)
+                {
                     entry->read = true;
+                    --m_UnreadQueued;
+                }
             }
         }
     }
@@ -278,6 +291,8 @@ void PersistentManager::TakeQueuedForAwake(const int32_t* instanceIDs, size_t co
             continue;
         if (entry->object != nullptr)
             taken.push_back(PersistentObjectModel::LoadedObject{entry->object, entry->instanceID});
+        if (!entry->read)
+            --m_UnreadQueued;
         m_ActivationQueue.Erase(instanceIDs[i]);
     }
 }
@@ -291,6 +306,8 @@ PersistentObject* PersistentManager::IntegrateQueuedObject(int32_t instanceID)
         return nullptr;
     }
     PersistentObject* object = entry->object;
+    if (!entry->read)
+        --m_UnreadQueued;
     m_ActivationQueue.Erase(instanceID);
     PersistentObjectModel* model = GetPersistentObjectModel();
     if (model != nullptr && object != nullptr)
@@ -312,6 +329,7 @@ void PersistentManager::AwakeAllQueued()
                 objects.push_back(PersistentObjectModel::LoadedObject{entry.object, entry.instanceID});
         });
         m_ActivationQueue.Clear();
+        m_UnreadQueued = 0;
     }
     if (PersistentObjectModel* model = GetPersistentObjectModel())
         model->AwakeLoadedObjects(objects.data(), objects.size());
@@ -366,8 +384,8 @@ PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
     GlobalIdentifier global;
     if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
         return nullptr;
-    SerializedFileRef handle = StreamForObject(global.streamIndex, global.pathID);
-    SerializedFile* file = handle.Get();
+    // Nothing is read here, and the stream lock is held throughout: the file needs no counted reference.
+    SerializedFile* file = FileHoldingObject(global.streamIndex, global.pathID);
     if (file == nullptr)
         return nullptr;
     ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, false);

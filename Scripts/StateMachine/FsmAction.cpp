@@ -113,8 +113,8 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::FsmMissingAction, FsmStoredN
 {
     using namespace Quarn::StateMachine;
     c.Base<FsmAction>();
-    // Category code 2, as stored with the class.
-    c.ClassAttr<FsmCategoryAttribute>(static_cast<FsmActionCategory>(2));
+    // Category code 2, debugging.
+    c.ClassAttr<FsmCategoryAttribute>(FsmActionCategory::Debug);
     c.ClassAttr<FsmTooltipAttribute>(
         "Placeholder for a missing action.\n\nUsually generated when the editor can't load an action, e.g., if the script was "
         "deleted, but can also be used as a TODO note.");

@@ -211,6 +211,42 @@ TEST_F(AwakeFromLoadQueueTest, SortingABucketByInstanceIDKeepsTheOrderOfEqualIDs
     EXPECT_TRUE(TakeQueueEvents().empty());
 }
 
+TEST_F(AwakeFromLoadQueueTest, SortingIDsThatDifferOnlyInTheirLowBytesKeepsTheOrderOfEqualIDs)
+{
+    // A load's IDs often share their high bytes: sets that differ in no byte, the lowest one, the lowest
+    // two and the lowest three (an odd number of differing bytes included), each large enough for the
+    // radix sort, scrambled and with every ID several times.
+    struct Case
+    {
+        int32_t base;
+        int32_t spread; // IDs are base + a multiple of spread below 256 x spread
+    };
+    const Case cases[] = {{5000, 0}, {65536, 1}, {10000, 2}, {-3000000, 4099}, {0x12000000, 65537}};
+    for (const Case& test : cases)
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        std::vector<AwakeFromLoadQueue::Item> expected;
+        for (int i = 0; i < 600; ++i)
+        {
+            const int32_t id = test.base + int32_t(int64_t(i) * 7919 % 251) * test.spread;
+            queue.Add(*MakeUnregistered(ClassIDs::Component, "sorted", id));
+            expected.push_back(queue.GetBucket(5).back());
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const AwakeFromLoadQueue::Item& a, const AwakeFromLoadQueue::Item& b) { return a.instanceID < b.instanceID; });
+
+        queue.PostLoadBucket(5, 4);
+        const dynamic_array<AwakeFromLoadQueue::Item>& sorted = queue.GetBucket(5);
+        ASSERT_EQ(sorted.size(), expected.size()) << test.base;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ(sorted[i].object, expected[i].object) << test.base << " " << test.spread << " at " << i;
+            ASSERT_EQ(sorted[i].instanceID, expected[i].instanceID) << test.base << " " << test.spread << " at " << i;
+        }
+    }
+    EXPECT_TRUE(TakeQueueEvents().empty());
+}
+
 TEST_F(AwakeFromLoadQueueTest, ScriptOrderKeepsInsertionOrderOutsideTheScriptBucket)
 {
     PretendObject* early = MakePretend(ClassIDs::Component, "early");

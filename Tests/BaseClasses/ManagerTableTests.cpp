@@ -211,3 +211,44 @@ TEST_F(ManagerTableTest, SceneLoadWakesManagersUsesTheFirstDuplicateAndCreatesMi
     EXPECT_EQ(GetGlobalManager(kSceneSettingsSlot), nullptr);
 }
 }
+
+TEST_F(ManagerTableTest, AdditiveLoadKeepsTheOpenScenesManagersAndLeavesTheLoadedOnesQueued)
+{
+    ExpectOnlySlots({kTimeManagerSlot, kRenderSettingsSlot, kHaloManagerSlot, kLightmapSettingsSlot, kSceneSettingsSlot});
+    TimeManager* time = Make<TimeManager>();
+    RenderSettings* openRender = Make<RenderSettings>();
+    LightmapSettings* openLightmaps = Make<LightmapSettings>();
+    SetGlobalManager(kTimeManagerSlot, time);
+    SetGlobalManager(kRenderSettingsSlot, openRender);
+    SetGlobalManager(kLightmapSettingsSlot, openLightmaps);
+    LightmapSettings* loaded = Make<LightmapSettings>();
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(*loaded);
+        queue.Add(*Make<TestThing>());
+
+        LogCapture log;
+        CollectManagersAfterAdditiveLoad(queue);
+
+        EXPECT_EQ(log.Count("Multiple managers are loaded of type"), 0u);
+        EXPECT_EQ(GetGlobalManager(kLightmapSettingsSlot), openLightmaps);
+        EXPECT_EQ(GetGlobalManager(kRenderSettingsSlot), openRender);
+        EXPECT_EQ(GetGlobalManager(kTimeManagerSlot), time);
+        ASSERT_EQ(queue.GetBucket(0).size(), 1u) << "the loaded manager stays for the after-awake hooks";
+        EXPECT_EQ(queue.GetBucket(0)[0].object, loaded);
+        EXPECT_EQ(queue.GetBucket(1).size(), 1u);
+        EXPECT_EQ(GetGlobalManager(kSceneSettingsSlot), nullptr);
+        // A slot that was empty is filled as after any load.
+        GameManager* halo = GetGlobalManager(kHaloManagerSlot);
+        ASSERT_NE(halo, nullptr);
+        EXPECT_EQ(halo->GetCachedClassID(), ClassIDs::HaloManager);
+    }
+
+    // Without a manager of its own the open scene takes the loaded one.
+    DestroyObjectNow(openLightmaps);
+    ASSERT_EQ(GetGlobalManager(kLightmapSettingsSlot), nullptr);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*loaded);
+    CollectManagersAfterAdditiveLoad(queue);
+    EXPECT_EQ(GetGlobalManager(kLightmapSettingsSlot), loaded);
+}

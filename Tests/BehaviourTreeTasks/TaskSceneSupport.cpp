@@ -16,17 +16,21 @@
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 
+void RegisterNativeClass_TagManager();
+void RegisterNativeClass_TimeManager();
+
 namespace
 {
 // The bindings the player registers, then the object model and script runtime every test shares.
-// The program stands outside play mode; each test adds its own behavior manager.
+// The program stands outside play mode; each test adds its own behavior manager. Tests that need
+// tags or game time make their own tag manager or time manager.
 class TaskSceneEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
         RegisterInternalCalls();
-        EnsureScriptingEnvironment();
+        EnsureScriptingEnvironment({&RegisterNativeClass_TagManager, &RegisterNativeClass_TimeManager});
         PlayEnvironment environment = GetPlayEnvironment();
         environment.isPlaying = false;
         SetPlayEnvironment(environment);
@@ -38,7 +42,7 @@ public:
 
 void TaskSceneTest::SetUpTestSuite()
 {
-    EnsureScriptingEnvironment();
+    EnsureScriptingEnvironment({&RegisterNativeClass_TagManager, &RegisterNativeClass_TimeManager});
 }
 
 void TaskSceneTest::SetUp()
@@ -106,17 +110,25 @@ scripting::ScriptObject* TaskSceneTest::AttachBehaviour(const scripting::Ref<Qua
 Quarn::BehaviourTree::TaskStatus TaskSceneTest::RunTree(const scripting::Ref<Quarn::BehaviourTree::TreeTask>& root, const char* ownerName)
 {
     using Quarn::BehaviourTree::TaskStatus;
+    if (StartTree(root, ownerName) == nullptr)
+        return TaskStatus::NotRunning;
+    for (int frame = 0; frame < 3 && m_LastOwner->GetExecutionStatus() == TaskStatus::Running; ++frame)
+        Frame();
+    return m_LastOwner->GetExecutionStatus();
+}
+
+scripting::Ref<Quarn::BehaviourTree::TreeOwnerBehavior> TaskSceneTest::StartTree(const scripting::Ref<Quarn::BehaviourTree::TreeTask>& root,
+                                                                                 const char* ownerName)
+{
     using Quarn::BehaviourTree::TreeOwnerBehavior;
     scripting::Ref<QuarnEngine::GameObject> object = MakeObject(ownerName);
     m_LastOwner = scripting::Ref<TreeOwnerBehavior>(
         dynamic_cast<TreeOwnerBehavior*>(AttachBehaviour(object, scripting::ClassOf<TreeOwnerBehavior>())));
     if (m_LastOwner == nullptr)
-        return TaskStatus::NotRunning;
+        return nullptr;
     m_LastOwner->SetStartOnEnable(false);
     m_LastOwner->GetSource()->SetTasks(nullptr, root, nullptr);
     m_LastOwner->GetSource()->SetHasLoaded(true);
     m_LastOwner->StartTree();
-    for (int frame = 0; frame < 3 && m_LastOwner->GetExecutionStatus() == TaskStatus::Running; ++frame)
-        Frame();
-    return m_LastOwner->GetExecutionStatus();
+    return m_LastOwner;
 }

@@ -33,6 +33,10 @@ protected:
     // Runs the task as the whole tree of a new owner until the tree ends (a few frames at most); the
     // tree's final status. The owner is kept for the test.
     Quarn::BehaviourTree::TaskStatus RunTree(const scripting::Ref<Quarn::BehaviourTree::TreeTask>& root, const char* ownerName = "Owner");
+    // The task as the whole tree of a new owner on a new object, started but not yet ticked; null
+    // when the owner cannot be made. The owner is kept for the test.
+    scripting::Ref<Quarn::BehaviourTree::TreeOwnerBehavior> StartTree(const scripting::Ref<Quarn::BehaviourTree::TreeTask>& root,
+                                                                     const char* ownerName = "Owner");
     const scripting::Ref<Quarn::BehaviourTree::TreeOwnerBehavior>& LastOwner() const { return m_LastOwner; }
 
     LogCapture log;

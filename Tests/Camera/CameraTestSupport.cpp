@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Lighting/LightRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Platform/Shell/PlatformInfo.h"
@@ -29,6 +30,9 @@ void RegisterNativeClass_Mesh();
 void RegisterNativeClass_Light();
 void RegisterNativeClass_LightmapSettings();
 void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_Cubemap();
+void RegisterNativeClass_Texture3D();
+void RegisterNativeClass_RenderSettings();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(LightingTestRenderer, kConcreteClass);
@@ -68,11 +72,13 @@ void CameraTest::SetUp()
                             &RegisterNativeClass_Camera, &RegisterNativeClass_GraphicsSettings, &RegisterNativeClass_QualitySettings,
                             &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_CullListener,
                             &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_LightmapSettings,
-                            &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer});
+                            &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer, &RegisterNativeClass_Cubemap,
+                            &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings});
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());
     ASSERT_NE(GetCameraRegistryPtr(), nullptr) << "the graphics settings' class start-up makes the registry";
+    ASSERT_NE(GetLightRegistry(), nullptr) << "the render settings' class start-up makes the light registry";
     Registry().SetWindowRect(Rectf(0.0f, 0.0f, 800.0f, 600.0f));
 }
 
@@ -82,6 +88,7 @@ void CameraTest::TearDown()
     EXPECT_TRUE(Registry().GetOnscreenCameras().empty());
     EXPECT_TRUE(Registry().GetOffscreenCameras().empty());
     Registry().SetCurrentCamera(nullptr);
+    SetGlobalManager(kRenderSettingsSlot, nullptr);
     SetGlobalManager(kQualitySettingsSlot, nullptr);
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);
     SetGfxDevice(nullptr);

@@ -5,6 +5,9 @@
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/Lighting/ReflectionProbes.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Player/LevelLoadModules.h"
@@ -94,4 +97,21 @@ TEST_F(CameraTest, ScriptBehavioursWithOnRenderObjectJoinTheRegistrysList)
     // With nobody listed the callbacks walk nothing and leave the list empty.
     Registry().RenderScriptCallbacks();
     EXPECT_EQ(Registry().GetRenderObjectList().next, &Registry().GetRenderObjectList());
+}
+
+// The render settings' class start-up makes the light registry and the reflection-probe manager (the
+// fixture checks the registry); the built-in textures the lights use come with the graphics device:
+// right after the classes when it exists, else when graphics start.
+TEST_F(CameraTest, TheRenderSettingsClassMakesTheLightingGlobals)
+{
+    EXPECT_NE(GetReflectionProbes(), nullptr);
+    EXPECT_TRUE(GetEngineHookTable()->gfxInitialized.Contains(&InitializeBuiltinTextures));
+    ForgetBuiltinTextures();
+    SetGfxDevice(nullptr);
+    CallClassPostInitializers();
+    EXPECT_EQ(GetBuiltinAttenuationTexture(), nullptr) << "no device, no textures";
+    SetGfxDevice(device.get());
+    CallClassPostInitializers();
+    EXPECT_NE(GetBuiltinAttenuationTexture(), nullptr);
+    EXPECT_NE(GetBuiltinHaloTexture(), nullptr);
 }

@@ -11,10 +11,50 @@
 #include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/GfxDevice/GfxDeviceQueries.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
+// A light as older data stored it: before version 2 without a cookie size, and with the bounce
+// intensity under its earlier name.
+class StoredOldLight
+{
+public:
+    DECLARE_TRANSFER_PASSES()
+    static const char* GetTypeString() { return "Light"; }
+    int32_t version = 1;
+    int32_t type = kLightSpot;
+    float intensity = 0.25f;
+    float spotAngle = 40.0f;
+    float cookieSize = 3.0f;
+    float indirect = 0.6f;
+};
+
+template<class TransferFunction>
+void StoredOldLight::Transfer(TransferFunction& transfer)
+{
+    transfer.SetFieldVersion(version);
+    transfer.Transfer(type, "m_Type");
+    transfer.Transfer(intensity, "m_Intensity");
+    transfer.Transfer(spotAngle, "m_SpotAngle");
+    if (version >= 2)
+        transfer.Transfer(cookieSize, "m_CookieSize");
+    transfer.Transfer(indirect, "m_IndirectIntensity");
+}
+IMPLEMENT_TRANSFER_PASSES(StoredOldLight)
+
 class LightTest : public CameraTest
 {
 protected:
@@ -212,4 +252,110 @@ TEST_F(LightTest, WorkersCullLightsLikeTheCallingThread)
     }
     EXPECT_FALSE(seen[0].empty());
     EXPECT_EQ(seen[1], seen[0]);
+}
+
+TEST_F(LightTest, CookiesThatDoNotSuitTheLightAreDropped)
+{
+    ForgetBuiltinTextures();
+    InitializeBuiltinTextures();
+    auto makeTexture = [](int width, int height) -> Texture2D& {
+        Texture2D* texture = NewTexture2DObject(kPostLoadCreated, kMemTexture);
+        EXPECT_TRUE(texture->ResetSizeAndFormat(width, height, kTexFormatRGBA32, 0, 1));
+        return *texture;
+    };
+    Texture2D& fallback = makeTexture(32, 32);
+    auto* settings = static_cast<RenderSettings*>(ProduceObject(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->SetSpotCookieID(fallback.GetInstanceID());
+    SetGlobalManager(kRenderSettingsSlot, settings);
+    Texture2D& wide = makeTexture(256, 128);
+    Texture2D& square = makeTexture(64, 64);
+    Cubemap& cube = *NewCubemapObject(kPostLoadCreated, kMemTexture);
+    const int32_t attenuation = GetBuiltinAttenuationTexture()->GetInstanceID();
+    const std::string notSquare = "Spotlight cookies must be square (width and height must be equal)";
+
+    struct Case
+    {
+        const char* what;
+        int32_t type;
+        int32_t cookie;
+        int32_t kept, textureID, mode, keyword;
+        size_t messages;
+    } cases[] = {
+        {"spot, 256 x 128", kLightSpot, wide.GetInstanceID(), 0, fallback.GetInstanceID(), kLightCookieSpot, 0, 1},
+        {"spot, square", kLightSpot, square.GetInstanceID(), square.GetInstanceID(), square.GetInstanceID(), kLightCookieSpot, 0, 0},
+        {"spot, cube", kLightSpot, cube.GetInstanceID(), 0, fallback.GetInstanceID(), kLightCookieSpot, 0, 0},
+        {"point, 2D", kLightPoint, square.GetInstanceID(), 0, attenuation, kLightCookieCube, 3, 0},
+        {"point, cube", kLightPoint, cube.GetInstanceID(), cube.GetInstanceID(), cube.GetInstanceID(), kLightCookieCube, 4, 0},
+        {"directional, 2D", kLightDirectional, wide.GetInstanceID(), wide.GetInstanceID(), wide.GetInstanceID(), kLightCookieDirectional, 2, 0},
+        {"directional, cube", kLightDirectional, cube.GetInstanceID(), 0, 0, kLightCookieNone, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Light& light = MakeLight(c.type);
+        LogCapture log;
+        light.SetCookie(c.cookie);
+        EXPECT_EQ(light.GetCookie(), c.kept);
+        EXPECT_EQ(light.GetCookieTextureID(), c.textureID);
+        EXPECT_EQ(light.GetCookieMode(), c.mode);
+        EXPECT_EQ(light.GetLightKeyword(), c.keyword);
+        EXPECT_EQ(log.Count(notSquare), c.messages);
+        EXPECT_EQ(log.messages.size(), c.messages);
+    }
+
+    // Only a lit spot light takes the default cookie; the render settings hand a new one to every light.
+    Light& spot = MakeLight(kLightSpot);
+    spot.SetEnabled(false);
+    spot.Precalc();
+    EXPECT_EQ(spot.GetCookieTextureID(), 0);
+    spot.SetEnabled(true);
+    spot.Precalc();
+    EXPECT_EQ(spot.GetCookieTextureID(), fallback.GetInstanceID());
+    settings->SetSpotCookieID(square.GetInstanceID());
+    settings->RefreshLights(kRefreshLightsAll);
+    EXPECT_EQ(spot.GetCookieTextureID(), square.GetInstanceID());
+    SetGlobalManager(kRenderSettingsSlot, nullptr);
+}
+
+TEST_F(LightTest, OlderDataIsReadIntoTheCurrentFields)
+{
+    struct Case
+    {
+        int32_t version;
+        int colorSpace;
+        float intensity, cookieSize;
+    } cases[] = {
+        {1, 0, 0.5f, 80.0f},       // no cookie size yet: twice the spot angle; intensity doubled
+        {4, 1, 0.7353606f, 3.0f},  // doubled, then linear-to-gamma in linear space
+        {5, 1, 0.25f, 3.0f},       // current meaning
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        const GfxDeviceQueries saved = GetGfxDeviceQueries();
+        GfxDeviceQueries queries;
+        queries.hasDevice = [] { return true; };
+        queries.supportsLinearColorSpace = [] { return true; };
+        SetGfxDeviceQueries(&queries);
+        auto* player = static_cast<PlayerSettings*>(ProduceObject(ClassIDs::PlayerSettings, 0, kMemDefault, kCreateObjectDefault));
+        player->m_ActiveColorSpace = c.colorSpace;
+        SetGlobalManager(kPlayerSettingsSlot, player);
+
+        StoredOldLight old;
+        old.version = c.version;
+        TypeTree tree;
+        GenerateTypeTree(old, tree);
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(WriteObjectToVector(old, data));
+        Light& light = MakeLight(kLightPoint);
+        ASSERT_TRUE(ReadObjectByNameFromVector(light, data, tree));
+        EXPECT_EQ(light.GetType(), kLightSpot);
+        EXPECT_NEAR(light.GetIntensity(), c.intensity, 1e-5f);
+        EXPECT_EQ(light.GetCookieSize(), c.cookieSize);
+        EXPECT_FLOAT_EQ(light.GetBounceIntensity(), 0.6f) << "the earlier name of the bounce intensity";
+
+        SetGlobalManager(kPlayerSettingsSlot, nullptr);
+        DestroyObjectNow(player);
+        SetGfxDeviceQueries(&saved);
+    }
 }

@@ -220,6 +220,31 @@ TEST(ActivationQueueTest, GrowsPastHalfShrinksBelowAFifthAndFindsThroughTombston
     }
 }
 
+TEST(ActivationQueueTest, InsertingAnAbsentKeyWalksInTheSameOrderAsInsert)
+{
+    // Through several growths, with erased buckets in between: the walk order is what the load hands
+    // on, so both ways of inserting must leave every entry in the same bucket.
+    ActivationQueue plain;
+    ActivationQueue absent;
+    for (int32_t id = 10002; id < 10002 + 2 * 300; id += 2)
+    {
+        plain.Insert(ActivationEntry{id, nullptr, false, false});
+        absent.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+        if (id % 14 == 0)
+        {
+            plain.Erase(id - 6);
+            absent.Erase(id - 6);
+        }
+    }
+    EXPECT_EQ(absent.InsertAbsent(ActivationEntry{-1, nullptr, false, false}), nullptr);
+    ASSERT_EQ(plain.BucketCount(), absent.BucketCount());
+    std::vector<int32_t> plainOrder, absentOrder;
+    plain.ForEach([&](ActivationEntry& entry) { plainOrder.push_back(entry.instanceID); });
+    absent.ForEach([&](ActivationEntry& entry) { absentOrder.push_back(entry.instanceID); });
+    EXPECT_EQ(plainOrder.size(), plain.Size());
+    EXPECT_EQ(absentOrder, plainOrder);
+}
+
 TEST(ActivationQueueTest, HashIsTheThirtyTwoBitIntegerMix)
 {
     // Reference values of the mix, computed outside the engine from its six steps.
@@ -364,6 +389,40 @@ TEST_F(PersistentManagerLoadingTest, BatchSkipsWhatIsInMemoryOrQueuedButCountsIt
     LoadProgress none;
     Manager().LoadObjectsThreaded(ids, 0, none);
     EXPECT_EQ(none.done, 0.0f);
+}
+
+TEST_F(PersistentManagerLoadingTest, AnObjectOnlyProducedIsReadBeforeItsAwakeEvenAfterOthersLeftTheQueue)
+{
+    std::string path = WriteCrates("chain.assets", 4);
+    int32_t ids[4];
+    for (int i = 0; i < 4; ++i)
+        ids[i] = Manager().PathAndPathIDToInstanceID(path, i + 1);
+    LoadProgress progress;
+    progress.total = 3;
+    Manager().Lock();
+    Manager().LoadObjectsThreaded(ids, 3, progress);
+    Manager().Unlock();
+    ASSERT_EQ(Manager().QueuedObjectCount(), 3u);
+
+    // Crate 4 only produced, then one read entry handed to an awake queue: the next integration still
+    // reads crate 4 before it awakes it, with the two read ones.
+    auto* unread = static_cast<Crate*>(Manager().GetOrProduceUnread(ids[3]));
+    ASSERT_NE(unread, nullptr);
+    EXPECT_EQ(unread->m_Count, 0);
+    std::vector<PersistentObjectModel::LoadedObject> taken;
+    Manager().TakeQueuedForAwake(&ids[0], 1, taken);
+    ASSERT_EQ(taken.size(), 1u);
+    m_Model.AwakeLoadedObjects(taken.data(), taken.size());
+    Manager().IntegrateAllPending();
+    EXPECT_EQ(Manager().QueuedObjectCount(), 0u);
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* crate = static_cast<Crate*>(m_Model.FindObject(ids[i]));
+        ASSERT_NE(crate, nullptr) << i;
+        EXPECT_EQ(crate->m_Count, 1001 + i) << i;
+    }
+    EXPECT_EQ(m_Model.FindObject(ids[3]), unread);
+    EXPECT_EQ(unread->m_Next.GetInstanceID(), ids[2]);
 }
 
 TEST_F(PersistentManagerLoadingTest, ProgressClimbsInStepsToTheMaximum)

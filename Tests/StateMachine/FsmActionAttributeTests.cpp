@@ -89,7 +89,7 @@ TEST(FsmActionAttributes, ConstructorsByNameAsTheEditingToolsCallThem)
     scripting::Value argument = scripting::Value::FromEnum(code, 12);
     Ref<FsmCategoryAttribute> made = scripting::RefCast<FsmCategoryAttribute>(
         Ref<scripting::ScriptObject>(byCode->Invoke(nullptr, &argument, 1).GetObject()));
-    EXPECT_EQ(made->GetCategory(), "Math");
+    EXPECT_EQ(made->GetCategory(), "StateMachine");
     const scripting::ScriptMethod* byText = category->GetConstructor({scripting::ClassOf<std::string>()});
     ASSERT_NE(byText, nullptr);
     scripting::Value text("Physics 2d");

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -189,14 +190,16 @@ void Light::JoinManagers()
     RefreshCachedTransform();
     if (LightRegistry* registry = GetLightRegistry())
         registry->Add(*this);
-    UpdateHaloAndFlare();
+    UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::LeaveManagers()
 {
     if (LightRegistry* registry = GetLightRegistry())
         registry->Remove(*this);
-    UpdateHaloAndFlare();
+    UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::TransformChanged()
@@ -239,13 +242,14 @@ void Light::Precalc()
     const float half = m_SpotAngle * 0.5f * kLightDegreesToRadians;
     m_CotanHalfSpotAngle = std::cos(half) / std::sin(half);
     m_InvCosHalfSpotAngle = 1.0f / std::cos(half);
-    SetupCookie();
-    UpdateHaloAndFlare();
+    UpdateCookie();
+    UpdateHalo();
+    UpdateFlare();
 }
 
 bool Light::HasCookie() const { return dynamic_cast<Texture*>(ResolvePPtr(m_Cookie.GetInstanceID())) != nullptr; }
 
-void Light::SetupCookie()
+void Light::UpdateCookie()
 {
     const int32_t cookie = HasCookie() ? m_Cookie.GetInstanceID() : 0;
     switch (m_Type)
@@ -264,24 +268,30 @@ void Light::SetupCookie()
         m_LightKeyword = cookie != 0 ? 2 : 1;
         break;
     case kLightSpot:
-        // Without a cookie of its own a spot light takes the render settings' default spot cookie,
-        // which exists once the render settings do.
-        m_CookieTextureID = cookie;
+    {
+        // Without a cookie of its own a lit spot light takes the scene's default spot cookie.
+        if (cookie == 0 && IsActiveAndEnabled())
+        {
+            const RenderSettings* settings = GetRenderSettings();
+            const Texture2D* fallback = settings != nullptr ? settings->GetSpotCookie() : nullptr;
+            m_CookieTextureID = fallback != nullptr ? fallback->GetInstanceID() : 0;
+        }
+        else
+            m_CookieTextureID = cookie;
         m_CookieMode = kLightCookieSpot;
         m_LightKeyword = 0;
         break;
+    }
     default:
         break;
     }
 }
 
-void Light::UpdateHaloAndFlare()
-{
-    // No halo or flare manager exists yet: a halo request is refused (handle 0) and no flare entry is
-    // made (handle -1), so the light keeps neither.
-    m_HaloHandle = 0;
-    m_FlareHandle = -1;
-}
+// No halo manager exists yet: every halo request is refused (handle 0), so the light keeps none.
+void Light::UpdateHalo() { m_HaloHandle = 0; }
+
+// No flare manager exists yet: no flare entry is made (handle -1).
+void Light::UpdateFlare() { m_FlareHandle = -1; }
 
 int32_t Light::GetShadowResolution() const
 {

@@ -92,6 +92,10 @@ class Light : public Behaviour
     // Final colour, spot constants and cookie, recomputed after every change.
     void Precalc();
     void TransformChanged();
+    // What the render settings renew when their spot cookie, halo or flare values change.
+    void UpdateCookie();
+    void UpdateHalo();
+    void UpdateFlare();
 
     // Script-side setters and getters.
     int32_t GetType() const { return m_Type; }
@@ -161,8 +165,6 @@ private:
     };
 
     void RefreshCachedTransform();
-    void SetupCookie();
-    void UpdateHaloAndFlare();
 
     int32_t m_Type = kLightPoint;
     ColorRGBAf m_Color;

@@ -3,28 +3,28 @@
 #include <new>
 
 #include "Runtime/Camera/Lighting/Light.h"
-#include "Runtime/Core/StartupTable.h"
+#include "Runtime/Memory/Allocation.h"
 
 namespace
 {
 LightRegistry* g_LightRegistry = nullptr;
+}
 
-void LightRegistryStartup(void*)
+void CreateLightRegistry()
 {
+    if (g_LightRegistry != nullptr)
+        return;
     void* memory = AllocateWithLabel(sizeof(LightRegistry), kMemRenderer, alignof(LightRegistry), "", __LINE__);
     g_LightRegistry = new (memory) LightRegistry();
 }
 
-void LightRegistryCleanup(void*)
+void DestroyLightRegistry()
 {
     if (g_LightRegistry == nullptr)
         return;
     g_LightRegistry->~LightRegistry();
     FreeWithLabel(g_LightRegistry, kMemRenderer);
     g_LightRegistry = nullptr;
-}
-
-StartupCallbackRegistrar g_LightRegistryRegistrar(&LightRegistryStartup, &LightRegistryCleanup);
 }
 
 LightRegistry* GetLightRegistry() { return g_LightRegistry; }

@@ -28,5 +28,8 @@ private:
     size_t m_Count = 0;
 };
 
-// Null before the start-up pass makes it and after the clean-up pass.
+// Made by the render settings' class start-up and destroyed by their clean-up.
+void CreateLightRegistry();
+void DestroyLightRegistry();
+// Null before CreateLightRegistry and after DestroyLightRegistry.
 LightRegistry* GetLightRegistry();

@@ -22,13 +22,15 @@ class Component;
 // classes over the runtime's tree owner, tree asset and reference task.
 namespace Quarn::BehaviourTree::Tasks
 {
-// The library's general classes: the owner, the asset, the reference task, the range notes.
+// The library's general classes: the owner, the asset, the reference task, the range notes, and the
+// tasks without a category (composites, decorators, the event, random, utility and tree-control tasks).
 inline constexpr scripting::ScriptLibrary kGeneralTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks"};
 inline constexpr scripting::ScriptLibrary kSharedVariableTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.SharedVariable"};
 inline constexpr scripting::ScriptLibrary kMathTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Math"};
 inline constexpr scripting::ScriptLibrary kQuaternionTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Quaternion"};
 inline constexpr scripting::ScriptLibrary kVector2Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector2"};
 inline constexpr scripting::ScriptLibrary kVector3Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector3"};
+inline constexpr scripting::ScriptLibrary kPhysicsTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Physics"};
 
 // Where each task's documentation page lives: this address, the category's path and the task name.
 inline constexpr const char* kTaskHelpAddress = "https://docs.quarn.dev/behaviour-tree-tasks/";

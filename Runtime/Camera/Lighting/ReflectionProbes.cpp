@@ -1,0 +1,35 @@
+#include "Runtime/Camera/Lighting/ReflectionProbes.h"
+
+#include <new>
+
+#include "Runtime/Memory/Allocation.h"
+
+namespace
+{
+ReflectionProbes* g_ReflectionProbes = nullptr;
+}
+
+void ReflectionProbes::SetDefaultReflection(int32_t textureID, float intensity)
+{
+    m_DefaultReflectionTextureID = textureID;
+    m_DefaultReflectionIntensity = intensity;
+}
+
+void CreateReflectionProbes()
+{
+    if (g_ReflectionProbes != nullptr)
+        return;
+    void* memory = AllocateWithLabel(sizeof(ReflectionProbes), kMemRenderer, alignof(ReflectionProbes), "", __LINE__);
+    g_ReflectionProbes = new (memory) ReflectionProbes();
+}
+
+void DestroyReflectionProbes()
+{
+    if (g_ReflectionProbes == nullptr)
+        return;
+    g_ReflectionProbes->~ReflectionProbes();
+    FreeWithLabel(g_ReflectionProbes, kMemRenderer);
+    g_ReflectionProbes = nullptr;
+}
+
+ReflectionProbes* GetReflectionProbes() { return g_ReflectionProbes; }

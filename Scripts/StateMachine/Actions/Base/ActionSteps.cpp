@@ -1,0 +1,17 @@
+#include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
+
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmOwnerOrObject.h"
+
+namespace Quarn::StateMachine::Actions
+{
+scripting::Ref<QuarnEngine::GameObject> ResolveTarget(const FsmAction& action, const FsmOwnerOrObject* selector)
+{
+    if (selector == nullptr)
+        return nullptr;
+    if (selector->SelectsOwner())
+        return action.GetOwnerObject();
+    const scripting::Ref<FsmGameObject>& variable = selector->GetObjectVariable();
+    return variable ? variable->ReadValue() : nullptr;
+}
+} // namespace Quarn::StateMachine::Actions

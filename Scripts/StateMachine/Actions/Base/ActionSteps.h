@@ -1,0 +1,72 @@
+#pragma once
+#include <type_traits>
+#include <utility>
+
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/StateMachine/FsmAction.h"
+
+namespace Quarn::StateMachine
+{
+class FsmOwnerOrObject;
+}
+
+// What the standard actions share in how they find their target and schedule their work.
+namespace Quarn::StateMachine::Actions
+{
+// The object the selector names for the action's machine: the owner for mode 0, else the object its
+// variable holds. An absent selector, or an action not yet in a machine, gives none.
+scripting::Ref<QuarnEngine::GameObject> ResolveTarget(const FsmAction& action, const FsmOwnerOrObject* selector);
+
+// Once or every frame: Enter works once and finishes unless everyFrame; Tick repeats the work.
+template<class Work>
+void EnterOnceOrEveryFrame(FsmAction& action, bool everyFrame, Work&& work)
+{
+    work();
+    if (!everyFrame)
+        action.MarkFinished();
+}
+
+// Actions with both everyFrame and lateUpdate. Enter works (and finishes) only when neither is set;
+// otherwise the first work happens in the first frame or late step after entering. Tick works
+// unless lateUpdate; LateTick works when lateUpdate and then finishes unless everyFrame.
+template<class Work>
+void EnterWithLateOption(FsmAction& action, bool everyFrame, bool lateUpdate, Work&& work)
+{
+    if (everyFrame || lateUpdate)
+        return;
+    work();
+    action.MarkFinished();
+}
+template<class Work>
+void TickWithLateOption(bool lateUpdate, Work&& work)
+{
+    if (!lateUpdate)
+        work();
+}
+template<class Work>
+void LateTickWithLateOption(FsmAction& action, bool everyFrame, bool lateUpdate, Work&& work)
+{
+    if (!lateUpdate)
+        return;
+    work();
+    if (!everyFrame)
+        action.MarkFinished();
+}
+
+// A parameter's value, or the fallback when state data left the parameter out.
+template<class V, class D>
+auto ValueOr(const scripting::Ref<V>& variable, D&& fallback) -> std::decay_t<decltype(variable->ReadValue())>
+{
+    if (!variable)
+        return std::forward<D>(fallback);
+    return variable->ReadValue();
+}
+
+// Delays below this many seconds raise at once; the comparison is in single precision, so the
+// threshold itself is a delay.
+inline constexpr float kSmallestDelay = 0.001f;
+inline bool RaisesAtOnce(float delay)
+{
+    return delay < kSmallestDelay;
+}
+} // namespace Quarn::StateMachine::Actions

@@ -1,0 +1,54 @@
+#include "Scripts/StateMachine/Actions/StateMachine/VariableAccessActions.h"
+
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/StateMachine/FsmActionAttributes.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
+
+namespace Quarn::StateMachine::Actions
+{
+SetFsmBool::~SetFsmBool() = default;
+
+void SetFsmBool::RestoreDefaults()
+{
+    gameObject = nullptr;
+    fsmName = FsmString::FromString("");
+    setValue = nullptr;
+}
+
+void SetFsmBool::Enter()
+{
+    Work();
+    if (!everyFrame)
+        MarkFinished();
+}
+
+void SetFsmBool::Tick()
+{
+    Work();
+}
+
+void SetFsmBool::Work()
+{
+    if (!setValue)
+        return;
+    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForSet(*this, gameObject.Get(), fsmName.Get(), true);
+    if (!variables)
+        return;
+    const std::string name = OtherMachine::NameOf(variableName.Get());
+    const scripting::Ref<FsmBool> variable = variables->GetBoolVariable(name);
+    if (!variable)
+    {
+        WriteWarning(OtherMachine::kNoVariableText + name);
+        return;
+    }
+    variable->WriteValue(setValue->ReadValue());
+}
+} // namespace Quarn::StateMachine::Actions
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::SetFsmBool, FsmStoredNames::kStandardActionsLibrary, "SetFsmBool", SET_FSM_BOOL_FIELDS)
+{
+    using namespace Quarn::StateMachine;
+    c.Base<FsmAction>();
+    c.ClassAttr<FsmCategoryAttribute>(FsmActionCategory::StateMachine);
+    c.ClassAttr<FsmTooltipAttribute>("Set the value of a Bool Variable in another FSM.");
+}

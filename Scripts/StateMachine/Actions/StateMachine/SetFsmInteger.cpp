@@ -1,0 +1,49 @@
+#include "Scripts/StateMachine/Actions/StateMachine/VariableAccessActions.h"
+
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/StateMachine/FsmActionAttributes.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
+
+namespace Quarn::StateMachine::Actions
+{
+SetFsmInteger::~SetFsmInteger() = default;
+
+void SetFsmInteger::RestoreDefaults()
+{
+    gameObject = nullptr;
+    fsmName = FsmString::FromString("");
+    setValue = nullptr;
+}
+
+void SetFsmInteger::Enter()
+{
+    Work();
+    if (!everyFrame)
+        MarkFinished();
+}
+
+void SetFsmInteger::Tick()
+{
+    Work();
+}
+
+void SetFsmInteger::Work()
+{
+    if (!setValue)
+        return;
+    const scripting::Ref<FsmVariableSet> variables = otherMachine.ForSet(*this, gameObject.Get(), fsmName.Get(), true);
+    if (!variables)
+        return;
+    const std::string name = OtherMachine::NameOf(variableName.Get());
+    const scripting::Ref<FsmInteger> variable = variables->FindIntegerVariable(name);
+    variable->WriteValue(setValue->ReadValue());
+}
+} // namespace Quarn::StateMachine::Actions
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::SetFsmInteger, FsmStoredNames::kStandardActionsLibrary, "SetFsmInteger", SET_FSM_INTEGER_FIELDS)
+{
+    using namespace Quarn::StateMachine;
+    c.Base<FsmAction>();
+    c.ClassAttr<FsmCategoryAttribute>(FsmActionCategory::StateMachine);
+    c.ClassAttr<FsmTooltipAttribute>("Set the value of an Integer Variable in another FSM.");
+}
