@@ -248,7 +248,7 @@ TEST_F(SendEventInRadiusTest, DeclaresItsParametersAndRestoresTheirDefaults)
     EXPECT_EQ(actionClass->GetAttribute<FsmTooltipAttribute>()->GetText(),
               "Gets all game objects within a given spherical radius and sends an event to them.");
     ASSERT_NE(actionClass->GetAttribute<FsmCategoryAttribute>(), nullptr);
-    EXPECT_EQ(actionClass->GetAttribute<FsmCategoryAttribute>()->GetCategory(), "Debug") << "category code 4";
+    EXPECT_EQ(actionClass->GetAttribute<FsmCategoryAttribute>()->GetCategory(), "GameObject") << "category code 4";
 
     struct Parameter
     {
