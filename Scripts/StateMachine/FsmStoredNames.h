@@ -109,6 +109,11 @@ inline constexpr RenamedClass kRenamedClasses[kRenamedClassCount] = {
 // namespace stored bare class names.
 inline constexpr const char* kRenamedClassPrefix = "Quarn.StateMachine.Actions.";
 
+// The game's start-up helpers: the tag whose objects the batcher combines (a project tag the game
+// defines), and the event the broadcaster raises in every machine once a scene has started.
+inline constexpr const char* kGameStaticBatchTag = "StaticBatch";
+inline constexpr const char* kGameSceneStartedEvent = "SCENE STARTED";
+
 // The resource under which the game ships its state-machine globals asset.
 inline constexpr const char* kGlobalsResourceName = "StateMachineGlobals";
 
