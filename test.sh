@@ -87,6 +87,7 @@ tsan_areas=(
   Serialize
   Graphics
   Camera
+  BaseClasses
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
