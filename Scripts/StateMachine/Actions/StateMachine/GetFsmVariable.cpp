@@ -43,18 +43,7 @@ void GetFsmVariable::Initialise()
         machine = nullptr;
         return;
     }
-    const std::string name = storeValue->GetName();
-    link.source = otherVariables->LookupAnyVariable(name);
-    link.target = GetInstance()->GetVariableSet()->LookupAnyVariable(name);
-    storeValue->SetKind(FsmVariableKindOf(link.target.Get()));
-    if (!name.empty() && !link.source)
-        WriteWarning(OtherMachine::kNoVariableText + name);
-    else if (link.source && link.target && FsmVariableKindOf(link.source.Get()) != storeValue->GetKind())
-    {
-        // The holder takes one kind only; a copy between two kinds would not convert, so none is made.
-        WriteWarning(OtherMachine::kKindMismatchText + name);
-        link = FsmVariableCopyLink();
-    }
+    link = LinkFromOtherMachine(*this, *otherVariables, *storeValue);
     initialisedFor = target;
 }
 

@@ -11,6 +11,24 @@
 
 namespace Quarn::StateMachine::Actions
 {
+FsmVariableCopyLink LinkFromOtherMachine(FsmAction& action, FsmVariableSet& other, FsmAnyValue& holder)
+{
+    FsmVariableCopyLink link;
+    const std::string name = holder.GetName();
+    link.source = other.LookupAnyVariable(name);
+    link.target = action.GetInstance()->GetVariableSet()->LookupAnyVariable(name);
+    holder.SetKind(FsmVariableKindOf(link.target.Get()));
+    if (!name.empty() && !link.source)
+        action.WriteWarning(OtherMachine::kNoVariableText + name);
+    else if (link.source && link.target && FsmVariableKindOf(link.source.Get()) != holder.GetKind())
+    {
+        // The holder takes one kind only; a copy between two kinds would not convert, so none is made.
+        action.WriteWarning(OtherMachine::kKindMismatchText + name);
+        link = FsmVariableCopyLink();
+    }
+    return link;
+}
+
 GetFsmVariables::~GetFsmVariables() = default;
 
 void GetFsmVariables::RestoreDefaults()
@@ -51,19 +69,7 @@ void GetFsmVariables::Initialise()
         FsmAnyValue* holder = (*getVariables)[i].Get();
         if (holder == nullptr)
             continue;
-        FsmVariableCopyLink& link = links[static_cast<size_t>(i)];
-        const std::string name = holder->GetName();
-        link.source = otherVariables->LookupAnyVariable(name);
-        link.target = GetInstance()->GetVariableSet()->LookupAnyVariable(name);
-        holder->SetKind(FsmVariableKindOf(link.target.Get()));
-        if (!name.empty() && !link.source)
-            WriteWarning(OtherMachine::kNoVariableText + name);
-        else if (link.source && link.target && FsmVariableKindOf(link.source.Get()) != holder->GetKind())
-        {
-            // The holder takes one kind only; a copy between two kinds would not convert, so none is made.
-            WriteWarning(OtherMachine::kKindMismatchText + name);
-            link = FsmVariableCopyLink();
-        }
+        links[static_cast<size_t>(i)] = LinkFromOtherMachine(*this, *otherVariables, *holder);
     }
     initialisedFor = target;
 }

@@ -591,6 +591,11 @@ struct FsmVariableCopyLink
     scripting::Ref<FsmVariableBase> target;
 };
 
+// Links the holder to its namesakes: the other machine's variable as the source, this machine's as
+// the target; the holder takes the target's kind. A missing source, or a source of another kind
+// (which would not convert), is warned about; the latter leaves no link.
+FsmVariableCopyLink LinkFromOtherMachine(FsmAction& action, FsmVariableSet& other, FsmAnyValue& holder);
+
 // Copies the other machine's variable named as storeValue's variable into this machine's variable of
 // that name. The two variables are found once per object.
 class GetFsmVariable : public FsmAction
