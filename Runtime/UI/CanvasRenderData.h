@@ -73,6 +73,8 @@ struct CanvasRenderData
     bool batchesDirty = true;
     bool hierarchyDirty = true;
 
+    // Resets every slot that still points here to unregistered and empties the slot and element lists.
+    void UnregisterAll();
     // Rebuilds the element list from the canvas renderers below `canvas` (only when hierarchy-dirty).
     void RebuildHierarchy(Canvas& canvas);
     // Numbers the elements of the canvas tree below `canvas` in hierarchy order, from `counter` on.
@@ -87,4 +89,7 @@ struct CanvasMeshData
     Mesh* mesh = nullptr;                               // "BatchedMesh", owned by the canvas
     std::vector<uint8_t> nested;
 };
+
+// Destroys the mesh and the property blocks and empties the arrays; the record itself stays.
+void ClearCanvasMeshData(CanvasMeshData& data);
 } // namespace UI
