@@ -12,7 +12,11 @@
 #include "Runtime/UI/CanvasRenderData.h"
 
 class Camera;
+namespace Quarn
+{
 class Material;
+}
+using Quarn::Material;
 class RectTransform;
 
 namespace UI

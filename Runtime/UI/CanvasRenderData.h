@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct CanvasRenderElement
     int32_t kind = kCanvasElementNormal;
     bool nestedCanvas = false;
 };
+
+// The x and y extent of the eight corners of the bounds through the matrix; zero for empty bounds.
+Rectf ComputeCanvasRectangle(const AABBMinMax& localBounds, const Matrix4x4f& matrix);
 
 // What a canvas keeps of the renderers below it: the flat element list in hierarchy order and the
 // slots that point into it. Main thread.

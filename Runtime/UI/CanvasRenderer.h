@@ -67,8 +67,8 @@ class CanvasRenderer : public Component
     int32_t GetStencilPopMaterial() const { return m_StencilPopMaterial; }
     bool IsMask() const { return m_IsMask; }
     uint16_t GetDirtyBits() const { return m_DirtyBits; }
-    // The canvas the renderer was last found under (null when none).
-    Canvas* GetCanvas() const { return m_Canvas; }
+    // The canvas the renderer was last found under; null when none or when it has been destroyed since.
+    Canvas* GetCanvas() const;
     CanvasElementSlot& GetElementSlot() { return m_ElementSlot; }
     CanvasElementSlot& GetMaskEndSlot() { return m_MaskEndSlot; }
 
@@ -88,6 +88,7 @@ private:
     void MarkPending(uint16_t bits);
     // The nearest Canvas on the game object or an ancestor.
     Canvas* FindCanvas();
+    void SetCanvas(Canvas* canvas);
     // Marks the canvas hierarchy-dirty, and its ancestors up to the first one whose element list holds
     // anything.
     static void MarkHierarchyDirtyUpwards(Canvas* canvas);
@@ -106,6 +107,7 @@ private:
     uint16_t m_DirtyBits = 0;
     bool m_IsMask = false;
     Canvas* m_Canvas = nullptr;
+    int32_t m_CanvasID = 0;
     CanvasElementSlot m_ElementSlot;
     CanvasElementSlot m_MaskEndSlot;
 };
