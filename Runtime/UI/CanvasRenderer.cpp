@@ -407,7 +407,7 @@ void CanvasRenderer::ApplyToSlot(CanvasElementSlot& slot, bool isMaskEnd, uint16
     {
         Canvas* canvas = GetCanvas();
         GameObject* gameObject = GetGameObjectPtr();
-        element.groupAlpha = gameObject != nullptr ? ComputeGroupAlpha(*gameObject, canvas != nullptr ? canvas->GetGameObjectPtr() : nullptr, 1.0f) : 1.0f;
+        element.groupAlpha = gameObject != nullptr ? ComputeGroupAlpha(*gameObject, canvas != nullptr ? canvas->GetGameObjectPtr() : nullptr) : 1.0f;
     }
     if ((bits & kDirtyMaterial) != 0)
     {
