@@ -12,12 +12,12 @@
 #include "Runtime/UI/CanvasRenderData.h"
 
 class Camera;
+class RectTransform;
 namespace Quarn
 {
 class Material;
 }
 using Quarn::Material;
-class RectTransform;
 
 namespace UI
 {
@@ -111,7 +111,8 @@ class Canvas : public Behaviour
     // Answers whether the canvas has any submesh.
     bool UpdateCanvas();
 
-    // Batching and drawing (defined with the canvas renderer's batching).
+    // Batching and drawing (defined with the canvas renderer's batching). An alpha of 0 builds no
+    // batches: the canvas draws nothing of its own.
     void BuildBatches(float canvasAlpha);
     void DrawOverlay();
     // Submits the batches as one-frame renderers to `camera`'s list, or the scene-wide list when null.

@@ -189,4 +189,6 @@ void CanvasMeshData::Clear()
     materials.clear();
     nested.clear();
 }
+
+void ClearCanvasMeshData(CanvasMeshData& data) { data.Clear(); }
 } // namespace UI

@@ -112,4 +112,7 @@ struct CanvasMeshData
     // Destroys the mesh and the property blocks and empties the arrays.
     void Clear();
 };
+
+// The same as CanvasMeshData::Clear, for callers that hold the record by reference only.
+void ClearCanvasMeshData(CanvasMeshData& data);
 } // namespace UI

@@ -17,8 +17,7 @@
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/UIVertex.h"
 
-using UI::CanvasRenderer;
-QUARN_IMPLEMENT_OBJECT_CLASS(CanvasRenderer, kConcreteClass, .initialize = &CanvasRenderer::InitializeClass);
+QUARN_IMPLEMENT_NAMESPACED_OBJECT_CLASS(UI, CanvasRenderer, kConcreteClass, .initialize = &UI::CanvasRenderer::InitializeClass);
 
 namespace UI
 {
