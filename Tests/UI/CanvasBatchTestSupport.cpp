@@ -1,10 +1,12 @@
 #include "CanvasBatchTestSupport.h"
+#include "CanvasTestSupport.h"
 
 #include <string>
 #include <string_view>
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -104,7 +106,7 @@ void CanvasBatchTest::SetUp()
 
 void CanvasBatchTest::TearDown()
 {
-    DestroyAllLiveObjects();
+    DestroyUITestObjects();
     SetGpuProgramSourceSplitter(nullptr);
     SetGfxDevice(nullptr);
     device.reset();

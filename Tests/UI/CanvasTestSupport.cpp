@@ -62,21 +62,7 @@ void CanvasTest::SetUp()
 
 void CanvasTest::TearDown()
 {
-    // Game objects go as whole hierarchies first, as the engine destroys them, so no component outlives
-    // its game object; then whatever else the test made.
-    std::vector<Object*> gameObjects;
-    FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
-    std::vector<int32_t> roots;
-    for (Object* object : gameObjects)
-    {
-        Transform* transform = QueryTransform(*static_cast<GameObject*>(object));
-        if (transform == nullptr || transform->GetParent() == nullptr)
-            roots.push_back(object->GetInstanceID());
-    }
-    for (int32_t id : roots)
-        if (auto* gameObject = dynamic_cast<GameObject*>(InstanceIDMapFind(id)))
-            DestroyGameObjectHierarchy(*gameObject);
-    DestroyAllLiveObjects();
+    DestroyUITestObjects();
     EXPECT_TRUE(UI::GetCanvasManagerPtr()->GetRootCanvases().empty());
     GetCameraRegistry().SetCurrentCamera(nullptr);
     SetGlobalManager(kRenderSettingsSlot, nullptr);
@@ -121,3 +107,22 @@ Camera& CanvasTest::MakeCamera(const char* name)
 }
 
 Transform& TransformOf(Component& component) { return *QueryTransform(component.GetGameObject()); }
+
+void DestroyUITestObjects()
+{
+    // Game objects go as whole hierarchies first, as the engine destroys them, so that no component
+    // (a canvas telling its hierarchy it leaves) outlives its game object; then whatever else is left.
+    std::vector<Object*> gameObjects;
+    FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
+    std::vector<int32_t> roots;
+    for (Object* object : gameObjects)
+    {
+        Transform* transform = QueryTransform(*static_cast<GameObject*>(object));
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            roots.push_back(object->GetInstanceID());
+    }
+    for (int32_t id : roots)
+        if (auto* gameObject = dynamic_cast<GameObject*>(InstanceIDMapFind(id)))
+            DestroyGameObjectHierarchy(*gameObject);
+    DestroyAllLiveObjects();
+}

@@ -31,3 +31,6 @@ protected:
 };
 
 Transform& TransformOf(Component& component);
+
+// Destroys every live object, game objects as whole hierarchies first.
+void DestroyUITestObjects();
