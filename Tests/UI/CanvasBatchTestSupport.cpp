@@ -1,6 +1,6 @@
 #include "CanvasBatchTestSupport.h"
-#include "CanvasTestSupport.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -104,9 +105,20 @@ void CanvasBatchTest::SetUp()
     ASSERT_NE(m_UIShader->GetRuntimeShader(), nullptr);
 }
 
+void CanvasBatchTest::DestroyMadeObjects()
+{
+    for (int32_t id : m_Roots)
+    {
+        if (auto* gameObject = dynamic_cast<GameObject*>(InstanceIDMapFind(id)))
+            DestroyGameObjectHierarchy(*gameObject);
+    }
+    m_Roots.clear();
+}
+
 void CanvasBatchTest::TearDown()
 {
-    DestroyUITestObjects();
+    DestroyMadeObjects();
+    DestroyAllLiveObjects();
     SetGpuProgramSourceSplitter(nullptr);
     SetGfxDevice(nullptr);
     device.reset();
@@ -118,6 +130,8 @@ GameObject& CanvasBatchTest::MakeObject(const char* name, GameObject* parent)
     GameObject* gameObject = CreateGameObject(name, "RectTransform", nullptr);
     if (parent != nullptr)
         QueryTransform(*gameObject)->SetParent(QueryTransform(*parent), kLocalPositionStays);
+    else
+        m_Roots.push_back(gameObject->GetInstanceID());
     return *gameObject;
 }
 
@@ -143,6 +157,15 @@ Material& CanvasBatchTest::MakeMaterial(float stencil)
     Material* material = Material::NewForShader(m_UIShader, 0);
     material->SetFloat(PropertyIDForName("_Stencil"), stencil);
     return *material;
+}
+
+std::vector<Material*> CanvasBatchTest::MakeMaterials(size_t count)
+{
+    std::vector<Material*> materials;
+    for (size_t i = 0; i < count; ++i)
+        materials.push_back(&MakeMaterial());
+    std::sort(materials.begin(), materials.end(), [](Material* a, Material* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    return materials;
 }
 
 std::vector<UIVertex> CanvasBatchTest::Quad(const Rectf& rect, ColorRGBA32 color, uint32_t vertexCount)

@@ -48,6 +48,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Destroys every game object the test made, hierarchy by hierarchy (assets stay).
+    void DestroyMadeObjects();
     // An active game object with a RectTransform, below the parent when one is given.
     GameObject& MakeObject(const char* name, GameObject* parent = nullptr);
     UI::Canvas& AddCanvas(GameObject& gameObject, int32_t renderMode = 0);
@@ -55,11 +57,14 @@ protected:
     UI::CanvasGroup& AddGroup(GameObject& gameObject);
     // A material of "UI/Default" with "_Stencil" set to the value.
     Material& MakeMaterial(float stencil = 0.0f);
+    // That many such materials, ascending by instance ID (the order batches of equal depth take).
+    std::vector<Material*> MakeMaterials(size_t count);
     // The renderer's element: a quad over the rectangle (in the renderer's space), one colour.
     static std::vector<UIVertex> Quad(const Rectf& rect, ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255), uint32_t vertexCount = 4);
     // Gives the renderer a quad and the material.
     void SetQuad(UI::CanvasRenderer& renderer, const Rectf& rect, Material& material);
 
     Shader* m_UIShader = nullptr;
+    std::vector<int32_t> m_Roots;
     std::unique_ptr<CanvasDrawRecordingDevice> device;
 };

@@ -68,9 +68,10 @@ TEST_F(CanvasRendererTest, OverlapDecidesBatchesOfHierarchyOrderedRenderers)
         SCOPED_TRACE(c.name);
         GameObject& root = MakeObject("Canvas");
         Canvas& canvas = AddCanvas(root);
-        Material& material1 = MakeMaterial();
-        Material& material2 = MakeMaterial();
-        ASSERT_LT(material1.GetInstanceID(), material2.GetInstanceID());
+        // Material 1 has the lower instance ID.
+        const std::vector<Material*> materials = MakeMaterials(2);
+        Material& material1 = *materials[0];
+        Material& material2 = *materials[1];
         std::vector<CanvasRenderer*> renderers;
         const char* names[] = {"A", "B", "C"};
         for (int i = 0; i < 3; ++i)
@@ -94,7 +95,7 @@ TEST_F(CanvasRendererTest, OverlapDecidesBatchesOfHierarchyOrderedRenderers)
         EXPECT_EQ(mesh->GetVertexCount(), 12u);
         // The first batch of the apart case holds A and C: two quads, twelve indices.
         EXPECT_EQ(mesh->GetSubMesh(0).indexCount, c.submeshMaterials.size() == 2 ? 12u : 6u);
-        DestroyAllLiveObjects();
+        DestroyMadeObjects();
     }
 }
 
@@ -107,12 +108,12 @@ TEST_F(CanvasRendererTest, MaskDrawsPushCopyChildrenThenPopCopy)
     CanvasRenderer& mask = AddRenderer(maskObject);
     SetQuad(mask, Rectf(0, 0, 100, 100), maskMaterial);
     mask.SetIsMask(true);
-    Material* childMaterials[3] = {&MakeMaterial(), &MakeMaterial(), &MakeMaterial()};
+    const std::vector<Material*> childMaterials = MakeMaterials(3);
     for (int i = 0; i < 3; ++i)
-        SetQuad(AddRenderer(MakeObject("Child", &maskObject)), Rectf(float(i) * 30.0f, 10.0f, 20.0f, 20.0f), *childMaterials[i]);
-    // A sibling after the mask is outside it.
+        SetQuad(AddRenderer(MakeObject("Child", &maskObject)), Rectf(float(i) * 30.0f, 10.0f, 20.0f, 20.0f), *childMaterials[size_t(2 - i)]);
+    // A sibling after the mask, over it, is drawn after the mask end.
     Material& after = MakeMaterial();
-    SetQuad(AddRenderer(MakeObject("After", &root)), Rectf(200, 0, 10, 10), after);
+    SetQuad(AddRenderer(MakeObject("After", &root)), Rectf(50, 50, 10, 10), after);
 
     auto* push = dynamic_cast<Material*>(InstanceIDMapFind(mask.GetStencilPushMaterial()));
     auto* pop = dynamic_cast<Material*>(InstanceIDMapFind(mask.GetStencilPopMaterial()));
@@ -138,6 +139,8 @@ TEST_F(CanvasRendererTest, MaskDrawsPushCopyChildrenThenPopCopy)
     EXPECT_EQ(maskMaterial.GetFloat(stencil), 1.0f) << "the source material is not touched";
 
     ASSERT_TRUE(canvas.UpdateCanvas());
+    // The children between push and pop whatever their materials (here in material order, the reverse of
+    // the hierarchy's).
     const std::vector<int32_t> expected = {push->GetInstanceID(), childMaterials[0]->GetInstanceID(), childMaterials[1]->GetInstanceID(),
                                            childMaterials[2]->GetInstanceID(), pop->GetInstanceID(), after.GetInstanceID()};
     EXPECT_EQ(SubMeshMaterials(canvas), expected);
@@ -167,8 +170,9 @@ TEST_F(CanvasRendererTest, MeshesHoldAtMost65535VerticesAndPartialQuadsAreNotDra
 {
     GameObject& root = MakeObject("Canvas");
     Canvas& canvas = AddCanvas(root);
-    Material& material1 = MakeMaterial();
-    Material& material2 = MakeMaterial();
+    const std::vector<Material*> materials = MakeMaterials(2);
+    Material& material1 = *materials[0];
+    Material& material2 = *materials[1];
     CanvasRenderer& big = AddRenderer(MakeObject("Big", &root));
     CanvasRenderer& other = AddRenderer(MakeObject("Other", &root));
     const auto setVertices = [&](CanvasRenderer& renderer, const Rectf& rect, uint32_t count, Material& material) {
@@ -310,8 +314,9 @@ TEST_F(CanvasRendererTest, WorldCanvasSubmitsOneFrameRenderersWithItsSortingKey)
     GameObject& root = MakeObject("Canvas");
     Canvas& canvas = AddCanvas(root, 2);
     canvas.SetSortingOrder(5);
-    Material& material1 = MakeMaterial();
-    Material& material2 = MakeMaterial();
+    const std::vector<Material*> materials = MakeMaterials(2);
+    Material& material1 = *materials[0];
+    Material& material2 = *materials[1];
     SetQuad(AddRenderer(MakeObject("A", &root)), Rectf(0, 0, 10, 10), material1);
     SetQuad(AddRenderer(MakeObject("B", &root)), Rectf(5, 0, 10, 10), material2);
     root.SetLayer(5);
