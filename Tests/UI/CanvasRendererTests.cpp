@@ -17,7 +17,11 @@
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -164,6 +168,21 @@ TEST_F(CanvasRendererTest, MaskDrawsPushCopyChildrenThenPopCopy)
     ASSERT_TRUE(canvas.UpdateCanvas());
     EXPECT_EQ(SubMeshMaterials(canvas).front(), maskMaterial.GetInstanceID());
     EXPECT_EQ(SubMeshMaterials(canvas).size(), 5u);
+}
+
+TEST_F(CanvasRendererTest, BothUIShadersDeclareEveryPropertyTheMaskCopiesSet)
+{
+    // Properties a shader lacks are dropped by the copies ("when it has it"), which would leave masks
+    // without their stencil.
+    for (const char* asset : {"UI/UI-Default.shader", "UI/UI-DefaultFont.shader"})
+    {
+        SCOPED_TRACE(asset);
+        auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+        shader->SetScript(FindBuiltinShaderText(asset));
+        Material* material = Material::NewForShader(shader, 0);
+        for (const char* name : {"_Stencil", "_StencilOp", "_StencilReadMask", "_StencilWriteMask", "_ColorMask"})
+            EXPECT_TRUE(material->HasProperty(PropertyIDForName(name))) << name;
+    }
 }
 
 TEST_F(CanvasRendererTest, MeshesHoldAtMost65535VerticesAndPartialQuadsAreNotDrawn)
