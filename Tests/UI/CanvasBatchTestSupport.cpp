@@ -68,7 +68,7 @@ void CanvasDrawRecordingDevice::DrawFromBuffers(IndexBuffer* indices, const Vert
     NullGfxDevice::DrawFromBuffers(indices, streams, streamCount, ranges, rangeCount, declaration, channels);
 }
 
-void CanvasBatchTest::SetUp()
+void CanvasBatchTest::EnsureCanvasClasses()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_GameObject, &RegisterNativeClass_Component,
@@ -81,6 +81,20 @@ void CanvasBatchTest::SetUp()
                             &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_LightmapSettings, &RegisterNativeClass_Texture2D,
                             &RegisterNativeClass_Cubemap, &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings,
                             &RegisterNativeClass_Canvas, &RegisterNativeClass_CanvasRenderer, &RegisterNativeClass_CanvasGroup});
+}
+
+void CanvasBatchTest::LoadUIShader()
+{
+    m_UIShader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    const char* text = FindBuiltinShaderText("UI/UI-Default.shader");
+    ASSERT_NE(text, nullptr);
+    m_UIShader->SetScript(text);
+    ASSERT_NE(m_UIShader->GetRuntimeShader(), nullptr);
+}
+
+void CanvasBatchTest::SetUp()
+{
+    EnsureCanvasClasses();
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.Reset();
     caps.maxTextureUnits = 8;
@@ -97,12 +111,7 @@ void CanvasBatchTest::SetUp()
     device->SetViewport(viewport);
     SetGpuProgramSourceSplitter(&CanvasBatchTestProgramSplitter);
     GetGlobalShaderState().globalKeywords.Reset();
-
-    m_UIShader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
-    const char* text = FindBuiltinShaderText("UI/UI-Default.shader");
-    ASSERT_NE(text, nullptr);
-    m_UIShader->SetScript(text);
-    ASSERT_NE(m_UIShader->GetRuntimeShader(), nullptr);
+    LoadUIShader();
 }
 
 void CanvasBatchTest::DestroyMadeObjects()

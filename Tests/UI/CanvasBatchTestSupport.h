@@ -48,6 +48,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The classes, registered once per process.
+    static void EnsureCanvasClasses();
+    // "UI/Default" parsed on the current device.
+    void LoadUIShader();
+
     // Destroys every game object the test made, hierarchy by hierarchy (assets stay).
     void DestroyMadeObjects();
     // An active game object with a RectTransform, below the parent when one is given.

@@ -17,7 +17,11 @@
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -164,6 +168,21 @@ TEST_F(CanvasRendererTest, MaskDrawsPushCopyChildrenThenPopCopy)
     ASSERT_TRUE(canvas.UpdateCanvas());
     EXPECT_EQ(SubMeshMaterials(canvas).front(), maskMaterial.GetInstanceID());
     EXPECT_EQ(SubMeshMaterials(canvas).size(), 5u);
+}
+
+TEST_F(CanvasRendererTest, BothUIShadersDeclareEveryPropertyTheMaskCopiesSet)
+{
+    // Properties a shader lacks are dropped by the copies ("when it has it"), which would leave masks
+    // without their stencil.
+    for (const char* asset : {"UI/UI-Default.shader", "UI/UI-DefaultFont.shader"})
+    {
+        SCOPED_TRACE(asset);
+        auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+        shader->SetScript(FindBuiltinShaderText(asset));
+        Material* material = Material::NewForShader(shader, 0);
+        for (const char* name : {"_Stencil", "_StencilOp", "_StencilReadMask", "_StencilWriteMask", "_ColorMask"})
+            EXPECT_TRUE(material->HasProperty(PropertyIDForName(name))) << name;
+    }
 }
 
 TEST_F(CanvasRendererTest, MeshesHoldAtMost65535VerticesAndPartialQuadsAreNotDrawn)
@@ -343,4 +362,41 @@ TEST_F(CanvasRendererTest, WorldCanvasSubmitsOneFrameRenderersWithItsSortingKey)
     EXPECT_EQ(canvas.GetCanvasBounds().min.x, 0.0f);
     EXPECT_EQ(canvas.GetCanvasBounds().max.x, 15.0f);
     GetRenderScene()->ClearIntermediateRenderers();
+}
+
+TEST_F(CanvasRendererTest, NestedCanvasDrawsAtItsElementsPlace)
+{
+    GameObject& root = MakeObject("Canvas");
+    Canvas& canvas = AddCanvas(root);
+    const std::vector<Material*> materials = MakeMaterials(2);
+    const auto setQuads = [&](CanvasRenderer& renderer, uint32_t vertexCount, Material& material) {
+        const std::vector<UIVertex> vertices = Quad(Rectf(0, 0, 10, 10), ColorRGBA32(255, 255, 255, 255), vertexCount);
+        renderer.SetVertices(vertices.data(), static_cast<int32_t>(vertexCount));
+        renderer.SetMaterial(material.GetInstanceID(), 0);
+    };
+    // A (4 vertices), the nested canvas with B (8), then C (12), all over one another.
+    setQuads(AddRenderer(MakeObject("A", &root)), 4, *materials[0]);
+    GameObject& nestedObject = MakeObject("Nested", &root);
+    AddGroup(nestedObject).SetIgnoreParentGroups(true);
+    Canvas& nested = AddCanvas(nestedObject);
+    ASSERT_EQ(nested.GetParentCanvas(), &canvas);
+    setQuads(AddRenderer(MakeObject("B", &nestedObject)), 8, *materials[1]);
+    setQuads(AddRenderer(MakeObject("C", &root)), 12, *materials[0]);
+
+    device->draws.clear();
+    canvas.DrawOverlay();
+    ASSERT_EQ(device->draws.size(), 3u);
+    EXPECT_EQ(device->draws[0].indexCount, 6u);
+    EXPECT_EQ(device->draws[1].indexCount, 12u) << "the nested canvas between A and C";
+    EXPECT_EQ(device->draws[2].indexCount, 18u);
+    ASSERT_EQ(canvas.GetMeshData()[0].nested, (std::vector<uint8_t>{0, 1, 0}));
+
+    // The canvas faded out draws nothing of its own, but the nested canvas below a group that ignores
+    // parent groups is still drawn, at full alpha.
+    AddGroup(root).SetAlpha(0.0f);
+    device->draws.clear();
+    canvas.DrawOverlay();
+    ASSERT_EQ(device->draws.size(), 1u);
+    EXPECT_EQ(device->draws[0].indexCount, 12u);
+    EXPECT_EQ(MeshColors(nested)[0].a, 255);
 }
