@@ -156,6 +156,9 @@ float Canvas::GetReferencePixelsPerUnit() const { return GetRootCanvas()->m_Refe
 
 void Canvas::SetReferencePixelsPerUnit(float value)
 {
+    // Not a number would pass the clamp and spread into every size derived from it.
+    if (std::isnan(value))
+        return;
     value = std::max(value, kCanvasMinimumScale);
     Canvas* root = GetRootCanvas();
     if (value == root->m_ReferencePixelsPerUnit)

@@ -149,7 +149,7 @@ TEST_F(CanvasTest, CameraModeWithoutACameraIsLaidOutAsOverlay)
     EXPECT_EQ(rect.GetSizeDelta(), Vector2f(400.0f, 300.0f));
 }
 
-TEST_F(CanvasTest, ScaleFactorSettersClampAndIgnoreNaN)
+TEST_F(CanvasTest, ScaleSettersClampAndIgnoreNaN)
 {
     Canvas& canvas = MakeCanvas("Canvas", UI::kCanvasScreenSpaceOverlay);
     struct Case
@@ -168,8 +168,7 @@ TEST_F(CanvasTest, ScaleFactorSettersClampAndIgnoreNaN)
         canvas.SetScaleFactor(c.set);
         EXPECT_EQ(canvas.GetScaleFactor(), c.expected) << c.set;
         canvas.SetReferencePixelsPerUnit(c.set);
-        if (!std::isnan(c.set))
-            EXPECT_EQ(canvas.GetReferencePixelsPerUnit(), c.expected) << c.set;
+        EXPECT_EQ(canvas.GetReferencePixelsPerUnit(), c.expected) << c.set;
     }
     // The consistency check clamps harder than the setters.
     canvas.SetScaleFactor(0.0f);
