@@ -567,6 +567,13 @@ void Canvas::CheckConsistency()
         AddComponentValidated(*gameObject, ClassIDs::RectTransform, nullptr, nullptr);
 }
 
+void Canvas::ReleaseBeforeDestroy()
+{
+    Super::ReleaseBeforeDestroy();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->DropPendingRenderers(this);
+}
+
 void Canvas::JoinManagers()
 {
     if (CanvasManager* manager = GetCanvasManagerPtr())

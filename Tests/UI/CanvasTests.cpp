@@ -18,6 +18,8 @@
 #include "Runtime/Math/MathConstants.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 
 using UI::Canvas;
 
@@ -267,6 +269,22 @@ TEST_F(CanvasTest, DestroyingANestedCanvasLeavesNoListEntryBehind)
     DestroyGameObjectHierarchy(*plain.GetGameObjectPtr());
     EXPECT_EQ(CanvasTestRoots(), std::vector<Canvas*>{&root});
     EXPECT_TRUE(root.GetChildren().empty());
+}
+
+TEST_F(CanvasTest, ADestroyedCanvasForgetsTheRenderersWaitingForIt)
+{
+    Canvas& root = MakeCanvas("Root", UI::kCanvasWorldSpace);
+    Canvas& nested = MakeCanvas("Nested", UI::kCanvasWorldSpace, root.GetGameObjectPtr());
+    GameObject& element = MakeRectObject("Element", nested.GetGameObjectPtr());
+    auto* renderer = static_cast<UI::CanvasRenderer*>(AddComponentValidated(element, ClassIDs::CanvasRenderer, nullptr, nullptr));
+    nested.SetEnabled(false); // a disabled canvas keeps collecting its renderers' changes
+    renderer->SetColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    Canvas* address = &nested;
+    ASSERT_NE(UI::GetCanvasManagerPtr()->GetPendingRenderers(address), nullptr);
+    DestroyObjectChecked(&nested, false);
+    EXPECT_EQ(UI::GetCanvasManagerPtr()->GetPendingRenderers(address), nullptr);
+    renderer->SetColor(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(UI::GetCanvasManagerPtr()->GetPendingRenderers(address), nullptr) << "the renderer no longer names it";
 }
 
 TEST_F(CanvasTest, ChildCanvasesSortByLayerOrderThenPosition)
