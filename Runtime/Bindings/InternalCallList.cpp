@@ -19,6 +19,9 @@
     X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")                                  \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")                                        \
     X(QuarnEngine_BoxCollider2D, "QuarnEngine.BoxCollider2D")                          \
+    X(QuarnEngine_Canvas, "QuarnEngine.Canvas")                                        \
+    X(QuarnEngine_CanvasGroup, "QuarnEngine.CanvasGroup")                              \
+    X(QuarnEngine_CanvasRenderer, "QuarnEngine.CanvasRenderer")                        \
     X(QuarnEngine_CircleCollider2D, "QuarnEngine.CircleCollider2D")                    \
     X(QuarnEngine_Collider2D, "QuarnEngine.Collider2D")                                \
     X(QuarnEngine_Component, "QuarnEngine.Component")                                  \
@@ -45,6 +48,7 @@
     X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")                                \
     X(QuarnEngine_Random, "QuarnEngine.Random")                                        \
     X(QuarnEngine_RectTransform, "QuarnEngine.RectTransform")                          \
+    X(QuarnEngine_RectTransformUtility, "QuarnEngine.RectTransformUtility")            \
     X(QuarnEngine_Resources, "QuarnEngine.Resources")                                  \
     X(QuarnEngine_Rigidbody2D, "QuarnEngine.Rigidbody2D")                              \
     X(QuarnEngine_Screen, "QuarnEngine.Screen")                                        \

@@ -35,6 +35,7 @@ void RegisterNativeClass_RenderSettings();
 void RegisterNativeClass_Canvas();
 void RegisterNativeClass_CanvasGroup();
 void RegisterNativeClass_CanvasRenderer();
+void RegisterNativeClass_GroupChangeCounter();
 
 void CanvasTest::SetUp()
 {
@@ -49,7 +50,7 @@ void CanvasTest::SetUp()
                             &RegisterNativeClass_Mesh, &RegisterNativeClass_Light, &RegisterNativeClass_LightmapSettings,
                             &RegisterNativeClass_Texture2D, &RegisterNativeClass_Cubemap, &RegisterNativeClass_Texture3D,
                             &RegisterNativeClass_RenderSettings, &RegisterNativeClass_Canvas, &RegisterNativeClass_CanvasGroup,
-                            &RegisterNativeClass_CanvasRenderer});
+                            &RegisterNativeClass_CanvasRenderer, &RegisterNativeClass_GroupChangeCounter});
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());
