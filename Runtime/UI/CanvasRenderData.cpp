@@ -29,6 +29,12 @@ void CanvasRenderData::ReleaseSlot(CanvasElementSlot& slot)
         return;
     if (slot.slotIndex >= 0 && static_cast<size_t>(slot.slotIndex) < slots.size() && slots[static_cast<size_t>(slot.slotIndex)] == &slot)
         slots[static_cast<size_t>(slot.slotIndex)] = nullptr;
+    // The element stays until the next rebuild; it must not point at vertices its renderer frees.
+    if (slot.elementIndex >= 0 && static_cast<size_t>(slot.elementIndex) < elements.size())
+    {
+        elements[static_cast<size_t>(slot.elementIndex)].vertices = nullptr;
+        elements[static_cast<size_t>(slot.elementIndex)].vertexCount = 0;
+    }
     slot.Reset();
     SetDirty();
 }

@@ -1,6 +1,5 @@
 #include "Runtime/UI/CanvasRenderer.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -33,14 +32,6 @@ void CanvasRendererTransformChangedHandler(Object* receiver, int32_t, MessagePay
 void CanvasRendererGroupChangedHandler(Object* receiver, int32_t, MessagePayload&)
 {
     static_cast<CanvasRenderer*>(receiver)->OnCanvasGroupChanged();
-}
-
-// The render data's owner when the slot is registered there, found through the canvas pointer kept
-// beside the renderer; the slot itself only knows the render data.
-void CanvasRendererMarkBatchesDirty(CanvasElementSlot& slot)
-{
-    if (slot.renderData != nullptr)
-        slot.renderData->batchesDirty = true;
 }
 
 void CanvasRendererFreeVertices(dynamic_array<UIVertex>& vertices)
@@ -414,7 +405,7 @@ void CanvasRenderer::ApplyToSlot(CanvasElementSlot& slot, bool isMaskEnd, uint16
         element.material = kind == kCanvasElementMaskEnd ? m_StencilPopMaterial : (kind == kCanvasElementMask ? m_StencilPushMaterial : m_Material);
         element.texture = m_Texture;
     }
-    CanvasRendererMarkBatchesDirty(slot);
+    slot.renderData->batchesDirty = true;
 }
 
 void CanvasManager::ApplyPendingRenderers(Canvas& canvas)

@@ -400,3 +400,32 @@ TEST_F(CanvasRendererTest, NestedCanvasDrawsAtItsElementsPlace)
     EXPECT_EQ(device->draws[0].indexCount, 12u);
     EXPECT_EQ(MeshColors(nested)[0].a, 255);
 }
+
+TEST_F(CanvasRendererTest, ReparentingAndSiblingOrderRebuildTheElementLists)
+{
+    GameObject& firstRoot = MakeObject("First");
+    GameObject& secondRoot = MakeObject("Second");
+    Canvas& first = AddCanvas(firstRoot);
+    Canvas& second = AddCanvas(secondRoot);
+    const std::vector<Material*> materials = MakeMaterials(2);
+    GameObject& movedObject = MakeObject("Moved", &firstRoot);
+    CanvasRenderer& moved = AddRenderer(movedObject);
+    SetQuad(moved, Rectf(0, 0, 10, 10), *materials[1]);
+    EXPECT_TRUE(first.UpdateCanvas());
+    EXPECT_FALSE(second.UpdateCanvas());
+
+    QueryTransform(movedObject)->SetParent(QueryTransform(secondRoot), kLocalPositionStays);
+    EXPECT_FALSE(first.UpdateCanvas()) << "the old canvas lets the element go";
+    EXPECT_TRUE(second.UpdateCanvas());
+    EXPECT_EQ(moved.GetCanvas(), &second);
+
+    // Overlapping elements of two materials draw in hierarchy order, which the sibling order decides.
+    GameObject& otherObject = MakeObject("Other", &secondRoot);
+    SetQuad(AddRenderer(otherObject), Rectf(5, 5, 10, 10), *materials[0]);
+    ASSERT_TRUE(second.UpdateCanvas());
+    EXPECT_EQ(SubMeshMaterials(second), (std::vector<int32_t>{materials[1]->GetInstanceID(), materials[0]->GetInstanceID()}));
+    QueryTransform(otherObject)->SetSiblingIndex(0);
+    ASSERT_TRUE(second.UpdateCanvas());
+    EXPECT_EQ(SubMeshMaterials(second), (std::vector<int32_t>{materials[0]->GetInstanceID(), materials[1]->GetInstanceID()}));
+    EXPECT_EQ(moved.GetAbsoluteDepth(), 1);
+}
