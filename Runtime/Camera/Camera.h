@@ -219,11 +219,6 @@ class Camera : public Behaviour
     RenderTexture* GetCommandBufferTarget(int index) const;
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     bool GetUsingHDR() const { return m_UsingHDR; }
-    // Whether this render draws into the image filters' target (a deferred path, or filters that
-    // cannot resolve a multisampled back buffer), and whether image effects read a copy of the back
-    // buffer instead.
-    bool NeedsImageFilterTarget() const;
-    bool RendersThroughBackBufferCopy() const;
 
     // Rectangles. ComputePixelRect maps the viewport onto the target (the target texture, the target
     // surface, else the registry's window rectangle, at (0, 0) when zeroOrigin) and clips it there.
