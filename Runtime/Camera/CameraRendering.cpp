@@ -29,7 +29,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Mesh/ClearCurrentTarget.h"
+#include "Runtime/Mesh/Helpers/GraphicsHelper.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -369,7 +369,7 @@ void Camera::Clear(bool colorOnly)
     RectInt rect = RoundRectToPixels(GetTargetRect());
     FlipRectToRenderTarget(*device, rect);
     device->SetScissorRect(rect);
-    ClearCurrentTarget(mask, color, 1.0f, 0, GetGlobalShaderState());
+    ClearCurrentTarget(mask, color, 1.0f, 0);
     // Clearing counts as render-loop time in the frame's statistics.
     device->GetFrameStats().AddRenderLoopTicks(CameraRenderingNowTicks() - start);
     device->DisableScissor();

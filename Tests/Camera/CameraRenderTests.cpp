@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CameraTestSupport.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraHooks.h"
@@ -18,11 +19,12 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderLangGlobals.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Support/LogCapture.h"
 
 using Quarn::Material;
@@ -138,6 +140,15 @@ protected:
     RenderSettings* settings = nullptr;
     std::vector<std::unique_ptr<CameraRenderTestRenderer>> renderers;
 };
+
+bool CameraRenderSameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (a.Get(row, column) != b.Get(row, column))
+                return false;
+    return true;
+}
 
 bool CameraRenderNear(float actual, double expected, double relative = 1e-3)
 {
@@ -300,12 +311,12 @@ TEST_F(CameraRenderTest, SetupWritesTheBuiltinCameraValues)
     EXPECT_NEAR(ahead.z, 10.0f, 1e-4f);
     const Vector3f back = Matrix(kShaderMatCameraToWorld).MultiplyPoint3(Vector3f(0.0f, 0.0f, 10.0f));
     EXPECT_NEAR(back.z, 13.0f, 1e-4f);
-    EXPECT_EQ(Matrix(kShaderMatCameraProjection), camera.GetProjectionMatrix());
+    EXPECT_TRUE(CameraRenderSameMatrix(Matrix(kShaderMatCameraProjection), camera.GetProjectionMatrix()));
     const Matrix4x4f product = Matrix(kShaderMatCameraInvProjection) * camera.GetProjectionMatrix();
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             EXPECT_NEAR(product.Get(row, column), row == column ? 1.0f : 0.0f, 1e-4f);
-    EXPECT_EQ(recorder->GetViewMatrix(), camera.GetWorldToCameraMatrix());
+    EXPECT_TRUE(CameraRenderSameMatrix(recorder->GetViewMatrix(), camera.GetWorldToCameraMatrix()));
     EXPECT_EQ(recorder->GetViewport(), (RectInt{0, 0, 800, 600}));
 
     camera.SetOrthographic(true);
@@ -342,9 +353,9 @@ TEST_F(CameraRenderTest, ExplicitRenderPutsTheDeviceStateBack)
     EXPECT_TRUE(recorder->GetSRGBWriteMode());
     EXPECT_EQ(recorder->GetActiveRenderTexture(), nullptr);
     EXPECT_EQ(recorder->GetRenderTargets().color[0], color);
-    EXPECT_EQ(recorder->GetWorldMatrix(), world);
-    EXPECT_EQ(recorder->GetViewMatrix(), view);
-    EXPECT_EQ(recorder->GetProjectionMatrix(), projection);
+    EXPECT_TRUE(CameraRenderSameMatrix(recorder->GetWorldMatrix(), world));
+    EXPECT_TRUE(CameraRenderSameMatrix(recorder->GetViewMatrix(), view));
+    EXPECT_TRUE(CameraRenderSameMatrix(recorder->GetProjectionMatrix(), projection));
     EXPECT_EQ(Registry().GetCurrentCamera(), &main);
     EXPECT_EQ(mirror.GetCurrentTargetTexture(), mirror.GetTargetTexturePtr());
     ASSERT_FALSE(recorder->events.empty());
