@@ -361,6 +361,17 @@ TEST_F(CameraRenderTest, ExplicitRenderPutsTheDeviceStateBack)
     ASSERT_FALSE(recorder->events.empty());
     EXPECT_EQ(recorder->events.front(), "clear") << "the mirror drew into its texture";
 
+    // On a device whose context is lost nothing is drawn, no frame stays open and the current camera
+    // is the one before.
+    recorder->events.clear();
+    recorder->EndFrame();
+    recorder->SetContextValid(false);
+    mirror.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+    recorder->SetContextValid(true);
+    EXPECT_TRUE(recorder->events.empty());
+    EXPECT_FALSE(recorder->IsInsideFrame());
+    EXPECT_EQ(Registry().GetCurrentCamera(), &main);
+
     // With flag 8 nothing is put back.
     mirror.StandaloneRender(kRenderFlagSetupTargets | kRenderFlagStandaloneKeepState, nullptr, std::string());
     EXPECT_EQ(recorder->GetActiveRenderTexture(), mirror.GetTargetTexturePtr());
