@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/Effects/IntermediateRenderers.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -193,6 +194,8 @@ class Camera : public Behaviour
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     // The shadow maps rendered for the lights during the current render, made with the camera.
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
+    // Command buffers by camera event.
+    CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
 
     // Rendering (CameraRendering.cpp). Render draws culled results with the render flags of
     // CameraRendering.h; a camera already rendering is refused with a warning. RenderWithDefaultMatrices
@@ -218,6 +221,7 @@ class Camera : public Behaviour
     // Command buffer targets: 2 the current target texture, others the render loop's temporaries.
     RenderTexture* GetCommandBufferTarget(int index) const;
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // Whether the current render draws in HDR; decided at the start of each render.
     bool GetUsingHDR() const { return m_UsingHDR; }
 
     // Rectangles. ComputePixelRect maps the viewport onto the target (the target texture, the target
@@ -318,5 +322,6 @@ private:
     bool m_StereoMirrorMode = false;
     IntermediateRenderers m_IntermediateRenderers;
     ShadowMapCache* m_ShadowMapCache;
+    CommandBufferEventLists m_CommandBuffers{kCameraEventCount};
     RenderLoop* m_RenderLoop;
 };
