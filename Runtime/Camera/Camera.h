@@ -12,11 +12,14 @@
 #include "Runtime/Serialize/TransferDeclarations.h"
 
 class CullResults;
+struct RenderLoop;
 class RenderTexture;
 class Shader;
 class ShadowMapCache;
+struct CameraRenderMatrices;
 struct CullingParameters;
 struct CullRequest;
+struct GlobalShaderState;
 struct Plane;
 struct RenderSurfaceBase;
 struct RectInt;
@@ -191,6 +194,37 @@ class Camera : public Behaviour
     // The shadow maps rendered for the lights during the current render, made with the camera.
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
 
+    // Rendering (CameraRendering.cpp). Render draws culled results with the render flags of
+    // CameraRendering.h; a camera already rendering is refused with a warning. RenderWithDefaultMatrices
+    // takes the camera's own matrices; StandaloneRender is an explicit render (Camera.Render) that
+    // culls first and saves and restores the device state unless flag 8 says otherwise.
+    void Render(CullResults& cull, GlobalShaderState& properties, const CameraRenderMatrices& matrices, int32_t renderFlags);
+    void RenderWithDefaultMatrices(CullResults& cull, GlobalShaderState& properties, int32_t renderFlags);
+    void StandaloneRender(int32_t renderFlags, Shader* replacementShader, const std::string& replacementTag);
+    // Keywords, target, viewport, matrices and built-in values for a render.
+    void SetupRender(GlobalShaderState& properties, const CameraRenderMatrices& matrices, int32_t renderFlags);
+    void SetupRenderWithDefaultMatrices(GlobalShaderState& properties, int32_t renderFlags);
+    void SetCameraShaderProps(GlobalShaderState& properties, const CameraRenderMatrices& matrices);
+    // The camera's matrices as a render takes them.
+    void GetDefaultRenderMatrices(CameraRenderMatrices& matrices) const;
+    // Clears the current target as the clear flags say (colour only when asked).
+    void Clear(bool colorOnly = false);
+    // Draws the sky when the clear flags are 1 and a sky material is found.
+    void RenderSkybox();
+    void RenderStereo(int32_t renderFlags);
+    bool IsRenderingStereo() const;
+    // Gives back what the render took: the loop's temporaries and the shadow maps.
+    void CleanupAfterRender(CullResults* cull);
+    // Command buffer targets: 2 the current target texture, others the render loop's temporaries.
+    RenderTexture* GetCommandBufferTarget(int index) const;
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    // Whether this render draws into the image filters' target (a deferred path, or filters that
+    // cannot resolve a multisampled back buffer), and whether image effects read a copy of the back
+    // buffer instead.
+    bool NeedsImageFilterTarget() const;
+    bool RendersThroughBackBufferCopy() const;
+
     // Rectangles. ComputePixelRect maps the viewport onto the target (the target texture, the target
     // surface, else the registry's window rectangle, at (0, 0) when zeroOrigin) and clips it there.
     Rectf ComputePixelRect(bool zeroOrigin = true) const;
@@ -281,10 +315,13 @@ private:
     bool m_LayerCullSpherical = false;
     bool m_HDR = false;
     bool m_IsRendering = false;
+    bool m_IsRenderingStereo = false;
+    bool m_UsingHDR = false;
     bool m_IsCulling = false;
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
     bool m_StereoMirrorMode = false;
     IntermediateRenderers m_IntermediateRenderers;
     ShadowMapCache* m_ShadowMapCache;
+    RenderLoop* m_RenderLoop;
 };
