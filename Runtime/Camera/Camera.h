@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/Effects/IntermediateRenderers.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -193,6 +194,8 @@ class Camera : public Behaviour
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     // The shadow maps rendered for the lights during the current render, made with the camera.
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
+    // Command buffers by camera event.
+    CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
 
     // Rendering (CameraRendering.cpp). Render draws culled results with the render flags of
     // CameraRendering.h; a camera already rendering is refused with a warning. RenderWithDefaultMatrices
@@ -324,4 +327,5 @@ private:
     IntermediateRenderers m_IntermediateRenderers;
     ShadowMapCache* m_ShadowMapCache;
     RenderLoop* m_RenderLoop;
+    CommandBufferEventLists m_CommandBuffers{kCameraEventCount};
 };

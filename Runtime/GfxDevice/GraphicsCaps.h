@@ -203,6 +203,8 @@ struct GraphicsCaps
     bool linearGBufferColors = false;
     bool leftoverDepthBias = false;
     bool vertexLitRGBMCapable = false;
+    // The depth buffer can be sampled as a texture.
+    bool nativeDepthTextures = false;
 
     // One byte per format: whether the device can sample, render into or write it from compute.
     bool supportsTextureFormat[kGraphicsCapsTextureFormatCount];
