@@ -127,6 +127,8 @@ void DetectGraphicsCapsGLES(GlesApi& api, GraphicsCaps& caps, int level)
     caps.shaderFeatureBits = 4;
     gles.level = level;
     caps.shaderCaps = ShaderCapsForLevel(level);
+    // RGBM vertex lightmaps only on the desktop levels; the ES levels draw the plain lightmap passes.
+    caps.vertexLitRGBMCapable = IsDesktop(level);
     caps.vendorID = 0;
     caps.rendererID = 0;
 
