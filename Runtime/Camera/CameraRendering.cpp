@@ -192,8 +192,9 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
     m_CurrentTargetTexture = GetTargetTexturePtr();
     m_IsRendering = false;
 
-    // The GUI layer and the command buffers after everything belong to later parts of the engine; a
-    // camera has neither yet.
+    // The GUI layer belongs to a later part of the engine; a camera has none yet.
+    if (afterSteps)
+        m_CommandBuffers.ExecuteEvent(kCameraEventAfterEverything, properties);
 
     cull.SyncJobs();
     if ((renderFlags & kRenderFlagMoreStereoEyes) == 0)
@@ -203,7 +204,8 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
 
 void Camera::CleanupAfterRender(CullResults*)
 {
-    // No command buffer is told that the render ended: cameras hold none yet.
+    // The shadowed lights hold no command buffers on this platform; the camera's are told here.
+    m_CommandBuffers.ReleaseTemporaries();
     ReleaseLoopTemporaries(*m_RenderLoop);
     if (!IsRenderingStereo())
         m_ShadowMapCache->Clear();
@@ -382,8 +384,9 @@ void Camera::RenderSkybox()
     Material* material = CameraRenderingSkyMaterial(*this);
     if (material == nullptr)
         return;
-    // The command buffers around the sky (camera events 14 and 15) come later; cameras hold none yet.
+    m_CommandBuffers.ExecuteEvent(kCameraEventBeforeSkybox, GetGlobalShaderState());
     DrawSkybox(material, *this);
+    m_CommandBuffers.ExecuteEvent(kCameraEventAfterSkybox, GetGlobalShaderState());
 }
 
 void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, const std::string& replacementTag)

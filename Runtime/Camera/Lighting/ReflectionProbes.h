@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/TextureID.h"
 #include "Runtime/Math/Vector4f.h"
 
 // The reflection-probe manager. So far it holds the scene's default reflection, which the render
@@ -26,8 +27,8 @@ struct ReflectionProbeBlendData
     struct Slot
     {
         AABB bounds;
-        // Cubemap instance ID, 0 for none.
-        int32_t textureHandle;
+        // The cubemap's device handle, 0 for none.
+        TextureID textureHandle;
         Vector4f hdrDecode;
         // Probe position, w the box-projection flag.
         Vector4f position;
@@ -43,3 +44,9 @@ void CreateReflectionProbes();
 void DestroyReflectionProbes();
 // Null before CreateReflectionProbes and after DestroyReflectionProbes.
 ReflectionProbes* GetReflectionProbes();
+
+// Raised for as long as a reflection probe renders (nesting counts); the sky and the shadow code
+// read it.
+void BeginRenderingReflectionProbe();
+void EndRenderingReflectionProbe();
+bool IsRenderingReflectionProbe();
