@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/Effects/IntermediateRenderers.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -17,6 +18,7 @@ class Shader;
 class ShadowMapCache;
 struct CullingParameters;
 struct CullRequest;
+struct GlobalShaderState;
 struct Plane;
 struct RenderSurfaceBase;
 struct RectInt;
@@ -190,6 +192,14 @@ class Camera : public Behaviour
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     // The shadow maps rendered for the lights during the current render, made with the camera.
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
+    // Command buffers by camera event.
+    CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
+    // Whether the current render draws in HDR; decided at the start of each render.
+    bool GetUsingHDR() const { return m_UsingHDR; }
+
+    // Render steps the render loops call back into.
+    void RenderSkybox() {}
+    void SetupRenderWithDefaultMatrices(GlobalShaderState& globalProperties, int renderFlags) {}
 
     // Rectangles. ComputePixelRect maps the viewport onto the target (the target texture, the target
     // surface, else the registry's window rectangle, at (0, 0) when zeroOrigin) and clips it there.
@@ -281,10 +291,12 @@ private:
     bool m_LayerCullSpherical = false;
     bool m_HDR = false;
     bool m_IsRendering = false;
+    bool m_UsingHDR = false;
     bool m_IsCulling = false;
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
     bool m_StereoMirrorMode = false;
     IntermediateRenderers m_IntermediateRenderers;
     ShadowMapCache* m_ShadowMapCache;
+    CommandBufferEventLists m_CommandBuffers{kCameraEventCount};
 };

@@ -207,6 +207,8 @@ struct GraphicsCaps
     // Vertex-lit passes may decode RGBM-encoded lightmaps. Set by default; the OpenGL ES device keeps it
     // only for its desktop API levels (7 to 15).
     bool vertexLitRGBMCapable = true;
+    // The depth buffer can be sampled as a texture.
+    bool nativeDepthTextures = false;
 
     // One byte per format: whether the device can sample, render into or write it from compute.
     bool supportsTextureFormat[kGraphicsCapsTextureFormatCount];

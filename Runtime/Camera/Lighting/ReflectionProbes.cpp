@@ -33,3 +33,15 @@ void DestroyReflectionProbes()
 }
 
 ReflectionProbes* GetReflectionProbes() { return g_ReflectionProbes; }
+
+void InitBlendData(ReflectionProbeBlendData& data)
+{
+    for (ReflectionProbeBlendData::Slot& slot : data.probes)
+    {
+        slot.bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        slot.textureHandle = 0;
+        slot.hdrDecode = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+        slot.position = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    data.weight = 0.0f;
+}
