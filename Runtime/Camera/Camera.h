@@ -13,9 +13,11 @@
 #include "Runtime/Serialize/TransferDeclarations.h"
 
 class CullResults;
+struct RenderLoop;
 class RenderTexture;
 class Shader;
 class ShadowMapCache;
+struct CameraRenderMatrices;
 struct CullingParameters;
 struct CullRequest;
 struct GlobalShaderState;
@@ -194,12 +196,37 @@ class Camera : public Behaviour
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
     // Command buffers by camera event.
     CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
-    // Whether the current render draws in HDR; decided at the start of each render.
-    bool GetUsingHDR() const { return m_UsingHDR; }
 
-    // Render steps the render loops call back into.
-    void RenderSkybox() {}
-    void SetupRenderWithDefaultMatrices(GlobalShaderState& globalProperties, int renderFlags) {}
+    // Rendering (CameraRendering.cpp). Render draws culled results with the render flags of
+    // CameraRendering.h; a camera already rendering is refused with a warning. RenderWithDefaultMatrices
+    // takes the camera's own matrices; StandaloneRender is an explicit render (Camera.Render) that
+    // culls first and saves and restores the device state unless flag 8 says otherwise.
+    void Render(CullResults& cull, GlobalShaderState& properties, const CameraRenderMatrices& matrices, int32_t renderFlags);
+    void RenderWithDefaultMatrices(CullResults& cull, GlobalShaderState& properties, int32_t renderFlags);
+    void StandaloneRender(int32_t renderFlags, Shader* replacementShader, const std::string& replacementTag);
+    // Keywords, target, viewport, matrices and built-in values for a render.
+    void SetupRender(GlobalShaderState& properties, const CameraRenderMatrices& matrices, int32_t renderFlags);
+    void SetupRenderWithDefaultMatrices(GlobalShaderState& properties, int32_t renderFlags);
+    void SetCameraShaderProps(GlobalShaderState& properties, const CameraRenderMatrices& matrices);
+    // The camera's matrices as a render takes them.
+    void GetDefaultRenderMatrices(CameraRenderMatrices& matrices) const;
+    // Clears the current target as the clear flags say (colour only when asked).
+    void Clear(bool colorOnly = false);
+    // Draws the sky when the clear flags are 1 and a sky material is found.
+    void RenderSkybox();
+    void RenderStereo(int32_t renderFlags);
+    bool IsRenderingStereo() const;
+    // Gives back what the render took: the loop's temporaries and the shadow maps.
+    void CleanupAfterRender(CullResults* cull);
+    // Command buffer targets: 2 the current target texture, others the render loop's temporaries.
+    RenderTexture* GetCommandBufferTarget(int index) const;
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    // Whether this render draws into the image filters' target (a deferred path, or filters that
+    // cannot resolve a multisampled back buffer), and whether image effects read a copy of the back
+    // buffer instead.
+    bool NeedsImageFilterTarget() const;
+    bool RendersThroughBackBufferCopy() const;
 
     // Rectangles. ComputePixelRect maps the viewport onto the target (the target texture, the target
     // surface, else the registry's window rectangle, at (0, 0) when zeroOrigin) and clips it there.
@@ -291,6 +318,7 @@ private:
     bool m_LayerCullSpherical = false;
     bool m_HDR = false;
     bool m_IsRendering = false;
+    bool m_IsRenderingStereo = false;
     bool m_UsingHDR = false;
     bool m_IsCulling = false;
     float m_StereoSeparation = 0.022f;
@@ -298,5 +326,6 @@ private:
     bool m_StereoMirrorMode = false;
     IntermediateRenderers m_IntermediateRenderers;
     ShadowMapCache* m_ShadowMapCache;
+    RenderLoop* m_RenderLoop;
     CommandBufferEventLists m_CommandBuffers{kCameraEventCount};
 };

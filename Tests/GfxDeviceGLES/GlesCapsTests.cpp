@@ -109,6 +109,7 @@ TEST_F(GlesCapsTest, VendorFlagsForceTheTileBasedFamily)
     const GraphicsCaps& mali = Detect(1);
     EXPECT_TRUE(mali.gles.isMali);
     EXPECT_TRUE(mali.gles.isES2PowerVROrMali);
+    EXPECT_FALSE(mali.hiddenSurfaceRemovalGPU);
 
     fake.renderer = "llvmpipe";
     const GraphicsCaps& caps = Detect(1);
@@ -118,6 +119,10 @@ TEST_F(GlesCapsTest, VendorFlagsForceTheTileBasedFamily)
     EXPECT_TRUE(caps.gles.isPowerVROrAdreno);
     EXPECT_FALSE(caps.gles.isES2PowerVROrMali);
     EXPECT_FALSE(caps.gles.adrenoQuirks);
+    EXPECT_FALSE(caps.hiddenSurfaceRemovalGPU) << "the forced family does not remove hidden surfaces";
+
+    fake.renderer = "PowerVR SGX 543";
+    EXPECT_TRUE(Detect(1).hiddenSurfaceRemovalGPU);
 }
 
 TEST_F(GlesCapsTest, HighpDefaultIsOffOnlyAtLevelOneWithoutTegraOrAdreno)

@@ -157,6 +157,9 @@ void DetectGraphicsCapsGLES(GlesApi& api, GraphicsCaps& caps, int level)
     const std::string& renderer = caps.rendererString;
     const bool namesPowerVR = Contains(renderer, "PowerVR");
     gles.isPowerVR = namesPowerVR;
+    // Only a renderer that names itself PowerVR removes hidden surfaces before shading, whatever family
+    // the platform forces below; the forward loop then leaves opaque objects unsorted by distance.
+    caps.hiddenSurfaceRemovalGPU = namesPowerVR;
     gles.isMali = Contains(renderer, "Mali");
     gles.isAdreno = Contains(renderer, "Adreno");
     gles.isTegra = Contains(renderer, "Tegra");
