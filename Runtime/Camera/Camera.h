@@ -221,12 +221,8 @@ class Camera : public Behaviour
     // Command buffer targets: 2 the current target texture, others the render loop's temporaries.
     RenderTexture* GetCommandBufferTarget(int index) const;
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // Whether the current render draws in HDR; decided at the start of each render.
     bool GetUsingHDR() const { return m_UsingHDR; }
-    // Whether this render draws into the image filters' target (a deferred path, or filters that
-    // cannot resolve a multisampled back buffer), and whether image effects read a copy of the back
-    // buffer instead.
-    bool NeedsImageFilterTarget() const;
-    bool RendersThroughBackBufferCopy() const;
 
     // Rectangles. ComputePixelRect maps the viewport onto the target (the target texture, the target
     // surface, else the registry's window rectangle, at (0, 0) when zeroOrigin) and clips it there.
@@ -326,6 +322,6 @@ private:
     bool m_StereoMirrorMode = false;
     IntermediateRenderers m_IntermediateRenderers;
     ShadowMapCache* m_ShadowMapCache;
-    RenderLoop* m_RenderLoop;
     CommandBufferEventLists m_CommandBuffers{kCameraEventCount};
+    RenderLoop* m_RenderLoop;
 };

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Lighting/ShadowMapCache.h"
 #include "Runtime/Camera/MatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -28,7 +29,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Mesh/ClearCurrentTarget.h"
+#include "Runtime/Mesh/Helpers/GraphicsHelper.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -64,13 +65,6 @@ int CameraRenderingQualityAntiAliasing()
 {
     const QualitySettings* quality = GetQualitySettings();
     return quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
-}
-
-// The back buffer is multisampled and nothing resolves it for the image filters.
-bool CameraRenderingUnresolvedMultisampling()
-{
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    return caps.hasMultisampleRenderToTexture && CameraRenderingQualityAntiAliasing() >= 2 && !caps.multisampleAutoResolve;
 }
 
 // sRGB to linear for one channel: the exact curve below 1, a plain 2.2 power above it.
@@ -198,8 +192,9 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
     m_CurrentTargetTexture = GetTargetTexturePtr();
     m_IsRendering = false;
 
-    // The GUI layer and the command buffers after everything belong to later parts of the engine; a
-    // camera has neither yet.
+    // The GUI layer belongs to a later part of the engine; a camera has none yet.
+    if (afterSteps)
+        m_CommandBuffers.ExecuteEvent(kCameraEventAfterEverything, properties);
 
     cull.SyncJobs();
     if ((renderFlags & kRenderFlagMoreStereoEyes) == 0)
@@ -209,26 +204,11 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
 
 void Camera::CleanupAfterRender(CullResults*)
 {
-    // No command buffer is told that the render ended: cameras hold none yet.
+    // The shadowed lights hold no command buffers on this platform; the camera's are told here.
+    m_CommandBuffers.ReleaseTemporaries();
     ReleaseLoopTemporaries(*m_RenderLoop);
     if (!IsRenderingStereo())
         m_ShadowMapCache->Clear();
-}
-
-bool Camera::NeedsImageFilterTarget() const
-{
-    // A camera has no image filters of its own yet; only the deferred paths draw into a filter target.
-    return CameraRenderingIsDeferred(GetRenderingPath());
-}
-
-bool Camera::RendersThroughBackBufferCopy() const
-{
-    if (NeedsImageFilterTarget() || GetTargetTexturePtr() != nullptr)
-        return false;
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr || m_TargetColorBuffers[0] != device->GetDisplayColorTarget())
-        return false;
-    return CameraRenderingUnresolvedMultisampling() || (m_ClearFlags != kCameraClearSkybox && m_ClearFlags != kCameraClearSolidColor);
 }
 
 void Camera::SetupRenderWithDefaultMatrices(GlobalShaderState& properties, int32_t renderFlags)
@@ -255,9 +235,25 @@ void Camera::SetupRender(GlobalShaderState& properties, const CameraRenderMatric
     CameraRenderingSetKeyword(properties, GetHDRKeyword(), m_UsingHDR);
     CameraRenderingSetKeyword(properties, GetGammaKeyword(), GetActiveColorSpace() != 1);
 
-    // The image filters (and with them the filter targets) are not part of this engine yet: without
-    // them the camera draws into its target texture, or to its target buffers.
-    m_CurrentTargetTexture = GetTargetTexturePtr();
+    const bool needsFilterTarget = NeedsImageFilterTarget(*this, path);
+    int msaa = 1;
+    RenderTexture* targetTexture = GetTargetTexturePtr();
+    if (targetTexture != nullptr && caps.hasMultisampleRenderToTexture && !CameraRenderingIsDeferred(path))
+        msaa = targetTexture->GetAntiAliasing();
+    ImageFilters& filters = m_RenderLoop->GetImageFilters();
+    if ((renderFlags & kRenderFlagPrepareImageFilters) != 0)
+        filters.Prepare(needsFilterTarget, m_UsingHDR, msaa);
+
+    m_CurrentTargetTexture = nullptr;
+    if (!RendersThroughBackBufferCopy(*this, needsFilterTarget))
+    {
+        m_CurrentTargetTexture =
+            (renderFlags & kRenderFlagRenderToFilterResult) != 0 ? filters.GetResultTexture() : filters.GetSceneTarget();
+        // A target texture that is not cleared would have to show through the filters, so the scene
+        // target would start as a copy of it; no filter takes a scene target on this platform yet.
+    }
+    if (m_CurrentTargetTexture == nullptr)
+        m_CurrentTargetTexture = targetTexture;
 
     const RectInt pixels = GetRoundedPixelRect();
     CameraRegistry* registry = GetCameraRegistryPtr();
@@ -375,7 +371,7 @@ void Camera::Clear(bool colorOnly)
     RectInt rect = RoundRectToPixels(GetTargetRect());
     FlipRectToRenderTarget(*device, rect);
     device->SetScissorRect(rect);
-    ClearCurrentTarget(mask, color, 1.0f, 0, GetGlobalShaderState());
+    ClearCurrentTarget(mask, color, 1.0f, 0);
     // Clearing counts as render-loop time in the frame's statistics.
     device->GetFrameStats().AddRenderLoopTicks(CameraRenderingNowTicks() - start);
     device->DisableScissor();
@@ -388,8 +384,9 @@ void Camera::RenderSkybox()
     Material* material = CameraRenderingSkyMaterial(*this);
     if (material == nullptr)
         return;
-    // The command buffers around the sky (camera events 14 and 15) come later; cameras hold none yet.
+    m_CommandBuffers.ExecuteEvent(kCameraEventBeforeSkybox, GetGlobalShaderState());
     DrawSkybox(material, *this);
+    m_CommandBuffers.ExecuteEvent(kCameraEventAfterSkybox, GetGlobalShaderState());
 }
 
 void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, const std::string& replacementTag)
@@ -423,7 +420,10 @@ void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, co
         device->BeginFrame();
     if (!device->IsContextValid())
     {
+        // Nothing is drawn: the camera made current above gives way to the one before it again.
         device->EndFrame();
+        if (CameraRegistry* registry = GetCameraRegistryPtr(); registry != nullptr && !keepState)
+            registry->SetCurrentCamera(dynamic_cast<Camera*>(InstanceIDMapFind(saved.currentCamera)));
         return;
     }
 

@@ -54,12 +54,30 @@ void CullListenerWillRender(Object* receiver, int32_t, MessagePayload&)
     if (listener->onWillRender)
         listener->onWillRender();
 }
+
+void CullListenerPreRender(Object* receiver, int32_t, MessagePayload&)
+{
+    auto* listener = static_cast<CullListener*>(receiver);
+    ++listener->preRenderCount;
+    if (listener->onPreRender)
+        listener->onPreRender();
+}
+
+void CullListenerPostRender(Object* receiver, int32_t, MessagePayload&)
+{
+    auto* listener = static_cast<CullListener*>(receiver);
+    ++listener->postRenderCount;
+    if (listener->onPostRender)
+        listener->onPostRender();
+}
 }
 
 void CullListener::InitializeClass()
 {
     RegisterClassMessageHandler(kClassID, EngineMessages::OnPreCull, &CullListenerPreCull, 0);
     RegisterClassMessageHandler(kClassID, EngineMessages::OnWillRenderObject, &CullListenerWillRender, 0);
+    RegisterClassMessageHandler(kClassID, EngineMessages::OnPreRender, &CullListenerPreRender, 0);
+    RegisterClassMessageHandler(kClassID, EngineMessages::OnPostRender, &CullListenerPostRender, 0);
 }
 
 void CameraTest::SetUp()
