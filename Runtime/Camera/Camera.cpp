@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/Lighting/ShadowMapCache.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
 #include "Runtime/Camera/ScreenRects.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Log.h"
@@ -144,6 +145,7 @@ void Camera::InitializeClass()
     RegisterPropertyName(&g_CameraDepthTextureProperty, "_CameraDepthTexture");
     RegisterPropertyName(&g_CameraDepthNormalsTextureProperty, "_CameraDepthNormalsTexture");
     RegisterPropertyName(&g_CameraReflectionProperty, "_Reflection");
+    RegisterRenderLoopProperties();
 }
 
 int32_t Camera::GetHDRKeyword() { return g_CameraHDRKeyword; }

@@ -39,7 +39,7 @@ void InitBlendData(ReflectionProbeBlendData& data)
     for (ReflectionProbeBlendData::Slot& slot : data.probes)
     {
         slot.bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
-        slot.textureHandle = 0;
+        slot.textureHandle = TextureID();
         slot.hdrDecode = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
         slot.position = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/TextureID.h"
 #include "Runtime/Math/Vector4f.h"
 
 // The reflection-probe manager. So far it holds the scene's default reflection, which the render
@@ -26,8 +27,8 @@ struct ReflectionProbeBlendData
     struct Slot
     {
         AABB bounds;
-        // Cubemap instance ID, 0 for none.
-        int32_t textureHandle;
+        // The cubemap's device handle, 0 for none.
+        TextureID textureHandle;
         Vector4f hdrDecode;
         // Probe position, w the box-projection flag.
         Vector4f position;
