@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -24,8 +25,6 @@ namespace
 constexpr int32_t kDepthTextureModeDepth = 1;
 constexpr int32_t kDepthTextureModeDepthNormals = 2;
 constexpr int kDepthTexturesPointFilter = 0;
-// Pool requests: the camera's pixel size (-1), then depth buffer, format and colour mode codes.
-constexpr int kDepthTexturesCameraSize = -1;
 constexpr int kDepthTexturesLinearReadWrite = 1;
 
 bool DepthTexturesIsDeferred(int32_t path) { return path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading; }
@@ -50,13 +49,15 @@ void DepthTexturesRelease(RenderTexture*& texture)
     texture = nullptr;
 }
 
-RenderTexture* DepthTexturesTake(int depthFormat, int format, const char* name)
+// A temporary of the camera's pixel size. The pool cannot look the current camera up itself (it sits
+// below the cameras), so the size is asked for explicitly.
+RenderTexture* DepthTexturesTake(const Camera& camera, int depthFormat, int format, const char* name)
 {
     TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
     if (pool == nullptr)
         return nullptr;
-    RenderTexture* texture = pool->GetTemporary(kDepthTexturesCameraSize, kDepthTexturesCameraSize, depthFormat, format, 0,
-                                                kDepthTexturesLinearReadWrite, 1);
+    const RectInt pixels = camera.GetRoundedPixelRect();
+    RenderTexture* texture = pool->GetTemporary(pixels.width, pixels.height, depthFormat, format, 0, kDepthTexturesLinearReadWrite, 1);
     if (texture == nullptr)
         return nullptr;
     texture->SetName(name);
@@ -130,7 +131,7 @@ void Camera::RenderDepthTexture(CullResults& cull, GlobalShaderState& properties
     if (device == nullptr)
         return;
     DepthTexturesRelease(m_DepthTexture);
-    m_DepthTexture = DepthTexturesTake(kDepthFormat24Stencil, kRTFormatDepth, "Camera DepthTexture");
+    m_DepthTexture = DepthTexturesTake(*this, kDepthFormat24Stencil, kRTFormatDepth, "Camera DepthTexture");
     if (m_DepthTexture == nullptr)
         return;
     RenderTexture::SetActive(m_DepthTexture);
@@ -154,7 +155,7 @@ void Camera::RenderDepthNormalsTexture(CullResults& cull, GlobalShaderState& pro
     if (device == nullptr || shader == nullptr)
         return;
     DepthTexturesRelease(m_DepthNormalsTexture);
-    m_DepthNormalsTexture = DepthTexturesTake(kDepthFormat16, kRTFormatARGB32, "Camera DepthNormalsTexture");
+    m_DepthNormalsTexture = DepthTexturesTake(*this, kDepthFormat16, kRTFormatARGB32, "Camera DepthNormalsTexture");
     if (m_DepthNormalsTexture == nullptr)
         return;
     RenderTexture::SetActive(m_DepthNormalsTexture);

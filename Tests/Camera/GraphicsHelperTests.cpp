@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
 namespace
 {
