@@ -33,6 +33,7 @@ void RegisterNativeClass_Texture2D();
 void RegisterNativeClass_Cubemap();
 void RegisterNativeClass_Texture3D();
 void RegisterNativeClass_RenderSettings();
+void RegisterNativeClass_BuildSettings();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(LightingTestRenderer, kConcreteClass);
@@ -91,7 +92,8 @@ void CameraTest::SetUp()
                             &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_CullListener,
                             &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_LightmapSettings,
                             &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer, &RegisterNativeClass_Cubemap,
-                            &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings});
+                            &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings,
+                            &RegisterNativeClass_BuildSettings});
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());

@@ -45,3 +45,18 @@ void InitBlendData(ReflectionProbeBlendData& data)
     }
     data.weight = 0.0f;
 }
+
+namespace
+{
+int32_t g_RenderingReflectionProbeCount = 0;
+}
+
+void BeginRenderingReflectionProbe() { ++g_RenderingReflectionProbeCount; }
+
+void EndRenderingReflectionProbe()
+{
+    if (g_RenderingReflectionProbeCount > 0)
+        --g_RenderingReflectionProbeCount;
+}
+
+bool IsRenderingReflectionProbe() { return g_RenderingReflectionProbeCount > 0; }

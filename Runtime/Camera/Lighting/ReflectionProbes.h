@@ -44,3 +44,9 @@ void CreateReflectionProbes();
 void DestroyReflectionProbes();
 // Null before CreateReflectionProbes and after DestroyReflectionProbes.
 ReflectionProbes* GetReflectionProbes();
+
+// Raised for as long as a reflection probe renders (nesting counts); the sky and the shadow code
+// read it.
+void BeginRenderingReflectionProbe();
+void EndRenderingReflectionProbe();
+bool IsRenderingReflectionProbe();

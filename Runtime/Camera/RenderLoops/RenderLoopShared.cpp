@@ -122,7 +122,6 @@ void SharedFlushQueued(DrawBatcher& batcher)
         batcher.Flush();
 }
 
-int SharedSign(float value) { return (value > 0.0f) - (value < 0.0f); }
 
 bool SharedSameLightPointers(const void* a, const void* b, size_t count)
 {
@@ -175,7 +174,9 @@ bool PassStateDiffers(const PassStateKey& a, const PassStateKey& b)
     if (a.material != b.material || a.shader != b.shader || a.subshaderIndex != b.subshaderIndex ||
         a.propertyBlockHash != b.propertyBlockHash || a.negativeScale != b.negativeScale)
         return true;
-    if (SharedSign(a.lodFade) != SharedSign(b.lodFade))
+    // A negative fade is a percentage and matches exactly; fades of 0 and up cross-fade and match to
+    // the sixteenth, so a fade of 0 shares the state of fades below 1/16.
+    if ((a.lodFade < 0.0f) != (b.lodFade < 0.0f))
         return true;
     if (a.lodFade < 0.0f)
     {

@@ -104,7 +104,7 @@ struct PassStateKey
 PassStateKey MakePassStateKey(const RenderObjectItem& item, int passIndex, int lightMode, const void* lightSet, bool receivesShadows);
 
 // The state both loops compare: material, shader, subshader, property block, negative scale, LOD fade
-// (by sign; negative fades exactly, others in sixteenths) and lightmap indices.
+// (negative fades exactly, others in sixteenths) and lightmap indices.
 bool PassStateDiffers(const PassStateKey& a, const PassStateKey& b);
 // The forward loop's test: the base test, the same ObjectLightSet lights and fades, light mode, pass
 // and shadow reception.
