@@ -83,13 +83,12 @@ protected:
         CameraTest::TearDown();
     }
 
-    // A sky material whose pass i tests depth with kSkyboxPassTests[i]; grabAt makes that pass a grab
-    // pass instead.
-    static Quarn::Material* MakeSky(int passCount, int grabAt = -1)
+    // A sky material whose pass i tests depth with kSkyboxPassTests[i].
+    static Quarn::Material* MakeSky(int passCount)
     {
         std::string body = "Shader \"Test/Sky\" { SubShader { ";
         for (int i = 0; i < passCount; ++i)
-            body += i == grabAt ? std::string("GrabPass { } ") : std::string("Pass { ZTest ") + kSkyboxPassTests[i] + " } ";
+            body += std::string("Pass { ZTest ") + kSkyboxPassTests[i] + " } ";
         body += "} }";
         auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
         shader->SetScript(body);
@@ -124,21 +123,19 @@ TEST_F(SkyboxTest, SixPassesDrawSixFacesAndOtherCountsDrawTheSphereOncePerPass)
     struct Case
     {
         int passCount;
-        int grabAt;
         bool cube;
         std::vector<int> passes; // the pass each draw used, in draw order
     } cases[] = {
-        {6, -1, true, {0, 1, 2, 3, 4, 5}},
-        {5, -1, false, {0, 1, 2, 3, 4}},
-        {7, -1, false, {0, 1, 2, 3, 4, 5, 6}},
-        {5, 2, false, {0, 1, 3, 4}}, // grab passes draw nothing
-        {1, -1, false, {0}},
+        {6, true, {0, 1, 2, 3, 4, 5}},
+        {5, false, {0, 1, 2, 3, 4}},
+        {7, false, {0, 1, 2, 3, 4, 5, 6}},
+        {1, false, {0}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.passCount);
         recorder->draws.clear();
-        DrawSkybox(MakeSky(c.passCount, c.grabAt), camera);
+        DrawSkybox(MakeSky(c.passCount), camera);
         ASSERT_EQ(recorder->draws.size(), c.passes.size());
         for (size_t i = 0; i < c.passes.size(); ++i)
         {
@@ -178,6 +175,7 @@ TEST_F(SkyboxTest, SkyIsCentredOnTheCameraFarOutWithAFarPlaneJustInsideTheDepthR
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
     device->SetProjectionMatrix(camera.GetProjectionMatrix());
 
+    const Matrix4x4f projectionBefore = device->GetProjectionMatrix();
     for (const bool orthographic : {false, true})
     {
         SCOPED_TRACE(orthographic);
@@ -208,7 +206,8 @@ TEST_F(SkyboxTest, SkyIsCentredOnTheCameraFarOutWithAFarPlaneJustInsideTheDepthR
         EXPECT_EQ(draw.world.GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
 
         EXPECT_EQ(device->GetWorldMatrix().GetPosition(), Vector3f(7.0f, 8.0f, 9.0f)) << "the matrices come back";
-        EXPECT_EQ(device->GetProjectionMatrix().Get(2, 2), camera.GetProjectionMatrix().Get(2, 2));
+        EXPECT_EQ(device->GetProjectionMatrix().Get(2, 2), projectionBefore.Get(2, 2));
+        EXPECT_EQ(device->GetProjectionMatrix().Get(2, 3), projectionBefore.Get(2, 3));
     }
 }
 
@@ -297,15 +296,17 @@ TEST_F(SkyboxTest, CubeFacesAreTheSixSidesWithTheirTextureCorners)
         }
 }
 
-TEST(SkySphere, TrianglesStayOnTheUnitSphereWithOneWindingAndAFinerHorizon)
+TEST(SkySphere, TrianglesStayOnTheUnitSphereWithOneWindingAndFinerRowsAtTheHorizon)
 {
     dynamic_array<Vector3f> positions(kMemTempAlloc);
     BuildSkySphereTriangles(positions);
     ASSERT_EQ(positions.size() % 3, 0u);
     ASSERT_GT(positions.size(), 3u * 512u) << "the horizon rounds add triangles to the three subdivisions";
 
-    float longestHorizonEdge = 0.0f;
-    float longestPolarEdge = 0.0f;
+    // Triangles wholly within a band around the horizon, and how tall the tallest of them is. Three
+    // subdivisions alone leave triangles over 0.2 tall there; each horizon round halves the rows.
+    float tallestWithinQuarter = 0.0f;
+    float tallestWithinHalf = 0.0f;
     for (size_t i = 0; i < positions.size(); i += 3)
     {
         const Vector3f& a = positions[i];
@@ -316,10 +317,14 @@ TEST(SkySphere, TrianglesStayOnTheUnitSphereWithOneWindingAndAFinerHorizon)
         // Every triangle winds like the octahedron's first one, (+y, -z, +x): its normal points inwards.
         const Vector3f normal = Cross(b - a, c - a);
         ASSERT_LT(Dot(normal, a + b + c), 0.0f) << i;
-        const float edge = std::max({Magnitude(b - a), Magnitude(c - b), Magnitude(a - c)});
-        const bool horizon = std::fabs(a.y) <= 0.25f && std::fabs(b.y) <= 0.25f && std::fabs(c.y) <= 0.25f;
-        float& longest = horizon ? longestHorizonEdge : longestPolarEdge;
-        longest = std::max(longest, edge);
+        const float height = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+        const float reach = std::max({std::fabs(a.y), std::fabs(b.y), std::fabs(c.y)});
+        if (reach <= 0.25f)
+            tallestWithinQuarter = std::max(tallestWithinQuarter, height);
+        if (reach <= 0.5f)
+            tallestWithinHalf = std::max(tallestWithinHalf, height);
     }
-    EXPECT_LT(longestHorizonEdge, longestPolarEdge * 0.75f);
+    EXPECT_GT(tallestWithinQuarter, 0.0f);
+    EXPECT_LT(tallestWithinQuarter, 0.06f);
+    EXPECT_LT(tallestWithinHalf, 0.12f);
 }

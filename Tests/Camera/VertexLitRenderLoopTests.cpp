@@ -222,7 +222,8 @@ TEST_F(VertexLitRenderLoopTest, BothSortOrdersRankTheirKeysInTurn)
 {
     Quarn::Material* low = MakeMaterial(MakeShader("SubShader { Pass { } }"));
     Quarn::Material* high = MakeMaterial(MakeShader("SubShader { Pass { } }"));
-    ASSERT_LT(low->GetInstanceID(), high->GetInstanceID());
+    if (high->GetInstanceID() < low->GetInstanceID())
+        std::swap(low, high);
 
     auto first = [](VertexLitPassEntry& e) { e |= kVertexLitEntryFirstPass; };
     auto pass = [](VertexLitPassEntry& e, int p) { e = MakeVertexLitPassEntry(VertexLitEntryItem(e), p, (e & kVertexLitEntryFirstPass) != 0, false); };
