@@ -163,6 +163,7 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
         CameraRenderingFire(&CommonScriptingClasses::fireOnPreRender, *this);
     }
 
+    UpdateDepthTextures(cull);
     SetupRender(properties, matrices, renderFlags | kRenderFlagPrepareImageFilters);
 
     // The pre-render callbacks may have made the camera unfit to draw (a far plane below the near one).
@@ -207,6 +208,7 @@ void Camera::CleanupAfterRender(CullResults*)
     // The shadowed lights hold no command buffers on this platform; the camera's are told here.
     m_CommandBuffers.ReleaseTemporaries();
     ReleaseLoopTemporaries(*m_RenderLoop);
+    ReleaseDepthTextures();
     if (!IsRenderingStereo())
         m_ShadowMapCache->Clear();
 }
@@ -235,7 +237,7 @@ void Camera::SetupRender(GlobalShaderState& properties, const CameraRenderMatric
     CameraRenderingSetKeyword(properties, GetHDRKeyword(), m_UsingHDR);
     CameraRenderingSetKeyword(properties, GetGammaKeyword(), GetActiveColorSpace() != 1);
 
-    const bool needsFilterTarget = NeedsImageFilterTarget(*this, path);
+    const bool needsFilterTarget = NeedsImageFilterTarget(*m_RenderLoop, path);
     int msaa = 1;
     RenderTexture* targetTexture = GetTargetTexturePtr();
     if (targetTexture != nullptr && caps.hasMultisampleRenderToTexture && !CameraRenderingIsDeferred(path))
@@ -245,7 +247,7 @@ void Camera::SetupRender(GlobalShaderState& properties, const CameraRenderMatric
         filters.Prepare(needsFilterTarget, m_UsingHDR, msaa);
 
     m_CurrentTargetTexture = nullptr;
-    if (!RendersThroughBackBufferCopy(*this, needsFilterTarget))
+    if (!RendersThroughBackBufferCopy(*m_RenderLoop, needsFilterTarget))
     {
         m_CurrentTargetTexture =
             (renderFlags & kRenderFlagRenderToFilterResult) != 0 ? filters.GetResultTexture() : filters.GetSceneTarget();

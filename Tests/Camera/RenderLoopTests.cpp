@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/ObjectLightSet.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"

@@ -139,7 +139,7 @@ bool RenderLoopMultisampleResolves()
     const GraphicsCaps& caps = GetGraphicsCaps();
     const QualitySettings* quality = GetQualitySettings();
     const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
-    return caps.hasMultisample && antiAliasing >= 2 && !caps.multisampleAutoResolve;
+    return caps.hasMultisampleRenderToTexture && antiAliasing >= 2 && !caps.multisampleAutoResolve;
 }
 } // namespace
 
@@ -263,16 +263,15 @@ void RenderDepthForForwardObjects(Camera& camera, RenderTexture* depthTexture, R
     }
 }
 
-bool NeedsImageFilterTarget(const RenderLoop& loop, int renderingPath)
+bool NeedsImageFilterTarget(Camera& camera, int renderingPath)
 {
     if (renderingPath == kRenderPathDeferredLighting || renderingPath == kRenderPathDeferredShading)
         return true;
-    return !RenderLoopMultisampleResolves() && loop.imageFilters.HasImageFilters();
+    return !RenderLoopMultisampleResolves() && camera.GetRenderLoop().imageFilters.HasImageFilters();
 }
 
-bool RendersThroughBackBufferCopy(const RenderLoop& loop, bool needsFilterTarget)
+bool RendersThroughBackBufferCopy(Camera& camera, bool needsFilterTarget)
 {
-    const Camera& camera = *loop.camera;
     if (needsFilterTarget || camera.GetTargetTexturePtr() != nullptr)
         return false;
     const RenderSurfaceBase* color = camera.GetTargetColorBuffer(0);
@@ -289,8 +288,8 @@ void RenderImageEffects(RenderLoop& loop, RenderTexture* targetTexture, bool aft
     camera.GetCommandBuffers().ExecuteEvent(afterOpaque ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, context);
 
     ImageFilters& filters = loop.imageFilters;
-    const bool needsFilterTarget = NeedsImageFilterTarget(loop, camera.GetRenderingPath());
-    const bool backBufferCopy = RendersThroughBackBufferCopy(loop, needsFilterTarget);
+    const bool needsFilterTarget = NeedsImageFilterTarget(camera, camera.GetRenderingPath());
+    const bool backBufferCopy = RendersThroughBackBufferCopy(camera, needsFilterTarget);
     if (filters.HasImageFilters() && backBufferCopy)
     {
         RenderTexture* source = afterOpaque ? (filters.HasOpaqueFilters() ? filters.GetSceneTarget() : nullptr)

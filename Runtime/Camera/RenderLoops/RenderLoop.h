@@ -72,11 +72,11 @@ void RenderDepthForForwardObjects(Camera& camera, RenderTexture* depthTexture, R
 // The image-filter step, after the opaque queues (afterOpaque) or at the end of the camera's render.
 void RenderImageEffects(RenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque);
 
-// Whether the loop's camera has to pass its image through the filter targets even when a filter list
-// is empty: deferred paths, and cameras with image filters unless multisampled targets resolve them.
-bool NeedsImageFilterTarget(const RenderLoop& loop, int renderingPath);
+// Whether the camera has to pass its image through the filter targets even when a filter list is
+// empty: deferred paths, and cameras with image filters unless multisampled targets resolve them.
+bool NeedsImageFilterTarget(Camera& camera, int renderingPath);
 // Whether image effects read a copy of the back buffer instead of a filter target.
-bool RendersThroughBackBufferCopy(const RenderLoop& loop, bool needsFilterTarget);
+bool RendersThroughBackBufferCopy(Camera& camera, bool needsFilterTarget);
 
 // Gives every temporary back to the pool and the shader system's per-camera temporaries with them.
 void ReleaseLoopTemporaries(RenderLoop& loop);
