@@ -218,6 +218,18 @@ class Camera : public Behaviour
     bool IsRenderingStereo() const;
     // Gives back what the render took: the loop's temporaries and the shadow maps.
     void CleanupAfterRender(CullResults* cull);
+    // Depth textures (CameraDepthTextures.cpp). Before the scene draws: the depth and depth-normals
+    // textures the depth texture mode, the path, soft particles and screen-space shadows ask for, drawn
+    // into temporaries and published as _CameraDepthTexture and _CameraDepthNormalsTexture; they go
+    // back to the pool with ReleaseDepthTextures after the render.
+    void UpdateDepthTextures(CullResults& cull);
+    void RenderDepthTexture(CullResults& cull, GlobalShaderState& properties);
+    void RenderDepthNormalsTexture(CullResults& cull, GlobalShaderState& properties);
+    void ReleaseDepthTextures();
+    // Shadows are on with a shadow distance and the projection is not oblique.
+    bool NeedsScreenSpaceShadowDepth() const;
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     // Command buffer targets: 2 the current target texture, others the render loop's temporaries.
     RenderTexture* GetCommandBufferTarget(int index) const;
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
@@ -281,6 +293,8 @@ private:
     RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     RenderTexture* m_TargetBuffersTexture = nullptr;
     RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     uint32_t m_TargetDisplay = 0;
     int32_t m_TargetEye = 3;
     PPtr<Shader> m_ReplacementShader;

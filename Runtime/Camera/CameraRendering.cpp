@@ -163,6 +163,7 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
         CameraRenderingFire(&CommonScriptingClasses::fireOnPreRender, *this);
     }
 
+    UpdateDepthTextures(cull);
     SetupRender(properties, matrices, renderFlags | kRenderFlagPrepareImageFilters);
 
     // The pre-render callbacks may have made the camera unfit to draw (a far plane below the near one).
@@ -207,6 +208,7 @@ void Camera::CleanupAfterRender(CullResults*)
     // The shadowed lights hold no command buffers on this platform; the camera's are told here.
     m_CommandBuffers.ReleaseTemporaries();
     ReleaseLoopTemporaries(*m_RenderLoop);
+    ReleaseDepthTextures();
     if (!IsRenderingStereo())
         m_ShadowMapCache->Clear();
 }

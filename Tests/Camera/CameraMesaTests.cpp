@@ -12,6 +12,7 @@
 
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -288,7 +289,7 @@ TEST_F(CameraMesaTest, TheBackgroundIsClearedInTheProjectsColorSpace)
             EXPECT_NEAR(pixel.b, expected, kCameraMesaTolerance);
         }
         RenderTexture::SetActive(nullptr);
-        DestroyObjectNow(camera.GetGameObjectPtr());
+        DestroyGameObjectHierarchy(*camera.GetGameObjectPtr());
         DestroyObjectNow(&target);
         SetGlobalManager(kPlayerSettingsSlot, nullptr);
     }

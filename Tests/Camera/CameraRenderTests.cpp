@@ -9,6 +9,7 @@
 
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraHooks.h"
@@ -92,6 +93,8 @@ protected:
         depth = recorder->CreateDepthTarget(TextureID(), 800, 600, 1, 2, 2, 0);
         recorder->SetDisplayColorTarget(color);
         recorder->SetDisplayDepthTarget(depth);
+        // Drawn the same way up in textures and the back buffer, as OpenGL ES draws.
+        recorder->SetRenderTexturesNeedNoFlip(true);
         settings = static_cast<RenderSettings*>(ProduceObject(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
         settings->ResetToDefaults();
         SetGlobalManager(kRenderSettingsSlot, settings);
@@ -192,7 +195,7 @@ TEST_F(CameraRenderTest, SkyboxCameraClearsDrawsOpaqueThenSkyThenTransparent)
         while (scene.GetNodeCount() != 0)
             scene.RemoveNode(static_cast<SceneHandle>(scene.GetNodeCount() - 1));
         renderers.clear();
-        DestroyObjectNow(camera.GetGameObjectPtr());
+        DestroyGameObjectHierarchy(*camera.GetGameObjectPtr());
     }
 }
 
@@ -230,7 +233,7 @@ TEST_F(CameraRenderTest, ClearFlagsChooseTheClearedBuffersAndOnlyTheSkyboxFlagDr
             EXPECT_EQ(recorder->clearColor, ColorRGBAf(0.5f, 0.25f, 0.125f, 1.0f));
         }
         EXPECT_FALSE(recorder->IsScissorEnabled()) << "the clear's scissor is switched off again";
-        DestroyObjectNow(camera.GetGameObjectPtr());
+        DestroyGameObjectHierarchy(*camera.GetGameObjectPtr());
     }
 }
 
@@ -333,10 +336,13 @@ TEST_F(CameraRenderTest, SetupWritesTheBuiltinCameraValues)
 TEST_F(CameraRenderTest, ExplicitRenderPutsTheDeviceStateBack)
 {
     GetGraphicsCaps().hasRenderTextures = true;
+    for (bool& supported : GetGraphicsCaps().supportsRenderTextureFormat)
+        supported = true;
     Camera& main = MakeCamera(0.0f, "Main");
     Camera& mirror = MakeCamera(1.0f, "Mirror");
     mirror.SetTargetTexture(&MakeRenderTexture(64, 32));
     mirror.SetClearFlags(kCameraClearSolidColor);
+    mirror.SetRenderingPath(kRenderPathVertexLit);
     main.SetupRenderWithDefaultMatrices(GetGlobalShaderState(), kRenderFlagSetupTargets);
     Registry().SetCurrentCamera(&main);
     recorder->SetViewport(RectInt{10, 20, 300, 200});
@@ -358,7 +364,7 @@ TEST_F(CameraRenderTest, ExplicitRenderPutsTheDeviceStateBack)
     EXPECT_TRUE(CameraRenderSameMatrix(recorder->GetProjectionMatrix(), projection));
     EXPECT_EQ(Registry().GetCurrentCamera(), &main);
     EXPECT_EQ(mirror.GetCurrentTargetTexture(), mirror.GetTargetTexturePtr());
-    ASSERT_FALSE(recorder->events.empty());
+    ASSERT_FALSE(recorder->events.empty()) << ::testing::PrintToString(recorder->GetCallLog());
     EXPECT_EQ(recorder->events.front(), "clear") << "the mirror drew into its texture";
 
     // On a device whose context is lost nothing is drawn, no frame stays open and the current camera
@@ -376,6 +382,7 @@ TEST_F(CameraRenderTest, ExplicitRenderPutsTheDeviceStateBack)
     mirror.StandaloneRender(kRenderFlagSetupTargets | kRenderFlagStandaloneKeepState, nullptr, std::string());
     EXPECT_EQ(recorder->GetActiveRenderTexture(), mirror.GetTargetTexturePtr());
     EXPECT_EQ(Registry().GetCurrentCamera(), &mirror);
+    RenderTexture::SetActive(nullptr);
 }
 
 // No stereo device exists on this platform: no camera renders stereo and the stereo render does

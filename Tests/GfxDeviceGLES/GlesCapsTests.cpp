@@ -207,6 +207,22 @@ TEST_F(GlesCapsTest, MeshFacingCapsAreSetAtEveryLevel)
     }
 }
 
+TEST_F(GlesCapsTest, RgbmVertexLightmapsOnlyAtDesktopLevels)
+{
+    EXPECT_TRUE(GetGraphicsCaps().vertexLitRGBMCapable) << "on before a device says otherwise";
+    const struct
+    {
+        int level;
+        bool rgbm;
+    } cases[] = {{1, false}, {2, false}, {5, false}, {7, true}, {12, true}, {15, true}};
+    for (const auto& c : cases)
+    {
+        const GraphicsCaps& caps = Detect(c.level);
+        EXPECT_EQ(caps.vertexLitRGBMCapable, c.rgbm) << c.level;
+        EXPECT_FALSE(caps.multisampleAutoResolve) << c.level;
+    }
+}
+
 TEST_F(GlesCapsTest, DetectionLogsTheDeviceAndItsExtensions)
 {
     fake.extensions = {"GL_X"};

@@ -33,6 +33,67 @@ using Layout = DemoSpriteSceneLayout;
 
 namespace
 {
+// The quad's shader: each vertex's colour, opaque, depth written, both sides drawn. None of the
+// engine's own shaders draws opaque geometry in a plain colour, so the demo brings its own.
+constexpr const char* kDemoSceneOpaqueShader = R"QUARNSHADER(Shader "Demo/Opaque Vertex Color" {
+SubShader {
+    Tags { "Queue" = "Geometry" "RenderType" = "Opaque" }
+    Pass {
+        Cull Off
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+varying lowp vec4 v_Color;
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute lowp vec4 _glesColor;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    v_Color = _glesColor;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+void main()
+{
+    gl_FragColor = v_Color;
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+out lowp vec4 v_Color;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    v_Color = in_COLOR0;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in lowp vec4 v_Color;
+layout(location = 0) out mediump vec4 fragColor;
+void main()
+{
+    fragColor = v_Color;
+}
+#endif
+"
+            }
+        }
+    }
+}
+}
+)QUARNSHADER";
+
 // A live object of the class whose name is one of the two given (asset and parsed names differ).
 Object* DemoSceneFindNamed(int32_t classID, const char* name, const char* otherName)
 {
@@ -75,9 +136,8 @@ bool DemoSceneFail(std::string& error, const std::string& what)
 bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, std::string& error)
 {
     auto* spriteMaterial = dynamic_cast<Material*>(DemoSceneFindNamed(ClassIDs::Material, "Sprites-Default", nullptr));
-    auto* coloredShader = dynamic_cast<Shader*>(DemoSceneFindNamed(ClassIDs::Shader, "Hidden/Internal-Colored", "Internal-Colored"));
     auto* skyShader = dynamic_cast<Shader*>(DemoSceneFindNamed(ClassIDs::Shader, "Skybox/6 Sided", "Skybox-6Sided"));
-    if (spriteMaterial == nullptr || coloredShader == nullptr || skyShader == nullptr)
+    if (spriteMaterial == nullptr || skyShader == nullptr)
         return DemoSceneFail(error, "the built-in resources were not added first");
 
     // The sky: one flat texture per face, untinted.
@@ -115,14 +175,19 @@ bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, st
     camera->SetRenderingPath(kRenderPathVertexLit);
 
     // The quad: two triangles in one vertex colour, facing the camera.
+    auto* quadShader = dynamic_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    if (quadShader == nullptr)
+        return DemoSceneFail(error, "the Shader class is not registered");
+    quadShader->SetScript(kDemoSceneOpaqueShader);
+    quadShader->SetName("Demo-OpaqueVertexColor");
+    data.AddSharedAsset(0, quadShader);
     Mesh* mesh = CreateMeshObject();
-    Material* quadMaterial = Material::NewForShader(coloredShader, 0);
+    Material* quadMaterial = Material::NewForShader(quadShader, 0);
     if (mesh == nullptr || quadMaterial == nullptr)
         return DemoSceneFail(error, "the Mesh or Material class is not registered");
     mesh->SetName("Demo Quad");
     data.AddSharedAsset(0, mesh);
     quadMaterial->SetName("Demo Quad");
-    quadMaterial->SetCustomRenderQueue(Layout::kQuadQueue);
     data.AddSharedAsset(0, quadMaterial);
     const float half = Layout::kQuadSize / 2.0f;
     const Vector3f corners[4] = {Vector3f(-half, -half, 0.0f), Vector3f(-half, half, 0.0f), Vector3f(half, half, 0.0f),

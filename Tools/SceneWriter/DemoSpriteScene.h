@@ -24,11 +24,11 @@ struct DemoSpriteSceneLayout
     static constexpr ColorRGBA32 kSkyFaceColors[6] = {{64, 128, 192, 255}, {10, 10, 10, 255},  {20, 20, 20, 255},
                                                       {30, 30, 30, 255},   {40, 40, 40, 255},  {50, 50, 50, 255}};
 
-    // The quad: a square of this side centred here, in one vertex colour, drawn at the opaque queue.
+    // The quad: a square of this side centred here, in one vertex colour, opaque (queue 2000, depth
+    // written).
     static constexpr float kQuadCenter[3] = {-2.5f, 0.0f, 0.0f};
     static constexpr float kQuadSize = 2.0f;
     static constexpr ColorRGBA32 kQuadColor{200, 40, 40, 255};
-    static constexpr int32_t kQuadQueue = 2000;
 
     // Each sprite is a flat texture of kSpritePixels x kSpritePixels at kSpritePixelsToUnits, so one
     // unit square centred on its game object; white tint.
@@ -46,6 +46,6 @@ struct DemoSpriteSceneLayout
 // Adds the scene as the data folder's next scene under the path, with its textures, sprites, mesh and
 // materials among the first scene's shared assets and its render settings (holding the sky material)
 // in the scene. The engine's built-in resources must have been added first (AddBuiltinResources):
-// the sprites use their "Sprites-Default.mat", the quad their "Hidden/Internal-Colored" shader and the
-// sky "Skybox/6 Sided". False, with the reason, when something it needs is missing.
+// the sprites use their "Sprites-Default.mat" and the sky "Skybox/6 Sided"; the quad's shader
+// ("Demo/Opaque Vertex Color") is the scene's own. False, with the reason, when something it needs is missing.
 bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, std::string& error);
