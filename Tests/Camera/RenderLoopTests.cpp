@@ -203,7 +203,8 @@ TEST_F(RenderLoopTest, EachMaterialSlotBecomesOneItemAndShadowOnlyRenderersNone)
         EXPECT_EQ(item.material->GetInstanceID(), three.materials[i]);
         EXPECT_EQ(item.subsetIndex, i + 10);
         EXPECT_EQ(item.sortDistance, loop->opaqueObjects[0].sortDistance);
-        EXPECT_EQ(GetItemSubshaderIndex(item), -1) << "no replacement: the loop chooses the subshader";
+        EXPECT_EQ(GetItemSubshaderIndex(item), 0) << "no replacement: the dispatch leaves the choice to the loop, and the vertex-lit loop "
+                                                     "stores the shader's one subshader it drew with";
         EXPECT_TRUE(ItemHasNegativeScale(item)) << "transform kind bit 2";
         EXPECT_EQ(item.lightmapIndices, 0xFFFF0003u);
         EXPECT_EQ(item.staticBatchIndex, 77);
