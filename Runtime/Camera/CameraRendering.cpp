@@ -237,7 +237,7 @@ void Camera::SetupRender(GlobalShaderState& properties, const CameraRenderMatric
     CameraRenderingSetKeyword(properties, GetHDRKeyword(), m_UsingHDR);
     CameraRenderingSetKeyword(properties, GetGammaKeyword(), GetActiveColorSpace() != 1);
 
-    const bool needsFilterTarget = NeedsImageFilterTarget(*m_RenderLoop, path);
+    const bool needsFilterTarget = NeedsImageFilterTarget(*this, path);
     int msaa = 1;
     RenderTexture* targetTexture = GetTargetTexturePtr();
     if (targetTexture != nullptr && caps.hasMultisampleRenderToTexture && !CameraRenderingIsDeferred(path))
@@ -247,7 +247,7 @@ void Camera::SetupRender(GlobalShaderState& properties, const CameraRenderMatric
         filters.Prepare(needsFilterTarget, m_UsingHDR, msaa);
 
     m_CurrentTargetTexture = nullptr;
-    if (!RendersThroughBackBufferCopy(*m_RenderLoop, needsFilterTarget))
+    if (!RendersThroughBackBufferCopy(*this, needsFilterTarget))
     {
         m_CurrentTargetTexture =
             (renderFlags & kRenderFlagRenderToFilterResult) != 0 ? filters.GetResultTexture() : filters.GetSceneTarget();
