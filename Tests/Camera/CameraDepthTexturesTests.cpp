@@ -115,7 +115,9 @@ TEST_F(CameraDepthTextures, TheModeAndThePathDecideWhichTexturesAreRendered)
             EXPECT_EQ(depth->GetHeight(), 600);
         }
         if (RenderTexture* depthNormals = camera.GetDepthNormalsTexture())
+        {
             EXPECT_STREQ(depthNormals->GetName(), "Camera DepthNormalsTexture");
+        }
         camera.ReleaseDepthTextures();
         EXPECT_EQ(camera.GetDepthTexture(), nullptr);
         EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u);
