@@ -142,8 +142,9 @@ const ShaderLang::SubShader* SkyboxActiveSubShader(const Shader* shader)
     return runtime != nullptr ? runtime->GetActiveSubShader() : nullptr;
 }
 
-// Passes the device cannot run are taken out of a subshader when its shader is parsed, so every pass
-// the active subshader still counts as valid can be set; grab passes draw nothing.
+// Passes the device cannot run are taken out of a subshader when its shader is parsed, so the passes
+// the active subshader still counts as valid are the usable ones. The sphere skips grab passes, which
+// draw nothing.
 bool SkyboxPassDrawable(const ShaderLang::SubShader& subShader, int pass, bool sphere)
 {
     if (pass < 0 || pass >= subShader.validPassCount || static_cast<size_t>(pass) >= subShader.passes.size())

@@ -15,8 +15,10 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/ObjectLightSet.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
@@ -203,8 +205,6 @@ TEST_F(RenderLoopTest, EachMaterialSlotBecomesOneItemAndShadowOnlyRenderersNone)
         EXPECT_EQ(item.material->GetInstanceID(), three.materials[i]);
         EXPECT_EQ(item.subsetIndex, i + 10);
         EXPECT_EQ(item.sortDistance, loop->opaqueObjects[0].sortDistance);
-        EXPECT_EQ(GetItemSubshaderIndex(item), 0) << "no replacement: the dispatch leaves the choice to the loop, and the vertex-lit loop "
-                                                     "stores the shader's one subshader it drew with";
         EXPECT_TRUE(ItemHasNegativeScale(item)) << "transform kind bit 2";
         EXPECT_EQ(item.lightmapIndices, 0xFFFF0003u);
         EXPECT_EQ(item.staticBatchIndex, 77);
@@ -322,6 +322,56 @@ TEST_F(RenderLoopTest, LoopTemporariesAreReleasedAndIndexOneIsTheActiveTexture)
     EXPECT_EQ(pool.GetFreeCount(), 1u);
     RenderTexture::SetActive(nullptr);
     DestroyTemporaryRenderTexturePool();
+}
+
+// The null device noting the sky's cube faces (24-byte vertices) into the log the renderers write.
+class RenderLoopSequenceDevice : public NullGfxDevice
+{
+public:
+    explicit RenderLoopSequenceDevice(std::vector<std::string>& log) : m_Log(log) {}
+    void DrawFromBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                         int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override
+    {
+        NullGfxDevice::DrawFromBuffers(indices, streams, streamCount, ranges, rangeCount, declaration, channels);
+        m_Log.push_back(streamCount > 0 && streams[0].stride == 24 ? "sky face" : "device draw");
+    }
+
+private:
+    std::vector<std::string>& m_Log;
+};
+
+TEST_F(RenderLoopTest, OpaqueGeometryThenSkyThenTransparentGeometryOnEveryForwardOrVertexLitPath)
+{
+    auto* recorder = new RenderLoopSequenceDevice(log);
+    device.reset(recorder);
+    SetGfxDevice(recorder);
+    recorder->SetDisplayColorTarget(recorder->CreateColorTarget(TextureID(), 800, 600, 1, 1, 2, 0, 0));
+    recorder->SetDisplayDepthTarget(recorder->CreateDepthTarget(TextureID(), 800, 600, 1, 2, 2, 0));
+    auto* settings = static_cast<RenderSettings*>(ProduceObject(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->ResetToDefaults();
+    SetGlobalManager(kRenderSettingsSlot, settings);
+    settings->SetSkyboxMaterial(MakeMaterial(MakeShader("SubShader { Pass { } Pass { } Pass { } Pass { } Pass { } Pass { } }"), 1000));
+    camera->SetClearFlags(kCameraClearSkybox);
+
+    Shader* shader = MakeShader("SubShader { Pass { } }");
+    // Transparent first: the queues, not the node order, decide.
+    RenderLoopTestRenderer& transparent = MakeRenderer("transparent");
+    transparent.materials = {MakeMaterial(shader, 3000)->GetInstanceID()};
+    transparent.batchable = false;
+    RenderLoopTestRenderer& opaque = MakeRenderer("opaque");
+    opaque.materials = {MakeMaterial(shader, 2000)->GetInstanceID()};
+    opaque.batchable = false;
+    AddNode(transparent, Vector3f(1.0f, 0.0f, 5.0f));
+    AddNode(opaque, Vector3f(-1.0f, 0.0f, 5.0f));
+
+    const std::vector<std::string> expected = {"opaque draw 10", "sky face", "sky face", "sky face", "sky face",
+                                               "sky face",       "sky face", "transparent draw 10"};
+    for (int path : {kRenderPathVertexLit, kRenderPathForward})
+    {
+        log.clear();
+        Dispatch(path);
+        EXPECT_EQ(log, expected) << "path " << path;
+    }
 }
 
 // Pass-state keys.

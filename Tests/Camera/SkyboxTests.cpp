@@ -14,6 +14,7 @@
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -252,6 +253,8 @@ TEST_F(SkyboxTest, CubeBufferHoldsSixWhiteFacesAndBuffersComeBackAfterRelease)
     ASSERT_TRUE(HasSkyboxCubeBuffer());
     ASSERT_TRUE(HasSkySphereBuffer());
 
+    // The player's shutdown gives them back while the device lives.
+    EXPECT_TRUE(GetEngineHookTable()->playerShutdown.Contains(&ReleaseSkyboxBuffers));
     ReleaseSkyboxBuffers();
     EXPECT_FALSE(HasSkyboxCubeBuffer());
     EXPECT_FALSE(HasSkySphereBuffer());

@@ -23,6 +23,7 @@
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/GlobalShaderState.h"

@@ -30,10 +30,9 @@
 
 namespace
 {
-// Light sets take 28 bytes per item on the phones the loop was tuned for; the buffer is reserved to
-// that and grows when more lights come.
+// The light-set buffer is reserved to this many bytes per item (a set with a few lights) and grows
+// when objects have more.
 constexpr size_t kVertexLitLightSetBytesPerItem = 28;
-constexpr uint32_t kVertexLitSubShaderMask = 0x7FFF;
 
 // A key that orders floats as < does, with -0 equal to +0 and every NaN after everything else, so the
 // sort stays a strict weak order whatever distances the bounds produce.
