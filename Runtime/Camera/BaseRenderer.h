@@ -10,6 +10,7 @@
 class ChannelAssigns;
 class Component;
 class MaterialPropertyBlock;
+struct BatchedDraw;
 struct BatchedDrawList;
 class Transform;
 
