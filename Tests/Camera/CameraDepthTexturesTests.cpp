@@ -33,6 +33,7 @@ protected:
         caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
         caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
         caps.hasDeferredLighting = true;
+        caps.maxRenderTextureSize = 4096;
         if (GetTemporaryRenderTexturePool() == nullptr)
         {
             CreateTemporaryRenderTexturePool();
@@ -147,6 +148,25 @@ TEST_F(CameraDepthTextures, SoftParticlesNeedAPerspectiveCameraWithDepth)
     EXPECT_FALSE(SoftParticlesOn());
     EXPECT_NE(camera.GetDepthTexture(), nullptr);
     camera.ReleaseDepthTextures();
+}
+
+// Screen-space shadow depth is drawn for a replacement shader only when it has passes lit in real time.
+TEST_F(CameraDepthTextures, RealtimeLitPassesAreTheVertexForwardAndPrepassOnes)
+{
+    struct Case
+    {
+        const char* lightMode;
+        bool lit;
+    };
+    const Case cases[] = {{"Always", false},       {"ShadowCaster", false}, {"Vertex", true},       {"VertexLM", false},
+                          {"ForwardBase", true},   {"ForwardAdd", true},    {"PrepassBase", true},  {"PrepassFinal", true}};
+    for (const Case& c : cases)
+    {
+        auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+        shader->SetScript(std::string("Shader \"Test/Lit\" { SubShader { Pass { } } SubShader { Pass { Tags { \"LightMode\"=\"") + c.lightMode +
+                          "\" } } } }");
+        EXPECT_EQ(shader->HasRealtimeLitPasses(), c.lit) << c.lightMode;
+    }
 }
 
 TEST_F(CameraDepthTextures, NoDepthFormatOrNoRenderTexturesRenderNothing)
