@@ -462,3 +462,25 @@ TEST_F(ForwardLoopTest, WithShadowsOffNoReceiverIsCollected)
     EXPECT_EQ(state.mainShadowedLight.light, nullptr);
     EXPECT_TRUE(state.otherShadowedLights.empty());
 }
+
+TEST_F(ForwardLoopTest, OnlyTheFirstPassClearsAndWithoutShadowsTheTargetIsNotSetUpAgain)
+{
+    AddItem(MakeMaterial(MakeShader("SubShader { Pass { } }")));
+    struct Case
+    {
+        bool firstPass;
+        size_t clears;
+    };
+    for (const Case& c : {Case{true, 1}, Case{false, 0}})
+    {
+        device->ClearCallLog();
+        ForwardRenderLoop(loop, items, true, false, cull.activeLights, c.firstPass);
+        const std::vector<std::string>& calls = device->GetCallLog();
+        EXPECT_EQ(static_cast<size_t>(std::count(calls.begin(), calls.end(), std::string("Clear"))), c.clears) << c.firstPass;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("SetRenderTargets")), 0) << "no shadow map took the target";
+        const auto clear = std::find(calls.begin(), calls.end(), std::string("Clear"));
+        const auto draw = std::find(calls.begin(), calls.end(), std::string("DrawFromBuffers"));
+        EXPECT_TRUE(clear == calls.end() || draw == calls.end() || clear < draw) << "the clear comes before any draw";
+    }
+    EXPECT_EQ(drawLog, (std::vector<int>{0, 0}));
+}
