@@ -29,6 +29,7 @@
     X(QuarnEngine_GameObject, "QuarnEngine.GameObject")                                         \
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                               \
     X(QuarnEngine_Gizmos, "QuarnEngine.Gizmos")                                                 \
+    X(QuarnEngine_GL, "QuarnEngine.GL")                                                         \
     X(QuarnEngine_Handheld, "QuarnEngine.Handheld")                                             \
     X(QuarnEngine_Input, "QuarnEngine.Input")                                                   \
     X(QuarnEngine_Joint2D, "QuarnEngine.Joint2D")                                               \
@@ -54,6 +55,7 @@
     X(QuarnEngine_Renderer, "QuarnEngine.Renderer")                                             \
     X(QuarnEngine_Rendering_SphericalHarmonicsL2, "QuarnEngine.Rendering.SphericalHarmonicsL2") \
     X(QuarnEngine_RenderSettings, "QuarnEngine.RenderSettings")                                 \
+    X(QuarnEngine_RenderTexture, "QuarnEngine.RenderTexture")                                   \
     X(QuarnEngine_Resources, "QuarnEngine.Resources")                                           \
     X(QuarnEngine_Rigidbody2D, "QuarnEngine.Rigidbody2D")                                       \
     X(QuarnEngine_Screen, "QuarnEngine.Screen")                                                 \
@@ -67,6 +69,8 @@
     X(QuarnEngine_StaticBatchingUtility, "QuarnEngine.StaticBatchingUtility")                   \
     X(QuarnEngine_SystemInfo, "QuarnEngine.SystemInfo")                                         \
     X(QuarnEngine_TextAsset, "QuarnEngine.TextAsset")                                           \
+    X(QuarnEngine_Texture, "QuarnEngine.Texture")                                               \
+    X(QuarnEngine_Texture2D, "QuarnEngine.Texture2D")                                           \
     X(QuarnEngine_Time, "QuarnEngine.Time")                                                     \
     X(QuarnEngine_TouchScreenKeyboard, "QuarnEngine.TouchScreenKeyboard")                       \
     X(QuarnEngine_Transform, "QuarnEngine.Transform")                                           \
