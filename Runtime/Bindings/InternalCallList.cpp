@@ -19,6 +19,7 @@
     X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")                                           \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")                                                 \
     X(QuarnEngine_BoxCollider2D, "QuarnEngine.BoxCollider2D")                                   \
+    X(QuarnEngine_Camera, "QuarnEngine.Camera")                                                 \
     X(QuarnEngine_CircleCollider2D, "QuarnEngine.CircleCollider2D")                             \
     X(QuarnEngine_Collider2D, "QuarnEngine.Collider2D")                                         \
     X(QuarnEngine_Component, "QuarnEngine.Component")                                           \
@@ -34,6 +35,7 @@
     X(QuarnEngine_Input, "QuarnEngine.Input")                                                   \
     X(QuarnEngine_Joint2D, "QuarnEngine.Joint2D")                                               \
     X(QuarnEngine_LayerMask, "QuarnEngine.LayerMask")                                           \
+    X(QuarnEngine_Light, "QuarnEngine.Light")                                                   \
     X(QuarnEngine_LocationService, "QuarnEngine.LocationService")                               \
     X(QuarnEngine_Material, "QuarnEngine.Material")                                             \
     X(QuarnEngine_MaterialPropertyBlock, "QuarnEngine.MaterialPropertyBlock")                   \
