@@ -26,6 +26,7 @@
     X(QuarnEngine_Coroutine, "QuarnEngine.Coroutine")                                           \
     X(QuarnEngine_Cursor, "QuarnEngine.Cursor")                                                 \
     X(QuarnEngine_Debug, "QuarnEngine.Debug")                                                   \
+    X(QuarnEngine_Display, "QuarnEngine.Display")                                               \
     X(QuarnEngine_EdgeCollider2D, "QuarnEngine.EdgeCollider2D")                                 \
     X(QuarnEngine_GameObject, "QuarnEngine.GameObject")                                         \
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                               \
