@@ -122,6 +122,9 @@ TEST_F(RendererBindings, FlagsLightmapsAndStaticBatchingReadTheRendererFields)
     ResolvedBinding<rendb::RendererSetTwoInts>("QuarnEngine.Renderer::SetSubsetIndex")(self, 2, 5);
     EXPECT_EQ(m_Renderer->GetMaterialCount(), 3) << "the list grows to hold the material index";
     EXPECT_EQ(m_Renderer->GetSubsetIndex(2), 5);
+    EXPECT_THROW(ResolvedBinding<rendb::RendererSetTwoInts>("QuarnEngine.Renderer::SetSubsetIndex")(self, -1, 5),
+                 System::IndexOutOfRangeException);
+    EXPECT_EQ(m_Renderer->GetMaterialCount(), 3);
 }
 
 TEST_F(RendererBindings, EmptyMaterialListGivesNoSharedMaterialButAnInstanceOfTheDefault)
