@@ -162,6 +162,9 @@ void FsmStateNode::Enter()
 
 bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
 {
+    // An action may switch the machine away at once (and even back into this state, which starts
+    // a run of its own); the actions after it then belong to a state already left.
+    const int32_t entry = loopCount;
     for (int32_t i = firstIndex; i < GetActions()->Length(); ++i)
     {
         activeActionIndex = i;
@@ -181,7 +184,7 @@ bool FsmStateNode::StartActionsFrom(int32_t firstIndex)
         action->AttachToState(this);
         action->SetEntered(true);
         action->Enter();
-        if (HasPendingSwitch())
+        if (HasPendingSwitch() || !active || loopCount != entry)
             return false;
         if (isSequence && !action->GetFinished())
             return false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "FlowTestSupport.h"
+#include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/Tasks/Composites/CompositeTasks.h"
 #include "Scripts/BehaviourTree/Tasks/Decorators/DecoratorTasks.h"
 #include "Scripts/BehaviourTree/Tasks/General/GeneralActions.h"
@@ -222,9 +223,27 @@ TEST_F(DecoratorTaskTest, LinkedTaskGuardsNeverRunTheirChildrenTogether)
         EXPECT_EQ(Count("second.Begin"), c.secondRuns);
         EXPECT_EQ(guards[0]->GetExecutingTasks(), 0) << "every guard gives its share back";
         EXPECT_EQ(guards[1]->GetExecutingTasks(), 0);
-        // Linked guards hold each other; unlinked, the tree can be freed.
-        guards[0]->linkedTaskGuards = nullptr;
-        guards[1]->linkedTaskGuards = nullptr;
+    }
+}
+
+TEST_F(DecoratorTaskTest, ATreeSourceThatGoesCutsTheLinksBetweenItsGuards)
+{
+    // Linked guards list each other; without the cut, the pair would keep itself alive.
+    Ref<TaskGuard> guards[2] = {MakeRef<TaskGuard>(), MakeRef<TaskGuard>()};
+    for (int i = 0; i < 2; ++i)
+    {
+        guards[i]->linkedTaskGuards = TaskGuardArray::New(1);
+        (*guards[i]->linkedTaskGuards)[0] = guards[1 - i];
+    }
+    {
+        Ref<TreeSource> source = MakeRef<TreeSource>();
+        source->SetTasks(nullptr, With(MakeRef<Sequence>(), {guards[0], guards[1]}), nullptr);
+        EXPECT_EQ(guards[0]->GetRefCount(), 3) << "this test, the sequence and the other guard";
+    }
+    for (const Ref<TaskGuard>& guard : guards)
+    {
+        EXPECT_EQ(guard->linkedTaskGuards, nullptr);
+        EXPECT_EQ(guard->GetRefCount(), 1) << "only this test holds it now";
     }
 }
 

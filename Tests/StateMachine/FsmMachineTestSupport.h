@@ -13,6 +13,7 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
+#include "Tests/StateMachine/FsmMachineBuilder.h"
 #include "Tests/Harness/SceneHarness.h"
 
 namespace fsmtest
@@ -61,20 +62,6 @@ private:
 // Makes an action that finishes at once when entered.
 Ref<ScriptedAction> FinishingAction(const std::string& label, std::vector<std::string>* journal = nullptr);
 
-// One state of a machine made in code: its actions, and transitions as (event name, target state).
-struct StateSpec
-{
-    std::string name;
-    std::vector<Ref<FsmAction>> actions;
-    std::vector<std::pair<std::string, std::string>> transitions;
-    bool sequence = false;
-};
-
-// A machine of these states, starting in the first; global transitions as (event name, target).
-Ref<FsmInstance> MakeMachine(const std::string& machineName, const std::vector<StateSpec>& states,
-                             const std::vector<std::pair<std::string, std::string>>& globalTransitions = {});
-// The registered event of the name.
-FsmNamedEvent* Event(const std::string& eventName);
 
 // The player, started on an empty scene, with helpers to put machines on game objects. Class-wide
 // switches of the runtime go back to their start values after each test.

@@ -43,11 +43,6 @@ void RecorderAction::Leave()
     Note(".Leave");
 }
 
-FsmNamedEvent* Event(const std::string& eventName)
-{
-    return FsmNamedEvent::GetOrCreate(eventName).Get();
-}
-
 Ref<FsmNamedEvent> EventRef(const std::string& eventName)
 {
     return FsmNamedEvent::GetOrCreate(eventName);
@@ -64,46 +59,6 @@ Ref<FsmOwnerOrObject> ObjectSelector(const Ref<QuarnEngine::GameObject>& gameObj
     selector->SetMode(FsmOwnerOrObjectMode::SpecifyGameObject);
     selector->SetObjectVariable(FsmGameObject::FromGameObject(gameObject));
     return selector;
-}
-
-namespace
-{
-Ref<FsmStateLinkArray> ActionTestLinks(const std::vector<std::pair<std::string, std::string>>& links)
-{
-    Ref<FsmStateLinkArray> array = FsmStateLinkArray::New(static_cast<int32_t>(links.size()));
-    for (size_t i = 0; i < links.size(); ++i)
-    {
-        Ref<FsmStateLink> link = scripting::MakeRef<FsmStateLink>();
-        link->SetEvent(FsmNamedEvent::GetOrCreate(links[i].first));
-        link->SetTargetState(links[i].second);
-        (*array)[static_cast<int32_t>(i)] = link;
-    }
-    return array;
-}
-} // namespace
-
-Ref<FsmInstance> MakeMachine(const std::string& machineName, const std::vector<StateSpec>& states,
-                             const std::vector<std::pair<std::string, std::string>>& globalTransitions)
-{
-    Ref<FsmInstance> machine = scripting::MakeRef<FsmInstance>();
-    machine->SetName(machineName);
-    Ref<FsmStateNodeArray> array = FsmStateNodeArray::New(static_cast<int32_t>(states.size()));
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        Ref<FsmStateNode> state = scripting::MakeRef<FsmStateNode>(machine.Get());
-        state->SetName(states[i].name);
-        Ref<FsmActionArray> actions = FsmActionArray::New(static_cast<int32_t>(states[i].actions.size()));
-        for (size_t a = 0; a < states[i].actions.size(); ++a)
-            (*actions)[static_cast<int32_t>(a)] = states[i].actions[a];
-        state->SetActions(actions);
-        state->SetTransitions(ActionTestLinks(states[i].transitions));
-        (*array)[static_cast<int32_t>(i)] = state;
-    }
-    machine->SetStates(array);
-    if (!states.empty())
-        machine->SetStartStateName(states.front().name);
-    machine->SetGlobalTransitions(ActionTestLinks(globalTransitions));
-    return machine;
 }
 
 void ActionSceneTest::SetUp()

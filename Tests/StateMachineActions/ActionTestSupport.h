@@ -18,6 +18,7 @@
 #include "Scripts/StateMachine/FsmVariables.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tests/StateMachine/FsmMachineBuilder.h"
 
 namespace actiontest
 {
@@ -51,19 +52,10 @@ private:
     void Note(const std::string& what);
 };
 
-// One state of a machine made in code: its actions, and transitions as (event name, target state).
-struct StateSpec
-{
-    std::string name;
-    std::vector<Ref<FsmAction>> actions;
-    std::vector<std::pair<std::string, std::string>> transitions;
-};
-
-// A machine of these states, starting in the first.
-Ref<FsmInstance> MakeMachine(const std::string& machineName, const std::vector<StateSpec>& states,
-                             const std::vector<std::pair<std::string, std::string>>& globalTransitions = {});
-// The registered event of the name.
-FsmNamedEvent* Event(const std::string& eventName);
+// Machines are built with the state-machine tests' builder.
+using fsmtest::Event;
+using fsmtest::MakeMachine;
+using fsmtest::StateSpec;
 Ref<FsmNamedEvent> EventRef(const std::string& eventName);
 
 // Selectors and variables as state data supplies them.

@@ -95,11 +95,14 @@ TEST_F(MachineControlActions, LastEventAndPreviousStateDescribeHowTheStateWasRea
 
 TEST_F(MachineControlActions, ReturnToPreviousStateGoesBackAndSaysWhere)
 {
+    std::vector<std::string> journal;
+    Ref<FsmAction> after = scripting::MakeRef<RecorderAction>("after", &journal);
     Ref<FsmInstance> machine =
-        MakeMachine("M", {{"A", {}, {{"GO", "B"}}}, {"B", {Made<ReturnToPreviousState>()}, {}}});
+        MakeMachine("M", {{"A", {}, {{"GO", "B"}}}, {"B", {Made<ReturnToPreviousState>(), after}, {}}});
     StartMachine("Host", machine);
     machine->RaiseEvent(Event("GO"));
     EXPECT_EQ(StateOf(machine.Get()), "A");
+    EXPECT_TRUE(journal.empty()) << "the state was left: the actions after the return are not entered";
     EXPECT_EQ(ActionLines(machine.Get(), FsmLogEntryKind::Info),
               (std::vector<std::string>{std::string("ReturnToPreviousState: ") + ReturnToPreviousState::kReturnText + "A"}));
 

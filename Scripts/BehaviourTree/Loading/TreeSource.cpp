@@ -1,9 +1,14 @@
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
 
+#include <vector>
+
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/BehaviourTree/Loading/TreeLoadSupport.h"
 #include "Scripts/BehaviourTree/SharedVariable.h"
+#include "Scripts/BehaviourTree/TaskNotes.h"
+#include "Scripts/BehaviourTree/TaskReflection.h"
+#include "Scripts/BehaviourTree/TreeBranchTask.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/BehaviourTree/TreeTask.h"
 #include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
@@ -56,7 +61,41 @@ TreeSource::TreeSource() : TreeName(TreeStoredNames::kDefaultTreeName) {}
 
 TreeSource::TreeSource(ITreeOwner* owner) : TreeName(TreeStoredNames::kDefaultTreeName), m_Owner(owner) {}
 
-TreeSource::~TreeSource() = default;
+namespace
+{
+// Linked tasks list one another, so their references form rings that counting alone never frees.
+// The source owns its tasks: when it goes, it cuts every field marked as a link.
+void TreeSourceCutTaskLinks(const scripting::Ref<TreeTask>& first)
+{
+    std::vector<TreeTask*> pending;
+    if (first != nullptr)
+        pending.push_back(first.Get());
+    const scripting::ScriptClass* linkMark = scripting::ClassOf<LinkedTaskNote>();
+    while (!pending.empty())
+    {
+        TreeTask* task = pending.back();
+        pending.pop_back();
+        for (const scripting::ScriptField* field : TaskReflection::GetSerializableFields(task->GetClass()))
+            if (TaskReflection::HasAttribute(field, linkMark))
+                field->SetValue(static_cast<scripting::InstancePointer>(task), scripting::Value());
+        if (auto* branch = dynamic_cast<TreeBranchTask*>(task))
+            if (const scripting::Ref<TreeBranchTask::ChildList>& children = branch->GetChildren())
+                for (int32_t i = children->Count() - 1; i >= 0; --i)
+                    if ((*children)[i] != nullptr)
+                        pending.push_back((*children)[i].Get());
+    }
+}
+
+} // namespace
+
+TreeSource::~TreeSource()
+{
+    TreeSourceCutTaskLinks(EntryTask);
+    TreeSourceCutTaskLinks(RootTask);
+    if (DetachedTasks != nullptr)
+        for (int32_t i = 0; i < DetachedTasks->Count(); ++i)
+            TreeSourceCutTaskLinks((*DetachedTasks)[i]);
+}
 
 void TreeSource::SetEntryTask(scripting::Ref<TreeTask> task)
 {
