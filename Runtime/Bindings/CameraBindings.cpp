@@ -1,9 +1,10 @@
 // Native implementations of QuarnEngine.Camera: projection settings, masks, viewport, target texture,
-// matrices and conversions, the main camera and the camera list, and the raycasts of the event system.
-// Camera.Render joins with the camera's explicit-render entry.
+// matrices and conversions, the main camera and the camera list, explicit rendering and the raycasts of
+// the event system.
 #include "Runtime/Bindings/CameraBindings.h"
 
 #include <cfloat>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -34,6 +35,8 @@ namespace
 {
 // Layer 2 ("Ignore Raycast") never takes part in the event system's raycasts.
 constexpr uint32_t kCameraIgnoreRaycastLayerBit = 1u << 2;
+// The render flags of an explicit render from a script.
+constexpr int32_t kCameraScriptRenderFlags = 2;
 
 Camera& UnwrapCamera(Wrapper self) { return static_cast<Camera&>(UnwrapNativeOfClass(self, ClassIDs::Camera, "Camera")); }
 
@@ -132,6 +135,8 @@ int32_t Camera_GetAllCamerasInto(Wrapper array)
     return CameraFillArray(array, cameras);
 }
 
+void Camera_Render(Wrapper self) { UnwrapCamera(self).StandaloneRender(kCameraScriptRenderFlags, nullptr, std::string()); }
+
 void Camera_SetUseOcclusionCulling(Wrapper self, bool value) { UnwrapCamera(self).SetUseOcclusionCulling(value); }
 int32_t Camera_GetDepthTextureMode(Wrapper self) { return UnwrapCamera(self).GetDepthTextureMode(); }
 void Camera_SetDepthTextureMode(Wrapper self, int32_t mode) { UnwrapCamera(self).SetDepthTextureMode(mode); }
@@ -223,6 +228,7 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_Camera)
     RegisterBinding<CameraGetAll>("QuarnEngine.Camera::get_allCameras", &Camera_GetAllCameras);
     RegisterBinding<CameraGetCount>("QuarnEngine.Camera::get_allCamerasCount", &Camera_GetAllCamerasCount);
     RegisterBinding<CameraFillAll>("QuarnEngine.Camera::GetAllCameras", &Camera_GetAllCamerasInto);
+    RegisterBinding<CameraAction>("QuarnEngine.Camera::Render", &Camera_Render);
     RegisterBinding<CameraSetBool>("QuarnEngine.Camera::set_useOcclusionCulling", &Camera_SetUseOcclusionCulling);
     RegisterBinding<CameraGetInt>("QuarnEngine.Camera::get_depthTextureMode", &Camera_GetDepthTextureMode);
     RegisterBinding<CameraSetInt>("QuarnEngine.Camera::set_depthTextureMode", &Camera_SetDepthTextureMode);
