@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Mesh/Helpers/GraphicsHelper.h"
+#include "Runtime/Camera/Helpers/GraphicsHelper.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"

@@ -29,7 +29,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Mesh/Helpers/GraphicsHelper.h"
+#include "Runtime/Camera/Helpers/GraphicsHelper.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"

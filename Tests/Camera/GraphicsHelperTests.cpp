@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Mesh/Helpers/GraphicsHelper.h"
+#include "Runtime/Camera/Helpers/GraphicsHelper.h"
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Mesh/Helpers/GraphicsHelper.h"
+#include "Runtime/Camera/Helpers/GraphicsHelper.h"
 
 #include <algorithm>
 
