@@ -61,7 +61,7 @@ void SpriteBatchBesideSingleDraws(benchmark::State& state)
     PairedTiming timing;
     for (auto _ : state)
     {
-        timing.Workload([&] { draws[0].renderer->RenderBatch(draws.data(), draws.size(), channels); });
+        timing.Workload([&] { draws[0].renderer->RenderBatch({draws.data(), draws.size(), true}, channels); });
         timing.Baseline([&] {
             for (const BatchedDraw& draw : draws)
             {

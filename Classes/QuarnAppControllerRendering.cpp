@@ -29,8 +29,9 @@ bool RenderingMetalDeviceAvailable() { return false; }
 // The on-screen camera pass the camera area installed, run after the clear below.
 PlayerLoopHooks::Hook g_RenderingCamerasOnscreen = nullptr;
 
-// Until cameras draw their own clears, the on-screen camera pass starts with a clear of the back
-// buffer, so that each frame starts from a known picture; the cameras' walk follows it.
+// The on-screen camera pass starts with a clear of the back buffer, so that each frame starts from a
+// known picture also where no camera draws (a scene without cameras, cameras that clear nothing);
+// the cameras' walk follows it and draws over it.
 void RenderingClearOnscreen()
 {
     if (GfxDevice* device = GetGfxDevicePtr())

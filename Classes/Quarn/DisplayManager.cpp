@@ -10,6 +10,7 @@
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ShellDrawable.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/PlayerSettings.h"
 
@@ -234,10 +235,18 @@ DisplayManager::DisplayManager()
     for (const ShellScreenInfo& screen : DisplayScreens())
         registerScreen(screen);
     m_MainDisplay = display(kMainScreenId);
+    // The script side's displays reach the connections through the bindings' hooks while the manager lives.
+    DisplayBindingHooks hooks;
+    hooks.isDisplayAvailable = &IsDisplayAvailable;
+    hooks.getSystemSize = &GetDisplaySystemSize;
+    hooks.getRenderBuffers = &GetDisplayRenderBuffers;
+    hooks.setRenderingResolution = &SetDisplayRenderingResolution;
+    SetDisplayBindingHooks(&hooks);
 }
 
 DisplayManager::~DisplayManager()
 {
+    SetDisplayBindingHooks(nullptr);
     RemoveShellScreenObserver(this);
     // The main display goes last: the others' releases run in its context.
     for (auto it = m_DisplayConnection.begin(); it != m_DisplayConnection.end();)

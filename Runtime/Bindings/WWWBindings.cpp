@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/Array.h"
 #include "Runtime/Bindings/BindingRegistration.h"
+#include "Runtime/Bindings/TextureBindings.h"
 #include "Runtime/Bindings/ResourceBindings.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -145,7 +146,11 @@ scripting::ScriptObject* WWW_GetTexture(scripting::ScriptObject* self, bool mark
     const int64_t size = data != nullptr ? request.GetSize() : 0;
     LoadImageIntoTexture(*texture, data, size > 0 ? static_cast<size_t>(size) : 0, 0, markNonReadable);
     if (request.GetCrossDomainPolicy() != kWWWAccessAllowed)
+    {
+        // Data scripts may not read could otherwise be drawn and read back from the screen.
         texture->SetIsReadable(false);
+        ClearScreenReadAllowed();
+    }
     // Making the texture runs engine code, which may have disposed of the request.
     ScriptingHandleObject* handle = WWWHandleObject(self);
     if (handle == nullptr || handle->handlePtr == nullptr)

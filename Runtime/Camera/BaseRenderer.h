@@ -11,6 +11,7 @@ class ChannelAssigns;
 class Component;
 class MaterialPropertyBlock;
 struct BatchedDraw;
+struct BatchedDrawList;
 class Transform;
 
 using SceneHandle = int32_t;
@@ -51,7 +52,7 @@ public:
     virtual void Render(int32_t subsetIndex, const ChannelAssigns& channels) = 0;
     virtual bool CanBatch() const { return false; }
     // Draws several draws that share a material at once.
-    virtual void RenderBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels) {}
+    virtual void RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels) {}
     virtual void BecameVisible() { m_IsVisible = 1; }
     virtual void BecameInvisible() { m_IsVisible = 0; }
     virtual uint32_t GetLayer() const = 0;

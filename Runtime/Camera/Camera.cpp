@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/Lighting/ShadowMapCache.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
 #include "Runtime/Camera/ScreenRects.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Log.h"
@@ -114,6 +116,7 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
     , m_Velocity(0.0f, 0.0f, 0.0f)
     , m_LastPosition(0.0f, 0.0f, 0.0f)
     , m_ShadowMapCache(ShadowMapCache::Create())
+    , m_RenderLoop(CreateRenderLoop(this))
 {
     m_WorldToCameraMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
@@ -123,8 +126,13 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
     m_TargetDepthBuffer = CameraDisplayDepthSurface();
 }
 
-// Every render clears the cache when it ends, so nothing is left in it to give back.
-Camera::~Camera() { ShadowMapCache::Destroy(m_ShadowMapCache); }
+// Every render clears the cache and the loop's temporaries when it ends, so nothing is left in them
+// to give back.
+Camera::~Camera()
+{
+    DeleteRenderLoop(m_RenderLoop);
+    ShadowMapCache::Destroy(m_ShadowMapCache);
+}
 
 void Camera::InitializeClass()
 {
@@ -137,6 +145,7 @@ void Camera::InitializeClass()
     RegisterPropertyName(&g_CameraDepthTextureProperty, "_CameraDepthTexture");
     RegisterPropertyName(&g_CameraDepthNormalsTextureProperty, "_CameraDepthNormalsTexture");
     RegisterPropertyName(&g_CameraReflectionProperty, "_Reflection");
+    RegisterRenderLoopProperties();
 }
 
 int32_t Camera::GetHDRKeyword() { return g_CameraHDRKeyword; }

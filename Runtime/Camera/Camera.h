@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/Effects/IntermediateRenderers.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -12,11 +13,14 @@
 #include "Runtime/Serialize/TransferDeclarations.h"
 
 class CullResults;
+struct RenderLoop;
 class RenderTexture;
 class Shader;
 class ShadowMapCache;
+struct CameraRenderMatrices;
 struct CullingParameters;
 struct CullRequest;
+struct GlobalShaderState;
 struct Plane;
 struct RenderSurfaceBase;
 struct RectInt;
@@ -190,6 +194,47 @@ class Camera : public Behaviour
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     // The shadow maps rendered for the lights during the current render, made with the camera.
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
+    // Command buffers by camera event.
+    CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
+
+    // Rendering (CameraRendering.cpp). Render draws culled results with the render flags of
+    // CameraRendering.h; a camera already rendering is refused with a warning. RenderWithDefaultMatrices
+    // takes the camera's own matrices; StandaloneRender is an explicit render (Camera.Render) that
+    // culls first and saves and restores the device state unless flag 8 says otherwise.
+    void Render(CullResults& cull, GlobalShaderState& properties, const CameraRenderMatrices& matrices, int32_t renderFlags);
+    void RenderWithDefaultMatrices(CullResults& cull, GlobalShaderState& properties, int32_t renderFlags);
+    void StandaloneRender(int32_t renderFlags, Shader* replacementShader, const std::string& replacementTag);
+    // Keywords, target, viewport, matrices and built-in values for a render.
+    void SetupRender(GlobalShaderState& properties, const CameraRenderMatrices& matrices, int32_t renderFlags);
+    void SetupRenderWithDefaultMatrices(GlobalShaderState& properties, int32_t renderFlags);
+    void SetCameraShaderProps(GlobalShaderState& properties, const CameraRenderMatrices& matrices);
+    // The camera's matrices as a render takes them.
+    void GetDefaultRenderMatrices(CameraRenderMatrices& matrices) const;
+    // Clears the current target as the clear flags say (colour only when asked).
+    void Clear(bool colorOnly = false);
+    // Draws the sky when the clear flags are 1 and a sky material is found.
+    void RenderSkybox();
+    void RenderStereo(int32_t renderFlags);
+    bool IsRenderingStereo() const;
+    // Gives back what the render took: the loop's temporaries and the shadow maps.
+    void CleanupAfterRender(CullResults* cull);
+    // Depth textures (CameraDepthTextures.cpp). Before the scene draws: the depth and depth-normals
+    // textures the depth texture mode, the path, soft particles and screen-space shadows ask for, drawn
+    // into temporaries and published as _CameraDepthTexture and _CameraDepthNormalsTexture; they go
+    // back to the pool with ReleaseDepthTextures after the render.
+    void UpdateDepthTextures(CullResults& cull);
+    void RenderDepthTexture(CullResults& cull, GlobalShaderState& properties);
+    void RenderDepthNormalsTexture(CullResults& cull, GlobalShaderState& properties);
+    void ReleaseDepthTextures();
+    // Shadows are on with a shadow distance and the projection is not oblique.
+    bool NeedsScreenSpaceShadowDepth() const;
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // Command buffer targets: 2 the current target texture, others the render loop's temporaries.
+    RenderTexture* GetCommandBufferTarget(int index) const;
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // Whether the current render draws in HDR; decided at the start of each render.
+    bool GetUsingHDR() const { return m_UsingHDR; }
 
     // Rectangles. ComputePixelRect maps the viewport onto the target (the target texture, the target
     // surface, else the registry's window rectangle, at (0, 0) when zeroOrigin) and clips it there.
@@ -248,6 +293,8 @@ private:
     RenderSurfaceBase* m_TargetDepthBuffer = nullptr;
     RenderTexture* m_TargetBuffersTexture = nullptr;
     RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     uint32_t m_TargetDisplay = 0;
     int32_t m_TargetEye = 3;
     PPtr<Shader> m_ReplacementShader;
@@ -281,10 +328,14 @@ private:
     bool m_LayerCullSpherical = false;
     bool m_HDR = false;
     bool m_IsRendering = false;
+    bool m_IsRenderingStereo = false;
+    bool m_UsingHDR = false;
     bool m_IsCulling = false;
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
     bool m_StereoMirrorMode = false;
     IntermediateRenderers m_IntermediateRenderers;
     ShadowMapCache* m_ShadowMapCache;
+    CommandBufferEventLists m_CommandBuffers{kCameraEventCount};
+    RenderLoop* m_RenderLoop;
 };

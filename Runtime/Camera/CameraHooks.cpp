@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/Screenshot.h"
@@ -153,6 +154,9 @@ void InstallCameraHooks()
 
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
     GetEngineHookTable()->gfxInitialized.Register(&CameraHooksWarmUp);
+    // The sky's vertex buffers go while the device that made them still exists.
+    GetEngineHookTable()->playerShutdown.Unregister(&ReleaseSkyboxBuffers);
+    GetEngineHookTable()->playerShutdown.Register(&ReleaseSkyboxBuffers);
 
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         ScriptBehaviour::SetRenderObjectList(&registry->GetRenderObjectList());
@@ -172,6 +176,7 @@ void RemoveCameraHooks()
     if (GetScreenshotCameraHooks().getCameras == &CameraHooksGetCameras)
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
+    GetEngineHookTable()->playerShutdown.Unregister(&ReleaseSkyboxBuffers);
     CameraRegistry* registry = GetCameraRegistryPtr();
     if (registry != nullptr && ScriptBehaviour::GetRenderObjectList() == &registry->GetRenderObjectList())
         ScriptBehaviour::SetRenderObjectList(nullptr);

@@ -6,12 +6,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/PendingRendererUpdates.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 
 namespace
 {
@@ -123,9 +125,9 @@ void CameraRegistry::CullAndRenderCamera(Camera& camera)
 {
     CullResults results;
     camera.Cull(results);
-    // The render of the culled results joins here with the camera's render operation. The renderers
-    // submitted for this camera's render end with it.
-    camera.GetIntermediateRenderers().Clear(0);
+    // A pre-cull script may have disabled the camera.
+    if (camera.GetEnabled())
+        camera.RenderWithDefaultMatrices(results, GetGlobalShaderState(), kRenderFlagSetupTargets);
 }
 
 void CameraRegistry::RenderOffscreenCameras()
@@ -158,7 +160,12 @@ void CameraRegistry::RenderOnscreenCameras()
             continue;
         m_CurrentCamera = camera != nullptr ? id : 0;
         if (camera != nullptr && camera->GetEnabled())
-            CullAndRenderCamera(*camera);
+        {
+            if (camera->IsRenderingStereo())
+                camera->RenderStereo(kRenderFlagSetupTargets);
+            else
+                CullAndRenderCamera(*camera);
+        }
         if (RenderScene* scene = GetRenderScene())
             scene->ApplyPendingRemovals();
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Math/Matrix4x4f.h"
@@ -14,6 +15,15 @@ struct BatchedDraw
     // The transform-type bits of the world matrix: bit 1 asks normals to take the inverse transpose
     // of the upper 3x3, bit 2 marks an odd number of negative scales (the cull mode flips).
     int32_t transformKind = 0;
+};
+
+// Several draws that share a pass, handed to their renderer type in one call.
+struct BatchedDrawList
+{
+    const BatchedDraw* draws = nullptr;
+    size_t count = 0;
+    // Small meshes may be combined on the CPU (the build settings allow it).
+    bool useDynamicBatching = true;
 };
 
 // The limits of dynamic and static batching (inclusive unless stated).

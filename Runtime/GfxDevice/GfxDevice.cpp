@@ -95,6 +95,19 @@ void GfxDevice::RecordSetFixedFunctionColor(const GfxFloatRef[4], const Property
 
 void GfxDevice::RecordSetFogParams(const GfxFogParams&, const PropertySheet*) { ErrorString(kNoRecordingMessage); }
 
+int GfxDevice::GetBoundTargetWidth() const
+{
+    // GetCurrentColorTarget only reads, but back ends declare it without const.
+    const RenderSurfaceBase* surface = const_cast<GfxDevice*>(this)->GetCurrentColorTarget(0);
+    return surface != nullptr ? surface->width : 0;
+}
+
+int GfxDevice::GetBoundTargetHeight() const
+{
+    const RenderSurfaceBase* surface = const_cast<GfxDevice*>(this)->GetCurrentColorTarget(0);
+    return surface != nullptr ? surface->height : 0;
+}
+
 void GfxDevice::SetWorldTransform(const Matrix4x4f& matrix, int transformKind)
 {
     SetWorldMatrix(matrix);

@@ -388,8 +388,9 @@ public:
     virtual void SetVertexBufferDebugName(VertexBuffer* buffer, const char* name) {}
     virtual void SetIndexBufferDebugName(IndexBuffer* buffer, const char* name) {}
     virtual void SetGpuProgramDebugName(GpuProgram* program, const char* name) {}
-    virtual int GetBoundTargetWidth() const { return 0; }
-    virtual int GetBoundTargetHeight() const { return 0; }
+    // Size of the bound first colour target (0 without one).
+    virtual int GetBoundTargetWidth() const;
+    virtual int GetBoundTargetHeight() const;
     virtual void ReservedHookB() {}
     virtual void ReservedHookC() {}
     virtual void AdjustProjectionForApi(Matrix4x4f& matrix, bool openGLStyleClipDepth, bool flipY) const;

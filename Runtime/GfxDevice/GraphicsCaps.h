@@ -198,11 +198,17 @@ struct GraphicsCaps
 
     // Read by the render loops; fixed on this engine's devices.
     bool screenSpaceShadowCollection = false;
+    // Multisampled render textures resolve on their own when rendering to them ends; no device of
+    // this platform does it.
     bool multisampleAutoResolve = false;
     bool hiddenSurfaceRemovalGPU = false;
     bool linearGBufferColors = false;
     bool leftoverDepthBias = false;
-    bool vertexLitRGBMCapable = false;
+    // Vertex-lit passes may decode RGBM-encoded lightmaps. Set by default; the OpenGL ES device keeps it
+    // only for its desktop API levels (7 to 15).
+    bool vertexLitRGBMCapable = true;
+    // The depth buffer can be sampled as a texture.
+    bool nativeDepthTextures = false;
 
     // One byte per format: whether the device can sample, render into or write it from compute.
     bool supportsTextureFormat[kGraphicsCapsTextureFormatCount];

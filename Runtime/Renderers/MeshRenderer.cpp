@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxPropertyBlock.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -151,10 +152,9 @@ void MeshRenderer::Render(int32_t subsetIndex, const ChannelAssigns& channels)
     DrawMeshSubMesh(channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreams());
 }
 
-void MeshRenderer::RenderBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels)
+void MeshRenderer::RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels)
 {
-    // The render loops hand nodes here only where batching is allowed.
-    DrawRenderNodesBatched(draws, count, channels, true);
+    DrawRenderNodesBatched(batch.draws, batch.count, channels, batch.useDynamicBatching);
 }
 
 int32_t MeshRenderer::GetStaticBatchIndex() const

@@ -26,7 +26,7 @@ class MeshRenderer : public Renderer
     void Render(int32_t subsetIndex, const ChannelAssigns& channels) override;
     bool CanBatch() const override { return !m_BatchingDisabled; }
     // Draws the nodes, which share the current pass, through DrawRenderNodesBatched.
-    void RenderBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels) override;
+    void RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels) override;
     int32_t GetStaticBatchIndex() const override;
     uint32_t GetMeshSortKey() const override;
 

@@ -321,8 +321,10 @@ void SpriteRenderer::Render(int32_t, const ChannelAssigns& channels)
     vbo->DrawChunk(channels, SpriteVertexDeclaration(mask, channels));
 }
 
-void SpriteRenderer::RenderBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels)
+void SpriteRenderer::RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels)
 {
+    const BatchedDraw* draws = batch.draws;
+    const size_t count = batch.count;
     const BatchedDraw* runStart = nullptr;
     uint32_t runIndices = 0;
     uint32_t runVertices = 0;

@@ -39,7 +39,7 @@ class SpriteRenderer : public Renderer
 
     void Render(int32_t subsetIndex, const ChannelAssigns& channels) override;
     bool CanBatch() const override { return true; }
-    void RenderBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels) override;
+    void RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels) override;
 
     int32_t GetSpriteRef() const { return m_Sprite.GetInstanceID(); }
     // The sprite, or null when the reference does not resolve.

@@ -275,6 +275,26 @@ ShaderLang::Pass* Shader::GetShadowCasterPass(int subShaderIndex, int& passIndex
     return m_ShadowCasterPass;
 }
 
+bool Shader::HasRealtimeLitPasses() const
+{
+    if (m_RuntimeShader == nullptr)
+        return false;
+    for (const ShaderLang::SubShader* subShader : m_RuntimeShader->subShaders)
+        for (const ShaderLang::Pass* pass : subShader->passes)
+            switch (pass->lightMode)
+            {
+            case ShaderLang::kLightModeVertex:
+            case ShaderLang::kLightModeForwardBase:
+            case ShaderLang::kLightModeForwardAdd:
+            case ShaderLang::kLightModePrepassBase:
+            case ShaderLang::kLightModePrepassFinal:
+                return true;
+            default:
+                break;
+            }
+    return false;
+}
+
 int Shader::FindSubShaderWithTag(int32_t tagName, int32_t tagValue) const
 {
     if (m_RuntimeShader == nullptr)

@@ -43,6 +43,9 @@ class Shader : public TextAsset
                                     const ShaderLang::PropertySheet* blockSheet);
     ShaderLang::Pass* GetShadowCasterPass(int subShaderIndex, int& passIndex) const;
     int FindSubShaderWithTag(int32_t tagName, int32_t tagValue) const;
+    // Some subshader has a pass lit by real-time lights ("VERTEX", "FORWARDBASE", "FORWARDADD",
+    // "PREPASSBASE" or "PREPASSFINAL").
+    bool HasRealtimeLitPasses() const;
     bool IsBatchingDisabled(float lodFade) const;
 
     ShaderLang::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }

@@ -1,6 +1,7 @@
 // The start-up lists checked against the engine's own tables of classes, bindings and modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -441,4 +442,21 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
     EXPECT_NE(GetIPhysics2D(), nullptr) << "the 2D physics module publishes its manager";
     table.cleanup.Invoke();
     EXPECT_EQ(GetIPhysics2D(), nullptr);
+}
+
+// Graphics strings whose bodies belong to the GUI drawing and the image filters: they join the binding
+// list with those, so until then a script call into them fails loudly instead of doing nothing.
+TEST(InternalCallList, GraphicsDrawingStringsComeWithTheirOwnersAndNoStringIsRegisteredTwice)
+{
+    const std::vector<std::string> strings = CollectRegistrationStrings();
+    const char* const later[] = {"QuarnEngine.Graphics::DrawTexture", "QuarnEngine.Graphics::Blit",
+                                 "QuarnEngine.Graphics::Internal_BlitMaterial"};
+    for (const char* name : later)
+        EXPECT_EQ(std::count(strings.begin(), strings.end(), name), 0) << name;
+
+    std::vector<std::string> sorted = strings;
+    std::sort(sorted.begin(), sorted.end());
+    const auto repeated = std::adjacent_find(sorted.begin(), sorted.end());
+    EXPECT_EQ(repeated, sorted.end()) << *repeated;
+    EXPECT_EQ(std::count(strings.begin(), strings.end(), "QuarnEngine.GeometryUtility::INTERNAL_CALL_TestPlanesAABB"), 1);
 }

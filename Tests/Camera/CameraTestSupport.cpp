@@ -33,6 +33,7 @@ void RegisterNativeClass_Texture2D();
 void RegisterNativeClass_Cubemap();
 void RegisterNativeClass_Texture3D();
 void RegisterNativeClass_RenderSettings();
+void RegisterNativeClass_BuildSettings();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(LightingTestRenderer, kConcreteClass);
@@ -54,12 +55,30 @@ void CullListenerWillRender(Object* receiver, int32_t, MessagePayload&)
     if (listener->onWillRender)
         listener->onWillRender();
 }
+
+void CullListenerPreRender(Object* receiver, int32_t, MessagePayload&)
+{
+    auto* listener = static_cast<CullListener*>(receiver);
+    ++listener->preRenderCount;
+    if (listener->onPreRender)
+        listener->onPreRender();
+}
+
+void CullListenerPostRender(Object* receiver, int32_t, MessagePayload&)
+{
+    auto* listener = static_cast<CullListener*>(receiver);
+    ++listener->postRenderCount;
+    if (listener->onPostRender)
+        listener->onPostRender();
+}
 }
 
 void CullListener::InitializeClass()
 {
     RegisterClassMessageHandler(kClassID, EngineMessages::OnPreCull, &CullListenerPreCull, 0);
     RegisterClassMessageHandler(kClassID, EngineMessages::OnWillRenderObject, &CullListenerWillRender, 0);
+    RegisterClassMessageHandler(kClassID, EngineMessages::OnPreRender, &CullListenerPreRender, 0);
+    RegisterClassMessageHandler(kClassID, EngineMessages::OnPostRender, &CullListenerPostRender, 0);
 }
 
 void CameraTest::SetUp()
@@ -73,7 +92,8 @@ void CameraTest::SetUp()
                             &RegisterNativeClass_ShaderVariantCollection, &RegisterNativeClass_Mesh, &RegisterNativeClass_CullListener,
                             &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_LightmapSettings,
                             &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer, &RegisterNativeClass_Cubemap,
-                            &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings});
+                            &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings,
+                            &RegisterNativeClass_BuildSettings});
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());

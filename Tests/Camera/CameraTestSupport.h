@@ -13,8 +13,8 @@
 class Mesh;
 class RenderTexture;
 
-// A component that counts the culling messages its game object receives ("OnPreCull",
-// "OnWillRenderObject") and runs an action on each.
+// A component that counts the culling and rendering messages its game object receives ("OnPreCull",
+// "OnWillRenderObject", "OnPreRender", "OnPostRender") and runs an action on each.
 class CullListener : public Component
 {
     QUARN_DECLARE_OBJECT_CLASS_WITH_ID(CullListener, Component, 201)
@@ -23,8 +23,12 @@ class CullListener : public Component
 
     int preCullCount = 0;
     int willRenderCount = 0;
+    int preRenderCount = 0;
+    int postRenderCount = 0;
     std::function<void()> onPreCull;
     std::function<void()> onWillRender;
+    std::function<void()> onPreRender;
+    std::function<void()> onPostRender;
 };
 void RegisterNativeClass_CullListener();
 

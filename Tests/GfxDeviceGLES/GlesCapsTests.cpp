@@ -109,6 +109,7 @@ TEST_F(GlesCapsTest, VendorFlagsForceTheTileBasedFamily)
     const GraphicsCaps& mali = Detect(1);
     EXPECT_TRUE(mali.gles.isMali);
     EXPECT_TRUE(mali.gles.isES2PowerVROrMali);
+    EXPECT_FALSE(mali.hiddenSurfaceRemovalGPU);
 
     fake.renderer = "llvmpipe";
     const GraphicsCaps& caps = Detect(1);
@@ -118,6 +119,10 @@ TEST_F(GlesCapsTest, VendorFlagsForceTheTileBasedFamily)
     EXPECT_TRUE(caps.gles.isPowerVROrAdreno);
     EXPECT_FALSE(caps.gles.isES2PowerVROrMali);
     EXPECT_FALSE(caps.gles.adrenoQuirks);
+    EXPECT_FALSE(caps.hiddenSurfaceRemovalGPU) << "the forced family does not remove hidden surfaces";
+
+    fake.renderer = "PowerVR SGX 543";
+    EXPECT_TRUE(Detect(1).hiddenSurfaceRemovalGPU);
 }
 
 TEST_F(GlesCapsTest, HighpDefaultIsOffOnlyAtLevelOneWithoutTegraOrAdreno)
@@ -199,6 +204,22 @@ TEST_F(GlesCapsTest, MeshFacingCapsAreSetAtEveryLevel)
         EXPECT_FALSE(caps.compressedNeedsPowerOfTwo) << level;
         EXPECT_EQ(caps.defaultVertexChannels, (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) | (1u << kShaderChannelTangent))
             << level;
+    }
+}
+
+TEST_F(GlesCapsTest, RgbmVertexLightmapsOnlyAtDesktopLevels)
+{
+    EXPECT_TRUE(GetGraphicsCaps().vertexLitRGBMCapable) << "on before a device says otherwise";
+    const struct
+    {
+        int level;
+        bool rgbm;
+    } cases[] = {{1, false}, {2, false}, {5, false}, {7, true}, {12, true}, {15, true}};
+    for (const auto& c : cases)
+    {
+        const GraphicsCaps& caps = Detect(c.level);
+        EXPECT_EQ(caps.vertexLitRGBMCapable, c.rgbm) << c.level;
+        EXPECT_FALSE(caps.multisampleAutoResolve) << c.level;
     }
 }
 

@@ -72,6 +72,27 @@ TEST_F(TextureUploadGLESTest, FullUploadFillsEveryStorageLevelAndReportsTheBytes
               size_t(64 + 16));
 }
 
+TEST_F(TextureUploadGLESTest, AnUploadIntoExistingStorageCoversOnlyTheLevelsItHas)
+{
+    // The first upload of a 64 x 64 chain made storage down to 2 x 2 (six levels); the second must
+    // not write the seventh, 1 x 1 level, which the storage does not have.
+    Start(2);
+    fake.textureImmutableFormat = 1;
+    fake.textureImmutableLevels = 6;
+    std::vector<uint8_t> data(ComputeMipChainByteSize(64, 64, kTexFormatRGBA32, 7), 3);
+    device->UploadTexture2D(TextureID(42), 2, data.data(), static_cast<int>(data.size()), 64, 64, kTexFormatRGBA32, 7, 0, 0, 0);
+    EXPECT_EQ(fake.Count("glTexStorage"), 0);
+    const std::vector<std::string> levels = CallsStartingWith("glTexSubImage2D(");
+    ASSERT_EQ(levels.size(), 6u) << ::testing::PrintToString(levels);
+    EXPECT_EQ(levels.back(), "glTexSubImage2D(0x0DE1, 5, 0, 0, 2, 2, 0x1908, 0x1401)");
+
+    // Storage that reports no level count keeps the requested levels.
+    fake.textureImmutableLevels = 0;
+    fake.ClearCalls();
+    device->UploadTexture2D(TextureID(42), 2, data.data(), static_cast<int>(data.size()), 64, 64, kTexFormatRGBA32, 7, 0, 0, 0);
+    EXPECT_EQ(CallsStartingWith("glTexSubImage2D(").size(), 7u);
+}
+
 TEST_F(TextureUploadGLESTest, WithoutStorageEachLevelIsSpecified)
 {
     // The argument after the upload flags is the lightmap format: whatever it is, the whole chain

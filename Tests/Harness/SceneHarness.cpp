@@ -212,7 +212,10 @@ bool SceneHarness::StartFromDataFolder(const std::string& dataFolder)
         return Fail("engine initialization failed: " + m_Log->Printed());
     if (TimeManager* time = GetTimeManager())
         time->SetClock(&HarnessClockNow);
-    SetGfxDevice(new NullGfxDevice(kGfxRendererOpenGLES3x));
+    GfxDevice* device = m_DeviceMaker != nullptr ? m_DeviceMaker() : new NullGfxDevice(kGfxRendererOpenGLES3x);
+    if (device == nullptr)
+        return Fail("the graphics device could not be made");
+    SetGfxDevice(device);
     if (!PlayerInitEngineGraphics())
         return Fail("graphics initialization failed: " + m_Log->Printed());
     TimeManager* time = GetTimeManager();

@@ -9,13 +9,14 @@
 
 class DataFolderWriter;
 class GameObject;
+class GfxDevice;
 class ScriptedGameControllerSystem;
 class ScriptedShellBackend;
 class ShellApplication;
 
 // The player, headless, inside a test: the engine as the player assembles it (its start-up lists),
 // the script runtime, the real managers loaded from a Tools-written data folder, the null graphics
-// device, and the shell's application over the scripted window backend. Each stepped frame is one
+// device (or one the test makes), and the shell's application over the scripted window backend. Each stepped frame is one
 // display-link tick of that application, which runs what the player's repaint runs (the touch
 // frame, then one real player-loop frame) after the clock moved on by the frame time.
 //
@@ -47,6 +48,11 @@ public:
     // Before Start: the screen in points with the points-to-pixels scale, and the density the device
     // reports (0 or less: none).
     void SetScreen(int width, int height, float scale = 2.0f, float dpi = 326.0f);
+    // Before Start: what makes the graphics device the engine starts on (null, the default: the null
+    // device). The engine owns the device from then on and deletes it when the harness stops; a
+    // maker that answers null fails the start.
+    using GraphicsDeviceMaker = GfxDevice* (*)();
+    void SetGraphicsDeviceMaker(GraphicsDeviceMaker maker) { m_DeviceMaker = maker; }
 
     // Writes a data folder with the fill under a folder of the harness's own, then starts on it.
     bool Start(const std::function<void(DataFolderWriter&)>& fill);
@@ -123,6 +129,7 @@ private:
     std::string m_DataFolder;
     std::string m_OwnFolder;
     std::string m_PreviousDirectory;
+    GraphicsDeviceMaker m_DeviceMaker = nullptr;
     double m_FrameTime = kDefaultFrameTime;
     int m_Frames = 0;
     int m_Ticks = 0;

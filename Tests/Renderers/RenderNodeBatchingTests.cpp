@@ -322,7 +322,7 @@ TEST_F(RenderNodeBatchingTest, MeshRenderersHandTheirNodesToTheBatcher)
     meshes.push_back(&mesh);
     const BatchedDraw nodes[2] = {MakeNode(mesh), MakeNode(mesh, 1.0f)};
     EXPECT_TRUE(nodes[0].renderer->CanBatch());
-    nodes[0].renderer->RenderBatch(nodes, 2, PassChannels(kVertexChannelMaskPosition));
+    nodes[0].renderer->RenderBatch({nodes, 2, true}, PassChannels(kVertexChannelMaskPosition));
     EXPECT_EQ(DrawSummary(), (std::vector<std::string>{"b12"}));
     RenderNodeMesh answer;
     EXPECT_FALSE(GetRenderNodeMesh(nullptr, answer));

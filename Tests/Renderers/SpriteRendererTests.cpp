@@ -342,7 +342,7 @@ TEST_F(SpriteRendererTest, BatchesHoldAtMost2048IndicesAndFenceTheirSprites)
         device->batches.clear();
         device->inserted = 0;
         const uint32_t firstFence = device->nextFence;
-        draws[0].renderer->RenderBatch(draws.data(), draws.size(), SpriteChannels());
+        draws[0].renderer->RenderBatch({draws.data(), draws.size(), true}, SpriteChannels());
 
         ASSERT_EQ(device->batches.size(), c.batchIndices.size()) << c.indexCounts.size();
         for (size_t b = 0; b < device->batches.size(); ++b)
@@ -378,7 +378,7 @@ TEST_F(SpriteRendererTest, BatchesSkipRenderersWithoutASpriteOrWithoutGeometry)
         {Matrix4x4f::identity, &MakeSpriteRenderer(empty), 0, 0},
         {Matrix4x4f::identity, &MakeSpriteRenderer(MakeSpriteWithIndices(texture, 12)), 0, 0},
     };
-    draws[0].renderer->RenderBatch(draws.data(), draws.size(), SpriteChannels());
+    draws[0].renderer->RenderBatch({draws.data(), draws.size(), true}, SpriteChannels());
     ASSERT_EQ(device->batches.size(), 1u);
     EXPECT_EQ(device->batches[0].indexCount, 18);
     EXPECT_EQ(device->batches[0].vertexCount, 8);
@@ -454,7 +454,7 @@ TEST_F(SpriteRendererTest, ABatchWritesEverySpriteInWorldSpaceWithItsTint)
     moved.m_Data[12] = 10.0f;
     const BatchedDraw draws[] = {{Matrix4x4f::identity, &first, 0, 0}, {moved, &second, 0, 0}};
     device->ClearCallLog();
-    first.RenderBatch(draws, 2, SpriteChannels());
+    first.RenderBatch({draws, 2, true}, SpriteChannels());
     ASSERT_EQ(device->batches.size(), 1u);
     EXPECT_EQ(std::count(device->GetCallLog().begin(), device->GetCallLog().end(), "DrawFromBuffers"), 1);
 
@@ -501,7 +501,7 @@ TEST_F(SpriteRendererTest, ASpriteReadWithIndicesPastItsVerticesIsReportedAndNot
     device->ClearCallLog();
     renderer.Render(0, SpriteChannels());
     const BatchedDraw draws[] = {{Matrix4x4f::identity, &renderer, 0, 0}};
-    renderer.RenderBatch(draws, 1, SpriteChannels());
+    renderer.RenderBatch({draws, 1, true}, SpriteChannels());
     EXPECT_EQ(std::count(device->GetCallLog().begin(), device->GetCallLog().end(), "DrawFromBuffers"), 0);
     EXPECT_TRUE(device->batches.empty());
 }

@@ -16,6 +16,7 @@
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/ShellEGL/EglHeadlessContext.h"
+#include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
@@ -355,6 +356,22 @@ TEST_F(DisplaySurfaceTest, ExternalScreenGetsItsSurfaceOnFirstUseAndItsResolutio
     EXPECT_FALSE(IsDisplayAvailable(7));
     EXPECT_EQ(backend.GetScreenWindow(7), nullptr) << "the window closes with its connection";
     EXPECT_TRUE(g_SurfaceAssertions.empty());
+}
+
+// The script side's displays reach the connections only through the hooks the manager installs.
+TEST_F(DisplayFixture, TheManagerWiresTheScriptDisplaysToItsConnections)
+{
+    SetDisplayBindingHooks(nullptr);
+    StartDisplays();
+    const DisplayBindingHooks& hooks = GetDisplayBindingHooks();
+    ASSERT_EQ(hooks.isDisplayAvailable, &IsDisplayAvailable);
+    EXPECT_EQ(hooks.getSystemSize, &GetDisplaySystemSize);
+    EXPECT_EQ(hooks.getRenderBuffers, &GetDisplayRenderBuffers);
+    EXPECT_EQ(hooks.setRenderingResolution, &SetDisplayRenderingResolution);
+    EXPECT_TRUE(hooks.isDisplayAvailable(kMainScreenId));
+    EXPECT_FALSE(hooks.isDisplayAvailable(99));
+    DisplayManager::Destroy();
+    EXPECT_EQ(GetDisplayBindingHooks().isDisplayAvailable, nullptr) << "no hook outlives the manager";
 }
 
 TEST_F(DisplayFixture, UnknownScreensGetNothingAndEmptyAnswers)

@@ -13,7 +13,7 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
-#include "Tests/StateMachine/FsmMachineBuilder.h"
+#include "Tests/Support/FsmMachineBuilder.h"
 #include "Tests/Harness/SceneHarness.h"
 
 namespace fsmtest

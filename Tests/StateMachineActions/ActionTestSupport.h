@@ -18,7 +18,7 @@
 #include "Scripts/StateMachine/FsmVariables.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "Tests/Harness/SceneHarness.h"
-#include "Tests/StateMachine/FsmMachineBuilder.h"
+#include "Tests/Support/FsmMachineBuilder.h"
 
 namespace actiontest
 {

@@ -349,7 +349,9 @@ void GL_APIENTRY FakeTexImage2D(GLenum target, GLint level, GLint internalFormat
 }
 void GL_APIENTRY FakeGetTexParameteriv(GLenum, GLenum name, GLint* value)
 {
-    *value = name == GL_TEXTURE_IMMUTABLE_FORMAT ? g_FakeGL->textureImmutableFormat : 0;
+    *value = name == GL_TEXTURE_IMMUTABLE_FORMAT   ? g_FakeGL->textureImmutableFormat
+             : name == GL_TEXTURE_IMMUTABLE_LEVELS ? g_FakeGL->textureImmutableLevels
+                                                   : 0;
 }
 void GL_APIENTRY FakeTexStorage2D(GLenum target, GLsizei levels, GLenum format, GLsizei width, GLsizei height)
 {

@@ -35,6 +35,7 @@ public:
     std::set<GLenum> incompleteColorFormats;
     GLenum lastTexImageInternalFormat = 0;
     GLint textureImmutableFormat = 0; // glGetTexParameteriv(GL_TEXTURE_IMMUTABLE_FORMAT)
+    GLint textureImmutableLevels = 0; // glGetTexParameteriv(GL_TEXTURE_IMMUTABLE_LEVELS)
     // Names the resolver answers with null, as an implementation without them would.
     std::set<std::string> missingEntryPoints;
     // Unknown names resolve to a placeholder that records "unimplemented entry point called" if

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Effects/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Core/StartupTable.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Geometry/BoundsUtility.h"
@@ -164,10 +165,10 @@ void MeshIntermediateRenderer::Render(int32_t, const ChannelAssigns& channels)
     DrawMeshSubMesh(channels, *m_Mesh, m_SubMeshIndex, nullptr);
 }
 
-void MeshIntermediateRenderer::RenderBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels)
+void MeshIntermediateRenderer::RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels)
 {
     if (g_IntermediateBatchDrawer != nullptr)
-        g_IntermediateBatchDrawer(draws, count, channels);
+        g_IntermediateBatchDrawer(batch.draws, batch.count, channels);
 }
 
 void MeshIntermediateRendererWithDistanceSortingOrder::Destroy()

@@ -81,7 +81,7 @@ public:
 
     void Render(int32_t subsetIndex, const ChannelAssigns& channels) override;
     bool CanBatch() const override { return m_Mesh != nullptr; }
-    void RenderBatch(const BatchedDraw* draws, size_t count, const ChannelAssigns& channels) override;
+    void RenderBatch(const BatchedDrawList& batch, const ChannelAssigns& channels) override;
     int32_t GetSubsetIndex(int32_t) const override { return m_SubMeshIndex; }
     Mesh* GetMesh() const override { return m_Mesh; }
     void OnMeshDestroyed() override { m_Mesh = nullptr; }

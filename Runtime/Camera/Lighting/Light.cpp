@@ -293,6 +293,15 @@ void Light::UpdateHalo() { m_HaloHandle = 0; }
 // No flare manager exists yet: no flare entry is made (handle -1).
 void Light::UpdateFlare() { m_FlareHandle = -1; }
 
+void Light::SetFlare(int32_t flare)
+{
+    if (m_Flare.GetInstanceID() == flare)
+        return;
+    m_Flare.SetInstanceID(flare);
+    if (IsActiveAndEnabled())
+        UpdateFlare();
+}
+
 int32_t Light::GetShadowResolution() const
 {
     if (m_Shadows.m_Resolution != -1)

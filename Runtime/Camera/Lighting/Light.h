@@ -150,6 +150,9 @@ class Light : public Behaviour
     Vector3f GetWorldDirection() const;
     int32_t GetHaloHandle() const { return m_HaloHandle; }
     int32_t GetFlareHandle() const { return m_FlareHandle; }
+    int32_t GetFlare() const { return m_Flare.GetInstanceID(); }
+    // A different flare is stored and, for a light that is active and enabled, registered anew.
+    void SetFlare(int32_t flare);
 
     // The light registry's links.
     Light* m_RegistryPrevious = nullptr;

@@ -33,3 +33,30 @@ void DestroyReflectionProbes()
 }
 
 ReflectionProbes* GetReflectionProbes() { return g_ReflectionProbes; }
+
+void InitBlendData(ReflectionProbeBlendData& data)
+{
+    for (ReflectionProbeBlendData::Slot& slot : data.probes)
+    {
+        slot.bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        slot.textureHandle = TextureID();
+        slot.hdrDecode = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+        slot.position = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    data.weight = 0.0f;
+}
+
+namespace
+{
+int32_t g_RenderingReflectionProbeCount = 0;
+}
+
+void BeginRenderingReflectionProbe() { ++g_RenderingReflectionProbeCount; }
+
+void EndRenderingReflectionProbe()
+{
+    if (g_RenderingReflectionProbeCount > 0)
+        --g_RenderingReflectionProbeCount;
+}
+
+bool IsRenderingReflectionProbe() { return g_RenderingReflectionProbeCount > 0; }

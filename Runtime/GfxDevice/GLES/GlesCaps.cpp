@@ -127,6 +127,8 @@ void DetectGraphicsCapsGLES(GlesApi& api, GraphicsCaps& caps, int level)
     caps.shaderFeatureBits = 4;
     gles.level = level;
     caps.shaderCaps = ShaderCapsForLevel(level);
+    // RGBM vertex lightmaps only on the desktop levels; the ES levels draw the plain lightmap passes.
+    caps.vertexLitRGBMCapable = IsDesktop(level);
     caps.vendorID = 0;
     caps.rendererID = 0;
 
@@ -155,6 +157,9 @@ void DetectGraphicsCapsGLES(GlesApi& api, GraphicsCaps& caps, int level)
     const std::string& renderer = caps.rendererString;
     const bool namesPowerVR = Contains(renderer, "PowerVR");
     gles.isPowerVR = namesPowerVR;
+    // Only a renderer that names itself PowerVR removes hidden surfaces before shading, whatever family
+    // the platform forces below; the forward loop then leaves opaque objects unsorted by distance.
+    caps.hiddenSurfaceRemovalGPU = namesPowerVR;
     gles.isMali = Contains(renderer, "Mali");
     gles.isAdreno = Contains(renderer, "Adreno");
     gles.isTegra = Contains(renderer, "Tegra");

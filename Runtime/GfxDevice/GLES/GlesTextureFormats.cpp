@@ -341,7 +341,13 @@ int AllocateTextureStorageGLES(GlesApi& api, int dimension, GLenum glFormat, int
     if (api.gl.GetTexParameteriv != nullptr)
         api.gl.GetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
     if (immutable == 1)
-        return requestedLevels;
+    {
+        // Storage made by an earlier upload keeps its levels; writing below them is a GL error, so an
+        // upload again covers only the levels the storage has.
+        GLint made = 0;
+        api.gl.GetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_LEVELS, &made);
+        return made > 0 ? std::min(requestedLevels, static_cast<int>(made)) : requestedLevels;
+    }
     int levels = std::max(requestedLevels, 1);
     if (requestedLevels >= 2)
     {

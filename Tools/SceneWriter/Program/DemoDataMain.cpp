@@ -1,5 +1,5 @@
 // quarn-data: writes the demo's data folder, the one the player reads beside it, with the engine's
-// built-in resource file.
+// built-in resource file. The player starts on the sprite scene.
 //
 //   quarn-data FOLDER
 #include <cstdio>
@@ -12,12 +12,13 @@
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
+#include "Tools/SceneWriter/DemoSpriteScene.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
 {
-// The first scene: a camera looking at a ground strip and a ship with its two wings.
-void DemoDataFirstScene(SceneWriter& scene)
+// A camera looking at a ground strip and a ship with its two wings.
+void DemoDataShipScene(SceneWriter& scene)
 {
     GameObject& camera = scene.AddGameObject("Main Camera", nullptr, true, 0, 5);
     SceneWriter::TransformOf(camera).SetLocalPosition(Vector3f(0.0f, 1.0f, -10.0f));
@@ -47,10 +48,15 @@ int main(int argc, char** argv)
     std::string error;
     {
         DataFolderWriter data;
-        DemoDataFirstScene(data.AddScene("Assets/Scenes/Main.scene"));
-        GameObject& light = data.AddScene("Assets/Scenes/Second.scene").AddGameObject("Light");
-        SceneWriter::TransformOf(light).SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
-        written = AddBuiltinResources(data, error) && data.Write(argv[1]);
+        // The built-in resources first: the sprite scene draws with their shaders and sprite material.
+        written = AddBuiltinResources(data, error) && AddDemoSpriteScene(data, "Assets/Scenes/Sprites.scene", error);
+        if (written)
+        {
+            DemoDataShipScene(data.AddScene("Assets/Scenes/Ship.scene"));
+            GameObject& light = data.AddScene("Assets/Scenes/Second.scene").AddGameObject("Light");
+            SceneWriter::TransformOf(light).SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
+            written = data.Write(argv[1]);
+        }
         if (error.empty())
             error = data.GetError();
     }
