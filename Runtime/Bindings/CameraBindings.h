@@ -15,4 +15,6 @@ using Wrapper = scripting::ScriptObject*;
 using CameraGetMain = scripting::Ref<scripting::ScriptObject> (*)();
 // The ray from the camera through the screen point (pixels; z is not used), written to out.
 using CameraScreenPointToRay = void (*)(Wrapper self, const Vector3f* point, Ray* out);
+// The world point in screen pixels from the bottom left, with its depth before the camera in z.
+using CameraWorldToScreenPoint = Vector3f (*)(Wrapper self, const Vector3f* point);
 } // namespace camera_bindings
