@@ -156,6 +156,9 @@ float Canvas::GetReferencePixelsPerUnit() const { return GetRootCanvas()->m_Refe
 
 void Canvas::SetReferencePixelsPerUnit(float value)
 {
+    // Not a number would pass the clamp and spread into every size derived from it.
+    if (std::isnan(value))
+        return;
     value = std::max(value, kCanvasMinimumScale);
     Canvas* root = GetRootCanvas();
     if (value == root->m_ReferencePixelsPerUnit)
@@ -562,6 +565,13 @@ void Canvas::CheckConsistency()
         manager->SortRootList();
     if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr && CanvasRectTransformOf(*this) == nullptr)
         AddComponentValidated(*gameObject, ClassIDs::RectTransform, nullptr, nullptr);
+}
+
+void Canvas::ReleaseBeforeDestroy()
+{
+    Super::ReleaseBeforeDestroy();
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->DropPendingRenderers(this);
 }
 
 void Canvas::JoinManagers()

@@ -50,6 +50,9 @@ class Canvas : public Behaviour
 
     void PostLoad(int32_t loadMode) override;
     void CheckConsistency() override;
+    // Also forgets the renderers still waiting for this canvas, so no later canvas at the same address
+    // inherits them.
+    void ReleaseBeforeDestroy() override;
     void JoinManagers() override;
     void LeaveManagers() override;
 

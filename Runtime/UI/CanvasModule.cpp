@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"

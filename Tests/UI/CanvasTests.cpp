@@ -18,6 +18,8 @@
 #include "Runtime/Math/MathConstants.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 
 using UI::Canvas;
 
@@ -149,7 +151,7 @@ TEST_F(CanvasTest, CameraModeWithoutACameraIsLaidOutAsOverlay)
     EXPECT_EQ(rect.GetSizeDelta(), Vector2f(400.0f, 300.0f));
 }
 
-TEST_F(CanvasTest, ScaleFactorSettersClampAndIgnoreNaN)
+TEST_F(CanvasTest, ScaleSettersClampAndIgnoreNaN)
 {
     Canvas& canvas = MakeCanvas("Canvas", UI::kCanvasScreenSpaceOverlay);
     struct Case
@@ -168,8 +170,7 @@ TEST_F(CanvasTest, ScaleFactorSettersClampAndIgnoreNaN)
         canvas.SetScaleFactor(c.set);
         EXPECT_EQ(canvas.GetScaleFactor(), c.expected) << c.set;
         canvas.SetReferencePixelsPerUnit(c.set);
-        if (!std::isnan(c.set))
-            EXPECT_EQ(canvas.GetReferencePixelsPerUnit(), c.expected) << c.set;
+        EXPECT_EQ(canvas.GetReferencePixelsPerUnit(), c.expected) << c.set;
     }
     // The consistency check clamps harder than the setters.
     canvas.SetScaleFactor(0.0f);
@@ -268,6 +269,22 @@ TEST_F(CanvasTest, DestroyingANestedCanvasLeavesNoListEntryBehind)
     DestroyGameObjectHierarchy(*plain.GetGameObjectPtr());
     EXPECT_EQ(CanvasTestRoots(), std::vector<Canvas*>{&root});
     EXPECT_TRUE(root.GetChildren().empty());
+}
+
+TEST_F(CanvasTest, ADestroyedCanvasForgetsTheRenderersWaitingForIt)
+{
+    Canvas& root = MakeCanvas("Root", UI::kCanvasWorldSpace);
+    Canvas& nested = MakeCanvas("Nested", UI::kCanvasWorldSpace, root.GetGameObjectPtr());
+    GameObject& element = MakeRectObject("Element", nested.GetGameObjectPtr());
+    auto* renderer = static_cast<UI::CanvasRenderer*>(AddComponentValidated(element, ClassIDs::CanvasRenderer, nullptr, nullptr));
+    nested.SetEnabled(false); // a disabled canvas keeps collecting its renderers' changes
+    renderer->SetColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    Canvas* address = &nested;
+    ASSERT_NE(UI::GetCanvasManagerPtr()->GetPendingRenderers(address), nullptr);
+    DestroyObjectChecked(&nested, false);
+    EXPECT_EQ(UI::GetCanvasManagerPtr()->GetPendingRenderers(address), nullptr);
+    renderer->SetColor(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(UI::GetCanvasManagerPtr()->GetPendingRenderers(address), nullptr) << "the renderer no longer names it";
 }
 
 TEST_F(CanvasTest, ChildCanvasesSortByLayerOrderThenPosition)
