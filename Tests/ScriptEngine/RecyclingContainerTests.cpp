@@ -42,7 +42,7 @@ std::vector<std::string> RecyclingListOrder(const RecyclingList& list)
     return forward;
 }
 
-using Names = std::vector<std::string>;
+using RecyclingNames = std::vector<std::string>;
 
 TEST(RecycledLinkedList, AddsAtBothEndsAndRemovesAnywhere)
 {
@@ -50,14 +50,14 @@ TEST(RecycledLinkedList, AddsAtBothEndsAndRemovesAnywhere)
     auto a = list->AddLast(RecyclingMakeItem("a"));
     auto b = list->AddLast(RecyclingMakeItem("b"));
     auto c = list->AddFirst(RecyclingMakeItem("c"));
-    EXPECT_EQ(RecyclingListOrder(*list), (Names{"c", "a", "b"}));
+    EXPECT_EQ(RecyclingListOrder(*list), (RecyclingNames{"c", "a", "b"}));
     EXPECT_EQ(list->Count(), 3);
 
     list->Remove(a);
-    EXPECT_EQ(RecyclingListOrder(*list), (Names{"c", "b"}));
+    EXPECT_EQ(RecyclingListOrder(*list), (RecyclingNames{"c", "b"}));
     EXPECT_EQ(list->Count(), 2);
     list->Remove(c);
-    EXPECT_EQ(RecyclingListOrder(*list), Names{"b"}) << "the head moves on";
+    EXPECT_EQ(RecyclingListOrder(*list), RecyclingNames{"b"}) << "the head moves on";
     list->Remove(b);
     EXPECT_EQ(list->Count(), 0);
     EXPECT_EQ(list->Head(), nullptr);
@@ -65,7 +65,7 @@ TEST(RecycledLinkedList, AddsAtBothEndsAndRemovesAnywhere)
 
     auto d = list->AddFirst(RecyclingMakeItem("d"));
     EXPECT_EQ(d->index, 3) << "a removed node's slot is not reused before a clear";
-    EXPECT_EQ(RecyclingListOrder(*list), Names{"d"});
+    EXPECT_EQ(RecyclingListOrder(*list), RecyclingNames{"d"});
 }
 
 TEST(RecycledLinkedList, ClearReusesEveryNodeFromIndexZero)
@@ -84,7 +84,7 @@ TEST(RecycledLinkedList, ClearReusesEveryNodeFromIndexZero)
     EXPECT_EQ(first.Get(), made[0]);
     EXPECT_EQ(second.Get(), made[1]);
     EXPECT_EQ(third.Get(), made[2]);
-    EXPECT_EQ(RecyclingListOrder(*list), (Names{"y", "x", "z"})) << "a reused node keeps no stale link";
+    EXPECT_EQ(RecyclingListOrder(*list), (RecyclingNames{"y", "x", "z"})) << "a reused node keeps no stale link";
     auto fourth = list->AddLast(RecyclingMakeItem("w"));
     EXPECT_EQ(fourth->index, 3);
     EXPECT_EQ(list->NodesMade(), 4);
@@ -122,19 +122,19 @@ TEST_F(SharedItemPoolApi, HandsOutTheLastReleasedItemFirst)
     EXPECT_FALSE(Pool::Get()) << "an empty pool";
     scripting::Ref<Item> x(new Item("x"));
     scripting::Ref<Item> y(new Item("y"));
-    Names released;
+    RecyclingNames released;
     auto onRelease = Pool::ItemCallback::FromFunction([&](scripting::Ref<Item> item) { released.push_back(item->name); });
     Pool::Release(x, onRelease);
     Pool::Release(y);
     Pool::Release(nullptr, onRelease);
-    EXPECT_EQ(released, Names{"x"}) << "a null item is ignored without a call";
+    EXPECT_EQ(released, RecyclingNames{"x"}) << "a null item is ignored without a call";
 
-    Names got;
+    RecyclingNames got;
     auto onGet = Pool::ItemCallback::FromFunction([&](scripting::Ref<Item> item) { got.push_back(item->name); });
     EXPECT_EQ(Pool::Get(onGet), y);
     EXPECT_EQ(Pool::Get(onGet), x);
     EXPECT_FALSE(Pool::Get(onGet));
-    EXPECT_EQ(got, (Names{"y", "x"}));
+    EXPECT_EQ(got, (RecyclingNames{"y", "x"}));
 }
 
 TEST_F(SharedItemPoolApi, MatchTestPicksAnItemOrNone)
