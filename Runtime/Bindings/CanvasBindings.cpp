@@ -69,6 +69,9 @@ const UIVertex* VertexElements(Wrapper collection, int32_t& count)
     const scripting::ScriptClass* scriptClass = collection->GetClass();
     const scripting::CollectionOps* ops = scriptClass != nullptr ? scriptClass->GetCollectionOps() : nullptr;
     const scripting::ScriptClass* element = scriptClass != nullptr ? scriptClass->GetElementClass() : nullptr;
+    // A generic list names its element type as its one generic argument, not as an array element.
+    if (element == nullptr && scriptClass != nullptr && scriptClass->GetGenericArguments().size() == 1)
+        element = scriptClass->GetGenericArguments()[0];
     if (ops == nullptr || ops->count == nullptr || ops->elementAddress == nullptr || element == nullptr ||
         !element->IsValueType() || element->GetInstanceSize() != sizeof(UIVertex))
         ThrowArgumentException("The vertices must be a list or array of UIVertex");
