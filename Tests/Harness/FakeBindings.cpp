@@ -11,11 +11,9 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Bindings/ApplicationBindings.h"
-#include "Runtime/Bindings/CameraBindings.h"
 #include "Runtime/Bindings/GUIBindings.h"
 #include "Runtime/Bindings/GizmosBindings.h"
 #include "Runtime/Bindings/NetworkingBindings.h"
-#include "Runtime/Bindings/RendererBindings.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Scripting/BindingFrame.h"
@@ -31,11 +29,6 @@ namespace
 {
 enum HarnessBindingIndex
 {
-    kRendererGetEnabled,
-    kRendererSetEnabled,
-    kRendererGetIsVisible,
-    kCameraGetMain,
-    kCameraScreenPointToRay,
     kGizmosDrawLine,
     kGizmosDrawWireSphere,
     kGizmosDrawSphere,
@@ -117,52 +110,6 @@ std::vector<FakeGUI::Option> HarnessLayoutOptions(scripting::ScriptObject* optio
             if (option)
                 read.push_back({option->kind, static_cast<float>(option->value.ToDouble())});
     return read;
-}
-
-// Renderer.
-int32_t HarnessRendererGetEnabled(scripting::ScriptObject* self)
-{
-    if (auto before = HarnessBefore<renderer_bindings::RendererGetFlag>(kRendererGetEnabled))
-        return before(self);
-    FakeRenderers& renderers = HarnessAnswering(kRendererGetEnabled).Renderers();
-    return renderers.IsEnabled(HarnessLiveInstanceID(self)) ? 1 : 0;
-}
-
-void HarnessRendererSetEnabled(scripting::ScriptObject* self, int32_t enabled)
-{
-    if (auto before = HarnessBefore<renderer_bindings::RendererSetFlag>(kRendererSetEnabled))
-        return before(self, enabled);
-    FakeRenderers& renderers = HarnessAnswering(kRendererSetEnabled).Renderers();
-    const int32_t renderer = HarnessLiveInstanceID(self);
-    renderers.enabledSets.push_back({renderer, enabled != 0});
-    renderers.ScriptEnabled(static_cast<const Component&>(UnwrapNativeObject(self)), enabled != 0);
-}
-
-int32_t HarnessRendererGetIsVisible(scripting::ScriptObject* self)
-{
-    if (auto before = HarnessBefore<renderer_bindings::RendererGetFlag>(kRendererGetIsVisible))
-        return before(self);
-    FakeRenderers& renderers = HarnessAnswering(kRendererGetIsVisible).Renderers();
-    const int32_t renderer = HarnessLiveInstanceID(self);
-    renderers.visibilityReads.push_back(renderer);
-    return renderers.IsVisible(renderer) ? 1 : 0;
-}
-
-// Camera.
-scripting::Ref<scripting::ScriptObject> HarnessCameraGetMain()
-{
-    if (auto before = HarnessBefore<camera_bindings::CameraGetMain>(kCameraGetMain))
-        return before();
-    return scripting::Ref<scripting::ScriptObject>(HarnessAnswering(kCameraGetMain).Camera().Main());
-}
-
-void HarnessCameraScreenPointToRay(scripting::ScriptObject* self, const Vector3f* point, Ray* out)
-{
-    if (auto before = HarnessBefore<camera_bindings::CameraScreenPointToRay>(kCameraScreenPointToRay))
-        return before(self, point, out);
-    FakeCamera& camera = HarnessAnswering(kCameraScreenPointToRay).Camera();
-    camera.rayQueries.push_back({HarnessLiveInstanceID(self), *point});
-    *out = camera.screenRay;
 }
 
 // Gizmos and debug lines.
@@ -431,14 +378,6 @@ void HarnessFillBindingList()
         return;
     filled = true;
     HarnessBinding* b = g_HarnessBindings;
-    using namespace renderer_bindings;
-    b[kRendererGetEnabled] = HarnessStandIn<RendererGetFlag>("QuarnEngine.Renderer", "QuarnEngine.Renderer::get_enabled", &HarnessRendererGetEnabled);
-    b[kRendererSetEnabled] = HarnessStandIn<RendererSetFlag>("QuarnEngine.Renderer", "QuarnEngine.Renderer::set_enabled", &HarnessRendererSetEnabled);
-    b[kRendererGetIsVisible] =
-        HarnessStandIn<RendererGetFlag>("QuarnEngine.Renderer", "QuarnEngine.Renderer::get_isVisible", &HarnessRendererGetIsVisible);
-    b[kCameraGetMain] = HarnessStandIn<camera_bindings::CameraGetMain>("QuarnEngine.Camera", "QuarnEngine.Camera::get_main", &HarnessCameraGetMain);
-    b[kCameraScreenPointToRay] = HarnessStandIn<camera_bindings::CameraScreenPointToRay>(
-        "QuarnEngine.Camera", "QuarnEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &HarnessCameraScreenPointToRay);
     using namespace gizmos_bindings;
     b[kGizmosDrawLine] =
         HarnessStandIn<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawLine", &HarnessGizmoTwoVectors<kGizmosDrawLine>);

@@ -61,41 +61,6 @@ GameObject* FakePhysics::GetHitGameObject(const RaycastHit& hit)
     return hit.collider != nullptr ? hit.collider->GetGameObjectPtr() : nullptr;
 }
 
-FakeRenderers::Flags& FakeRenderers::FlagsOf(int32_t renderer)
-{
-    for (Flags& flags : m_Flags)
-        if (flags.renderer == renderer)
-            return flags;
-    return m_Flags.emplace_back(Flags{renderer, false, true});
-}
-
-void FakeRenderers::ScriptVisible(const Component& renderer, bool visible) { FlagsOf(renderer.GetInstanceID()).visible = visible; }
-void FakeRenderers::ScriptEnabled(const Component& renderer, bool enabled) { FlagsOf(renderer.GetInstanceID()).enabled = enabled; }
-
-bool FakeRenderers::IsVisible(int32_t renderer) const
-{
-    for (const Flags& flags : m_Flags)
-        if (flags.renderer == renderer)
-            return flags.visible;
-    return false;
-}
-
-bool FakeRenderers::IsEnabled(int32_t renderer) const
-{
-    for (const Flags& flags : m_Flags)
-        if (flags.renderer == renderer)
-            return flags.enabled;
-    return true;
-}
-
-void FakeCamera::ScriptMain(Component* standIn) { m_Main = standIn != nullptr ? standIn->GetInstanceID() : 0; }
-
-scripting::ScriptObject* FakeCamera::Main()
-{
-    ++mainReads;
-    return m_Main != 0 ? GetOrCreateScriptingWrapper(InstanceIDMapFind(m_Main)) : nullptr;
-}
-
 void FakeGUI::SendOnGUI(int32_t type)
 {
     eventType = type;

@@ -64,62 +64,6 @@ private:
     std::vector<RaycastHit> m_Hits;
 };
 
-// QuarnEngine.Renderer's flags by renderer: visibility false and enabled true until scripted. A script
-// that switches a renderer scripts its flag as well (the set is recorded).
-class FakeRenderers
-{
-public:
-    struct EnabledSet
-    {
-        int32_t renderer; // instance ID
-        bool enabled;
-    };
-
-    void ScriptVisible(const Component& renderer, bool visible);
-    void ScriptEnabled(const Component& renderer, bool enabled);
-    bool IsVisible(int32_t renderer) const;
-    bool IsEnabled(int32_t renderer) const;
-
-    std::vector<EnabledSet> enabledSets;
-    // Every renderer whose visibility a script read, in order.
-    std::vector<int32_t> visibilityReads;
-
-private:
-    struct Flags
-    {
-        int32_t renderer;
-        bool visible;
-        bool enabled;
-    };
-    Flags& FlagsOf(int32_t renderer);
-    std::vector<Flags> m_Flags;
-};
-
-// QuarnEngine.Camera: the main camera is a stand-in the test names (HarnessFakes::AddStandIn with
-// "Camera"); every screen ray answers the scripted ray.
-class FakeCamera
-{
-public:
-    struct RayQuery
-    {
-        int32_t camera; // instance ID of the stand-in
-        Vector3f point;
-    };
-
-    // Null: no main camera. A stand-in that is destroyed stops being the main camera.
-    void ScriptMain(Component* standIn);
-    void ScriptScreenRay(const Ray& ray) { screenRay = ray; }
-    // The main camera's script object, or null.
-    scripting::ScriptObject* Main();
-
-    Ray screenRay{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
-    std::vector<RayQuery> rayQueries;
-    int32_t mainReads = 0;
-
-private:
-    int32_t m_Main = 0;
-};
-
 // Gizmos and debug lines, in the order drawn. Gizmos carry the gizmo colour in force when drawn (white
 // until a script sets one); debug lines their own colour, duration and depth test.
 class FakeLines
@@ -256,8 +200,6 @@ public:
     HarnessFakes& operator=(const HarnessFakes&) = delete;
 
     FakePhysics& Physics() { return m_Physics; }
-    FakeRenderers& Renderers() { return m_Renderers; }
-    FakeCamera& Camera() { return m_Camera; }
     FakeLines& Lines() { return m_Lines; }
     FakeGUI& GUI() { return m_GUI; }
     FakeBitStreams& BitStreams() { return m_BitStreams; }
@@ -265,13 +207,13 @@ public:
     FakeNavigation2D& Navigation2D() { return m_Navigation2D; }
 
     // A stand-in for a component whose native class is not built yet: a bare native component added to
-    // the game object, whose script object is of the engine's script class of that name ("Camera",
-    // "Collider"), so that scripts see it as one; it dies with its game object. Null (after a test
+    // the game object, whose script object is of the engine's script class of that name
+    // ("Collider"), so that scripts see it as one; it dies with its game object. Null (after a test
     // failure) when it cannot be made.
     static Component* AddStandIn(GameObject& gameObject, const char* scriptClass);
 
     // The stand-ins still answering, by their owners' names: module slots ("IPhysics", "IRaycast") and
-    // script classes ("QuarnEngine.Camera", "Tirrow2D", ...).
+    // script classes ("QuarnEngine.Gizmos", "Tirrow2D", ...).
     std::vector<std::string> InUse() const;
 
     // The fakes alive, or null.
@@ -279,8 +221,6 @@ public:
 
 private:
     FakePhysics m_Physics;
-    FakeRenderers m_Renderers;
-    FakeCamera m_Camera;
     FakeLines m_Lines;
     FakeGUI m_GUI;
     FakeBitStreams m_BitStreams;

@@ -9,6 +9,8 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/StateMachine/FsmActionReport.h"
@@ -140,7 +142,9 @@ TEST_F(FsmActionUtilSceneTest, MousePicksCastOneRayPerFrameForNoLongerDistances)
 {
     Ref<QuarnEngine::GameObject> camera = QuarnEngine::GameObject::New("Main Camera");
     Ref<QuarnEngine::GameObject> crate = QuarnEngine::GameObject::New("Crate");
-    fakes->Camera().ScriptMain(HarnessFakes::AddStandIn(Native("Main Camera"), "Camera"));
+    std::string error;
+    ASSERT_NE(AddComponentByName(Native("Main Camera"), "Camera", &error), nullptr) << error;
+    Native("Main Camera").SetTag(5); // "MainCamera"
     RaycastHit hit;
     hit.distance = 7.0f;
     hit.collider = HarnessFakes::AddStandIn(Native("Crate"), "Collider");
@@ -195,7 +199,8 @@ TEST_F(FsmActionUtilSceneTest, VisibilityAndPickabilityChecks)
     std::string error;
     ::Component* renderer = AddComponentByName(Native("Shown"), "MeshRenderer", &error);
     ASSERT_NE(renderer, nullptr) << error;
-    fakes->Renderers().ScriptVisible(*renderer, true);
+    // The culling marks what a camera saw; here the renderer is told directly.
+    dynamic_cast<BaseRenderer&>(*renderer).BecameVisible();
 
     EXPECT_TRUE(FsmActionUtil::IsRendererVisible(shown));
     EXPECT_FALSE(FsmActionUtil::IsRendererVisible(plain));

@@ -8,12 +8,13 @@
 #include "ActionTestSupport.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/Logic/LogicActions.h"
-#include "Tests/Harness/FakeModules.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -357,7 +358,6 @@ TEST_F(LogicActions, HierarchyTestsLookAtTheTransforms)
 
 TEST_F(LogicActions, GameObjectIsVisibleReadsTheRendererAndWarnsAboutAnObjectWithoutOne)
 {
-    HarnessFakes fakes;
     const Ref<QuarnEngine::GameObject> shown = QuarnEngine::GameObject::New("Shown");
     std::string error;
     Component* renderer = AddComponentByName(static_cast<GameObject&>(UnwrapNativeObject(shown.Get())), "MeshRenderer", &error);
@@ -365,7 +365,9 @@ TEST_F(LogicActions, GameObjectIsVisibleReadsTheRendererAndWarnsAboutAnObjectWit
 
     for (bool visible : {true, false})
     {
-        fakes.Renderers().ScriptVisible(*renderer, visible);
+        // The culling marks what a camera saw; here the renderer is told directly.
+        BaseRenderer& seen = dynamic_cast<BaseRenderer&>(*renderer);
+        visible ? seen.BecameVisible() : seen.BecameInvisible();
         const Ref<FsmBool> store = FsmBool::FromBool(!visible);
         Ref<GameObjectIsVisible> test = LogicAction<GameObjectIsVisible>();
         test->gameObject = ObjectSelector(shown);

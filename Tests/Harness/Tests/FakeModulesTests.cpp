@@ -18,7 +18,6 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/BitStream.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Event.h"
 #include "Tests/Harness/FakeModules.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -40,14 +39,9 @@ public:
 };
 
 // Real natives behind the camera's registration strings: no main camera, and a ray along x.
-scripting::Ref<scripting::ScriptObject> FakeTestsNoCamera()
+int32_t FakeTestsEventTypeTwelve(scripting::ScriptObject*)
 {
-    return nullptr;
-}
-
-void FakeTestsRayAlongX(scripting::ScriptObject*, const Vector3f*, Ray* out)
-{
-    *out = Ray(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f));
+    return 12;
 }
 
 Component* FakeTestsScriptComponent(const char* gameObject)
@@ -163,62 +157,6 @@ TEST_F(FakeModulesTest, ScriptsOverlapSphereAnswersTheScriptedCollidersUntilARea
     EXPECT_EQ(asked[0].radius, 4.0f);
     EXPECT_EQ(asked[0].mask, 1 << 8);
     EXPECT_EQ(asked[1].mask, -1) << "the form without a mask asks every layer";
-}
-
-TEST_F(FakeModulesTest, ScriptsReadTheScriptedRendererFlagsAndTheirSwitchIsRecorded)
-{
-    StartWith([](SceneWriter& scene) { fakeprobes::AddRendererProbe(scene, true); });
-    Component* renderer = SceneHarness::FindGameObject("Ship")->FindComponentOfClass(ClassIDs::MeshRenderer);
-    ASSERT_NE(renderer, nullptr);
-    m_Harness.StepFrame();
-    m_Fakes->Renderers().ScriptVisible(*renderer, true);
-    m_Harness.StepFrames(2);
-
-    const std::vector<fakeprobes::RendererReading>& seen = fakeprobes::Seen().renderers;
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_FALSE(seen[0].visible) << "unscripted, a renderer is not visible";
-    EXPECT_TRUE(seen[0].enabled) << "unscripted, a renderer is enabled";
-    EXPECT_TRUE(seen[1].visible);
-    EXPECT_TRUE(seen[1].enabled);
-    EXPECT_FALSE(seen[2].enabled) << "the script switched it off in its second Update";
-    ASSERT_EQ(m_Fakes->Renderers().enabledSets.size(), 1u);
-    EXPECT_EQ(m_Fakes->Renderers().enabledSets[0].renderer, renderer->GetInstanceID());
-    EXPECT_FALSE(m_Fakes->Renderers().enabledSets[0].enabled);
-    EXPECT_EQ(m_Fakes->Renderers().visibilityReads, std::vector<int32_t>(3, renderer->GetInstanceID()));
-}
-
-// The main camera is a stand-in on a game object; scripts reach its game object and get the scripted
-// ray; once the object is destroyed there is no main camera and a kept reference compares equal to null.
-TEST_F(FakeModulesTest, CameraMainIsTheScriptedStandInAndScreenRaysAnswerTheScriptedRay)
-{
-    StartWith([](SceneWriter& scene) {
-        scene.AddGameObject("Main Camera");
-        fakeprobes::AddCameraProbe(scene);
-    });
-    m_Harness.StepFrame();
-    Component* camera = StandIn("Main Camera", "Camera");
-    ASSERT_NE(camera, nullptr);
-    m_Fakes->Camera().ScriptMain(camera);
-    m_Fakes->Camera().ScriptScreenRay(Ray(Vector3f(1.0f, 2.0f, -10.0f), Vector3f(0.0f, 0.0f, 1.0f)));
-    m_Harness.StepFrame();
-    const int32_t cameraID = camera->GetInstanceID();
-    DestroyGameObjectHierarchy(*SceneHarness::FindGameObject("Main Camera"));
-    m_Harness.StepFrame();
-
-    const std::vector<fakeprobes::CameraReading>& seen = fakeprobes::Seen().cameras;
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_FALSE(seen[0].hasMain);
-    EXPECT_TRUE(seen[1].hasMain);
-    EXPECT_EQ(seen[1].cameraObject, "Main Camera");
-    EXPECT_EQ(seen[1].ray.origin.z, -10.0f);
-    EXPECT_EQ(seen[1].ray.direction.z, 1.0f);
-    EXPECT_TRUE(seen[1].keptCameraAlive);
-    EXPECT_FALSE(seen[2].hasMain);
-    EXPECT_FALSE(seen[2].keptCameraAlive);
-    ASSERT_EQ(m_Fakes->Camera().rayQueries.size(), 1u);
-    EXPECT_EQ(m_Fakes->Camera().rayQueries[0].point, Vector3f(10.0f, 20.0f, 5.0f));
-    EXPECT_EQ(m_Fakes->Camera().rayQueries[0].camera, cameraID);
-    EXPECT_EQ(m_Fakes->Camera().mainReads, 3);
 }
 
 TEST_F(FakeModulesTest, GizmosAndDebugLinesAreRecordedInTheOrderDrawn)
@@ -466,31 +404,23 @@ TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
 // on, the stand-in leaves the list; without fakes a stand-in fails as an unregistered member does.
 TEST_F(FakeModulesTest, ARealRegistrationTakesTheStandInOffAndNoFakesMeansNoImplementation)
 {
-    StartWith([](SceneWriter& scene) { scene.AddGameObject("Main Camera"); });
-    Component* camera = StandIn("Main Camera", "Camera");
-    m_Fakes->Camera().ScriptMain(camera);
-    EXPECT_TRUE(QuarnEngine::Object::OperatorBool(QuarnEngine::Camera::get_main()));
+    StartWith();
+    m_Fakes->GUI().eventType = 7;
+    EXPECT_EQ(static_cast<int>(QuarnEngine::Event::get_current()->get_type()), 7);
 
-    scripting::RegisterInternalCall("QuarnEngine.Camera::get_main", &FakeTestsNoCamera);
-    scripting::RegisterInternalCall("QuarnEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &FakeTestsRayAlongX);
+    scripting::RegisterInternalCall("QuarnEngine.Event::get_type", &FakeTestsEventTypeTwelve);
     InstallHarnessBindings();
-    EXPECT_FALSE(QuarnEngine::Object::OperatorBool(QuarnEngine::Camera::get_main())) << "the real native answers";
-    scripting::Ref<QuarnEngine::Camera> kept = QuarnEngine::detail::CastReference<QuarnEngine::Camera>(
-        scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(camera)));
-    EXPECT_EQ(kept->ScreenPointToRay(QuarnEngine::Vector3(1.0f, 1.0f, 0.0f)).direction.x, 1.0f);
-    EXPECT_TRUE(m_Fakes->Camera().rayQueries.empty());
+    EXPECT_EQ(static_cast<int>(QuarnEngine::Event::get_current()->get_type()), 12) << "the real native answers";
     const std::vector<std::string> inUse = m_Fakes->InUse();
-    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.Camera"), 0);
-    EXPECT_EQ(m_Fakes->Camera().mainReads, 1);
+    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.Event"), 0);
     // Back to nothing registered, as in this build.
-    scripting::RegisterInternalCall("QuarnEngine.Camera::get_main", static_cast<const void*>(nullptr));
-    scripting::RegisterInternalCall("QuarnEngine.Camera::INTERNAL_CALL_ScreenPointToRay", static_cast<const void*>(nullptr));
+    scripting::RegisterInternalCall("QuarnEngine.Event::get_type", static_cast<const void*>(nullptr));
     InstallHarnessBindings();
     const std::vector<std::string> inUseAgain = m_Fakes->InUse();
-    EXPECT_EQ(std::count(inUseAgain.begin(), inUseAgain.end(), "QuarnEngine.Camera"), 1) << "nothing registered: the stand-in answers again";
+    EXPECT_EQ(std::count(inUseAgain.begin(), inUseAgain.end(), "QuarnEngine.Event"), 1) << "nothing registered: the stand-in answers again";
+    EXPECT_EQ(static_cast<int>(QuarnEngine::Event::get_current()->get_type()), 7);
 
     m_Fakes.reset();
-    EXPECT_THROW(QuarnEngine::Camera::get_main(), System::MissingMethodException);
     EXPECT_THROW(QuarnEngine::Event::get_current()->get_type(), System::MissingMethodException);
 }
 
@@ -498,8 +428,7 @@ TEST_F(FakeModulesTest, ARealRegistrationTakesTheStandInOffAndNoFakesMeansNoImpl
 TEST_F(FakeModulesTest, FakesStillInUse)
 {
     StartWith();
-    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Renderer", "QuarnEngine.Camera",
-                                                          "QuarnEngine.Gizmos", "QuarnEngine.GUI", "QuarnEngine.Event", "QuarnEngine.GUIStyle",
+    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.GUI", "QuarnEngine.Event", "QuarnEngine.GUIStyle",
                                                           "QuarnEngine.GUILayout", "QuarnEngine.BitStream",
                                                           "QuarnEngine.StaticBatchingUtility", "Tirrow2D"}));
 }

@@ -4,7 +4,6 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/BitStream.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Event.h"
 #include "Scripts/Engine/GUI.h"
@@ -14,7 +13,6 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Physics.h"
-#include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/StaticBatchingUtility.h"
 #include "Tests/Harness/FakeTirrow2D.h"
@@ -22,7 +20,6 @@
 
 namespace HarnessGame
 {
-using QuarnEngine::Camera;
 using QuarnEngine::Collider;
 using QuarnEngine::Color;
 using QuarnEngine::Debug;
@@ -39,7 +36,6 @@ using QuarnEngine::GUIStyle;
 using QuarnEngine::Object;
 using QuarnEngine::Physics;
 using QuarnEngine::Rect;
-using QuarnEngine::Renderer;
 using QuarnEngine::ScriptBehaviour;
 using QuarnEngine::StaticBatchingUtility;
 using QuarnEngine::Vector3;
@@ -55,43 +51,6 @@ public:
             names.push_back(collider ? collider->get_gameObject()->get_name() : "null");
         fakeprobes::Seen().overlaps.push_back(std::move(names));
         Physics::OverlapSphere(Vector3(0.0f, 0.0f, 0.0f), 1.0f);
-    }
-};
-
-class RendererProbe : public ScriptBehaviour
-{
-public:
-    bool toggle = false;
-    int updates = 0;
-
-    void Update()
-    {
-        scripting::Ref<Renderer> renderer = GetComponent<Renderer>();
-        fakeprobes::Seen().renderers.push_back({renderer->get_isVisible(), renderer->get_enabled()});
-        if (toggle && ++updates == 2)
-            renderer->set_enabled(false);
-    }
-};
-
-class CameraProbe : public ScriptBehaviour
-{
-public:
-    scripting::Ref<Camera> kept;
-
-    void Update()
-    {
-        fakeprobes::CameraReading reading{};
-        scripting::Ref<Camera> main = Camera::get_main();
-        reading.hasMain = Object::OperatorBool(main);
-        if (reading.hasMain)
-        {
-            if (!kept)
-                kept = main;
-            reading.cameraObject = main->get_gameObject()->get_name();
-            reading.ray = main->ScreenPointToRay(Vector3(10.0f, 20.0f, 5.0f));
-        }
-        reading.keptCameraAlive = Object::OperatorBool(kept);
-        fakeprobes::Seen().cameras.push_back(reading);
     }
 };
 
@@ -166,19 +125,6 @@ SCRIPT_REGISTER_CLASS(HarnessGame::OverlapProbe, "HarnessGame.dll", "HarnessGame
     c.Method<&HarnessGame::OverlapProbe::Update>("Update");
 }
 
-SCRIPT_REGISTER_CLASS(HarnessGame::RendererProbe, "HarnessGame.dll", "HarnessGame", "RendererProbe")
-{
-    c.Base<QuarnEngine::ScriptBehaviour>();
-    c.Field("toggle", &HarnessGame::RendererProbe::toggle);
-    c.Method<&HarnessGame::RendererProbe::Update>("Update");
-}
-
-SCRIPT_REGISTER_CLASS(HarnessGame::CameraProbe, "HarnessGame.dll", "HarnessGame", "CameraProbe")
-{
-    c.Base<QuarnEngine::ScriptBehaviour>();
-    c.Method<&HarnessGame::CameraProbe::Update>("Update");
-}
-
 SCRIPT_REGISTER_CLASS(HarnessGame::LineProbe, "HarnessGame.dll", "HarnessGame", "LineProbe")
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
@@ -221,16 +167,6 @@ void FakeProbeAdd(SceneWriter& scene, GameObject& owner, const char* className)
 
 void AddOverlapProbe(SceneWriter& scene) { FakeProbeAdd(scene, scene.AddGameObject("OverlapProbe"), "OverlapProbe"); }
 
-void AddRendererProbe(SceneWriter& scene, bool toggle)
-{
-    GameObject& owner = scene.AddGameObject("Ship");
-    EXPECT_NE(scene.AddComponent(owner, "MeshRenderer"), nullptr) << scene.GetError();
-    Component* probe = scene.AddScript(owner, "HarnessGame.dll", "HarnessGame", "RendererProbe");
-    ASSERT_NE(probe, nullptr) << scene.GetError();
-    EXPECT_TRUE(scene.SetScriptField(*probe, "toggle", scripting::Value(toggle))) << scene.GetError();
-}
-
-void AddCameraProbe(SceneWriter& scene) { FakeProbeAdd(scene, scene.AddGameObject("CameraProbe"), "CameraProbe"); }
 void AddLineProbe(SceneWriter& scene) { FakeProbeAdd(scene, scene.AddGameObject("LineProbe"), "LineProbe"); }
 void AddMenuProbe(SceneWriter& scene) { FakeProbeAdd(scene, scene.AddGameObject("Menu"), "MenuProbe"); }
 void AddBatchProbe(SceneWriter& scene) { FakeProbeAdd(scene, scene.AddGameObject("Batcher"), "BatchProbe"); }

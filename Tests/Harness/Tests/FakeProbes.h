@@ -13,23 +13,9 @@ class SceneWriter;
 // what they saw.
 namespace fakeprobes
 {
-struct RendererReading
-{
-    bool visible;
-    bool enabled;
-};
-struct CameraReading
-{
-    bool hasMain;
-    std::string cameraObject; // the main camera's game object
-    QuarnEngine::Ray ray;     // through (10, 20)
-    bool keptCameraAlive;     // the camera kept from the first frame that had one
-};
 struct Records
 {
     std::vector<std::vector<std::string>> overlaps; // game objects of the colliders found, per frame
-    std::vector<RendererReading> renderers;
-    std::vector<CameraReading> cameras;
     std::vector<QuarnEngine::Color> gizmoColors;
     std::vector<std::string> gui;
     QuarnEngine::Vector2 textSize;
@@ -37,11 +23,8 @@ struct Records
 };
 Records& Seen();
 
-// Each adds a game object with the probe's script component. The renderer probe's object carries a
-// mesh renderer; with toggle it switches the renderer off in its second Update.
+// Each adds a game object with the probe's script component.
 void AddOverlapProbe(SceneWriter& scene);
-void AddRendererProbe(SceneWriter& scene, bool toggle);
-void AddCameraProbe(SceneWriter& scene);
 void AddLineProbe(SceneWriter& scene);
 void AddMenuProbe(SceneWriter& scene);
 // Batches "StaticA" and "StaticB" under "StaticRoot" in Start; the scene must hold those objects.
