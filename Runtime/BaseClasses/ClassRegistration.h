@@ -71,6 +71,18 @@ void RegisterClassTypeOf()
     }                                                                                                         \
     static_assert(std::is_base_of_v<Object, Name>, #Name " must derive from Object")
 
+// The same for a class declared inside a namespace; the registration entry keeps the plain name
+// (RegisterNativeClass_Canvas for UI::Canvas), so the class list names it like any other.
+#define QUARN_IMPLEMENT_NAMESPACED_OBJECT_CLASS(Namespace, Name, Kind, ...)                                   \
+    void Namespace::Name::RegisterType() { RegisterClassTypeOf<Namespace::Name, Kind>(); }                    \
+    void RegisterNativeClass_##Name()                                                                         \
+    {                                                                                                         \
+        const ClassCallbacks callbacks{__VA_ARGS__};                                                          \
+        RegisterClassCallbacks(Namespace::Name::kClassID, &Namespace::Name::RegisterType, callbacks.initialize, \
+                               callbacks.postInitialize, callbacks.cleanup);                                  \
+    }                                                                                                         \
+    static_assert(std::is_base_of_v<Object, Namespace::Name>, #Name " must derive from Object")
+
 template<int32_t ClassID>
 void RegisterKnownClassTypeOf()
 {

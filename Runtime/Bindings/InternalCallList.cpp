@@ -20,6 +20,9 @@
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")                                                 \
     X(QuarnEngine_BoxCollider2D, "QuarnEngine.BoxCollider2D")                                   \
     X(QuarnEngine_Camera, "QuarnEngine.Camera")                                                 \
+    X(QuarnEngine_Canvas, "QuarnEngine.Canvas")                                                 \
+    X(QuarnEngine_CanvasGroup, "QuarnEngine.CanvasGroup")                                       \
+    X(QuarnEngine_CanvasRenderer, "QuarnEngine.CanvasRenderer")                                 \
     X(QuarnEngine_CircleCollider2D, "QuarnEngine.CircleCollider2D")                             \
     X(QuarnEngine_Collider2D, "QuarnEngine.Collider2D")                                         \
     X(QuarnEngine_Component, "QuarnEngine.Component")                                           \
@@ -55,6 +58,7 @@
     X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")                                         \
     X(QuarnEngine_Random, "QuarnEngine.Random")                                                 \
     X(QuarnEngine_RectTransform, "QuarnEngine.RectTransform")                                   \
+    X(QuarnEngine_RectTransformUtility, "QuarnEngine.RectTransformUtility")                     \
     X(QuarnEngine_Renderer, "QuarnEngine.Renderer")                                             \
     X(QuarnEngine_Rendering_SphericalHarmonicsL2, "QuarnEngine.Rendering.SphericalHarmonicsL2") \
     X(QuarnEngine_RenderSettings, "QuarnEngine.RenderSettings")                                 \

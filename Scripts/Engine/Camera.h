@@ -15,5 +15,8 @@ public:
     static Ray INTERNAL_CALL_ScreenPointToRay(const scripting::Ref<Camera>& self, Vector3& position);
     // The ray from the camera through the screen point (pixels from the bottom left; z is not used).
     Ray ScreenPointToRay(Vector3 position);
+    static Vector3 INTERNAL_CALL_WorldToScreenPoint(const scripting::Ref<Camera>& self, Vector3& position);
+    // The world point in screen pixels from the bottom left, with its depth before the camera in z.
+    Vector3 WorldToScreenPoint(Vector3 position);
 };
 } // namespace QuarnEngine

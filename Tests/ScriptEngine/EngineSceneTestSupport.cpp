@@ -28,6 +28,9 @@ void RegisterNativeClass_SpringJoint2D();
 void RegisterNativeClass_Effector2D();
 void RegisterNativeClass_AreaEffector2D();
 void RegisterNativeClass_PointEffector2D();
+void RegisterNativeClass_Canvas();
+void RegisterNativeClass_CanvasGroup();
+void RegisterNativeClass_CanvasRenderer();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -42,7 +45,8 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_BoxCollider2D, &RegisterNativeClass_CircleCollider2D, &RegisterNativeClass_EdgeCollider2D,
                                 &RegisterNativeClass_PolygonCollider2D, &RegisterNativeClass_Joint2D, &RegisterNativeClass_AnchoredJoint2D,
                                 &RegisterNativeClass_DistanceJoint2D, &RegisterNativeClass_SpringJoint2D, &RegisterNativeClass_Effector2D,
-                                &RegisterNativeClass_AreaEffector2D, &RegisterNativeClass_PointEffector2D});
+                                &RegisterNativeClass_AreaEffector2D, &RegisterNativeClass_PointEffector2D, &RegisterNativeClass_Canvas,
+                                &RegisterNativeClass_CanvasGroup, &RegisterNativeClass_CanvasRenderer});
 }
 
 void EngineSceneTest::SetUpTestSuite()

@@ -132,6 +132,7 @@ TEST_F(GameObjectApi, FilledListsHoldExactlyTheComponentsFound)
     auto root = Make("Root");
     auto child = Make("Child", root);
     auto grandchild = Make("Grandchild", child);
+    SetSelfActive(Make("Hidden", child), false);
     auto stale = TransformOf(Make("Stale"));
     using Names = std::vector<std::string>;
 
@@ -148,6 +149,10 @@ TEST_F(GameObjectApi, FilledListsHoldExactlyTheComponentsFound)
          {"Root", "Child", "Grandchild"}},
         {"component, descendants", [&](const auto& list) { TransformOf(child)->GetComponentsInDescendants<qe::Transform>(list); },
          {"Child", "Grandchild"}},
+        {"component, descendants, inactive included",
+         [&](const auto& list) { TransformOf(child)->GetComponentsInDescendants<qe::Transform>(true, list); }, {"Child", "Grandchild", "Hidden"}},
+        {"game object, descendants, inactive included", [&](const auto& list) { root->GetComponentsInDescendants<qe::Transform>(true, list); },
+         {"Root", "Child", "Grandchild", "Hidden"}},
         {"game object, ancestors", [&](const auto& list) { grandchild->GetComponentsInAncestors<qe::Transform>(false, list); },
          {"Grandchild", "Child", "Root"}},
     };
