@@ -1,7 +1,8 @@
-// Cameras drawing for real on Mesa's OpenGL ES: the demo's sprite scene as the player shows it, and
-// the background colour of a linear project.
+// Cameras drawing for real on Mesa's OpenGL ES: the demo's sprite and forward-lit scene as the player
+// shows it, and the background colour of a linear project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceQueries.h"
@@ -94,6 +96,14 @@ std::vector<ColorRGBA32> CameraMesaFrame(SceneHarness& harness)
         return {};
     SetEngineRenderTarget(g_CameraMesaColor, g_CameraMesaDepth);
     return CameraMesaRead(*device, kCameraMesaWidth, kCameraMesaHeight);
+}
+
+// The component of the class on the running scene's game object of that name, or null.
+template <typename T>
+T* CameraMesaFindComponent(const char* objectName, int32_t classID)
+{
+    GameObject* object = SceneHarness::FindGameObject(objectName);
+    return object != nullptr ? dynamic_cast<T*>(object->FindComponentOfClass(classID)) : nullptr;
 }
 
 // The demo scene written by the Tools, started as the player starts it on the OpenGL ES device at
@@ -234,7 +244,8 @@ protected:
 
 // The demo's sprite scene as the Tools write it and the player starts it, rendered at 128 x 96 and
 // read back: the sky (then the solid background) where nothing is drawn, the quad's and each
-// sprite's colour where the camera projects them. The player's start runs in a child process, as
+// sprite's colour where the camera projects them, and in the forward camera's strip the lit quad
+// in the sum of its base and additive lighting. The player's start runs in a child process, as
 // every player start in the tests does.
 TEST(CameraDemoSceneDeathTest, TheDemoSceneShowsItsSkyQuadAndSpritesWhereItsCameraProjectsThem)
 {

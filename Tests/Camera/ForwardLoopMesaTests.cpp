@@ -29,95 +29,12 @@
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/MesaContext.h"
 #include "Tests/Support/ObjectModelFixture.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
 
 namespace
 {
 constexpr int kForwardMesaWidth = 128;
 constexpr int kForwardMesaHeight = 96;
-
-// Colour times the pass's light colour; the additive pass adds its light on top. Attenuation and the
-// light direction are left out so that the expected colour is a plain sum.
-const char* const kForwardMesaShader = R"(Shader "Test/ForwardLit" {
-Properties { _Color ("Color", Color) = (1,1,1,1) }
-SubShader {
-    Pass {
-        Tags { "LightMode" = "ForwardBase" }
-        Program "vp" {
-            SubProgram "gles " {
-"!!GLES
-#ifdef VERTEX
-attribute highp vec4 _glesVertex;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform lowp vec4 _Color;
-uniform lowp vec4 _LightColor0;
-void main() { gl_FragColor = vec4(_Color.rgb * _LightColor0.rgb, 1.0); }
-#endif
-"
-            }
-            SubProgram "gles3 " {
-"!!GLES3
-#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform lowp vec4 _Color;
-uniform lowp vec4 _LightColor0;
-layout(location = 0) out mediump vec4 fragColor;
-void main() { fragColor = vec4(_Color.rgb * _LightColor0.rgb, 1.0); }
-#endif
-"
-            }
-        }
-    }
-    Pass {
-        Tags { "LightMode" = "ForwardAdd" }
-        Blend One One
-        ZWrite Off
-        Program "vp" {
-            SubProgram "gles " {
-"!!GLES
-#ifdef VERTEX
-attribute highp vec4 _glesVertex;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform lowp vec4 _Color;
-uniform lowp vec4 _LightColor0;
-void main() { gl_FragColor = vec4(_Color.rgb * _LightColor0.rgb, 1.0); }
-#endif
-"
-            }
-            SubProgram "gles3 " {
-"!!GLES3
-#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform lowp vec4 _Color;
-uniform lowp vec4 _LightColor0;
-layout(location = 0) out mediump vec4 fragColor;
-void main() { fragColor = vec4(_Color.rgb * _LightColor0.rgb, 1.0); }
-#endif
-"
-            }
-        }
-    }
-}
-})";
 
 // A 6 x 6 quad facing the camera, drawn in immediate mode with the pass's channels.
 class ForwardMesaQuadRenderer : public CullTestRenderer
@@ -189,7 +106,9 @@ protected:
 TEST_F(ForwardLoopMesaTest, TheLitQuadShowsTheBaseAndTheAdditiveLightSummed)
 {
     auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
-    ASSERT_TRUE(shader->SetScript(kForwardMesaShader, false));
+    // The engine's forward test shader: colour times the pass's light colour, the additive pass adding
+    // its light on top, attenuation and light direction left out so that the expected colour is a sum.
+    ASSERT_TRUE(shader->SetScript(FindBuiltinShaderText("Demo-ForwardLit.shader"), false));
     Material* material = Material::NewForShader(shader, 0);
     const ColorRGBAf materialColor(0.8f, 0.6f, 1.0f, 1.0f);
     material->SetColor(PropertyIDForName("_Color"), materialColor);

@@ -112,6 +112,7 @@ TEST_F(GlesTextureFormatsTest, DetectionFollowsLevelAndExtensions)
             EXPECT_EQ(caps.supportsRandomWriteFormat[format], expected) << "random-write format " << format;
         EXPECT_EQ(caps.hasS3TC, c.s3tc);
         EXPECT_EQ(caps.hasDepthTextures, c.depthTextures);
+        EXPECT_EQ(caps.nativeDepthTextures, c.depthTextures) << "the cameras sample the depth buffer when it is a texture";
         EXPECT_EQ(caps.hasNativeShadowMap, c.shadows);
         EXPECT_EQ(caps.hasShadows, c.shadows);
         EXPECT_EQ(caps.isDesktopGLDepth, c.desktopDepth);

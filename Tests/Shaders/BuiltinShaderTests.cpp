@@ -36,8 +36,12 @@ struct BuiltinShaderExpectation
     const char* shaderName;
     size_t passCount;
     int32_t queue;
+    // Whether its passes are lit ones, each asking for a light mode.
+    bool lit = false;
 };
 const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
+    {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 2000},
+    {"Demo-ForwardLit.shader", "Demo/Forward Lit", 2, 2000, true},
     {"Font.shader", "GUI/Text", 1, 3000},
     {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},
     {"Internal-Clear.shader", "Hidden/InternalClear", 8, 2000},
@@ -81,7 +85,7 @@ TEST_F(BuiltinShaderTextTest, EveryTextParsesUnderTheNameItsCallersLookUp)
         EXPECT_EQ(shader->subShaders[0]->passes.size(), expected.passCount);
         EXPECT_EQ(shader->renderQueue, expected.queue);
         for (const ShaderLang::Pass* pass : shader->subShaders[0]->passes)
-            EXPECT_EQ(pass->tags.count(kShaderTagLightMode), 0u) << "no pass asks for a light mode";
+            EXPECT_EQ(pass->tags.count(kShaderTagLightMode), expected.lit ? 1u : 0u);
     }
     EXPECT_FALSE(Printed("Unsupported: '"));
 }
@@ -233,7 +237,7 @@ TEST(BuiltinResourceWriter, ALocalIDTakenTwiceIsRefused)
     std::string error;
     ASSERT_TRUE(AddBuiltinResources(data, error)) << error;
     EXPECT_FALSE(AddBuiltinResources(data, error));
-    // The texts go in asset-name order: "Font.shader" first.
-    EXPECT_EQ(error, "the built-in resource 10101 is there already");
+    // The texts go in asset-name order: "Camera-DepthNormalTexture.shader" first.
+    EXPECT_EQ(error, "the built-in resource 62 is there already");
 }
 } // namespace

@@ -28,8 +28,9 @@ constexpr const char* kBuiltinSpriteShaderAssetName = "Sprites-Default.shader";
 // Where each shader is stored: the built-in file's entries under their local IDs; the rest (0) with
 // the demo data.
 constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
-    {"Internal-ErrorShader.shader", 17}, {"Internal-BlitCopy.shader", 66}, {"Internal-Clear.shader", 68},
-    {"Internal-Colored.shader", 69},     {"Font.shader", 10101},           {"Sprites-Default.shader", 10753},
+    {"Internal-ErrorShader.shader", 17},  {"Camera-DepthNormalTexture.shader", 62}, {"Internal-BlitCopy.shader", 66},
+    {"Internal-Clear.shader", 68},        {"Internal-Colored.shader", 69},          {"Font.shader", 10101},
+    {"Sprites-Default.shader", 10753},
 };
 
 // A shader asset holding the text, parsed as the player would parse it without a device.

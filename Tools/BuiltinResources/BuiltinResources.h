@@ -18,7 +18,7 @@ std::span<const BuiltinShaderText> GetBuiltinShaderTexts();
 // The text of the asset, or null.
 const char* FindBuiltinShaderText(const std::string& assetName);
 // The object's local ID in the built-in resource file, or 0 for the shaders that the demo data keeps
-// with its first scene's shared assets (UI and sky shaders).
+// with its first scene's shared assets (UI, sky and demo shaders).
 int64_t BuiltinShaderLocalID(const std::string& assetName);
 
 // "Soft.psd": a white disc whose coverage falls off smoothly from 1 at the centre to 0 at the rim, the

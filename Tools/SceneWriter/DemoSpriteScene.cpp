@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Sprite.h"
@@ -131,13 +132,101 @@ bool DemoSceneFail(std::string& error, const std::string& what)
     error = "the demo sprite scene cannot be made: " + what;
     return false;
 }
+
+// A square of the side in the xy plane around the origin, facing -z, with normals.
+Mesh* DemoSceneSquareMesh(DataFolderWriter& data, const char* name, float side, const ColorRGBA32* color)
+{
+    Mesh* mesh = CreateMeshObject();
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->SetName(name);
+    data.AddSharedAsset(0, mesh);
+    const float half = side / 2.0f;
+    const Vector3f corners[4] = {Vector3f(-half, -half, 0.0f), Vector3f(-half, half, 0.0f), Vector3f(half, half, 0.0f),
+                                 Vector3f(half, -half, 0.0f)};
+    mesh->SetVertices(corners, 4);
+    if (color != nullptr)
+    {
+        const ColorRGBA32 colors[4] = {*color, *color, *color, *color};
+        mesh->SetColors32(colors, 4);
+    }
+    mesh->SetSubMeshCount(1, false);
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetIndices16(triangles, 6, 0, kPrimitiveTriangles);
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+Vector3f DemoSceneVector(const float (&v)[3])
+{
+    return Vector3f(v[0], v[1], v[2]);
+}
+
+// A light drawn per pixel, unattenuated in colour by its intensity (1).
+bool DemoSceneAddLight(SceneWriter& scene, const char* name, int32_t type, const float (&position)[3], const float (&color)[3],
+                       std::string& error)
+{
+    GameObject& holder = scene.AddGameObject(name);
+    SceneWriter::TransformOf(holder).SetLocalPosition(DemoSceneVector(position));
+    auto* light = dynamic_cast<Light*>(scene.AddComponent(holder, "Light"));
+    if (light == nullptr)
+        return DemoSceneFail(error, scene.GetError());
+    light->SetType(type);
+    light->SetColor(ColorRGBAf(color[0], color[1], color[2], 1.0f));
+    light->SetIntensity(1.0f);
+    light->SetRange(Layout::kPointLightRange);
+    light->SetRenderMode(1);
+    return true;
+}
+
+// The forward camera's part: the camera, the two lights and the lit quad.
+bool DemoSceneAddForwardPart(DataFolderWriter& data, SceneWriter& scene, Shader& litShader, std::string& error)
+{
+    GameObject& cameraObject = scene.AddGameObject(Layout::kForwardCameraName);
+    SceneWriter::TransformOf(cameraObject).SetLocalPosition(DemoSceneVector(Layout::kForwardCameraPosition));
+    auto* camera = dynamic_cast<Camera*>(scene.AddComponent(cameraObject, "Camera"));
+    if (camera == nullptr)
+        return DemoSceneFail(error, scene.GetError());
+    camera->SetDepth(1.0f);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera->SetRenderingPath(kRenderPathForward);
+    const float* rect = Layout::kForwardViewport;
+    camera->SetNormalizedViewportRect(Rectf(rect[0], rect[1], rect[2], rect[3]));
+
+    if (!DemoSceneAddLight(scene, Layout::kDirectionalLightName, kLightDirectional, Layout::kForwardCameraPosition,
+                           Layout::kDirectionalLightColor, error) ||
+        !DemoSceneAddLight(scene, Layout::kPointLightName, kLightPoint, Layout::kPointLightPosition, Layout::kPointLightColor, error))
+        return false;
+
+    Mesh* mesh = DemoSceneSquareMesh(data, "Demo Lit Quad", Layout::kQuadSize, nullptr);
+    Material* material = Material::NewForShader(&litShader, 0);
+    if (mesh == nullptr || material == nullptr)
+        return DemoSceneFail(error, "the Mesh or Material class is not registered");
+    material->SetName("Demo Lit Quad");
+    const float* color = Layout::kLitQuadColor;
+    material->SetColor(PropertyIDForName("_Color"), ColorRGBAf(color[0], color[1], color[2], 1.0f));
+    data.AddSharedAsset(0, material);
+    GameObject& quad = scene.AddGameObject(Layout::kLitQuadName);
+    SceneWriter::TransformOf(quad).SetLocalPosition(Layout::LitQuadCenter());
+    auto* filter = dynamic_cast<MeshFilter*>(scene.AddComponent(quad, "MeshFilter"));
+    auto* renderer = dynamic_cast<MeshRenderer*>(scene.AddComponent(quad, "MeshRenderer"));
+    if (filter == nullptr || renderer == nullptr)
+        return DemoSceneFail(error, scene.GetError());
+    filter->SetSharedMesh(mesh->GetInstanceID());
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(0, material->GetInstanceID());
+    return true;
+}
 } // namespace
 
 bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, std::string& error)
 {
     auto* spriteMaterial = dynamic_cast<Material*>(DemoSceneFindNamed(ClassIDs::Material, "Sprites-Default", nullptr));
     auto* skyShader = dynamic_cast<Shader*>(DemoSceneFindNamed(ClassIDs::Shader, "Skybox/6 Sided", "Skybox-6Sided"));
-    if (spriteMaterial == nullptr || skyShader == nullptr)
+    auto* litShader = dynamic_cast<Shader*>(DemoSceneFindNamed(ClassIDs::Shader, "Demo/Forward Lit", "Demo-ForwardLit"));
+    if (spriteMaterial == nullptr || skyShader == nullptr || litShader == nullptr)
         return DemoSceneFail(error, "the built-in resources were not added first");
 
     // The sky: one flat texture per face, untinted.
@@ -181,24 +270,13 @@ bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, st
     quadShader->SetScript(kDemoSceneOpaqueShader);
     quadShader->SetName("Demo-OpaqueVertexColor");
     data.AddSharedAsset(0, quadShader);
-    Mesh* mesh = CreateMeshObject();
+    const ColorRGBA32 quadColor = Layout::kQuadColor;
+    Mesh* mesh = DemoSceneSquareMesh(data, "Demo Quad", Layout::kQuadSize, &quadColor);
     Material* quadMaterial = Material::NewForShader(quadShader, 0);
     if (mesh == nullptr || quadMaterial == nullptr)
         return DemoSceneFail(error, "the Mesh or Material class is not registered");
-    mesh->SetName("Demo Quad");
-    data.AddSharedAsset(0, mesh);
     quadMaterial->SetName("Demo Quad");
     data.AddSharedAsset(0, quadMaterial);
-    const float half = Layout::kQuadSize / 2.0f;
-    const Vector3f corners[4] = {Vector3f(-half, -half, 0.0f), Vector3f(-half, half, 0.0f), Vector3f(half, half, 0.0f),
-                                 Vector3f(half, -half, 0.0f)};
-    const ColorRGBA32 colors[4] = {Layout::kQuadColor, Layout::kQuadColor, Layout::kQuadColor, Layout::kQuadColor};
-    mesh->SetVertices(corners, 4);
-    mesh->SetColors32(colors, 4);
-    mesh->SetSubMeshCount(1, false);
-    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    mesh->SetIndices16(triangles, 6, 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
     GameObject& quad = scene.AddGameObject(Layout::kQuadName);
     SceneWriter::TransformOf(quad).SetLocalPosition(Layout::QuadCenter());
     auto* filter = dynamic_cast<MeshFilter*>(scene.AddComponent(quad, "MeshFilter"));
@@ -231,5 +309,5 @@ bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, st
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(0, spriteMaterial->GetInstanceID());
     }
-    return true;
+    return DemoSceneAddForwardPart(data, scene, *litShader, error);
 }

@@ -9,7 +9,9 @@ class DataFolderWriter;
 
 // The demo's sprite scene: one vertex-lit camera with a six-sided sky, an opaque quad mesh and a few
 // sprites drawn with "Sprites-Default.mat", all in flat colours so that its picture can be checked
-// pixel by pixel. What it holds is described here, and the writer and the checks both read it.
+// pixel by pixel; and, drawn after it into a strip near the top of the screen, a forward camera
+// looking at a lit quad under a directional and a point light, far off to the side where the first
+// camera never looks. What it holds is described here, and the writer and the checks both read it.
 struct DemoSpriteSceneLayout
 {
     static constexpr const char* kCameraName = "Main Camera";
@@ -39,13 +41,32 @@ struct DemoSpriteSceneLayout
     static constexpr float kSpriteCenters[kSpriteCount][3] = {{1.0f, 1.0f, 0.0f}, {3.0f, -1.0f, 0.0f}, {0.5f, -2.0f, -1.0f}};
     static constexpr ColorRGBA32 kSpriteColors[kSpriteCount] = {{40, 200, 40, 255}, {230, 220, 40, 255}, {30, 60, 230, 255}};
 
+    // The forward camera: depth 1 (after the main camera), cleared to black inside its viewport (x, y,
+    // width, height as screen fractions, clear of every place the main camera's picture is checked at),
+    // looking down +z from here with the default perspective.
+    static constexpr const char* kForwardCameraName = "Forward Camera";
+    static constexpr float kForwardCameraPosition[3] = {100.0f, 0.0f, -4.0f};
+    static constexpr float kForwardViewport[4] = {0.3f, 0.75f, 0.4f, 0.2f};
+    // The lit quad: a square of kQuadSize facing the forward camera, drawn with the "Demo/Forward Lit"
+    // shader in this material colour; every light reaches it and is drawn per pixel.
+    static constexpr const char* kLitQuadName = "Lit Quad";
+    static constexpr float kLitQuadCenter[3] = {100.0f, 0.0f, 0.0f};
+    static constexpr float kLitQuadColor[3] = {0.8f, 0.6f, 1.0f};
+    static constexpr const char* kDirectionalLightName = "Directional Light";
+    static constexpr float kDirectionalLightColor[3] = {0.5f, 0.25f, 0.125f};
+    static constexpr const char* kPointLightName = "Point Light";
+    static constexpr float kPointLightPosition[3] = {100.0f, 0.0f, -2.0f};
+    static constexpr float kPointLightColor[3] = {0.25f, 0.5f, 0.375f};
+    static constexpr float kPointLightRange = 10.0f;
+
     static Vector3f QuadCenter() { return Vector3f(kQuadCenter[0], kQuadCenter[1], kQuadCenter[2]); }
+    static Vector3f LitQuadCenter() { return Vector3f(kLitQuadCenter[0], kLitQuadCenter[1], kLitQuadCenter[2]); }
     static Vector3f SpriteCenter(int i) { return Vector3f(kSpriteCenters[i][0], kSpriteCenters[i][1], kSpriteCenters[i][2]); }
 };
 
 // Adds the scene as the data folder's next scene under the path, with its textures, sprites, mesh and
 // materials among the first scene's shared assets and its render settings (holding the sky material)
 // in the scene. The engine's built-in resources must have been added first (AddBuiltinResources):
-// the sprites use their "Sprites-Default.mat" and the sky "Skybox/6 Sided"; the quad's shader
-// ("Demo/Opaque Vertex Color") is the scene's own. False, with the reason, when something it needs is missing.
+// the sprites use their "Sprites-Default.mat", the sky "Skybox/6 Sided" and the lit quad "Demo/Forward
+// Lit"; the quad's shader ("Demo/Opaque Vertex Color") is the scene's own. False, with the reason, when something it needs is missing.
 bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, std::string& error);

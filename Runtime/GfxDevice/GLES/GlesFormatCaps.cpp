@@ -89,6 +89,8 @@ void DetectTextureFormatCapsGLES(GlesApi& api, GraphicsCaps& caps)
                                                           "GL_WEBGL_depth_texture", "GL_ARB_depth_texture"});
         shadow = api.HasExtension("GL_EXT_shadow_samplers");
     }
+    // Depth textures are core on ES 3; on ES 2 the extension test above decides.
+    caps.nativeDepthTextures = caps.hasDepthTextures;
     caps.hasNativeShadowMap = shadow;
     caps.hasShadows = shadow;
     caps.isDesktopGLDepth = desktop;
