@@ -169,22 +169,6 @@ bool ForwardLightHasShadows(const ActiveLight* light)
     return light != nullptr && light->light != nullptr && light->light->GetShadows() != kShadowNone;
 }
 
-using ForwardRenderableIterator = std::multimap<int32_t, Renderable*>::const_iterator;
-
-// Calls the registered renderables from the iterator on: those below the loop's queue range are
-// passed over, then those up to lastQueue (inclusive) are drawn.
-void ForwardDrawRenderables(ForwardRenderableIterator& it, ForwardRenderableIterator end, int32_t rangeStart, int32_t lastQueue,
-                            const CullResults& cull, GlobalShaderState& passContext)
-{
-    while (it != end && it->first < rangeStart)
-        ++it;
-    while (it != end && it->first <= lastQueue)
-    {
-        it->second->RenderRenderable(cull, passContext);
-        ++it;
-    }
-}
-
 ShadowedLightEntry* ForwardFindShadowedLight(ForwardLoopState& state, const ActiveLight* light)
 {
     if (state.mainShadowedLight.light == light)
@@ -503,7 +487,7 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
     int32_t currentQueue = loop.queueRangeStart;
     const CullResults* cull = loop.cullResults;
     const std::multimap<int32_t, Renderable*>* renderables = GetCameraRegistryPtr() != nullptr ? &GetCameraRegistry().GetRenderables() : nullptr;
-    ForwardRenderableIterator renderable;
+    RenderableQueueIterator renderable;
     if (renderables != nullptr)
         renderable = renderables->begin();
     const bool drawRenderables = !loop.noRenderables && renderables != nullptr && cull != nullptr;
@@ -519,7 +503,7 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
         {
             batcher.Flush();
             if (drawRenderables)
-                ForwardDrawRenderables(renderable, renderables->end(), loop.queueRangeStart, item.queue, *cull, passContext);
+                DrawRenderablesUpTo(renderable, renderables->end(), loop.queueRangeStart, item.queue, *cull, passContext);
             currentQueue = item.queue;
         }
 
@@ -653,7 +637,7 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
     ClearLightScissorRect(hadScissor, savedScissor, device);
 
     if (drawRenderables)
-        ForwardDrawRenderables(renderable, renderables->end(), loop.queueRangeStart, loop.queueRangeEnd - 1, *cull, passContext);
+        DrawRenderablesUpTo(renderable, renderables->end(), loop.queueRangeStart, loop.queueRangeEnd - 1, *cull, passContext);
 
     device.SetViewMatrix(loop.worldToCamera);
     if (camera != nullptr)

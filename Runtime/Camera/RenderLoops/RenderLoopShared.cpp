@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/ObjectLightSet.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DeviceWorldTransform.h"
@@ -441,3 +442,15 @@ void SetupShadowReceiverParams(const RenderLoop& loop, const ShadowFadeParams& f
 int32_t GetShadowMapTexturePropertyID() { return g_ShadowMapTextureProperty; }
 
 void RegisterRenderLoopProperties() { RegisterPropertyName(&g_ShadowMapTextureProperty, "_ShadowMapTexture"); }
+
+void DrawRenderablesUpTo(RenderableQueueIterator& it, RenderableQueueIterator end, int32_t rangeStart, int32_t lastQueue,
+                         const CullResults& cull, GlobalShaderState& passContext)
+{
+    while (it != end && it->first < rangeStart)
+        ++it;
+    while (it != end && it->first <= lastQueue)
+    {
+        it->second->RenderRenderable(cull, passContext);
+        ++it;
+    }
+}

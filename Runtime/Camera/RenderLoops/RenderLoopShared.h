@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
@@ -9,9 +10,11 @@
 
 class BaseRenderer;
 class ChannelAssigns;
+class CullResults;
 class GfxDevice;
 class Light;
 class Matrix4x4f;
+class Renderable;
 class RenderTexture;
 class Shader;
 struct BuiltinParamValues;
@@ -204,3 +207,10 @@ int32_t GetShadowMapTexturePropertyID();
 
 // Registers the loops' shader property names; the camera's class start-up calls it.
 void RegisterRenderLoopProperties();
+
+// The renderables registered with the camera registry, by render queue.
+using RenderableQueueIterator = std::multimap<int32_t, Renderable*>::const_iterator;
+// Calls the registered renderables from the iterator on: those below the loop's queue range are
+// passed over, then those up to lastQueue (inclusive) are drawn. The iterator is left after them.
+void DrawRenderablesUpTo(RenderableQueueIterator& it, RenderableQueueIterator end, int32_t rangeStart, int32_t lastQueue,
+                         const CullResults& cull, GlobalShaderState& passContext);

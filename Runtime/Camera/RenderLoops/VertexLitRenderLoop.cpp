@@ -156,22 +156,6 @@ void SortVertexLitPassEntries(VertexLitPassEntry* entries, size_t count, const R
 
 namespace
 {
-using VertexLitRenderableIterator = std::multimap<int32_t, Renderable*>::const_iterator;
-
-// Calls the registered renderables from the iterator on: those below the loop's queue range are
-// passed over, then those up to lastQueue (inclusive) are drawn.
-void VertexLitDrawRenderables(VertexLitRenderableIterator& it, VertexLitRenderableIterator end, int32_t rangeStart, int32_t lastQueue,
-                              const CullResults& cull, GlobalShaderState& passContext)
-{
-    while (it != end && it->first < rangeStart)
-        ++it;
-    while (it != end && it->first <= lastQueue)
-    {
-        it->second->RenderRenderable(cull, passContext);
-        ++it;
-    }
-}
-
 // Whether the baked lightmap index names a lightmap with a texture: an index at or beyond the table
 // (0xFFFF included) reads the empty default pair.
 bool VertexLitItemLightmapped(const LightmapSettings* settings, uint32_t lightmapIndices)
@@ -290,7 +274,7 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool firstPass, bool opaque)
     GfxDevice& device = GetGfxDevice();
     int32_t currentQueue = loop.queueRangeStart;
     const std::multimap<int32_t, Renderable*>& renderables = GetCameraRegistry().GetRenderables();
-    VertexLitRenderableIterator renderable = renderables.begin();
+    RenderableQueueIterator renderable = renderables.begin();
     device.SetViewMatrix(loop.worldToCamera);
     PassStateKey previousKey;
 
@@ -316,7 +300,7 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool firstPass, bool opaque)
         {
             batcher.Flush();
             if (!loop.noRenderables)
-                VertexLitDrawRenderables(renderable, renderables.end(), loop.queueRangeStart, item.queue, cull, passContext);
+                DrawRenderablesUpTo(renderable, renderables.end(), loop.queueRangeStart, item.queue, cull, passContext);
             currentQueue = item.queue;
         }
 
@@ -357,7 +341,7 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool firstPass, bool opaque)
     batcher.Flush();
     device.SetViewMatrix(loop.worldToCamera);
     if (!loop.noRenderables)
-        VertexLitDrawRenderables(renderable, renderables.end(), loop.queueRangeStart, loop.queueRangeEnd - 1, cull, passContext);
+        DrawRenderablesUpTo(renderable, renderables.end(), loop.queueRangeStart, loop.queueRangeEnd - 1, cull, passContext);
     if (loop.camera != nullptr)
         loop.camera->GetCommandBuffers().ExecuteEvent(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, passContext);
 }
