@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/PassSelection.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightingRenderLoop.h"
@@ -24,7 +25,6 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 using Quarn::Material;
@@ -251,9 +251,7 @@ void RenderDepthForForwardObjects(Camera& camera, RenderTexture* depthTexture, R
 
     if (depthNormalsTexture != nullptr && (modes & 2) != 0 && RenderTexture::CreateIfNeeded(depthNormalsTexture) != nullptr)
     {
-        const ScriptMapper* mapper = GetScriptMapper();
-        Shader* shader = mapper != nullptr ? mapper->LookupShaderByName("Hidden/Camera-DepthNormalTexture") : nullptr;
-        if (shader != nullptr && shader->IsSupported())
+        if (Shader* shader = GetDepthNormalsShader())
         {
             RenderSurfaceBase* color = depthNormalsTexture->GetColorSurface();
             SetRenderTargets(1, &color, device.GetCurrentDepthTarget(), depthNormalsTexture, 0, -1, 0);
