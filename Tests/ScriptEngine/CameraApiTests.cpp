@@ -26,6 +26,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/RenderTexture.h"
 #include "Scripts/Engine/Transform.h"
 
 namespace
@@ -345,13 +346,24 @@ TEST_F(CameraApi, TheCameraListAndTheMainCameraAsScriptsSeeThem)
     front->set_depth(5.0f);
     EXPECT_EQ(NamesOf(qe::Camera::get_allCameras()), (std::vector<std::string>{"Back", "Tied", "Front"})) << "re-sorted at once";
 
+    // A camera drawing into a texture moves behind the screen cameras, and back when the target is taken away.
+    auto texture = qe::RenderTexture::New(64, 32, 0, qe::RenderTextureFormat::Default, qe::RenderTextureReadWrite::Default);
+    back->set_targetTexture(texture);
+    EXPECT_TRUE(back->get_targetTexture() == texture);
+    EXPECT_EQ(NamesOf(qe::Camera::get_allCameras()), (std::vector<std::string>{"Tied", "Front", "Back"}));
+    back->set_targetTexture(nullptr);
+    EXPECT_FALSE(qe::Object::OperatorBool(back->get_targetTexture()));
+    EXPECT_EQ(NamesOf(qe::Camera::get_allCameras()), (std::vector<std::string>{"Tied", "Back", "Front"}))
+        << "re-added after the camera of equal depth";
+    qe::Object::DestroyImmediate(scripting::Ref<qe::Object>(texture));
+
     auto exact = qe::Camera::CameraArray::New(3);
     EXPECT_EQ(qe::Camera::GetAllCameras(exact), 3);
-    EXPECT_EQ(NamesOf(exact), (std::vector<std::string>{"Back", "Tied", "Front"}));
+    EXPECT_EQ(NamesOf(exact), (std::vector<std::string>{"Tied", "Back", "Front"}));
     auto longer = qe::Camera::CameraArray::New(5);
     (*longer)[4] = back;
     EXPECT_EQ(qe::Camera::GetAllCameras(longer), 3);
-    EXPECT_EQ(NamesOf(longer), (std::vector<std::string>{"Back", "Tied", "Front", "null", "null"}));
+    EXPECT_EQ(NamesOf(longer), (std::vector<std::string>{"Tied", "Back", "Front", "null", "null"}));
 
     auto shorter = qe::Camera::CameraArray::New(2);
     (*shorter)[0] = front;
