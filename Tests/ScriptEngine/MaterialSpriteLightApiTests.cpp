@@ -26,6 +26,9 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/DataUtility.h"
 #include "Scripts/Engine/Flare.h"
 #include "Scripts/Engine/Gizmos.h"
@@ -118,9 +121,9 @@ protected:
         return sprite;
     }
     template<class T>
-    scripting::Ref<T> AddNative(const char* name, int32_t classID)
+    scripting::Ref<T> AddNative(const char* name, int32_t classID, const char* transformClass = "Transform")
     {
-        auto* native = static_cast<::GameObject*>(GetWrapperCachedPtr(Make(name).Get()));
+        auto* native = static_cast<::GameObject*>(GetWrapperCachedPtr(Make(name, nullptr, transformClass).Get()));
         Component* component = AddComponentValidated(*native, classID, nullptr, nullptr);
         EXPECT_NE(component, nullptr) << name;
         return SurfaceApiWrap<T>(component);
@@ -186,6 +189,27 @@ TEST_F(SurfaceApi, SetPassOutsideTheShaderLogsAndFails)
     ClearLog();
     EXPECT_FALSE(material->SetPass(2));
     EXPECT_EQ(log.messages, std::vector<std::string>{"Trying to access pass 2, but material 'Plain' subshader (0) has only 1 valid passes."});
+}
+
+TEST_F(SurfaceApi, CanvasMaterialsAndTexturesCrossTyped)
+{
+    auto material = MakeMaterial();
+    auto texture = MakeTexture(4, 4);
+    auto renderer = AddNative<qe::CanvasRenderer>("Element", ClassIDs::CanvasRenderer, "RectTransform");
+    ASSERT_TRUE(renderer);
+    renderer->SetMaterial(material, texture);
+    const auto* native = static_cast<const UI::CanvasRenderer*>(GetWrapperCachedPtr(renderer.Get()));
+    EXPECT_EQ(native->GetMaterial(), GetWrapperCachedPtr(material.Get())->GetInstanceID());
+    EXPECT_EQ(native->GetTexture(), GetWrapperCachedPtr(texture.Get())->GetInstanceID());
+    renderer->SetMaterial(material, nullptr);
+    EXPECT_EQ(native->GetTexture(), 0);
+
+    scripting::Ref<qe::Material> canvasDefault = qe::Canvas::GetDefaultCanvasMaterial();
+    ASSERT_TRUE(canvasDefault);
+    EXPECT_EQ(qe::Canvas::GetDefaultCanvasMaterial().Get(), canvasDefault.Get());
+    scripting::Ref<qe::Material> textDefault = qe::Canvas::GetDefaultCanvasTextMaterial();
+    ASSERT_TRUE(textDefault);
+    EXPECT_NE(textDefault.Get(), canvasDefault.Get());
 }
 
 TEST_F(SurfaceApi, DestroyedMaterialRaisesNullReference)
