@@ -430,5 +430,5 @@ TEST_F(FakeModulesTest, FakesStillInUse)
     StartWith();
     EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.GUI", "QuarnEngine.Event", "QuarnEngine.GUIStyle",
                                                           "QuarnEngine.GUILayout", "QuarnEngine.BitStream",
-                                                          "QuarnEngine.StaticBatchingUtility", "Tirrow2D"}));
+                                                          "QuarnEngine.StaticBatchingUtility", "QuarnEngine.Rigidbody", "Tirrow2D"}));
 }
