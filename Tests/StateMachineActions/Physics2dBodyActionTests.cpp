@@ -56,7 +56,7 @@ protected:
     }
 };
 
-void ExpectVector(const Vector2& actual, float x, float y, const std::string& label)
+void BodyExpectVector(const Vector2& actual, float x, float y, const std::string& label)
 {
     EXPECT_NEAR(actual.x, x, 1e-4f) << label;
     EXPECT_NEAR(actual.y, y, 1e-4f) << label;
@@ -92,7 +92,7 @@ TEST_F(Physics2dBodyActions, AddForceTakesItsVectorThenTheAxisOverrides)
         action->y = c.y;
         action->vector3 = c.vector3;
         Ref<FsmInstance> machine = Run(action);
-        ExpectVector(body->get_velocity(), c.expected.x, c.expected.y, c.label);
+        BodyExpectVector(body->get_velocity(), c.expected.x, c.expected.y, c.label);
         EXPECT_EQ(StateOf(machine.Get()), "Done") << c.label;
     }
 }
@@ -106,7 +106,7 @@ TEST_F(Physics2dBodyActions, ARelativeForceTurnsWithTheBodyAndIgnoresThePoint)
     relative->vector = Vector2Of(1.0f, 0.0f);
     relative->atPosition = Vector2Of(0.0f, 5.0f);
     Run(relative);
-    ExpectVector(turned->get_velocity(), 0.0f, 1.0f, "local x is world y");
+    BodyExpectVector(turned->get_velocity(), 0.0f, 1.0f, "local x is world y");
     EXPECT_FLOAT_EQ(turned->get_angularVelocity(), 0.0f) << "the point is ignored";
 
     // In world space the point is used: off the centre it spins the body.
@@ -256,7 +256,7 @@ TEST_F(Physics2dBodyActions, VelocityIsSetPerAxisAndReadInWorldOrBodyAxes)
     onlyY->gameObject = ObjectSelector(body->get_gameObject());
     onlyY->y = FsmFloat::FromFloat(5.0f);
     Run(onlyY);
-    ExpectVector(body->get_velocity(), 3.0f, 5.0f, "x kept");
+    BodyExpectVector(body->get_velocity(), 3.0f, 5.0f, "x kept");
 
     body->set_velocity(Vector2(1.0f, 0.0f));
     Ref<FsmVector2> world = Vector2Of(9.0f, 9.0f);
@@ -272,8 +272,8 @@ TEST_F(Physics2dBodyActions, VelocityIsSetPerAxisAndReadInWorldOrBodyAxes)
     inBody->space = QuarnEngine::Space::Self;
     Run(inWorld);
     Run(inBody);
-    ExpectVector(world->ReadValue(), 1.0f, 0.0f, "world");
-    ExpectVector(local->ReadValue(), 0.0f, -1.0f, "turned by 90 degrees");
+    BodyExpectVector(world->ReadValue(), 1.0f, 0.0f, "world");
+    BodyExpectVector(local->ReadValue(), 0.0f, -1.0f, "turned by 90 degrees");
     EXPECT_NEAR(localX->ReadValue(), 0.0f, 1e-5f);
 }
 

@@ -29,11 +29,6 @@ scripting::Ref<QuarnEngine::GameObject> CastObjectOf(const scripting::Ref<QuarnE
     return transform->get_gameObject();
 }
 
-scripting::Ref<QuarnEngine::Transform> CastTransformOf(const scripting::Ref<QuarnEngine::GameObject>& gameObject)
-{
-    return IsAlive(gameObject) ? gameObject->get_transform() : nullptr;
-}
-
 // What a cast does with its hit: record it for the machine, store it and raise hitEvent on a hit.
 template<class A>
 void CastReport(A& action, const QuarnEngine::RaycastHit2D& hit)

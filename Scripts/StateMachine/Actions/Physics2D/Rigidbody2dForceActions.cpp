@@ -147,7 +147,7 @@ namespace
 {
 // The object's 3D rigid body: the first component whose script face is a Rigidbody. Looking at the
 // script faces, not the native class, also finds a body whose native class is not built into the program.
-scripting::Ref<QuarnEngine::Rigidbody> RigidbodyOf(const scripting::Ref<QuarnEngine::GameObject>& gameObject)
+scripting::Ref<QuarnEngine::Rigidbody> ForceActionRigidbodyOf(const scripting::Ref<QuarnEngine::GameObject>& gameObject)
 {
     const scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::Component>> components = gameObject->GetComponents<QuarnEngine::Component>();
     if (!components)
@@ -182,7 +182,7 @@ void RigidbodyMovePosition::Enter()
         WriteError(kMissingObjectText);
         return;
     }
-    cachedRigidbody = RigidbodyOf(target);
+    cachedRigidbody = ForceActionRigidbodyOf(target);
     if (!cachedRigidbody)
         WriteError(std::string(kMissingBodyText) + target->get_name());
 }
