@@ -133,6 +133,18 @@ TEST_F(EventDispatchTest, UpTheHierarchyOnlyTheNearestObjectWithAReceiverGetsThe
     EXPECT_EQ(EventDispatch::FindReceiverUpHierarchy<PointerClickReceiver>(grandparent), grandparent);
     EXPECT_EQ(Journal().size(), 1u) << "finding sends nothing";
 
+
+    // A receiver that sends a click up another hierarchy while handling this one.
+    Ref<GameObject> otherParent = Make("OtherParent");
+    Ref<GameObject> otherChild = Make("OtherChild", otherParent);
+    AddClick(otherParent, "other");
+    Ref<GameObject> relayParent = Make("RelayParent");
+    Ref<GameObject> relayChild = Make("RelayChild", relayParent);
+    AddClick(relayParent, "relay")->relay = otherChild;
+    Journal().clear();
+    EXPECT_EQ(EventDispatch::DispatchUpHierarchy<PointerClickReceiver>(relayChild, pointer, EventDispatch::PointerClickFunction()), relayParent);
+    EXPECT_EQ(Journal(), (Lines{"other:click", "relay:relayed to OtherParent", "relay:click"}));
+
     Ref<GameObject> lone = Make("Lone");
     EXPECT_EQ(EventDispatch::DispatchUpHierarchy<PointerClickReceiver>(lone, pointer, EventDispatch::PointerClickFunction()), nullptr);
     EXPECT_EQ(EventDispatch::FindReceiverUpHierarchy<PointerClickReceiver>(nullptr), nullptr);

@@ -11,6 +11,7 @@
 #include "Scripts/UI/BaseEventInfo.h"
 #include "Scripts/UI/EventSystem.h"
 #include "Scripts/UI/PointerEventInfo.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 #include "UITestSupport.h"
 
 namespace uitest
@@ -215,5 +216,38 @@ TEST_F(EventSystemTest, RaycastAllSkipsRaycastersThatAreNotActive)
     system->RaycastAll(pointer, results);
     EXPECT_EQ(results->Count(), 0);
     QuarnEngine::Object::DestroyImmediate(object);
+}
+} // namespace uitest
+
+namespace uitest
+{
+// An event system stored with a scene: its fields read back and it becomes the active system when the
+// scene wakes.
+TEST(EventSystemScene, AStoredEventSystemKeepsItsSettingsAndBecomesActive)
+{
+    Journal().clear();
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        SceneWriter& scene = data.AddScene("Assets/Main.scene");
+        ::GameObject& events = scene.AddGameObject("Events");
+        ::Component* system = scene.AddScript(events, "QuarnEngine.UI.dll", "QuarnEngine.UI", "EventSystem");
+        ASSERT_NE(system, nullptr) << scene.GetError();
+        ASSERT_TRUE(scene.SetScriptField(*system, "m_DragThreshold", scripting::Value(int32_t{12}))) << scene.GetError();
+        ASSERT_TRUE(scene.SetScriptField(*system, "m_SendNavigationEvents", scripting::Value(false))) << scene.GetError();
+        ASSERT_NE(scene.AddScript(events, "QuarnEngine.UI.Tests.dll", "QuarnEngine.UI.Tests", "UITestModule"), nullptr) << scene.GetError();
+    })) << harness.GetError();
+
+    Ref<EventSystem> active = EventSystem::GetActiveSystem();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->get_gameObject()->get_name(), "Events");
+    EXPECT_EQ(active->GetDragThreshold(), 12);
+    EXPECT_FALSE(active->GetSendNavigationEvents());
+    EXPECT_EQ(active->GetInputModules()->Count(), 1);
+    harness.StepFrame();
+    EXPECT_EQ(Journal(), (Lines{"module:Tick", "module:Activate"}));
+    active = nullptr;
+    harness.Stop();
+    EXPECT_FALSE(EventSystem::GetActiveSystem()) << "the system leaves the slot when the player shuts down";
+    Journal().clear();
 }
 } // namespace uitest

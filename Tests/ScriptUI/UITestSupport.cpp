@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/EventDispatch.h"
 #include "Scripts/UI/EventSystem.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -44,6 +45,12 @@ void UITestClickReceiver::OnPointerClick(const Ref<QuarnEngine::UI::PointerEvent
 {
     if (throws)
         throw System::InvalidOperationException(label + " failed");
+    if (relay)
+    {
+        Ref<QuarnEngine::GameObject> handler = QuarnEngine::UI::EventDispatch::DispatchUpHierarchy<QuarnEngine::UI::PointerClickReceiver>(
+            relay, eventInfo, QuarnEngine::UI::EventDispatch::PointerClickFunction());
+        Journal().push_back(label + ":relayed to " + (handler ? handler->get_name() : std::string("none")));
+    }
     Journal().push_back(label + ":click");
 }
 

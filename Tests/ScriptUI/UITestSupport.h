@@ -52,7 +52,8 @@ public:
     int32_t sortOrderPriority = std::numeric_limits<int32_t>::min();
 };
 
-// Journals clicks; throws instead when told to.
+// Journals clicks; throws instead when told to. With an object to relay to, it first sends the click up
+// that object's hierarchy itself.
 class UITestClickReceiver : public QuarnEngine::ScriptBehaviour, public QuarnEngine::UI::PointerClickReceiver
 {
 public:
@@ -60,6 +61,7 @@ public:
 
     std::string label = "click";
     bool throws = false;
+    Ref<QuarnEngine::GameObject> relay;
 };
 
 // Journals select and deselect; with an object to reselect, tries to change the selection from inside
