@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/AxisEventInfo.h"
 #include "Scripts/UI/EventDispatch.h"
