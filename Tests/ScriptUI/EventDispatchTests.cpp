@@ -12,6 +12,9 @@
 #include "Scripts/UI/EventSystem.h"
 #include "Scripts/UI/EventTrigger.h"
 #include "Scripts/UI/PointerEventInfo.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 #include "UITestSupport.h"
 
 namespace uitest
@@ -213,5 +216,43 @@ TEST_F(EventDispatchTest, RecordsKeepThePreviousPressObjectAndClearToAnEmptyHit)
     EXPECT_TRUE(pointer->IsUsed());
     pointer->Reset();
     EXPECT_FALSE(pointer->IsUsed());
+}
+} // namespace uitest
+
+namespace uitest
+{
+// Entries stored with a scene keep their kinds and their order.
+TEST(EventTriggerScene, StoredEntriesKeepTheirKindsAndOrder)
+{
+    Journal().clear();
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        SceneWriter& scene = data.AddScene("Assets/Main.scene");
+        ::Component* trigger = scene.AddScript(scene.AddGameObject("Trigger"), "QuarnEngine.UI.dll", "QuarnEngine.UI", "EventTrigger");
+        ASSERT_NE(trigger, nullptr) << scene.GetError();
+        Ref<QuarnEngine::UI::EventTriggerEntryList> entries = QuarnEngine::UI::EventTriggerEntryList::New();
+        for (EventTriggerKind kind : {EventTriggerKind::PointerClick, EventTriggerKind::PointerEnter, EventTriggerKind::Cancel})
+        {
+            Ref<EventTriggerEntry> entry = scripting::MakeRef<EventTriggerEntry>();
+            entry->kind = kind;
+            entries->Add(entry);
+        }
+        ASSERT_TRUE(scene.SetScriptField(*trigger, "m_Triggers", scripting::Value(entries))) << scene.GetError();
+    })) << harness.GetError();
+
+    ::GameObject* native = SceneHarness::FindGameObject("Trigger");
+    ASSERT_NE(native, nullptr);
+    Ref<GameObject> object = scripting::RefCast<GameObject>(Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)));
+    Ref<EventTrigger> trigger = object->GetComponent<EventTrigger>();
+    ASSERT_TRUE(trigger);
+    const Ref<QuarnEngine::UI::EventTriggerEntryList>& entries = trigger->get_triggers();
+    ASSERT_EQ(entries->Count(), 3);
+    EXPECT_EQ(entries->Get(0)->kind, EventTriggerKind::PointerClick);
+    EXPECT_EQ(entries->Get(1)->kind, EventTriggerKind::PointerEnter);
+    EXPECT_EQ(entries->Get(2)->kind, EventTriggerKind::Cancel);
+    EXPECT_EQ(static_cast<int32_t>(entries->Get(2)->kind), 16) << "the stored code of cancel";
+    ASSERT_TRUE(entries->Get(0)->callback);
+    trigger = nullptr;
+    harness.Stop();
 }
 } // namespace uitest
