@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Enumerator.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ListenerCall.h"
 #include "Scripts/Engine/ScriptBehaviour.h"

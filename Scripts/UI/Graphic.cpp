@@ -115,7 +115,7 @@ scripting::Ref<Material> Graphic::GetDefaultGraphicMaterial()
 {
     static scripting::Ref<Material> s_DefaultMaterial;
     if (!GraphicIsAlive(scripting::Ref<Object>(s_DefaultMaterial)))
-        s_DefaultMaterial = Canvas::GetDefaultCanvasMaterial();
+        s_DefaultMaterial = scripting::Ref<Material>(dynamic_cast<Material*>(Canvas::GetDefaultCanvasMaterial().Get()));
     return s_DefaultMaterial;
 }
 

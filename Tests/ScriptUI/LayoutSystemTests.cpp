@@ -12,7 +12,7 @@
 #include "Scripts/UI/LayoutInterfaces.h"
 #include "Scripts/UI/LayoutRebuilder.h"
 #include "Scripts/UI/LayoutUtility.h"
-#include "UISceneTestSupport.h"
+#include "UITestSupport.h"
 
 namespace LayoutSystemTests
 {
@@ -84,22 +84,24 @@ namespace qe = QuarnEngine;
 namespace ui = QuarnEngine::UI;
 using RectRef = scripting::Ref<qe::RectTransform>;
 
-class LayoutSystem : public UISceneTest
+class LayoutSystem : public uitest::UISceneTest
 {
 protected:
     void SetUp() override
     {
-        UISceneTest::SetUp();
+        uitest::UISceneTest::SetUp();
         ui::CanvasRebuildRegistry::PerformUpdate();
         LayoutTrace().clear();
     }
     scripting::Ref<qe::GameObject> MakeRectObject(const char* name, const scripting::Ref<qe::GameObject>& parent = nullptr)
     {
-        return Make(name, parent, "RectTransform");
+        auto gameObject = Make(name, parent);
+        Add<qe::RectTransform>(gameObject);
+        return gameObject;
     }
     static RectRef RectOf(const scripting::Ref<qe::GameObject>& gameObject)
     {
-        return RectRef(dynamic_cast<qe::RectTransform*>(TransformOf(gameObject).Get()));
+        return RectRef(dynamic_cast<qe::RectTransform*>(gameObject->get_transform().Get()));
     }
     // The roots queued for layout, by object name.
     static std::vector<std::string> QueuedRoots()
@@ -118,8 +120,8 @@ TEST_F(LayoutSystem, MarkingQueuesTheOutermostActiveGroupOnce)
     auto outer = MakeRectObject("outer");
     auto inner = MakeRectObject("inner", outer);
     auto leaf = MakeRectObject("leaf", inner);
-    auto outerGroup = AddScript<GroupController>(outer);
-    AddScript<GroupController>(inner);
+    auto outerGroup = Add<GroupController>(outer);
+    Add<GroupController>(inner);
 
     ui::LayoutRebuilder::MarkForRebuild(RectOf(leaf));
     ui::LayoutRebuilder::MarkForRebuild(RectOf(leaf));
@@ -145,8 +147,8 @@ TEST_F(LayoutSystem, TheClimbStopsBelowAPlainTransform)
     auto plain = Make("plain");
     auto group = MakeRectObject("group", plain);
     auto child = MakeRectObject("child", group);
-    AddScript<GroupController>(group);
-    AddScript<GroupController>(plain); // on a plain transform: not part of the climb
+    Add<GroupController>(group);
+    Add<GroupController>(plain); // on a plain transform: not part of the climb
     ui::LayoutRebuilder::MarkForRebuild(RectOf(child));
     EXPECT_EQ(QueuedRoots(), (std::vector<std::string>{"group"}));
 }
@@ -156,10 +158,10 @@ TEST_F(LayoutSystem, PassesRunWidthsBeforeHeightsFittersFirstAndStopWithoutItems
     auto root = MakeRectObject("root");
     auto child = MakeRectObject("child", root);
     auto hidden = MakeRectObject("hidden", child);
-    AddScript<GroupController>(root);
-    AddScript<FitterController>(root);
-    AddScript<SizedItem>(root);
-    AddScript<SizedItem>(hidden); // below a child without items: never calculated
+    Add<GroupController>(root);
+    Add<FitterController>(root);
+    Add<SizedItem>(root);
+    Add<SizedItem>(hidden); // below a child without items: never calculated
 
     ui::LayoutRebuilder::MarkForRebuild(RectOf(root));
     auto rebuilder = ui::CanvasRebuildRegistry::instance().LayoutQueue()[0];
@@ -190,11 +192,11 @@ TEST_F(LayoutSystem, QueriesTakeTheHighestPriorityThenTheLargestValue)
     for (const Case& c : cases)
     {
         auto owner = MakeRectObject(c.what);
-        auto element = AddScript<ui::LayoutElement>(owner);
+        auto element = Add<ui::LayoutElement>(owner);
         element->set_minWidth(c.elementMinWidth);
-        AddScript<SizedItem>(owner)->minWidth = c.itemMinWidth;
+        Add<SizedItem>(owner)->minWidth = c.itemMinWidth;
         if (c.secondItemMinWidth >= 0.0f)
-            AddScript<SizedItem>(owner)->minWidth = c.secondItemMinWidth;
+            Add<SizedItem>(owner)->minWidth = c.secondItemMinWidth;
         EXPECT_EQ(ui::LayoutUtility::GetMinWidth(RectOf(owner)), c.expected) << c.what;
         EXPECT_EQ(ui::LayoutUtility::GetMinSize(RectOf(owner), 0), c.expected) << c.what;
     }
@@ -204,7 +206,7 @@ TEST_F(LayoutSystem, QueriesTakeTheHighestPriorityThenTheLargestValue)
 TEST_F(LayoutSystem, PreferredIsNeverBelowMinimumAndDisabledElementsAreIgnored)
 {
     auto owner = MakeRectObject("owner");
-    auto element = AddScript<ui::LayoutElement>(owner);
+    auto element = Add<ui::LayoutElement>(owner);
     element->set_preferredWidth(20.0f);
     element->set_minWidth(60.0f);
     EXPECT_EQ(ui::LayoutUtility::GetPreferredWidth(RectOf(owner)), 60.0f);
@@ -214,7 +216,7 @@ TEST_F(LayoutSystem, PreferredIsNeverBelowMinimumAndDisabledElementsAreIgnored)
     element->set_ignoreLayout(true);
     EXPECT_EQ(ui::LayoutUtility::GetMinWidth(RectOf(owner)), 60.0f);
 
-    auto item = AddScript<SizedItem>(owner);
+    auto item = Add<SizedItem>(owner);
     item->minWidth = 10.0f;
     element->set_enabled(false);
     scripting::Ref<ui::LayoutItem> source;
@@ -228,8 +230,8 @@ TEST_F(LayoutSystem, ALayoutElementMarksItsRootOnlyWhenAValueChanges)
 {
     auto group = MakeRectObject("group");
     auto child = MakeRectObject("child", group);
-    AddScript<GroupController>(group);
-    auto element = AddScript<ui::LayoutElement>(child);
+    Add<GroupController>(group);
+    auto element = Add<ui::LayoutElement>(child);
     ui::CanvasRebuildRegistry::PerformUpdate();
 
     element->set_minHeight(-1.0f);
@@ -243,7 +245,7 @@ TEST_F(LayoutSystem, AReapplyOfDrivenValuesMarksTheRectTransform)
 {
     auto group = MakeRectObject("group");
     auto child = MakeRectObject("child", group);
-    AddScript<GroupController>(group);
+    Add<GroupController>(group);
     ui::LayoutRebuilder::EnsureReapplyHandler();
     // What the engine calls when a rect transform finishes loading or is deactivated.
     qe::RectTransform::SendReapplyDrivenProperties(RectOf(child));

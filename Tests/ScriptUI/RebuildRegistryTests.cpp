@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/List.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/CanvasRebuildRegistry.h"
 #include "Scripts/UI/IndexedList.h"
 #include "Scripts/UI/InstancePool.h"
 #include "Scripts/UI/TempListPool.h"
-#include "UISceneTestSupport.h"
+#include "UITestSupport.h"
 
-namespace
+namespace RebuildRegistryTests
 {
 namespace qe = QuarnEngine;
 namespace ui = QuarnEngine::UI;
@@ -55,14 +55,40 @@ private:
     std::vector<std::string>& m_Calls;
 };
 
-class RebuildRegistry : public UISceneTest
+// An element type with its own equality: two keys with one number are one element.
+class KeyedItem final : public scripting::ScriptObject
+{
+public:
+    explicit KeyedItem(int key) : key(key) {}
+    bool Equals(const scripting::Ref<KeyedItem>& other) const { return other->key == key; }
+    int32_t GetHashCode() const { return key; }
+    int key;
+};
+
+class PooledThing final : public scripting::ScriptObject
+{
+};
+} // namespace RebuildRegistryTests
+
+SCRIPT_REGISTER_CLASS(RebuildRegistryTests::RecordingElement, "QuarnEngine.UI.Tests.dll", "RebuildRegistryTests", "RecordingElement")
+{
+    c.Implements<QuarnEngine::UI::CanvasElement>();
+}
+SCRIPT_REGISTER_CLASS(RebuildRegistryTests::KeyedItem, "QuarnEngine.UI.Tests.dll", "RebuildRegistryTests", "KeyedItem") {}
+SCRIPT_REGISTER_CLASS(RebuildRegistryTests::PooledThing, "QuarnEngine.UI.Tests.dll", "RebuildRegistryTests", "PooledThing") {}
+
+namespace RebuildRegistryTests
+{
+namespace
+{
+class RebuildRegistry : public uitest::UISceneTest
 {
 protected:
     scripting::Ref<RecordingElement> Element(const char* name, const scripting::Ref<qe::GameObject>& owner = nullptr)
     {
         scripting::Ref<RecordingElement> element(new RecordingElement(name, calls));
         if (owner)
-            element->transform = TransformOf(owner);
+            element->transform = owner->get_transform();
         return element;
     }
     static scripting::Ref<ui::CanvasElement> AsElement(const scripting::Ref<RecordingElement>& element)
@@ -71,7 +97,7 @@ protected:
     }
     void SetUp() override
     {
-        UISceneTest::SetUp();
+        uitest::UISceneTest::SetUp();
         // A pass over whatever an earlier test left queued.
         CanvasRebuildRegistry::PerformUpdate();
         calls.clear();
@@ -151,11 +177,11 @@ TEST_F(RebuildRegistry, WhatIsQueuedDuringAPassFollowsTheRunningStage)
     CanvasRebuildRegistry::RegisterForLayoutRebuild(AsElement(trigger));
     CanvasRebuildRegistry::RegisterForGraphicRebuild(AsElement(painter));
 
+    harness.Log().ExpectError("for a graphic rebuild while the graphic rebuild stages are running");
     CanvasRebuildRegistry::PerformUpdate();
     EXPECT_EQ(calls, (std::vector<std::string>{"trigger:0", "added:0", "trigger:1", "added:1", "trigger:2", "added:2", "painter:3",
                                                "dirtied:3", "painter:4", "dirtied:4"}));
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_NE(log.messages[0].find("graphic rebuild"), std::string::npos) << log.messages[0];
+    EXPECT_EQ(harness.Log().CountContaining("Cannot queue a canvas element for a graphic rebuild"), 1u);
 
     calls.clear();
     CanvasRebuildRegistry::PerformUpdate();
@@ -172,11 +198,12 @@ TEST_F(RebuildRegistry, RemovalIsRefusedOnlyForTheQueueWhoseStagesRun)
     CanvasRebuildRegistry::RegisterForLayoutRebuild(AsElement(both));
     CanvasRebuildRegistry::RegisterForGraphicRebuild(AsElement(both));
 
+    harness.Log().ExpectError("out of a rebuild queue while that queue's stages are running");
     CanvasRebuildRegistry::PerformUpdate();
     // Still laid out, since the layout queue refused the removal; gone from the graphic queue.
     EXPECT_NE(std::find(calls.begin(), calls.end(), "both:2"), calls.end());
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "both:3"), calls.end());
-    EXPECT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(harness.Log().CountContaining("out of a rebuild queue"), 1u);
 }
 
 TEST_F(RebuildRegistry, AThrowingRebuildIsLoggedAndThePassGoesOn)
@@ -188,10 +215,17 @@ TEST_F(RebuildRegistry, AThrowingRebuildIsLoggedAndThePassGoesOn)
     CanvasRebuildRegistry::RegisterForGraphicRebuild(AsElement(thrower));
     CanvasRebuildRegistry::RegisterForGraphicRebuild(AsElement(after));
 
+    harness.Log().ExpectError("rebuild failed in thrower");
     CanvasRebuildRegistry::PerformUpdate();
     EXPECT_EQ(calls, (std::vector<std::string>{"thrower:3", "after:3", "thrower:4", "after:4"}));
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_NE(log.messages[0].find("rebuild failed in thrower"), std::string::npos) << log.messages[0];
+    const auto* entry = [&]() -> const HarnessLog::Entry* {
+        for (const auto& e : harness.Log().Entries())
+            if (e.text.find("rebuild failed in thrower") != std::string::npos)
+                return &e;
+        return nullptr;
+    }();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->contextName, "thrower") << "logged with the element's transform as context";
     EXPECT_FALSE(CanvasRebuildRegistry::IsRebuildingGraphics());
     EXPECT_FALSE(CanvasRebuildRegistry::IsRebuildingLayout());
 }
@@ -206,23 +240,11 @@ TEST_F(RebuildRegistry, TheCanvasWillRenderEventRunsThePass)
     CanvasRebuildRegistry::RegisterForLayoutRebuild(AsElement(probe));
     CanvasRebuildRegistry::RegisterForGraphicRebuild(AsElement(graphic));
 
-    // What the native canvas module calls once per frame before canvases are drawn.
-    ScriptingInvocationNoArgs invocation("QuarnEngine.dll", "QuarnEngine", "Canvas", "SendWillRenderCanvases");
-    ASSERT_NE(invocation.method, nullptr);
-    invocation.Invoke();
+    // The native canvas module raises the will-render event once per frame, before canvases draw.
+    harness.StepFrame();
     EXPECT_EQ(calls, (std::vector<std::string>{"probe:0", "probe:1", "probe:2", "g:3", "g:4"}));
     EXPECT_TRUE(layoutFlagSeen);
 }
-
-// An element type with its own equality: two keys with one number are one element.
-class KeyedItem final : public scripting::ScriptObject
-{
-public:
-    explicit KeyedItem(int key) : key(key) {}
-    bool Equals(const scripting::Ref<KeyedItem>& other) const { return other->key == key; }
-    int32_t GetHashCode() const { return key; }
-    int key;
-};
 
 TEST(IndexedList, RemovalMovesTheLastItemIntoTheGapAndKeepsTheMap)
 {
@@ -263,13 +285,8 @@ TEST(IndexedList, RemovalMovesTheLastItemIntoTheGapAndKeepsTheMap)
     EXPECT_THROW(list.RemoveAt(0), System::ArgumentOutOfRangeException);
 }
 
-class PooledThing final : public scripting::ScriptObject
+TEST_F(RebuildRegistry, InstancePoolReusesReleasedInstancesAndRefusesADoubleReleaseAtAnyDepth)
 {
-};
-
-TEST(InstancePool, ReusesReleasedInstancesAndRefusesADoubleReleaseAtAnyDepth)
-{
-    LogCapture log;
     int gets = 0;
     int releases = 0;
     using Pool = ui::InstancePool<PooledThing>;
@@ -283,8 +300,9 @@ TEST(InstancePool, ReusesReleasedInstancesAndRefusesADoubleReleaseAtAnyDepth)
     pool->Release(first);
     pool->Release(second);
     // first is free but no longer on top of the free stack.
+    harness.Log().ExpectError("released into its pool twice");
     pool->Release(first);
-    EXPECT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(harness.Log().CountContaining("released into its pool twice"), 1u);
     EXPECT_EQ(releases, 2);
     EXPECT_EQ(pool->countInactive(), 2);
 
@@ -310,3 +328,4 @@ TEST(TempListPool, HandsOutEmptyListsAndReusesThem)
     Pool::Release(reused);
 }
 } // namespace
+} // namespace RebuildRegistryTests
