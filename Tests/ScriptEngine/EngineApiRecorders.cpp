@@ -155,6 +155,18 @@ Vector3f CameraWorldToScreenForTest(scripting::ScriptObject*, const Vector3f* po
 {
     return Vector3f(point->x, point->y, point->z + 10.0f);
 }
+bool CursorVisibleForTest() { return g_EngineApiRecord.cursorVisible; }
+void SetCursorVisibleForTest(bool visible)
+{
+    RecordApiCall(FormatToString("Cursor.visible %d", visible ? 1 : 0));
+    g_EngineApiRecord.cursorVisible = visible;
+}
+int32_t CursorLockStateForTest() { return g_EngineApiRecord.cursorLockState; }
+void SetCursorLockStateForTest(int32_t state)
+{
+    RecordApiCall(FormatToString("Cursor.lockState %d", state));
+    g_EngineApiRecord.cursorLockState = state;
+}
 } // namespace
 
 void RegisterEngineApiRecorders()
@@ -177,6 +189,13 @@ void RegisterEngineApiRecorders()
                         static_cast<camera_bindings::CameraScreenPointToRay>(&CameraRayForTest));
     RegisterApiRecorder("QuarnEngine.Camera::INTERNAL_CALL_WorldToScreenPoint(QuarnEngine.Camera,QuarnEngine.Vector3&)",
                         static_cast<camera_bindings::CameraMapPoint>(&CameraWorldToScreenForTest));
+
+    // The platform's cursor keeps no state; these do, so that what is built over them can be read back.
+    RegisterApiRecorder("QuarnEngine.Cursor::get_visible()", static_cast<system_bindings::CursorGetBool>(&CursorVisibleForTest));
+    RegisterApiRecorder("QuarnEngine.Cursor::set_visible(System.Boolean)", static_cast<system_bindings::CursorSetBool>(&SetCursorVisibleForTest));
+    RegisterApiRecorder("QuarnEngine.Cursor::get_lockState()", static_cast<system_bindings::CursorGetInt>(&CursorLockStateForTest));
+    RegisterApiRecorder("QuarnEngine.Cursor::set_lockState(QuarnEngine.CursorLockMode)",
+                        static_cast<system_bindings::CursorSetInt>(&SetCursorLockStateForTest));
 
     using namespace display_bindings;
     RegisterApiRecorder("QuarnEngine.Display::GetRenderingExtImpl", static_cast<DisplayGetSize>(&SurfaceSizeForTest));
