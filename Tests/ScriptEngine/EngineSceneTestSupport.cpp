@@ -38,6 +38,7 @@ void RegisterNativeClass_MeshFilter();
 void RegisterNativeClass_Material();
 void RegisterNativeClass_Texture();
 void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_RenderSettings();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -55,7 +56,8 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_AreaEffector2D, &RegisterNativeClass_PointEffector2D, &RegisterNativeClass_Canvas,
                                 &RegisterNativeClass_CanvasGroup, &RegisterNativeClass_CanvasRenderer, &RegisterNativeClass_Mesh,
                                 &RegisterNativeClass_Renderer, &RegisterNativeClass_MeshRenderer, &RegisterNativeClass_MeshFilter,
-                                &RegisterNativeClass_Material, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D});
+                                &RegisterNativeClass_Material, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
+                                &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_RenderSettings});
 }
 
 void EngineSceneTest::SetUpTestSuite()

@@ -19,7 +19,11 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -37,6 +41,7 @@
 #include "Scripts/Engine/MeshFilter.h"
 #include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/QualitySettings.h"
+#include "Scripts/Engine/RenderSettings.h"
 #include "Scripts/Engine/RenderTexture.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Texture2D.h"
@@ -116,6 +121,22 @@ TEST_F(MeshRendererApi, SortingOrderKeepsSixteenSignedBits)
         renderer->set_sortingOrder(each.set);
         EXPECT_EQ(renderer->get_sortingOrder(), each.read) << each.set;
     }
+}
+
+TEST_F(MeshRendererApi, ShadowAndLightmapMembersReachTheNativeRenderer)
+{
+    auto renderer = MakeMeshRenderer("Lit");
+    auto* native = static_cast<::Renderer*>(GetWrapperCachedPtr(renderer.Get()));
+    renderer->set_shadowCastingMode(qe::Rendering::ShadowCastingMode::ShadowsOnly);
+    EXPECT_EQ(native->GetCastShadows(), 3);
+    renderer->set_receiveShadows(false);
+    EXPECT_FALSE(native->GetReceiveShadows());
+    native->SetLightmapST(Vector4f(2, 3, 4, 5));
+    const qe::Vector4 scaleOffset = renderer->get_lightmapScaleOffset();
+    EXPECT_EQ((std::vector<float>{scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w}), (std::vector<float>{2, 3, 4, 5}));
+    renderer->set_enabled(false);
+    EXPECT_FALSE(native->GetEnabled());
+    EXPECT_FALSE(renderer->get_enabled());
 }
 
 TEST_F(MeshRendererApi, MaterialIsCopiedOnceAndThenSharedByEveryRead)
@@ -401,6 +422,9 @@ TEST_F(MeshRendererApi, NewMeshIsEmptyAndClearKeepsTheLayoutByDefault)
     ASSERT_EQ(vertices->Length(), 3);
     EXPECT_EQ((*vertices)[1], qe::Vector3(1, 0, 0));
     EXPECT_EQ(mesh->get_triangles()->Length(), 3);
+    mesh->set_bounds(qe::Bounds(qe::Vector3(1, 2, 3), qe::Vector3(4, 6, 8)));
+    EXPECT_EQ(mesh->get_bounds().get_center(), qe::Vector3(1, 2, 3));
+    EXPECT_EQ(mesh->get_bounds().get_extents(), qe::Vector3(2, 3, 4));
     const uint32_t channels = NativeMesh(mesh).GetAvailableChannels();
     ASSERT_NE(channels, 0u);
 
@@ -488,6 +512,33 @@ TEST_F(MeshRendererApi, ScreenAndSettingsReadTheirNatives)
     EXPECT_EQ(resolution.get_refreshRate(), native.refreshRate);
     EXPECT_EQ(qe::Screen::get_sleepTimeout(), GetScreenManager().GetSleepTimeout());
     EXPECT_EQ(static_cast<int32_t>(qe::QualitySettings::get_activeColorSpace()), GetActiveColorSpace());
+}
+
+TEST_F(MeshRendererApi, RenderSettingsWriteTheSceneSettings)
+{
+    auto* settings = static_cast<::RenderSettings*>(ProduceObject(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->ResetToDefaults();
+    m_Objects.push_back(settings->GetInstanceID());
+    SetGlobalManager(kRenderSettingsSlot, settings);
+
+    using Settings = qe::RenderSettings;
+    Settings::set_fog(true);
+    Settings::set_fogColor(qe::Color(0.1f, 0.2f, 0.3f, 0.4f));
+    Settings::set_fogDensity(0.05f);
+    Settings::set_ambientLight(qe::Color(0.5f, 0.6f, 0.7f, 0.8f));
+    Settings::set_haloStrength(0.25f);
+    Settings::set_flareStrength(0.75f);
+    auto sky = MakeMaterial("Sky");
+    Settings::set_skybox(sky);
+    SetGlobalManager(kRenderSettingsSlot, nullptr);
+
+    EXPECT_TRUE(settings->GetUseFog());
+    EXPECT_EQ(settings->GetFogColor(), ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(settings->GetFogDensity(), 0.05f);
+    EXPECT_EQ(settings->GetAmbientSkyColor(), ColorRGBAf(0.5f, 0.6f, 0.7f, 0.8f));
+    EXPECT_EQ(settings->GetHaloStrength(), 0.25f);
+    EXPECT_EQ(settings->GetFlareStrength(), 0.75f);
+    EXPECT_EQ(settings->GetSkyboxMaterialID(), GetWrapperInstanceID(sky.Get()));
 }
 
 TEST_F(MeshRendererApi, GLBeginRefusesUnknownModes)
