@@ -43,6 +43,8 @@ void RegisterNativeClass_Material();
 void RegisterNativeClass_Sprite();
 void RegisterNativeClass_SpriteRenderer();
 void RegisterNativeClass_Light();
+void RegisterNativeClass_PlayerSettings();
+void RegisterNativeClass_RenderTexture();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -62,6 +64,7 @@ void EnsureScriptEngineTestEnvironment()
                                 // Meshes, renderers, textures, materials, sprites, lights and the scene's render settings.
                                 &RegisterNativeClass_Mesh, &RegisterNativeClass_Renderer, &RegisterNativeClass_MeshRenderer,
                                 &RegisterNativeClass_MeshFilter, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
+                                &RegisterNativeClass_RenderTexture, &RegisterNativeClass_PlayerSettings,
                                 &RegisterNativeClass_Shader, &RegisterNativeClass_Material, &RegisterNativeClass_Sprite,
                                 &RegisterNativeClass_SpriteRenderer, &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager,
                                 &RegisterNativeClass_RenderSettings});
