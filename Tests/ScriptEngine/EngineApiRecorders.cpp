@@ -140,6 +140,19 @@ void RegisterApiRecorder(const char* signature, F function)
     scripting::RegisterInternalCall(signature, function);
 }
 
+bool CursorVisibleForTest() { return g_EngineApiRecord.cursorVisible; }
+void SetCursorVisibleForTest(bool visible)
+{
+    RecordApiCall(FormatToString("Cursor.visible %d", visible ? 1 : 0));
+    g_EngineApiRecord.cursorVisible = visible;
+}
+int32_t CursorLockStateForTest() { return g_EngineApiRecord.cursorLockState; }
+void SetCursorLockStateForTest(int32_t state)
+{
+    RecordApiCall(FormatToString("Cursor.lockState %d", state));
+    g_EngineApiRecord.cursorLockState = state;
+}
+
 // The gizmo natives come with later work; until then these record what the wrappers pass.
 void GizmoShapeForTest(const void* a, const void* b)
 {
@@ -192,6 +205,13 @@ void RegisterEngineApiRecorders()
     RegisterApiRecorder("QuarnEngine.LayerMask::NameToLayer(System.String)", static_cast<asset_bindings::NameToLayerFunction>(&NameToLayerForTest));
     RegisterApiRecorder("QuarnEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)",
                         static_cast<asset_bindings::BundleLoadAsset>(&LoadAssetForTest));
+
+    // The platform's cursor keeps no state; these do, so that what is built over them can be read back.
+    RegisterApiRecorder("QuarnEngine.Cursor::get_visible()", static_cast<system_bindings::CursorGetBool>(&CursorVisibleForTest));
+    RegisterApiRecorder("QuarnEngine.Cursor::set_visible(System.Boolean)", static_cast<system_bindings::CursorSetBool>(&SetCursorVisibleForTest));
+    RegisterApiRecorder("QuarnEngine.Cursor::get_lockState()", static_cast<system_bindings::CursorGetInt>(&CursorLockStateForTest));
+    RegisterApiRecorder("QuarnEngine.Cursor::set_lockState(QuarnEngine.CursorLockMode)",
+                        static_cast<system_bindings::CursorSetInt>(&SetCursorLockStateForTest));
 
     using namespace display_bindings;
     RegisterApiRecorder("QuarnEngine.Display::GetRenderingExtImpl", static_cast<DisplayGetSize>(&SurfaceSizeForTest));

@@ -52,6 +52,9 @@ void RegisterNativeClass_LightmapSettings();
 void RegisterNativeClass_BuildSettings();
 void RegisterNativeClass_Sprite();
 void RegisterNativeClass_SpriteRenderer();
+void RegisterNativeClass_Renderer();
+void RegisterNativeClass_MeshRenderer();
+void RegisterNativeClass_MeshFilter();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -88,7 +91,10 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_BuildSettings,
                                 &RegisterNativeClass_LevelGameManager,
                                 &RegisterNativeClass_Sprite,
-                                &RegisterNativeClass_SpriteRenderer});
+                                &RegisterNativeClass_SpriteRenderer,
+                                &RegisterNativeClass_Renderer,
+                                &RegisterNativeClass_MeshRenderer,
+                                &RegisterNativeClass_MeshFilter});
 }
 
 void EngineSceneTest::SetUpTestSuite()
