@@ -53,7 +53,7 @@ bool MouseEventsClearsBackground(CameraClearFlags flags)
 void MouseEventsExamineCamera(Camera& camera, const Vector3& mousePosition, bool skipRenderTextureCameras, SendMouseEvents::HitTable& hits)
 {
     const scripting::Ref<Camera> self(&camera);
-    if (skipRenderTextureCameras && false) // TARGETTEXTURE pending
+    if (skipRenderTextureCameras && Object::OperatorBool(camera.get_targetTexture()))
         return;
     if (!camera.get_pixelRect().Contains(mousePosition))
         return;

@@ -21,7 +21,10 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/RenderTexture.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -404,6 +407,26 @@ TEST_F(MouseEvents, TheHigherCameraOverridesAndOneWithoutEventsHasNoThreeDOrTwoD
     ASSERT_NE(upper, nullptr);
     upper->SetEventMask(0);
     EXPECT_EQ(Step(), (Messages{"B OnMouseExit", "A OnMouseEnter", "A OnMouseOver"}));
+}
+
+TEST_F(MouseEvents, ACameraDrawingIntoARenderTextureIsNotAsked)
+{
+    MouseSceneLayout layout;
+    layout.cameraClearFlags = {kCameraClearSolidColor, kCameraClearDepthOnly};
+    layout.cameraX = {0.0f, 6.0f};
+    ASSERT_TRUE(Start(layout)) << harness.GetError();
+    namespace qe = QuarnEngine;
+    scripting::Ref<qe::Camera> upper(dynamic_cast<qe::Camera*>(GetOrCreateScriptingWrapper(MouseSceneCamera(1))));
+    ASSERT_TRUE(upper);
+    // As large as the window, so that only its target keeps the pointer from it.
+    auto texture = qe::RenderTexture::New(kMouseSceneSize, kMouseSceneSize, 0, qe::RenderTextureFormat::Default,
+                                          qe::RenderTextureReadWrite::Default);
+    upper->set_targetTexture(texture);
+    EXPECT_EQ(Park(kMouseSceneOverA),
+              (Messages{"A OnMouseDown", "A OnMouseEnter", "A OnMouseOver", "A OnMouseUpAsButton", "A OnMouseUp", "A OnMouseOver"}));
+    upper->set_targetTexture(nullptr);
+    EXPECT_EQ(Step(), (Messages{"A OnMouseExit", "B OnMouseEnter", "B OnMouseOver"}));
+    qe::Object::DestroyImmediate(scripting::Ref<qe::Object>(texture));
 }
 
 TEST_F(MouseEvents, ACameraWithoutAGuiLayerLeavesTheGuiSlotAlone)
