@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -476,4 +477,38 @@ TEST_F(MouseEvents, ThePlayerLoopFindsTheDispatcherAndCallsItOnlyWhenTheBuildUse
         EXPECT_EQ(Step(), (uses ? Messages{"A OnMouseDown", "A OnMouseEnter", "A OnMouseOver"} : Messages{}));
         TearDown();
     }
+}
+
+TEST_F(MouseEvents, AHitIsSetWhileBothItsObjectsLiveAndDestroyedOnesCompareAsNull)
+{
+    ASSERT_TRUE(Start({})) << harness.GetError();
+    namespace qe = QuarnEngine;
+    auto wrapperOf = [](Object* native) { return scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)); };
+    const scripting::Ref<qe::GameObject> a(dynamic_cast<qe::GameObject*>(wrapperOf(SceneHarness::FindGameObject("A")).Get()));
+    const scripting::Ref<qe::GameObject> b(dynamic_cast<qe::GameObject*>(wrapperOf(SceneHarness::FindGameObject("B")).Get()));
+    const scripting::Ref<qe::Camera> camera(dynamic_cast<qe::Camera*>(wrapperOf(MouseSceneCamera(0)).Get()));
+    ASSERT_TRUE(a && b && camera);
+    const qe::MouseHit none;
+    const qe::MouseHit overA{a, camera};
+    const qe::MouseHit overB{b, camera};
+    const qe::MouseHit cameraOnly{nullptr, camera};
+    EXPECT_FALSE(none.IsSet());
+    EXPECT_FALSE(cameraOnly.IsSet());
+    EXPECT_TRUE(overA.IsSet());
+    EXPECT_TRUE(none.Same(qe::MouseHit{}));
+    EXPECT_TRUE(overA.Same(qe::MouseHit{a, camera}));
+    EXPECT_FALSE(overA.Same(overB));
+    EXPECT_FALSE(overA.Same(none));
+
+    MouseScenes::ReceivedMessages().clear();
+    overA.SendMessage(qe::kMouseUpAsButtonMessage);
+    EXPECT_EQ(MouseScenes::ReceivedMessages(), (Messages{"A OnMouseUpAsButton"}));
+    EXPECT_THROW(none.SendMessage(qe::kMouseDownMessage), System::NullReferenceException);
+
+    DestroyObjectChecked(SceneHarness::FindGameObject("A"), false);
+    EXPECT_FALSE(overA.IsSet());
+    EXPECT_FALSE(overA.Same(none)) << "the camera still lives";
+    DestroyObjectChecked(MouseSceneCamera(0)->GetGameObjectPtr(), false);
+    EXPECT_TRUE(overA.Same(none)) << "both gone";
+    EXPECT_FALSE(overB.IsSet());
 }
