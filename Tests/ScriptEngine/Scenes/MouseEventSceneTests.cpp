@@ -70,7 +70,8 @@ SCRIPT_REGISTER_CLASS(MouseScenes::MouseProbe, "MouseScenes.dll", "MouseScenes",
     c.Method<&MouseProbe::OnMouseEnter>(QuarnEngine::kMouseEnterMessage);
 }
 
-namespace
+// Named rather than anonymous: the test classes derive from the fixture.
+namespace MouseSceneTests
 {
 using Messages = std::vector<std::string>;
 
@@ -319,7 +320,9 @@ private:
 };
 
 using F = MouseSceneFrame;
-} // namespace
+} // namespace MouseSceneTests
+
+using namespace MouseSceneTests;
 
 
 TEST_F(MouseEvents, ADragFromOneObjectOntoAnotherTellsThePressedOneOnlyOfItsPressAndTheOtherOfTheHover)
