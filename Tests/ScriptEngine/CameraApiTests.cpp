@@ -15,16 +15,21 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/RenderTexture.h"
 #include "Scripts/Engine/Transform.h"
@@ -154,7 +159,8 @@ TEST_F(CameraApi, TheEngineFindsTheEntryPointsAndFiresThemAroundAScriptedRender)
 
     CameraRef camera = MakeCamera("Eye");
     camera->set_clearFlags(qe::CameraClearFlags::SolidColor);
-    CameraRef bystander = MakeCamera("Bystander");
+    CameraRef bystander = MakeCamera("Bystander", 1.0f);
+    bystander->set_clearFlags(qe::CameraClearFlags::Depth);
     std::vector<std::string> calls;
     qe::Camera::preCullCallbacks = CameraApiRecorder(calls, "cull");
     qe::Camera::preRenderCallbacks = CameraApiRecorder(calls, "pre");
@@ -162,6 +168,11 @@ TEST_F(CameraApi, TheEngineFindsTheEntryPointsAndFiresThemAroundAScriptedRender)
 
     camera->Render();
     EXPECT_EQ(calls, (std::vector<std::string>{"cull Eye", "pre Eye", "post Eye"}));
+
+    // The frame's camera walk fires them for every enabled camera, in depth order.
+    calls.clear();
+    GetCameraRegistry().RenderOnscreenCameras();
+    EXPECT_EQ(calls, (std::vector<std::string>{"cull Eye", "pre Eye", "post Eye", "cull Bystander", "pre Bystander", "post Bystander"}));
 
     // An explicit render draws a disabled camera too, with its listeners.
     calls.clear();
@@ -389,6 +400,33 @@ TEST_F(CameraApi, TheCameraListAndTheMainCameraAsScriptsSeeThem)
     main->set_enabled(false);
     CameraRef next = qe::Camera::get_main();
     EXPECT_TRUE(qe::Object::OperatorBool(next) && next != main) << "not cached, and a disabled camera is passed over";
+}
+
+// The 2D pick over a real 2D world: the ray is normalised, the object on layer 2 is never returned,
+// and a zero distance asks nothing.
+TEST_F(CameraApi, TheMousePickReturnsTheObjectUnderTheRayOutsideTheIgnoreLayer)
+{
+    auto* settings = static_cast<Physics2DSettings*>(ProduceObject(ClassIDs::Physics2DSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    SetGlobalManager(kPhysics2DSettingsSlot, settings);
+    ResetPhysics2DWorldIfEmpty();
+    CameraRef camera = MakeCamera("Eye");
+    auto target = Make("Target");
+    TransformOf(target)->set_position(qe::Vector3(3.0f, 1.0f, 0.0f));
+    target->AddComponent<qe::BoxCollider2D>();
+    camera->set_cullingMask(-1);
+
+    const qe::Ray ray(qe::Vector3(3.0f, 1.0f, -10.0f), qe::Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(camera->RaycastTry2D(ray, 100.0f, 0) == target) << "the layer-mask argument is not consulted";
+    EXPECT_FALSE(qe::Object::OperatorBool(camera->RaycastTry2D(ray, 0.0f, -1)));
+    const qe::Ray aside(qe::Vector3(-3.0f, 1.0f, -10.0f), qe::Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(qe::Object::OperatorBool(camera->RaycastTry2D(aside, 100.0f, -1)));
+    target->set_layer(2);
+    EXPECT_FALSE(qe::Object::OperatorBool(camera->RaycastTry2D(ray, 100.0f, -1)));
+
+    qe::Object::DestroyImmediate(scripting::Ref<qe::Object>(target));
+    SetGlobalManager(kPhysics2DSettingsSlot, nullptr);
+    DestroyObjectNow(settings);
+    ResetPhysics2DWorldIfEmpty();
 }
 
 TEST_F(CameraApi, ADestroyedCameraRaisesNullReferenceAndTheMouseRaysNeedADistance)

@@ -5,8 +5,8 @@
 #include <vector>
 
 // Natives standing in for the script API's device, display, level-loading, keyboard, line-drawing,
-// layer and bundle members, registered under the full registration strings before any wrapper
-// resolves them: the display and iOS natives come with later work, and the others answer from the
+// layer, bundle and gizmo members, registered under the full registration strings before any wrapper
+// resolves them: the display, iOS and gizmo natives come with later work, and the others answer from the
 // device or the engine's state, which the tests set here instead. Each call is written to `calls`
 // as one line.
 struct EngineApiRecord

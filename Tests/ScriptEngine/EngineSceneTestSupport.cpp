@@ -50,6 +50,8 @@ void RegisterNativeClass_Mesh();
 void RegisterNativeClass_Light();
 void RegisterNativeClass_LightmapSettings();
 void RegisterNativeClass_BuildSettings();
+void RegisterNativeClass_Sprite();
+void RegisterNativeClass_SpriteRenderer();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -84,7 +86,9 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_Light,
                                 &RegisterNativeClass_LightmapSettings,
                                 &RegisterNativeClass_BuildSettings,
-                                &RegisterNativeClass_LevelGameManager});
+                                &RegisterNativeClass_LevelGameManager,
+                                &RegisterNativeClass_Sprite,
+                                &RegisterNativeClass_SpriteRenderer});
 }
 
 void EngineSceneTest::SetUpTestSuite()
