@@ -122,7 +122,9 @@ void SendMouseEvents::DoSendMouseEvents(int32_t mouseUsed, int32_t skipRenderTex
         s_Cameras = CameraTable::New(cameraCount);
     Camera::GetAllCameras(s_Cameras);
 
-    HitTable& current = *s_CurrentHits;
+    // Held here: a receiver's code may replace the static tables while this dispatch runs.
+    const scripting::Ref<HitTable> currentTable = s_CurrentHits;
+    HitTable& current = *currentTable;
     for (MouseHit& hit : current)
         hit = MouseHit{};
 
