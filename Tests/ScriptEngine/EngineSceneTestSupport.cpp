@@ -31,7 +31,10 @@ void RegisterNativeClass_PointEffector2D();
 void RegisterNativeClass_Canvas();
 void RegisterNativeClass_CanvasGroup();
 void RegisterNativeClass_CanvasRenderer();
+void RegisterNativeClass_PlayerSettings();
+void RegisterNativeClass_Texture();
 void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_RenderTexture();
 void RegisterNativeClass_Shader();
 void RegisterNativeClass_Material();
 void RegisterNativeClass_Sprite();
@@ -53,9 +56,11 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_DistanceJoint2D, &RegisterNativeClass_SpringJoint2D, &RegisterNativeClass_Effector2D,
                                 &RegisterNativeClass_AreaEffector2D, &RegisterNativeClass_PointEffector2D, &RegisterNativeClass_Canvas,
                                 &RegisterNativeClass_CanvasGroup, &RegisterNativeClass_CanvasRenderer,
+                                &RegisterNativeClass_PlayerSettings, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
+                                &RegisterNativeClass_RenderTexture,
                                 // Materials, sprites and lights.
-                                &RegisterNativeClass_Texture2D, &RegisterNativeClass_Shader, &RegisterNativeClass_Material,
-                                &RegisterNativeClass_Sprite, &RegisterNativeClass_SpriteRenderer, &RegisterNativeClass_Light});
+                                &RegisterNativeClass_Shader, &RegisterNativeClass_Material, &RegisterNativeClass_Sprite,
+                                &RegisterNativeClass_SpriteRenderer, &RegisterNativeClass_Light});
 }
 
 void EngineSceneTest::SetUpTestSuite()
