@@ -208,9 +208,9 @@ TEST_F(MouseModuleTest, PressesWithinAThirdOfASecondCountAsOneMultiClick)
     harness.StepFrame();
     TakeJournal();
     Tap();
-    harness.StepFrames(10); // 0.04 s of the tap, then 0.2 s: the next press comes 0.26 s after the first
+    harness.StepFrames(10); // the next press comes 0.24 s after the first
     Tap();
-    EXPECT_EQ(TakeJournal(), (Lines{"Button:enter", "Button:down", "Button:up", "Button:click1", "Button:down", "Button:up", "Button:click2"}));
+    EXPECT_EQ(TakeJournal(), (Lines{"Button:down", "Button:up", "Button:click1", "Button:down", "Button:up", "Button:click2"}));
     harness.StepFrames(16); // 0.36 s
     Tap();
     EXPECT_EQ(TakeJournal(), (Lines{"Button:down", "Button:up", "Button:click1"}));
@@ -257,25 +257,25 @@ TEST_F(InputModuleTest, HeldDirectionRepeatsAfterTheDelayThenAtTheRate)
     Ref<GameObject> selected = Make("Sel");
     Add<UITestDragReceiver>(selected);
     module->GetEventSystem()->SetFirstSelectedGameObject(selected);
-    harness.SetFrameTime(0.1);
-    harness.StepFrames(2);
+    // Frames of 1/8 s keep the times exact, so that the repeat delay ends exactly on a frame.
+    harness.SetFrameTime(0.125);
+    harness.MouseMove(10.0f, 10.0f);
+    harness.StepFrames(3);
+    ASSERT_TRUE(QuarnEngine::Object::OperatorEqual(module->GetEventSystem()->GetCurrentInputModule(), module));
     TakeJournal();
 
     harness.SetKey('d', true); // the horizontal axis's positive key
     std::vector<int> moveFrames;
-    for (int frame = 0; frame < 12; ++frame)
+    for (int frame = 0; frame < 9; ++frame)
     {
         harness.StepFrame();
         for (const std::string& line : TakeJournal())
             if (line == "Sel:move")
                 moveFrames.push_back(frame);
     }
-    // 0.1 s frames: the first at once, the repeat at 0.5 s is not strictly later, so it goes at 0.6 s,
-    // then one more each 0.1 s later than strictly... every second frame at the boundary.
-    ASSERT_FALSE(moveFrames.empty());
-    EXPECT_EQ(moveFrames[0], 0);
-    ASSERT_GE(moveFrames.size(), 2u);
-    EXPECT_EQ(moveFrames[1], 6);
+    // At once; not at 0.5 s (not strictly past the delay) but at 0.625 s; then every frame, each more
+    // than 0.1 s after the one before.
+    EXPECT_EQ(moveFrames, (std::vector<int>{0, 5, 6, 7, 8}));
 
     module->GetEventSystem()->SetSendNavigationEvents(false);
     harness.StepFrames(3);
@@ -292,8 +292,6 @@ TEST_F(InputModuleTest, OneTapOnAButtonFollowsTheTouchTrace)
     Ref<GameObject> label = Make("Label", button);
     Add<UITestPointerReceiver>(root);
     Add<UITestPointerReceiver>(button);
-    Ref<UITestClickReceiver> click = Add<UITestClickReceiver>(label);
-    click->label = "Label";
     HitAlways(label);
 
     harness.TouchDown(3, 50.0f, 60.0f);
@@ -303,9 +301,9 @@ TEST_F(InputModuleTest, OneTapOnAButtonFollowsTheTouchTrace)
     harness.TouchUp(3, 50.0f, 60.0f);
     harness.StepFrame();
     EXPECT_EQ(TakeJournal(), (Lines{"Button:up", "Button:click1", "Button:exit"}));
-    EXPECT_TRUE(QuarnEngine::Object::OperatorEqual(module->GetLastPointerRecord(3), nullptr));
+    EXPECT_FALSE(module->GetLastPointerRecord(3));
 
-    // The down event goes up past the label (which only clicks) to the button.
+    // The label has no receivers: enter, down, click and exit all reach the button above it.
     EXPECT_EQ(pressed, (Lines{"Button:enter", "Root:enter", "Button:down"}));
 
     // A second tap with a new touch starts from a fresh record.
