@@ -80,7 +80,7 @@ protected:
     }
 };
 
-using Lines = std::vector<std::string>;
+using InputModuleLines = std::vector<std::string>;
 
 TEST_F(InputModuleTest, ClassifyMoveUsesTheDeadZoneAndFavoursTheVerticalOnTies)
 {
@@ -108,26 +108,26 @@ TEST_F(InputModuleTest, HoverChangesOnlyTheObjectsBelowTheCommonAncestor)
         Add<UITestPointerReceiver>(object);
     Ref<PointerEventInfo> record(new PointerEventInfo(module->GetEventSystem()));
     auto hoveredNames = [&] {
-        Lines names;
+        InputModuleLines names;
         for (int32_t i = 0; i < record->GetHovered()->Count(); ++i)
             names.push_back((*record->GetHovered())[i]->get_name());
         return names;
     };
 
     module->UpdateHoverTargets(record, c);
-    EXPECT_EQ(TakeJournal(), (Lines{"C:enter", "P:enter", "R:enter"}));
-    EXPECT_EQ(hoveredNames(), (Lines{"C", "P", "R"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"C:enter", "P:enter", "R:enter"}));
+    EXPECT_EQ(hoveredNames(), (InputModuleLines{"C", "P", "R"}));
 
     module->UpdateHoverTargets(record, c);
     EXPECT_TRUE(TakeJournal().empty());
 
     module->UpdateHoverTargets(record, d);
-    EXPECT_EQ(TakeJournal(), (Lines{"C:exit", "D:enter"}));
-    EXPECT_EQ(hoveredNames(), (Lines{"P", "R", "D"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"C:exit", "D:enter"}));
+    EXPECT_EQ(hoveredNames(), (InputModuleLines{"P", "R", "D"}));
     EXPECT_TRUE(QuarnEngine::Object::OperatorEqual(record->GetPointerEnter(), d));
 
     module->UpdateHoverTargets(record, nullptr);
-    EXPECT_EQ(TakeJournal(), (Lines{"P:exit", "R:exit", "D:exit"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"P:exit", "R:exit", "D:exit"}));
     EXPECT_TRUE(hoveredNames().empty());
     EXPECT_TRUE(QuarnEngine::Object::OperatorEqual(record->GetPointerEnter(), nullptr));
 
@@ -153,9 +153,9 @@ TEST_F(InputModuleTest, DragBeginsAtTheThresholdAndAdvancesOnlyInFramesWithMovem
     };
 
     EXPECT_TRUE(moveTo(4.9f, Vector2(4.9f, 0.0f)).empty());
-    EXPECT_EQ(moveTo(5.0f, Vector2(0.1f, 0.0f)), (Lines{"View:begin", "View:drag"}));
+    EXPECT_EQ(moveTo(5.0f, Vector2(0.1f, 0.0f)), (InputModuleLines{"View:begin", "View:drag"}));
     EXPECT_TRUE(moveTo(5.0f, Vector2()).empty());
-    EXPECT_EQ(moveTo(6.0f, Vector2(1.0f, 0.0f)), (Lines{"View:drag"}));
+    EXPECT_EQ(moveTo(6.0f, Vector2(1.0f, 0.0f)), (InputModuleLines{"View:drag"}));
 
     Ref<PointerEventInfo> free(new PointerEventInfo(module->GetEventSystem()));
     free->SetPointerDrag(view);
@@ -164,7 +164,7 @@ TEST_F(InputModuleTest, DragBeginsAtTheThresholdAndAdvancesOnlyInFramesWithMovem
     free->SetDelta(Vector2(0.0f, 0.5f));
     free->SetPosition(Vector2(0.0f, 0.5f));
     module->ProcessDrag(free);
-    EXPECT_EQ(TakeJournal(), (Lines{"View:begin", "View:drag"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"View:begin", "View:drag"}));
 
     struct Case
     {
@@ -210,10 +210,10 @@ TEST_F(MouseModuleTest, PressesWithinAThirdOfASecondCountAsOneMultiClick)
     Tap();
     harness.StepFrames(10); // the next press comes 0.24 s after the first
     Tap();
-    EXPECT_EQ(TakeJournal(), (Lines{"Button:down", "Button:up", "Button:click1", "Button:down", "Button:up", "Button:click2"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"Button:down", "Button:up", "Button:click1", "Button:down", "Button:up", "Button:click2"}));
     harness.StepFrames(16); // 0.36 s
     Tap();
-    EXPECT_EQ(TakeJournal(), (Lines{"Button:down", "Button:up", "Button:click1"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"Button:down", "Button:up", "Button:click1"}));
 }
 
 TEST_F(MouseModuleTest, PressAndReleaseInOneFrameSendDownUpAndClick)
@@ -224,7 +224,7 @@ TEST_F(MouseModuleTest, PressAndReleaseInOneFrameSendDownUpAndClick)
     harness.MouseDown(1, 100.0f, 100.0f);
     harness.MouseUp(1, 100.0f, 100.0f);
     harness.StepFrame();
-    EXPECT_EQ(TakeJournal(), (Lines{"Button:down", "Button:up", "Button:click1"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"Button:down", "Button:up", "Button:click1"}));
 }
 
 TEST_F(MouseModuleTest, DraggingAButtonInsideAScrollViewMovesTheViewAndCancelsTheClick)
@@ -238,16 +238,16 @@ TEST_F(MouseModuleTest, DraggingAButtonInsideAScrollViewMovesTheViewAndCancelsTh
 
     harness.MouseDown(1, 100.0f, 100.0f);
     harness.StepFrame();
-    EXPECT_EQ(TakeJournal(), (Lines{"Button:down", "View:prepare"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"Button:down", "View:prepare"}));
     harness.MouseMove(103.0f, 100.0f);
     harness.StepFrame();
     EXPECT_TRUE(TakeJournal().empty());
     harness.MouseMove(108.0f, 100.0f);
     harness.StepFrame();
-    EXPECT_EQ(TakeJournal(), (Lines{"View:begin", "Button:up", "View:drag"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"View:begin", "Button:up", "View:drag"}));
     harness.MouseUp(1, 108.0f, 100.0f);
     harness.StepFrame();
-    EXPECT_EQ(TakeJournal(), (Lines{"View:end"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"View:end"}));
 }
 
 TEST_F(InputModuleTest, HeldDirectionRepeatsAfterTheDelayThenAtTheRate)
@@ -279,7 +279,7 @@ TEST_F(InputModuleTest, HeldDirectionRepeatsAfterTheDelayThenAtTheRate)
 
     module->GetEventSystem()->SetSendNavigationEvents(false);
     harness.StepFrames(3);
-    const Lines lines = TakeJournal();
+    const InputModuleLines lines = TakeJournal();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sel:move"), 0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sel:update"), 3);
 }
@@ -297,21 +297,21 @@ TEST_F(InputModuleTest, OneTapOnAButtonFollowsTheTouchTrace)
     harness.TouchDown(3, 50.0f, 60.0f);
     harness.StepFrame(); // the module becomes current
     harness.StepFrame();
-    Lines pressed = TakeJournal();
+    InputModuleLines pressed = TakeJournal();
     harness.TouchUp(3, 50.0f, 60.0f);
     harness.StepFrame();
-    EXPECT_EQ(TakeJournal(), (Lines{"Button:up", "Button:click1", "Button:exit"}));
+    EXPECT_EQ(TakeJournal(), (InputModuleLines{"Button:up", "Button:click1", "Button:exit"}));
     EXPECT_FALSE(module->GetLastPointerRecord(3));
 
     // The label has no receivers: enter, down, click and exit all reach the button above it.
-    EXPECT_EQ(pressed, (Lines{"Button:enter", "Root:enter", "Button:down"}));
+    EXPECT_EQ(pressed, (InputModuleLines{"Button:enter", "Root:enter", "Button:down"}));
 
     // A second tap with a new touch starts from a fresh record.
     harness.TouchDown(4, 50.0f, 60.0f);
     harness.StepFrame();
     harness.TouchUp(4, 50.0f, 60.0f);
     harness.StepFrame();
-    const Lines second = TakeJournal();
+    const InputModuleLines second = TakeJournal();
     EXPECT_NE(std::find(second.begin(), second.end(), "Button:click1"), second.end());
 }
 } // namespace uitest
