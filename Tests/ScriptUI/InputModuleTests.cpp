@@ -221,10 +221,16 @@ TEST_F(MouseModuleTest, PressAndReleaseInOneFrameSendDownUpAndClick)
     HitAlways(button);
     harness.StepFrame();
     TakeJournal();
-    harness.MouseDown(1, 100.0f, 100.0f);
-    harness.MouseUp(1, 100.0f, 100.0f);
-    harness.StepFrame();
+    // The scripted mouse delivers a release no sooner than the frame after the press: the frame
+    // state is given here as the mouse would report both in one frame.
+    Ref<PointerEventInfo> record = module->GetLastPointerRecord(PointerInputModuleBase::kMouseLeftId);
+    ASSERT_TRUE(record);
+    Ref<ButtonFrameInfo> frame(new ButtonFrameInfo());
+    frame->state = ButtonFrameState::PressedAndReleased;
+    frame->eventInfo = record;
+    module->ProcessMousePress(frame);
     EXPECT_EQ(TakeJournal(), (InputModuleLines{"Button:down", "Button:up", "Button:click1"}));
+    EXPECT_FALSE(record->GetPointerPress());
 }
 
 TEST_F(MouseModuleTest, DraggingAButtonInsideAScrollViewMovesTheViewAndCancelsTheClick)

@@ -60,10 +60,13 @@ TEST_F(PhysicsRaycasterTest, MaskAndDepthComeFromTheCameraOnTheSameObject)
     EXPECT_EQ(fakes->Physics().rayQueries.back().mask, 0b0010);
     EXPECT_EQ(fakes->Physics().rayQueries.back().distance, camera->get_farClipPlane() - camera->get_nearClipPlane());
 
-    // Without any camera: every layer, the farthest depth, and no cast.
-    Ref<PhysicsRaycaster> alone = Add<PhysicsRaycaster>(Make("Alone"));
+    // Without any camera (its own destroyed, no main one): every layer, the farthest depth, no cast.
+    Ref<PhysicsRaycaster> alone = raycaster;
     QuarnEngine::Object::Destroy(camera);
+    if (Ref<QuarnEngine::Camera> main = QuarnEngine::Camera::get_main())
+        main->get_gameObject()->SetActive(false);
     harness.StepFrame();
+    ASSERT_FALSE(QuarnEngine::Camera::get_main());
     const size_t queries = fakes->Physics().rayQueries.size();
     EXPECT_EQ(alone->GetFinalEventMask(), -1);
     EXPECT_EQ(alone->GetDepth(), 16777215);
