@@ -49,15 +49,17 @@ void BuildGraphicRaycastScene(SceneHarness& harness, GraphicRaycastScene& scene)
     systemObject->AddComponent<StandaloneInputModule>();
 
     scripting::Ref<QuarnEngine::GameObject> canvasObject = QuarnEngine::GameObject::New("Canvas");
+    canvasObject->AddComponent<RectTransform>();
     canvasObject->AddComponent<Canvas>()->set_renderMode(RenderMode::ScreenSpaceOverlay);
     canvasObject->AddComponent<GraphicRaycaster>();
     std::vector<scripting::Ref<Graphic>> graphics;
     for (int i = 0; i < kGraphicRaycastGraphics; ++i)
     {
         scripting::Ref<QuarnEngine::GameObject> element = QuarnEngine::GameObject::New("Graphic");
+        // Before anything else, so that the graphic finds its rectangle.
+        scripting::Ref<RectTransform> rect = element->AddComponent<RectTransform>();
         element->get_transform()->SetParent(canvasObject->get_transform());
         scripting::Ref<Graphic> graphic = element->AddComponent<Graphic>();
-        scripting::Ref<RectTransform> rect = graphic->GetRectTransform();
         rect->set_sizeDelta(Vector2(30.0f, 30.0f));
         rect->set_anchoredPosition(Vector2(-400.0f + 20.0f * static_cast<float>(i % 40), -300.0f + 24.0f * static_cast<float>(i / 40)));
         scene.rects.push_back(rect);
