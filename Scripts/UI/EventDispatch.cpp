@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/AxisEventInfo.h"
 #include "Scripts/UI/PointerEventInfo.h"
+#include "Scripts/UI/TempListPool.h"
 
 namespace QuarnEngine::UI
 {
@@ -19,42 +20,11 @@ namespace
 {
 using DispatchComponentList = scripting::List<scripting::Ref<Component>>;
 
-// Lists lent out for the length of one call and given back cleared. A receiver may dispatch again
-// while an outer call holds a list, so each call takes its own; once the stack has grown to the
-// deepest nesting seen, dispatching allocates no list.
-template<class L>
-class DispatchListStack
-{
-public:
-    scripting::Ref<L> Take()
-    {
-        if (m_Free.empty())
-            return L::New();
-        scripting::Ref<L> list = std::move(m_Free.back());
-        m_Free.pop_back();
-        return list;
-    }
-    void Give(scripting::Ref<L> list)
-    {
-        list->Clear();
-        m_Free.push_back(std::move(list));
-    }
-
-private:
-    std::vector<scripting::Ref<L>> m_Free;
-};
-
-DispatchListStack<ReceiverList>& DispatchReceiverLists()
-{
-    static DispatchListStack<ReceiverList> s_Lists;
-    return s_Lists;
-}
-
-DispatchListStack<DispatchComponentList>& DispatchComponentLists()
-{
-    static DispatchListStack<DispatchComponentList> s_Lists;
-    return s_Lists;
-}
+// Lists lent out for the length of one call from the UI's shared pools: a receiver may dispatch
+// again while an outer call holds a list, so each call takes its own, and once the pools have grown
+// to the deepest nesting seen dispatching allocates no list.
+using DispatchReceiverPool = TempListPool<scripting::Ref<EventReceiver>>;
+using DispatchComponentPool = TempListPool<scripting::Ref<Component>>;
 
 // The parent chain DispatchUpHierarchy walks, kept for the whole program.
 const scripting::Ref<TransformList>& DispatchParentChain()
@@ -182,7 +152,7 @@ void EventDispatchCallCancel(CancelReceiver& receiver, const scripting::Ref<Base
 bool EventDispatch::DispatchAs(const scripting::Ref<GameObject>& target, const scripting::Ref<BaseEventInfo>& eventInfo, const ReceiverKind& kind,
                                GenericFunction function)
 {
-    scripting::Ref<ReceiverList> receivers = DispatchReceiverLists().Take();
+    scripting::Ref<ReceiverList> receivers = DispatchReceiverPool::Get();
     CollectReceiversAs(target, receivers, kind);
     for (int32_t i = 0; i < receivers->Count(); ++i)
     {
@@ -206,7 +176,7 @@ bool EventDispatch::DispatchAs(const scripting::Ref<GameObject>& target, const s
         }
     }
     const int32_t count = receivers->Count();
-    DispatchReceiverLists().Give(std::move(receivers));
+    DispatchReceiverPool::Release(receivers);
     return count > 0;
 }
 
@@ -241,10 +211,10 @@ scripting::Ref<GameObject> EventDispatch::FindReceiverUpHierarchyAs(const script
 
 bool EventDispatch::CanReceiveAs(const scripting::Ref<GameObject>& gameObject, const ReceiverKind& kind)
 {
-    scripting::Ref<ReceiverList> receivers = DispatchReceiverLists().Take();
+    scripting::Ref<ReceiverList> receivers = DispatchReceiverPool::Get();
     CollectReceiversAs(gameObject, receivers, kind);
     const int32_t count = receivers->Count();
-    DispatchReceiverLists().Give(std::move(receivers));
+    DispatchReceiverPool::Release(receivers);
     return count != 0;
 }
 
@@ -255,7 +225,7 @@ void EventDispatch::CollectReceiversAs(const scripting::Ref<GameObject>& gameObj
         throw System::ArgumentException("A list to collect the receivers into is required.", "results");
     if (DispatchIsNull(gameObject) || !gameObject->get_activeInHierarchy())
         return;
-    scripting::Ref<DispatchComponentList> components = DispatchComponentLists().Take();
+    scripting::Ref<DispatchComponentList> components = DispatchComponentPool::Get();
     gameObject->GetComponents<Component>(components);
     for (int32_t i = 0; i < components->Count(); ++i)
     {
@@ -263,7 +233,7 @@ void EventDispatch::CollectReceiversAs(const scripting::Ref<GameObject>& gameObj
         if (AcceptsReceiverAs(component, kind))
             results->Add(scripting::Ref<EventReceiver>(dynamic_cast<EventReceiver*>(component.Get())));
     }
-    DispatchComponentLists().Give(std::move(components));
+    DispatchComponentPool::Release(components);
 }
 
 bool EventDispatch::AcceptsReceiverAs(const scripting::Ref<Component>& component, const ReceiverKind& kind)

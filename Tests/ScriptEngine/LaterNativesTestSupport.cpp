@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/Bindings/ObjectBindings.h"
+#include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
 #include "Scripts/Engine/Resources.h"
 
 namespace
@@ -67,6 +68,10 @@ scripting::Ref<scripting::ScriptObject> CreateInstanceForTest(const char* classN
     g_LaterNatives.createdByName.push_back(className != nullptr ? className : "<null>");
     return nullptr;
 }
+void MoveBodyForTest(scripting::ScriptObject* body, const Vector3f*)
+{
+    g_LaterNatives.movedBodies.push_back(body);
+}
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -85,6 +90,8 @@ void RegisterLaterNativesForTests()
     scripting::RegisterInternalCall("QuarnEngine.ScriptableObject::CreateInstance", static_cast<ScriptableObjectCreateInstance>(&CreateInstanceForTest));
     scripting::RegisterInternalCall("QuarnEngine.ScriptableObject::CreateInstanceFromType",
                                     static_cast<ScriptableObjectCreateInstanceFromType>(&CreateInstanceFromTypeForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition",
+                                    static_cast<later_physics_natives::RigidbodyMovePosition>(&MoveBodyForTest));
 }
 
 LaterNativesRecord& LaterNatives()

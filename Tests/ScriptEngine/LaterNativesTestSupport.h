@@ -10,7 +10,7 @@ class ScriptClass;
 }
 
 // Natives of the script API's wrappers that the engine registers only with later work (keeping
-// objects across level loads, resources, text assets, scriptable objects), registered by the tests
+// objects across level loads, resources, text assets, scriptable objects, the 3D body's move), registered by the tests
 // in their place so that the wrappers can be shown to reach them. They record what they were given.
 struct LaterNativesRecord
 {
@@ -24,6 +24,7 @@ struct LaterNativesRecord
     scripting::Ref<scripting::ScriptObject> loadResult;
     scripting::Ref<scripting::ScriptObject> arrayResult;
     std::string text;
+    std::vector<scripting::ScriptObject*> movedBodies;
 };
 
 // Registers the stand-in natives (replacing any registered under their names) and clears the record.
