@@ -31,6 +31,12 @@ void RegisterNativeClass_PointEffector2D();
 void RegisterNativeClass_Canvas();
 void RegisterNativeClass_CanvasGroup();
 void RegisterNativeClass_CanvasRenderer();
+void RegisterNativeClass_Mesh();
+void RegisterNativeClass_MeshFilter();
+void RegisterNativeClass_Renderer();
+void RegisterNativeClass_MeshRenderer();
+void RegisterNativeClass_Shader();
+void RegisterNativeClass_Material();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -46,7 +52,10 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_PolygonCollider2D, &RegisterNativeClass_Joint2D, &RegisterNativeClass_AnchoredJoint2D,
                                 &RegisterNativeClass_DistanceJoint2D, &RegisterNativeClass_SpringJoint2D, &RegisterNativeClass_Effector2D,
                                 &RegisterNativeClass_AreaEffector2D, &RegisterNativeClass_PointEffector2D, &RegisterNativeClass_Canvas,
-                                &RegisterNativeClass_CanvasGroup, &RegisterNativeClass_CanvasRenderer});
+                                &RegisterNativeClass_CanvasGroup, &RegisterNativeClass_CanvasRenderer,
+                                // Static batching's meshes, renderers and materials.
+                                &RegisterNativeClass_Mesh, &RegisterNativeClass_MeshFilter, &RegisterNativeClass_Renderer,
+                                &RegisterNativeClass_MeshRenderer, &RegisterNativeClass_Shader, &RegisterNativeClass_Material});
 }
 
 void EngineSceneTest::SetUpTestSuite()
