@@ -67,6 +67,20 @@ scripting::Ref<scripting::ScriptObject> CreateInstanceForTest(const char* classN
     g_LaterNatives.createdByName.push_back(className != nullptr ? className : "<null>");
     return nullptr;
 }
+void DrawTextureForTest(QuarnEngine::InternalDrawTextureArguments* arguments)
+{
+    g_LaterNatives.drawnTextures.push_back(*arguments);
+}
+
+void BlitForTest(scripting::ScriptObject* source, scripting::ScriptObject* dest)
+{
+    g_LaterNatives.blits.push_back({source, dest, nullptr, -1, false});
+}
+
+void BlitMaterialForTest(scripting::ScriptObject* source, scripting::ScriptObject* dest, scripting::ScriptObject* mat, int32_t pass, bool setRT)
+{
+    g_LaterNatives.blits.push_back({source, dest, mat, pass, setRT});
+}
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -85,6 +99,10 @@ void RegisterLaterNativesForTests()
     scripting::RegisterInternalCall("QuarnEngine.ScriptableObject::CreateInstance", static_cast<ScriptableObjectCreateInstance>(&CreateInstanceForTest));
     scripting::RegisterInternalCall("QuarnEngine.ScriptableObject::CreateInstanceFromType",
                                     static_cast<ScriptableObjectCreateInstanceFromType>(&CreateInstanceFromTypeForTest));
+    using QuarnEngine::Graphics;
+    scripting::RegisterInternalCall("QuarnEngine.Graphics::DrawTexture", static_cast<Graphics::DrawTextureNative>(&DrawTextureForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Graphics::Blit", static_cast<Graphics::BlitNative>(&BlitForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Graphics::Internal_BlitMaterial", static_cast<Graphics::BlitMaterialNative>(&BlitMaterialForTest));
 }
 
 LaterNativesRecord& LaterNatives()

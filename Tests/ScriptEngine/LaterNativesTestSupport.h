@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/Graphics.h"
 
 namespace scripting
 {
@@ -10,7 +11,7 @@ class ScriptClass;
 }
 
 // Natives of the script API's wrappers that the engine registers only with later work (keeping
-// objects across level loads, resources, text assets, scriptable objects), registered by the tests
+// objects across level loads, resources, text assets, scriptable objects, texture drawing and blits), registered by the tests
 // in their place so that the wrappers can be shown to reach them. They record what they were given.
 struct LaterNativesRecord
 {
@@ -24,6 +25,18 @@ struct LaterNativesRecord
     scripting::Ref<scripting::ScriptObject> loadResult;
     scripting::Ref<scripting::ScriptObject> arrayResult;
     std::string text;
+    // Copies of what Graphics.DrawTexture handed over, and every blit (material null and pass -1 for the
+    // plain form).
+    std::vector<QuarnEngine::InternalDrawTextureArguments> drawnTextures;
+    struct Blit
+    {
+        scripting::ScriptObject* source;
+        scripting::ScriptObject* dest;
+        scripting::ScriptObject* mat;
+        int32_t pass;
+        bool setRT;
+    };
+    std::vector<Blit> blits;
 };
 
 // Registers the stand-in natives (replacing any registered under their names) and clears the record.
