@@ -165,7 +165,7 @@ TEST_F(StaticBatchingApi, TheVertexLimitSplitsBatchesAndALoneMeshIsNeverCombined
     const Case cases[] = {
         {"60000 fit, 64001 do not", {30000, 30000, 4001}, {true, true, false}, "Combined Mesh (root: scene)"},
         {"two too large for one batch", {40000, 40000}, {false, false}, nullptr},
-        {"one past the limit alone, then a third batch", {70000, 100, 100}, {false, true, true}, "Combined Mesh (root: scene) 3"},
+        {"one past the limit alone, then a third batch", {64500, 100, 100}, {false, true, true}, "Combined Mesh (root: scene) 3"},
         {"exactly the limit", {63990, 10}, {true, true}, "Combined Mesh (root: scene)"},
     };
     for (const Case& c : cases)
