@@ -1,5 +1,7 @@
 #include "Scripts/Engine/Gradient.h"
 
+#include <cstddef>
+
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/GUIElementBindings.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -9,6 +11,10 @@
 
 namespace QuarnEngine
 {
+// The natives read keys in this layout: four colour floats then the time; the alpha then the time.
+static_assert(sizeof(GradientColorKey) == 20 && offsetof(GradientColorKey, time) == 16, "colour key layout");
+static_assert(sizeof(GradientAlphaKey) == 8 && offsetof(GradientAlphaKey, time) == 4, "alpha key layout");
+
 namespace
 {
 using namespace gui_element_bindings;

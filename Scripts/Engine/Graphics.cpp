@@ -25,6 +25,11 @@ GraphicsWrapperSlots g_GraphicsSlots;
 constexpr Rect kGraphicsWholeTexture(0.0f, 0.0f, 1.0f, 1.0f);
 } // namespace
 
+InternalDrawTextureArguments::InternalDrawTextureArguments() = default;
+InternalDrawTextureArguments::InternalDrawTextureArguments(const InternalDrawTextureArguments& other) = default;
+InternalDrawTextureArguments& InternalDrawTextureArguments::operator=(const InternalDrawTextureArguments& other) = default;
+InternalDrawTextureArguments::~InternalDrawTextureArguments() = default;
+
 void Graphics::DrawTexture(Rect screenRect, const scripting::Ref<Texture>& texture, Rect sourceRect, int32_t leftBorder,
                            int32_t rightBorder, int32_t topBorder, int32_t bottomBorder, const scripting::Ref<Material>& mat)
 {

@@ -11,9 +11,15 @@ class Material;
 class RenderTexture;
 class Texture;
 
-// Everything one textured quad of the GUI needs, handed by reference to the native drawing.
+// Everything one textured quad of the GUI needs, handed by reference to the native drawing. The
+// special members are defined where Texture and Material are complete.
 struct InternalDrawTextureArguments
 {
+    InternalDrawTextureArguments();
+    InternalDrawTextureArguments(const InternalDrawTextureArguments& other);
+    InternalDrawTextureArguments& operator=(const InternalDrawTextureArguments& other);
+    ~InternalDrawTextureArguments();
+
     // In GUI pixels.
     Rect screenRect;
     scripting::Ref<Texture> texture;

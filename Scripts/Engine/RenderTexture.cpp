@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/TextureBindings.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
+#include "Scripts/Engine/QualitySettings.h"
 
 namespace QuarnEngine
 {
@@ -41,12 +42,6 @@ scripting::Ref<RenderTexture> RenderTextureResult(scripting::ScriptObject* wrapp
 {
     return detail::CastReference<RenderTexture>(scripting::Ref<scripting::ScriptObject>(wrapper));
 }
-
-// The active colour space (1: linear).
-int32_t RenderTextureActiveColorSpace()
-{
-    return 0;
-}
 } // namespace
 
 bool RenderTexture::UsesSRGB(RenderTextureReadWrite readWrite, int32_t activeColorSpace)
@@ -65,7 +60,7 @@ scripting::Ref<RenderTexture> RenderTexture::New(int32_t width, int32_t height, 
     made->set_height(height);
     made->set_depth(depth);
     made->set_format(format);
-    Internal_SetSRGBReadWrite(made, UsesSRGB(readWrite, RenderTextureActiveColorSpace()));
+    Internal_SetSRGBReadWrite(made, UsesSRGB(readWrite, static_cast<int32_t>(QualitySettings::get_activeColorSpace())));
     return made;
 }
 

@@ -57,6 +57,9 @@ void SpriteRenderer::set_color(Color value) { INTERNAL_set_color(value); }
 SCRIPT_REGISTER_CLASS(QuarnEngine::SpriteRenderer, "QuarnEngine.dll", "QuarnEngine", "SpriteRenderer")
 {
     using QuarnEngine::SpriteRenderer;
+    // The renderer registers its class from its own file; naming one of its members keeps that file in
+    // every program that has this one.
+    [[maybe_unused]] volatile auto keepRendererClass = &QuarnEngine::Renderer::get_isVisible;
     c.Base<QuarnEngine::Renderer>();
     c.Method<&SpriteRenderer::GetSprite_INTERNAL>("GetSprite_INTERNAL", scripting::kMethodPrivate);
     c.Method<&SpriteRenderer::SetSprite_INTERNAL>("SetSprite_INTERNAL", scripting::kMethodPrivate);

@@ -4,6 +4,9 @@
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/Graphics.h"
+// The drawing records hold their texture and material by reference: copying them needs both classes.
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Texture.h"
 
 namespace scripting
 {
