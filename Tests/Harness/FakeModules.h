@@ -156,6 +156,18 @@ private:
     std::unique_ptr<Made> m_Made;
 };
 
+// QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition: each call, the body as its instance ID (0 for none).
+class FakeRigidbodies
+{
+public:
+    struct Move
+    {
+        int32_t body;
+        Vector3f position;
+    };
+    std::vector<Move> moves;
+};
+
 // Tirrow2D: current answers the map the test scripted; GenerateMap is recorded.
 class FakeNavigation2D
 {
@@ -192,6 +204,7 @@ public:
     FakeGUI& GUI() { return m_GUI; }
     FakeBitStreams& BitStreams() { return m_BitStreams; }
     FakeNavigation2D& Navigation2D() { return m_Navigation2D; }
+    FakeRigidbodies& Rigidbodies() { return m_Rigidbodies; }
 
     // A stand-in for a component whose native class is not built yet: a bare native component added to
     // the game object, whose script object is of the engine's script class of that name
@@ -212,6 +225,7 @@ private:
     FakeGUI m_GUI;
     FakeBitStreams m_BitStreams;
     FakeNavigation2D m_Navigation2D;
+    FakeRigidbodies m_Rigidbodies;
 };
 
 // Puts the harness's entries into the binding table, keeping what was registered under each string for

@@ -14,7 +14,8 @@ class ScriptClass;
 }
 
 // Natives of the script API's wrappers that the engine registers only with later work (keeping
-// objects across level loads, resources, text assets, scriptable objects, texture drawing and blits), registered by the tests
+// objects across level loads, resources, text assets, scriptable objects, texture drawing and blits, the
+// 3D body's move), registered by the tests
 // in their place so that the wrappers can be shown to reach them. They record what they were given.
 struct LaterNativesRecord
 {
@@ -40,6 +41,7 @@ struct LaterNativesRecord
         bool setRT;
     };
     std::vector<Blit> blits;
+    std::vector<scripting::ScriptObject*> movedBodies;
 };
 
 // Registers the stand-in natives (replacing any registered under their names) and clears the record.
