@@ -18,6 +18,7 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/Thread.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(Collider2D, kAbstractClass, .initialize = &Collider2D::InitializeClass);
 
@@ -187,9 +188,13 @@ Collider2D::Collider2D(MemoryLabel label, ObjectCreationMode mode)
 }
 
 // The fixtures are gone by now (deactivation or leaving the managers destroyed them); only the array's
-// storage goes with the collider, and no contact record may keep pointing at it.
+// storage goes with the collider, and no contact record may keep pointing at it. Deactivation already
+// dropped its contacts on the main thread. A collider freed on the batch-delete thread must not touch
+// the contact tables, which the main thread steps and may already have torn down.
 Collider2D::~Collider2D()
 {
+    if (!IsMainThread())
+        return;
     if (Physics2DManager* manager = GetPhysics2DManager())
         manager->RemoveColliderContacts(this);
 }

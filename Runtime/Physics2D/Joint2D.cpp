@@ -69,6 +69,7 @@ void Joint2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ConnectedRigidBody, "m_ConnectedRigidBody");
 }
 IMPLEMENT_TRANSFER_PASSES(Joint2D)
+INSTANTIATE_TRANSFER_ROUTINE(Joint2D)
 
 void Joint2D::ResetToDefaults()
 {
@@ -188,6 +189,7 @@ void AnchoredJoint2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor", kJointVectorMetaFlags);
 }
 IMPLEMENT_TRANSFER_PASSES(AnchoredJoint2D)
+INSTANTIATE_TRANSFER_ROUTINE(AnchoredJoint2D)
 
 void AnchoredJoint2D::ResetToDefaults()
 {

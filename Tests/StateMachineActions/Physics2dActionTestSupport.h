@@ -48,6 +48,15 @@ private:
     std::unique_ptr<HarnessFakes> m_Fakes;
 };
 
+// A new action of the class with its defaults restored, as the state editor makes one.
+template<class A>
+Ref<A> FreshAction()
+{
+    Ref<A> action = scripting::MakeRef<A>();
+    action->RestoreDefaults();
+    return action;
+}
+
 // The game object of the hit's collider, or null.
 QuarnEngine::GameObject* HitOf(const QuarnEngine::RaycastHit2D& hit);
 // The game object of the scene with the name, or null.

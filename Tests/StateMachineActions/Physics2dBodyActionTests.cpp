@@ -26,14 +26,6 @@ using QuarnEngine::Vector3;
 
 namespace
 {
-template<class A>
-Ref<A> BodyAction()
-{
-    Ref<A> action = scripting::MakeRef<A>();
-    action->RestoreDefaults();
-    return action;
-}
-
 class Physics2dBodyActions : public Physics2dActionTest
 {
 protected:
@@ -83,7 +75,7 @@ TEST_F(Physics2dBodyActions, AddForceTakesItsVectorThenTheAxisOverrides)
     for (const Case& c : cases)
     {
         Ref<QuarnEngine::Rigidbody2D> body = FreeBody(("Body " + std::to_string(++index)).c_str());
-        Ref<Rigidbody2dAddForce> action = BodyAction<Rigidbody2dAddForce>();
+        Ref<Rigidbody2dAddForce> action = FreshAction<Rigidbody2dAddForce>();
         action->gameObject = ObjectSelector(body->get_gameObject());
         action->forceMode = QuarnEngine::ForceMode2D::Impulse;
         action->space = QuarnEngine::Space::World;
@@ -100,7 +92,7 @@ TEST_F(Physics2dBodyActions, AddForceTakesItsVectorThenTheAxisOverrides)
 TEST_F(Physics2dBodyActions, ARelativeForceTurnsWithTheBodyAndIgnoresThePoint)
 {
     Ref<QuarnEngine::Rigidbody2D> turned = FreeBody("Turned", 0.0f, 0.0f, 90.0f);
-    Ref<Rigidbody2dAddForce> relative = BodyAction<Rigidbody2dAddForce>();
+    Ref<Rigidbody2dAddForce> relative = FreshAction<Rigidbody2dAddForce>();
     relative->gameObject = ObjectSelector(turned->get_gameObject());
     relative->forceMode = QuarnEngine::ForceMode2D::Impulse;
     relative->vector = Vector2Of(1.0f, 0.0f);
@@ -113,7 +105,7 @@ TEST_F(Physics2dBodyActions, ARelativeForceTurnsWithTheBodyAndIgnoresThePoint)
     Ref<QuarnEngine::Rigidbody2D> pushed = FreeBody("Pushed", 10.0f, 0.0f);
     pushed->get_gameObject()->AddComponent<QuarnEngine::BoxCollider2D>();
     pushed->set_mass(1.0f);
-    Ref<Rigidbody2dAddForce> atPoint = BodyAction<Rigidbody2dAddForce>();
+    Ref<Rigidbody2dAddForce> atPoint = FreshAction<Rigidbody2dAddForce>();
     atPoint->gameObject = ObjectSelector(pushed->get_gameObject());
     atPoint->forceMode = QuarnEngine::ForceMode2D::Impulse;
     atPoint->space = QuarnEngine::Space::World;
@@ -126,7 +118,7 @@ TEST_F(Physics2dBodyActions, ARelativeForceTurnsWithTheBodyAndIgnoresThePoint)
 TEST_F(Physics2dBodyActions, EveryFrameForcesComeInTheFixedStepsOnly)
 {
     Ref<QuarnEngine::Rigidbody2D> body = FreeBody("Body");
-    Ref<Rigidbody2dAddForce> action = BodyAction<Rigidbody2dAddForce>();
+    Ref<Rigidbody2dAddForce> action = FreshAction<Rigidbody2dAddForce>();
     action->gameObject = ObjectSelector(body->get_gameObject());
     action->forceMode = QuarnEngine::ForceMode2D::Impulse;
     action->space = QuarnEngine::Space::World;
@@ -143,7 +135,7 @@ TEST_F(Physics2dBodyActions, EveryFrameForcesComeInTheFixedStepsOnly)
 TEST_F(Physics2dBodyActions, ABodylessTargetWarnsOncePerEntryNamingIt)
 {
     GameObjectRef bare = MakeAt("Bare Crate", 0.0f, 0.0f);
-    Ref<Rigidbody2dAddForce> action = BodyAction<Rigidbody2dAddForce>();
+    Ref<Rigidbody2dAddForce> action = FreshAction<Rigidbody2dAddForce>();
     action->gameObject = ObjectSelector(bare);
     action->vector = Vector2Of(1.0f, 0.0f);
     Ref<FsmInstance> machine = Run(action);
@@ -162,7 +154,7 @@ TEST_F(Physics2dBodyActions, InterceptLeadsAMovingTargetInThreePasses)
     moving->set_velocity(Vector2(10.0f, 0.0f));
 
     Ref<FsmVector3> atRest = FsmVector3::FromVector3(-1.0f, -1.0f, -1.0f);
-    Ref<Rigidbody2dInterceptPoint> still = BodyAction<Rigidbody2dInterceptPoint>();
+    Ref<Rigidbody2dInterceptPoint> still = FreshAction<Rigidbody2dInterceptPoint>();
     still->gameObject = ObjectSelector(shooter);
     still->target = FsmGameObject::FromGameObject(resting->get_gameObject());
     still->storeResult = atRest;
@@ -171,7 +163,7 @@ TEST_F(Physics2dBodyActions, InterceptLeadsAMovingTargetInThreePasses)
     EXPECT_EQ(atRest->ReadValue(), Vector3(30.0f, 40.0f, 0.0f));
 
     Ref<FsmVector3> led = FsmVector3::FromVector3(0.0f, 0.0f, 0.0f);
-    Ref<Rigidbody2dInterceptPoint> lead = BodyAction<Rigidbody2dInterceptPoint>();
+    Ref<Rigidbody2dInterceptPoint> lead = FreshAction<Rigidbody2dInterceptPoint>();
     lead->gameObject = ObjectSelector(shooter);
     lead->target = FsmGameObject::FromGameObject(moving->get_gameObject());
     lead->storeResult = led;
@@ -191,7 +183,7 @@ TEST_F(Physics2dBodyActions, InterceptFrequencyTwoPredictsEveryOtherFrame)
     GameObjectRef target = MakeAt("Target", 10.0f, 0.0f);
     Body(target);
     Ref<FsmVector3> result = FsmVector3::FromVector3(0.0f, 0.0f, 0.0f);
-    Ref<Rigidbody2dInterceptPoint> action = BodyAction<Rigidbody2dInterceptPoint>();
+    Ref<Rigidbody2dInterceptPoint> action = FreshAction<Rigidbody2dInterceptPoint>();
     action->gameObject = ObjectSelector(shooter);
     action->target = FsmGameObject::FromGameObject(target);
     action->storeResult = result;
@@ -215,7 +207,7 @@ TEST_F(Physics2dBodyActions, MovePositionMovesTheRigidbodyInTheFirstFixedStepThe
     // The 3D body's native class comes with the 3D physics; the harness's stand-in has its script face.
     Component* standIn = HarnessFakes::AddStandIn(*SceneHarness::FindGameObject("Crate"), "Rigidbody");
     ASSERT_NE(standIn, nullptr);
-    Ref<RigidbodyMovePosition> action = BodyAction<RigidbodyMovePosition>();
+    Ref<RigidbodyMovePosition> action = FreshAction<RigidbodyMovePosition>();
     action->gameObject = ObjectSelector(crate);
     action->position = FsmVector3::FromVector3(1.0f, 2.0f, 3.0f);
     action->everyFrame = false;
@@ -233,11 +225,11 @@ TEST_F(Physics2dBodyActions, MovePositionReportsAMissingObjectOrBody)
 {
     harness.Log().ExpectError(RigidbodyMovePosition::kMissingObjectText);
     harness.Log().ExpectError(RigidbodyMovePosition::kMissingBodyText);
-    Ref<RigidbodyMovePosition> noObject = BodyAction<RigidbodyMovePosition>();
+    Ref<RigidbodyMovePosition> noObject = FreshAction<RigidbodyMovePosition>();
     noObject->gameObject = ObjectSelector(nullptr);
     noObject->position = FsmVector3::FromVector3(0.0f, 0.0f, 0.0f);
     Ref<FsmInstance> first = Run(noObject, "First");
-    Ref<RigidbodyMovePosition> noBody = BodyAction<RigidbodyMovePosition>();
+    Ref<RigidbodyMovePosition> noBody = FreshAction<RigidbodyMovePosition>();
     noBody->gameObject = ObjectSelector(MakeAt("Bodyless", 0.0f, 0.0f));
     noBody->position = FsmVector3::FromVector3(0.0f, 0.0f, 0.0f);
     Ref<FsmInstance> second = Run(noBody, "Second");
@@ -252,7 +244,7 @@ TEST_F(Physics2dBodyActions, VelocityIsSetPerAxisAndReadInWorldOrBodyAxes)
 {
     Ref<QuarnEngine::Rigidbody2D> body = FreeBody("Body", 0.0f, 0.0f, 90.0f);
     body->set_velocity(Vector2(3.0f, 0.0f));
-    Ref<Rigidbody2dSetVelocity> onlyY = BodyAction<Rigidbody2dSetVelocity>();
+    Ref<Rigidbody2dSetVelocity> onlyY = FreshAction<Rigidbody2dSetVelocity>();
     onlyY->gameObject = ObjectSelector(body->get_gameObject());
     onlyY->y = FsmFloat::FromFloat(5.0f);
     Run(onlyY);
@@ -262,10 +254,10 @@ TEST_F(Physics2dBodyActions, VelocityIsSetPerAxisAndReadInWorldOrBodyAxes)
     Ref<FsmVector2> world = Vector2Of(9.0f, 9.0f);
     Ref<FsmVector2> local = Vector2Of(9.0f, 9.0f);
     Ref<FsmFloat> localX = FsmFloat::FromFloat(9.0f);
-    Ref<Rigidbody2dGetVelocity> inWorld = BodyAction<Rigidbody2dGetVelocity>();
+    Ref<Rigidbody2dGetVelocity> inWorld = FreshAction<Rigidbody2dGetVelocity>();
     inWorld->gameObject = ObjectSelector(body->get_gameObject());
     inWorld->vector = world;
-    Ref<Rigidbody2dGetVelocity> inBody = BodyAction<Rigidbody2dGetVelocity>();
+    Ref<Rigidbody2dGetVelocity> inBody = FreshAction<Rigidbody2dGetVelocity>();
     inBody->gameObject = ObjectSelector(body->get_gameObject());
     inBody->vector = local;
     inBody->x = localX;
@@ -295,7 +287,7 @@ TEST_F(Physics2dBodyActions, GravityTakesTheVectorThenTheGivenAxes)
     for (const Case& c : cases)
     {
         QuarnEngine::Physics2D::set_gravity(Vector2(7.0f, 7.0f));
-        Ref<Physics2dSetGravity> action = BodyAction<Physics2dSetGravity>();
+        Ref<Physics2dSetGravity> action = FreshAction<Physics2dSetGravity>();
         action->vector = c.vector;
         action->x = c.x;
         action->y = c.y;
@@ -310,7 +302,7 @@ TEST_F(Physics2dBodyActions, SwitchTestsRaiseTheirEventOnEveryTest)
     Ref<QuarnEngine::Rigidbody2D> body = FreeBody("Body");
     body->set_isKinematic(true);
     Ref<FsmBool> kinematic = FsmBool::FromBool(false);
-    Ref<Rigidbody2dIsKinematic> action = BodyAction<Rigidbody2dIsKinematic>();
+    Ref<Rigidbody2dIsKinematic> action = FreshAction<Rigidbody2dIsKinematic>();
     action->gameObject = ObjectSelector(body->get_gameObject());
     action->trueEvent = EventRef("YES");
     action->falseEvent = EventRef("NO");
@@ -333,20 +325,20 @@ TEST_F(Physics2dBodyActions, SwitchTestsRaiseTheirEventOnEveryTest)
 TEST_F(Physics2dBodyActions, TheSimpleSettersAndGettersReachTheBody)
 {
     Ref<QuarnEngine::Rigidbody2D> body = FreeBody("Body");
-    Ref<Rigidbody2dSetMass> mass = BodyAction<Rigidbody2dSetMass>();
+    Ref<Rigidbody2dSetMass> mass = FreshAction<Rigidbody2dSetMass>();
     mass->gameObject = ObjectSelector(body->get_gameObject());
     mass->mass = FsmFloat::FromFloat(2.5f);
-    Ref<Rigidbody2dGetMass> getMass = BodyAction<Rigidbody2dGetMass>();
+    Ref<Rigidbody2dGetMass> getMass = FreshAction<Rigidbody2dGetMass>();
     Ref<FsmFloat> readMass = FsmFloat::FromFloat(0.0f);
     getMass->gameObject = ObjectSelector(body->get_gameObject());
     getMass->storeResult = readMass;
-    Ref<Rigidbody2dSetGravityScale> scale = BodyAction<Rigidbody2dSetGravityScale>();
+    Ref<Rigidbody2dSetGravityScale> scale = FreshAction<Rigidbody2dSetGravityScale>();
     scale->gameObject = ObjectSelector(body->get_gameObject());
     scale->gravityScale = FsmFloat::FromFloat(0.25f);
-    Ref<Rigidbody2dSetKinematic> kinematic = BodyAction<Rigidbody2dSetKinematic>();
+    Ref<Rigidbody2dSetKinematic> kinematic = FreshAction<Rigidbody2dSetKinematic>();
     kinematic->gameObject = ObjectSelector(body->get_gameObject());
     kinematic->isKinematic = FsmBool::FromBool(true);
-    Ref<Rigidbody2dSetFixedAngle> fixed = BodyAction<Rigidbody2dSetFixedAngle>();
+    Ref<Rigidbody2dSetFixedAngle> fixed = FreshAction<Rigidbody2dSetFixedAngle>();
     fixed->gameObject = ObjectSelector(body->get_gameObject());
     fixed->isFixedAngle = FsmBool::FromBool(true);
     Ref<FsmInstance> machine = MakeMachine("M", {{"Set", {mass, getMass, scale, kinematic, fixed}, {{"FINISHED", "Done"}}}, {"Done", {}, {}}});
@@ -359,7 +351,7 @@ TEST_F(Physics2dBodyActions, TheSimpleSettersAndGettersReachTheBody)
     EXPECT_TRUE(body->FixedAngleOfBody());
 
     // Without a body they change nothing and say nothing.
-    Ref<Rigidbody2dSetMass> bodyless = BodyAction<Rigidbody2dSetMass>();
+    Ref<Rigidbody2dSetMass> bodyless = FreshAction<Rigidbody2dSetMass>();
     bodyless->gameObject = ObjectSelector(MakeAt("Bare", 0.0f, 0.0f));
     Ref<FsmInstance> quiet = Run(bodyless, "Quiet");
     EXPECT_EQ(StateOf(quiet.Get()), "Done");
@@ -370,18 +362,18 @@ TEST_F(Physics2dBodyActions, SleepWakeAndWakeAll)
 {
     Ref<QuarnEngine::Rigidbody2D> first = FreeBody("First");
     Ref<QuarnEngine::Rigidbody2D> second = FreeBody("Second", 5.0f, 0.0f);
-    Ref<Rigidbody2dSleep> sleep = BodyAction<Rigidbody2dSleep>();
+    Ref<Rigidbody2dSleep> sleep = FreshAction<Rigidbody2dSleep>();
     sleep->gameObject = ObjectSelector(first->get_gameObject());
     Run(sleep, "Sleeper");
     EXPECT_TRUE(first->IsSleeping());
-    Ref<Rigidbody2dWakeUp> wake = BodyAction<Rigidbody2dWakeUp>();
+    Ref<Rigidbody2dWakeUp> wake = FreshAction<Rigidbody2dWakeUp>();
     wake->gameObject = ObjectSelector(first->get_gameObject());
     Run(wake, "Waker");
     EXPECT_FALSE(first->IsSleeping());
 
     first->Sleep();
     second->Sleep();
-    Run(BodyAction<Physics2dWakeAll>(), "Everyone");
+    Run(FreshAction<Physics2dWakeAll>(), "Everyone");
     EXPECT_FALSE(first->IsSleeping());
     EXPECT_FALSE(second->IsSleeping());
 }
@@ -392,7 +384,7 @@ TEST_F(Physics2dBodyActions, TorqueIsAddedOnceFromEnterWithoutEveryFrame)
     Box(spinner);
     Ref<QuarnEngine::Rigidbody2D> body = Body(spinner);
     body->set_angularDrag(0.0f);
-    Ref<Rigidbody2dAddTorque> action = BodyAction<Rigidbody2dAddTorque>();
+    Ref<Rigidbody2dAddTorque> action = FreshAction<Rigidbody2dAddTorque>();
     action->gameObject = ObjectSelector(spinner);
     action->torque = FsmFloat::FromFloat(10.0f);
     Ref<FsmInstance> machine = Run(action);

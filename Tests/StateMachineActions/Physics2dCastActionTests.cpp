@@ -23,14 +23,6 @@ using QuarnEngine::Vector3;
 
 namespace
 {
-template<class A>
-Ref<A> CastAction()
-{
-    Ref<A> action = scripting::MakeRef<A>();
-    action->RestoreDefaults();
-    return action;
-}
-
 class Physics2dCastActions : public Physics2dActionTest
 {
 protected:
@@ -66,7 +58,7 @@ TEST_F(Physics2dCastActions, RepeatIntervalSetsHowOftenTheLineIsCast)
     for (const Case& c : cases)
     {
         journal.clear();
-        Ref<Physics2dLinecast> cast = CastAction<Physics2dLinecast>();
+        Ref<Physics2dLinecast> cast = FreshAction<Physics2dLinecast>();
         cast->fromPosition = Vector2Of(0.0f, 0.0f);
         cast->toPosition = Vector2Of(10.0f, 0.0f);
         cast->minDepth = NoneOf<FsmInteger>();
@@ -91,7 +83,7 @@ TEST_F(Physics2dCastActions, ALineCastStoresItsFirstHitAndRecordsItForTheMachine
     Ref<FsmVector2> point = Vector2Of(0.0f, 0.0f);
     Ref<FsmVector2> normal = Vector2Of(0.0f, 0.0f);
     Ref<FsmFloat> fraction = FsmFloat::FromFloat(0.0f);
-    Ref<Physics2dLinecast> cast = CastAction<Physics2dLinecast>();
+    Ref<Physics2dLinecast> cast = FreshAction<Physics2dLinecast>();
     cast->fromGameObject = ObjectSelector(from);
     cast->fromPosition = Vector2Of(3.0f, 0.0f); // an offset from the start object
     cast->toPosition = Vector2Of(10.0f, 0.0f);
@@ -111,7 +103,7 @@ TEST_F(Physics2dCastActions, ALineCastStoresItsFirstHitAndRecordsItForTheMachine
     EXPECT_EQ(HitOf(recorded), near.Get());
 
     // A miss is stored as false and recorded too; the other outputs keep the hit.
-    Ref<Physics2dLinecast> miss = CastAction<Physics2dLinecast>();
+    Ref<Physics2dLinecast> miss = FreshAction<Physics2dLinecast>();
     miss->fromPosition = Vector2Of(0.0f, 50.0f);
     miss->toPosition = Vector2Of(10.0f, 50.0f);
     miss->storeDidHit = didHit;
@@ -131,7 +123,7 @@ TEST_F(Physics2dCastActions, EveryMachineKeepsItsOwnLastHit)
     int index = 0;
     for (float toX : {-10.0f, 10.0f})
     {
-        Ref<Physics2dLinecast> cast = CastAction<Physics2dLinecast>();
+        Ref<Physics2dLinecast> cast = FreshAction<Physics2dLinecast>();
         cast->fromPosition = Vector2Of(0.0f, 0.0f);
         cast->toPosition = Vector2Of(toX, 0.0f);
         machines[index] = RunWithRecorder(cast, "Caster " + std::to_string(index));
@@ -153,7 +145,7 @@ TEST_F(Physics2dCastActions, RayDistanceMinusOneIsUnlimitedAndZeroCastsNothing)
     HarnessFakes& fakes = Fakes();
     GameObjectRef far = Crate("Far", 5000.0f, 0.0f);
     Ref<FsmGameObject> object = FsmGameObject::FromGameObject(nullptr);
-    Ref<Physics2dRaycast> unlimited = CastAction<Physics2dRaycast>();
+    Ref<Physics2dRaycast> unlimited = FreshAction<Physics2dRaycast>();
     unlimited->fromPosition = Vector2Of(0.0f, 0.0f);
     unlimited->direction = Vector2Of(2.0f, 0.0f);
     unlimited->distance = FsmFloat::FromFloat(-1.0f);
@@ -169,7 +161,7 @@ TEST_F(Physics2dCastActions, RayDistanceMinusOneIsUnlimitedAndZeroCastsNothing)
 
     // Distance 0 on a machine that has a recorded hit: nothing is cast, stored, recorded or drawn.
     Ref<FsmBool> didHit = FsmBool::FromBool(true);
-    Ref<Physics2dRaycast> none = CastAction<Physics2dRaycast>();
+    Ref<Physics2dRaycast> none = FreshAction<Physics2dRaycast>();
     none->fromPosition = Vector2Of(0.0f, 50.0f);
     none->direction = Vector2Of(1.0f, 0.0f);
     none->distance = FsmFloat::FromFloat(0.0f);
@@ -213,7 +205,7 @@ TEST_F(Physics2dCastActions, RayDirectionAndDepthLimits)
     for (const Case& c : cases)
     {
         Ref<FsmGameObject> object = FsmGameObject::FromGameObject(nullptr);
-        Ref<Physics2dRaycast> cast = CastAction<Physics2dRaycast>();
+        Ref<Physics2dRaycast> cast = FreshAction<Physics2dRaycast>();
         if (c.from)
             cast->fromGameObject = ObjectSelector(c.from);
         cast->direction = Vector2Of(c.direction.x, c.direction.y);
@@ -230,7 +222,7 @@ TEST_F(Physics2dCastActions, RayDirectionAndDepthLimits)
 TEST_F(Physics2dCastActions, HitInfoReadsTheMachinesLastRecordedHit)
 {
     GameObjectRef wall = Crate("Wall", 4.0f, 0.0f);
-    Ref<Physics2dLinecast> cast = CastAction<Physics2dLinecast>();
+    Ref<Physics2dLinecast> cast = FreshAction<Physics2dLinecast>();
     cast->fromPosition = Vector2Of(0.0f, 0.0f);
     cast->toPosition = Vector2Of(10.0f, 0.0f);
     cast->repeatInterval = FsmInteger::FromInt(0);
@@ -238,7 +230,7 @@ TEST_F(Physics2dCastActions, HitInfoReadsTheMachinesLastRecordedHit)
     Ref<FsmVector2> point = Vector2Of(0.0f, 0.0f);
     Ref<FsmVector3> normal = FsmVector3::FromVector3(0.0f, 0.0f, 0.0f);
     Ref<FsmFloat> distance = FsmFloat::FromFloat(-1.0f);
-    Ref<GetRaycastHit2dInfo> info = CastAction<GetRaycastHit2dInfo>();
+    Ref<GetRaycastHit2dInfo> info = FreshAction<GetRaycastHit2dInfo>();
     info->gameObjectHit = object;
     info->point = point;
     info->normal = normal;
@@ -290,7 +282,7 @@ TEST_F(Physics2dIterateActions, ALineIterationHandsOutEachHitInOrderThenCastsAga
     Crate("C", 6.0f, 0.0f);
     Ref<FsmGameObject> next = FsmGameObject::FromGameObject(nullptr);
     Ref<FsmInteger> count = FsmInteger::FromInt(-1);
-    Ref<Physics2dIterateLinecast> action = CastAction<Physics2dIterateLinecast>();
+    Ref<Physics2dIterateLinecast> action = FreshAction<Physics2dIterateLinecast>();
     action->fromPosition = Vector2Of(0.0f, 0.0f);
     action->toPosition = Vector2Of(10.0f, 0.0f);
     Wire(*action, next, count);
@@ -316,15 +308,15 @@ TEST_F(Physics2dIterateActions, OverlapIterationsQueryAgainAfterTheirFinishedEve
     };
     Ref<FsmGameObject> next = FsmGameObject::FromGameObject(nullptr);
     Ref<FsmInteger> count = FsmInteger::FromInt(-1);
-    Ref<Physics2dIterateOverlapArea> area = CastAction<Physics2dIterateOverlapArea>();
+    Ref<Physics2dIterateOverlapArea> area = FreshAction<Physics2dIterateOverlapArea>();
     area->firstCornerPosition = Vector2Of(-1.0f, -1.0f);
     area->secondCornerPosition = Vector2Of(1.0f, 1.0f);
     Wire(*area, next, count);
-    Ref<Physics2dIterateOverlapCircle> circle = CastAction<Physics2dIterateOverlapCircle>();
+    Ref<Physics2dIterateOverlapCircle> circle = FreshAction<Physics2dIterateOverlapCircle>();
     circle->fromPosition = Vector2Of(0.0f, 0.0f);
     circle->radius = FsmFloat::FromFloat(1.0f);
     Wire(*circle, next, count);
-    Ref<Physics2dIterateOverlapPoint> point = CastAction<Physics2dIterateOverlapPoint>();
+    Ref<Physics2dIterateOverlapPoint> point = FreshAction<Physics2dIterateOverlapPoint>();
     point->position = Vector2Of(0.0f, 0.0f);
     Wire(*point, next, count);
     const Case cases[] = {{"area", area}, {"circle", circle}, {"point", point}};
@@ -351,7 +343,7 @@ TEST_F(Physics2dIterateActions, AnEmptyQueryFinishesAtOnceAndARayOfLengthZeroCas
     Crate("Wall", 3.0f, 0.0f);
     Ref<FsmGameObject> next = FsmGameObject::FromGameObject(nullptr);
     Ref<FsmInteger> count = FsmInteger::FromInt(-1);
-    Ref<Physics2dIterateRaycast> zero = CastAction<Physics2dIterateRaycast>();
+    Ref<Physics2dIterateRaycast> zero = FreshAction<Physics2dIterateRaycast>();
     zero->fromPosition = Vector2Of(0.0f, 0.0f);
     zero->direction = Vector2Of(1.0f, 0.0f);
     zero->distance = FsmFloat::FromFloat(0.0f);
@@ -360,7 +352,7 @@ TEST_F(Physics2dIterateActions, AnEmptyQueryFinishesAtOnceAndARayOfLengthZeroCas
     EXPECT_EQ(Entry(machine, next), "Finished");
     EXPECT_EQ(count->ReadValue(), 0);
 
-    Ref<Physics2dIterateRaycast> unlimited = CastAction<Physics2dIterateRaycast>();
+    Ref<Physics2dIterateRaycast> unlimited = FreshAction<Physics2dIterateRaycast>();
     unlimited->fromPosition = Vector2Of(0.0f, 0.0f);
     unlimited->direction = Vector2Of(1.0f, 0.0f);
     unlimited->distance = FsmFloat::FromFloat(-1.0f);

@@ -22,14 +22,6 @@ using QuarnEngine::Vector3;
 
 namespace
 {
-template<class A>
-Ref<A> ContactAction()
-{
-    Ref<A> action = scripting::MakeRef<A>();
-    action->RestoreDefaults();
-    return action;
-}
-
 class Physics2dContactActions : public Physics2dActionTest
 {
 protected:
@@ -169,7 +161,7 @@ TEST_F(Physics2dContactActions, RealContactsReachTheDetectActionThroughTheEngine
     Ref<QuarnEngine::Rigidbody2D> body = Body(crate);
     body->set_velocity(Vector2(0.0f, -5.0f));
     Ref<FsmGameObject> hit = FsmGameObject::FromGameObject(nullptr);
-    Ref<Physics2dDetectCollision> detect = ContactAction<Physics2dDetectCollision>();
+    Ref<Physics2dDetectCollision> detect = FreshAction<Physics2dDetectCollision>();
     detect->tagFilter = FsmString::FromString("Player");
     detect->sendEvent = EventRef("LANDED");
     detect->storeCollidingObject = hit;
@@ -203,7 +195,7 @@ TEST_F(Physics2dContactActions, TheTagFilterPassesEverythingWhenEmptyOrNone)
     {
         GameObjectRef host = MakeAt("Host " + std::to_string(++index), 0.0f, 0.0f);
         Ref<FsmGameObject> stored = FsmGameObject::FromGameObject(nullptr);
-        Ref<Physics2dDetectTrigger> detect = ContactAction<Physics2dDetectTrigger>();
+        Ref<Physics2dDetectTrigger> detect = FreshAction<Physics2dDetectTrigger>();
         detect->tagFilter = c.filter;
         detect->sendEvent = EventRef("TOUCHED");
         detect->storeCollidingObject = stored;
@@ -222,9 +214,9 @@ TEST_F(Physics2dContactActions, TwoDetectActionsOfOneStateGetOnlyTheirOwnMessage
     GameObjectRef host = MakeAt("Host", 0.0f, 0.0f);
     Ref<FsmFloat> enterForce = FsmFloat::FromFloat(0.0f);
     Ref<FsmFloat> exitForce = FsmFloat::FromFloat(0.0f);
-    Ref<Physics2dDetectCollision> onEnter = ContactAction<Physics2dDetectCollision>();
+    Ref<Physics2dDetectCollision> onEnter = FreshAction<Physics2dDetectCollision>();
     onEnter->storeForce = enterForce;
-    Ref<Physics2dDetectCollision> onExit = ContactAction<Physics2dDetectCollision>();
+    Ref<Physics2dDetectCollision> onExit = FreshAction<Physics2dDetectCollision>();
     onExit->collisionKind = Collision2DKind::OnCollisionExit2D;
     onExit->storeForce = exitForce;
     Ref<FsmInstance> machine = MakeMachine("M", {{"Wait", {onEnter, onExit}, {{"AWAY", "Away"}}}, {"Away", {}, {{"BACK", "Wait"}}}});
@@ -263,7 +255,7 @@ TEST_F(Physics2dContactActions, CollisionInfoCopiesTheLastForwardedReport)
     Ref<FsmInteger> shapes = FsmInteger::FromInt(-1);
     Ref<FsmGameObject> hit = FsmGameObject::FromGameObject(nullptr);
     const auto copy = [&] {
-        Ref<Physics2dGetCollisionInfo> info = ContactAction<Physics2dGetCollisionInfo>();
+        Ref<Physics2dGetCollisionInfo> info = FreshAction<Physics2dGetCollisionInfo>();
         info->gameObjectHit = hit;
         info->relativeVelocity = velocity;
         info->relativeSpeed = speed;
@@ -306,7 +298,7 @@ TEST_F(Physics2dContactActions, TriggerInfoCopiesTheLastForwardedCollider)
     proxy->lastTriggerCollider = coin;
     Ref<FsmGameObject> hit = FsmGameObject::FromGameObject(nullptr);
     Ref<FsmInteger> shapes = FsmInteger::FromInt(0);
-    Ref<Physics2dGetTriggerInfo> info = ContactAction<Physics2dGetTriggerInfo>();
+    Ref<Physics2dGetTriggerInfo> info = FreshAction<Physics2dGetTriggerInfo>();
     info->gameObjectHit = hit;
     info->shapeCount = shapes;
     Ref<FsmInstance> machine = MakeMachine("Info", {{"Copy", {info}, {{"FINISHED", "Done"}}}, {"Done", {}, {}}});

@@ -20,14 +20,6 @@ using QuarnEngine::Vector3;
 
 namespace
 {
-template<class A>
-Ref<A> PickAction()
-{
-    Ref<A> action = scripting::MakeRef<A>();
-    action->RestoreDefaults();
-    return action;
-}
-
 class Physics2dPickActions : public Physics2dActionTest
 {
 protected:
@@ -68,7 +60,7 @@ TEST_F(Physics2dPickActions, ScreenPickThroughTheNormalizedCentre)
     Ref<FsmBool> picked = FsmBool::FromBool(false);
     Ref<FsmGameObject> object = FsmGameObject::FromGameObject(nullptr);
     Ref<FsmVector3> point = FsmVector3::FromVector3(9.0f, 9.0f, 9.0f);
-    Ref<ScreenPickObject2d> pick = PickAction<ScreenPickObject2d>();
+    Ref<ScreenPickObject2d> pick = FreshAction<ScreenPickObject2d>();
     pick->screenX = FsmFloat::FromFloat(0.5f);
     pick->screenY = FsmFloat::FromFloat(0.5f);
     pick->normalized = FsmBool::FromBool(true);
@@ -84,7 +76,7 @@ TEST_F(Physics2dPickActions, ScreenPickThroughTheNormalizedCentre)
     EXPECT_FALSE(Plovan2DContactRelay::GetRecordedRaycastHit(machine.Get()).get_collider()) << "screen picks are not recorded";
 
     // Pixels above the centre miss both boxes: the outputs are cleared.
-    Ref<ScreenPickObject2d> miss = PickAction<ScreenPickObject2d>();
+    Ref<ScreenPickObject2d> miss = FreshAction<ScreenPickObject2d>();
     miss->screenVector = FsmVector3::FromVector3(CentreX(), CentreY() * 1.9f, 0.0f);
     miss->storeDidPickObject = picked;
     miss->storeGameObject = object;
@@ -104,13 +96,13 @@ TEST_F(Physics2dPickActions, WithoutAMainCameraEveryPickReportsAndFinishes)
         Ref<FsmAction> action;
         bool tickOnly;
     };
-    Ref<MouseSendEvents2d> mouseEvents = PickAction<MouseSendEvents2d>();
+    Ref<MouseSendEvents2d> mouseEvents = FreshAction<MouseSendEvents2d>();
     mouseEvents->mouseOff = EventRef("OFF");
     const Case cases[] = {
-        {"MousePickObject2d", PickAction<MousePickObject2d>(), false},
+        {"MousePickObject2d", FreshAction<MousePickObject2d>(), false},
         {"MouseSendEvents2d", mouseEvents, false},
-        {"ScreenPickObject2d", PickAction<ScreenPickObject2d>(), false},
-        {"TouchSendEvents2d", PickAction<TouchSendEvents2d>(), true},
+        {"ScreenPickObject2d", FreshAction<ScreenPickObject2d>(), false},
+        {"TouchSendEvents2d", FreshAction<TouchSendEvents2d>(), true},
     };
     harness.Log().ExpectError(Physics2dSupport::kNoMainCameraText);
     for (const Case& c : cases)
@@ -150,7 +142,7 @@ TEST_F(Physics2dPickActions, MouseEventsFollowTheBodyOfTheColliderUnderTheMouse)
         harness.MouseDown(1, CentreX(), CentreY());
         harness.StepFrame();
         journal.clear();
-        Ref<MouseSendEvents2d> events = PickAction<MouseSendEvents2d>();
+        Ref<MouseSendEvents2d> events = FreshAction<MouseSendEvents2d>();
         events->gameObject = ObjectSelector(c.target);
         events->mouseOver = EventRef("OVER");
         events->mouseOff = EventRef("OFF");
@@ -179,7 +171,7 @@ TEST_F(Physics2dPickActions, MousePickStoresWhatIsUnderTheMouse)
     Ref<FsmBool> picked = FsmBool::FromBool(false);
     Ref<FsmGameObject> object = FsmGameObject::FromGameObject(nullptr);
     Ref<FsmVector2> point = Vector2Of(9.0f, 9.0f);
-    Ref<MousePickObject2d> pick = PickAction<MousePickObject2d>();
+    Ref<MousePickObject2d> pick = FreshAction<MousePickObject2d>();
     pick->storeDidPickObject = picked;
     pick->storeGameObject = object;
     pick->storePoint = point;
@@ -198,7 +190,7 @@ TEST_F(Physics2dPickActions, OnlyTheFirstTouchOnTheTargetRaisesItsPhase)
 {
     TwoBoxes();
     Ref<FsmInteger> finger = FsmInteger::FromInt(-1);
-    Ref<TouchSendEvents2d> touches = PickAction<TouchSendEvents2d>();
+    Ref<TouchSendEvents2d> touches = FreshAction<TouchSendEvents2d>();
     touches->gameObject = ObjectSelector(m_Centre);
     touches->touchBegan = EventRef("BEGAN");
     touches->touchMoved = EventRef("MOVED");
@@ -220,7 +212,7 @@ TEST_F(Physics2dPickActions, OnlyTheFirstTouchOnTheTargetRaisesItsPhase)
 TEST_F(Physics2dPickActions, AFingerFilterSkipsOtherFingers)
 {
     TwoBoxes();
-    Ref<TouchSendEvents2d> touches = PickAction<TouchSendEvents2d>();
+    Ref<TouchSendEvents2d> touches = FreshAction<TouchSendEvents2d>();
     touches->gameObject = ObjectSelector(m_Centre);
     touches->fingerId = FsmInteger::FromInt(1);
     touches->touchBegan = EventRef("BEGAN");

@@ -206,20 +206,11 @@ void GetRaycastHit2dInfo::StoreHitInfo()
 }
 } // namespace Quarn::StateMachine::Actions
 
-#define CAST_2D_REGISTER_ACTION(Type, FIELDS, tooltip)                                                                              \
-    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kAddOnActionsLibrary, #Type, FIELDS)         \
-    {                                                                                                                              \
-        using namespace Quarn::StateMachine;                                                                                       \
-        c.Base<FsmAction>();                                                                                                       \
-        c.ClassAttr<FsmCategoryAttribute>(Actions::kPhysics2dCategory);                                                            \
-        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                                 \
-    }
-
-CAST_2D_REGISTER_ACTION(Physics2dLinecast, PHYSICS_2D_LINECAST_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dLinecast, PHYSICS_2D_LINECAST_FIELDS,
                         "Casts a Ray against all Colliders in the scene. A linecast is an imaginary line between two points in world space. Any object "
                         "making contact with the beam can be detected and reported.")
-CAST_2D_REGISTER_ACTION(Physics2dRaycast, PHYSICS_2D_RAYCAST_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dRaycast, PHYSICS_2D_RAYCAST_FIELDS,
                         "Casts a Ray against all Colliders in the scene. A raycast is conceptually like a laser beam that is fired from a point in space "
                         "along a particular direction. Any object making contact with the beam can be detected and reported.")
-CAST_2D_REGISTER_ACTION(GetRaycastHit2dInfo, GET_RAYCAST_HIT_2D_INFO_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(GetRaycastHit2dInfo, GET_RAYCAST_HIT_2D_INFO_FIELDS,
                         "Gets info on the last 2d Raycast or LineCast and store in variables.")

@@ -256,20 +256,11 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::Actions::Trigger2DKind, FsmStoredName
     c.Item("OnTriggerExit2D", Trigger2DKind::OnTriggerExit2D);
 }
 
-#define CONTACT_2D_REGISTER_ACTION(Type, FIELDS, tooltip)                                                                           \
-    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kAddOnActionsLibrary, #Type, FIELDS)         \
-    {                                                                                                                              \
-        using namespace Quarn::StateMachine;                                                                                       \
-        c.Base<FsmAction>();                                                                                                       \
-        c.ClassAttr<FsmCategoryAttribute>(Actions::kPhysics2dCategory);                                                            \
-        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                                 \
-    }
-
-CONTACT_2D_REGISTER_ACTION(Physics2dDetectCollision, PHYSICS_2D_DETECT_COLLISION_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dDetectCollision, PHYSICS_2D_DETECT_COLLISION_FIELDS,
                            "Detect 2D collisions between the Owner of this FSM and other Game Objects that have RigidBody2D components.")
-CONTACT_2D_REGISTER_ACTION(Physics2dDetectTrigger, PHYSICS_2D_DETECT_TRIGGER_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dDetectTrigger, PHYSICS_2D_DETECT_TRIGGER_FIELDS,
                            "Detect 2D trigger collisions between the Owner of this FSM and other Game Objects that have RigidBody2D components.")
-CONTACT_2D_REGISTER_ACTION(Physics2dGetCollisionInfo, PHYSICS_2D_GET_COLLISION_INFO_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dGetCollisionInfo, PHYSICS_2D_GET_COLLISION_INFO_FIELDS,
                            "Gets info on the last collision 2D event and store in variables.")
-CONTACT_2D_REGISTER_ACTION(Physics2dGetTriggerInfo, PHYSICS_2D_GET_TRIGGER_INFO_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dGetTriggerInfo, PHYSICS_2D_GET_TRIGGER_INFO_FIELDS,
                            "Gets info on the last 2D trigger event and store in variables.")

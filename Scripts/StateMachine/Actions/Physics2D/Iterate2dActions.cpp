@@ -228,23 +228,14 @@ void Physics2dIterateOverlapPoint::Enter()
 }
 } // namespace Quarn::StateMachine::Actions
 
-#define ITERATE_2D_REGISTER_ACTION(Type, FIELDS, tooltip)                                                                           \
-    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kAddOnActionsLibrary, #Type, FIELDS)         \
-    {                                                                                                                              \
-        using namespace Quarn::StateMachine;                                                                                       \
-        c.Base<FsmAction>();                                                                                                       \
-        c.ClassAttr<FsmCategoryAttribute>(Actions::kPhysics2dCategory);                                                            \
-        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                                 \
-    }
-
-ITERATE_2D_REGISTER_ACTION(Physics2dIterateLinecast, PHYSICS_2D_ITERATE_LINECAST_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dIterateLinecast, PHYSICS_2D_ITERATE_LINECAST_FIELDS,
                            "Iterate through a list of all colliders detected by a LineCast. The colliders iterated are sorted in order of increasing Z "
                            "coordinate. No iteration will take place if there are no colliders within the area.")
-ITERATE_2D_REGISTER_ACTION(Physics2dIterateRaycast, PHYSICS_2D_ITERATE_RAYCAST_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dIterateRaycast, PHYSICS_2D_ITERATE_RAYCAST_FIELDS,
                            "Iterate through a list of all colliders detected by a RayCast. No iteration will take place if there are no colliders.")
-ITERATE_2D_REGISTER_ACTION(Physics2dIterateOverlapArea, PHYSICS_2D_ITERATE_OVERLAP_AREA_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dIterateOverlapArea, PHYSICS_2D_ITERATE_OVERLAP_AREA_FIELDS,
                            "Iterate through a list of all colliders that fall within a rectangular area.")
-ITERATE_2D_REGISTER_ACTION(Physics2dIterateOverlapCircle, PHYSICS_2D_ITERATE_OVERLAP_CIRCLE_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dIterateOverlapCircle, PHYSICS_2D_ITERATE_OVERLAP_CIRCLE_FIELDS,
                            "Iterate through a list of all colliders that fall within a circular area.")
-ITERATE_2D_REGISTER_ACTION(Physics2dIterateOverlapPoint, PHYSICS_2D_ITERATE_OVERLAP_POINT_FIELDS,
+PHYSICS_2D_REGISTER_ACTION(Physics2dIterateOverlapPoint, PHYSICS_2D_ITERATE_OVERLAP_POINT_FIELDS,
                            "Iterate through a list of all colliders that overlap a point in space.")

@@ -73,3 +73,17 @@ scripting::Ref<QuarnEngine::GameObject> HitObject(const QuarnEngine::RaycastHit2
 // Whether the hit's transform (its rigid body's, else its collider's) belongs to the object.
 bool HitBelongsTo(const QuarnEngine::RaycastHit2D& hit, const scripting::Ref<QuarnEngine::GameObject>& gameObject);
 } // namespace Quarn::StateMachine::Actions::Physics2dSupport
+
+// Registers an action class of the 2D physics family, declared through its field list, with its base
+// class, category and tooltip. Used at file scope after the class's namespace is closed.
+#define PHYSICS_2D_REGISTER_ACTION_AS(Type, FIELDS, BaseType, category, tooltip)                                            \
+    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kAddOnActionsLibrary, #Type, FIELDS) \
+    {                                                                                                                      \
+        using namespace Quarn::StateMachine;                                                                               \
+        c.Base<BaseType>();                                                                                                \
+        c.ClassAttr<FsmCategoryAttribute>(category);                                                                       \
+        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                         \
+    }
+// The common case: a plain action in the "Physics 2d" category.
+#define PHYSICS_2D_REGISTER_ACTION(Type, FIELDS, tooltip) \
+    PHYSICS_2D_REGISTER_ACTION_AS(Type, FIELDS, FsmAction, Actions::kPhysics2dCategory, tooltip)

@@ -223,20 +223,11 @@ void TouchSendEvents2d::Tick()
 }
 } // namespace Quarn::StateMachine::Actions
 
-#define PICK_2D_REGISTER_ACTION(Type, FIELDS, category, tooltip)                                                                    \
-    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kAddOnActionsLibrary, #Type, FIELDS)         \
-    {                                                                                                                              \
-        using namespace Quarn::StateMachine;                                                                                       \
-        c.Base<FsmAction>();                                                                                                       \
-        c.ClassAttr<FsmCategoryAttribute>(category);                                                                               \
-        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                                 \
-    }
-
-PICK_2D_REGISTER_ACTION(MousePickObject2d, MOUSE_PICK_OBJECT_2D_FIELDS, FsmActionCategory::Input,
+PHYSICS_2D_REGISTER_ACTION_AS(MousePickObject2d, MOUSE_PICK_OBJECT_2D_FIELDS, FsmAction, FsmActionCategory::Input,
                         "Picks the 2d object under the mouse through the main camera and stores the results.")
-PICK_2D_REGISTER_ACTION(MouseSendEvents2d, MOUSE_SEND_EVENTS_2D_FIELDS, FsmActionCategory::Input,
+PHYSICS_2D_REGISTER_ACTION_AS(MouseSendEvents2d, MOUSE_SEND_EVENTS_2D_FIELDS, FsmAction, FsmActionCategory::Input,
                         "Sends events based on the mouse over, down, up and off a 2d GameObject.")
-PICK_2D_REGISTER_ACTION(ScreenPickObject2d, SCREEN_PICK_OBJECT_2D_FIELDS, FsmActionCategory::Input,
+PHYSICS_2D_REGISTER_ACTION_AS(ScreenPickObject2d, SCREEN_PICK_OBJECT_2D_FIELDS, FsmAction, FsmActionCategory::Input,
                         "Picks the 2d object under a screen point through the main camera and stores the results.")
-PICK_2D_REGISTER_ACTION(TouchSendEvents2d, TOUCH_SEND_EVENTS_2D_FIELDS, FsmActionCategory::Device,
+PHYSICS_2D_REGISTER_ACTION_AS(TouchSendEvents2d, TOUCH_SEND_EVENTS_2D_FIELDS, FsmAction, FsmActionCategory::Device,
                         "Sends events when a 2d object is touched. Optionally filter by a fingerID. NOTE: Uses the MainCamera!")

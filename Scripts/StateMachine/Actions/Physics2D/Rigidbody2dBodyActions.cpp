@@ -339,41 +339,32 @@ void Physics2dWakeAll::WakeAll()
 }
 } // namespace Quarn::StateMachine::Actions
 
-#define RIGIDBODY_2D_REGISTER_ACTION(Type, FIELDS, BaseType, tooltip)                                                                     \
-    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kAddOnActionsLibrary, #Type, FIELDS)               \
-    {                                                                                                                                    \
-        using namespace Quarn::StateMachine;                                                                                             \
-        c.Base<BaseType>();                                                                                                              \
-        c.ClassAttr<FsmCategoryAttribute>(Actions::kPhysics2dCategory);                                                                  \
-        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                                       \
-    }
-
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dAddTorque, RIGIDBODY_2D_ADD_TORQUE_FIELDS, Actions::Rigidbody2dCachedAction,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dAddTorque, RIGIDBODY_2D_ADD_TORQUE_FIELDS, Actions::Rigidbody2dCachedAction, Actions::kPhysics2dCategory,
                              "Adds a 2d torque (rotational force) to a Game Object.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dGetMass, RIGIDBODY_2D_GET_MASS_FIELDS, FsmAction,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dGetMass, RIGIDBODY_2D_GET_MASS_FIELDS, FsmAction, Actions::kPhysics2dCategory,
                              "Gets the Mass of a Game Object's Rigid Body 2D.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dGetSpeed, RIGIDBODY_2D_GET_SPEED_FIELDS, Actions::Rigidbody2dCachedAction,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dGetSpeed, RIGIDBODY_2D_GET_SPEED_FIELDS, Actions::Rigidbody2dCachedAction, Actions::kPhysics2dCategory,
                              "Gets the 2d Speed of a Game Object and stores it in a Float Variable.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dGetVelocity, RIGIDBODY_2D_GET_VELOCITY_FIELDS, Actions::Rigidbody2dCachedAction,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dGetVelocity, RIGIDBODY_2D_GET_VELOCITY_FIELDS, Actions::Rigidbody2dCachedAction, Actions::kPhysics2dCategory,
                              "Gets the 2d Velocity of a Game Object and stores it in a Vector2 Variable or each Axis in a Float Variable.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dSetGravityScale, RIGIDBODY_2D_SET_GRAVITY_SCALE_FIELDS, FsmAction,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dSetGravityScale, RIGIDBODY_2D_SET_GRAVITY_SCALE_FIELDS, FsmAction, Actions::kPhysics2dCategory,
                              "Sets the gravity scale of a Game Object's Rigid Body 2D.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dSetFixedAngle, RIGIDBODY_2D_SET_FIXED_ANGLE_FIELDS, FsmAction,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dSetFixedAngle, RIGIDBODY_2D_SET_FIXED_ANGLE_FIELDS, FsmAction, Actions::kPhysics2dCategory,
                              "Controls whether the rigid body 2D should be prevented from rotating.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dSetKinematic, RIGIDBODY_2D_SET_KINEMATIC_FIELDS, FsmAction,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dSetKinematic, RIGIDBODY_2D_SET_KINEMATIC_FIELDS, FsmAction, Actions::kPhysics2dCategory,
                              "Controls whether 2D physics affects the Game Object.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dSetMass, RIGIDBODY_2D_SET_MASS_FIELDS, FsmAction, "Sets the Mass of a Game Object's Rigid Body 2D.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dSetVelocity, RIGIDBODY_2D_SET_VELOCITY_FIELDS, Actions::Rigidbody2dCachedAction,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dSetMass, RIGIDBODY_2D_SET_MASS_FIELDS, FsmAction, Actions::kPhysics2dCategory, "Sets the Mass of a Game Object's Rigid Body 2D.")
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dSetVelocity, RIGIDBODY_2D_SET_VELOCITY_FIELDS, Actions::Rigidbody2dCachedAction, Actions::kPhysics2dCategory,
                              "Sets the 2d Velocity of a Game Object. To leave any axis unchanged, set variable to 'None'.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dSleep, RIGIDBODY_2D_TARGET_ONLY_FIELDS, FsmAction, "Forces a Game Object's Rigid Body 2D to Sleep at least one frame.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dWakeUp, RIGIDBODY_2D_TARGET_ONLY_FIELDS, FsmAction, "Forces a Game Object's Rigid Body 2D to wake up.")
-RIGIDBODY_2D_REGISTER_ACTION(Physics2dSetGravity, PHYSICS_2D_SET_GRAVITY_FIELDS, FsmAction, "Sets the gravity vector of the 2D physics world.")
-RIGIDBODY_2D_REGISTER_ACTION(Physics2dWakeAll, PHYSICS_2D_WAKE_ALL_FIELDS, FsmAction, "Wakes up all 2D rigid bodies in the scene.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dIsFixedAngle, RIGIDBODY_2D_NO_FIELDS, Actions::Rigidbody2dSwitchTest,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dSleep, RIGIDBODY_2D_TARGET_ONLY_FIELDS, FsmAction, Actions::kPhysics2dCategory, "Forces a Game Object's Rigid Body 2D to Sleep at least one frame.")
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dWakeUp, RIGIDBODY_2D_TARGET_ONLY_FIELDS, FsmAction, Actions::kPhysics2dCategory, "Forces a Game Object's Rigid Body 2D to wake up.")
+PHYSICS_2D_REGISTER_ACTION_AS(Physics2dSetGravity, PHYSICS_2D_SET_GRAVITY_FIELDS, FsmAction, Actions::kPhysics2dCategory, "Sets the gravity vector of the 2D physics world.")
+PHYSICS_2D_REGISTER_ACTION_AS(Physics2dWakeAll, PHYSICS_2D_WAKE_ALL_FIELDS, FsmAction, Actions::kPhysics2dCategory, "Wakes up all 2D rigid bodies in the scene.")
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dIsFixedAngle, RIGIDBODY_2D_NO_FIELDS, Actions::Rigidbody2dSwitchTest, Actions::kPhysics2dCategory,
                              "Is the rigidbody2D constrained from rotating?")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dIsKinematic, RIGIDBODY_2D_NO_FIELDS, Actions::Rigidbody2dSwitchTest,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dIsKinematic, RIGIDBODY_2D_NO_FIELDS, Actions::Rigidbody2dSwitchTest, Actions::kPhysics2dCategory,
                              "Tests if a Game Object's Rigid Body 2D is Kinematic.")
-RIGIDBODY_2D_REGISTER_ACTION(Rigidbody2dIsSleeping, RIGIDBODY_2D_NO_FIELDS, Actions::Rigidbody2dSwitchTest,
+PHYSICS_2D_REGISTER_ACTION_AS(Rigidbody2dIsSleeping, RIGIDBODY_2D_NO_FIELDS, Actions::Rigidbody2dSwitchTest, Actions::kPhysics2dCategory,
                              "Tests if a Game Object's Rigid Body 2D is sleeping.")
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Rigidbody2dSwitchTest, FsmStoredNames::kAddOnActionsLibrary, "Rigidbody2dSwitchTest",
