@@ -1,0 +1,166 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Platform/ScriptRuntime/DeclaredFields.h"
+#include "Platform/ScriptRuntime/List.h"
+#include "Scripts/Engine/Bounds.h"
+#include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/PhysicMaterial.h"
+#include "Scripts/Engine/ScriptBehaviour.h"
+#include "Scripts/Engine/Vector2.h"
+#include "Scripts/Engine/Vector3.h"
+#include "Scripts/Kits/Wobblix/WobblixPointRecord.h"
+
+namespace QuarnEngine
+{
+class PhysicsMaterial2D;
+class Transform;
+} // namespace QuarnEngine
+
+namespace Wobblix
+{
+// How the reference points are laid out over the image.
+enum class WobblixShape : int32_t
+{
+    Circle = 0,
+    Rectangle = 1,
+    Triangle = 2,
+    Grid = 3,
+    Custom = 4,
+};
+
+// How the body's mass reaches its points: shared out over the real points, or the whole mass to each.
+enum class WobblixMassMode : int32_t
+{
+    Total = 0,
+    PerPoint = 1,
+};
+
+using WobblixVector3List = scripting::List<QuarnEngine::Vector3>;
+using WobblixFloatList = scripting::List<float>;
+using WobblixBoolList = scripting::List<bool>;
+using WobblixTransformArray = scripting::Array<scripting::Ref<QuarnEngine::Transform>>;
+using WobblixPointList = scripting::List<scripting::Ref<WobblixPointRecord>>;
+
+#define WOBBLIX_BODY_FIELDS(FIELD)                                                                       \
+    FIELD(public, WobblixShape, shape, WobblixShape::Circle)                                             \
+    FIELD(public, scripting::Ref<WobblixVector3List>, customPositions, )                                 \
+    FIELD(public, scripting::Ref<WobblixFloatList>, customRadii, )                                       \
+    FIELD(public, scripting::Ref<WobblixBoolList>, customKinematic, )                                    \
+    FIELD(public, WobblixMassMode, massMode, WobblixMassMode::PerPoint)                                  \
+    FIELD(public, scripting::Ref<QuarnEngine::PhysicMaterial>, physicMaterial3D, )                       \
+    FIELD(public, scripting::Ref<QuarnEngine::PhysicsMaterial2D>, physicsMaterial2D, )                   \
+    FIELD(public, int32_t, vertexDensity, 10)                                                            \
+    FIELD(public, float, pointRadiusFactor, 0.25f)                                                       \
+    FIELD(public, float, weightPower, 2.0f)                                                              \
+    FIELD(public, float, springStiffness, 2.5f)                                                          \
+    FIELD(public, float, mass, 1.0f)                                                                     \
+    FIELD(public, bool, lockCentralRotation, true)                                                       \
+    FIELD(public, float, gravityScale, 1.0f)                                                             \
+    FIELD(public, bool, jointsCollide, false)                                                            \
+    FIELD(public, bool, centralKinematic, false)                                                         \
+    FIELD(public, float, drag, 0.0f)                                                                     \
+    FIELD(public, float, angularDrag, 0.05f)                                                             \
+    FIELD(public, int32_t, circlePointCount, 8)                                                          \
+    FIELD(public, int32_t, gridColumns, 4)                                                               \
+    FIELD(public, int32_t, gridRows, 4)                                                                  \
+    FIELD(public, float, springDamping, 0.0f)                                                            \
+    FIELD(public, QuarnEngine::Vector2, bodyScale, (QuarnEngine::Vector2(1.0f, 1.0f)))                   \
+    FIELD(public, float, bodyRotation, 0.0f)                                                             \
+    FIELD(public, QuarnEngine::Vector2, bodyOffset, )                                                    \
+    FIELD(public, QuarnEngine::Vector2, centralOffset, )                                                 \
+    FIELD(public, QuarnEngine::Vector2, spriteScale, (QuarnEngine::Vector2(1.0f, 1.0f)))                 \
+    FIELD(public, bool, use2DPhysics, false)                                                             \
+    FIELD(public, bool, joinNeighbours, false)                                                           \
+    FIELD(public, bool, flipX, false)                                                                    \
+    FIELD(public, bool, flipY, false)                                                                    \
+    FIELD(public, int32_t, attachPointCount, 0)                                                          \
+    FIELD(public, scripting::Ref<WobblixTransformArray>, attachPoints, WobblixTransformArray::New(0))    \
+    FIELD(public, QuarnEngine::Color, meshColour, (QuarnEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)))
+
+// A flat image made deformable: at start the body builds reference points (small objects with a collider
+// and a rigid body) in one of five layouts, ties them together with springs and hides collisions between
+// them; from then on physics moves the points and the body follows its central point every frame.
+//
+// The body does not know where the image comes from: five hooks give its bounds, validity, material and
+// texture coordinates. Only the 2D physics builds points today; a body set to 3D logs one error and
+// builds none.
+class WobblixBody : public QuarnEngine::ScriptBehaviour
+{
+    SCRIPT_DECLARE_FIELDS(WobblixBody, WOBBLIX_BODY_FIELDS);
+    WobblixBody() = default;
+    ~WobblixBody() override;
+
+    // The image's hooks, in slot order.
+    virtual QuarnEngine::Bounds GetSourceBounds() = 0;
+    virtual bool IsSourceValid() = 0;
+    virtual void InitMaterial() = 0;
+    virtual bool IsSourceRotated() = 0;
+    virtual void GetSourceTexCoordRange(QuarnEngine::Vector2& min, QuarnEngine::Vector2& max) = 0;
+
+    // Engine messages.
+    void Awake();
+    void Start();
+    void OnEnable();
+    void OnDisable();
+    void OnDestroy();
+    // Every frame, after physics moved the points.
+    void LateUpdate();
+
+    // Places the body's transform on the central point and hands the points' displacements to the mesh.
+    void FollowCentralPoint();
+
+    // Building blocks of the start, used by the mesh and the operations too.
+    scripting::Ref<WobblixPointRecord> AddReferencePoint(bool lockRotation, QuarnEngine::Vector3 position, float radius);
+    void JoinPoints(const scripting::Ref<WobblixPointRecord>& from, const scripting::Ref<WobblixPointRecord>& to);
+    void ApplyCentralSettings();
+    void CaptureRestState();
+    void ApplyMass();
+    void IgnoreInternalCollisions();
+    int32_t IndexOfCentralPoint() const;
+
+    // The image as a regular grid of vertices over the bounds, the shorter side getting vertexDensity
+    // vertices. Bounds or a density that would give a single column or row are refused with an error
+    // and leave the arrays as they were (false).
+    bool BuildVertices(const QuarnEngine::Bounds& bounds);
+    void RemapTexCoords(QuarnEngine::Vector2 min, QuarnEngine::Vector2 max);
+
+    scripting::Ref<WobblixPointList> get_points() const { return points; }
+    scripting::Ref<WobblixPointRecord> get_centralPoint() const { return centralPoint; }
+    const scripting::Ref<QuarnEngine::GameObject>& GetPointHolder() const { return pointHolder; }
+
+    // The mesh arrays (the vertex at column x and row y has index x * rows + y) and its column and row counts.
+    const std::vector<QuarnEngine::Vector3>& GetVertices() const { return vertices; }
+    const std::vector<QuarnEngine::Vector3>& GetRestVertices() const { return restVertices; }
+    const std::vector<QuarnEngine::Vector2>& GetUVs() const { return uvs; }
+    const std::vector<int32_t>& GetTriangles() const { return triangles; }
+    int32_t GetColumns() const { return m_Columns; }
+    int32_t GetRows() const { return m_Rows; }
+
+protected:
+    // The mesh arrays and the per-point state of the running body.
+    std::vector<QuarnEngine::Vector3> vertices;
+    std::vector<QuarnEngine::Vector3> restVertices;
+    std::vector<QuarnEngine::Color> vertexColours;
+    std::vector<QuarnEngine::Vector2> uvs;
+    std::vector<int32_t> triangles;
+    std::vector<QuarnEngine::Vector3> attachRestPositions;
+    std::vector<bool> attachIsBody;
+    std::vector<QuarnEngine::Vector3> pointDisplacements;
+    scripting::Ref<WobblixPointList> points;
+    scripting::Ref<QuarnEngine::GameObject> pointHolder;
+    scripting::Ref<WobblixPointRecord> centralPoint;
+    scripting::Ref<QuarnEngine::Transform> cachedTransform;
+    int32_t m_Columns = 0;
+    int32_t m_Rows = 0;
+
+private:
+    void BuildCircle(const QuarnEngine::Vector3& size, const QuarnEngine::Vector3& scale);
+    void BuildCorners(const QuarnEngine::Vector3& size, const QuarnEngine::Vector3& scale, bool triangle);
+    void BuildGrid(const QuarnEngine::Vector3& size);
+    void BuildCustom();
+    // The outline joins of Circle and Custom: each point to the one before it, the last to the first ring point.
+    void JoinRing();
+};
+} // namespace Wobblix
