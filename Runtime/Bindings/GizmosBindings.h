@@ -10,4 +10,5 @@ using GizmosTwoVectors = void (*)(const void* a, const void* b);
 using GizmosVectorAndRadius = void (*)(const void* centre, float radius);
 using GizmosColor = void (*)(void* color);
 using GizmosSetColor = void (*)(const void* color);
+using GizmosSetMatrix = void (*)(const void* matrix);
 } // namespace gizmos_bindings

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Internal/ValueTypeSupport.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
+#include "Scripts/Engine/Material.h"
 
 namespace QuarnEngine
 {
@@ -84,13 +85,13 @@ int32_t Canvas::get_cachedSortingLayerValue() { return g_CanvasSlots.getCachedSo
 std::string Canvas::get_sortingLayerName() { return g_CanvasSlots.getSortingLayerName()(this); }
 void Canvas::set_sortingLayerName(const std::string& value) { g_CanvasSlots.setSortingLayerName()(this, value.c_str()); }
 
-scripting::Ref<Object> Canvas::GetDefaultCanvasMaterial()
+scripting::Ref<Material> Canvas::GetDefaultCanvasMaterial()
 {
-    return detail::CastReference<Object>(scripting::Ref<scripting::ScriptObject>(g_CanvasSlots.getDefaultCanvasMaterial()()));
+    return detail::CastReference<Material>(scripting::Ref<scripting::ScriptObject>(g_CanvasSlots.getDefaultCanvasMaterial()()));
 }
-scripting::Ref<Object> Canvas::GetDefaultCanvasTextMaterial()
+scripting::Ref<Material> Canvas::GetDefaultCanvasTextMaterial()
 {
-    return detail::CastReference<Object>(scripting::Ref<scripting::ScriptObject>(g_CanvasSlots.getDefaultCanvasTextMaterial()()));
+    return detail::CastReference<Material>(scripting::Ref<scripting::ScriptObject>(g_CanvasSlots.getDefaultCanvasTextMaterial()()));
 }
 
 void Canvas::add_willRenderCanvases(const scripting::Ref<WillRenderCanvases>& listener)

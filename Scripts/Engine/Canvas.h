@@ -9,6 +9,7 @@
 namespace QuarnEngine
 {
 class Camera;
+class Material;
 
 // How a canvas tree reaches the screen; the values are the native canvas's.
 enum class RenderMode : int32_t
@@ -53,8 +54,8 @@ public:
     void set_sortingLayerName(const std::string& value);
 
     // The engine's materials for UI geometry and UI text.
-    static scripting::Ref<Object> GetDefaultCanvasMaterial();
-    static scripting::Ref<Object> GetDefaultCanvasTextMaterial();
+    static scripting::Ref<Material> GetDefaultCanvasMaterial();
+    static scripting::Ref<Material> GetDefaultCanvasTextMaterial();
 
     static void add_willRenderCanvases(const scripting::Ref<WillRenderCanvases>& listener);
     static void remove_willRenderCanvases(const scripting::Ref<WillRenderCanvases>& listener);

@@ -7,6 +7,8 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Internal/ValueTypeSupport.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Texture.h"
 
 namespace QuarnEngine
 {
@@ -43,7 +45,7 @@ void CanvasRenderer::SetColor(Color color)
 }
 Color CanvasRenderer::GetColor() { return detail::AsNative<Color>(g_CanvasRendererSlots.getColor()(this)); }
 void CanvasRenderer::set_isMask(bool value) { g_CanvasRendererSlots.setIsMask()(this, value ? 1 : 0); }
-void CanvasRenderer::SetMaterial(const scripting::Ref<Object>& material, const scripting::Ref<Object>& texture)
+void CanvasRenderer::SetMaterial(const scripting::Ref<Material>& material, const scripting::Ref<Texture>& texture)
 {
     g_CanvasRendererSlots.setMaterial()(this, material.Get(), texture.Get());
 }

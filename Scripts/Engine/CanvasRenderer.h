@@ -9,6 +9,9 @@
 
 namespace QuarnEngine
 {
+class Material;
+class Texture;
+
 // The geometry sink of one UI element: its vertices, colour, material and mask flag, held by the
 // native renderer.
 class CanvasRenderer : public Component
@@ -23,7 +26,7 @@ public:
     void SetColor(Color color);
     Color GetColor();
     void set_isMask(bool value);
-    void SetMaterial(const scripting::Ref<Object>& material, const scripting::Ref<Object>& texture);
+    void SetMaterial(const scripting::Ref<Material>& material, const scripting::Ref<Texture>& texture);
     // Geometry over the vertex limit logs a warning with this renderer as context and draws nothing;
     // the caller's list is left as it was. A null list raises System.NullReferenceException.
     void SetVertices(const scripting::Ref<VertexList>& vertices);

@@ -22,6 +22,7 @@ struct GizmosWrapperSlots
     detail::WrapperSlot<GizmosTwoVectors> drawCube{"QuarnEngine.Gizmos::INTERNAL_CALL_DrawCube(QuarnEngine.Vector3&,QuarnEngine.Vector3&)"};
     detail::WrapperSlot<GizmosColor> getColor{"QuarnEngine.Gizmos::INTERNAL_get_color(QuarnEngine.Color&)"};
     detail::WrapperSlot<GizmosSetColor> setColor{"QuarnEngine.Gizmos::INTERNAL_set_color(QuarnEngine.Color&)"};
+    detail::WrapperSlot<GizmosSetMatrix> setMatrix{"QuarnEngine.Gizmos::INTERNAL_set_matrix(QuarnEngine.Matrix4x4&)"};
     detail::WrapperSlot<application_bindings::GizmosDrawIcon> drawIcon{
         "QuarnEngine.Gizmos::INTERNAL_CALL_DrawIcon(QuarnEngine.Vector3&,System.String,System.Boolean)"};
 };
@@ -49,6 +50,8 @@ Color Gizmos::get_color()
 }
 
 void Gizmos::set_color(Color value) { INTERNAL_set_color(value); }
+void Gizmos::INTERNAL_set_matrix(Matrix4x4& value) { g_GizmosSlots.setMatrix()(&value); }
+void Gizmos::set_matrix(Matrix4x4 value) { INTERNAL_set_matrix(value); }
 
 void Gizmos::INTERNAL_CALL_DrawIcon(Vector3& center, const std::string& name, bool allowScaling)
 {
@@ -79,5 +82,9 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Gizmos, "QuarnEngine.dll", "QuarnEngine", "Gi
     c.Method<&Gizmos::INTERNAL_get_color>("INTERNAL_get_color", scripting::kMethodPrivate);
     c.Method<&Gizmos::INTERNAL_set_color>("INTERNAL_set_color", scripting::kMethodPrivate);
     c.Property<&Gizmos::get_color, &Gizmos::set_color>("color");
+    c.Method<&Gizmos::INTERNAL_set_matrix>("INTERNAL_set_matrix", scripting::kMethodPrivate);
+    c.Method<&Gizmos::set_matrix>("set_matrix", scripting::kMethodPublic | scripting::kMethodSpecialName);
+    c.Method<&Gizmos::INTERNAL_CALL_DrawIcon>("INTERNAL_CALL_DrawIcon", scripting::kMethodPrivate);
     c.Method<static_cast<void (*)(QuarnEngine::Vector3, const std::string&, bool)>(&Gizmos::DrawIcon)>("DrawIcon");
+    c.Method<static_cast<void (*)(QuarnEngine::Vector3, const std::string&)>(&Gizmos::DrawIcon)>("DrawIcon");
 }

@@ -3,6 +3,7 @@
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/Matrix4x4.h"
 #include "Scripts/Engine/Vector3.h"
 
 namespace QuarnEngine
@@ -30,5 +31,9 @@ public:
     static void INTERNAL_set_color(Color& value);
     static Color get_color();
     static void set_color(Color value);
+
+    static void INTERNAL_set_matrix(Matrix4x4& value);
+    // The transform applied to the shapes drawn after it.
+    static void set_matrix(Matrix4x4 value);
 };
 } // namespace QuarnEngine

@@ -22,6 +22,7 @@
 #include "Scripts/Engine/GUIContent.h"
 #include "Scripts/Engine/GUILayout.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
 #include "Scripts/Engine/Internal/LaterScriptCode.h"
 #include "Tests/Harness/FakeModules.h"
 
@@ -58,6 +59,7 @@ enum HarnessBindingIndex
     kBitStreamGetIsWriting,
     kBitStreamGetUnreadBitCount,
     kCombineStatic,
+    kRigidbodyMovePosition,
     kHarnessBindingCount
 };
 
@@ -359,6 +361,14 @@ void HarnessCombineStatic(scripting::ScriptObject* gameObjects, scripting::Scrip
     HarnessAnswering(kCombineStatic).StaticBatching().combines.push_back(std::move(combine));
 }
 
+// The 3D rigid body.
+void HarnessRigidbodyMovePosition(scripting::ScriptObject* self, const Vector3f* position)
+{
+    if (auto before = HarnessBefore<later_physics_natives::RigidbodyMovePosition>(kRigidbodyMovePosition))
+        return before(self, position);
+    HarnessAnswering(kRigidbodyMovePosition).Rigidbodies().moves.push_back({GetWrapperInstanceID(self), *position});
+}
+
 template<class F>
 HarnessBinding HarnessStandIn(const char* owner, const char* name, F function)
 {
@@ -430,6 +440,8 @@ void HarnessFillBindingList()
                                                                       &HarnessBitStreamUnreadBits);
     b[kCombineStatic] = HarnessStandIn<CombineStatic>("QuarnEngine.StaticBatchingUtility", "QuarnEngine.StaticBatchingUtility::CombineStatic",
                                                       &HarnessCombineStatic);
+    b[kRigidbodyMovePosition] = HarnessStandIn<later_physics_natives::RigidbodyMovePosition>(
+        "QuarnEngine.Rigidbody", "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", &HarnessRigidbodyMovePosition);
 }
 } // namespace
 

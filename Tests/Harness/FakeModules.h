@@ -168,6 +168,18 @@ public:
     std::vector<Combine> combines;
 };
 
+// QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition: each call, the body as its instance ID (0 for none).
+class FakeRigidbodies
+{
+public:
+    struct Move
+    {
+        int32_t body;
+        Vector3f position;
+    };
+    std::vector<Move> moves;
+};
+
 // Tirrow2D: current answers the map the test scripted; GenerateMap is recorded.
 class FakeNavigation2D
 {
@@ -205,6 +217,7 @@ public:
     FakeBitStreams& BitStreams() { return m_BitStreams; }
     FakeStaticBatching& StaticBatching() { return m_StaticBatching; }
     FakeNavigation2D& Navigation2D() { return m_Navigation2D; }
+    FakeRigidbodies& Rigidbodies() { return m_Rigidbodies; }
 
     // A stand-in for a component whose native class is not built yet: a bare native component added to
     // the game object, whose script object is of the engine's script class of that name
@@ -226,6 +239,7 @@ private:
     FakeBitStreams m_BitStreams;
     FakeStaticBatching m_StaticBatching;
     FakeNavigation2D m_Navigation2D;
+    FakeRigidbodies m_Rigidbodies;
 };
 
 // Puts the harness's entries into the binding table, keeping what was registered under each string for

@@ -7,6 +7,7 @@
 #include "Runtime/Bindings/AssetBindings.h"
 #include "Runtime/Bindings/CameraBindings.h"
 #include "Runtime/Bindings/DisplayBindings.h"
+#include "Runtime/Bindings/GizmosBindings.h"
 #include "Runtime/Bindings/IOSBindings.h"
 #include "Runtime/Bindings/SystemBindings.h"
 #include "Runtime/Core/Log.h"
@@ -155,6 +156,56 @@ Vector3f CameraWorldToScreenForTest(scripting::ScriptObject*, const Vector3f* po
 {
     return Vector3f(point->x, point->y, point->z + 10.0f);
 }
+bool CursorVisibleForTest() { return g_EngineApiRecord.cursorVisible; }
+void SetCursorVisibleForTest(bool visible)
+{
+    RecordApiCall(FormatToString("Cursor.visible %d", visible ? 1 : 0));
+    g_EngineApiRecord.cursorVisible = visible;
+}
+int32_t CursorLockStateForTest() { return g_EngineApiRecord.cursorLockState; }
+void SetCursorLockStateForTest(int32_t state)
+{
+    RecordApiCall(FormatToString("Cursor.lockState %d", state));
+    g_EngineApiRecord.cursorLockState = state;
+}
+
+// The gizmo natives come with later work; until then these record what the wrappers pass.
+void GizmoShapeForTest(const void* a, const void* b)
+{
+    const auto* from = static_cast<const Vector3f*>(a);
+    const auto* to = static_cast<const Vector3f*>(b);
+    RecordApiCall(FormatToString("Gizmos shape (%g,%g,%g) (%g,%g,%g)", from->x, from->y, from->z, to->x, to->y, to->z));
+}
+
+void GizmoSphereForTest(const void* centre, float radius)
+{
+    const auto* c = static_cast<const Vector3f*>(centre);
+    RecordApiCall(FormatToString("Gizmos sphere (%g,%g,%g) %g", c->x, c->y, c->z, radius));
+}
+
+void GizmoGetColorForTest(void* color)
+{
+    *static_cast<ColorRGBAf*>(color) = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void GizmoSetColorForTest(const void* color)
+{
+    const auto* c = static_cast<const ColorRGBAf*>(color);
+    RecordApiCall(FormatToString("Gizmos color (%g,%g,%g,%g)", c->r, c->g, c->b, c->a));
+}
+
+// The translation column of the matrix, which shows the element order the wrapper passes.
+void GizmoSetMatrixForTest(const void* matrix)
+{
+    const auto* m = static_cast<const float*>(matrix);
+    RecordApiCall(FormatToString("Gizmos matrix translation (%g,%g,%g)", m[12], m[13], m[14]));
+}
+
+void GizmoDrawIconForTest(const void* position, const char* iconName, bool allowScaling)
+{
+    const auto* p = static_cast<const Vector3f*>(position);
+    RecordApiCall(FormatToString("Gizmos icon (%g,%g,%g) '%s' %d", p->x, p->y, p->z, iconName != nullptr ? iconName : "<null>", allowScaling ? 1 : 0));
+}
 } // namespace
 
 void RegisterEngineApiRecorders()
@@ -178,6 +229,13 @@ void RegisterEngineApiRecorders()
     RegisterApiRecorder("QuarnEngine.Camera::INTERNAL_CALL_WorldToScreenPoint(QuarnEngine.Camera,QuarnEngine.Vector3&)",
                         static_cast<camera_bindings::CameraMapPoint>(&CameraWorldToScreenForTest));
 
+    // The platform's cursor keeps no state; these do, so that what is built over them can be read back.
+    RegisterApiRecorder("QuarnEngine.Cursor::get_visible()", static_cast<system_bindings::CursorGetBool>(&CursorVisibleForTest));
+    RegisterApiRecorder("QuarnEngine.Cursor::set_visible(System.Boolean)", static_cast<system_bindings::CursorSetBool>(&SetCursorVisibleForTest));
+    RegisterApiRecorder("QuarnEngine.Cursor::get_lockState()", static_cast<system_bindings::CursorGetInt>(&CursorLockStateForTest));
+    RegisterApiRecorder("QuarnEngine.Cursor::set_lockState(QuarnEngine.CursorLockMode)",
+                        static_cast<system_bindings::CursorSetInt>(&SetCursorLockStateForTest));
+
     using namespace display_bindings;
     RegisterApiRecorder("QuarnEngine.Display::GetRenderingExtImpl", static_cast<DisplayGetSize>(&SurfaceSizeForTest));
     RegisterApiRecorder("QuarnEngine.Display::GetSystemExtImpl", static_cast<DisplayGetSize>(&SurfaceSizeForTest));
@@ -197,6 +255,23 @@ void RegisterEngineApiRecorders()
                         static_cast<NotificationServicesGetCount>(&NotificationCountForTest));
     RegisterApiRecorder("QuarnEngine.iOS.NotificationServices::GetLocalNotification",
                         static_cast<NotificationServicesGetNotification>(&NotificationForTest));
+
+    using namespace gizmos_bindings;
+    RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_CALL_DrawLine(QuarnEngine.Vector3&,QuarnEngine.Vector3&)",
+                        static_cast<GizmosTwoVectors>(&GizmoShapeForTest));
+    RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireCube(QuarnEngine.Vector3&,QuarnEngine.Vector3&)",
+                        static_cast<GizmosTwoVectors>(&GizmoShapeForTest));
+    RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_CALL_DrawCube(QuarnEngine.Vector3&,QuarnEngine.Vector3&)",
+                        static_cast<GizmosTwoVectors>(&GizmoShapeForTest));
+    RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_CALL_DrawWireSphere(QuarnEngine.Vector3&,System.Single)",
+                        static_cast<GizmosVectorAndRadius>(&GizmoSphereForTest));
+    RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_CALL_DrawSphere(QuarnEngine.Vector3&,System.Single)",
+                        static_cast<GizmosVectorAndRadius>(&GizmoSphereForTest));
+    RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_get_color(QuarnEngine.Color&)", static_cast<GizmosColor>(&GizmoGetColorForTest));
+    RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_set_color(QuarnEngine.Color&)", static_cast<GizmosSetColor>(&GizmoSetColorForTest));
+    RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_set_matrix(QuarnEngine.Matrix4x4&)", static_cast<GizmosSetMatrix>(&GizmoSetMatrixForTest));
+    RegisterApiRecorder("QuarnEngine.Gizmos::INTERNAL_CALL_DrawIcon(QuarnEngine.Vector3&,System.String,System.Boolean)",
+                        static_cast<application_bindings::GizmosDrawIcon>(&GizmoDrawIconForTest));
 }
 
 EngineApiRecord& EngineApiRecorded()

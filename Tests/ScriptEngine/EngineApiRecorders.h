@@ -5,8 +5,8 @@
 #include <vector>
 
 // Natives standing in for the script API's camera, device, display, level-loading, keyboard, line-drawing,
-// layer and bundle members, registered under the full registration strings before any wrapper
-// resolves them: the display and iOS natives come with later work, and the others answer from the
+// layer, bundle, gizmo and cursor members, registered under the full registration strings before any wrapper
+// resolves them: the display, iOS and gizmo natives come with later work, and the others answer from the
 // device or the engine's state, which the tests set here instead. Each call is written to `calls`
 // as one line.
 struct EngineApiRecord
@@ -17,6 +17,9 @@ struct EngineApiRecord
     std::map<std::string, int32_t> layers;
     int32_t notificationCount = 0;
     int32_t relativeMouseDisplay = 0;
+    // The cursor the phone platforms do not have: its visibility and lock state as last set.
+    bool cursorVisible = true;
+    int32_t cursorLockState = 0;
 };
 
 // Registers the stand-ins once per program; the record is cleared by ResetEngineApiRecord.

@@ -31,6 +31,20 @@ void RegisterNativeClass_PointEffector2D();
 void RegisterNativeClass_Canvas();
 void RegisterNativeClass_CanvasGroup();
 void RegisterNativeClass_CanvasRenderer();
+void RegisterNativeClass_Mesh();
+void RegisterNativeClass_Renderer();
+void RegisterNativeClass_MeshRenderer();
+void RegisterNativeClass_MeshFilter();
+void RegisterNativeClass_Texture();
+void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_RenderSettings();
+void RegisterNativeClass_Shader();
+void RegisterNativeClass_Material();
+void RegisterNativeClass_Sprite();
+void RegisterNativeClass_SpriteRenderer();
+void RegisterNativeClass_Light();
+void RegisterNativeClass_PlayerSettings();
+void RegisterNativeClass_RenderTexture();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -46,7 +60,14 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_PolygonCollider2D, &RegisterNativeClass_Joint2D, &RegisterNativeClass_AnchoredJoint2D,
                                 &RegisterNativeClass_DistanceJoint2D, &RegisterNativeClass_SpringJoint2D, &RegisterNativeClass_Effector2D,
                                 &RegisterNativeClass_AreaEffector2D, &RegisterNativeClass_PointEffector2D, &RegisterNativeClass_Canvas,
-                                &RegisterNativeClass_CanvasGroup, &RegisterNativeClass_CanvasRenderer});
+                                &RegisterNativeClass_CanvasGroup, &RegisterNativeClass_CanvasRenderer,
+                                // Meshes, renderers, textures, materials, sprites, lights and the scene's render settings.
+                                &RegisterNativeClass_Mesh, &RegisterNativeClass_Renderer, &RegisterNativeClass_MeshRenderer,
+                                &RegisterNativeClass_MeshFilter, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
+                                &RegisterNativeClass_RenderTexture, &RegisterNativeClass_PlayerSettings,
+                                &RegisterNativeClass_Shader, &RegisterNativeClass_Material, &RegisterNativeClass_Sprite,
+                                &RegisterNativeClass_SpriteRenderer, &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager,
+                                &RegisterNativeClass_RenderSettings});
 }
 
 void EngineSceneTest::SetUpTestSuite()

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/Bindings/ObjectBindings.h"
+#include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
 #include "Scripts/Engine/Resources.h"
 
 namespace
@@ -67,6 +68,25 @@ scripting::Ref<scripting::ScriptObject> CreateInstanceForTest(const char* classN
     g_LaterNatives.createdByName.push_back(className != nullptr ? className : "<null>");
     return nullptr;
 }
+void MoveBodyForTest(scripting::ScriptObject* body, const Vector3f*)
+{
+    g_LaterNatives.movedBodies.push_back(body);
+}
+
+void DrawTextureForTest(QuarnEngine::InternalDrawTextureArguments* arguments)
+{
+    g_LaterNatives.drawnTextures.push_back(*arguments);
+}
+
+void BlitForTest(scripting::ScriptObject* source, scripting::ScriptObject* dest)
+{
+    g_LaterNatives.blits.push_back({source, dest, nullptr, -1, false});
+}
+
+void BlitMaterialForTest(scripting::ScriptObject* source, scripting::ScriptObject* dest, scripting::ScriptObject* mat, int32_t pass, bool setRT)
+{
+    g_LaterNatives.blits.push_back({source, dest, mat, pass, setRT});
+}
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -85,6 +105,12 @@ void RegisterLaterNativesForTests()
     scripting::RegisterInternalCall("QuarnEngine.ScriptableObject::CreateInstance", static_cast<ScriptableObjectCreateInstance>(&CreateInstanceForTest));
     scripting::RegisterInternalCall("QuarnEngine.ScriptableObject::CreateInstanceFromType",
                                     static_cast<ScriptableObjectCreateInstanceFromType>(&CreateInstanceFromTypeForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition",
+                                    static_cast<later_physics_natives::RigidbodyMovePosition>(&MoveBodyForTest));
+    using QuarnEngine::Graphics;
+    scripting::RegisterInternalCall("QuarnEngine.Graphics::DrawTexture", static_cast<Graphics::DrawTextureNative>(&DrawTextureForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Graphics::Blit", static_cast<Graphics::BlitNative>(&BlitForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Graphics::Internal_BlitMaterial", static_cast<Graphics::BlitMaterialNative>(&BlitMaterialForTest));
 }
 
 LaterNativesRecord& LaterNatives()

@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/Graphics.h"
+// The drawing records hold their texture and material by reference: copying them needs both classes.
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Texture.h"
 
 namespace scripting
 {
@@ -10,8 +14,8 @@ class ScriptClass;
 }
 
 // Natives of the script API's wrappers that the engine registers only with later work (keeping
-// objects across level loads, resources, text assets, scriptable objects), registered by the tests
-// in their place so that the wrappers can be shown to reach them. They record what they were given.
+// objects across level loads, resources, text assets, scriptable objects, the 3D body's move, texture
+// drawing and blits), registered by the tests in their place so that the wrappers can be shown to reach them. They record what they were given.
 struct LaterNativesRecord
 {
     std::vector<scripting::ScriptObject*> keptAcrossLoads;
@@ -24,6 +28,19 @@ struct LaterNativesRecord
     scripting::Ref<scripting::ScriptObject> loadResult;
     scripting::Ref<scripting::ScriptObject> arrayResult;
     std::string text;
+    std::vector<scripting::ScriptObject*> movedBodies;
+    // Copies of what Graphics.DrawTexture handed over, and every blit (material null and pass -1 for the
+    // plain form).
+    std::vector<QuarnEngine::InternalDrawTextureArguments> drawnTextures;
+    struct Blit
+    {
+        scripting::ScriptObject* source;
+        scripting::ScriptObject* dest;
+        scripting::ScriptObject* mat;
+        int32_t pass;
+        bool setRT;
+    };
+    std::vector<Blit> blits;
 };
 
 // Registers the stand-in natives (replacing any registered under their names) and clears the record.

@@ -4,6 +4,7 @@
 
 #include "EngineApiRecorders.h"
 #include "EngineSceneTestSupport.h"
+#include "ScreenGUIStandIns.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 
 namespace
@@ -16,6 +17,7 @@ public:
         RegisterInternalCalls();
         // Before any wrapper resolves its native.
         RegisterEngineApiRecorders();
+        RegisterScreenGUIStandIns();
         // Every test of the program sees the same object model, whichever test runs first.
         EnsureScriptEngineTestEnvironment();
     }

@@ -77,3 +77,49 @@ TEST(DeclaredActionClasses, MachineActionsCarryTheirCategoryAndTheObsoleteOnesSa
         }
     }
 }
+
+// The add-on actions and their relay components against their own listing.
+TEST(DeclaredActionClasses, AddOnActionsMatchTheirListing)
+{
+    const std::string actual = scripting::ListDeclaredClasses({FsmStoredNames::kAddOnActionsLibrary.assembly});
+    std::ifstream file(QUARN_STATE_MACHINE_ADD_ON_ACTIONS_LISTING_PATH);
+    ASSERT_TRUE(file) << "missing listing; it should read:\n" << actual;
+    std::stringstream expected;
+    expected << file.rdbuf();
+    EXPECT_EQ(scripting::CompareDeclaredClassListings(expected.str(), actual), "") << "the registry now lists:\n" << actual;
+}
+
+// Where the editing tools list the 2D physics actions; every concrete add-on action has a category and a tooltip.
+TEST(DeclaredActionClasses, Physics2dActionsCarryTheirCategories)
+{
+    struct Case
+    {
+        const char* name;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"Rigidbody2dAddForce", "Physics 2d"},       {"Rigidbody2dInterceptPoint", "Physics 2d"}, {"RigidbodyMovePosition", "Physics"},
+        {"Rigidbody2dIsSleeping", "Physics 2d"},     {"Physics2dSetGravity", "Physics 2d"},       {"Physics2dDetectTrigger", "Physics 2d"},
+        {"Physics2dIterateOverlapPoint", "Physics 2d"}, {"GetRaycastHit2dInfo", "Physics 2d"},    {"MousePickObject2d", "Input"},
+        {"MouseSendEvents2d", "Input"},              {"ScreenPickObject2d", "Input"},             {"TouchSendEvents2d", "Device"},
+    };
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    for (const Case& c : cases)
+    {
+        const scripting::ScriptClass* found = registry.FindClass(std::string(FsmStoredNames::kAddOnActionsLibrary.nameSpace) + "." + c.name);
+        ASSERT_NE(found, nullptr) << c.name;
+        const auto* category = found->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
+        ASSERT_NE(category, nullptr) << c.name;
+        EXPECT_EQ(category->GetCategory(), c.category) << c.name;
+    }
+    const scripting::Assembly* assembly = registry.GetAssembly(FsmStoredNames::kAddOnActionsLibrary.assembly);
+    ASSERT_NE(assembly, nullptr);
+    const scripting::ScriptClass* actionClass = scripting::ClassOf<Quarn::StateMachine::FsmAction>();
+    for (const scripting::ScriptClass* scriptClass : assembly->GetClasses())
+    {
+        if (!scriptClass->IsSubclassOf(actionClass) || scriptClass->IsAbstract())
+            continue;
+        EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>(), nullptr) << scriptClass->GetFullName();
+        EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr) << scriptClass->GetFullName();
+    }
+}

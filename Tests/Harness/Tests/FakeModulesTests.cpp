@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "FakeProbes.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/BitStream.h"
 #include "Scripts/Engine/Event.h"
+#include "Scripts/Engine/Rigidbody.h"
 #include "Tests/Harness/FakeModules.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -372,6 +374,23 @@ TEST_F(FakeModulesTest, StaticBatchingRecordsTheObjectsAndTheRootOfEachCombine)
     EXPECT_EQ(combines[1].root, 0);
 }
 
+TEST_F(FakeModulesTest, ARigidbodysMoveIsRecordedWithItsBodyAndPosition)
+{
+    StartWith();
+    Component* body = StandIn("Crate", "Rigidbody");
+    ASSERT_NE(body, nullptr);
+    auto* script = dynamic_cast<QuarnEngine::Rigidbody*>(GetOrCreateScriptingWrapper(body));
+    ASSERT_NE(script, nullptr);
+    script->MovePosition(QuarnEngine::Vector3(1.0f, 2.0f, 3.0f));
+    const std::vector<FakeRigidbodies::Move>& moves = m_Fakes->Rigidbodies().moves;
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].body, body->GetInstanceID());
+    EXPECT_EQ(moves[0].position, Vector3f(1.0f, 2.0f, 3.0f));
+
+    m_Fakes.reset();
+    EXPECT_THROW(script->MovePosition(QuarnEngine::Vector3(0.0f, 0.0f, 0.0f)), System::MissingMethodException);
+}
+
 TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
 {
     for (const bool scripted : {false, true})
@@ -430,5 +449,5 @@ TEST_F(FakeModulesTest, FakesStillInUse)
     StartWith();
     EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.GUI", "QuarnEngine.Event", "QuarnEngine.GUIStyle",
                                                           "QuarnEngine.GUILayout", "QuarnEngine.BitStream",
-                                                          "QuarnEngine.StaticBatchingUtility", "Tirrow2D"}));
+                                                          "QuarnEngine.StaticBatchingUtility", "QuarnEngine.Rigidbody", "Tirrow2D"}));
 }

@@ -1,0 +1,15 @@
+#pragma once
+#include "Platform/ScriptRuntime/ScriptObject.h"
+
+struct Vector3f;
+
+// Natives of the 3D physics' script face that arrive with the 3D physics. Until then each resolves
+// through the binding table under its registration string, so a call raises the missing-method error
+// unless something is registered there (the scene harness registers a recording stand-in).
+namespace later_physics_natives
+{
+using Wrapper = scripting::ScriptObject*;
+
+// "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition": the body, then the position.
+using RigidbodyMovePosition = void (*)(Wrapper self, const Vector3f* position);
+} // namespace later_physics_natives
