@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -41,3 +42,14 @@ SHARED_VARIABLE_CLASS_DEFINITION(SharedTransformList, FromList)
 SHARED_VARIABLE_CLASS_DEFINITION(SharedObjectList, FromList)
 
 #undef SHARED_VARIABLE_CLASS_DEFINITION
+
+namespace Quarn::BehaviourTree
+{
+SharedMaterial::SharedMaterial() = default;
+SharedMaterial::~SharedMaterial() = default;
+} // namespace Quarn::BehaviourTree
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::SharedMaterial, TreeStoredNames::kTaskLibrary, "SharedMaterial", SHARED_VARIABLE_CLASS_FIELDS)
+{
+    c.Base<Quarn::BehaviourTree::SharedMaterial::TypedBase>();
+}

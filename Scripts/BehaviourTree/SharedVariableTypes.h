@@ -36,4 +36,13 @@ SHARED_VARIABLE_CLASS(SharedTransformList, scripting::Ref<TransformList>, FromLi
 SHARED_VARIABLE_CLASS(SharedObjectList, scripting::Ref<ObjectList>, FromList);
 
 #undef SHARED_VARIABLE_CLASS
+
+// A material; it has no conversion, only tree data makes one.
+class SharedMaterial : public TypedSharedVariable<scripting::Ref<QuarnEngine::Material>>
+{
+    SCRIPT_DECLARE_FIELDS(SharedMaterial, SHARED_VARIABLE_CLASS_FIELDS);
+    using TypedBase = TypedSharedVariable<scripting::Ref<QuarnEngine::Material>>;
+    SharedMaterial();
+    ~SharedMaterial() override;
+};
 } // namespace Quarn::BehaviourTree

@@ -9,6 +9,7 @@
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/BehaviourTree/VariableHolder.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Engine/Transform.h"
@@ -223,6 +224,7 @@ TYPED_SHARED_VARIABLE_REGISTRATION(QuarnEngine::Rect, "TypedSharedVariable`1[Qua
 TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<QuarnEngine::GameObject>, "TypedSharedVariable`1[QuarnEngine.GameObject]")
 TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<QuarnEngine::Transform>, "TypedSharedVariable`1[QuarnEngine.Transform]")
 TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<QuarnEngine::Object>, "TypedSharedVariable`1[QuarnEngine.Object]")
+TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<QuarnEngine::Material>, "TypedSharedVariable`1[QuarnEngine.Material]")
 TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<Quarn::BehaviourTree::GameObjectList>,
                                    "TypedSharedVariable`1[System.Collections.Generic.List`1[QuarnEngine.GameObject]]")
 TYPED_SHARED_VARIABLE_REGISTRATION(scripting::Ref<Quarn::BehaviourTree::TransformList>,
@@ -251,6 +253,7 @@ template class TypedSharedVariable<QuarnEngine::Rect>;
 template class TypedSharedVariable<scripting::Ref<QuarnEngine::GameObject>>;
 template class TypedSharedVariable<scripting::Ref<QuarnEngine::Transform>>;
 template class TypedSharedVariable<scripting::Ref<QuarnEngine::Object>>;
+template class TypedSharedVariable<scripting::Ref<QuarnEngine::Material>>;
 template class TypedSharedVariable<scripting::Ref<GameObjectList>>;
 template class TypedSharedVariable<scripting::Ref<TransformList>>;
 template class TypedSharedVariable<scripting::Ref<ObjectList>>;

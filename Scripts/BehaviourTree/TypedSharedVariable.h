@@ -14,6 +14,7 @@
 
 namespace QuarnEngine
 {
+class Material;
 class Object;
 class Transform;
 } // namespace QuarnEngine
@@ -87,6 +88,7 @@ extern template class TypedSharedVariable<QuarnEngine::Rect>;
 extern template class TypedSharedVariable<scripting::Ref<QuarnEngine::GameObject>>;
 extern template class TypedSharedVariable<scripting::Ref<QuarnEngine::Transform>>;
 extern template class TypedSharedVariable<scripting::Ref<QuarnEngine::Object>>;
+extern template class TypedSharedVariable<scripting::Ref<QuarnEngine::Material>>;
 extern template class TypedSharedVariable<scripting::Ref<GameObjectList>>;
 extern template class TypedSharedVariable<scripting::Ref<TransformList>>;
 extern template class TypedSharedVariable<scripting::Ref<ObjectList>>;

@@ -5,9 +5,14 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
 #include "Platform/ScriptRuntime/List.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/BehaviourTree/SharedVariableTypes.h"
 #include "Scripts/BehaviourTree/TaskNotes.h"
+#include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Shader.h"
 #include "TaskSceneSupport.h"
 
 using namespace Quarn::BehaviourTree;
@@ -198,4 +203,25 @@ TEST(TaskLibraryVariables, ConversionsHoldTheirValues)
     EXPECT_EQ(SharedVector3::FromVector3(QuarnEngine::Vector3(1, 2, 3))->ReadValue().z, 3.0f);
     EXPECT_EQ(SharedInt::FromInt(-7)->ReadValue(), -7);
     EXPECT_TRUE(SharedBool::FromBool(true)->ReadValue());
+}
+
+TEST(TaskLibraryVariables, SharedMaterialIsMadeByNameAndHoldsOnlyMaterials)
+{
+    // Tree data makes its variables from the stored class name.
+    const std::string name = std::string(TreeStoredNames::kTaskLibrary.nameSpace) + ".SharedMaterial";
+    const scripting::ScriptClass* type = scripting::ScriptRegistry::Get().FindClass(name.c_str());
+    ASSERT_NE(type, nullptr) << name;
+    Ref<SharedMaterial> variable = scripting::RefCast<SharedMaterial>(type->CreateObject());
+    ASSERT_NE(variable, nullptr);
+    EXPECT_TRUE(variable->IsValueNull());
+    EXPECT_FALSE(variable->GetIsShared());
+
+    Ref<QuarnEngine::Material> material = MakeRef<QuarnEngine::Material>();
+    variable->SetValue(scripting::Value(material));
+    EXPECT_EQ(variable->ReadValue(), material);
+    EXPECT_EQ(variable->GetValue().GetObject(), material.Get());
+    EXPECT_THROW(variable->SetValue(scripting::Value(MakeRef<QuarnEngine::Shader>())), System::InvalidCastException);
+    EXPECT_EQ(variable->ReadValue(), material) << "a refused value leaves the variable as it was";
+    variable->SetValue(scripting::Value());
+    EXPECT_TRUE(variable->IsValueNull());
 }
