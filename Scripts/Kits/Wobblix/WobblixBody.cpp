@@ -70,10 +70,13 @@ void WobblixBody::Start()
     if (IsSourceValid())
     {
         bounds = GetSourceBounds();
-        BuildVertices(bounds);
-        InitMaterial();
+        if (BuildVertices(bounds))
+        {
+            InitMaterial();
+            CreateMesh();
+        }
     }
-    else if (QuarnEngine::Application::get_isPlaying())
+    else if (!TakeFilterMesh(bounds) && QuarnEngine::Application::get_isPlaying())
     {
         QuarnEngine::Debug::LogError(scripting::Value(std::string("Wobblix body \"") + get_gameObject()->get_name() +
                                                       "\" has no image and no mesh on its mesh filter; it is switched off"));
@@ -122,6 +125,7 @@ void WobblixBody::Start()
         ApplyCentralSettings();
     CaptureRestState();
     ApplyMass();
+    ComputeWeights();
     IgnoreInternalCollisions();
     pointDisplacements.assign(static_cast<size_t>(points->Count()), Vector3());
 
@@ -401,6 +405,8 @@ void WobblixBody::FollowCentralPoint()
     const scripting::Ref<QuarnEngine::Transform>& central = centralPoint->transform;
     cachedTransform->set_position(central->TransformPoint(o));
     cachedTransform->set_rotation(central->get_rotation());
+    UpdateMesh();
+    UpdateAttachedObjects();
 }
 
 void WobblixBody::LateUpdate()
@@ -427,71 +433,6 @@ void WobblixBody::OnDestroy()
         QuarnEngine::Object::Destroy(pointHolder, 0.0f);
 }
 
-bool WobblixBody::BuildVertices(const QuarnEngine::Bounds& bounds)
-{
-    const Vector3 size = bounds.get_size();
-    const float width = size.x * spriteScale.x;
-    const float height = size.y * spriteScale.y;
-    const float cell = std::min(width, height) / static_cast<float>(vertexDensity);
-    const int32_t columns = vertexDensity >= 2 && cell > 0.0f ? static_cast<int32_t>(std::ceil(width / cell)) : 0;
-    const int32_t rows = vertexDensity >= 2 && cell > 0.0f ? static_cast<int32_t>(std::ceil(height / cell)) : 0;
-    // A single column or row (a density below 2, or an image without area) divides by zero below.
-    if (columns < 2 || rows < 2)
-    {
-        QuarnEngine::Debug::LogError(scripting::Value(std::string("Wobblix body \"") + get_gameObject()->get_name() + "\": vertex density " +
-                                                      std::to_string(vertexDensity) + " over an image of " + std::to_string(width) + " x " +
-                                                      std::to_string(height) + " gives fewer than 2 vertex columns or rows; no mesh is built"));
-        return false;
-    }
-    m_Columns = columns;
-    m_Rows = rows;
-    const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-    vertices.assign(count, Vector3());
-    vertexColours.assign(count, QuarnEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    uvs.assign(count, Vector2());
-    triangles.assign(count * 6, 0);
-    const bool rotated = IsSourceRotated();
-    for (int32_t x = 0; x < columns; ++x)
-    {
-        for (int32_t y = 0; y < rows; ++y)
-        {
-            const size_t index = static_cast<size_t>(x * rows + y);
-            float u = static_cast<float>(x) / static_cast<float>(columns - 1);
-            float v = static_cast<float>(y) / static_cast<float>(rows - 1);
-            if (flipX)
-                u = 1.0f - u;
-            if (flipY)
-                v = 1.0f - v;
-            // A source stored a quarter turn round in its texture reads its columns along v.
-            uvs[index] = rotated ? Vector2(v, 1.0f - u) : Vector2(u, v);
-            vertices[index] = Vector3(width / static_cast<float>(columns - 1) * static_cast<float>(x) - width / 2.0f,
-                                      height / static_cast<float>(rows - 1) * static_cast<float>(y) - height / 2.0f, 0.0f);
-        }
-    }
-    restVertices = vertices;
-    size_t next = 0;
-    for (int32_t x = 0; x < columns - 1; ++x)
-    {
-        for (int32_t y = 0; y < rows - 1; ++y)
-        {
-            const int32_t a = x * rows + y;
-            const int32_t b = (x + 1) * rows + y;
-            for (int32_t index : {a, a + 1, b + 1, b, a, b + 1})
-                triangles[next++] = index;
-        }
-    }
-    Vector2 min;
-    Vector2 max;
-    GetSourceTexCoordRange(min, max);
-    RemapTexCoords(min, max);
-    return true;
-}
-
-void WobblixBody::RemapTexCoords(Vector2 min, Vector2 max)
-{
-    for (Vector2& uv : uvs)
-        uv = Vector2(min.x + (max.x - min.x) * uv.x, min.y + (max.y - min.y) * uv.y);
-}
 } // namespace Wobblix
 
 SCRIPT_REGISTER_CLASS(Wobblix::WobblixShape, FsmStoredNames::kSoftBodyKit.assembly, FsmStoredNames::kSoftBodyKit.nameSpace, "WobblixShape")

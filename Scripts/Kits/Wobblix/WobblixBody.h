@@ -6,6 +6,8 @@
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/Engine/Bounds.h"
 #include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicMaterial.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Vector2.h"
@@ -125,6 +127,23 @@ class WobblixBody : public QuarnEngine::ScriptBehaviour
     // and leave the arrays as they were (false).
     bool BuildVertices(const QuarnEngine::Bounds& bounds);
     void RemapTexCoords(QuarnEngine::Vector2 min, QuarnEngine::Vector2 max);
+    // A new dynamic mesh of the arrays, given to the object's mesh filter.
+    void CreateMesh();
+    // Rewrites the texture coordinates of an existing mesh (after a flip or a new image).
+    void RecalculateTexCoords();
+    void SetFlipX(bool value);
+    void SetFlipY(bool value);
+    // Inverse-distance weights binding each vertex and attached object to the points' rest offsets.
+    void ComputeWeights();
+    // Moves the vertices by the points' displacements from rest; leaves the mesh alone when no point moved.
+    void UpdateMesh();
+    void UpdateAttachedObjects();
+    // Adds an object carried by the built body.
+    void AddAttachPoint(scripting::Ref<QuarnEngine::Transform> attached);
+    void ResizeAttachPoints();
+    // After the image changed: the mesh again, and the rest state and weights of a built body.
+    void RefreshMesh();
+    void RefreshMaterial();
 
     scripting::Ref<WobblixPointList> get_points() const { return points; }
     scripting::Ref<WobblixPointRecord> get_centralPoint() const { return centralPoint; }
@@ -135,6 +154,13 @@ class WobblixBody : public QuarnEngine::ScriptBehaviour
     const std::vector<QuarnEngine::Vector3>& GetRestVertices() const { return restVertices; }
     const std::vector<QuarnEngine::Vector2>& GetUVs() const { return uvs; }
     const std::vector<int32_t>& GetTriangles() const { return triangles; }
+    const std::vector<QuarnEngine::Color>& GetVertexColours() const { return vertexColours; }
+    const scripting::Ref<QuarnEngine::Mesh>& GetMesh() const { return mesh; }
+    // Row-major [vertex or attached object][point record].
+    const std::vector<float>& GetVertexWeights() const { return vertexWeights; }
+    const std::vector<float>& GetAttachWeights() const { return attachWeights; }
+    const std::vector<QuarnEngine::Vector3>& GetAttachRestPositions() const { return attachRestPositions; }
+    const std::vector<QuarnEngine::Vector3>& GetPointDisplacements() const { return pointDisplacements; }
     int32_t GetColumns() const { return m_Columns; }
     int32_t GetRows() const { return m_Rows; }
 
@@ -145,6 +171,10 @@ protected:
     std::vector<QuarnEngine::Color> vertexColours;
     std::vector<QuarnEngine::Vector2> uvs;
     std::vector<int32_t> triangles;
+    scripting::Ref<QuarnEngine::Mesh> mesh;
+    std::vector<float> vertexWeights;
+    std::vector<float> attachWeights;
+    bool m_HasAttachWeights = false;
     std::vector<QuarnEngine::Vector3> attachRestPositions;
     std::vector<bool> attachIsBody;
     std::vector<QuarnEngine::Vector3> pointDisplacements;
@@ -162,5 +192,12 @@ private:
     void BuildCustom();
     // The outline joins of Circle and Custom: each point to the one before it, the last to the first ring point.
     void JoinRing();
+    // Takes the mesh already on the mesh filter when there is no image; false without one.
+    bool TakeFilterMesh(QuarnEngine::Bounds& bounds);
+    // One row of inverse-distance weights of the point at (x, y), the rest offsets scaled by (sx, sy).
+    void FillWeightRow(float* row, float x, float y, float sx, float sy) const;
+    // The uvs of the grid for the current flips, before the remap.
+    void WriteGridTexCoords(int32_t columns, int32_t rows);
+    void AssignToMesh(bool withTexCoords);
 };
 } // namespace Wobblix
