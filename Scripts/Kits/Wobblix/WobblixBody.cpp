@@ -462,6 +462,23 @@ SCRIPT_REGISTER_DECLARED_CLASS(Wobblix::WobblixBody, FsmStoredNames::kSoftBodyKi
     c.Method<&WobblixBody::LateUpdate>("LateUpdate");
     c.Method<&WobblixBody::FollowCentralPoint>("FollowCentralPoint");
     c.Method<&WobblixBody::IndexOfCentralPoint>("IndexOfCentralPoint");
-    c.Property<&WobblixBody::get_points, nullptr>("Points");
-    c.Property<&WobblixBody::get_centralPoint, nullptr>("CentralPoint");
+    c.Method<&WobblixBody::OnDrawGizmos>("OnDrawGizmos");
+    c.Property<&WobblixBody::get_points>("Points");
+    c.Property<&WobblixBody::get_centralPoint>("CentralPoint");
+    c.Method<&WobblixBody::IsGrounded>("IsGrounded");
+    c.Method<&WobblixBody::AddForce>("AddForce");
+    c.Method<&WobblixBody::AddForceAtPosition>("AddForceAtPosition");
+    c.Method<&WobblixBody::SetPointsKinematic>("SetPointsKinematic");
+    c.Method<&WobblixBody::SetPosition>("SetPosition");
+    c.Method<&WobblixBody::SetPositionAndRotation>("SetPositionAndRotation");
+    c.Method<&WobblixBody::Rotate>("Rotate");
+    c.Method<&WobblixBody::Scale>("Scale");
+    c.Method<&WobblixBody::WakeUp>("WakeUp");
+    c.Method<&WobblixBody::ApplySpringSettings>("ApplySpringSettings");
+    c.Method<&WobblixBody::ConvertToCustom>("ConvertToCustom");
+    c.Method<&WobblixBody::SetFlipX>("SetFlipX");
+    c.Method<&WobblixBody::SetFlipY>("SetFlipY");
+    c.Method<&WobblixBody::AddAttachPoint>("AddAttachPoint");
+    c.Method<&WobblixBody::RefreshMesh>("RefreshMesh");
+    c.Method<&WobblixBody::RefreshMaterial>("RefreshMaterial");
 }

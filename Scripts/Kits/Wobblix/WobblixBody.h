@@ -122,6 +122,27 @@ class WobblixBody : public QuarnEngine::ScriptBehaviour
     void IgnoreInternalCollisions();
     int32_t IndexOfCentralPoint() const;
 
+    // Operations on a built body. Those that need points raise the null-reference exception before
+    // the start; AddForce, AddForceAtPosition, WakeUp and ApplySpringSettings then do nothing.
+    // Counts the real points whose own circle, lowered by a tenth of its radius, overlaps a collider on
+    // the layers; true once minimum points count.
+    bool IsGrounded(int32_t layers, int32_t minimum);
+    void AddForce(QuarnEngine::Vector2 force);
+    void AddForceAtPosition(QuarnEngine::Vector2 force, QuarnEngine::Vector2 position);
+    void SetPointsKinematic(bool kinematic, bool centralOnly);
+    void SetPosition(QuarnEngine::Vector3 position, bool resetVelocity);
+    // The body at rest at once: the points on their rest offsets round the central point, mesh undeformed.
+    void SetPositionAndRotation(QuarnEngine::Vector3 position, QuarnEngine::Vector3 eulerAngles);
+    // Degrees about z, counter-clockwise, about the body's position.
+    void Rotate(float angle);
+    void Scale(float factor, bool scaleAttachedObjects);
+    void WakeUp();
+    void ApplySpringSettings();
+    // Bakes the generated layout into the custom lists and switches the body to Custom.
+    void ConvertToCustom();
+    // The editor preview of what the start would build, outside play mode.
+    void OnDrawGizmos();
+
     // The image as a regular grid of vertices over the bounds, the shorter side getting vertexDensity
     // vertices. Bounds or a density that would give a single column or row are refused with an error
     // and leave the arrays as they were (false).
