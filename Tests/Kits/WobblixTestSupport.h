@@ -13,7 +13,7 @@ class BoxWobblix final : public Wobblix::WobblixBody
 {
 public:
     QuarnEngine::Bounds GetSourceBounds() override { return QuarnEngine::Bounds(QuarnEngine::Vector3(), sourceSize); }
-    bool IsSourceValid() override { return true; }
+    bool IsSourceValid() override { return valid; }
     void InitMaterial() override { ++materialCalls; }
     bool IsSourceRotated() override { return false; }
     void GetSourceTexCoordRange(QuarnEngine::Vector2& min, QuarnEngine::Vector2& max) override
@@ -26,6 +26,7 @@ public:
     QuarnEngine::Vector2 texMin{0.0f, 0.0f};
     QuarnEngine::Vector2 texMax{1.0f, 1.0f};
     int materialCalls = 0;
+    bool valid = true;
 };
 
 // Notes every forwarded contact: the message name, the record object and the contact it held then.
