@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
