@@ -46,6 +46,8 @@ protected:
         Ref<BoxWobblix> body = owner->AddComponent<BoxWobblix>();
         EXPECT_TRUE(body);
         body->use2DPhysics = true;
+        // Without gravity a body stays where it was built; the falling test turns it back on.
+        body->gravityScale = 0.0f;
         if (configure)
             configure(*body);
         harness.StepFrame();
@@ -65,7 +67,8 @@ TEST_F(WobblixBodyTest, DefaultCircleBuildsACentreAndARingJoinedToIt)
     for (bool neighbours : {false, true})
     {
         SCOPED_TRACE(neighbours ? "with neighbours" : "hub only");
-        Ref<BoxWobblix> body = MakeBody([&](BoxWobblix& b) { b.joinNeighbours = neighbours; }, Vector3(3.0f, 4.0f, 0.0f));
+        const float x = neighbours ? 13.0f : 3.0f;
+        Ref<BoxWobblix> body = MakeBody([&](BoxWobblix& b) { b.joinNeighbours = neighbours; }, Vector3(x, 4.0f, 0.0f));
         ASSERT_TRUE(body->get_points());
         ASSERT_EQ(body->get_points()->Count(), 9);
         EXPECT_EQ(body->IndexOfCentralPoint(), 0);
@@ -79,7 +82,7 @@ TEST_F(WobblixBodyTest, DefaultCircleBuildsACentreAndARingJoinedToIt)
             const Ref<WobblixPointRecord> record = body->get_points()->Get(i);
             EXPECT_FLOAT_EQ(record->GetRadius(), 0.5f);
             const float angle = static_cast<float>(i - 1) * 6.28318530718f / 8.0f;
-            EXPECT_NEAR(PositionOf(record).x, 3.0f + 0.5f * std::cos(angle), 1e-5f) << i;
+            EXPECT_NEAR(PositionOf(record).x, x + 0.5f * std::cos(angle), 1e-5f) << i;
             EXPECT_NEAR(PositionOf(record).y, 4.0f + 0.5f * std::sin(angle), 1e-5f) << i;
             // 2 -> 1, ..., 8 -> 7 sit on the later point, 8 -> 1 on point 8.
             const int expected = !neighbours ? 1 : (i == 1 ? 1 : (i == 8 ? 3 : 2));
@@ -176,21 +179,25 @@ TEST_F(WobblixBodyTest, RectangleAndTriangleJoinTheirOutlineInOrder)
         {WobblixShape::Rectangle, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, {0, 2, 2, 2, 2}},
         {WobblixShape::Triangle, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.0f, 0.5f}}, {0, 2, 2, 2}},
     };
+    float left = 0.0f;
     for (const Case& c : cases)
     {
-        Ref<BoxWobblix> body = MakeBody([&](BoxWobblix& b) {
-            b.shape = c.shape;
-            b.joinNeighbours = true;
-        });
+        Ref<BoxWobblix> body = MakeBody(
+            [&](BoxWobblix& b) {
+                b.shape = c.shape;
+                b.joinNeighbours = true;
+            },
+            Vector3(left, 0.0f, 0.0f));
         ASSERT_EQ(body->get_points()->Count(), static_cast<int32_t>(c.corners.size() + 1));
         for (size_t i = 0; i < c.corners.size(); ++i)
         {
             const Vector3 at = PositionOf(body->get_points()->Get(static_cast<int32_t>(i + 1)));
-            EXPECT_NEAR(at.x, c.corners[i].x, 1e-5f) << i;
+            EXPECT_NEAR(at.x - left, c.corners[i].x, 1e-5f) << i;
             EXPECT_NEAR(at.y, c.corners[i].y, 1e-5f) << i;
         }
         for (size_t i = 0; i < c.springs.size(); ++i)
             EXPECT_EQ(SpringsOn(body->get_points()->Get(static_cast<int32_t>(i))), c.springs[i]) << i;
+        left += 10.0f;
     }
 }
 
@@ -221,7 +228,7 @@ TEST_F(WobblixBodyTest, ABodyRotatedAtStartIsBuiltFlatThenTurnedAboutItsPosition
 
 TEST_F(WobblixBodyTest, DisablingAndEnablingSwitchesThePointsAndKeepsThemApart)
 {
-    Ref<BoxWobblix> body = MakeBody([](BoxWobblix& b) { b.gravityScale = 0.0f; });
+    Ref<BoxWobblix> body = MakeBody();
     const Ref<QuarnEngine::GameObject> holder = body->GetPointHolder();
     body->set_enabled(false);
     EXPECT_FALSE(holder->get_activeSelf());
@@ -237,13 +244,18 @@ TEST_F(WobblixBodyTest, DisablingAndEnablingSwitchesThePointsAndKeepsThemApart)
     EXPECT_NEAR(after.y, before.y, 1e-3f);
 
     QuarnEngine::Object::Destroy(body->get_gameObject());
-    harness.StepFrame();
+    harness.StepFrames(2);
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(holder))) << "the body destroys its points";
 }
 
 TEST_F(WobblixBodyTest, TheBodyFollowsItsCentralPointAsThePointsFall)
 {
-    Ref<BoxWobblix> body = MakeBody([](BoxWobblix& b) { b.centralOffset = Vector2(0.25f, 0.0f); }, Vector3(0.0f, 5.0f, 0.0f));
+    Ref<BoxWobblix> body = MakeBody(
+        [](BoxWobblix& b) {
+            b.centralOffset = Vector2(0.25f, 0.0f);
+            b.gravityScale = 1.0f;
+        },
+        Vector3(0.0f, 5.0f, 0.0f));
     ASSERT_EQ(body->get_points()->Count(), 9);
     harness.StepFrames(20);
     const Vector3 central = PositionOf(body->get_centralPoint());

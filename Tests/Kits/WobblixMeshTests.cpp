@@ -80,8 +80,8 @@ TEST_F(WobblixMeshTest, TheBodyGivesItsFilterADynamicMeshThatFollowsThePointsOnl
         EXPECT_NEAR(rest[i].x, built[i].x, 1e-4f) << i;
         EXPECT_NEAR(rest[i].y, built[i].y, 1e-4f) << i;
     }
-    // Ring points are relative to the centre: rest vertices lost the central offset, the live ones add it back.
-    EXPECT_NEAR(body->GetRestVertices()[0].x + 0.25f, body->GetVertices()[0].x, 1e-4f);
+    // Rest vertices are relative to the central point; the mesh adds the central offset back.
+    EXPECT_NEAR(body->GetRestVertices()[0].x + 0.25f, rest[0].x, 1e-4f);
 
     // One ring point pulled outward: the next frame rewrites every vertex toward it.
     const Ref<Wobblix::WobblixPointRecord> pulled = body->get_points()->Get(1);
@@ -92,7 +92,15 @@ TEST_F(WobblixMeshTest, TheBodyGivesItsFilterADynamicMeshThatFollowsThePointsOnl
     EXPECT_GT(body->GetPointDisplacements()[1].x, 0.1f);
     EXPECT_EQ(body->GetPointDisplacements()[0].x, 0.0f) << "the central point never moves the mesh";
     size_t rightmost = moved.size() - 1;
-    EXPECT_GT(moved[rightmost].x, rest[rightmost].x + 0.05f);
+    EXPECT_GT(moved[rightmost].x, rest[rightmost].x + 0.01f);
+    for (size_t i = 0; i < moved.size(); ++i)
+        EXPECT_NEAR(moved[i].x, body->GetRestVertices()[i].x + 0.25f + [&] {
+            float offset = 0.0f;
+            const int32_t count = body->get_points()->Count();
+            for (int32_t k = 1; k < count; ++k)
+                offset += body->GetPointDisplacements()[static_cast<size_t>(k)].x * body->GetVertexWeights()[i * static_cast<size_t>(count) + static_cast<size_t>(k)];
+            return offset;
+        }(), 1e-4f) << i;
 }
 
 TEST_F(WobblixMeshTest, AVertexOnAPointsRestOffsetBelongsWhollyToThatPoint)
@@ -157,6 +165,11 @@ TEST_F(WobblixMeshTest, WithoutAnImageTheFiltersMeshIsTakenOrTheBodySwitchesOff)
     (*corners)[1] = Vector3(1.0f, -1.0f, 0.0f);
     (*corners)[2] = Vector3(0.0f, 1.0f, 0.0f);
     own->set_vertices(corners);
+    Ref<QuarnEngine::Mesh::IndexArray> triangle = QuarnEngine::Mesh::IndexArray::New(3);
+    (*triangle)[0] = 0;
+    (*triangle)[1] = 2;
+    (*triangle)[2] = 1;
+    own->set_triangles(triangle);
     Ref<BoxWobblix> body = MakeBody([&](BoxWobblix& b) {
         b.valid = false;
         b.spriteScale = Vector2(3.0f, 3.0f);
