@@ -30,10 +30,16 @@ function(quarn_library target)
   endif()
 endfunction()
 
-# quarn_test(<Area> [NO_BATCH] LIBS <targets...> [SOURCES <extra...>])
-# One GoogleTest executable per area; its tests are registered as "<Area>.<Suite>.<Test>".
+# quarn_test(<Area> [NO_BATCH] [PREFIX <Area>] LIBS <targets...> [SOURCES <extra...>])
+# One GoogleTest executable per area; its tests are registered as "<Area>.<Suite>.<Test>". PREFIX
+# registers them under another area's name, for a second program of an area whose tests cannot share
+# one process set-up.
 function(quarn_test area)
-  cmake_parse_arguments(ARG "NO_BATCH" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_BATCH" "PREFIX" "LIBS;SOURCES" ${ARGN})
+  set(prefix "${area}")
+  if(ARG_PREFIX)
+    set(prefix "${ARG_PREFIX}")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   string(TOLOWER "test_${area}" exe)
   add_executable(${exe} ${sources} ${ARG_SOURCES})
@@ -77,7 +83,7 @@ function(quarn_test area)
   list(APPEND test_environment "QUARN_TEST_ENVIRONMENT=${names}QUARN_TEST_ENVIRONMENT")
 
   set(test_list "${exe}_DISCOVERED")
-  gtest_discover_tests(${exe} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST TEST_LIST ${test_list})
+  gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST TEST_LIST ${test_list})
   set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake")
   file(WRITE "${environment_file}"
        "if(${test_list})\n"

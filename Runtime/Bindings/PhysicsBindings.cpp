@@ -72,6 +72,29 @@ bool Physics_Raycast(const Ray* ray, float distance, int32_t mask, PhysicsRaycas
     return true;
 }
 
+void Physics_RaycastAll(const Ray* ray, float distance, int32_t mask, std::vector<PhysicsRaycastResult>* results)
+{
+    IRaycast* raycast = GetIRaycast();
+    if (raycast == nullptr)
+    {
+        ErrorString("Physics.RaycastAll: no 3D physics module is registered");
+        return;
+    }
+    std::vector<RaycastHit> hits;
+    raycast->RaycastAll(*ray, distance, mask, hits);
+    for (const RaycastHit& hit : hits)
+    {
+        PhysicsRaycastResult& result = results->emplace_back();
+        result.point = hit.point;
+        result.normal = hit.normal;
+        result.faceID = hit.faceID;
+        result.distance = hit.distance;
+        result.uv = hit.uv;
+        if (hit.collider != nullptr)
+            result.collider = GetOrCreateScriptingWrapper(hit.collider);
+    }
+}
+
 bool Physics_CheckSphere(const Vector3f* centre, float radius, int32_t mask)
 {
     IPhysics* physics = PhysicsModuleFor("CheckSphere");
@@ -84,4 +107,5 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_Physics)
     RegisterBinding<PhysicsOverlapSphere>("QuarnEngine.Physics::INTERNAL_CALL_OverlapSphere", &Physics_OverlapSphere);
     RegisterBinding<PhysicsCheckSphere>("QuarnEngine.Physics::INTERNAL_CALL_CheckSphere", &Physics_CheckSphere);
     RegisterBinding<PhysicsRaycast>("QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast", &Physics_Raycast);
+    RegisterBinding<PhysicsRaycastAll>("QuarnEngine.Physics::INTERNAL_CALL_RaycastAll", &Physics_RaycastAll);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
@@ -31,4 +32,7 @@ struct PhysicsRaycastResult
 // The closest hit within the distance through the module's ray casts (GetIRaycast); the result is
 // left all zero when nothing is hit. False without a module (after the logged error).
 using PhysicsRaycast = bool (*)(const Ray* ray, float distance, int32_t mask, PhysicsRaycastResult* hit);
+// Every hit within the distance, in the order the module reports them, appended to hits. Nothing
+// without a module (after the logged error).
+using PhysicsRaycastAll = void (*)(const Ray* ray, float distance, int32_t mask, std::vector<PhysicsRaycastResult>* hits);
 } // namespace physics_bindings

@@ -82,8 +82,9 @@ void PlayerLoopSendMouseEvents(const PlayerLoopHooks& hooks)
     ScriptingInvocation invocation("QuarnEngine.dll", "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents");
     if (invocation.method == nullptr)
         return;
-    invocation.Arguments().PushBool(hooks.guiUsedMouse != nullptr && hooks.guiUsedMouse());
-    invocation.Arguments().PushBool(true);
+    // Both parameters are 32-bit integers used as flags; a boolean would not convert to them.
+    invocation.Arguments().PushInt(hooks.guiUsedMouse != nullptr && hooks.guiUsedMouse() ? 1 : 0);
+    invocation.Arguments().PushInt(1);
     invocation.Invoke();
 }
 

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Internal/ValueTypeSupport.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
+#include "Scripts/Engine/RenderTexture.h"
 
 namespace QuarnEngine
 {
@@ -40,6 +41,8 @@ struct CameraWrapperSlots
     detail::WrapperSlot<CameraSetColor> setBackgroundColor{"QuarnEngine.Camera::INTERNAL_set_backgroundColor(QuarnEngine.Color&)"};
     detail::WrapperSlot<CameraGetRect> getRect{"QuarnEngine.Camera::INTERNAL_get_rect(QuarnEngine.Rect&)"};
     detail::WrapperSlot<CameraGetRect> getPixelRect{"QuarnEngine.Camera::INTERNAL_get_pixelRect(QuarnEngine.Rect&)"};
+    detail::WrapperSlot<CameraGetObject> getTargetTexture{"QuarnEngine.Camera::get_targetTexture()"};
+    detail::WrapperSlot<CameraSetObject> setTargetTexture{"QuarnEngine.Camera::set_targetTexture(QuarnEngine.RenderTexture)"};
     detail::WrapperSlot<CameraGetMatrix> getWorldToCameraMatrix{
         "QuarnEngine.Camera::INTERNAL_get_worldToCameraMatrix(QuarnEngine.Matrix4x4&)"};
     detail::WrapperSlot<CameraGetMatrix> getProjectionMatrix{"QuarnEngine.Camera::INTERNAL_get_projectionMatrix(QuarnEngine.Matrix4x4&)"};
@@ -143,6 +146,12 @@ void Camera::INTERNAL_get_pixelRect(Rect& value)
     g_CameraSlots.getPixelRect()(this, &native);
     value = detail::AsNative<Rect>(native);
 }
+
+scripting::Ref<RenderTexture> Camera::get_targetTexture()
+{
+    return detail::CastReference<RenderTexture>(scripting::Ref<scripting::ScriptObject>(g_CameraSlots.getTargetTexture()(this)));
+}
+void Camera::set_targetTexture(const scripting::Ref<RenderTexture>& value) { g_CameraSlots.setTargetTexture()(this, value.Get()); }
 
 Matrix4x4 Camera::get_worldToCameraMatrix()
 {
@@ -315,6 +324,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Camera, "QuarnEngine.dll", "QuarnEngine", "Ca
     c.Method<&Camera::INTERNAL_get_rect>("INTERNAL_get_rect", scripting::kMethodPrivate);
     c.Property<&Camera::get_pixelRect>("pixelRect");
     c.Method<&Camera::INTERNAL_get_pixelRect>("INTERNAL_get_pixelRect", scripting::kMethodPrivate);
+    c.Property<&Camera::get_targetTexture, &Camera::set_targetTexture>("targetTexture");
     c.Property<&Camera::get_worldToCameraMatrix>("worldToCameraMatrix");
     c.Method<&Camera::INTERNAL_get_worldToCameraMatrix>("INTERNAL_get_worldToCameraMatrix", scripting::kMethodPrivate);
     c.Property<&Camera::get_projectionMatrix, &Camera::set_projectionMatrix>("projectionMatrix");

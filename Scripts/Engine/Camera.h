@@ -13,6 +13,7 @@ namespace QuarnEngine
 {
 class Camera;
 class GameObject;
+class RenderTexture;
 
 // What a camera clears before it draws.
 enum class CameraClearFlags : int32_t
@@ -86,6 +87,11 @@ public:
     // The viewport in pixels of the target (render texture, display or window).
     Rect get_pixelRect();
     void INTERNAL_get_pixelRect(Rect& value);
+
+    // The render texture the camera draws into; null for the screen. A change moves a listed camera
+    // to the list of its new target.
+    scripting::Ref<RenderTexture> get_targetTexture();
+    void set_targetTexture(const scripting::Ref<RenderTexture>& value);
 
     Matrix4x4 get_worldToCameraMatrix();
     void INTERNAL_get_worldToCameraMatrix(Matrix4x4& value);

@@ -1,5 +1,7 @@
 #include "Scripts/Engine/Physics.h"
 
+#include <vector>
+
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Geometry/Ray.h"
@@ -18,6 +20,8 @@ struct PhysicsWrapperSlots
         "QuarnEngine.Physics::INTERNAL_CALL_CheckSphere(QuarnEngine.Vector3&,System.Single,System.Int32)"};
     detail::WrapperSlot<physics_bindings::PhysicsRaycast> raycast{
         "QuarnEngine.Physics::INTERNAL_CALL_Internal_Raycast(QuarnEngine.Ray&,System.Single,QuarnEngine.RaycastHit&,System.Int32)"};
+    detail::WrapperSlot<physics_bindings::PhysicsRaycastAll> raycastAll{
+        "QuarnEngine.Physics::INTERNAL_CALL_RaycastAll(QuarnEngine.Ray&,System.Single,System.Int32)"};
 };
 PhysicsWrapperSlots g_PhysicsSlots;
 } // namespace
@@ -65,6 +69,30 @@ bool Physics::Raycast(Ray ray, RaycastHit& hitInfo, float distance, int32_t laye
 {
     return INTERNAL_CALL_Internal_Raycast(ray, distance, hitInfo, layerMask);
 }
+
+scripting::Ref<RaycastHitArray> Physics::INTERNAL_CALL_RaycastAll(Ray& ray, float distance, int32_t layerMask)
+{
+    const ::Ray nativeRay(*reinterpret_cast<const Vector3f*>(&ray.origin), *reinterpret_cast<const Vector3f*>(&ray.direction));
+    std::vector<physics_bindings::PhysicsRaycastResult> results;
+    g_PhysicsSlots.raycastAll()(&nativeRay, distance, layerMask, &results);
+    scripting::Ref<RaycastHitArray> hits = RaycastHitArray::New(static_cast<int32_t>(results.size()));
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        RaycastHit& hit = (*hits)[static_cast<int32_t>(i)];
+        hit.point = *reinterpret_cast<const Vector3*>(&results[i].point);
+        hit.normal = *reinterpret_cast<const Vector3*>(&results[i].normal);
+        hit.faceID = static_cast<int32_t>(results[i].faceID);
+        hit.distance = results[i].distance;
+        hit.uv = Vector2(results[i].uv.x, results[i].uv.y);
+        hit.collider = scripting::RefCast<Collider>(results[i].collider);
+    }
+    return hits;
+}
+
+scripting::Ref<RaycastHitArray> Physics::RaycastAll(Ray ray, float distance, int32_t layerMask)
+{
+    return INTERNAL_CALL_RaycastAll(ray, distance, layerMask);
+}
 } // namespace QuarnEngine
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::Physics, "QuarnEngine.dll", "QuarnEngine", "Physics")
@@ -79,4 +107,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Physics, "QuarnEngine.dll", "QuarnEngine", "P
     c.Method<&Physics::CheckSphere>("CheckSphere");
     c.Method<&Physics::INTERNAL_CALL_Internal_Raycast>("INTERNAL_CALL_Internal_Raycast", scripting::kMethodPrivate);
     c.Method<&Physics::Raycast>("Raycast");
+    c.Method<&Physics::INTERNAL_CALL_RaycastAll>("INTERNAL_CALL_RaycastAll", scripting::kMethodPrivate);
+    c.Method<&Physics::RaycastAll>("RaycastAll");
 }

@@ -30,5 +30,9 @@ public:
     // The closest collider the ray hits within the distance on the mask's layers; hitInfo gets the
     // hit, or all zero when there is none.
     static bool Raycast(Ray ray, RaycastHit& hitInfo, float distance, int32_t layerMask);
+    static scripting::Ref<RaycastHitArray> INTERNAL_CALL_RaycastAll(Ray& ray, float distance, int32_t layerMask);
+    // Every collider the ray hits within the distance on the mask's layers, in no promised order; an
+    // empty array when there is none.
+    static scripting::Ref<RaycastHitArray> RaycastAll(Ray ray, float distance, int32_t layerMask);
 };
 } // namespace QuarnEngine

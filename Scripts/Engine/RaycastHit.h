@@ -22,4 +22,6 @@ struct RaycastHit
     float get_distance() const { return distance; }
     Vector3 get_point() const { return point; }
 };
+
+using RaycastHitArray = scripting::Array<RaycastHit>;
 } // namespace QuarnEngine

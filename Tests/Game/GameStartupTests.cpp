@@ -13,8 +13,14 @@
 #include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Transform.h"
@@ -45,6 +51,20 @@ int32_t StartupInstanceID(const std::string& name)
 {
     ::GameObject* native = SceneHarness::FindGameObject(name);
     return native != nullptr ? native->GetInstanceID() : 0;
+}
+
+const Renderer* StartupRendererOf(const std::string& name)
+{
+    ::GameObject* owner = SceneHarness::FindGameObject(name);
+    return owner != nullptr ? dynamic_cast<const Renderer*>(owner->FindComponentOfClass(ClassIDs::MeshRenderer)) : nullptr;
+}
+
+// The instance ID of the mesh the object's mesh filter holds; 0 for none.
+int32_t StartupMeshOf(const std::string& name)
+{
+    ::GameObject* owner = SceneHarness::FindGameObject(name);
+    const auto* filter = owner != nullptr ? dynamic_cast<const MeshFilter*>(owner->FindComponentOfClass(ClassIDs::MeshFilter)) : nullptr;
+    return filter != nullptr ? filter->GetSharedMesh() : 0;
 }
 
 // Stands between the engine's target frame rate and the running application: notes, at each change,
@@ -284,8 +304,9 @@ TEST_F(GameStartupTest, FsmEventBroadcasterReachesEveryEnabledMachineKeptOnesInc
     EXPECT_NE(ActiveStateOf("Crate"), "Started");
 }
 
-// The batcher takes its own object as the root on awake and combines the active objects of its tag on
-// start: none of them is an empty combine, a tag the project lacks fails the lookup before any combine.
+// The batcher takes its own object as the root on awake and statically batches the active objects of its
+// tag on start, under that root: none of them leaves every mesh as it was, a tag the project lacks fails
+// the lookup before anything is batched.
 TEST_F(GameStartupTest, TaggedStaticBatcherCombinesTheActiveTaggedObjectsUnderItsObject)
 {
     struct Case
@@ -300,6 +321,7 @@ TEST_F(GameStartupTest, TaggedStaticBatcherCombinesTheActiveTaggedObjectsUnderIt
         {"no tagged object", true, false, {}},
         {"tag not defined", false, false, {}},
     };
+    const char* const rocks[] = {"RockA", "RockB", "RockOff", "Loose"};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -309,37 +331,61 @@ TEST_F(GameStartupTest, TaggedStaticBatcherCombinesTheActiveTaggedObjectsUnderIt
                 static_cast<TagManager*>(data.GetManager(2))->RegisterTag(kBatchTag, FsmStoredNames::kGameStaticBatchTag);
             SceneWriter& scene = data.AddScene("Assets/Main.scene");
             const uint16_t tag = c.tagged ? kBatchTag : 0;
-            scene.AddGameObject("RockA", nullptr, true, 0, tag);
-            scene.AddGameObject("RockB", nullptr, true, 0, tag);
-            scene.AddGameObject("RockOff", nullptr, false, 0, tag);
-            scene.AddGameObject("Loose");
+            auto* material = Quarn::Material::NewForShader(nullptr, 0);
+            scene.AddObject(material);
+            for (const char* rock : rocks)
+            {
+                const bool loose = std::string(rock) == "Loose";
+                GameObject& gameObject = scene.AddGameObject(rock, nullptr, std::string(rock) != "RockOff", 0, loose ? 0 : tag);
+                Mesh* mesh = CreateMeshObject();
+                const Vector3f triangle[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+                mesh->SetVertices(triangle, 3);
+                const uint32_t indices[] = {0, 1, 2};
+                mesh->SetSubMeshCount(1, true);
+                mesh->SetIndices32(indices, 3, 0, kPrimitiveTriangles);
+                scene.AddObject(mesh);
+                auto* filter = dynamic_cast<MeshFilter*>(scene.AddComponent(gameObject, "MeshFilter"));
+                auto* renderer = dynamic_cast<Renderer*>(scene.AddComponent(gameObject, "MeshRenderer"));
+                ASSERT_TRUE(filter != nullptr && renderer != nullptr) << scene.GetError();
+                renderer->SetMaterialCount(1);
+                renderer->SetMaterial(0, material->GetInstanceID());
+                filter->SetSharedMesh(mesh->GetInstanceID());
+            }
             AddGameScript(scene, scene.AddGameObject("Batcher"), "TaggedStaticBatcher");
         }));
         Ref<Quarn::Game::TaggedStaticBatcher> batcher = LoadedComponent<Quarn::Game::TaggedStaticBatcher>("Batcher");
         ASSERT_TRUE(batcher);
         EXPECT_EQ(batcher->GetBatchRoot().Get(), LoadedObject("Batcher").Get()) << "taken on awake";
         EXPECT_FALSE(batcher->GetTaggedObjects());
+        std::vector<int32_t> before;
+        for (const char* rock : rocks)
+            before.push_back(StartupMeshOf(rock));
         if (!c.tagDefined)
             harness.Log().ExpectError("Tag: StaticBatch is not defined.");
         harness.StepFrame();
 
-        const std::vector<FakeStaticBatching::Combine>& combines = fakes->StaticBatching().combines;
-        if (!c.tagDefined)
+        int32_t combinedMesh = 0;
+        for (size_t i = 0; i < std::size(rocks); ++i)
         {
-            EXPECT_TRUE(combines.empty());
-            EXPECT_FALSE(batcher->GetTaggedObjects());
+            SCOPED_TRACE(rocks[i]);
+            const Renderer* renderer = StartupRendererOf(rocks[i]);
+            ASSERT_NE(renderer, nullptr);
+            if (std::find(c.combined.begin(), c.combined.end(), rocks[i]) == c.combined.end())
+            {
+                EXPECT_EQ(StartupMeshOf(rocks[i]), before[i]) << "left alone";
+                EXPECT_EQ(renderer->GetStaticBatchRoot(), 0);
+                continue;
+            }
+            EXPECT_NE(StartupMeshOf(rocks[i]), before[i]) << "draws from the combined mesh";
+            if (combinedMesh == 0)
+                combinedMesh = StartupMeshOf(rocks[i]);
+            EXPECT_EQ(StartupMeshOf(rocks[i]), combinedMesh) << "one batch";
+            EXPECT_EQ(renderer->GetStaticBatchRoot(), LoadedObject("Batcher")->get_transform()->GetObjectId()) << "under the batcher";
         }
+        if (!c.tagDefined)
+            EXPECT_FALSE(batcher->GetTaggedObjects());
         else
         {
-            ASSERT_EQ(combines.size(), 1u);
-            EXPECT_EQ(combines[0].root, StartupInstanceID("Batcher"));
-            std::vector<int32_t> expected;
-            for (const std::string& name : c.combined)
-                expected.push_back(StartupInstanceID(name));
-            std::vector<int32_t> combined = combines[0].gameObjects;
-            std::sort(expected.begin(), expected.end());
-            std::sort(combined.begin(), combined.end());
-            EXPECT_EQ(combined, expected);
             ASSERT_TRUE(batcher->GetTaggedObjects());
             EXPECT_EQ(batcher->GetTaggedObjects()->Length(), static_cast<int32_t>(c.combined.size()));
         }

@@ -21,7 +21,6 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GUIContent.h"
 #include "Scripts/Engine/GUILayout.h"
-#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
 #include "Scripts/Engine/Internal/LaterScriptCode.h"
 #include "Tests/Harness/FakeModules.h"
@@ -58,7 +57,6 @@ enum HarnessBindingIndex
     kBitStreamSerializev,
     kBitStreamGetIsWriting,
     kBitStreamGetUnreadBitCount,
-    kCombineStatic,
     kRigidbodyMovePosition,
     kHarnessBindingCount
 };
@@ -349,18 +347,6 @@ int32_t HarnessBitStreamUnreadBits(scripting::ScriptObject* self)
     return static_cast<int32_t>(std::min<int64_t>(bits, INT32_MAX));
 }
 
-// Static batching.
-void HarnessCombineStatic(scripting::ScriptObject* gameObjects, scripting::ScriptObject* root)
-{
-    if (auto before = HarnessBefore<later_script_code::CombineStatic>(kCombineStatic))
-        return before(gameObjects, root);
-    FakeStaticBatching::Combine combine{{}, GetWrapperInstanceID(root)};
-    if (const auto* array = dynamic_cast<const QuarnEngine::GameObjectArray*>(gameObjects))
-        for (const scripting::Ref<QuarnEngine::GameObject>& gameObject : *array)
-            combine.gameObjects.push_back(GetWrapperInstanceID(gameObject.Get()));
-    HarnessAnswering(kCombineStatic).StaticBatching().combines.push_back(std::move(combine));
-}
-
 // The 3D rigid body.
 void HarnessRigidbodyMovePosition(scripting::ScriptObject* self, const Vector3f* position)
 {
@@ -438,8 +424,6 @@ void HarnessFillBindingList()
         HarnessStandIn<BitStreamGetFlag>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_isWriting", &HarnessBitStreamIsWriting);
     b[kBitStreamGetUnreadBitCount] = HarnessStandIn<BitStreamGetCount>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_unreadBitCount",
                                                                       &HarnessBitStreamUnreadBits);
-    b[kCombineStatic] = HarnessStandIn<CombineStatic>("QuarnEngine.StaticBatchingUtility", "QuarnEngine.StaticBatchingUtility::CombineStatic",
-                                                      &HarnessCombineStatic);
     b[kRigidbodyMovePosition] = HarnessStandIn<later_physics_natives::RigidbodyMovePosition>(
         "QuarnEngine.Rigidbody", "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", &HarnessRigidbodyMovePosition);
 }

@@ -19,8 +19,8 @@ class BitStream;
 // so that the real module replaces it without a caller changing:
 // - 3D physics in its slots of the module interface table (IPhysics, IRaycast);
 // - the script face's members whose natives (or script code) come later (the renderer's flags, the
-//   main camera and its screen rays, gizmos, the immediate-mode GUI, the legacy bit stream, static
-//   batching) in the binding table under their registration strings. A stand-in answers there only
+//   main camera and its screen rays, gizmos, the immediate-mode GUI, the legacy bit stream) in the
+//   binding table under their registration strings. A stand-in answers there only
 //   while nothing else is registered under the string; once the real implementation is, every call
 //   goes to it;
 // - the 2D navigation map as the script class Tirrow2D (FakeTirrow2D.h).
@@ -156,18 +156,6 @@ private:
     std::unique_ptr<Made> m_Made;
 };
 
-// QuarnEngine.StaticBatchingUtility::CombineStatic: each call, as instance IDs (0 for a null element or root).
-class FakeStaticBatching
-{
-public:
-    struct Combine
-    {
-        std::vector<int32_t> gameObjects;
-        int32_t root;
-    };
-    std::vector<Combine> combines;
-};
-
 // QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition: each call, the body as its instance ID (0 for none).
 class FakeRigidbodies
 {
@@ -215,7 +203,6 @@ public:
     FakeLines& Lines() { return m_Lines; }
     FakeGUI& GUI() { return m_GUI; }
     FakeBitStreams& BitStreams() { return m_BitStreams; }
-    FakeStaticBatching& StaticBatching() { return m_StaticBatching; }
     FakeNavigation2D& Navigation2D() { return m_Navigation2D; }
     FakeRigidbodies& Rigidbodies() { return m_Rigidbodies; }
 
@@ -237,7 +224,6 @@ private:
     FakeLines m_Lines;
     FakeGUI m_GUI;
     FakeBitStreams m_BitStreams;
-    FakeStaticBatching m_StaticBatching;
     FakeNavigation2D m_Navigation2D;
     FakeRigidbodies m_Rigidbodies;
 };

@@ -5,13 +5,11 @@
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/Bindings/ApplicationBindings.h"
 #include "Runtime/Bindings/AssetBindings.h"
-#include "Runtime/Bindings/CameraBindings.h"
 #include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Bindings/GizmosBindings.h"
 #include "Runtime/Bindings/IOSBindings.h"
 #include "Runtime/Bindings/SystemBindings.h"
 #include "Runtime/Core/Log.h"
-#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Scripts/Engine/LocalNotification.h"
@@ -142,20 +140,6 @@ void RegisterApiRecorder(const char* signature, F function)
     scripting::RegisterInternalCall(signature, function);
 }
 
-// A camera looking along +z from z = -10 with one world unit per pixel, and no main camera.
-scripting::Ref<scripting::ScriptObject> MainCameraForTest()
-{
-    return nullptr;
-}
-void CameraRayForTest(scripting::ScriptObject*, const Vector3f* point, Ray* out)
-{
-    out->origin = Vector3f(point->x, point->y, -10.0f);
-    out->direction = Vector3f(0.0f, 0.0f, 1.0f);
-}
-Vector3f CameraWorldToScreenForTest(scripting::ScriptObject*, const Vector3f* point)
-{
-    return Vector3f(point->x, point->y, point->z + 10.0f);
-}
 bool CursorVisibleForTest() { return g_EngineApiRecord.cursorVisible; }
 void SetCursorVisibleForTest(bool visible)
 {
@@ -221,13 +205,6 @@ void RegisterEngineApiRecorders()
     RegisterApiRecorder("QuarnEngine.LayerMask::NameToLayer(System.String)", static_cast<asset_bindings::NameToLayerFunction>(&NameToLayerForTest));
     RegisterApiRecorder("QuarnEngine.AssetBundle::LoadAsset_Internal(System.String,System.Type)",
                         static_cast<asset_bindings::BundleLoadAsset>(&LoadAssetForTest));
-
-    // Stand-ins for the camera natives: the tests here have no rendering cameras.
-    RegisterApiRecorder("QuarnEngine.Camera::get_main()", static_cast<camera_bindings::CameraGetMain>(&MainCameraForTest));
-    RegisterApiRecorder("QuarnEngine.Camera::INTERNAL_CALL_ScreenPointToRay(QuarnEngine.Camera,QuarnEngine.Vector3&)",
-                        static_cast<camera_bindings::CameraScreenPointToRay>(&CameraRayForTest));
-    RegisterApiRecorder("QuarnEngine.Camera::INTERNAL_CALL_WorldToScreenPoint(QuarnEngine.Camera,QuarnEngine.Vector3&)",
-                        static_cast<camera_bindings::CameraMapPoint>(&CameraWorldToScreenForTest));
 
     // The platform's cursor keeps no state; these do, so that what is built over them can be read back.
     RegisterApiRecorder("QuarnEngine.Cursor::get_visible()", static_cast<system_bindings::CursorGetBool>(&CursorVisibleForTest));

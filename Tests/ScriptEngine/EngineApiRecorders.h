@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// Natives standing in for the script API's camera, device, display, level-loading, keyboard, line-drawing,
+// Natives standing in for the script API's device, display, level-loading, keyboard, line-drawing,
 // layer, bundle, gizmo and cursor members, registered under the full registration strings before any wrapper
 // resolves them: the display, iOS and gizmo natives come with later work, and the others answer from the
 // device or the engine's state, which the tests set here instead. Each call is written to `calls`

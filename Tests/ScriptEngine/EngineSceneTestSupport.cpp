@@ -31,20 +31,30 @@ void RegisterNativeClass_PointEffector2D();
 void RegisterNativeClass_Canvas();
 void RegisterNativeClass_CanvasGroup();
 void RegisterNativeClass_CanvasRenderer();
+// The camera and what its start-up and rendering need.
+void RegisterNativeClass_Camera();
+void RegisterNativeClass_GraphicsSettings();
+void RegisterNativeClass_QualitySettings();
+void RegisterNativeClass_RenderSettings();
+void RegisterNativeClass_PlayerSettings();
+void RegisterNativeClass_ScriptMapper();
+void RegisterNativeClass_ShaderVariantCollection();
+void RegisterNativeClass_Shader();
+void RegisterNativeClass_Material();
+void RegisterNativeClass_Texture();
+void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_Cubemap();
+void RegisterNativeClass_Texture3D();
+void RegisterNativeClass_RenderTexture();
 void RegisterNativeClass_Mesh();
+void RegisterNativeClass_Light();
+void RegisterNativeClass_LightmapSettings();
+void RegisterNativeClass_BuildSettings();
+void RegisterNativeClass_Sprite();
+void RegisterNativeClass_SpriteRenderer();
 void RegisterNativeClass_Renderer();
 void RegisterNativeClass_MeshRenderer();
 void RegisterNativeClass_MeshFilter();
-void RegisterNativeClass_Texture();
-void RegisterNativeClass_Texture2D();
-void RegisterNativeClass_RenderSettings();
-void RegisterNativeClass_Shader();
-void RegisterNativeClass_Material();
-void RegisterNativeClass_Sprite();
-void RegisterNativeClass_SpriteRenderer();
-void RegisterNativeClass_Light();
-void RegisterNativeClass_PlayerSettings();
-void RegisterNativeClass_RenderTexture();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -61,13 +71,30 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_DistanceJoint2D, &RegisterNativeClass_SpringJoint2D, &RegisterNativeClass_Effector2D,
                                 &RegisterNativeClass_AreaEffector2D, &RegisterNativeClass_PointEffector2D, &RegisterNativeClass_Canvas,
                                 &RegisterNativeClass_CanvasGroup, &RegisterNativeClass_CanvasRenderer,
-                                // Meshes, renderers, textures, materials, sprites, lights and the scene's render settings.
-                                &RegisterNativeClass_Mesh, &RegisterNativeClass_Renderer, &RegisterNativeClass_MeshRenderer,
-                                &RegisterNativeClass_MeshFilter, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
-                                &RegisterNativeClass_RenderTexture, &RegisterNativeClass_PlayerSettings,
-                                &RegisterNativeClass_Shader, &RegisterNativeClass_Material, &RegisterNativeClass_Sprite,
-                                &RegisterNativeClass_SpriteRenderer, &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager,
-                                &RegisterNativeClass_RenderSettings});
+                                &RegisterNativeClass_Camera,
+                                &RegisterNativeClass_GraphicsSettings,
+                                &RegisterNativeClass_QualitySettings,
+                                &RegisterNativeClass_RenderSettings,
+                                &RegisterNativeClass_PlayerSettings,
+                                &RegisterNativeClass_ScriptMapper,
+                                &RegisterNativeClass_ShaderVariantCollection,
+                                &RegisterNativeClass_Shader,
+                                &RegisterNativeClass_Material,
+                                &RegisterNativeClass_Texture,
+                                &RegisterNativeClass_Texture2D,
+                                &RegisterNativeClass_Cubemap,
+                                &RegisterNativeClass_Texture3D,
+                                &RegisterNativeClass_RenderTexture,
+                                &RegisterNativeClass_Mesh,
+                                &RegisterNativeClass_Light,
+                                &RegisterNativeClass_LightmapSettings,
+                                &RegisterNativeClass_BuildSettings,
+                                &RegisterNativeClass_LevelGameManager,
+                                &RegisterNativeClass_Sprite,
+                                &RegisterNativeClass_SpriteRenderer,
+                                &RegisterNativeClass_Renderer,
+                                &RegisterNativeClass_MeshRenderer,
+                                &RegisterNativeClass_MeshFilter});
 }
 
 void EngineSceneTest::SetUpTestSuite()

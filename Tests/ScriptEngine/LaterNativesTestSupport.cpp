@@ -68,11 +68,6 @@ scripting::Ref<scripting::ScriptObject> CreateInstanceForTest(const char* classN
     g_LaterNatives.createdByName.push_back(className != nullptr ? className : "<null>");
     return nullptr;
 }
-void MoveBodyForTest(scripting::ScriptObject* body, const Vector3f*)
-{
-    g_LaterNatives.movedBodies.push_back(body);
-}
-
 void DrawTextureForTest(QuarnEngine::InternalDrawTextureArguments* arguments)
 {
     g_LaterNatives.drawnTextures.push_back(*arguments);
@@ -86,6 +81,11 @@ void BlitForTest(scripting::ScriptObject* source, scripting::ScriptObject* dest)
 void BlitMaterialForTest(scripting::ScriptObject* source, scripting::ScriptObject* dest, scripting::ScriptObject* mat, int32_t pass, bool setRT)
 {
     g_LaterNatives.blits.push_back({source, dest, mat, pass, setRT});
+}
+
+void MoveBodyForTest(scripting::ScriptObject* body, const Vector3f*)
+{
+    g_LaterNatives.movedBodies.push_back(body);
 }
 } // namespace
 
@@ -105,12 +105,12 @@ void RegisterLaterNativesForTests()
     scripting::RegisterInternalCall("QuarnEngine.ScriptableObject::CreateInstance", static_cast<ScriptableObjectCreateInstance>(&CreateInstanceForTest));
     scripting::RegisterInternalCall("QuarnEngine.ScriptableObject::CreateInstanceFromType",
                                     static_cast<ScriptableObjectCreateInstanceFromType>(&CreateInstanceFromTypeForTest));
-    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition",
-                                    static_cast<later_physics_natives::RigidbodyMovePosition>(&MoveBodyForTest));
     using QuarnEngine::Graphics;
     scripting::RegisterInternalCall("QuarnEngine.Graphics::DrawTexture", static_cast<Graphics::DrawTextureNative>(&DrawTextureForTest));
     scripting::RegisterInternalCall("QuarnEngine.Graphics::Blit", static_cast<Graphics::BlitNative>(&BlitForTest));
     scripting::RegisterInternalCall("QuarnEngine.Graphics::Internal_BlitMaterial", static_cast<Graphics::BlitMaterialNative>(&BlitMaterialForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition",
+                                    static_cast<later_physics_natives::RigidbodyMovePosition>(&MoveBodyForTest));
 }
 
 LaterNativesRecord& LaterNatives()

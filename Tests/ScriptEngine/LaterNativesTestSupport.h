@@ -14,8 +14,9 @@ class ScriptClass;
 }
 
 // Natives of the script API's wrappers that the engine registers only with later work (keeping
-// objects across level loads, resources, text assets, scriptable objects, the 3D body's move, texture
-// drawing and blits), registered by the tests in their place so that the wrappers can be shown to reach them. They record what they were given.
+// objects across level loads, resources, text assets, scriptable objects, texture drawing and blits,
+// the 3D body's move), registered by the tests in their place so that the wrappers can be shown to
+// reach them. They record what they were given.
 struct LaterNativesRecord
 {
     std::vector<scripting::ScriptObject*> keptAcrossLoads;
@@ -28,7 +29,6 @@ struct LaterNativesRecord
     scripting::Ref<scripting::ScriptObject> loadResult;
     scripting::Ref<scripting::ScriptObject> arrayResult;
     std::string text;
-    std::vector<scripting::ScriptObject*> movedBodies;
     // Copies of what Graphics.DrawTexture handed over, and every blit (material null and pass -1 for the
     // plain form).
     std::vector<QuarnEngine::InternalDrawTextureArguments> drawnTextures;
@@ -41,6 +41,7 @@ struct LaterNativesRecord
         bool setRT;
     };
     std::vector<Blit> blits;
+    std::vector<scripting::ScriptObject*> movedBodies;
 };
 
 // Registers the stand-in natives (replacing any registered under their names) and clears the record.

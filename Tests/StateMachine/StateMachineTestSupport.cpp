@@ -10,18 +10,6 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::Material, "QuarnEngine.dll", "QuarnEngine", "Material")
-{
-    c.Base<QuarnEngine::Object>();
-}
-SCRIPT_REGISTER_CLASS(QuarnEngine::Texture, "QuarnEngine.dll", "QuarnEngine", "Texture")
-{
-    c.Base<QuarnEngine::Object>();
-}
-SCRIPT_REGISTER_CLASS(QuarnEngine::Texture2D, "QuarnEngine.dll", "QuarnEngine", "Texture2D")
-{
-    c.Base<QuarnEngine::Texture>();
-}
 SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationCurve, "QuarnEngine.dll", "QuarnEngine", "AnimationCurve")
 {
     c.Field("keyCount", &QuarnEngine::AnimationCurve::keyCount);

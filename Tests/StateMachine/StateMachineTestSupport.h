@@ -7,7 +7,9 @@
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Texture2D.h"
 #include "Scripts/StateMachine/FsmGlobalsAsset.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
 #include "Tests/Support/LogCapture.h"
@@ -15,19 +17,10 @@
 class ScriptManager;
 
 // Stand-ins for engine classes the script API does not have yet, under the names the state
-// machines look them up by: the engine's material and texture classes (and a texture subclass),
-// its animation curve, and the immediate-mode GUI's layout class with the options it makes.
+// machines look them up by: the engine's animation curve, and the immediate-mode GUI's layout class
+// with the options it makes. Materials and textures are the script API's own.
 namespace QuarnEngine
 {
-class Material : public Object
-{
-};
-class Texture : public Object
-{
-};
-class Texture2D : public Texture
-{
-};
 class AnimationCurve : public scripting::ScriptObject
 {
 public:

@@ -2,7 +2,7 @@
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
 // Members of the engine's script face whose script code arrives with later work: the automatic GUI
-// layout and static batching. Until it does, each resolves through the binding table under its own
+// layout. Until it does, each resolves through the binding table under its own
 // registration string like a native member, so a call raises the missing-method error unless
 // something is registered there (the scene harness registers recording stand-ins). Strings cross as
 // UTF-8, rectangles by pointer as their native twin (Rectf), arrays as their script objects.
@@ -14,5 +14,4 @@ using LayoutControl = bool (*)(const char* text, Wrapper options);
 using LayoutBeginArea = void (*)(const void* rect);
 using LayoutBeginGroup = void (*)(Wrapper options);
 using LayoutEnd = void (*)();
-using CombineStatic = void (*)(Wrapper gameObjects, Wrapper staticBatchRoot);
 } // namespace later_script_code

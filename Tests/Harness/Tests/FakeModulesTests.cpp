@@ -11,6 +11,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -356,24 +357,6 @@ TEST_F(FakeModulesTest, ABitStreamReadOutOfOrderOrPastTheEndFailsAndLeavesTheVal
     }
 }
 
-TEST_F(FakeModulesTest, StaticBatchingRecordsTheObjectsAndTheRootOfEachCombine)
-{
-    StartWith([](SceneWriter& scene) {
-        scene.AddGameObject("StaticA");
-        scene.AddGameObject("StaticB");
-        scene.AddGameObject("StaticRoot");
-        fakeprobes::AddBatchProbe(scene);
-    });
-    m_Harness.StepFrame();
-    const std::vector<FakeStaticBatching::Combine>& combines = m_Fakes->StaticBatching().combines;
-    ASSERT_EQ(combines.size(), 2u);
-    EXPECT_EQ(combines[0].gameObjects, (std::vector<int32_t>{SceneHarness::FindGameObject("StaticA")->GetInstanceID(), 0,
-                                                             SceneHarness::FindGameObject("StaticB")->GetInstanceID()}));
-    EXPECT_EQ(combines[0].root, SceneHarness::FindGameObject("StaticRoot")->GetInstanceID());
-    EXPECT_TRUE(combines[1].gameObjects.empty());
-    EXPECT_EQ(combines[1].root, 0);
-}
-
 TEST_F(FakeModulesTest, ARigidbodysMoveIsRecordedWithItsBodyAndPosition)
 {
     StartWith();
@@ -449,5 +432,5 @@ TEST_F(FakeModulesTest, FakesStillInUse)
     StartWith();
     EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.GUI", "QuarnEngine.Event", "QuarnEngine.GUIStyle",
                                                           "QuarnEngine.GUILayout", "QuarnEngine.BitStream",
-                                                          "QuarnEngine.StaticBatchingUtility", "QuarnEngine.Rigidbody", "Tirrow2D"}));
+                                                          "QuarnEngine.Rigidbody", "Tirrow2D"}));
 }

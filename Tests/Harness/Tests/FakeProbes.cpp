@@ -14,7 +14,6 @@
 #include "Scripts/Engine/Gizmos.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
-#include "Scripts/Engine/StaticBatchingUtility.h"
 #include "Tests/Harness/FakeTirrow2D.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
@@ -26,7 +25,6 @@ using QuarnEngine::Debug;
 using QuarnEngine::Event;
 using QuarnEngine::EventType;
 using QuarnEngine::GameObject;
-using QuarnEngine::GameObjectArray;
 using QuarnEngine::Gizmos;
 using QuarnEngine::GUI;
 using QuarnEngine::GUIContent;
@@ -37,7 +35,6 @@ using QuarnEngine::Object;
 using QuarnEngine::Physics;
 using QuarnEngine::Rect;
 using QuarnEngine::ScriptBehaviour;
-using QuarnEngine::StaticBatchingUtility;
 using QuarnEngine::Vector3;
 
 class OverlapProbe : public ScriptBehaviour
@@ -90,19 +87,6 @@ public:
     }
 };
 
-class BatchProbe : public ScriptBehaviour
-{
-public:
-    void Start()
-    {
-        auto statics = GameObjectArray::New(3);
-        (*statics)[0] = GameObject::Find("StaticA");
-        (*statics)[2] = GameObject::Find("StaticB");
-        StaticBatchingUtility::CombineStatic(statics, GameObject::Find("StaticRoot"));
-        StaticBatchingUtility::CombineStatic(GameObjectArray::New(0), nullptr);
-    }
-};
-
 class NavigationProbe : public ScriptBehaviour
 {
 public:
@@ -137,12 +121,6 @@ SCRIPT_REGISTER_CLASS(HarnessGame::MenuProbe, "HarnessGame.dll", "HarnessGame", 
     c.Method<&HarnessGame::MenuProbe::OnGUI>("OnGUI");
 }
 
-SCRIPT_REGISTER_CLASS(HarnessGame::BatchProbe, "HarnessGame.dll", "HarnessGame", "BatchProbe")
-{
-    c.Base<QuarnEngine::ScriptBehaviour>();
-    c.Method<&HarnessGame::BatchProbe::Start>("Start");
-}
-
 SCRIPT_REGISTER_CLASS(HarnessGame::NavigationProbe, "HarnessGame.dll", "HarnessGame", "NavigationProbe")
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
@@ -169,7 +147,6 @@ void AddOverlapProbe(SceneWriter& scene) { FakeProbeAdd(scene, scene.AddGameObje
 
 void AddLineProbe(SceneWriter& scene) { FakeProbeAdd(scene, scene.AddGameObject("LineProbe"), "LineProbe"); }
 void AddMenuProbe(SceneWriter& scene) { FakeProbeAdd(scene, scene.AddGameObject("Menu"), "MenuProbe"); }
-void AddBatchProbe(SceneWriter& scene) { FakeProbeAdd(scene, scene.AddGameObject("Batcher"), "BatchProbe"); }
 
 void AddNavigationProbe(SceneWriter& scene)
 {

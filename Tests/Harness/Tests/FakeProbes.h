@@ -27,8 +27,6 @@ Records& Seen();
 void AddOverlapProbe(SceneWriter& scene);
 void AddLineProbe(SceneWriter& scene);
 void AddMenuProbe(SceneWriter& scene);
-// Batches "StaticA" and "StaticB" under "StaticRoot" in Start; the scene must hold those objects.
-void AddBatchProbe(SceneWriter& scene);
 // A game object "Map" with the Tirrow2D component, and one whose Start regenerates the current map.
 void AddNavigationProbe(SceneWriter& scene);
 }
