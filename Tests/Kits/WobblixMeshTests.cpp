@@ -157,6 +157,53 @@ TEST_F(WobblixMeshTest, FlippingTwiceRestoresTexCoordsAndAttachedObjects)
     EXPECT_NEAR(hat->get_transform()->get_position().y, 0.6f, 1e-3f);
 }
 
+TEST_F(WobblixMeshTest, AnObjectAttachedLaterRidesInTheBodyWithItsOwnWeights)
+{
+    Ref<BoxWobblix> body = MakeBody();
+    const int32_t pointCount = body->get_points()->Count();
+    Ref<QuarnEngine::GameObject> flag = QuarnEngine::GameObject::New("Flag");
+    flag->get_transform()->set_position(Vector3(0.5f, 0.0f, 0.0f));
+    body->AddAttachPoint(flag->get_transform());
+    EXPECT_EQ(body->attachPointCount, 1);
+    ASSERT_EQ(body->attachPoints->Length(), 1);
+    EXPECT_EQ((*body->attachPoints)[0].Get(), flag->get_transform().Get());
+    EXPECT_EQ(flag->get_transform()->get_parent().Get(), body->get_transform().Get());
+    EXPECT_NEAR(body->GetAttachRestPositions()[0].x, 0.5f, 1e-5f);
+    // The flag sits on ring point 1's rest offset: that point carries it wholly.
+    ASSERT_EQ(body->GetAttachWeights().size(), static_cast<size_t>(pointCount));
+    EXPECT_FLOAT_EQ(body->GetAttachWeights()[1], 1.0f);
+
+    const Ref<Wobblix::WobblixPointRecord> carrier = body->get_points()->Get(1);
+    carrier->body2D->set_isKinematic(true);
+    carrier->transform->set_position(Vector3(0.7f, 0.1f, 0.0f));
+    harness.StepFrame();
+    EXPECT_NEAR(flag->get_transform()->get_position().x, 0.7f, 1e-3f) << "measured from the centre, wherever the springs pulled it";
+    EXPECT_NEAR(flag->get_transform()->get_position().y, 0.1f, 1e-3f);
+}
+
+TEST_F(WobblixMeshTest, SetPositionAndRotationShowsTheBodyAtRestAtOnce)
+{
+    Ref<BoxWobblix> body = MakeBody();
+    const std::vector<Vector3> built = MeshVertices(body);
+    body->get_points()->Get(2)->transform->set_position(Vector3(3.0f, 3.0f, 0.0f));
+    harness.StepFrame();
+    body->SetPositionAndRotation(Vector3(5.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+    const std::vector<Vector3> now = MeshVertices(body);
+    for (size_t i = 0; i < now.size(); ++i)
+    {
+        EXPECT_NEAR(now[i].x, built[i].x, 1e-4f) << i;
+        EXPECT_NEAR(now[i].y, built[i].y, 1e-4f) << i;
+    }
+    for (int32_t i = 1; i < body->get_points()->Count(); ++i)
+    {
+        const Ref<Wobblix::WobblixPointRecord> record = body->get_points()->Get(i);
+        const Vector3 at = record->transform->get_position();
+        EXPECT_NEAR(at.x, 5.0f + record->restOffset.x, 1e-4f) << i;
+        EXPECT_NEAR(at.y, 1.0f + record->restOffset.y, 1e-4f) << i;
+        EXPECT_EQ(record->body2D->get_velocity().x, 0.0f) << i;
+    }
+}
+
 TEST_F(WobblixMeshTest, WithoutAnImageTheFiltersMeshIsTakenOrTheBodySwitchesOff)
 {
     Ref<QuarnEngine::Mesh> own = QuarnEngine::Mesh::New();
