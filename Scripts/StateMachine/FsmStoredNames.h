@@ -117,6 +117,36 @@ inline constexpr const char* kGameSceneStartedEvent = "SCENE STARTED";
 // The resource under which the game ships its state-machine globals asset.
 inline constexpr const char* kGlobalsResourceName = "StateMachineGlobals";
 
+// The soft-body kit's forwarded contact messages, in the kit's fixed order (3D and 2D interleaved:
+// collision enter, stay, exit, then trigger enter, stay, exit). Receivers on a body's object, among
+// them the game's relay, are found by these names, and machine data selects transitions by them.
+inline constexpr int kSoftBodyContactMessageCount = 12;
+inline constexpr const char* kSoftBodyContactMessages[kSoftBodyContactMessageCount] = {
+    "OnWobblixCollisionEnter",   // 1: 3D collision enter
+    "OnWobblixCollisionEnter2D", // 2: 2D collision enter
+    "OnWobblixCollisionStay",    // 3
+    "OnWobblixCollisionStay2D",  // 4
+    "OnWobblixCollisionExit",    // 5
+    "OnWobblixCollisionExit2D",  // 6
+    "OnWobblixTriggerEnter",     // 7: 3D trigger enter
+    "OnWobblixTriggerEnter2D",   // 8: the relay's filtered trigger
+    "OnWobblixTriggerStay",      // 9
+    "OnWobblixTriggerStay2D",    // 10
+    "OnWobblixTriggerExit",      // 11
+    "OnWobblixTriggerExit2D",    // 12: answered by no relay handler
+};
+// The event the game's soft-body relay raises for a 2D trigger entered by an object on its filtered layers.
+inline constexpr const char* kSoftBodyFilteredTriggerEvent = "SOFT BODY LAYER TRIGGER";
+// Names of the objects a soft body builds: the holder is "<body> Points", the central point
+// "<body> Centre", every other point "<body>_<index>".
+inline constexpr const char* kSoftBodyHolderSuffix = " Points";
+inline constexpr const char* kSoftBodyCentralSuffix = " Centre";
+inline constexpr const char* kSoftBodyPointSeparator = "_";
+// The mesh a soft body makes, the shader of the materials its sprite bodies share and their name suffix.
+inline constexpr const char* kSoftBodyMeshName = "Wobblix Mesh";
+inline constexpr const char* kSoftBodyShaderName = "Sprites/Default";
+inline constexpr const char* kSoftBodyMaterialSuffix = " Wobblix";
+
 // The text form of an empty object or game-object variable, and of an unnamed any-kind value.
 inline constexpr const char* kNoneText = "None";
 } // namespace FsmStoredNames

@@ -1,0 +1,171 @@
+// The game's relay of soft-body contacts into state machines: which machines get which event, the other
+// object written into each machine's variable before the machine sees the event, the layer filter of the
+// first 2D trigger message, and the unanswered last one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameTestSupport.h"
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/Engine/Collider2D.h"
+#include "Scripts/Engine/Collision2D.h"
+#include "Scripts/Engine/Rigidbody2D.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/SoftBodyCollisionRelay.h"
+#include "Scripts/Kits/Wobblix/WobblixReferencePoint.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
+#include "Tests/Harness/SceneHarness.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+namespace gametest
+{
+// Notes each event with the object its machine's "Other" variable holds at that moment.
+#define RELAY_VARIABLE_WITNESS_FIELDS(FIELD)
+class RelayVariableWitness final : public FsmAction
+{
+    SCRIPT_DECLARE_FIELDS(RelayVariableWitness, RELAY_VARIABLE_WITNESS_FIELDS);
+    RelayVariableWitness() = default;
+    bool ReceiveEvent(FsmNamedEvent* event) override
+    {
+        FsmInstance* machine = GetInstance();
+        const Ref<QuarnEngine::GameObject> seen = machine->GetVariableSet()->FindGameObjectVariable(std::string_view("Other"))->ReadValue();
+        EventJournal().push_back(machine->GetName() + ": " + (event != nullptr ? event->GetName() : std::string("null")) + " saw " +
+                                 (seen ? seen->get_name() : std::string("none")));
+        return false;
+    }
+};
+
+namespace
+{
+using Quarn::Game::SoftBodyCollisionRelay;
+
+class SoftBodyCollisionRelayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EventJournal().clear();
+        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+    }
+    void TearDown() override
+    {
+        for (const Ref<PlovanFSM>& component : std::vector<Ref<PlovanFSM>>(PlovanFSM::AllComponents()->Items()))
+            if (QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(component.Get())))
+                component->set_enabled(false);
+        harness.Stop();
+    }
+
+    // A machine with an "Other" game-object variable whose one state notes every event it receives.
+    Ref<PlovanFSM> RunWitness(const Ref<QuarnEngine::GameObject>& gameObject, const std::string& machineName)
+    {
+        Ref<FsmInstance> machine = MakeGameMachine(machineName, {{"Idle", {scripting::MakeRef<RelayVariableWitness>()}, {}}});
+        Ref<FsmArray<FsmGameObject>> variables = FsmArray<FsmGameObject>::New(1);
+        (*variables)[0] = scripting::MakeRef<FsmGameObject>(std::string_view("Other"));
+        machine->GetVariableSet()->SetGameObjectArray(variables);
+        Ref<PlovanFSM> component = gameObject->AddComponent<PlovanFSM>();
+        component->SetMachine(machine);
+        machine->Init(component.Get());
+        machine->OnEnable();
+        machine->Start();
+        return component;
+    }
+    Ref<SoftBodyCollisionRelay> MakeRelay(const Ref<QuarnEngine::GameObject>& gameObject, const Ref<QuarnEngine::GameObject>& target,
+                                          const std::string& variable)
+    {
+        Ref<SoftBodyCollisionRelay> relay = gameObject->AddComponent<SoftBodyCollisionRelay>();
+        relay->target = target;
+        relay->otherObjectVariable = variable;
+        harness.StepFrame();
+        return relay;
+    }
+    Ref<QuarnEngine::Collider2D> ColliderOn(const std::string& name, int32_t layer = 0)
+    {
+        Ref<QuarnEngine::GameObject> owner = QuarnEngine::GameObject::New(name);
+        owner->set_layer(layer);
+        return owner->AddComponent<QuarnEngine::BoxCollider2D>();
+    }
+    static Ref<Wobblix::WobblixTrigger2D> Trigger2D(const Ref<QuarnEngine::Collider2D>& collider)
+    {
+        Ref<Wobblix::WobblixTrigger2D> notice = scripting::MakeRef<Wobblix::WobblixTrigger2D>();
+        notice->collider = collider;
+        return notice;
+    }
+    static std::string Message(int number) { return FsmStoredNames::kSoftBodyContactMessages[number - 1]; }
+
+    SceneHarness harness;
+};
+
+TEST_F(SoftBodyCollisionRelayTest, WithoutATargetTheOwnMachinesGetEachEventAfterTheirVariable)
+{
+    Ref<QuarnEngine::GameObject> blob = QuarnEngine::GameObject::New("Blob");
+    RunWitness(blob, "First");
+    RunWitness(blob, "Second");
+    Ref<SoftBodyCollisionRelay> relay = MakeRelay(blob, nullptr, "Other");
+    ASSERT_TRUE(relay->machines);
+    EXPECT_EQ(relay->machines->Length(), 2);
+    EXPECT_EQ(relay->target.Get(), blob.Get());
+
+    // A 2D collision names the other body's object when it has a live body, else the collider's.
+    Ref<QuarnEngine::Collider2D> wall = ColliderOn("Wall");
+    Ref<QuarnEngine::GameObject> crate = QuarnEngine::GameObject::New("Crate");
+    Ref<QuarnEngine::Rigidbody2D> crateBody = crate->AddComponent<QuarnEngine::Rigidbody2D>();
+    Ref<Wobblix::WobblixCollision2D> notice = scripting::MakeRef<Wobblix::WobblixCollision2D>();
+    notice->collision = scripting::MakeRef<QuarnEngine::Collision2D>();
+    notice->collision->collider = wall;
+    blob->SendMessage(Message(2), scripting::Value(notice.Get()));
+    notice->collision->rigidbody = crateBody;
+    blob->SendMessage(Message(4), scripting::Value(notice.Get()));
+    blob->SendMessage(Message(10), scripting::Value(Trigger2D(ColliderOn("Coin")).Get()));
+
+    EXPECT_EQ(EventJournal(), (std::vector<std::string>{
+                                  "First: " + Message(2) + " saw Wall", "Second: " + Message(2) + " saw Wall",
+                                  "First: " + Message(4) + " saw Crate", "Second: " + Message(4) + " saw Crate",
+                                  "First: " + Message(10) + " saw Coin", "Second: " + Message(10) + " saw Coin"}));
+}
+
+TEST_F(SoftBodyCollisionRelayTest, ATargetsOwnMachinesAloneGetTheEventsAndNoVariableNameWritesNone)
+{
+    Ref<QuarnEngine::GameObject> blob = QuarnEngine::GameObject::New("Blob");
+    RunWitness(blob, "OnBlob");
+    Ref<QuarnEngine::GameObject> brain = QuarnEngine::GameObject::New("Brain");
+    RunWitness(brain, "OnBrain");
+    Ref<QuarnEngine::GameObject> child = QuarnEngine::GameObject::New("Child");
+    child->get_transform()->SetParent(brain->get_transform());
+    RunWitness(child, "OnChild");
+    MakeRelay(blob, brain, "");
+    blob->SendMessage(Message(10), scripting::Value(Trigger2D(ColliderOn("Coin")).Get()));
+    EXPECT_EQ(EventJournal(), (std::vector<std::string>{"OnBrain: " + Message(10) + " saw none"}));
+}
+
+TEST_F(SoftBodyCollisionRelayTest, TheFirst2DTriggerPassesOnlyLayers10And11AndTheLastIsNotAnswered)
+{
+    Ref<QuarnEngine::GameObject> blob = QuarnEngine::GameObject::New("Blob");
+    RunWitness(blob, "M");
+    MakeRelay(blob, nullptr, "Other");
+    for (int32_t layer : {0, 9, 10, 11, 12})
+        blob->SendMessage(Message(8), scripting::Value(Trigger2D(ColliderOn("Layer" + std::to_string(layer), layer)).Get()));
+    blob->SendMessage(Message(12), scripting::Value(Trigger2D(ColliderOn("Late", 10)).Get()));
+    const std::string filtered = FsmStoredNames::kSoftBodyFilteredTriggerEvent;
+    EXPECT_EQ(EventJournal(), (std::vector<std::string>{"M: " + filtered + " saw Layer10", "M: " + filtered + " saw Layer11"}));
+}
+
+TEST_F(SoftBodyCollisionRelayTest, MachinesAddedAfterStartAreNotSeenAndATargetWithoutMachinesIsQuiet)
+{
+    Ref<QuarnEngine::GameObject> blob = QuarnEngine::GameObject::New("Blob");
+    MakeRelay(blob, nullptr, "Other");
+    blob->SendMessage(Message(10), scripting::Value(Trigger2D(ColliderOn("Coin")).Get()));
+    RunWitness(blob, "Late");
+    blob->SendMessage(Message(10), scripting::Value(Trigger2D(ColliderOn("Coin")).Get()));
+    EXPECT_TRUE(EventJournal().empty());
+    EXPECT_TRUE(harness.Log().CheckErrors());
+}
+} // namespace
+} // namespace gametest
+
+SCRIPT_REGISTER_DECLARED_CLASS(gametest::RelayVariableWitness, (scripting::ScriptLibrary{"Quarn.Game.Tests.dll", "Quarn.Game.Tests"}),
+                               "RelayVariableWitness", RELAY_VARIABLE_WITNESS_FIELDS)
+{
+    c.Base<Quarn::StateMachine::FsmAction>();
+}
