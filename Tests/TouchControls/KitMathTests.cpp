@@ -8,7 +8,12 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Kits/TouchControls/Internal/KitMath.h"
+#include "Scripts/UI/EventSystem.h"
+#include "Tests/Harness/SceneHarness.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 
 using QuarnEngine::Rect;
 using QuarnEngine::Vector2;
@@ -282,4 +287,30 @@ TEST(KitMath, SmallUtilitiesHandleTheirEdges)
 
     EXPECT_TRUE(KitMath::Not(false));
     EXPECT_FLOAT_EQ(KitMath::ScaleAlpha(QuarnEngine::Color(1, 1, 1, 0.5f), 0.5f).a, 0.25f);
+}
+
+// The two helpers that look at the UI: anchors of rect transforms and the event system's selection.
+TEST(KitMathScene, StretchedAnchorsAndTheEventSystemsFirstSelection)
+{
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+    using QuarnEngine::GameObject;
+    auto plain = GameObject::New("plain");
+    EXPECT_FALSE(KitMath::HasStretchedAnchors(plain->get_transform()));
+    EXPECT_FALSE(KitMath::HasStretchedAnchors(nullptr));
+    auto rectObject = GameObject::New("rect");
+    rectObject->AddComponent<QuarnEngine::RectTransform>();
+    auto* rect = dynamic_cast<QuarnEngine::RectTransform*>(rectObject->get_transform().Get());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_FALSE(KitMath::HasStretchedAnchors(rectObject->get_transform()));
+    rect->set_anchorMax(Vector2(1.0f, 0.5f));
+    EXPECT_TRUE(KitMath::HasStretchedAnchors(rectObject->get_transform()));
+
+    auto target = GameObject::New("target");
+    KitMath::SelectInEventSystem(target); // no event system yet: nothing happens
+    auto eventSystem = GameObject::New("events")->AddComponent<QuarnEngine::UI::EventSystem>();
+    ASSERT_EQ(QuarnEngine::UI::EventSystem::GetActiveSystem().Get(), eventSystem.Get());
+    KitMath::SelectInEventSystem(target);
+    EXPECT_EQ(eventSystem->GetFirstSelectedGameObject().Get(), target.Get());
+    harness.Stop();
 }

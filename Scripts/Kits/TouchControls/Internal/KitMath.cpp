@@ -10,11 +10,14 @@
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
 #include "Scripts/Engine/Component.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
+#include "Scripts/UI/EventSystem.h"
 
 namespace Ruskel2::Internal
 {
@@ -500,6 +503,20 @@ QuarnEngine::Matrix4x4 KitMath::ReplaceTranslation(const QuarnEngine::Matrix4x4&
     result.e13 = y;
     result.e23 = z;
     return result;
+}
+
+bool KitMath::HasStretchedAnchors(const scripting::Ref<QuarnEngine::Transform>& transform)
+{
+    auto* rect = dynamic_cast<QuarnEngine::RectTransform*>(transform.Get());
+    return rect != nullptr && rect->get_anchorMin() != rect->get_anchorMax();
+}
+
+void KitMath::SelectInEventSystem(const scripting::Ref<QuarnEngine::GameObject>& gameObject)
+{
+    scripting::Ref<QuarnEngine::UI::EventSystem> eventSystem = QuarnEngine::UI::EventSystem::GetActiveSystem();
+    if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(eventSystem)))
+        return;
+    eventSystem->SetFirstSelectedGameObject(gameObject);
 }
 
 scripting::Ref<QuarnEngine::Component> KitMath::FindComponentUpwards(const scripting::Ref<QuarnEngine::Component>& component,

@@ -19,7 +19,9 @@ class ScriptClass;
 namespace QuarnEngine
 {
 class Component;
-}
+class GameObject;
+class Transform;
+} // namespace QuarnEngine
 
 namespace Ruskel2::Internal
 {
@@ -101,11 +103,15 @@ public:
     static QuarnEngine::Bounds GetShapeBounds(const QuarnEngine::Matrix4x4& matrix, bool round, const QuarnEngine::Rect& rect);
     static QuarnEngine::Rect GetShapeRect(const QuarnEngine::Matrix4x4& matrix, bool round, const QuarnEngine::Rect& rect);
     static QuarnEngine::Matrix4x4 ReplaceTranslation(const QuarnEngine::Matrix4x4& matrix, float x, float y, float z);
+    // True for a rect transform whose anchor minimum and maximum differ.
+    static bool HasStretchedAnchors(const scripting::Ref<QuarnEngine::Transform>& transform);
 
     // Other utilities
     // The component of the type on the component's own game object, else on the nearest ancestor.
     static scripting::Ref<QuarnEngine::Component> FindComponentUpwards(const scripting::Ref<QuarnEngine::Component>& component,
                                                                        const scripting::ScriptClass* type);
+    // Makes the object the active UI event system's first selection; nothing without an active system.
+    static void SelectInEventSystem(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
     static int32_t LineNumberAt(const std::string& text, int32_t index);
     static int32_t WrapStep(int32_t value, int32_t delta, int32_t max);
     // The largest value of an enumeration of 32-bit values (0 without values); any other type raises
