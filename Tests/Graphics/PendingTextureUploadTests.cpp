@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Graphics/SharedTextureData.h"
@@ -31,7 +33,9 @@ struct PendingUploadLoader
     }
 };
 
-// Whether another thread can take the queue lock right now.
+// Whether another thread can take the queue lock while the caller is inside the upload. A loading
+// thread may hold the lock for a moment to queue its next texture, so the probe tries again for up to
+// a tenth of a second; a lock the uploading thread keeps is never taken.
 bool PendingQueueFreeForAnotherThread()
 {
     struct Probe
@@ -40,7 +44,13 @@ bool PendingQueueFreeForAnotherThread()
         static void* Run(void* self)
         {
             auto* probe = static_cast<Probe*>(self);
-            probe->acquired = GetPendingTextureUploadMutex().TryLock();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            do
+            {
+                probe->acquired = GetPendingTextureUploadMutex().TryLock();
+                if (!probe->acquired)
+                    std::this_thread::yield();
+            } while (!probe->acquired && std::chrono::steady_clock::now() < deadline);
             if (probe->acquired)
                 GetPendingTextureUploadMutex().Unlock();
             return nullptr;
