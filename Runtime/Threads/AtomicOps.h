@@ -23,12 +23,15 @@ inline TaggedPointer AtomicLoadTagged(const TaggedPointer* target)
     return result;
 }
 
-// Reads the word alone. The pointer is loaded first (and dropped) so that the read also synchronises
-// with compare-and-swaps on the pair's address; race detectors track synchronisation per address.
+// Reads the word alone. The pointer is loaded after the word (and dropped) so that the read also
+// synchronises with the compare-and-swap that wrote the word: race detectors track synchronisation
+// per address, and a swap of the pair is recorded at the pair's address. Loaded before the word, the
+// pointer could miss a swap that the word then shows.
 inline uint64_t AtomicLoadTag(const TaggedPointer* target)
 {
+    const uint64_t tag = __atomic_load_n(&target->tag, __ATOMIC_ACQUIRE);
     (void)__atomic_load_n(&target->pointer, __ATOMIC_ACQUIRE);
-    return __atomic_load_n(&target->tag, __ATOMIC_ACQUIRE);
+    return tag;
 }
 
 // The fallback for processors without a native 128-bit compare-and-swap: a small table of spin
