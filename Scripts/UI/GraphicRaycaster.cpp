@@ -188,10 +188,17 @@ void GraphicRaycaster::RaycastGraphics(const scripting::Ref<Canvas>& canvas, con
             sorted.push_back(graphic);
     }
     std::sort(sorted.begin(), sorted.end(),
-              [](const scripting::Ref<Graphic>& a, const scripting::Ref<Graphic>& b) { return b->GetDepth() < a->GetDepth(); });
+              [](const scripting::Ref<Graphic>& a, const scripting::Ref<Graphic>& b) { return CompareDepthDescending(a, b) < 0; });
     for (const scripting::Ref<Graphic>& graphic : sorted)
         results->Add(graphic);
     sorted.clear();
+}
+
+int32_t GraphicRaycaster::CompareDepthDescending(const scripting::Ref<Graphic>& a, const scripting::Ref<Graphic>& b)
+{
+    const int32_t depthA = a->GetDepth();
+    const int32_t depthB = b->GetDepth();
+    return depthB < depthA ? -1 : (depthA < depthB ? 1 : 0);
 }
 } // namespace QuarnEngine::UI
 
@@ -226,4 +233,5 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::UI::GraphicRaycaster, QuarnEngine::UI::kUILib
     c.Method<&GraphicRaycaster::GetBlockingMask>("GetBlockingMask");
     c.Method<&GraphicRaycaster::SetBlockingMask>("SetBlockingMask");
     c.Method<&GraphicRaycaster::RaycastGraphics>("RaycastGraphics");
+    c.Method<&GraphicRaycaster::CompareDepthDescending>("CompareDepthDescending");
 }
