@@ -9,7 +9,11 @@
 
 #include "Bench/PairedTiming.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
 #include "Runtime/Core/EngineCore.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GameObject.h"
@@ -144,6 +148,12 @@ int main(int argc, char** argv)
             fprintf(stderr, "the player did not start: %s\n", harness.GetError().c_str());
             return 1;
         }
+        // The harness opens no view that lays itself out: the screen manager is told the window's
+        // size here, as the view would tell it, so the overlay covers the screen.
+        int width = 0;
+        int height = 0;
+        harness.Backend().DrawableSize(&width, &height);
+        UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
         GraphicRaycastScene scene;
         const std::string error = BuildGraphicRaycastScene(harness, scene);
         if (!error.empty())
