@@ -179,19 +179,28 @@ void GraphicRaycaster::RaycastGraphics(const scripting::Ref<Canvas>& canvas, con
     for (int32_t i = 0; i < found.Count(); ++i)
     {
         const scripting::Ref<Graphic>& graphic = found[i];
-        if (graphic->GetDepth() == -1)
-            continue;
-        // The engine's rectangle test first: it is cheaper than the graphic's own walk over its filters.
+        // The engine's rectangle test first: it rules out nearly every graphic of a large canvas, and
+        // it is cheaper than reading the drawn depth through the canvas renderer or the graphic's own
+        // walk over its filters. Undrawn graphics (depth -1) are never hit.
         if (!RectTransformUtility::RectangleContainsScreenPoint(graphic->GetRectTransform(), screenPoint, eventCamera))
+            continue;
+        if (graphic->GetDepth() == -1)
             continue;
         if (graphic->Raycast(screenPoint, eventCamera))
             sorted.push_back(graphic);
     }
     std::sort(sorted.begin(), sorted.end(),
-              [](const scripting::Ref<Graphic>& a, const scripting::Ref<Graphic>& b) { return b->GetDepth() < a->GetDepth(); });
+              [](const scripting::Ref<Graphic>& a, const scripting::Ref<Graphic>& b) { return CompareDepthDescending(a, b) < 0; });
     for (const scripting::Ref<Graphic>& graphic : sorted)
         results->Add(graphic);
     sorted.clear();
+}
+
+int32_t GraphicRaycaster::CompareDepthDescending(const scripting::Ref<Graphic>& a, const scripting::Ref<Graphic>& b)
+{
+    const int32_t depthA = a->GetDepth();
+    const int32_t depthB = b->GetDepth();
+    return depthB < depthA ? -1 : (depthA < depthB ? 1 : 0);
 }
 } // namespace QuarnEngine::UI
 
@@ -226,4 +235,5 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::UI::GraphicRaycaster, QuarnEngine::UI::kUILib
     c.Method<&GraphicRaycaster::GetBlockingMask>("GetBlockingMask");
     c.Method<&GraphicRaycaster::SetBlockingMask>("SetBlockingMask");
     c.Method<&GraphicRaycaster::RaycastGraphics>("RaycastGraphics");
+    c.Method<&GraphicRaycaster::CompareDepthDescending>("CompareDepthDescending");
 }

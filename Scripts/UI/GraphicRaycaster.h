@@ -55,6 +55,8 @@ public:
     // greatest depth first, appended to the list.
     static void RaycastGraphics(const scripting::Ref<Canvas>& canvas, const scripting::Ref<Camera>& eventCamera, Vector2 screenPoint,
                                 const scripting::Ref<GraphicRefList>& results);
+    // Below zero when a is drawn after b (the greater depth), so that sorting puts the top graphic first.
+    static int32_t CompareDepthDescending(const scripting::Ref<Graphic>& a, const scripting::Ref<Graphic>& b);
 
     // Stored with the scene.
     bool m_IgnoreReversedGraphics = true;

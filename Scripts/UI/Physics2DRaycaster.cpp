@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Physics2D.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Scripts/UI/UILibrary.h"
@@ -30,8 +31,9 @@ void Physics2DRaycaster::Raycast(const scripting::Ref<PointerEventInfo>& eventIn
     for (const RaycastHit2D& hit : *hits)
     {
         scripting::Ref<Collider2D> collider = hit.get_collider();
+        scripting::Ref<GameObject> hitObject = Object::OperatorEqual(collider, nullptr) ? nullptr : collider->get_gameObject();
         RaycastResultInfo result;
-        result.set_gameObject(Object::OperatorEqual(collider, nullptr) ? nullptr : collider->get_gameObject());
+        result.set_gameObject(hitObject);
         result.raycaster = scripting::Ref<RaycasterBase>(this);
         scripting::Ref<Transform> hitTransform = hit.get_transform();
         result.distance = Object::OperatorEqual(hitTransform, nullptr) ? 0.0f : Vector3::Distance(cameraPosition, hitTransform->get_position());
@@ -39,8 +41,13 @@ void Physics2DRaycaster::Raycast(const scripting::Ref<PointerEventInfo>& eventIn
         result.worldNormal = Vector3(hit.normal.x, hit.normal.y, 0.0f);
         result.screenPosition = eventInfo->GetPosition();
         result.index = static_cast<float>(results->Count());
-        // The scripts' sprite renderer, whose sorting layer and order would go here, is not built
-        // yet: every 2D hit sorts as a renderer-less one.
+        // A sprite's sorting puts the hit among the others the way the sprite is drawn.
+        scripting::Ref<SpriteRenderer> renderer = Object::OperatorEqual(hitObject, nullptr) ? nullptr : hitObject->GetComponent<SpriteRenderer>();
+        if (!Object::OperatorEqual(renderer, nullptr))
+        {
+            result.sortingLayer = renderer->get_sortingLayerID();
+            result.sortingOrder = renderer->get_sortingOrder();
+        }
         results->Add(result);
     }
 }

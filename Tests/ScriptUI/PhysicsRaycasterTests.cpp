@@ -8,6 +8,12 @@
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Collider2D.h"
+#include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/Physics2DRaycaster.h"
 #include "Scripts/UI/EventSystem.h"
 #include "Scripts/UI/PhysicsRaycaster.h"
 #include "Scripts/UI/PointerEventInfo.h"
@@ -110,5 +116,52 @@ TEST_F(PhysicsRaycasterTest, HitsAreAppendedNearestFirstWithTheListLengthAsIndex
         EXPECT_EQ(result.screenPosition.x, 12.0f);
         EXPECT_EQ(result.raycaster.Get(), raycaster.Get());
     }
+}
+
+TEST_F(PhysicsRaycasterTest, ATwoDimensionalHitCarriesItsSpritesSortingAndRanksByIt)
+{
+    // The camera looks along +x, so the 2D cast runs from the origin to the right.
+    Ref<QuarnEngine::GameObject> eye = Make("Eye");
+    Add<QuarnEngine::Camera>(eye);
+    eye->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    Ref<Physics2DRaycaster> raycaster = Add<Physics2DRaycaster>(eye);
+    Ref<EventSystem> system = Add<EventSystem>(Make("Events"));
+
+    Ref<QuarnEngine::GameObject> plain = Make("Plain");
+    plain->get_transform()->set_position(QuarnEngine::Vector3(3.0f, 0.0f, 0.0f));
+    Add<QuarnEngine::BoxCollider2D>(plain);
+    Ref<QuarnEngine::GameObject> sprite = Make("Sprite");
+    sprite->get_transform()->set_position(QuarnEngine::Vector3(8.0f, 0.0f, 0.0f));
+    Add<QuarnEngine::BoxCollider2D>(sprite);
+    Ref<QuarnEngine::SpriteRenderer> renderer = Add<QuarnEngine::SpriteRenderer>(sprite);
+    renderer->set_sortingLayerID(12);
+    renderer->set_sortingOrder(3);
+    LayOutView();
+    harness.StepFrames(3);
+
+    Ref<PointerEventInfo> record(new PointerEventInfo(system));
+    record->SetPosition(QuarnEngine::Vector2(static_cast<float>(QuarnEngine::Screen::get_width()) / 2.0f,
+                                             static_cast<float>(QuarnEngine::Screen::get_height()) / 2.0f));
+    Ref<RaycastResultList> results = RaycastResultList::New();
+    raycaster->Raycast(record, results);
+    ASSERT_EQ(results->Count(), 2);
+    const RaycastResultInfo& near = (*results)[0];
+    const RaycastResultInfo& far = (*results)[1];
+    EXPECT_EQ(near.get_gameObject()->get_name(), "Plain") << "in the order the cast found them";
+    EXPECT_EQ(near.sortingLayer, 0);
+    EXPECT_EQ(near.sortingOrder, 0);
+    EXPECT_NEAR(near.distance, 3.0f, 1e-4f) << "to the object, not to the point hit";
+    EXPECT_EQ(far.get_gameObject()->get_name(), "Sprite");
+    EXPECT_EQ(far.sortingLayer, 12);
+    EXPECT_EQ(far.sortingOrder, 3);
+    EXPECT_NEAR(far.distance, 8.0f, 1e-4f);
+    EXPECT_EQ(far.index, 1.0f);
+    EXPECT_EQ(far.worldPosition.z, 0.0f);
+
+    // The sprite's sorting puts it ahead of the nearer hit without one.
+    system->RaycastAll(record, results);
+    ASSERT_EQ(results->Count(), 2);
+    EXPECT_EQ((*results)[0].get_gameObject()->get_name(), "Sprite");
+    EXPECT_EQ((*results)[1].get_gameObject()->get_name(), "Plain");
 }
 } // namespace uitest

@@ -2,6 +2,9 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/EventDispatch.h"
@@ -72,9 +75,21 @@ void UISceneTest::SetUp()
     ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
 }
 
+void UISceneTest::LayOutView()
+{
+    int width = 0;
+    int height = 0;
+    harness.Backend().DrawableSize(&width, &height);
+    ASSERT_GT(width, 0);
+    m_LaidOut = true;
+    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
+}
+
 void UISceneTest::TearDown()
 {
     harness.Stop();
+    if (m_LaidOut)
+        ResetShellScreenState();
     Journal().clear();
 }
 

@@ -85,6 +85,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The harness opens no view that lays itself out, so the screen manager learns the screen's size
+    // (the window the harness opened, landscape) only from this; the test's end forgets it again.
+    void LayOutView();
     // A new active game object, under the parent when one is given.
     static Ref<QuarnEngine::GameObject> Make(const std::string& name, const Ref<QuarnEngine::GameObject>& parent = nullptr);
     template<class T>
@@ -96,5 +99,8 @@ protected:
     }
 
     SceneHarness harness;
+
+private:
+    bool m_LaidOut = false;
 };
 } // namespace uitest
