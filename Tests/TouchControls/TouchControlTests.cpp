@@ -20,6 +20,7 @@
 #include "Scripts/Kits/TouchControls/ControlFollowerBase.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/DisablingConditions.h"
+#include "Scripts/Kits/TouchControls/PointerTouch.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControl.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -43,9 +44,15 @@ class CountingControl : public TouchControl
 public:
     void ClearControlState() override { ++clears; }
     void ReleaseAllTouches() override { ++releases; }
+    bool OnTouchEnd(Ruskel2::PointerTouch*, TouchEndMode endMode) override
+    {
+        endModes.push_back(endMode);
+        return true;
+    }
 
     int clears = 0;
     int releases = 0;
+    std::vector<TouchEndMode> endModes;
     int inits = 0;
     int updates = 0;
     int destroys = 0;
@@ -628,11 +635,7 @@ TEST_F(TouchControlRigScene, EachHiddenReasonHidesUntilItClears)
              control->disablingConditions->mobileModeRelation = on ? MobileModeRelation::DisabledInMobileMode : MobileModeRelation::Independent;
              control->UpdateHiddenState(true);
          }},
-        {"rig hides all", TouchControl::kHiddenRigHidesAll,
-         [&](bool on) {
-             rig->ShowOrHideTouchControls(!on, true);
-             control->UpdateHiddenState(true);
-         }},
+        {"rig hides all", TouchControl::kHiddenRigHidesAll, [&](bool on) { rig->ShowOrHideTouchControls(!on, true); }},
     };
     for (const Reason& r : reasons)
     {
@@ -746,6 +749,8 @@ TEST_F(TouchControlRigScene, ConnectsToTheNearestAncestorsOnly)
     Ref<CountingControl> inner = Control(Shape::Rectangle, 10.0f, 10.0f, {}, middle);
     EXPECT_EQ(inner->GetRig(), nearer.Get());
     EXPECT_EQ(inner->GetCanvas(), canvas);
+    EXPECT_EQ(nearer->GetTouchControls()->IndexOf(inner), 0) << "registered with its rig";
+    EXPECT_FALSE(rig->GetTouchControls()->Contains(inner));
 
     // The control's own object is not searched.
     Ref<QuarnEngine::GameObject> own = Make("Own");
@@ -763,6 +768,8 @@ TEST_F(TouchControlRigScene, ConnectsToTheNearestAncestorsOnly)
     inner->get_transform()->SetParent(own->get_transform(), false);
     inner->ConnectToAncestors();
     EXPECT_EQ(inner->GetRig(), own->GetComponent<InputRig>().Get());
+    EXPECT_TRUE(own->GetComponent<InputRig>()->GetTouchControls()->Contains(inner));
+    EXPECT_FALSE(nearer->GetTouchControls()->Contains(inner)) << "the old rig lets go of it";
 }
 
 TEST_F(TouchControlRigScene, TheCanvasCameraIsUsedUnlessTheCanvasIsAnOverlay)
@@ -797,10 +804,12 @@ TEST_F(TouchControlRigScene, DestroyedRigsAreNoneAndDestroyingTheControlDisconne
     EXPECT_EQ(control->disablingConditions->rig, nullptr);
     control->SetRig(rig);
     EXPECT_EQ(control->GetRig(), rig.Get());
+    EXPECT_EQ(rig->GetTouchControls()->Count(), 1);
 
     QuarnEngine::Object::DestroyImmediate(control->get_gameObject());
     EXPECT_EQ(control->destroys, 1);
     EXPECT_EQ(control->GetRig(), nullptr);
+    EXPECT_EQ(rig->GetTouchControls()->Count(), 0);
     EXPECT_EQ(control->disablingConditions->rig, nullptr);
     const int updates = control->updates;
     control->UpdateControl();
@@ -882,10 +891,8 @@ TEST_F(TouchControlScene, FloatingPlacementKeepsTheShapeInsideItsArea)
 TEST_F(TouchControlScene, SwipeOverRulesNeedTheHeldTouch)
 {
     Ref<CountingControl> control = Control(Shape::Rectangle, 10.0f, 10.0f);
-    // Stand-ins that are only compared.
-    int first = 0, second = 0;
-    auto* held = reinterpret_cast<Ruskel2::PointerTouch*>(&first);
-    auto* other = reinterpret_cast<Ruskel2::PointerTouch*>(&second);
+    Ref<Ruskel2::PointerTouch> held(new Ruskel2::PointerTouch());
+    Ref<Ruskel2::PointerTouch> other(new Ruskel2::PointerTouch());
     using Mode = TouchControl::SwipeOverOthersMode;
     using Start = TouchControl::TouchStartMode;
     struct Case
@@ -903,9 +910,48 @@ TEST_F(TouchControlScene, SwipeOverRulesNeedTheHeldTouch)
     for (const Case& c : cases)
     {
         control->swipeOverOthersMode = c.mode;
-        EXPECT_EQ(control->LetsTouchSwipeOverFor(c.same ? held : other, held, c.start), c.expected)
+        EXPECT_EQ(control->LetsTouchSwipeOverFor(c.same ? held.Get() : other.Get(), held.Get(), c.start), c.expected)
             << static_cast<int>(c.mode) << " " << static_cast<int>(c.start) << (c.same ? " same" : " other");
     }
     EXPECT_FALSE(control->LetsTouchSwipeOverFor(nullptr, nullptr, Start::Direct));
+}
+
+TEST_F(TouchControlScene, AFingerLeavingTheShapeIsReleasedOnlyWhereTheModeSays)
+{
+    // A 100 x 100 control at (0, 0); the finger is pressed at (10, 0) and then moved.
+    Ref<CountingControl> control = Control(Shape::Rectangle, 100.0f, 100.0f);
+    using Off = TouchControl::SwipeOffMode;
+    using Start = TouchControl::TouchStartMode;
+    struct Case
+    {
+        Off mode;
+        Start start;
+        Vector2 to;
+        bool released;
+    };
+    const Case cases[] = {
+        {Off::OnlyIfSwipedOnto, Start::Direct, {80.0f, 0.0f}, false},    {Off::OnlyIfSwipedOnto, Start::Relayed, {80.0f, 0.0f}, false},
+        {Off::OnlyIfSwipedOnto, Start::SwipedOnto, {80.0f, 0.0f}, true}, {Off::OnlyIfSwipedOnto, Start::SwipedOnto, {50.0f, 0.0f}, false},
+        {Off::Always, Start::Direct, {0.0f, -51.0f}, true},             {Off::Always, Start::Direct, {0.0f, -49.0f}, false},
+        {Off::Never, Start::SwipedOnto, {500.0f, 0.0f}, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string label = "mode " + std::to_string(static_cast<int>(c.mode)) + ", start " +
+                                  std::to_string(static_cast<int>(c.start)) + ", to " + Text(c.to);
+        control->swipeOffMode = c.mode;
+        control->endModes.clear();
+        Ref<Ruskel2::PointerTouch> touch(new Ruskel2::PointerTouch());
+        touch->Press(nullptr, false, Vector2(10.0f, 0.0f), Vector2(10.0f, 0.0f));
+        touch->Attach(control.Get());
+        touch->Move(nullptr, c.to.x, c.to.y);
+        EXPECT_EQ(control->ReleaseIfSwipedOff(touch.Get(), c.start), c.released) << label;
+        EXPECT_EQ(touch->IsAttached(control.Get()), !c.released) << label;
+        if (c.released)
+            EXPECT_EQ(control->endModes, std::vector<TouchControl::TouchEndMode>{TouchControl::TouchEndMode::SwipedOff}) << label;
+        else
+            EXPECT_TRUE(control->endModes.empty()) << label;
+        touch->Release(TouchControl::TouchEndMode::Cancelled);
+    }
     EXPECT_FALSE(control->ReleaseIfSwipedOff(nullptr, Start::SwipedOnto));
 }
