@@ -559,7 +559,7 @@ TEST_F(TouchControlRigScene, HidingReleasesAtOnceAndShowingFadesBackOverTheRigsD
     control->Hide(false);
     EXPECT_EQ(control->releases, releasesBefore + 1) << "a hidden control lets go of its touches at once";
     EXPECT_TRUE(control->IsHidden());
-    EXPECT_TRUE(control->HasHiddenReason(TouchControl::kHiddenRequested));
+    EXPECT_TRUE(control->HasHiddenReason(TouchControl::HiddenReason::Requested));
     EXPECT_EQ(control->GetAlpha(), 1.0f) << "the fade runs with the frames";
     Frames(2);
     EXPECT_FLOAT_EQ(control->GetAlpha(), 0.5f);
@@ -604,6 +604,14 @@ TEST_F(TouchControlRigScene, HidingReleasesAtOnceAndShowingFadesBackOverTheRigsD
     rig->touchControlFadeDuration = 0.5f;
     control->Show(false);
     EXPECT_FALSE(control->IsFading());
+
+    // The rig's frame updates the control.
+    control->Hide(false);
+    {
+        touchtests::ScopedFrameTime frameTime(0.125f);
+        harness.StepFrame();
+    }
+    EXPECT_FLOAT_EQ(control->GetAlpha(), 0.75f);
 }
 
 TEST_F(TouchControlRigScene, AControlWithoutARigJumpsToItsAlpha)
@@ -627,15 +635,15 @@ TEST_F(TouchControlRigScene, EachHiddenReasonHidesUntilItClears)
         std::function<void(bool)> set;
     };
     const Reason reasons[] = {
-        {"requested", TouchControl::kHiddenRequested, [&](bool on) { control->ShowOrHide(!on, true); }},
-        {"component disabled", TouchControl::kHiddenInactive, [&](bool on) { control->set_enabled(!on); }},
-        {"object inactive", TouchControl::kHiddenInactive, [&](bool on) { control->get_gameObject()->SetActive(!on); }},
-        {"disabling conditions", TouchControl::kHiddenDisabledByConditions,
+        {"requested", TouchControl::HiddenReason::Requested, [&](bool on) { control->ShowOrHide(!on, true); }},
+        {"component disabled", TouchControl::HiddenReason::Inactive, [&](bool on) { control->set_enabled(!on); }},
+        {"object inactive", TouchControl::HiddenReason::Inactive, [&](bool on) { control->get_gameObject()->SetActive(!on); }},
+        {"disabling conditions", TouchControl::HiddenReason::DisabledByConditions,
          [&](bool on) {
              control->disablingConditions->mobileModeRelation = on ? MobileModeRelation::DisabledInMobileMode : MobileModeRelation::Independent;
              control->UpdateHiddenState(true);
          }},
-        {"rig hides all", TouchControl::kHiddenRigHidesAll, [&](bool on) { rig->ShowOrHideTouchControls(!on, true); }},
+        {"rig hides all", TouchControl::HiddenReason::RigHidesAll, [&](bool on) { rig->ShowOrHideTouchControls(!on, true); }},
     };
     for (const Reason& r : reasons)
     {
@@ -671,7 +679,7 @@ TEST_F(TouchControlRigScene, WithoutARigTheConditionsAreNotAsked)
     // Once it has a rig, they are.
     lonely->SetRig(rig);
     EXPECT_EQ(lonely->disablingConditions->rig, rig);
-    EXPECT_TRUE(lonely->HasHiddenReason(TouchControl::kHiddenDisabledByConditions));
+    EXPECT_TRUE(lonely->HasHiddenReason(TouchControl::HiddenReason::DisabledByConditions));
 }
 
 TEST_F(TouchControlRigScene, DefaultAnswersFollowTheVisibility)

@@ -156,7 +156,7 @@ scripting::Ref<QuarnEngine::Camera> TouchControl::GetCanvasCamera()
 
 void TouchControl::ShowOrHide(bool show, bool skipAnimation)
 {
-    SetHiddenReason(kHiddenRequested, !show);
+    SetHiddenReason(HiddenReason::Requested, !show);
     UpdateVisibilityFade(skipAnimation);
 }
 
@@ -183,11 +183,13 @@ void TouchControl::SetHiddenReason(int32_t bit, bool on)
 
 void TouchControl::UpdateHiddenState(bool skipAnimation)
 {
-    SetHiddenReason(kHiddenInactive, !(get_enabled() && get_gameObject()->get_activeInHierarchy()));
+    // A control whose engine object is gone counts as inactive rather than failing.
+    const bool live = TouchControlIsLive(scripting::Ref<QuarnEngine::Object>(this));
+    SetHiddenReason(HiddenReason::Inactive, !(live && get_enabled() && get_gameObject()->get_activeInHierarchy()));
     if (rig)
     {
-        SetHiddenReason(kHiddenDisabledByConditions, disablingConditions->IsDisabled());
-        SetHiddenReason(kHiddenRigHidesAll, rig->AreTouchControlsHidden());
+        SetHiddenReason(HiddenReason::DisabledByConditions, disablingConditions->IsDisabled());
+        SetHiddenReason(HiddenReason::RigHidesAll, rig->AreTouchControlsHidden());
     }
     UpdateVisibilityFade(skipAnimation);
     if (skipAnimation)
