@@ -397,9 +397,9 @@ TEST(TouchControlHitRecord, PriorityPrefersExactThenRoundedDepthThenCentre)
 TEST_F(TouchControlScene, PickSortedOrdersHitsAndKeepsAtLeastOne)
 {
     // Three 100 x 100 controls overlapping at (0, 0), at depths that all round to 0, with centres
-    // 30, 10 and 20 away from the point.
-    Ref<CountingControl> far = Control(Shape::Rectangle, 100.0f, 100.0f, Vector3(30.0f, 0.0f, 0.3f), nullptr, "Far");
-    Ref<CountingControl> nearest = Control(Shape::Rectangle, 100.0f, 100.0f, Vector3(0.0f, 10.0f, -0.2f), nullptr, "Nearest");
+    // 30, 10 and 20 away from the point. By depth alone the order would be the reverse.
+    Ref<CountingControl> far = Control(Shape::Rectangle, 100.0f, 100.0f, Vector3(30.0f, 0.0f, -0.2f), nullptr, "Far");
+    Ref<CountingControl> nearest = Control(Shape::Rectangle, 100.0f, 100.0f, Vector3(0.0f, 10.0f, 0.3f), nullptr, "Nearest");
     Ref<CountingControl> middle = Control(Shape::Rectangle, 100.0f, 100.0f, Vector3(-20.0f, 0.0f, 0.1f), nullptr, "Middle");
     // Hit only by the finger radius: loses to every exact hit.
     Ref<CountingControl> grazed = Control(Shape::Rectangle, 100.0f, 100.0f, Vector3(-55.0f, 0.0f, -5.0f), nullptr, "Grazed");
