@@ -128,7 +128,13 @@ void BuildTouchRouterScene(SceneHarness& harness, TouchRouterScene& scene)
     rig->captureAllPointers = false;
     rig->autoHideTouchControlsWhenIdle = false;
     scripting::Ref<QuarnEngine::GameObject> canvasObject = QuarnEngine::GameObject::New("Canvas");
-    canvasObject->AddComponent<RectTransform>();
+    // Where the overlay fits itself to the screen; the headless player renders no camera.
+    scripting::Ref<RectTransform> canvasRect = canvasObject->AddComponent<RectTransform>();
+    canvasRect->set_anchorMin(Vector2(0.0f, 0.0f));
+    canvasRect->set_anchorMax(Vector2(0.0f, 0.0f));
+    canvasRect->set_pivot(Vector2(0.5f, 0.5f));
+    canvasRect->set_sizeDelta(Vector2(kRouterWidth, kRouterHeight));
+    canvasRect->set_anchoredPosition(Vector2(kRouterWidth / 2.0f, kRouterHeight / 2.0f));
     canvasObject->get_transform()->SetParent(rigObject->get_transform());
     canvasObject->AddComponent<Canvas>()->set_renderMode(RenderMode::ScreenSpaceOverlay);
     scene.router = canvasObject->AddComponent<TouchControlRouter>();
