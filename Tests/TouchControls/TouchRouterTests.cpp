@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
@@ -292,6 +294,22 @@ TEST_F(RouterScene, ControlsConnectToTheRouterAndTheRigAndTheSurfaceToTheRouter)
     Ref<TouchControlRouter> lonely = loose->AddComponent<TouchControlRouter>();
     EXPECT_FALSE(lonely->GetRig());
     EXPECT_FLOAT_EQ(lonely->UpdateFingerRadius(), 10.0f) << "0.1 cm without a rig";
+}
+
+TEST_F(RouterScene, TheSurfaceDrawsNothingButTheRaycasterStillFindsIt)
+{
+    AddControl("Pad", 100, 100, 60, 60);
+    surface->MarkVerticesDirty();
+    harness.StepFrame();
+    EXPECT_FALSE(surface->verticesDirty()) << "the surface was rebuilt";
+    auto* native = static_cast<::UI::CanvasRenderer*>(GetWrapperCachedPtr(surface->GetCanvasRenderer().Get()));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetVertexCount(), 0);
+    EXPECT_GE(surface->GetDepth(), 0);
+    // Only the filter decides: over the pad the UI hands the press to the surface.
+    harness.TouchDown(0, 100.0f, 100.0f);
+    harness.StepFrame();
+    EXPECT_EQ(router->GetActiveTouchCount(), 1);
 }
 
 TEST_F(RouterScene, ATapThroughTheEventSystemPressesAndReleasesTheControlUnderIt)
