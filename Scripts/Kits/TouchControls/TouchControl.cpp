@@ -19,13 +19,8 @@
 #include "Scripts/Kits/TouchControls/Internal/InputBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/TouchControls/Internal/KitMath.h"
-#if __has_include("Scripts/Kits/TouchControls/TouchControlRouter.h")
 #include "Scripts/Kits/TouchControls/PointerTouch.h"
 #include "Scripts/Kits/TouchControls/TouchControlRouter.h"
-#define RUSKEL2_HAS_ROUTER 1
-#else
-#define RUSKEL2_HAS_ROUTER 0
-#endif
 
 using QuarnEngine::Matrix4x4;
 using QuarnEngine::Rect;
@@ -44,19 +39,6 @@ constexpr float kParallelDot = 0.99999f;
 bool TouchControlIsLive(const scripting::Ref<QuarnEngine::Object>& object) { return QuarnEngine::Object::OperatorBool(object); }
 
 Vector2 TouchControlXY(const Vector3& v) { return Vector2(v.x, v.y); }
-
-// The rig's registry of touch controls, when the rig offers one.
-template<class Rig>
-void TouchControlRegisterWith(Rig* rigObject, TouchControl* control, bool add)
-{
-    if constexpr (requires { rigObject->RegisterTouchControl(control); })
-    {
-        if (add)
-            rigObject->RegisterTouchControl(control);
-        else
-            rigObject->UnregisterTouchControl(control);
-    }
-}
 } // namespace
 
 TouchControl::TouchControl()
@@ -107,25 +89,18 @@ void TouchControl::ConnectToAncestors()
     scripting::Ref<QuarnEngine::Canvas> foundCanvas;
     for (scripting::Ref<QuarnEngine::Transform> t = get_transform()->get_parent(); TouchControlIsLive(t); t = t->get_parent())
     {
-#if RUSKEL2_HAS_ROUTER
         if (foundRouter == nullptr)
         {
             scripting::Ref<TouchControlRouter> onAncestor = t->GetComponent<TouchControlRouter>();
             if (TouchControlIsLive(onAncestor))
                 foundRouter = onAncestor.Get();
         }
-#endif
         if (!foundRig)
             foundRig = t->GetComponent<InputRig>();
         if (!foundCanvas)
             foundCanvas = t->GetComponent<QuarnEngine::Canvas>();
-#if RUSKEL2_HAS_ROUTER
         if (foundRouter != nullptr && foundRig && foundCanvas)
             break;
-#else
-        if (foundRig && foundCanvas)
-            break;
-#endif
     }
     canvas = TouchControlIsLive(foundCanvas) ? foundCanvas : nullptr;
     if (foundRig.Get() != rig.Get())
@@ -144,9 +119,9 @@ void TouchControl::SetRig(const scripting::Ref<InputRig>& newRig)
         scripting::Ref<InputRig> old = std::move(rig);
         rig = target;
         if (old)
-            TouchControlRegisterWith(old.Get(), this, false);
+            old->UnregisterTouchControl(this);
         if (rig)
-            TouchControlRegisterWith(rig.Get(), this, true);
+            rig->RegisterTouchControl(this);
     }
     disablingConditions->SetRig(rig);
     UpdateHiddenState(true);
@@ -156,7 +131,6 @@ void TouchControl::SetRouter(TouchControlRouter* newRouter)
 {
     if (newRouter == router)
         return;
-#if RUSKEL2_HAS_ROUTER
     // The old one is kept alive while it lets go of this control.
     scripting::Ref<TouchControlRouter> old(router);
     router = nullptr;
@@ -168,9 +142,6 @@ void TouchControl::SetRouter(TouchControlRouter* newRouter)
     router = target.Get();
     if (target)
         target->RegisterControl(this);
-#else
-    router = newRouter;
-#endif
 }
 
 scripting::Ref<QuarnEngine::Camera> TouchControl::GetCanvasCamera()
@@ -185,7 +156,7 @@ scripting::Ref<QuarnEngine::Camera> TouchControl::GetCanvasCamera()
 
 void TouchControl::ShowOrHide(bool show, bool skipAnimation)
 {
-    SetHiddenReason(kHiddenRequested, !show);
+    SetHiddenReason(HiddenReason::Requested, !show);
     UpdateVisibilityFade(skipAnimation);
 }
 
@@ -212,11 +183,13 @@ void TouchControl::SetHiddenReason(int32_t bit, bool on)
 
 void TouchControl::UpdateHiddenState(bool skipAnimation)
 {
-    SetHiddenReason(kHiddenInactive, !(get_enabled() && get_gameObject()->get_activeInHierarchy()));
+    // A control whose engine object is gone counts as inactive rather than failing.
+    const bool live = TouchControlIsLive(scripting::Ref<QuarnEngine::Object>(this));
+    SetHiddenReason(HiddenReason::Inactive, !(live && get_enabled() && get_gameObject()->get_activeInHierarchy()));
     if (rig)
     {
-        SetHiddenReason(kHiddenDisabledByConditions, disablingConditions->IsDisabled());
-        SetHiddenReason(kHiddenRigHidesAll, rig->AreTouchControlsHidden());
+        SetHiddenReason(HiddenReason::DisabledByConditions, disablingConditions->IsDisabled());
+        SetHiddenReason(HiddenReason::RigHidesAll, rig->AreTouchControlsHidden());
     }
     UpdateVisibilityFade(skipAnimation);
     if (skipAnimation)
@@ -654,14 +627,10 @@ bool TouchControl::ReleaseIfSwipedOff(PointerTouch* touch, TouchStartMode startM
         swipeOffMode == SwipeOffMode::Always || (swipeOffMode == SwipeOffMode::OnlyIfSwipedOnto && startMode == TouchStartMode::SwipedOnto);
     if (!applies)
         return false;
-#if RUSKEL2_HAS_ROUTER
     if (IsLocalPointInside(ScreenToLocalPoint(touch->camera, touch->position)))
         return false;
     touch->Detach(this, TouchEndMode::SwipedOff);
     return true;
-#else
-    return false;
-#endif
 }
 
 bool TouchControl::LetsTouchSwipeOverFor(PointerTouch* touch, PointerTouch* heldTouch, TouchStartMode heldStartMode) const

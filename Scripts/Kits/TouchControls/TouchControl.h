@@ -72,11 +72,17 @@ public:
         SwipedOff = 2,
     };
 
-    // Bits of hiddenReasons.
-    static constexpr int32_t kHiddenRequested = 0;
-    static constexpr int32_t kHiddenInactive = 1;
-    static constexpr int32_t kHiddenDisabledByConditions = 4;
-    static constexpr int32_t kHiddenRigHidesAll = 5;
+    // The bits of hiddenReasons: why the control is hidden.
+    struct HiddenReason
+    {
+        // Through ShowOrHide, Show or Hide.
+        static constexpr int32_t Requested = 0;
+        // The component is disabled or its game object is inactive.
+        static constexpr int32_t Inactive = 1;
+        static constexpr int32_t DisabledByConditions = 4;
+        // The rig hides all its touch controls.
+        static constexpr int32_t RigHidesAll = 5;
+    };
 
     class TouchControlHit;
     class TouchControlHitList;
@@ -87,6 +93,8 @@ public:
     TouchControl();
     ~TouchControl() override;
 
+    // The virtual operations are declared in their slot order, whatever their access.
+
     // The container queries the rig asks; each forwards to its On counterpart.
     virtual void CollectBindingSummaries(Internal::BindingSummaryList& list, const std::string& parentPath,
                                          const scripting::Ref<QuarnEngine::Object>& undoObject);
@@ -95,6 +103,18 @@ public:
     virtual bool EmulatesTouches();
     virtual bool EmulatesPointerPosition();
 
+protected:
+    // The subclass's initialisation, after the connections are made; its per-frame work; its teardown.
+    virtual void OnControlInit() {}
+    virtual void OnControlUpdate() {}
+    virtual void OnControlDestroy() {}
+    virtual void OnCollectBindingSummaries(Internal::BindingSummaryList&, const std::string&, const scripting::Ref<QuarnEngine::Object>&) {}
+    virtual bool OnIsBoundToKey(int32_t, InputRig*) { return false; }
+    virtual bool OnIsBoundToAxis(const std::string&, InputRig*) { return false; }
+    virtual bool OnIsEmulatingTouches() { return false; }
+    virtual bool OnIsEmulatingMousePosition() { return false; }
+
+public:
     // The touch protocol. A touch is offered with OnTouchStart (sender: the relaying control, or none);
     // true means the control took it.
     virtual void ClearControlState() {}
@@ -229,15 +249,6 @@ protected:
     void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
-
-    virtual void OnControlInit() {}
-    virtual void OnControlUpdate() {}
-    virtual void OnControlDestroy() {}
-    virtual void OnCollectBindingSummaries(Internal::BindingSummaryList&, const std::string&, const scripting::Ref<QuarnEngine::Object>&) {}
-    virtual bool OnIsBoundToKey(int32_t, InputRig*) { return false; }
-    virtual bool OnIsBoundToAxis(const std::string&, InputRig*) { return false; }
-    virtual bool OnIsEmulatingTouches() { return false; }
-    virtual bool OnIsEmulatingMousePosition() { return false; }
 
     // Fades the alpha toward the target over the duration (0.0001 or less jumps at once).
     void StartFade(float target, float duration);
