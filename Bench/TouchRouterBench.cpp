@@ -12,7 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include "Bench/PairedTiming.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
 #include "Runtime/Core/EngineCore.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
@@ -123,13 +126,16 @@ TouchRouterScene* g_TouchRouterScene = nullptr;
 // Six columns by four rows of 120 x 100 controls, each shape in turn, on a 1024 x 768 overlay.
 void BuildTouchRouterScene(SceneHarness& harness, TouchRouterScene& scene)
 {
-    scripting::Ref<QuarnEngine::GameObject> rigObject = QuarnEngine::GameObject::New("Rig");
-    scripting::Ref<InputRig> rig = rigObject->AddComponent<InputRig>();
-    rig->captureAllPointers = false;
-    rig->autoHideTouchControlsWhenIdle = false;
+    // The harness opens no view that lays itself out; the screen learns its size here, so that the
+    // root overlay canvas covers it.
+    int width = 0, height = 0;
+    harness.Backend().DrawableSize(&width, &height);
+    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
     scripting::Ref<QuarnEngine::GameObject> canvasObject = QuarnEngine::GameObject::New("Canvas");
     canvasObject->AddComponent<RectTransform>();
-    canvasObject->get_transform()->SetParent(rigObject->get_transform());
+    scripting::Ref<InputRig> rig = canvasObject->AddComponent<InputRig>();
+    rig->captureAllPointers = false;
+    rig->autoHideTouchControlsWhenIdle = false;
     canvasObject->AddComponent<Canvas>()->set_renderMode(RenderMode::ScreenSpaceOverlay);
     scene.router = canvasObject->AddComponent<TouchControlRouter>();
     for (int i = 0; i < kRouterControls; ++i)
@@ -147,6 +153,8 @@ void BuildTouchRouterScene(SceneHarness& harness, TouchRouterScene& scene)
     }
     harness.StepFrames(3);
     scene.fingerRadius = scene.router->UpdateFingerRadius();
+    if (!scene.router->IsPointerOverControls(nullptr, Vector2(112.0f, 134.0f)))
+        fprintf(stderr, "the first control is not where the bench expects it\n");
 
     // Each finger starts its cycle a few frames after the one before and sweeps diagonally.
     for (int frame = 0; frame < kRouterFrames; ++frame)

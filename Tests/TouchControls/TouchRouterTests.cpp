@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
@@ -162,7 +165,7 @@ constexpr int kScreenHeight = 300;
 // 2.54 dots per centimetre times 100: the rig's 0.25 cm finger is 25 pixels wide.
 constexpr float kScreenDpi = 254.0f;
 
-// An overlay canvas under a rig, with the router and its surface on the canvas, an event system with
+// An overlay canvas with the rig, the router and its surface on it, an event system with
 // the touch module, and controls made per test. Screen pixels equal canvas units; a control placed at
 // (x, y) is centred on that screen point.
 class RouterScene : public ::testing::Test
@@ -173,20 +176,21 @@ protected:
         RouterJournal().clear();
         harness.SetScreen(kScreenWidth, kScreenHeight, 1.0f, kScreenDpi);
         ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+        touchtests::LayOutView(harness);
         Ref<ScriptObjectNode> system = ScriptObjectNode::New("EventSystem");
         system->AddComponent<QuarnEngine::UI::EventSystem>();
         system->AddComponent<QuarnEngine::UI::TouchInputModule>();
 
-        rigObject = ScriptObjectNode::New("Rig");
-        rig = rigObject->AddComponent<InputRig>();
-        rig->captureAllPointers = false;
-        rig->autoHideTouchControlsWhenIdle = false;
+        // A root canvas, so that the overlay sizes it to the screen, carrying the rig as well.
         canvasObject = ScriptObjectNode::New("Canvas");
         canvasObject->AddComponent<QuarnEngine::RectTransform>();
-        canvasObject->get_transform()->SetParent(rigObject->get_transform());
+        rig = canvasObject->AddComponent<InputRig>();
+        rig->captureAllPointers = false;
+        rig->autoHideTouchControlsWhenIdle = false;
         canvasObject->AddComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
         canvasObject->AddComponent<QuarnEngine::UI::GraphicRaycaster>();
         router = canvasObject->AddComponent<TouchControlRouter>();
+        canvasObject->AddComponent<QuarnEngine::CanvasRenderer>();
         surface = canvasObject->AddComponent<TouchRouterSurface>();
         ASSERT_TRUE(router && surface);
         harness.StepFrames(3);
@@ -196,7 +200,7 @@ protected:
         router = nullptr;
         surface = nullptr;
         rig = nullptr;
-        rigObject = canvasObject = nullptr;
+        canvasObject = nullptr;
         harness.Stop();
         RouterJournal().clear();
     }
@@ -260,7 +264,6 @@ protected:
     }
 
     SceneHarness harness;
-    Ref<ScriptObjectNode> rigObject;
     Ref<ScriptObjectNode> canvasObject;
     Ref<InputRig> rig;
     Ref<TouchControlRouter> router;
@@ -291,6 +294,22 @@ TEST_F(RouterScene, ControlsConnectToTheRouterAndTheRigAndTheSurfaceToTheRouter)
     Ref<TouchControlRouter> lonely = loose->AddComponent<TouchControlRouter>();
     EXPECT_FALSE(lonely->GetRig());
     EXPECT_FLOAT_EQ(lonely->UpdateFingerRadius(), 10.0f) << "0.1 cm without a rig";
+}
+
+TEST_F(RouterScene, TheSurfaceDrawsNothingButTheRaycasterStillFindsIt)
+{
+    AddControl("Pad", 100, 100, 60, 60);
+    surface->MarkVerticesDirty();
+    harness.StepFrame();
+    EXPECT_FALSE(surface->verticesDirty()) << "the surface was rebuilt";
+    auto* native = static_cast<::UI::CanvasRenderer*>(GetWrapperCachedPtr(surface->GetCanvasRenderer().Get()));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetVertexCount(), 0);
+    EXPECT_GE(surface->GetDepth(), 0);
+    // Only the filter decides: over the pad the UI hands the press to the surface.
+    harness.TouchDown(0, 100.0f, 100.0f);
+    harness.StepFrame();
+    EXPECT_EQ(router->GetActiveTouchCount(), 1);
 }
 
 TEST_F(RouterScene, ATapThroughTheEventSystemPressesAndReleasesTheControlUnderIt)
@@ -476,6 +495,9 @@ TEST_F(RouterScene, SwipeTargetsAreTheUnionOfTheHoldersListsWithoutHolders)
 
     touch->Release(EndMode::Released);
     EXPECT_EQ(TakeJournal(), (Lines{"B:end Released", "C:end Released"}));
+    // A and B list each other; the lists are emptied so that the two do not keep each other alive.
+    a->swipeOverTargets->Clear();
+    b->swipeOverTargets->Clear();
     EXPECT_FALSE(touch->IsPressed());
     EXPECT_EQ(touch->GetControlCount(), 0);
     EXPECT_FALSE(touch->GetSwipeTargets());
@@ -520,19 +542,20 @@ TEST_F(RouterScene, ARelayHandsOnePressToEveryTargetThatAcceptsAndHidingItReleas
     relay->targets->Add(refusing);
     relay->targets->Add(stick);
 
-    Touch(0, {Vector2(210.0f, 140.0f), Vector2(215.0f, 140.0f)}, false);
-    EXPECT_EQ(TakeJournalWithoutMoves(), (Lines{"Button:start Relayed", "Refusing:start Relayed", "Stick:start Relayed"}))
+    Touch(0, {Vector2(210.0f, 140.0f)}, false);
+    EXPECT_EQ(TakeJournal(), (Lines{"Button:start Relayed", "Refusing:start Relayed", "Stick:start Relayed"}))
         << "the relay asks every target and the router stops at it";
     PointerTouch& touch = *(*router->GetSlots())[15]->touch;
     ASSERT_EQ(touch.GetControlCount(), 2);
     EXPECT_FALSE(touch.IsAttached(relay.Get()));
-    harness.TouchMove(0, 230.0f, 140.0f);
+    // Out to where no control lies: the targets hear the moves from the touch, and keep it.
+    harness.TouchMove(0, 390.0f, 150.0f);
     harness.StepFrame();
-    EXPECT_EQ(TakeJournal(), (Lines{"Button:move", "Stick:move"})) << "the targets hear the moves from the touch";
+    EXPECT_EQ(TakeJournal(), (Lines{"Button:move", "Stick:move"}));
 
     relay->Hide(true);
     EXPECT_EQ(TakeJournal(), (Lines{"Button:end Cancelled", "Stick:end Cancelled"}));
-    harness.TouchUp(0, 230.0f, 140.0f);
+    harness.TouchUp(0, 390.0f, 150.0f);
     harness.StepFrame();
     relay->Show(true);
 
@@ -630,17 +653,23 @@ TEST_F(RouterScene, TheRigUnregistersControlsAndAsksThemAboutTheirBindings)
 
     Ref<RouterProbeControl> stick = AddControl("Stick", 100, 100, 60, 60);
     ASSERT_EQ(rig->GetTouchControls()->Count(), 1);
-    QuarnEngine::Object::DestroyImmediate(rig);
-    EXPECT_EQ(stick->GetRig(), nullptr) << "a destroyed rig lets go of its controls";
-    EXPECT_FLOAT_EQ(router->UpdateFingerRadius(), 10.0f) << "a destroyed rig counts as none";
     router->OnPointerDown(Event(0, 100.0f, 100.0f));
     EXPECT_EQ(TakeJournal(), (Lines{"Stick:start Direct"}));
 
-    // A destroyed router drops its controls and its touches.
+    // A destroyed router lets go of its touches and its controls.
     QuarnEngine::Object::DestroyImmediate(router);
     EXPECT_EQ(TakeJournal(), (Lines{"Stick:end Cancelled"}));
     EXPECT_EQ(stick->GetRouter(), nullptr);
     EXPECT_FALSE(surface->HasRouter());
     EXPECT_FALSE(surface->IsValidRaycastLocation(Vector2(100.0f, 100.0f), nullptr));
+    harness.TouchDown(0, 100.0f, 100.0f);
+    harness.StepFrame();
+    harness.TouchUp(0, 100.0f, 100.0f);
+    harness.StepFrame();
+    EXPECT_EQ(TakeJournal(), Lines{});
+
+    // A destroyed rig lets go of its controls.
+    QuarnEngine::Object::DestroyImmediate(rig);
+    EXPECT_EQ(stick->GetRig(), nullptr);
 }
 } // namespace

@@ -3,6 +3,9 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/Gizmos.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/TouchControls/TouchControlRouter.h"
@@ -69,6 +72,18 @@ bool TouchRouterSurface::IsValidRaycastLocation(QuarnEngine::Vector2 screenPoint
 {
     return FindRouterIfMissing() && router->IsPointerOverControls(eventCamera, screenPoint);
 }
+
+void TouchRouterSurface::DrawGizmos(bool selected)
+{
+    const scripting::Ref<QuarnEngine::RectTransform> rect = GetRectTransform();
+    if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(rect)))
+        return;
+    const QuarnEngine::Rect area = rect->get_rect();
+    const QuarnEngine::Vector2 center = area.get_center();
+    QuarnEngine::Gizmos::set_matrix(rect->get_localToWorldMatrix());
+    QuarnEngine::Gizmos::set_color(selected ? QuarnEngine::Color(1.0f, 0.0f, 0.0f, 1.0f) : QuarnEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    QuarnEngine::Gizmos::DrawWireCube(QuarnEngine::Vector3(center.x, center.y, 0.0f), QuarnEngine::Vector3(area.width, area.height, 0.0f));
+}
 } // namespace Ruskel2
 
 SCRIPT_REGISTER_CLASS(Ruskel2::TouchRouterSurface, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, "TouchRouterSurface")
@@ -81,4 +96,6 @@ SCRIPT_REGISTER_CLASS(Ruskel2::TouchRouterSurface, Ruskel2::kKitAssembly, Ruskel
     c.Implements<UI::DragReceiver>();
     c.Implements<UI::RaycastFilter>();
     c.Field("router", &TouchRouterSurface::router);
+    c.Method<&TouchRouterSurface::OnDrawGizmos>("OnDrawGizmos");
+    c.Method<&TouchRouterSurface::OnDrawGizmosSelected>("OnDrawGizmosSelected");
 }

@@ -32,6 +32,9 @@ public:
     void OnPointerUp(const scripting::Ref<QuarnEngine::UI::PointerEventInfo>& eventInfo) override;
     void OnDrag(const scripting::Ref<QuarnEngine::UI::PointerEventInfo>& eventInfo) override;
     bool IsValidRaycastLocation(QuarnEngine::Vector2 screenPoint, const scripting::Ref<QuarnEngine::Camera>& eventCamera) override;
+    // The editor's gizmo messages: the surface's rect as a wire box, white, or red while selected.
+    void OnDrawGizmos() { DrawGizmos(false); }
+    void OnDrawGizmosSelected() { DrawGizmos(true); }
 
     scripting::Ref<TouchControlRouter> router;
     scripting::Ref<RouterPointerEvent> eventInfo;
@@ -40,5 +43,6 @@ private:
     // Fills the shared record from the UI event; false when there is no router to hand it to.
     bool Convert(const scripting::Ref<QuarnEngine::UI::PointerEventInfo>& source);
     bool FindRouterIfMissing();
+    void DrawGizmos(bool selected);
 };
 } // namespace Ruskel2
