@@ -59,16 +59,6 @@ scripting::Ref<InputRig> FacadeRigOn(const std::string& name)
     return object ? object->GetComponent<InputRig>() : nullptr;
 }
 
-// The harness opens no view that would lay itself out, so the screen manager never learns the
-// screen's size; it is told here what the view would tell it, from the window the harness opened.
-void FacadeLayOutView(SceneHarness& harness)
-{
-    int width = 0, height = 0;
-    harness.Backend().DrawableSize(&width, &height);
-    ASSERT_GT(width, 0);
-    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
-}
-
 // Counts the calls of a facade or cursor change list while it lives.
 class FacadeChangeCounter
 {
@@ -257,7 +247,7 @@ TEST_F(ScreenAndCursor, ADeviceWithoutDensityGetsTheDensityOfASevenInchScreen)
         identity.model = "Prototype1,1";
         SetDeviceIdentity(identity);
         ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
-        FacadeLayOutView(harness);
+        touchtests::LayOutView(harness);
         ASSERT_EQ(QuarnEngine::Screen::get_width(), 1920);
         ASSERT_EQ(QuarnEngine::Screen::get_height(), 1080);
         ASSERT_LT(QuarnEngine::Screen::get_dpi(), 1.0f);
@@ -274,7 +264,7 @@ TEST_F(ScreenAndCursor, ADeviceWithoutDensityGetsTheDensityOfASevenInchScreen)
         SceneHarness harness;
         harness.SetScreen(960, 540, 2.0f, 326.0f);
         ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
-        FacadeLayOutView(harness);
+        touchtests::LayOutView(harness);
         EXPECT_FLOAT_EQ(ScreenMetrics::GetDpi(), 326.0f) << "recomputed once the reported density changed";
         ScreenMetrics::SetUseFallbackDpi(true);
         EXPECT_NEAR(ScreenMetrics::GetDpi(), 2202.9f, 0.05f);

@@ -8,14 +8,18 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
 #include "Runtime/Bindings/InputBindings.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Bindings/SystemBindings.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
+#include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace touchtests
@@ -200,6 +204,14 @@ std::vector<TouchArrayReading>& TouchArrayReadings()
 {
     static std::vector<TouchArrayReading> readings;
     return readings;
+}
+
+void LayOutView(SceneHarness& harness)
+{
+    int width = 0, height = 0;
+    harness.Backend().DrawableSize(&width, &height);
+    ASSERT_GT(width, 0);
+    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
 }
 
 void AddProbe(SceneWriter& scene, const std::string& className)

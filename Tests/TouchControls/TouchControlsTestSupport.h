@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Kits/TouchControls/Internal/KitComponent.h"
 
+class SceneHarness;
 class SceneWriter;
 
 // What the tests of the touch-control kit share: an engine cursor that keeps and records its state,
@@ -73,6 +74,10 @@ struct TouchArrayReading
     bool sameAsBefore;
 };
 std::vector<TouchArrayReading>& TouchArrayReadings();
+
+// The harness opens no view that would lay itself out, so the screen manager never learns the
+// screen's size; it is told here what the view would tell it, from the window the harness opened.
+void LayOutView(SceneHarness& harness);
 
 // A game object "Probe" with the named script of "TouchControlsTests.dll".
 void AddProbe(SceneWriter& scene, const std::string& className);

@@ -9,9 +9,11 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/CursorController.h"
 #include "Scripts/Kits/TouchControls/Internal/DisablingConditions.h"
 #include "Scripts/Kits/TouchControls/Internal/EmulatedTouch.h"
+#include "Scripts/Kits/TouchControls/Internal/InputBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/KeyBindingConfig.h"
 #include "Scripts/Kits/TouchControls/Internal/KeyStick.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
@@ -23,6 +25,7 @@
 #include "Scripts/Kits/TouchControls/Internal/TiltState.h"
 #include "Scripts/Kits/TouchControls/Internal/TouchState.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
+#include "Scripts/Kits/TouchControls/TouchControl.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 
 namespace Ruskel2
@@ -33,6 +36,12 @@ using QuarnEngine::Input;
 
 namespace
 {
+// A registered control counts only while its engine object lives.
+bool InputRigControlLives(TouchControl* control)
+{
+    return control != nullptr && QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(control));
+}
+
 bool InputRigNamesEqualIgnoringCase(const std::string& a, const char* b)
 {
     size_t i = 0;
@@ -77,6 +86,8 @@ InputRig::InputRig()
       mouse(scripting::MakeRef<Internal::MouseSource>()), scroll(scripting::MakeRef<Internal::ScrollSource>()),
       m_Ticker(scripting::MakeRef<Internal::FixedStepTicker>(120))
 {
+    touchControls = TouchControlList::New();
+    touchControls->Items().reserve(32);
     for (int32_t i = 0; i < 4; ++i)
         (*gamepadBindings)[i] = scripting::MakeRef<Internal::GamepadBindingConfig>();
     for (int32_t i = 0; i < kEmulatedTouchCount; ++i)
@@ -134,14 +145,110 @@ void InputRig::AutoHideTouchControls()
     RefreshTouchControls(false);
 }
 
-void InputRig::RefreshTouchControls(bool)
+void InputRig::RefreshTouchControls(bool skipAnimation)
 {
-    // Touch controls re-read the rig's visibility here once they exist.
     ++refreshCount;
+    // A control may unregister while it re-reads the visibility; the count is read at every step.
+    for (int32_t i = 0; i < touchControls->Count(); ++i)
+        if (const scripting::Ref<TouchControl> control = (*touchControls)[i]; InputRigControlLives(control.Get()))
+            control->UpdateHiddenState(skipAnimation);
     if (tilt)
         tilt->Refresh();
     if (keyBindings)
         keyBindings->RefreshAll();
+}
+
+// Touch-control registry
+
+void InputRig::RegisterTouchControl(TouchControl* control)
+{
+    if (!EnsureInitialized())
+        return;
+    touchControls->Add(scripting::Ref<TouchControl>(control));
+}
+
+void InputRig::UnregisterTouchControl(TouchControl* control)
+{
+    if (!EnsureInitialized())
+        return;
+    touchControls->Remove(scripting::Ref<TouchControl>(control));
+}
+
+scripting::Ref<TouchControl> InputRig::FindTouchControl(const std::string& name)
+{
+    for (const scripting::Ref<TouchControl>& control : touchControls->Items())
+        if (InputRigControlLives(control.Get()) && InputRigNamesEqualIgnoringCase(control->get_name(), name.c_str()))
+            return control;
+    return nullptr;
+}
+
+bool InputRig::IsAxisBoundToTouchControl(const std::string& axisName)
+{
+    for (int32_t i = 0; i < touchControls->Count(); ++i)
+        if (const scripting::Ref<TouchControl> control = (*touchControls)[i]; InputRigControlLives(control.Get()) && control->UsesAxis(axisName, this))
+            return true;
+    return false;
+}
+
+bool InputRig::IsKeyBoundToTouchControl(int32_t key)
+{
+    for (int32_t i = 0; i < touchControls->Count(); ++i)
+        if (const scripting::Ref<TouchControl> control = (*touchControls)[i]; InputRigControlLives(control.Get()) && control->UsesKey(key, this))
+            return true;
+    for (int32_t i = 0; i < axes->list->Count(); ++i)
+        if (const scripting::Ref<RigAxis> axis = (*axes->list)[i]; axis && axis->EmitsKey(key) && IsAxisBoundToTouchControl(axis->name))
+            return true;
+    return false;
+}
+
+bool InputRig::IsTouchControlEmulatingTouches()
+{
+    for (int32_t i = 0; i < touchControls->Count(); ++i)
+        if (const scripting::Ref<TouchControl> control = (*touchControls)[i]; InputRigControlLives(control.Get()) && control->EmulatesTouches())
+            return true;
+    return false;
+}
+
+bool InputRig::IsTouchControlEmulatingPointerPosition()
+{
+    for (int32_t i = 0; i < touchControls->Count(); ++i)
+        if (const scripting::Ref<TouchControl> control = (*touchControls)[i];
+            InputRigControlLives(control.Get()) && control->EmulatesPointerPosition())
+            return true;
+    return false;
+}
+
+bool InputRig::IsVerticalScrollAxisBoundToTouchControl()
+{
+    const scripting::Ref<Internal::ScrollBinding> binding = scroll ? scroll->vertical : nullptr;
+    const scripting::Ref<Internal::AnalogValueBinding> axisBinding = binding ? binding->scrollAxis : nullptr;
+    if (!axisBinding || !axisBinding->enabled)
+        return false;
+    const scripting::Ref<Internal::AnalogValueTarget> target = axisBinding->GetTarget(0);
+    if (!target || target->separateAxes)
+        return false;
+    return IsAxisBoundToTouchControl(target->singleAxis);
+}
+
+void InputRig::UpdateTouchControls()
+{
+    // A control may register or unregister others while it updates; the count is read at every step.
+    for (int32_t i = 0; i < touchControls->Count(); ++i)
+    {
+        const scripting::Ref<TouchControl> control = (*touchControls)[i];
+        if (InputRigControlLives(control.Get()) && control->EnsureInitialized())
+            control->UpdateControl();
+    }
+}
+
+void InputRig::DetachTouchControls()
+{
+    // Each control unregisters itself as it drops the rig; walk a copy.
+    const std::vector<scripting::Ref<TouchControl>> registered = touchControls->Items();
+    for (const scripting::Ref<TouchControl>& control : registered)
+        if (InputRigControlLives(control.Get()))
+            control->SetRig(nullptr);
+    touchControls->Clear();
 }
 
 // Switches
@@ -550,6 +657,9 @@ void InputRig::ResetState()
     suppressedKeys.set();
     pendingAnyKey = pendingAnyKeyDown = anyKeyNow = anyKeyDownNow = false;
     RebuildIgnoredKeys();
+    for (int32_t i = 0; i < touchControls->Count(); ++i)
+        if (const scripting::Ref<TouchControl> control = (*touchControls)[i]; InputRigControlLives(control.Get()))
+            control->ClearControlState();
 }
 
 void InputRig::RebuildIgnoredKeys()
@@ -835,6 +945,7 @@ void InputRig::OnInit()
 
 void InputRig::OnDestroy()
 {
+    DetachTouchControls();
     // The key bindings' and the tilt source's conditions hold the rig; dropping it leaves no cycle.
     AttachSources(nullptr);
 }
@@ -905,7 +1016,7 @@ void InputRig::Update()
     RecalculateDeltaScales(false);
     UpdateIdleHiding();
     ApplySwitchChanges(false);
-    // Touch controls update here once they exist.
+    UpdateTouchControls();
     tilt->Update();
     mouse->Update();
     scroll->Update();

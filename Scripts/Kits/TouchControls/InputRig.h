@@ -15,6 +15,8 @@
 
 namespace Ruskel2
 {
+class TouchControl;
+
 namespace Internal
 {
 class AnalogShaping;
@@ -76,6 +78,22 @@ public:
     void RefreshTouchControls(bool skipAnimation);
     // How often RefreshTouchControls ran (what the touch controls will observe once they register).
     int32_t GetRefreshCount() const { return refreshCount; }
+
+    // Touch-control registry. Registering initialises the rig first; a destroyed rig refuses. Controls
+    // may be listed twice; destroyed ones are skipped by every walk over the list.
+    using TouchControlList = scripting::List<scripting::Ref<TouchControl>>;
+    void RegisterTouchControl(TouchControl* control);
+    void UnregisterTouchControl(TouchControl* control);
+    const scripting::Ref<TouchControlList>& GetTouchControls() const { return touchControls; }
+    // The first registered control with the name, ignoring case; null when none.
+    scripting::Ref<TouchControl> FindTouchControl(const std::string& name);
+    bool IsAxisBoundToTouchControl(const std::string& axisName);
+    // A control drives the key, or drives an axis that emits it.
+    bool IsKeyBoundToTouchControl(int32_t key);
+    bool IsTouchControlEmulatingTouches();
+    bool IsTouchControlEmulatingPointerPosition();
+    // The axis the scroll source's vertical binding writes is driven by a touch control.
+    bool IsVerticalScrollAxisBoundToTouchControl();
 
     // Switches
     bool GetSwitchState(const std::string& name, int32_t& cachedId, bool fallback);
@@ -247,6 +265,8 @@ private:
     void ResetState();
     void RebuildIgnoredKeys();
     void EndTouchFrame();
+    void UpdateTouchControls();
+    void DetachTouchControls();
     bool IsKeyInRange(int32_t key) const { return key >= 0 && key < kKeyCount; }
     void OnExternalStateChange() { RefreshTouchControls(false); }
     // Hands the rig to the sources and key bindings (null drops it, so that they do not keep it alive).
@@ -257,6 +277,7 @@ private:
     KeyBits& CurrentKeys() { return keyFrames[(frameIndex + 1) % 3]; }
     KeyBits& NextKeys() { return keyFrames[(frameIndex + 2) % 3]; }
 
+    scripting::Ref<TouchControlList> touchControls;
     bool touchControlsHidden = false;
     bool touchControlsAutoHidden = false;
     float idleTimer = 0.0f;
