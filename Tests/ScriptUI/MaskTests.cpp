@@ -230,6 +230,17 @@ TEST_F(MaskTest, GraphicsWithOneMaterialUnderOneMaskShareOneCopyUntilTheLastLets
     EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore);
     EXPECT_FALSE(ui::StencilMaterialRegistry::Add(ui::Graphic::GetDefaultGraphicMaterial(), 0));
     EXPECT_FALSE(ui::StencilMaterialRegistry::Add(nullptr, 1));
+
+    // A copy destroyed behind the registry's back is never handed out again.
+    Ref<qe::Material> lost = ui::StencilMaterialRegistry::Add(ui::Graphic::GetDefaultGraphicMaterial(), 5);
+    ASSERT_TRUE(lost);
+    qe::Object::DestroyImmediate(Ref<qe::Object>(lost), false);
+    Ref<qe::Material> fresh = ui::StencilMaterialRegistry::Add(ui::Graphic::GetDefaultGraphicMaterial(), 5);
+    EXPECT_TRUE(qe::Object::OperatorBool(Ref<qe::Object>(fresh)));
+    EXPECT_EQ(ui::StencilMaterialRegistry::UserCount(fresh), 1);
+    EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore + 1);
+    ui::StencilMaterialRegistry::Remove(fresh);
+    EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore);
 }
 
 TEST_F(MaskTest, AHiddenMaskGraphicWritesNoColourButStillMasks)
