@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnnotationAttributes.h"
-#include "Scripts/Engine/Color32.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -85,22 +84,8 @@ void RawImage::FillVertices(const scripting::Ref<VertexList>& vertices)
     const float y0 = (0.0f - pivot.y) * r.height;
     const float x1 = (fx - pivot.x) * r.width;
     const float y1 = (fy - pivot.y) * r.height;
-    const Color32 color(m_Color);
-    const struct
-    {
-        float x, y, u, v;
-    } corners[4] = {{x0, y0, m_UVRect.get_xMin(), m_UVRect.get_yMin()},
-                    {x0, y1, m_UVRect.get_xMin(), m_UVRect.get_yMax()},
-                    {x1, y1, m_UVRect.get_xMax(), m_UVRect.get_yMax()},
-                    {x1, y0, m_UVRect.get_xMax(), m_UVRect.get_yMin()}};
-    for (const auto& corner : corners)
-    {
-        UIVertex vertex = UIVertex::defaultVertex;
-        vertex.color = color;
-        vertex.position = Vector3(corner.x, corner.y, 0.0f);
-        vertex.uv0 = Vector2(corner.u, corner.v);
-        vertices->Add(vertex);
-    }
+    AddColoredQuad(vertices, Vector2(x0, y0), Vector2(x1, y1), Vector2(m_UVRect.get_xMin(), m_UVRect.get_yMin()),
+                   Vector2(m_UVRect.get_xMax(), m_UVRect.get_yMax()));
 }
 } // namespace QuarnEngine::UI
 

@@ -126,10 +126,6 @@ protected:
         return Add<ui::Mask>(gameObject);
     }
 
-    static ::UI::CanvasRenderer& NativeRenderer(const Ref<ui::Graphic>& graphic)
-    {
-        return *static_cast<::UI::CanvasRenderer*>(GetWrapperCachedPtr(graphic->GetCanvasRenderer().Get()));
-    }
     static float MaterialFloat(const Ref<qe::Material>& material, const char* property)
     {
         return static_cast<::Material*>(GetWrapperCachedPtr(material.Get()))->GetFloat(PropertyIDForName(property));

@@ -8,7 +8,6 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/UIVertex.h"
 #include "Scripts/Engine/Canvas.h"
@@ -70,14 +69,6 @@ protected:
         Add<qe::RectTransform>(gameObject)->set_sizeDelta(qe::Vector2(width, height));
         Add<qe::CanvasRenderer>(gameObject);
         return Add<ui::RawImage>(gameObject);
-    }
-    static const ::UI::CanvasRenderer& NativeRenderer(const Ref<ui::Graphic>& graphic)
-    {
-        return *static_cast<::UI::CanvasRenderer*>(GetWrapperCachedPtr(graphic->GetCanvasRenderer().Get()));
-    }
-    static bool Queued(const Ref<ui::Graphic>& graphic)
-    {
-        return ui::CanvasRebuildRegistry::instance().GraphicQueue().Contains(Ref<ui::CanvasElement>(graphic));
     }
     // The drawn vertices after the next frame.
     std::vector<::UIVertex> Drawn(const Ref<ui::Graphic>& graphic)

@@ -2,10 +2,15 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/CanvasRebuildRegistry.h"
 #include "Scripts/UI/EventDispatch.h"
 #include "Scripts/UI/EventSystem.h"
+#include "Scripts/UI/Graphic.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
@@ -70,6 +75,16 @@ void UISceneTest::SetUp()
 {
     Journal().clear();
     ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+}
+
+::UI::CanvasRenderer& UISceneTest::NativeRenderer(const Ref<QuarnEngine::UI::Graphic>& graphic)
+{
+    return *static_cast<::UI::CanvasRenderer*>(GetWrapperCachedPtr(graphic->GetCanvasRenderer().Get()));
+}
+
+bool UISceneTest::Queued(const Ref<QuarnEngine::UI::Graphic>& graphic)
+{
+    return QuarnEngine::UI::CanvasRebuildRegistry::instance().GraphicQueue().Contains(Ref<QuarnEngine::UI::CanvasElement>(graphic));
 }
 
 void UISceneTest::TearDown()
