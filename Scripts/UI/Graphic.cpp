@@ -202,15 +202,20 @@ void Graphic::ApplyMaterial()
 void Graphic::FillVertices(const scripting::Ref<VertexList>& vertices)
 {
     const Rect r = GetPixelAdjustedRect();
-    const float x0 = r.x;
-    const float y0 = r.y;
-    const float x1 = r.x + r.width;
-    const float y1 = r.y + r.height;
+    AddColoredQuad(vertices, Vector2(r.x, r.y), Vector2(r.x + r.width, r.y + r.height), Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f));
+}
+
+void Graphic::AddColoredQuad(const scripting::Ref<VertexList>& vertices, Vector2 positionMin, Vector2 positionMax, Vector2 uvMin,
+                             Vector2 uvMax) const
+{
     const Color32 color(m_Color);
     const struct
     {
         float x, y, u, v;
-    } corners[4] = {{x0, y0, 0.0f, 0.0f}, {x0, y1, 0.0f, 1.0f}, {x1, y1, 1.0f, 1.0f}, {x1, y0, 1.0f, 0.0f}};
+    } corners[4] = {{positionMin.x, positionMin.y, uvMin.x, uvMin.y},
+                    {positionMin.x, positionMax.y, uvMin.x, uvMax.y},
+                    {positionMax.x, positionMax.y, uvMax.x, uvMax.y},
+                    {positionMax.x, positionMin.y, uvMax.x, uvMin.y}};
     for (const auto& corner : corners)
     {
         UIVertex vertex = UIVertex::defaultVertex;

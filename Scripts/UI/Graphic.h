@@ -105,6 +105,10 @@ public:
 protected:
     void FindCanvas();
     void NotifySiblingGraphicToggled();
+    // Appends one quad in the graphic's colour: corners (min.x, min.y), (min.x, max.y), (max.x, max.y),
+    // (max.x, min.y), each with the matching corner of the texture-coordinate rectangle.
+    void AddColoredQuad(const scripting::Ref<VertexList>& vertices, Vector2 positionMin, Vector2 positionMax, Vector2 uvMin,
+                        Vector2 uvMax) const;
 
     static scripting::Ref<Texture2D> s_WhiteTexture;
 

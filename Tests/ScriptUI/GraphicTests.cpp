@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/UIVertex.h"
 #include "Scripts/Engine/Camera.h"
@@ -114,14 +113,6 @@ protected:
         Add<qe::RectTransform>(gameObject);
         Add<qe::CanvasRenderer>(gameObject);
         return Add<TracedGraphic>(gameObject);
-    }
-    static ::UI::CanvasRenderer& NativeRenderer(const Ref<ui::Graphic>& graphic)
-    {
-        return *static_cast<::UI::CanvasRenderer*>(GetWrapperCachedPtr(graphic->GetCanvasRenderer().Get()));
-    }
-    static bool Queued(const Ref<ui::Graphic>& graphic)
-    {
-        return ui::CanvasRebuildRegistry::instance().GraphicQueue().Contains(Ref<ui::CanvasElement>(graphic));
     }
 
     Ref<qe::GameObject> canvasObject;

@@ -5,10 +5,15 @@
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/CanvasRebuildRegistry.h"
 #include "Scripts/UI/EventDispatch.h"
 #include "Scripts/UI/EventSystem.h"
+#include "Scripts/UI/Graphic.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
@@ -83,6 +88,16 @@ void UISceneTest::LayOutView()
     ASSERT_GT(width, 0);
     m_LaidOut = true;
     UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
+}
+
+::UI::CanvasRenderer& UISceneTest::NativeRenderer(const Ref<QuarnEngine::UI::Graphic>& graphic)
+{
+    return *static_cast<::UI::CanvasRenderer*>(GetWrapperCachedPtr(graphic->GetCanvasRenderer().Get()));
+}
+
+bool UISceneTest::Queued(const Ref<QuarnEngine::UI::Graphic>& graphic)
+{
+    return QuarnEngine::UI::CanvasRebuildRegistry::instance().GraphicQueue().Contains(Ref<QuarnEngine::UI::CanvasElement>(graphic));
 }
 
 void UISceneTest::TearDown()

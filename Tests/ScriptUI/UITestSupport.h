@@ -15,6 +15,15 @@
 #include "Scripts/UI/RaycasterBase.h"
 #include "Tests/Harness/SceneHarness.h"
 
+namespace UI
+{
+class CanvasRenderer;
+}
+namespace QuarnEngine::UI
+{
+class Graphic;
+}
+
 namespace uitest
 {
 using scripting::Ref;
@@ -97,6 +106,10 @@ protected:
         EXPECT_TRUE(component) << "could not add " << scripting::ClassOf<T>()->GetFullName();
         return component;
     }
+    // The native canvas renderer behind the graphic's.
+    static ::UI::CanvasRenderer& NativeRenderer(const Ref<QuarnEngine::UI::Graphic>& graphic);
+    // Whether the graphic waits in the rebuild registry's graphic queue.
+    static bool Queued(const Ref<QuarnEngine::UI::Graphic>& graphic);
 
     SceneHarness harness;
 
