@@ -753,7 +753,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::UI::FillMethod, QuarnEngine::UI::kUILibrary.a
 SCRIPT_REGISTER_CLASS(QuarnEngine::UI::Image, QuarnEngine::UI::kUILibrary.assembly, QuarnEngine::UI::kUILibrary.nameSpace, "Image")
 {
     using QuarnEngine::UI::Image;
-    c.Base<QuarnEngine::UI::Graphic>();
+    c.Base<QuarnEngine::UI::StencilGraphic>();
     c.Implements<QuarnEngine::UI::LayoutItem>();
     c.Implements<QuarnEngine::UI::RaycastFilter>();
     c.Implements<QuarnEngine::ISerializationCallbackReceiver>();

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Rect.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector4.h"
-#include "Scripts/UI/Graphic.h"
+#include "Scripts/UI/StencilGraphic.h"
 #include "Scripts/UI/GraphicModifiers.h"
 #include "Scripts/UI/LayoutInterfaces.h"
 
@@ -43,7 +43,7 @@ enum class FillMethod : int32_t
 // pointer hits where the sprite's texture is more transparent than a threshold.
 //
 // The sliced and filled builds share class-wide scratch points, so images build on the main thread only.
-class Image : public Graphic, public LayoutItem, public RaycastFilter, public ISerializationCallbackReceiver
+class Image : public StencilGraphic, public LayoutItem, public RaycastFilter, public ISerializationCallbackReceiver
 {
 public:
     Image();
