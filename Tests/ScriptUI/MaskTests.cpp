@@ -1,0 +1,352 @@
+// Masks over stencil graphics on a real canvas: the stencil reference each graphic draws with as masks
+// above it come and go, the shared stencil copies and their users, the mask graphic's colour writes,
+// the maskable switch, the pointer veto and the warnings for materials without the properties.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Shader.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Mask.h"
+#include "Scripts/UI/RawImage.h"
+#include "Scripts/UI/StencilMaterialRegistry.h"
+#include "Tests/Support/GLTestSkip.h"
+#include "Tests/Support/MesaContext.h"
+#include "UITestSupport.h"
+
+namespace
+{
+namespace qe = QuarnEngine;
+namespace ui = QuarnEngine::UI;
+using scripting::Ref;
+
+constexpr int kMaskScreenWidth = 128;
+constexpr int kMaskScreenHeight = 96;
+
+// The player's back buffer: colour with a depth and stencil buffer, as the shell's main surface.
+RenderSurfaceBase* g_MaskColorTarget = nullptr;
+RenderSurfaceBase* g_MaskDepthTarget = nullptr;
+
+GfxDevice* MaskMakeDevice()
+{
+    auto* device = new GfxDeviceGLES();
+    if (!device->Init(2, 5))
+    {
+        delete device;
+        return nullptr;
+    }
+    SetGfxDevice(device);
+    g_MaskColorTarget = device->CreateColorTarget(device->AllocateTextureId(), kMaskScreenWidth, kMaskScreenHeight, 1, 1, 2, 0, 0);
+    g_MaskDepthTarget = device->CreateDepthTarget(TextureID(), kMaskScreenWidth, kMaskScreenHeight, 1, 2, 2, 0);
+    SetEngineBackBuffer(g_MaskColorTarget, g_MaskDepthTarget);
+    return device;
+}
+
+// The player on the OpenGL ES device over Mesa: the UI shader's stencil and colour-mask properties
+// exist only where its programs can run, so masks are checked on a real device.
+class MaskTest : public uitest::UISceneTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_Mesa.Open())
+        {
+            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
+        }
+        uitest::Journal().clear();
+        harness.SetScreen(kMaskScreenWidth / 2, kMaskScreenHeight / 2, 2.0f);
+        harness.SetGraphicsDeviceMaker(&MaskMakeDevice);
+        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+        ui::CanvasRebuildRegistry::PerformUpdate();
+        canvasObject = Make("canvas");
+        Add<qe::RectTransform>(canvasObject);
+        Add<qe::Canvas>(canvasObject);
+        entriesBefore = ui::StencilMaterialRegistry::EntryCount();
+    }
+    void TearDown() override
+    {
+        canvasObject = nullptr;
+        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_MaskColorTarget != nullptr)
+        {
+            device->RestoreBackBufferTargets();
+            device->DestroyTargetSurface(g_MaskColorTarget);
+            device->DestroyTargetSurface(g_MaskDepthTarget);
+        }
+        g_MaskColorTarget = g_MaskDepthTarget = nullptr;
+        uitest::UISceneTest::TearDown();
+        m_Mesa.Close();
+    }
+
+    // A UI object with a rect transform of the size, centred on its parent.
+    Ref<qe::GameObject> MakeRect(const std::string& name, const Ref<qe::GameObject>& parent, float size = 100.0f)
+    {
+        auto gameObject = Make(name, parent);
+        Add<qe::RectTransform>(gameObject)->set_sizeDelta(qe::Vector2(size, size));
+        return gameObject;
+    }
+    Ref<ui::RawImage> MakeImage(const std::string& name, const Ref<qe::GameObject>& parent)
+    {
+        auto gameObject = MakeRect(name, parent);
+        Add<qe::CanvasRenderer>(gameObject);
+        return Add<ui::RawImage>(gameObject);
+    }
+    // A mask with its own graphic under the parent.
+    Ref<ui::Mask> MakeMask(const std::string& name, const Ref<qe::GameObject>& parent, float size = 100.0f)
+    {
+        auto gameObject = MakeRect(name, parent, size);
+        Add<qe::CanvasRenderer>(gameObject);
+        Add<ui::RawImage>(gameObject);
+        return Add<ui::Mask>(gameObject);
+    }
+
+    static ::UI::CanvasRenderer& NativeRenderer(const Ref<ui::Graphic>& graphic)
+    {
+        return *static_cast<::UI::CanvasRenderer*>(GetWrapperCachedPtr(graphic->GetCanvasRenderer().Get()));
+    }
+    static float MaterialFloat(const Ref<qe::Material>& material, const char* property)
+    {
+        return static_cast<::Material*>(GetWrapperCachedPtr(material.Get()))->GetFloat(PropertyIDForName(property));
+    }
+    // The stencil reference the graphic's renderer draws with: 0 for its unmasked base material.
+    static int StencilDrawn(const Ref<ui::StencilGraphic>& graphic)
+    {
+        const int32_t drawn = NativeRenderer(graphic).GetMaterial();
+        const Ref<qe::Material>& copy = graphic->GetMaskMaterial();
+        if (!copy || copy->GetObjectId() != drawn)
+        {
+            EXPECT_EQ(drawn, ui::Graphic::GetDefaultGraphicMaterial()->GetObjectId()) << "neither the stencil copy nor the base";
+            return 0;
+        }
+        EXPECT_EQ(MaterialFloat(copy, "_StencilComp"), 3.0f) << "a stencil copy draws where the buffer equals its reference";
+        return static_cast<int>(MaterialFloat(copy, "_Stencil"));
+    }
+
+    MesaContextScope m_Mesa;
+    Ref<qe::GameObject> canvasObject;
+    int32_t entriesBefore = 0;
+};
+
+TEST_F(MaskTest, EachEnabledMaskAboveAddsOneStencilBit)
+{
+    auto outer = MakeMask("outer", canvasObject);
+    auto inner = MakeMask("inner", outer->get_gameObject());
+    auto image = MakeImage("image", inner->get_gameObject());
+    harness.StepFrame();
+    EXPECT_EQ(StencilDrawn(image), 3);
+    EXPECT_TRUE(NativeRenderer(outer->GetGraphic()).IsMask());
+
+    // The inner mask's own graphic lies under one mask: its colour-mask copy is made from its stencil copy.
+    ASSERT_TRUE(inner->GetMaskMaterial());
+    EXPECT_EQ(NativeRenderer(inner->GetGraphic()).GetMaterial(), inner->GetMaskMaterial()->GetObjectId());
+    EXPECT_EQ(MaterialFloat(inner->GetMaskMaterial(), "_Stencil"), 1.0f);
+
+    outer->set_enabled(false);
+    harness.StepFrame();
+    EXPECT_EQ(StencilDrawn(image), 1);
+    EXPECT_FALSE(NativeRenderer(outer->GetGraphic()).IsMask());
+
+    inner->set_enabled(false);
+    harness.StepFrame();
+    EXPECT_EQ(StencilDrawn(image), 0);
+    EXPECT_TRUE(image->GetIncludeForMasking()) << "disabled masks still count as mask sources";
+    EXPECT_EQ(image->GetStencilValue(), 0);
+    EXPECT_FALSE(image->GetMaskMaterial());
+
+    // Toggling the mask's graphic tells the graphics below to take their stencil copies again.
+    inner->set_enabled(true);
+    harness.StepFrame();
+    ASSERT_TRUE(image->GetMaskMaterial());
+    inner->GetGraphic()->set_enabled(false);
+    EXPECT_FALSE(image->GetMaskMaterial());
+    inner->GetGraphic()->set_enabled(true);
+    harness.StepFrame();
+    EXPECT_EQ(StencilDrawn(image), 1);
+}
+
+TEST_F(MaskTest, NineNestedMasksStopAtTheEighthBit)
+{
+    Ref<qe::GameObject> parent = canvasObject;
+    for (int i = 0; i < 9; ++i)
+        parent = MakeMask("mask" + std::to_string(i), parent)->get_gameObject();
+    auto image = MakeImage("image", parent);
+    harness.StepFrame();
+    EXPECT_EQ(image->GetStencilValue(), 8);
+    EXPECT_EQ(StencilDrawn(image), 255);
+}
+
+TEST_F(MaskTest, GraphicsWithOneMaterialUnderOneMaskShareOneCopyUntilTheLastLetsGo)
+{
+    auto mask = MakeMask("mask", canvasObject);
+    auto first = MakeImage("first", mask->get_gameObject());
+    auto second = MakeImage("second", mask->get_gameObject());
+    harness.StepFrame();
+    Ref<qe::Material> copy = first->GetMaskMaterial();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(second->GetMaskMaterial().Get(), copy.Get());
+    EXPECT_EQ(ui::StencilMaterialRegistry::UserCount(copy), 2 + 0) << "the mask's own graphic is under no mask";
+    EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore + 1);
+
+    first->set_enabled(false);
+    harness.StepFrame();
+    EXPECT_TRUE(qe::Object::OperatorBool(Ref<qe::Object>(copy)));
+    EXPECT_EQ(ui::StencilMaterialRegistry::UserCount(copy), 1);
+
+    second->set_enabled(false);
+    EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore);
+    harness.StepFrame();
+    EXPECT_FALSE(qe::Object::OperatorBool(Ref<qe::Object>(copy))) << "the last release destroys the copy by the frame's end";
+
+    // Releasing what the registry does not hold, or nothing, changes nothing.
+    ui::StencilMaterialRegistry::Remove(copy);
+    ui::StencilMaterialRegistry::Remove(nullptr);
+    ui::StencilMaterialRegistry::Remove(ui::Graphic::GetDefaultGraphicMaterial());
+    EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore);
+    EXPECT_FALSE(ui::StencilMaterialRegistry::Add(ui::Graphic::GetDefaultGraphicMaterial(), 0));
+    EXPECT_FALSE(ui::StencilMaterialRegistry::Add(nullptr, 1));
+}
+
+TEST_F(MaskTest, AHiddenMaskGraphicWritesNoColourButStillMasks)
+{
+    auto mask = MakeMask("mask", canvasObject);
+    mask->SetShowMaskGraphic(false);
+    auto image = MakeImage("image", mask->get_gameObject());
+    harness.StepFrame();
+    const ::UI::CanvasRenderer& renderer = NativeRenderer(mask->GetGraphic());
+    ASSERT_TRUE(mask->GetMaskMaterial());
+    EXPECT_EQ(renderer.GetMaterial(), mask->GetMaskMaterial()->GetObjectId());
+    EXPECT_EQ(MaterialFloat(mask->GetMaskMaterial(), "_ColorMask"), 0.0f);
+    EXPECT_TRUE(renderer.IsMask());
+    EXPECT_EQ(StencilDrawn(image), 1);
+
+    // Showing it re-applies the material: a fresh copy that writes every channel, the old one gone.
+    Ref<qe::Material> hidden = mask->GetMaskMaterial();
+    mask->SetShowMaskGraphic(true);
+    harness.StepFrames(2);
+    ASSERT_TRUE(mask->GetMaskMaterial());
+    EXPECT_EQ(NativeRenderer(mask->GetGraphic()).GetMaterial(), mask->GetMaskMaterial()->GetObjectId());
+    EXPECT_EQ(MaterialFloat(mask->GetMaskMaterial(), "_ColorMask"), 15.0f);
+    EXPECT_FALSE(qe::Object::OperatorBool(Ref<qe::Object>(hidden)));
+
+    // A disabled mask's graphic draws with its base material and its copy is destroyed.
+    Ref<qe::Material> shown = mask->GetMaskMaterial();
+    mask->set_enabled(false);
+    harness.StepFrames(2);
+    EXPECT_FALSE(mask->GetMaskMaterial());
+    EXPECT_FALSE(qe::Object::OperatorBool(Ref<qe::Object>(shown)));
+    EXPECT_EQ(NativeRenderer(mask->GetGraphic()).GetMaterial(), ui::Graphic::GetDefaultGraphicMaterial()->GetObjectId());
+}
+
+TEST_F(MaskTest, AnUnmaskableGraphicDrawsUnmaskedFromItsNextRecalculation)
+{
+    auto mask = MakeMask("mask", canvasObject);
+    auto image = MakeImage("image", mask->get_gameObject());
+    harness.StepFrame();
+    ASSERT_EQ(StencilDrawn(image), 1);
+
+    // The setter alone does not recompute: the image keeps drawing masked.
+    image->SetMaskable(false);
+    harness.StepFrame();
+    EXPECT_EQ(StencilDrawn(image), 1);
+
+    // Each trigger leaves the image inside the mask.
+    auto holder = MakeRect("holder", mask->get_gameObject());
+    struct Case
+    {
+        const char* trigger;
+        void (*run)(const Ref<ui::RawImage>&, const Ref<ui::Mask>&, const Ref<qe::GameObject>&);
+    };
+    const Case cases[] = {
+        {"enable", [](const Ref<ui::RawImage>& image, const Ref<ui::Mask>&, const Ref<qe::GameObject>&) {
+             image->set_enabled(false);
+             image->set_enabled(true);
+         }},
+        {"parent change", [](const Ref<ui::RawImage>& image, const Ref<ui::Mask>&, const Ref<qe::GameObject>& holder) {
+             image->get_transform()->SetParent(holder->get_transform(), false);
+         }},
+        {"mask notification", [](const Ref<ui::RawImage>&, const Ref<ui::Mask>& mask, const Ref<qe::GameObject>&) {
+             mask->set_enabled(false);
+             mask->set_enabled(true);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.trigger);
+        image->get_transform()->SetParent(mask->get_transform(), false);
+        image->SetMaskable(true);
+        mask->set_enabled(false);
+        mask->set_enabled(true);
+        harness.StepFrame();
+        ASSERT_EQ(StencilDrawn(image), 1);
+        image->SetMaskable(false);
+        c.run(image, mask, holder);
+        harness.StepFrame();
+        EXPECT_EQ(StencilDrawn(image), 0);
+        EXPECT_FALSE(image->GetIncludeForMasking());
+    }
+}
+
+TEST_F(MaskTest, AGraphicMovedOutOfAMaskDrawsUnmasked)
+{
+    auto mask = MakeMask("mask", canvasObject);
+    auto image = MakeImage("image", mask->get_gameObject());
+    harness.StepFrame();
+    ASSERT_EQ(StencilDrawn(image), 1);
+    image->get_transform()->SetParent(canvasObject->get_transform(), false);
+    harness.StepFrame();
+    EXPECT_EQ(StencilDrawn(image), 0);
+    EXPECT_FALSE(image->GetMaskMaterial());
+}
+
+TEST_F(MaskTest, AnActiveMaskVetoesPointersOutsideItsRectangleAndADisabledOneVetoesNothing)
+{
+    auto mask = MakeMask("mask", canvasObject, 100.0f);
+    auto image = MakeImage("image", mask->get_gameObject());
+    image->GetRectTransform()->set_sizeDelta(qe::Vector2(400.0f, 400.0f));
+    harness.StepFrame();
+    const qe::Vector2 origin(mask->get_transform()->get_position().x, mask->get_transform()->get_position().y);
+    const qe::Vector2 inside(origin.x + 10.0f, origin.y + 10.0f);
+    const qe::Vector2 outside(origin.x + 150.0f, origin.y);
+
+    EXPECT_TRUE(image->Raycast(inside, nullptr));
+    EXPECT_FALSE(image->Raycast(outside, nullptr)) << "the image reaches there, but the mask clips it away";
+
+    // A disabled mask clips nothing on screen, so it hides nothing from the pointer.
+    mask->set_enabled(false);
+    EXPECT_TRUE(image->Raycast(outside, nullptr));
+    EXPECT_TRUE(mask->IsValidRaycastLocation(outside, nullptr));
+}
+
+TEST_F(MaskTest, MaterialsWithoutTheMaskPropertiesWarnAndDrawUnchanged)
+{
+    auto plain = qe::Material::New(qe::Shader::Find("Sprites/Default"));
+    ASSERT_TRUE(plain);
+    plain->set_name("Plain");
+    auto mask = MakeMask("mask", canvasObject);
+    mask->GetGraphic()->SetMaterial(plain);
+    auto image = MakeImage("image", mask->get_gameObject());
+    image->SetMaterial(plain);
+    harness.StepFrame();
+
+    EXPECT_FALSE(image->GetMaskMaterial());
+    EXPECT_EQ(NativeRenderer(image).GetMaterial(), plain->GetObjectId()) << "an unclippable material draws unmasked";
+    EXPECT_EQ(harness.Log().CountContaining("Plain has no stencil property"), 1u);
+    // The mask's own graphic draws with an unchanged copy.
+    ASSERT_TRUE(mask->GetMaskMaterial());
+    EXPECT_EQ(NativeRenderer(mask->GetGraphic()).GetMaterial(), mask->GetMaskMaterial()->GetObjectId());
+    EXPECT_EQ(harness.Log().CountContaining("Plain has no color mask property"), 1u);
+    EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore);
+}
+} // namespace
