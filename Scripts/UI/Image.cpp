@@ -262,24 +262,16 @@ void Image::MatchNativeSize()
     MarkAllDirty();
 }
 
-float Image::get_preferredWidth()
+float Image::GetPreferredSize(int32_t axis)
 {
     scripting::Ref<Sprite> sprite = GetActiveSprite();
     if (!ImageIsAlive(scripting::Ref<Object>(sprite)))
         return 0.0f;
+    // Sliced and tiled images stretch: only their borders need room.
     if (m_Type == ImageType::Sliced || m_Type == ImageType::Tiled)
-        return DataUtility::GetMinSize(sprite).x / GetPixelsPerUnit();
-    return sprite->get_rect().width / GetPixelsPerUnit();
-}
-
-float Image::get_preferredHeight()
-{
-    scripting::Ref<Sprite> sprite = GetActiveSprite();
-    if (!ImageIsAlive(scripting::Ref<Object>(sprite)))
-        return 0.0f;
-    if (m_Type == ImageType::Sliced || m_Type == ImageType::Tiled)
-        return DataUtility::GetMinSize(sprite).y / GetPixelsPerUnit();
-    return sprite->get_rect().height / GetPixelsPerUnit();
+        return DataUtility::GetMinSize(sprite)[axis] / GetPixelsPerUnit();
+    const Rect spriteRect = sprite->get_rect();
+    return (axis == 0 ? spriteRect.width : spriteRect.height) / GetPixelsPerUnit();
 }
 
 void Image::ValidateAfterLoad()

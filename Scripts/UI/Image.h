@@ -88,10 +88,10 @@ public:
     void CalculateWidths() override {}
     void CalculateHeights() override {}
     float get_minWidth() override { return 0.0f; }
-    float get_preferredWidth() override;
+    float get_preferredWidth() override { return GetPreferredSize(0); }
     float get_flexibleWidth() override { return -1.0f; }
     float get_minHeight() override { return 0.0f; }
-    float get_preferredHeight() override;
+    float get_preferredHeight() override { return GetPreferredSize(1); }
     float get_flexibleHeight() override { return -1.0f; }
     int32_t get_layoutPriority() override { return 0; }
 
@@ -130,6 +130,7 @@ public:
     float m_AlphaHitThreshold = 1.0f;
 
 private:
+    float GetPreferredSize(int32_t axis);
     void BuildSimple(const scripting::Ref<VertexList>& vertices, bool preserveAspect);
     void BuildSliced(const scripting::Ref<VertexList>& vertices);
     void BuildTiled(const scripting::Ref<VertexList>& vertices);
