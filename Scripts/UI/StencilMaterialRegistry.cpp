@@ -44,13 +44,20 @@ scripting::Ref<Material> StencilMaterialRegistry::Add(const scripting::Ref<Mater
                           scripting::Ref<Object>(baseMat));
         return nullptr;
     }
-    for (StencilMaterialEntry& entry : StencilEntries())
+    std::vector<StencilMaterialEntry>& entries = StencilEntries();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
     {
-        if (entry.stencilID == stencilID && SameStencilMaterial(entry.baseMat, baseMat))
+        if (it->stencilID != stencilID || !SameStencilMaterial(it->baseMat, baseMat))
+            continue;
+        if (Object::OperatorBool(scripting::Ref<Object>(it->customMat)))
         {
-            ++entry.count;
-            return entry.customMat;
+            ++it->count;
+            return it->customMat;
         }
+        // Something destroyed the copy behind the registry's back: handing it out again would draw
+        // with a dead material, so the entry goes and a fresh copy takes its place.
+        entries.erase(it);
+        break;
     }
     StencilMaterialEntry entry;
     entry.count = 1;

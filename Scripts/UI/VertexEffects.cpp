@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/SerializeField.h"
@@ -74,6 +75,8 @@ void Shadow::SetUseGraphicAlpha(bool value)
 void Shadow::ApplyShadow(const scripting::Ref<scripting::List<UIVertex>>& vertices, Color32 color, int32_t start, int32_t end, float x, float y)
 {
     std::vector<UIVertex>& items = vertices->Items();
+    if (start < 0 || end > static_cast<int32_t>(items.size()))
+        throw System::ArgumentOutOfRangeException(start < 0 ? "start" : "end");
     // Room for every appended original at once, so the loop below does not reallocate.
     if (items.capacity() < items.size() * 2)
         items.reserve(items.size() * 2);

@@ -63,6 +63,7 @@ public:
 protected:
     // Turns vertices [start, end) into shadow copies shifted by (x, y) in the colour, and appends the
     // untouched originals at the end of the list, so that the copies draw first, under the graphic.
+    // A range outside the list raises System.ArgumentOutOfRangeException before anything changes.
     void ApplyShadow(const scripting::Ref<scripting::List<UIVertex>>& vertices, Color32 color, int32_t start, int32_t end, float x, float y);
 };
 

@@ -3,21 +3,29 @@
 // the maskable switch, the pointer veto and the warnings for materials without the properties.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Shader.h"
+#include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Mask.h"
@@ -70,6 +78,9 @@ protected:
         harness.SetScreen(kMaskScreenWidth / 2, kMaskScreenHeight / 2, 2.0f);
         harness.SetGraphicsDeviceMaker(&MaskMakeDevice);
         ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+        // The shell reports its display surface's size; the test's device draws into targets of its
+        // own, so the screen takes their size here.
+        SetCurrentScreenSize(kMaskScreenWidth, kMaskScreenHeight);
         ui::CanvasRebuildRegistry::PerformUpdate();
         canvasObject = Make("canvas");
         Add<qe::RectTransform>(canvasObject);
@@ -94,7 +105,10 @@ protected:
     Ref<qe::GameObject> MakeRect(const std::string& name, const Ref<qe::GameObject>& parent, float size = 100.0f)
     {
         auto gameObject = Make(name, parent);
-        Add<qe::RectTransform>(gameObject)->set_sizeDelta(qe::Vector2(size, size));
+        auto rect = Add<qe::RectTransform>(gameObject);
+        rect->set_sizeDelta(qe::Vector2(size, size));
+        // The new rect transform keeps the object's world position; this centres it on its parent.
+        rect->set_anchoredPosition(qe::Vector2(0.0f, 0.0f));
         return gameObject;
     }
     Ref<ui::RawImage> MakeImage(const std::string& name, const Ref<qe::GameObject>& parent)
@@ -216,6 +230,17 @@ TEST_F(MaskTest, GraphicsWithOneMaterialUnderOneMaskShareOneCopyUntilTheLastLets
     EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore);
     EXPECT_FALSE(ui::StencilMaterialRegistry::Add(ui::Graphic::GetDefaultGraphicMaterial(), 0));
     EXPECT_FALSE(ui::StencilMaterialRegistry::Add(nullptr, 1));
+
+    // A copy destroyed behind the registry's back is never handed out again.
+    Ref<qe::Material> lost = ui::StencilMaterialRegistry::Add(ui::Graphic::GetDefaultGraphicMaterial(), 5);
+    ASSERT_TRUE(lost);
+    qe::Object::DestroyImmediate(Ref<qe::Object>(lost), false);
+    Ref<qe::Material> fresh = ui::StencilMaterialRegistry::Add(ui::Graphic::GetDefaultGraphicMaterial(), 5);
+    EXPECT_TRUE(qe::Object::OperatorBool(Ref<qe::Object>(fresh)));
+    EXPECT_EQ(ui::StencilMaterialRegistry::UserCount(fresh), 1);
+    EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore + 1);
+    ui::StencilMaterialRegistry::Remove(fresh);
+    EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore);
 }
 
 TEST_F(MaskTest, AHiddenMaskGraphicWritesNoColourButStillMasks)
@@ -348,5 +373,114 @@ TEST_F(MaskTest, MaterialsWithoutTheMaskPropertiesWarnAndDrawUnchanged)
     EXPECT_EQ(NativeRenderer(mask->GetGraphic()).GetMaterial(), mask->GetMaskMaterial()->GetObjectId());
     EXPECT_EQ(harness.Log().CountContaining("Plain has no color mask property"), 1u);
     EXPECT_EQ(ui::StencilMaterialRegistry::EntryCount(), entriesBefore);
+}
+} // namespace
+
+namespace
+{
+// The bound back buffer's pixels, bottom row first.
+std::vector<ColorRGBA32> MaskReadBackBuffer()
+{
+    std::vector<ColorRGBA32> pixels(static_cast<size_t>(kMaskScreenWidth * kMaskScreenHeight));
+    SetEngineRenderTarget(g_MaskColorTarget, g_MaskDepthTarget);
+    ImageView image(kMaskScreenWidth, kMaskScreenHeight, kMaskScreenWidth * 4, kTexFormatRGBA32, pixels.data());
+    if (!GetGfxDevicePtr()->ReadPixels(image, 0, 0, kMaskScreenWidth, kMaskScreenHeight, 0, 0))
+        pixels.clear();
+    return pixels;
+}
+
+ColorRGBA32 MaskExpectedColor(const qe::Color& color)
+{
+    return ColorRGBA32(static_cast<uint8_t>(std::lround(color.r * 255.0f)), static_cast<uint8_t>(std::lround(color.g * 255.0f)),
+                       static_cast<uint8_t>(std::lround(color.b * 255.0f)), 255);
+}
+
+bool MaskSameColor(ColorRGBA32 seen, ColorRGBA32 expected)
+{
+    return std::abs(seen.r - expected.r) <= 2 && std::abs(seen.g - expected.g) <= 2 && std::abs(seen.b - expected.b) <= 2;
+}
+
+// An overlay canvas drawn for real: a hidden-graphic mask over the left part of an image clips the
+// image to the mask's rectangle, and the mask's own pixels stay unwritten.
+TEST_F(MaskTest, AHiddenMaskClipsAnImageToItsRectangleOnScreen)
+{
+    const qe::Color clear(0.2f, 0.3f, 0.4f, 1.0f);
+    const qe::Color imageColor(1.0f, 0.0f, 0.0f, 1.0f);
+    const qe::Color maskColor(0.0f, 1.0f, 0.0f, 1.0f);
+    auto cameraObject = Make("camera");
+    auto camera = Add<qe::Camera>(cameraObject);
+    camera->set_clearFlags(qe::CameraClearFlags::SolidColor);
+    camera->set_backgroundColor(clear);
+    canvasObject->GetComponent<qe::Canvas>()->set_renderMode(qe::RenderMode::ScreenSpaceOverlay);
+
+    // The mask: a square at the screen's centre. The image: a larger square, shifted right so that it
+    // covers the mask's right part and reaches beyond it.
+    constexpr int kMaskSize = 40;
+    constexpr int kImageSize = 60;
+    constexpr int kImageShift = 20;
+    auto mask = MakeMask("mask", canvasObject, static_cast<float>(kMaskSize));
+    mask->GetGraphic()->set_color(maskColor);
+    mask->SetShowMaskGraphic(false);
+    auto image = MakeImage("image", mask->get_gameObject());
+    image->GetRectTransform()->set_sizeDelta(qe::Vector2(static_cast<float>(kImageSize), static_cast<float>(kImageSize)));
+    image->GetRectTransform()->set_anchoredPosition(qe::Vector2(static_cast<float>(kImageShift), 0.0f));
+    image->set_color(imageColor);
+    auto texture = qe::Texture2D::New(4, 4, qe::TextureFormat::RGBA32, false);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture->SetPixel(x, y, qe::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    texture->Apply();
+    image->SetTexture(texture);
+
+    // Where the test looks, from the layout above, on the row through the centre (an overlay canvas
+    // draws one unit a pixel, centred on the screen): inside both rectangles, inside the mask left of
+    // the image, inside the image right of the mask, and in a corner.
+    struct Place
+    {
+        const char* what;
+        int x, y;
+    };
+    constexpr int cx = kMaskScreenWidth / 2;
+    constexpr int cy = kMaskScreenHeight / 2;
+    constexpr int maskLeft = cx - kMaskSize / 2;
+    constexpr int maskRight = cx + kMaskSize / 2;
+    constexpr int imageLeft = cx + kImageShift - kImageSize / 2;
+    constexpr int imageRight = cx + kImageShift + kImageSize / 2;
+    const Place both{"mask and image", (imageLeft + maskRight) / 2, cy};
+    const Place maskOnly{"mask only", (maskLeft + imageLeft) / 2, cy};
+    const Place imageOnly{"image only", (maskRight + imageRight) / 2, cy};
+    const Place neither{"neither", 5, 5};
+    auto at = [](const std::vector<ColorRGBA32>& pixels, const Place& place) {
+        return pixels[static_cast<size_t>(place.y * kMaskScreenWidth + place.x)];
+    };
+    struct Step
+    {
+        const char* what;
+        void (*apply)(const Ref<ui::Mask>&);
+        ColorRGBA32 expected[4]; // at both, maskOnly, imageOnly, neither
+    };
+    const ColorRGBA32 c = MaskExpectedColor(clear);
+    const ColorRGBA32 i = MaskExpectedColor(imageColor);
+    const ColorRGBA32 m = MaskExpectedColor(maskColor);
+    const Step steps[] = {
+        {"hidden mask graphic", [](const Ref<ui::Mask>&) {}, {i, c, c, c}},
+        {"shown mask graphic", [](const Ref<ui::Mask>& mask) { mask->SetShowMaskGraphic(true); }, {i, m, c, c}},
+        {"mask disabled", [](const Ref<ui::Mask>& mask) { mask->set_enabled(false); }, {i, m, i, c}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.apply(mask);
+        harness.StepFrame();
+        const std::vector<ColorRGBA32> pixels = MaskReadBackBuffer();
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(kMaskScreenWidth * kMaskScreenHeight));
+        const Place places[4] = {both, maskOnly, imageOnly, neither};
+        for (int k = 0; k < 4; ++k)
+        {
+            const ColorRGBA32 seen = at(pixels, places[k]);
+            EXPECT_TRUE(MaskSameColor(seen, step.expected[k]))
+                << places[k].what << ": (" << int(seen.r) << "," << int(seen.g) << "," << int(seen.b) << ")";
+        }
+    }
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/UIVertex.h"
@@ -20,6 +22,21 @@
 #include "Scripts/UI/RawImage.h"
 #include "Scripts/UI/VertexEffects.h"
 #include "UITestSupport.h"
+
+namespace RawImageTests
+{
+// A shadow that lets the test run single passes.
+class PassShadow : public QuarnEngine::UI::Shadow
+{
+public:
+    using Shadow::ApplyShadow;
+};
+} // namespace RawImageTests
+
+SCRIPT_REGISTER_CLASS(RawImageTests::PassShadow, "QuarnEngine.UI.Tests.dll", "RawImageTests", "PassShadow")
+{
+    c.Base<QuarnEngine::UI::Shadow>();
+}
 
 namespace
 {
@@ -210,6 +227,23 @@ TEST_F(RawImageTest, AShadowCopyDrawsFirstInTheEffectColourWithTheVertexAlphaApp
     shadow->set_enabled(false);
     EXPECT_TRUE(Queued(image));
     EXPECT_EQ(Drawn(image).size(), 4u);
+}
+
+TEST_F(RawImageTest, AShadowPassOutsideTheListChangesNothing)
+{
+    auto image = MakeImage(10.0f, 10.0f);
+    auto shadow = Add<RawImageTests::PassShadow>(image->get_gameObject());
+    auto vertices = scripting::MakeRef<scripting::List<qe::UIVertex>>();
+    for (int i = 0; i < 4; ++i)
+        vertices->Add(qe::UIVertex::defaultVertex);
+    const qe::Color32 black(0, 0, 0, 255);
+    EXPECT_THROW(shadow->ApplyShadow(vertices, black, 0, 5, 1.0f, 1.0f), System::ArgumentOutOfRangeException);
+    EXPECT_THROW(shadow->ApplyShadow(vertices, black, -1, 2, 1.0f, 1.0f), System::ArgumentOutOfRangeException);
+    EXPECT_EQ(vertices->Count(), 4);
+    shadow->ApplyShadow(vertices, black, 2, 4, 1.0f, 1.0f);
+    EXPECT_EQ(vertices->Count(), 6) << "only the range is copied";
+    EXPECT_EQ(vertices->Items()[2].position.x, 1.0f);
+    EXPECT_EQ(vertices->Items()[1].position.x, 0.0f);
 }
 
 TEST_F(RawImageTest, AnOutlineDrawsFourDiagonalCopiesThenTheGraphic)
