@@ -57,6 +57,23 @@ void SetQuadFraction(Vector2* quad, float x0, float y0, float x1, float y1, floa
     quad[1].y = quad[2].y = Mathf::Lerp(y0, y1, fy1);
 }
 
+// Keeps the share `amount` of one axis of the quad, from its far end when asked, with the texture
+// coordinates cut alike.
+void CutLinearFill(float& p0, float& p1, float& t0, float& t1, float amount, bool fromFar)
+{
+    const float fill = (t1 - t0) * amount;
+    if (fromFar)
+    {
+        p0 = p1 - (p1 - p0) * amount;
+        t0 = t1 - fill;
+    }
+    else
+    {
+        p1 = p0 + (p1 - p0) * amount;
+        t1 = t0 + fill;
+    }
+}
+
 // Moves the corners of one quad so that only the part swept by the angle whose cosine and sine are
 // given stays, turning around `corner`. Each lerp reads the points as earlier steps left them.
 void RadialCutCorners(Vector2* a, float c, float s, bool invert, int32_t corner)
@@ -521,37 +538,10 @@ void Image::BuildFilled(const scripting::Ref<VertexList>& vertices, bool preserv
     const Vector4 outer = ImageIsAlive(scripting::Ref<Object>(sprite)) ? DataUtility::GetOuterUV(sprite) : Vector4::get_zero();
     float tx0 = outer.x, ty0 = outer.y, tx1 = outer.z, ty1 = outer.w;
 
-    if (m_FillMethod == FillMethod::Horizontal || m_FillMethod == FillMethod::Vertical)
-    {
-        if (m_FillMethod == FillMethod::Horizontal)
-        {
-            const float fill = (tx1 - tx0) * m_FillAmount;
-            if (m_FillOrigin == 1)
-            {
-                x0 = x1 - (x1 - x0) * m_FillAmount;
-                tx0 = tx1 - fill;
-            }
-            else
-            {
-                x1 = x0 + (x1 - x0) * m_FillAmount;
-                tx1 = tx0 + fill;
-            }
-        }
-        else
-        {
-            const float fill = (ty1 - ty0) * m_FillAmount;
-            if (m_FillOrigin == 1)
-            {
-                y0 = y1 - (y1 - y0) * m_FillAmount;
-                ty0 = ty1 - fill;
-            }
-            else
-            {
-                y1 = y0 + (y1 - y0) * m_FillAmount;
-                ty1 = ty0 + fill;
-            }
-        }
-    }
+    if (m_FillMethod == FillMethod::Horizontal)
+        CutLinearFill(x0, x1, tx0, tx1, m_FillAmount, m_FillOrigin == 1);
+    else if (m_FillMethod == FillMethod::Vertical)
+        CutLinearFill(y0, y1, ty0, ty1, m_FillAmount, m_FillOrigin == 1);
 
     Vector2* q = s_FilledPositions;
     Vector2* u = s_FilledUVs;
