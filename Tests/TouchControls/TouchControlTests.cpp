@@ -488,6 +488,9 @@ TEST(TouchControlHitRecordList, PoolMovesRecordsBetweenUsedAndFree)
     EXPECT_EQ(list.GetFreeCount(), 4);
     list.EnsureCapacity(2);
     EXPECT_EQ(list.GetFreeCount(), 4) << "enough records already";
+    list.Add();
+    list.EnsureCapacity(4);
+    EXPECT_EQ(list.GetFreeCount(), 4) << "the free list is filled, whatever is in use";
 }
 
 TEST_F(TouchControlScene, CompareDepthOrdersByWorldZWithNoneLast)

@@ -707,7 +707,7 @@ void TouchControl::TouchControlHitList::Clear()
 
 void TouchControl::TouchControlHitList::EnsureCapacity(int32_t capacity)
 {
-    while (GetCount() + GetFreeCount() < capacity)
+    while (GetFreeCount() < capacity)
         m_Free.push_back(scripting::Ref<TouchControlHit>(new TouchControlHit()));
 }
 

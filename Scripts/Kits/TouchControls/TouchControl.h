@@ -318,6 +318,7 @@ public:
 
     // The pool.
     void Clear();
+    // Fills the free list with fresh records up to the capacity.
     void EnsureCapacity(int32_t capacity);
     // A record from the free list (a fresh one when it is empty), inserted at the index or appended.
     TouchControlHit& Add();
