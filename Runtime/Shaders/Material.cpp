@@ -352,6 +352,7 @@ void Material::Reset()
     SetPropertySheet(nullptr);
     m_PropertiesChanged = true;
     m_SavedProperties = SavedProperties();
+    m_UnsavedTextures.clear();
     if (ResolveOwnShader() == nullptr)
     {
         m_Shader = PPtr<Shader>();
@@ -415,6 +416,7 @@ Material* Material::NewCopy(const Material& source, uint32_t hideFlags)
     material->SetName(source.GetName());
     material->m_Shader = source.m_Shader;
     material->m_SavedProperties = source.m_SavedProperties;
+    material->m_UnsavedTextures = source.m_UnsavedTextures;
     material->RebuildPropertySheet();
     return material;
 }
@@ -444,6 +446,7 @@ Material* Material::Instantiate(Material* material, Object* renderer)
     }
     copy->m_CustomRenderQueue = material->m_CustomRenderQueue;
     copy->m_SavedProperties = material->m_SavedProperties;
+    copy->m_UnsavedTextures = material->m_UnsavedTextures;
     copy->m_ShaderKeywords = material->m_ShaderKeywords;
     copy->m_KeywordMask = material->m_KeywordMask;
     copy->m_StateHash = material->m_StateHash;
@@ -531,6 +534,12 @@ void Material::AddMissingSavedProperties(const ShaderLang::PropertySheet& defaul
         {
             env.scale = Vector2f(property->scaleX, property->scaleY);
             env.offset = Vector2f(property->offsetX, property->offsetY);
+        }
+        // A texture set before the shader declared the id is the material's, not the default's.
+        if (const auto unsaved = m_UnsavedTextures.find(id); unsaved != m_UnsavedTextures.end())
+        {
+            env.texture = unsaved->second;
+            m_UnsavedTextures.erase(unsaved);
         }
         m_SavedProperties.texEnvs.emplace(id, env);
     }
@@ -703,8 +712,13 @@ void Material::SetColorComponent(int32_t id, int component, float value)
 
 void Material::SetTexture(int32_t id, Object* texture)
 {
+    const PPtr<TextureReference> reference(texture != nullptr ? texture->GetInstanceID() : 0);
     if (auto saved = m_SavedProperties.texEnvs.find(id); saved != m_SavedProperties.texEnvs.end())
-        saved->second.texture = PPtr<TextureReference>(texture != nullptr ? texture->GetInstanceID() : 0);
+        saved->second.texture = reference;
+    else if (texture != nullptr)
+        m_UnsavedTextures[id] = reference;
+    else
+        m_UnsavedTextures.erase(id);
     Shader* shader = ResolveOwnShader();
     if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
     {
@@ -787,10 +801,12 @@ ColorRGBAf Material::GetColor(int32_t id)
 Object* Material::GetTexture(int32_t id)
 {
     EnsureSheet();
-    const auto saved = m_SavedProperties.texEnvs.find(id);
-    if (saved == m_SavedProperties.texEnvs.end() || saved->second.texture.IsNull())
-        return nullptr;
-    return ResolvePPtr(saved->second.texture.GetInstanceID());
+    int32_t textureID = 0;
+    if (const auto saved = m_SavedProperties.texEnvs.find(id); saved != m_SavedProperties.texEnvs.end())
+        textureID = saved->second.texture.GetInstanceID();
+    else if (const auto unsaved = m_UnsavedTextures.find(id); unsaved != m_UnsavedTextures.end())
+        textureID = unsaved->second.GetInstanceID();
+    return textureID != 0 ? ResolvePPtr(textureID) : nullptr;
 }
 
 bool Material::HasProperty(int32_t id)
@@ -932,6 +948,9 @@ void Material::CollectDependencies(GenerateIDFunctor& functor) const
     functor.GenerateInstanceID(m_Shader.GetInstanceID(), 0);
     for (const auto& [id, env] : m_SavedProperties.texEnvs)
         functor.GenerateInstanceID(env.texture.GetInstanceID(), 0);
+    // Not saved, but in use: the material draws with them and reads them back.
+    for (const auto& [id, texture] : m_UnsavedTextures)
+        functor.GenerateInstanceID(texture.GetInstanceID(), 0);
 }
 } // namespace Quarn
 

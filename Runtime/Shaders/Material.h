@@ -114,7 +114,8 @@ class Material : public NamedObject, public PropertySheetOwner
     void SetTextureScaleOffsetComponent(int32_t id, int component, float value);
     float GetFloat(int32_t id);
     ColorRGBAf GetColor(int32_t id);
-    // The saved texture of the id, null when there is none or it does not resolve.
+    // The texture of the id: the saved one when the saved properties hold the id, else the one last set
+    // for it; null when there is none or it does not resolve.
     Object* GetTexture(int32_t id);
     bool HasProperty(int32_t id);
 
@@ -186,6 +187,10 @@ private:
     int32_t m_CustomRenderQueue = -1;
     int32_t m_InstanceOwner = 0;
     SavedProperties m_SavedProperties;
+    // Textures set for ids the saved properties do not hold (the shader does not declare them, or it
+    // cannot run on this device). They are not saved, but the material keeps them: GetTexture answers
+    // them, and once a rebuilt sheet adds the id to the saved properties they move there.
+    std::map<int32_t, PPtr<TextureReference>> m_UnsavedTextures;
     std::string m_ShaderKeywords;
     ShaderKeywordMask m_KeywordMask;
     uint32_t m_StateHash = 0;

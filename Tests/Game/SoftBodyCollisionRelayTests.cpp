@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/SoftBodyCollisionRelay.h"
 #include "Scripts/Kits/Wobblix/WobblixReferencePoint.h"
+#include "Scripts/StateMachine/FsmGlobalsAsset.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -21,7 +22,8 @@
 
 namespace gametest
 {
-// Notes each event with the object its machine's "Other" variable holds at that moment.
+// Notes each event with the object its machine's "Other" variable (its own, else the global one) holds at
+// that moment; told to, it then empties the variable.
 #define RELAY_VARIABLE_WITNESS_FIELDS(FIELD)
 class RelayVariableWitness final : public FsmAction
 {
@@ -30,11 +32,16 @@ class RelayVariableWitness final : public FsmAction
     bool ReceiveEvent(FsmNamedEvent* event) override
     {
         FsmInstance* machine = GetInstance();
-        const Ref<QuarnEngine::GameObject> seen = machine->GetVariableSet()->FindGameObjectVariable(std::string_view("Other"))->ReadValue();
+        const Ref<FsmGameObject> variable = machine->GetVariableSet()->FindGameObjectVariable(std::string_view("Other"));
+        const Ref<QuarnEngine::GameObject> seen = variable->ReadValue();
         EventJournal().push_back(machine->GetName() + ": " + (event != nullptr ? event->GetName() : std::string("null")) + " saw " +
                                  (seen ? seen->get_name() : std::string("none")));
+        if (emptyAfterwards)
+            variable->WriteValue(nullptr);
         return false;
     }
+
+    bool emptyAfterwards = false;
 };
 
 namespace
@@ -55,14 +62,20 @@ protected:
             if (QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(component.Get())))
                 component->set_enabled(false);
         harness.Stop();
+        FsmGlobalsAsset::ResetInstance();
     }
 
-    // A machine with an "Other" game-object variable whose one state notes every event it receives.
-    Ref<PlovanFSM> RunWitness(const Ref<QuarnEngine::GameObject>& gameObject, const std::string& machineName)
+    // A machine, with an "Other" game-object variable of its own unless told otherwise, whose one state
+    // notes every event it receives.
+    Ref<PlovanFSM> RunWitness(const Ref<QuarnEngine::GameObject>& gameObject, const std::string& machineName, bool ownVariable = true,
+                              bool emptyAfterwards = false)
     {
-        Ref<FsmInstance> machine = MakeGameMachine(machineName, {{"Idle", {scripting::MakeRef<RelayVariableWitness>()}, {}}});
-        Ref<FsmArray<FsmGameObject>> variables = FsmArray<FsmGameObject>::New(1);
-        (*variables)[0] = scripting::MakeRef<FsmGameObject>(std::string_view("Other"));
+        Ref<RelayVariableWitness> witness = scripting::MakeRef<RelayVariableWitness>();
+        witness->emptyAfterwards = emptyAfterwards;
+        Ref<FsmInstance> machine = MakeGameMachine(machineName, {{"Idle", {witness}, {}}});
+        Ref<FsmArray<FsmGameObject>> variables = FsmArray<FsmGameObject>::New(ownVariable ? 1 : 0);
+        if (ownVariable)
+            (*variables)[0] = scripting::MakeRef<FsmGameObject>(std::string_view("Other"));
         machine->GetVariableSet()->SetGameObjectArray(variables);
         Ref<PlovanFSM> component = gameObject->AddComponent<PlovanFSM>();
         component->SetMachine(machine);
@@ -149,6 +162,28 @@ TEST_F(SoftBodyCollisionRelayTest, TheFirst2DTriggerPassesOnlyLayers10And11AndTh
     blob->SendMessage(Message(12), scripting::Value(Trigger2D(ColliderOn("Late", 10)).Get()));
     const std::string filtered = FsmStoredNames::kSoftBodyFilteredTriggerEvent;
     EXPECT_EQ(EventJournal(), (std::vector<std::string>{"M: " + filtered + " saw Layer10", "M: " + filtered + " saw Layer11"}));
+}
+
+// Machines without a variable of the name write the global one, each machine anew: the first machine
+// empties it while it handles the event, and the second still sees the contact's object.
+TEST_F(SoftBodyCollisionRelayTest, AVariableThatOnlyTheGlobalsHoldIsWrittenForEveryMachine)
+{
+    Ref<FsmArray<FsmGameObject>> globals = FsmArray<FsmGameObject>::New(1);
+    (*globals)[0] = scripting::MakeRef<FsmGameObject>(std::string_view("Other"));
+    FsmGlobalsAsset::GetVariableSet()->SetGameObjectArray(globals);
+    Ref<QuarnEngine::GameObject> blob = QuarnEngine::GameObject::New("Blob");
+    Ref<PlovanFSM> first = RunWitness(blob, "First", false, true);
+    Ref<PlovanFSM> second = RunWitness(blob, "Second", false);
+    MakeRelay(blob, nullptr, "Other");
+
+    blob->SendMessage(Message(10), scripting::Value(Trigger2D(ColliderOn("Coin")).Get()));
+    EXPECT_EQ(EventJournal(), (std::vector<std::string>{"First: " + Message(10) + " saw Coin", "Second: " + Message(10) + " saw Coin"}));
+    const Ref<QuarnEngine::GameObject> kept = (*globals)[0]->ReadValue();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->get_name(), "Coin");
+    for (const Ref<PlovanFSM>& machine : {first, second})
+        EXPECT_FALSE(machine->GetVariableSet()->GetGameObjectVariable(std::string_view("Other"))) << "no variable of its own was made";
+    EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
 TEST_F(SoftBodyCollisionRelayTest, MachinesAddedAfterStartAreNotSeenAndATargetWithoutMachinesIsQuiet)

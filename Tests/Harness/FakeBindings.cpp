@@ -36,6 +36,7 @@ enum HarnessBindingIndex
     kGizmosDrawCube,
     kGizmosGetColor,
     kGizmosSetColor,
+    kGizmosSetMatrix,
     kDebugDrawLine,
     kGUIDoLabel,
     kGUIDoButton,
@@ -154,6 +155,15 @@ void HarnessGizmosSetColor(const void* color)
         fakes->Lines().gizmoColor = *static_cast<const ColorRGBAf*>(color);
     if (auto before = HarnessBefore<gizmos_bindings::GizmosSetColor>(kGizmosSetColor))
         before(color);
+}
+
+void HarnessGizmosSetMatrix(const void* matrix)
+{
+    HarnessRequireRecorderTarget(kGizmosSetMatrix);
+    if (HarnessFakes* fakes = HarnessFakes::Active())
+        fakes->Lines().gizmoMatrix = *static_cast<const Matrix4x4f*>(matrix);
+    if (auto before = HarnessBefore<gizmos_bindings::GizmosSetMatrix>(kGizmosSetMatrix))
+        before(matrix);
 }
 
 void HarnessDebugDrawLine(const void* start, const void* end, const void* color, float duration, bool depthTest)
@@ -387,6 +397,7 @@ void HarnessFillBindingList()
         HarnessStandIn<GizmosTwoVectors>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_CALL_DrawCube", &HarnessGizmoTwoVectors<kGizmosDrawCube>);
     b[kGizmosGetColor] = HarnessStandIn<GizmosColor>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_get_color", &HarnessGizmosGetColor);
     b[kGizmosSetColor] = HarnessStandIn<GizmosSetColor>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_set_color", &HarnessGizmosSetColor);
+    b[kGizmosSetMatrix] = HarnessStandIn<GizmosSetMatrix>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_set_matrix", &HarnessGizmosSetMatrix);
     b[kDebugDrawLine] = HarnessRecorder<application_bindings::DebugDrawLine>("QuarnEngine.Debug", "QuarnEngine.Debug::INTERNAL_CALL_DrawLine",
                                                                             &HarnessDebugDrawLine);
     using namespace gui_bindings;

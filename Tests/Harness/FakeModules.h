@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 
@@ -65,10 +66,13 @@ private:
 };
 
 // Gizmos and debug lines, in the order drawn. Gizmos carry the gizmo colour in force when drawn (white
-// until a script sets one); debug lines their own colour, duration and depth test.
+// until a script sets one); debug lines their own colour, duration and depth test. The gizmo matrix is
+// the last one a script set (identity until then): shapes are recorded as given, in its space.
 class FakeLines
 {
 public:
+    FakeLines() { gizmoMatrix.SetIdentity(); }
+
     struct Drawn
     {
         std::string member; // "Debug.DrawLine", "Gizmos.DrawLine", "Gizmos.DrawWireSphere", ...
@@ -82,6 +86,7 @@ public:
 
     std::vector<Drawn> drawn;
     ColorRGBAf gizmoColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Matrix4x4f gizmoMatrix;
 };
 
 // The immediate-mode GUI: SendOnGUI runs a GUI pass of the scripted event type; controls are recorded

@@ -3,6 +3,7 @@
 // the filter when there is no image.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -179,6 +180,67 @@ TEST_F(WobblixMeshTest, AnObjectAttachedLaterRidesInTheBodyWithItsOwnWeights)
     harness.StepFrame();
     EXPECT_NEAR(flag->get_transform()->get_position().x, 0.7f, 1e-3f) << "measured from the centre, wherever the springs pulled it";
     EXPECT_NEAR(flag->get_transform()->get_position().y, 0.1f, 1e-3f);
+}
+
+// Resizing the attached slots to the count keeps the first slots with their rest positions and weight
+// rows; new slots are empty and weigh nothing, and a negative count from data counts as none.
+TEST_F(WobblixMeshTest, ResizingTheAttachedSlotsKeepsTheFirstOnesWithTheirWeights)
+{
+    Ref<QuarnEngine::GameObject> hat = QuarnEngine::GameObject::New("Hat");
+    hat->get_transform()->set_position(Vector3(0.5f, 0.0f, 0.0f));
+    Ref<QuarnEngine::GameObject> flag = QuarnEngine::GameObject::New("Flag");
+    flag->get_transform()->set_position(Vector3(0.0f, 0.5f, 0.0f));
+    Ref<BoxWobblix> body = MakeBody([&](BoxWobblix& b) {
+        b.attachPointCount = 2;
+        b.attachPoints = Wobblix::WobblixTransformArray::New(2);
+        (*b.attachPoints)[0] = hat->get_transform();
+        (*b.attachPoints)[1] = flag->get_transform();
+    });
+    const size_t pointCount = static_cast<size_t>(body->get_points()->Count());
+    const std::vector<float> weights = body->GetAttachWeights();
+    ASSERT_EQ(weights.size(), 2 * pointCount);
+    const Vector3 hatRest = body->GetAttachRestPositions()[0];
+
+    body->attachPointCount = 1;
+    body->ResizeAttachPoints();
+    ASSERT_EQ(body->attachPoints->Length(), 1);
+    EXPECT_EQ((*body->attachPoints)[0].Get(), hat->get_transform().Get());
+    ASSERT_EQ(body->GetAttachRestPositions().size(), 1u);
+    EXPECT_EQ(body->GetAttachRestPositions()[0].x, hatRest.x);
+    EXPECT_EQ(body->GetAttachWeights(), std::vector<float>(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(pointCount)));
+
+    body->attachPointCount = 3;
+    body->ResizeAttachPoints();
+    ASSERT_EQ(body->attachPoints->Length(), 3);
+    EXPECT_EQ((*body->attachPoints)[0].Get(), hat->get_transform().Get());
+    EXPECT_FALSE((*body->attachPoints)[1]);
+    EXPECT_FALSE((*body->attachPoints)[2]);
+    ASSERT_EQ(body->GetAttachWeights().size(), 3 * pointCount);
+    for (size_t k = 0; k < pointCount; ++k)
+    {
+        EXPECT_EQ(body->GetAttachWeights()[k], weights[k]) << k;
+        EXPECT_EQ(body->GetAttachWeights()[pointCount + k], 0.0f) << k;
+        EXPECT_EQ(body->GetAttachWeights()[2 * pointCount + k], 0.0f) << k;
+    }
+    // The hat still rides where it was, past the empty slots.
+    const Ref<Wobblix::WobblixPointRecord> carrier = body->get_points()->Get(1);
+    carrier->body2D->set_isKinematic(true);
+    carrier->transform->set_position(Vector3(0.7f, 0.1f, 0.0f));
+    harness.StepFrame();
+    EXPECT_NEAR(hat->get_transform()->get_position().x, 0.7f, 1e-3f);
+    EXPECT_NEAR(hat->get_transform()->get_position().y, 0.1f, 1e-3f);
+
+    body->attachPointCount = -2;
+    body->ResizeAttachPoints();
+    EXPECT_EQ(body->attachPointCount, 0);
+    EXPECT_EQ(body->attachPoints->Length(), 0);
+    EXPECT_TRUE(body->GetAttachWeights().empty());
+    body->attachPointCount = -2;
+    body->AddAttachPoint(flag->get_transform());
+    EXPECT_EQ(body->attachPointCount, 1);
+    ASSERT_EQ(body->attachPoints->Length(), 1);
+    EXPECT_EQ((*body->attachPoints)[0].Get(), flag->get_transform().Get());
+    EXPECT_EQ(body->GetAttachWeights().size(), pointCount);
 }
 
 TEST_F(WobblixMeshTest, SetPositionAndRotationShowsTheBodyAtRestAtOnce)

@@ -547,4 +547,52 @@ TEST_F(MaterialTest, EqualSavedStateGivesEqualCRCs)
     b->SetShaderKeywords({"CRC_KEYWORD"});
     EXPECT_NE(a->ComputeCRC(), b->ComputeCRC());
 }
+
+// A texture set for an id the saved properties lack (the shader does not declare it, or cannot run on
+// this device) reads back without being written; once the shader runs and declares the id, the texture
+// moves into the saved properties instead of the empty default.
+TEST_F(MaterialTest, ATextureTheSavedPropertiesLackReadsBackAndIsSavedOnceTheShaderDeclaresIt)
+{
+    GetGraphicsCaps().hasFullBlendFactors = false;
+    Shader* shader = MakeShader(OnePassShader("Blend SrcColor Zero", "Test/Unsaved", "_UnsavedTex (\"t\", 2D) = \"white\" {}"));
+    ASSERT_FALSE(shader->IsSupported()) << "the shader cannot run on this device";
+    Material* material = Material::NewForShader(shader, 0);
+    const int32_t tex = ID("_UnsavedTex");
+    Object* texture = ProduceObject(ClassIDs::TextAsset, 0, kMemDefault, kCreateObjectDefault);
+    Object* otherTexture = ProduceObject(ClassIDs::TextAsset, 0, kMemDefault, kCreateObjectDefault);
+
+    material->SetTexture(tex, texture);
+    EXPECT_EQ(material->GetTexture(tex), texture);
+    EXPECT_EQ(material->GetSavedProperties().texEnvs.count(tex), 0u);
+    const std::vector<std::string> written = MaterialFileNames(MaterialWritten(*material).sheet.texEnvs);
+    EXPECT_EQ(std::find(written.begin(), written.end(), "_UnsavedTex"), written.end()) << "not saved";
+    EXPECT_EQ(Material::NewCopy(*material, 0)->GetTexture(tex), texture) << "copies keep it";
+    Object* renderer = ProduceObject(ClassIDs::TextAsset, 0, kMemDefault, kCreateObjectDefault);
+    EXPECT_EQ(Material::Instantiate(material, renderer)->GetTexture(tex), texture);
+    MaterialMarkRecorder recorder;
+    EXPECT_TRUE(GetMaterialDependencyFunction()(*material, recorder));
+    EXPECT_NE(std::find(recorder.marked.begin(), recorder.marked.end(), texture->GetInstanceID()), recorder.marked.end())
+        << "the unused-asset walk keeps it";
+
+    material->SetTexture(tex, nullptr);
+    EXPECT_EQ(material->GetTexture(tex), nullptr);
+    material->SetTexture(tex, otherTexture);
+
+    // The device can run the shader after all: the shaders are reloaded and the sheets rebuilt.
+    GetGraphicsCaps().hasFullBlendFactors = true;
+    Shader::ReloadAll();
+    ASSERT_TRUE(shader->IsSupported());
+    EXPECT_EQ(material->GetTexture(tex), otherTexture);
+    ASSERT_EQ(material->GetSavedProperties().texEnvs.count(tex), 1u);
+    EXPECT_EQ(material->GetSavedProperties().texEnvs.at(tex).texture.GetInstanceID(), otherTexture->GetInstanceID());
+    EXPECT_EQ(MaterialFileNames(MaterialWritten(*material).sheet.texEnvs), (std::vector<std::string>{"_UnsavedTex"}));
+
+    // On a shader that runs, an id it does not declare behaves the same.
+    const int32_t undeclared = ID("_UnsavedNeverDeclared");
+    material->SetTexture(undeclared, texture);
+    EXPECT_EQ(material->GetTexture(undeclared), texture);
+    EXPECT_EQ(material->GetSavedProperties().texEnvs.count(undeclared), 0u);
+    material->Reset();
+    EXPECT_EQ(material->GetTexture(undeclared), nullptr) << "a reset forgets it";
+}
 } // namespace

@@ -367,7 +367,9 @@ void WobblixBody::UpdateAttachedObjects()
 
 void WobblixBody::ResizeAttachPoints()
 {
-    const int32_t count = std::max(0, attachPointCount);
+    // A negative count from data counts as none.
+    attachPointCount = std::max(0, attachPointCount);
+    const int32_t count = attachPointCount;
     const int32_t oldCount = attachPoints ? attachPoints->Length() : 0;
     const int32_t kept = std::min(oldCount, count);
     scripting::Ref<WobblixTransformArray> resized = WobblixTransformArray::New(count);
@@ -387,7 +389,7 @@ void WobblixBody::AddAttachPoint(scripting::Ref<QuarnEngine::Transform> attached
 {
     if (!centralPoint || !points)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
-    attachPointCount += 1;
+    attachPointCount = std::max(0, attachPointCount) + 1;
     ResizeAttachPoints();
     const int32_t last = attachPointCount - 1;
     (*attachPoints)[last] = attached;

@@ -191,6 +191,11 @@ TEST_F(FakeModulesTest, GizmosAndDebugLinesAreRecordedInTheOrderDrawn)
     }
     ASSERT_EQ(fakeprobes::Seen().gizmoColors.size(), 1u);
     EXPECT_EQ(fakeprobes::Seen().gizmoColors[0].b, 1.0f) << "the gizmo colour reads back as set";
+    const Matrix4x4f& matrix = m_Fakes->Lines().gizmoMatrix;
+    EXPECT_EQ(matrix.Get(0, 0), 2.0f) << "the gizmo matrix is the one set last";
+    EXPECT_EQ(matrix.Get(1, 1), 3.0f);
+    EXPECT_EQ(matrix.Get(2, 2), 4.0f);
+    EXPECT_EQ(matrix.Get(3, 3), 1.0f);
 }
 
 // A layout pass and a repaint pass: the controls with their event type, texts, rectangles and layout

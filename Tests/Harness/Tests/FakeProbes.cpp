@@ -26,6 +26,7 @@ using QuarnEngine::Event;
 using QuarnEngine::EventType;
 using QuarnEngine::GameObject;
 using QuarnEngine::Gizmos;
+using QuarnEngine::Matrix4x4;
 using QuarnEngine::GUI;
 using QuarnEngine::GUIContent;
 using QuarnEngine::GUILayout;
@@ -63,6 +64,7 @@ public:
         Gizmos::DrawWireSphere(Vector3(3.0f, 0.0f, 0.0f), 1.5f);
         Gizmos::DrawCube(Vector3(0.0f, 0.0f, 4.0f), Vector3(2.0f, 2.0f, 2.0f));
         fakeprobes::Seen().gizmoColors.push_back(Gizmos::get_color());
+        Gizmos::set_matrix(Matrix4x4::Scale(Vector3(2.0f, 3.0f, 4.0f)));
     }
 };
 
