@@ -23,7 +23,15 @@ float InverseOrZero(float s)
 // vector registers and hands a result back without a detour through memory.
 typedef float TransformLanes __attribute__((vector_size(16))); // the same type as Transform::Lanes
 
-inline TransformLanes ToLanes(const Vector3f& v) { return TransformLanes{v.x, v.y, v.z, 0.0f}; }
+typedef float TransformLanePair __attribute__((vector_size(8)));
+// x and y in one load, z and a zero in the other half.
+inline TransformLanes ToLanes(const Vector3f& v)
+{
+    TransformLanePair xy;
+    std::memcpy(&xy, &v.x, sizeof(xy));
+    const TransformLanePair z0 = {v.z, 0.0f};
+    return __builtin_shufflevector(xy, z0, 0, 1, 2, 3);
+}
 inline Vector3f FromLanes(TransformLanes v) { return Vector3f(v[0], v[1], v[2]); }
 inline TransformLanes LoadLanes(const float (&lanes)[4])
 {
