@@ -147,8 +147,8 @@ private:
     friend void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues);
     uint8_t ComputeLocalToWorldMatrixDeep(Matrix4x4f& out);
     // The notification walk; NotifyTransformChanged skips it for a transform that tells no one and whose
-    // subtree a walk found quiet in this epoch. Answers whether this transform and everything below it are quiet: no
-    // listener to changes, no pending change, no valid world matrix.
+    // subtree a walk found quiet in this epoch. Answers whether this transform and everything below it
+    // are quiet: no listener to changes, no pending change, no valid world matrix.
     bool NotifyHierarchy(uint8_t mask);
     // Every write of the local values or the parent link takes a new stamp (see GetPosition).
     void MarkLocalChange() { m_LocalChangeStamp = ++s_LocalChangeCounter; }

@@ -87,12 +87,13 @@ uint8_t Transform::GetLocalMatrix(const Transform& transform, Matrix4x4f& out)
 
 Vector3f Transform::GetPosition() const
 {
-    // The cached position stands while nothing on the parent chain has changed since it was made. A
-    // transform that never cached one has stamp 0, older than every local change stamp.
     // Transforms made one after another lie side by side in their pool, and a scene is mostly walked
     // in the order it was made: ask early for the line this read touches on a transform a few slots on.
     // A hint only, for any address: nothing is read through it.
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(this) + kReadAheadSlots * sizeof(Transform) + 64));
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(&m_Father) + kReadAheadSlots * sizeof(Transform);
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+    // The cached position stands while nothing on the parent chain has changed since it was made. A
+    // transform that never cached one has stamp 0, older than every local change stamp.
     const uint64_t made = m_WorldPositionStamp;
     const Transform* changed = this;
     while (changed != nullptr && changed->m_LocalChangeStamp <= made)
