@@ -113,11 +113,11 @@ uint64_t Transform::s_QuietEpoch = 1;
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode),
       m_CachedTransformKind(0),
+      m_Father(nullptr),
       m_WorldMatrixValid(false),
       m_PendingChangeMask(kChangeTRS),
-      m_ScaleClass(0),
       m_WantsTransformChanged(false),
-      m_Father(nullptr)
+      m_ScaleClass(0)
 {
     MarkLocalChange();
 }
@@ -681,6 +681,15 @@ void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues)
 
 void Transform::NotifyTransformChanged(uint8_t mask)
 {
+    // The walk's own outcome for a transform that tells no one, with a subtree it found quiet in this
+    // epoch and no change to the hierarchy: the flags cleared, nothing else.
+    if (!m_WantsTransformChanged && ((m_PendingChangeMask | mask) & (kChangeParent | kChangeSiblingOrder)) == 0 &&
+        m_QuietBelowEpoch == s_QuietEpoch)
+    {
+        m_PendingChangeMask = 0;
+        m_WorldMatrixValid = false;
+        return;
+    }
     NotifyHierarchy(mask);
 }
 

@@ -146,8 +146,9 @@ private:
     friend void ClassifyLocalScale(Transform& transform);
     friend void MergeTransformInto(Transform& surplus, Transform& kept, bool copyValues);
     uint8_t ComputeLocalToWorldMatrixDeep(Matrix4x4f& out);
-    // The notification walk; answers whether this transform and everything below it are quiet: no
-    // listener to changes, no pending change, no valid world matrix.
+    // The notification walk; NotifyTransformChanged skips it for a transform that tells no one and whose
+    // subtree a walk found quiet in this epoch. Answers whether this transform and everything below it
+    // are quiet: no listener to changes, no pending change, no valid world matrix.
     bool NotifyHierarchy(uint8_t mask);
     // Every write of the local values or the parent link takes a new stamp (see GetPosition).
     void MarkLocalChange() { m_LocalChangeStamp = ++s_LocalChangeCounter; }
@@ -167,23 +168,25 @@ private:
     Vector3f ParentInverseTransformPoint(const Vector3f& point) const;
     Quaternionf LocalRotationForWorld(const Quaternionf& rotation) const;
 
-    // Flags a change notification reads and writes; they share the object's first cache line with the
-    // game object link the notification reads too.
+    // Kind bits of the cached world matrix (see m_CachedWorldMatrix).
     uint8_t m_CachedTransformKind;
-    bool m_WorldMatrixValid;
-    uint8_t m_PendingChangeMask;
-    uint8_t m_ScaleClass;
-    bool m_WantsTransformChanged;
-    // The epoch in which everything below this transform was last found quiet by a walk.
-    uint64_t m_QuietBelowEpoch = 0;
-    // Everything a world-position read touches on the transform read, in one cache line of its own
-    // (the class is 64-byte aligned, so this line is the object's second one).
+    // Everything a world-position read touches on the transform read, and everything a change of the
+    // local position touches, in one cache line of its own (the class is 64-byte aligned, so this line
+    // is the object's second one).
     alignas(64) Transform* m_Father;
     uint64_t m_LocalChangeStamp = 0;
     // The world position as of stamp m_WorldPositionStamp (0: none).
     mutable uint64_t m_WorldPositionStamp = 0;
+    // The epoch in which everything below this transform was last found quiet by a walk.
+    uint64_t m_QuietBelowEpoch = 0;
     Vector3f m_LocalPosition;
-    mutable Vector3f m_WorldPosition;
+    // The flags a change notification reads and writes.
+    bool m_WorldMatrixValid;
+    uint8_t m_PendingChangeMask;
+    bool m_WantsTransformChanged;
+    uint8_t m_ScaleClass;
+    // x, y, z and an unused fourth lane, so that a read loads it in one piece.
+    alignas(16) mutable float m_WorldPosition[4] = {};
     // The rest of the local values and, for the reads below this transform, its step into the parent's
     // space: the three columns of the local rotation's matrix, the local scale and the local position,
     // each padded to four floats. Made at local-change stamp m_ParentStepStamp; any other stamp means

@@ -1,6 +1,7 @@
 // The world-space side of Transform: reads through the parent chain, the cached local-to-world
 // matrix and the setters that take world values.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/BaseClasses/Transform.h"
@@ -9,6 +10,8 @@ namespace
 {
 constexpr float kInverseScaleEpsilon = 1e-5f;
 constexpr float kRotateAxisEpsilon = 1e-5f;
+// How many transforms ahead a world-position read asks for (see GetPosition).
+constexpr uintptr_t kReadAheadSlots = 4;
 
 float InverseOrZero(float s)
 {
@@ -20,7 +23,15 @@ float InverseOrZero(float s)
 // vector registers and hands a result back without a detour through memory.
 typedef float TransformLanes __attribute__((vector_size(16))); // the same type as Transform::Lanes
 
-inline TransformLanes ToLanes(const Vector3f& v) { return TransformLanes{v.x, v.y, v.z, 0.0f}; }
+typedef float TransformLanePair __attribute__((vector_size(8)));
+// x and y in one load, z and a zero in the other half.
+inline TransformLanes ToLanes(const Vector3f& v)
+{
+    TransformLanePair xy;
+    std::memcpy(&xy, &v.x, sizeof(xy));
+    const TransformLanePair z0 = {v.z, 0.0f};
+    return __builtin_shufflevector(xy, z0, 0, 1, 2, 3);
+}
 inline Vector3f FromLanes(TransformLanes v) { return Vector3f(v[0], v[1], v[2]); }
 inline TransformLanes LoadLanes(const float (&lanes)[4])
 {
@@ -32,14 +43,10 @@ inline TransformLanes LoadLanes(const float (&lanes)[4])
 
 void Transform::RefreshParentStep() const
 {
-    Matrix3x3f rotation;
-    QuaternionToMatrix3x3(m_LocalRotation, rotation);
-    for (int column = 0; column < 3; ++column)
-    {
-        for (int row = 0; row < 3; ++row)
-            m_ParentStep[column][row] = rotation[column * 3 + row];
-        m_ParentStep[column][3] = 0.0f;
-    }
+    QuaternionToMatrixColumns(m_LocalRotation, m_ParentStep[0], m_ParentStep[1], m_ParentStep[2]);
+    m_ParentStep[0][3] = 0.0f;
+    m_ParentStep[1][3] = 0.0f;
+    m_ParentStep[2][3] = 0.0f;
     const Vector3f* padded[2] = {&m_LocalScale, &m_LocalPosition};
     for (int i = 0; i < 2; ++i)
     {
@@ -80,25 +87,31 @@ uint8_t Transform::GetLocalMatrix(const Transform& transform, Matrix4x4f& out)
 
 Vector3f Transform::GetPosition() const
 {
+    // Transforms made one after another lie side by side in their pool, and a scene is mostly walked
+    // in the order it was made: ask early for the line this read touches on a transform a few slots on.
+    // A hint only, for any address: nothing is read through it.
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(&m_Father) + kReadAheadSlots * sizeof(Transform);
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead));
     // The cached position stands while nothing on the parent chain has changed since it was made. A
     // transform that never cached one has stamp 0, older than every local change stamp.
     const uint64_t made = m_WorldPositionStamp;
-    if (m_LocalChangeStamp <= made)
+    const Transform* changed = this;
+    while (changed != nullptr && changed->m_LocalChangeStamp <= made)
+        changed = changed->m_Father;
+    Lanes position;
+    if (changed == nullptr)
     {
-        const Transform* node = m_Father;
-        while (node != nullptr && node->m_LocalChangeStamp <= made)
-            node = node->m_Father;
-        if (node == nullptr)
-            return m_WorldPosition;
+        position = LoadLanes(m_WorldPosition);
     }
-    Lanes position = ToLanes(m_LocalPosition);
-    for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
-        position = ancestor->StepToParentSpace(position);
-    m_WorldPosition.x = position[0];
-    m_WorldPosition.y = position[1];
-    m_WorldPosition.z = position[2];
-    m_WorldPositionStamp = s_LocalChangeCounter;
-    return Vector3f(position[0], position[1], position[2]);
+    else
+    {
+        position = ToLanes(m_LocalPosition);
+        for (const Transform* ancestor = m_Father; ancestor != nullptr; ancestor = ancestor->m_Father)
+            position = ancestor->StepToParentSpace(position);
+        std::memcpy(m_WorldPosition, &position, sizeof(m_WorldPosition));
+        m_WorldPositionStamp = s_LocalChangeCounter;
+    }
+    return FromLanes(position);
 }
 
 Quaternionf Transform::GetRotation() const
@@ -332,10 +345,7 @@ void Transform::SetPosition(const Vector3f& position)
 
 void Transform::SetRotation(const Quaternionf& rotation)
 {
-    if (m_Father == nullptr)
-        StoreLocalRotation(NormalizeSafe(rotation));
-    else
-        StoreLocalRotation(NormalizeSafe(LocalRotationForWorld(rotation)));
+    StoreLocalRotation(NormalizeSafe(m_Father == nullptr ? rotation : LocalRotationForWorld(rotation)));
 }
 
 void Transform::SetRotationUnnormalized(const Quaternionf& rotation)

@@ -21,16 +21,8 @@ Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle)
 
 void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3f& out)
 {
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    out.Get(0, 0) = 1.0f - 2.0f * (y * y + z * z);
-    out.Get(0, 1) = 2.0f * (x * y - w * z);
-    out.Get(0, 2) = 2.0f * (x * z + w * y);
-    out.Get(1, 0) = 2.0f * (x * y + w * z);
-    out.Get(1, 1) = 1.0f - 2.0f * (x * x + z * z);
-    out.Get(1, 2) = 2.0f * (y * z - w * x);
-    out.Get(2, 0) = 2.0f * (x * z - w * y);
-    out.Get(2, 1) = 2.0f * (y * z + w * x);
-    out.Get(2, 2) = 1.0f - 2.0f * (x * x + y * y);
+    // Column-major: column c starts at element 3c.
+    QuaternionToMatrixColumns(q, &out[0], &out[3], &out[6]);
 }
 
 void QuaternionToMatrix4x4(const Quaternionf& q, Matrix4x4f& out)

@@ -68,6 +68,21 @@ Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v);
 // Rotation by angle (radians) about a unit axis.
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle);
 
+// The three columns of q's rotation matrix, three floats each. Inline for callers that keep the
+// columns in a layout of their own; QuaternionToMatrix3x3 is this into a matrix.
+inline void QuaternionToMatrixColumns(const Quaternionf& q, float* column0, float* column1, float* column2)
+{
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    column0[0] = 1.0f - 2.0f * (y * y + z * z);
+    column1[0] = 2.0f * (x * y - w * z);
+    column2[0] = 2.0f * (x * z + w * y);
+    column0[1] = 2.0f * (x * y + w * z);
+    column1[1] = 1.0f - 2.0f * (x * x + z * z);
+    column2[1] = 2.0f * (y * z - w * x);
+    column0[2] = 2.0f * (x * z - w * y);
+    column1[2] = 2.0f * (y * z + w * x);
+    column2[2] = 1.0f - 2.0f * (x * x + y * y);
+}
 // Rotation matrices of a unit quaternion; nothing normalises q (a zero q gives the identity).
 void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3f& out);
 void QuaternionToMatrix4x4(const Quaternionf& q, Matrix4x4f& out);
