@@ -154,6 +154,13 @@ private:
     using NameSpaceTable = std::vector<std::pair<int32_t, int32_t>>;
 
     void RegisterExternals(int32_t streamIndex);
+    // The queued object of the ID, else the live one; the caller holds IntegrationMutex.
+    PersistentObject* FindQueuedOrLiveObject(int32_t instanceID);
+    // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.
+    ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
+                                            bool markRead);
+    // GetOrProduceUnread for a caller that holds StreamMutex.
+    PersistentObject* GetOrProduceUnreadLocked(int32_t instanceID);
     void ReleaseStreamEntry(StreamEntry& entry, bool freeDestroyedList);
     void CloseStream(int32_t streamIndex, bool freeDestroyedList);
     bool IsDestroyed(const StreamEntry& entry, int64_t pathID) const;

@@ -67,6 +67,12 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntry(SerializedFile& f
         }
         return entry;
     }
+    return ProduceActivationEntry(file, streamIndex, pathID, instanceID, markRead);
+}
+
+ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID,
+                                                           int32_t instanceID, bool markRead)
+{
     // Producing looks at the queue but never changes it, so the key is still absent afterwards.
     PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
@@ -236,7 +242,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     if (preallocate)
         m_Remapper.PreallocateIDs(streamIndex, listed);
     else
-        m_Remapper.Reserve(listed.size());
+        m_Remapper.ReserveStream(streamIndex, listed);
     for (int32_t i = 0; i < count; ++i)
         instanceIDs[size_t(i)] = m_Remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, listed[size_t(i)]});
     std::vector<int32_t> ids = instanceIDs;
@@ -245,6 +251,11 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
 
     if (count > 0)
     {
+        {
+            // The batch's objects enter the queue one by one: its growth then allocates nothing.
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            m_ActivationQueue.Reserve(size_t(count));
+        }
         SetActiveReadStream(streamIndex);
         for (int32_t i = 0; i < count; ++i)
         {
@@ -366,6 +377,16 @@ PersistentObject* PersistentManager::LoadObject(int32_t instanceID)
 
 PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
 {
+    // The stream lock is recursive: a thread in the middle of a batch holds it already, and then (or
+    // when nobody holds it) the whole answer is had under one hold of the integration mutex. A thread
+    // that would have to wait for it looks in the queue and the instance-ID map first, so that an
+    // object already there never waits for another thread's batch.
+    if (m_StreamMutex.TryLock())
+    {
+        PersistentObject* object = GetOrProduceUnreadLocked(instanceID);
+        m_StreamMutex.Unlock();
+        return object;
+    }
     {
         // An object is never queued and in the instance-ID map at once, so the order of the two looks
         // does not change the answer; the queue goes first because while a batch is read nearly every
@@ -373,14 +394,44 @@ PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
         // are made under the integration mutex, under which an integrated object leaves the queue and
         // enters the map, so such an object is seen in one of them.
         Mutex::AutoLock lock(m_IntegrationMutex);
-        if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
-            return entry->object;
-        if (PersistentObjectModel* model = GetPersistentObjectModel())
-            if (PersistentObject* object = model->FindObject(instanceID))
-                return object;
+        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID))
+            return object;
     }
-
     Mutex::AutoLock streamLock(m_StreamMutex);
+    return GetOrProduceUnreadLocked(instanceID);
+}
+
+PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID)
+{
+    if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
+        return entry->object;
+    if (PersistentObjectModel* model = GetPersistentObjectModel())
+        return model->FindObject(instanceID);
+    return nullptr;
+}
+
+PersistentObject* PersistentManager::GetOrProduceUnreadLocked(int32_t instanceID)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID))
+            return object;
+        GlobalIdentifier global;
+        if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
+            return nullptr;
+        // Objects enter the queue only under the stream lock, which this thread holds, and enter the
+        // map only from the queue: the ID stays absent from both while the object is produced. A
+        // stream that is not open yet is opened below, outside the integration mutex.
+        if (global.streamIndex >= 0 && size_t(global.streamIndex) < m_Streams.size() &&
+            m_Streams[size_t(global.streamIndex)].file != nullptr)
+        {
+            SerializedFile* file = FileHoldingObject(global.streamIndex, global.pathID);
+            if (file == nullptr)
+                return nullptr;
+            ActivationEntry* entry = ProduceActivationEntry(*file, global.streamIndex, global.pathID, instanceID, false);
+            return entry != nullptr ? entry->object : nullptr;
+        }
+    }
     GlobalIdentifier global;
     if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
         return nullptr;
