@@ -1,5 +1,6 @@
 // The loading half of the persistent manager: the activation queue between a read and its integration.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "Runtime/Core/Log.h"
@@ -11,6 +12,10 @@ namespace
 {
 // Read mode of objects loaded from their stream.
 constexpr int kLoadingReadMode = 1;
+
+// The unseen marks of a batch span at most this many IDs per listed object, plus the slack.
+constexpr int64_t kUnseenSpanPerID = 8;
+constexpr int64_t kUnseenSpanSlack = 1024;
 
 const char* const kRecursiveLoadMessage =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
@@ -82,7 +87,11 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
     entry.object = object;
     entry.read = markRead;
     ActivationEntry* stored = m_ActivationQueue.InsertAbsent(entry);
-    if (stored != nullptr && !markRead)
+    if (stored == nullptr)
+        return nullptr;
+    // Once queued, the object may be integrated by another thread at any time.
+    ForgetUnseen(instanceID);
+    if (!markRead)
         ++m_UnreadQueued;
     return stored;
 }
@@ -247,7 +256,10 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         instanceIDs[size_t(i)] = m_Remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, listed[size_t(i)]});
     std::vector<int32_t> ids = instanceIDs;
     if (!preallocate)
+    {
         DropLoadedIDs(ids.data(), ids.size());
+        MarkUnseen(ids);
+    }
 
     if (count > 0)
     {
@@ -278,6 +290,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     }
     SetActiveReadStream(-1);
     ReadUnreadQueued();
+    m_Unseen.clear();
     if (preallocate)
         m_Remapper.ClearPreallocatedIDs();
     file->Release();
@@ -394,27 +407,66 @@ PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
         // are made under the integration mutex, under which an integrated object leaves the queue and
         // enters the map, so such an object is seen in one of them.
         Mutex::AutoLock lock(m_IntegrationMutex);
-        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID))
+        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID, true))
             return object;
     }
     Mutex::AutoLock streamLock(m_StreamMutex);
     return GetOrProduceUnreadLocked(instanceID);
 }
 
-PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID)
+PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID, bool mayBeLive)
 {
     if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
         return entry->object;
+    if (!mayBeLive)
+        return nullptr;
     if (PersistentObjectModel* model = GetPersistentObjectModel())
         return model->FindObject(instanceID);
     return nullptr;
+}
+
+void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
+{
+    m_Unseen.clear();
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    size_t count = 0;
+    for (int32_t instanceID : instanceIDs)
+    {
+        if (instanceID == 0)
+            continue;
+        lowest = std::min(lowest, instanceID);
+        highest = std::max(highest, instanceID);
+        ++count;
+    }
+    // One byte per ID of the span: worth it only while the span is about as dense as IDs are handed out.
+    if (count == 0 || int64_t(highest) - lowest >= int64_t(kUnseenSpanPerID * count + kUnseenSpanSlack))
+        return;
+    m_UnseenBase = lowest;
+    m_Unseen.assign(size_t(int64_t(highest) - lowest + 1), 0);
+    for (int32_t instanceID : instanceIDs)
+        if (instanceID != 0)
+            m_Unseen[size_t(int64_t(instanceID) - lowest)] = 1;
+}
+
+bool PersistentManager::IsUnseen(int32_t instanceID) const
+{
+    const int64_t index = int64_t(instanceID) - m_UnseenBase;
+    return index >= 0 && uint64_t(index) < m_Unseen.size() && m_Unseen[size_t(index)] != 0;
+}
+
+void PersistentManager::ForgetUnseen(int32_t instanceID)
+{
+    const int64_t index = int64_t(instanceID) - m_UnseenBase;
+    if (index >= 0 && uint64_t(index) < m_Unseen.size())
+        m_Unseen[size_t(index)] = 0;
 }
 
 PersistentObject* PersistentManager::GetOrProduceUnreadLocked(int32_t instanceID)
 {
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
-        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID))
+        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID, !IsUnseen(instanceID)))
             return object;
         GlobalIdentifier global;
         if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))

@@ -303,6 +303,56 @@ TEST_F(PersistentManagerLoadingTest, StreamReadOnAnotherThreadIsIntegratedOnTheM
     Manager().GetIntegrationMutex().Unlock();
 }
 
+TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchFindWhatWasIntegratedOrProducedMeanwhile)
+{
+    // While the batch reads, its first object is integrated (as time-sliced integration on another
+    // thread may do at any moment) and the last one is produced ahead of its read. References to
+    // both give those objects again, never a second copy, and the one produced ahead is the one read.
+    std::string path = WriteCrates("meanwhile.assets", 3);
+    struct Probe
+    {
+        int32_t first = 0;
+        int32_t last = 0;
+        PersistentObject* integrated = nullptr;
+        PersistentObject* integratedAgain = nullptr;
+        PersistentObject* ahead = nullptr;
+        PersistentObject* aheadAgain = nullptr;
+    } probe;
+    probe.first = Manager().PathAndPathIDToInstanceID(path, 1);
+    probe.last = Manager().PathAndPathIDToInstanceID(path, 3);
+    LoadProgress progress;
+    progress.userData = &probe;
+    progress.callback = [](PersistentObject*, int32_t instanceID, void* userData) {
+        auto& probe = *static_cast<Probe*>(userData);
+        if (instanceID != probe.first)
+            return;
+        PersistentManager& manager = GetPersistentManager();
+        manager.GetIntegrationMutex().Lock();
+        probe.integrated = manager.IntegrateQueuedObject(instanceID);
+        probe.integratedAgain = manager.GetOrProduceUnread(instanceID);
+        probe.ahead = manager.GetOrProduceUnread(probe.last);
+        probe.aheadAgain = manager.GetOrProduceUnread(probe.last);
+    };
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> instanceIDs;
+    Manager().Lock();
+    ASSERT_FALSE(Manager().LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress));
+    Manager().Unlock();
+
+    ASSERT_NE(probe.integrated, nullptr);
+    EXPECT_EQ(probe.integratedAgain, probe.integrated);
+    EXPECT_EQ(Live(probe.first), probe.integrated);
+    ASSERT_NE(probe.ahead, nullptr);
+    EXPECT_EQ(probe.aheadAgain, probe.ahead);
+    EXPECT_EQ(Manager().QueuedObjectCount(), 2u);
+    EXPECT_EQ(Manager().FindQueuedObject(probe.last), probe.ahead);
+    Crate expected;
+    FillCrate(expected, 3);
+    EXPECT_EQ(static_cast<Crate*>(probe.ahead)->m_Count, expected.m_Count) << "the object produced ahead was read";
+    Manager().IntegrateAllPending();
+    EXPECT_EQ(Live(probe.last), probe.ahead);
+}
+
 TEST_F(PersistentManagerLoadingTest, LoadingFromInsideAReadReportsRecursionAndTheReadGoesOn)
 {
     std::string path = WriteReentrant("reentrant.assets");
