@@ -167,6 +167,10 @@ private:
     // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.
     ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
                                             bool markRead);
+    // GetOrCreateActivationEntry's object, taken while IntegrationMutex is still held; the caller holds
+    // StreamMutex.
+    PersistentObject* QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
+                                      bool markRead);
     // GetOrProduceUnread for a caller that holds StreamMutex.
     PersistentObject* GetOrProduceUnreadLocked(int32_t instanceID);
     void ReleaseStreamEntry(StreamEntry& entry, bool freeDestroyedList);

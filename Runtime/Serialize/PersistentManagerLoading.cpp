@@ -96,6 +96,16 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
     return stored;
 }
 
+PersistentObject* PersistentManager::QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID,
+                                                     int32_t instanceID, bool markRead)
+{
+    // Another thread may erase entries as soon as the mutex is released, which moves the others:
+    // the object is taken from the entry while it is held.
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ActivationEntry* entry = GetOrCreateActivationEntry(file, streamIndex, pathID, instanceID, markRead);
+    return entry != nullptr ? entry->object : nullptr;
+}
+
 void PersistentManager::FinishQueuedRead(int32_t instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
@@ -123,11 +133,10 @@ PersistentObject* PersistentManager::ReadObjectNow(int32_t instanceID)
     SerializedFile* file = handle.Get();
     if (file == nullptr)
         return nullptr;
-    ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, true);
-    if (entry == nullptr)
-        return nullptr;
     // The entry may move when reading queues further objects; keep the object, not the entry.
-    PersistentObject* object = entry->object;
+    PersistentObject* object = QueuedObjectFor(*file, global.streamIndex, global.pathID, instanceID, true);
+    if (object == nullptr)
+        return nullptr;
     SetActiveReadStream(global.streamIndex);
     file->ReadObject(global.pathID, kLoadingReadMode, true, nullptr, nullptr, *object);
     SetActiveReadStream(-1);
@@ -205,10 +214,9 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
         SerializedFile* file = handle.Get();
         if (file == nullptr)
             continue;
-        ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, true);
-        if (entry == nullptr)
+        PersistentObject* object = QueuedObjectFor(*file, global.streamIndex, global.pathID, instanceID, true);
+        if (object == nullptr)
             continue;
-        PersistentObject* object = entry->object;
         SetActiveReadStream(global.streamIndex);
         file->ReadObject(global.pathID, kLoadingReadMode, true, nullptr, nullptr, *object);
         FinishQueuedRead(instanceID);
@@ -269,6 +277,11 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             m_ActivationQueue.Reserve(size_t(count));
         }
         SetActiveReadStream(streamIndex);
+        // From one object's loading-thread step to the next object's entry the integration mutex stays
+        // held (the inner holds are then the owner's cheap recursive ones): one hold per object rather
+        // than two. It is released for each read, so that integration elsewhere goes on meanwhile, and
+        // before each progress callback.
+        bool held = false;
         for (int32_t i = 0; i < count; ++i)
         {
             progress.Step();
@@ -278,15 +291,26 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             int64_t pathID = listed[size_t(i)];
             if (!file->HasObject(pathID))
                 continue;
-            ActivationEntry* entry = GetOrCreateActivationEntry(*file, streamIndex, pathID, instanceID, true);
-            if (entry == nullptr)
+            if (!held)
+                m_IntegrationMutex.Lock();
+            PersistentObject* object = QueuedObjectFor(*file, streamIndex, pathID, instanceID, true);
+            m_IntegrationMutex.Unlock();
+            held = false;
+            if (object == nullptr)
                 continue;
-            PersistentObject* object = entry->object;
             file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
+            m_IntegrationMutex.Lock();
+            held = true;
             FinishQueuedRead(instanceID);
             if (progress.callback != nullptr)
+            {
+                m_IntegrationMutex.Unlock();
+                held = false;
                 progress.callback(object, instanceID, progress.userData);
+            }
         }
+        if (held)
+            m_IntegrationMutex.Unlock();
     }
     SetActiveReadStream(-1);
     ReadUnreadQueued();
@@ -491,8 +515,7 @@ PersistentObject* PersistentManager::GetOrProduceUnreadLocked(int32_t instanceID
     SerializedFile* file = FileHoldingObject(global.streamIndex, global.pathID);
     if (file == nullptr)
         return nullptr;
-    ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, false);
-    return entry != nullptr ? entry->object : nullptr;
+    return QueuedObjectFor(*file, global.streamIndex, global.pathID, instanceID, false);
 }
 
 PersistentObject* PersistentManager::FindQueuedObject(int32_t instanceID)
