@@ -61,6 +61,7 @@ AsyncReadManager::~AsyncReadManager()
 
 void AsyncReadManager::Request(AsyncReadCommand& command)
 {
+    bool wake = false;
     {
         Mutex::AutoLock lock(m_Mutex);
         if (m_Stopping)
@@ -70,8 +71,13 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
         }
         StoreStatus(command, AsyncReadCommand::kAsyncReadInProgress);
         m_Pending.push_back(&command);
+        // A reader that is not asleep looks at the queue again before it sleeps: only a sleeping one
+        // needs the signal, and it needs only one.
+        wake = m_ReaderSleeping;
+        m_ReaderSleeping = false;
     }
-    DispatchSemaphore::Signal(m_WorkSemaphore);
+    if (wake)
+        DispatchSemaphore::Signal(m_WorkSemaphore);
 }
 
 void AsyncReadManager::WaitForCompletion(AsyncReadCommand& command)
@@ -124,9 +130,18 @@ void AsyncReadManager::Run()
     work.reserve(16);
     while (!m_Thread.IsQuitSignaled())
     {
-        DispatchSemaphore::Wait(m_WorkSemaphore);
+        bool sleep = false;
         {
             Mutex::AutoLock lock(m_Mutex);
+            sleep = m_Pending.empty();
+            m_ReaderSleeping = sleep;
+        }
+        // The destructor signals without looking at the flag, so that a quit always wakes the thread.
+        if (sleep)
+            DispatchSemaphore::Wait(m_WorkSemaphore);
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            m_ReaderSleeping = false;
             work.assign(m_Pending.begin(), m_Pending.end());
             m_Pending.clear();
         }

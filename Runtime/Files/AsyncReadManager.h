@@ -86,6 +86,7 @@ private:
     DispatchSemaphore::Holder m_WorkSemaphore;
     std::vector<AsyncReadCommand*> m_Pending;
     bool m_Stopping = false;
+    bool m_ReaderSleeping = false; // the thread waits, or is about to, for the work semaphore; under m_Mutex
     CachedFile m_Cache[kCachedFileCount];
     uint32_t m_UseCounter = 0;
 };

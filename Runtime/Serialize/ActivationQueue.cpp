@@ -1,6 +1,38 @@
 #include "Runtime/Serialize/ActivationQueue.h"
 
-ActivationQueue::ActivationQueue() : m_Buckets(kMinBuckets) {}
+#include <algorithm>
+
+namespace
+{
+// The bucket count that holds count entries without growing: at most half full, never below the minimum.
+size_t BucketsFor(size_t count)
+{
+    size_t buckets = ActivationQueue::kMinBuckets;
+    while (buckets < count * 2)
+        buckets *= 2;
+    return buckets;
+}
+
+bool IsLiveKey(int32_t key) { return key != ActivationQueue::kEmptyKey && key != ActivationQueue::kDeletedKey; }
+}
+
+void ActivationQueue::BucketArrays::Ensure(size_t bucketCount)
+{
+    if (capacity >= bucketCount)
+        return;
+    // The contents are not kept: callers fill what they use.
+    keys = std::make_unique_for_overwrite<int32_t[]>(bucketCount);
+    positions = std::make_unique_for_overwrite<uint32_t[]>(bucketCount);
+    capacity = bucketCount;
+}
+
+ActivationQueue::ActivationQueue()
+{
+    m_Buckets.Ensure(kMinBuckets);
+    Clear();
+}
+
+ActivationQueue::~ActivationQueue() = default;
 
 uint32_t ActivationQueue::HashKey(int32_t key)
 {
@@ -16,57 +48,71 @@ uint32_t ActivationQueue::HashKey(int32_t key)
 
 size_t ActivationQueue::FindSlot(int32_t instanceID) const
 {
-    const size_t mask = m_Buckets.size() - 1;
+    const int32_t* keys = m_Buckets.keys.get();
+    const size_t mask = m_BucketCount - 1;
     size_t bucket = HashKey(instanceID) & mask;
-    for (size_t step = 1; step <= m_Buckets.size(); ++step)
+    for (size_t step = 1; step <= m_BucketCount; ++step)
     {
-        int32_t key = m_Buckets[bucket].instanceID;
+        const int32_t key = keys[bucket];
         if (key == instanceID)
             return bucket;
         if (key == kEmptyKey)
             break;
         bucket = (bucket + step) & mask;
     }
-    return m_Buckets.size();
+    return m_BucketCount;
 }
 
 ActivationEntry* ActivationQueue::Find(int32_t instanceID)
 {
-    if (instanceID == kEmptyKey || instanceID == kDeletedKey)
+    if (!IsLiveKey(instanceID))
         return nullptr;
-    size_t slot = FindSlot(instanceID);
-    return slot < m_Buckets.size() ? &m_Buckets[slot] : nullptr;
+    const size_t slot = FindSlot(instanceID);
+    return slot < m_BucketCount ? &m_Entries[m_Buckets.positions[slot]] : nullptr;
 }
 
 void ActivationQueue::Rehash(size_t bucketCount)
 {
-    std::vector<ActivationEntry> old(bucketCount);
-    old.swap(m_Buckets);
-    m_Size = 0;
+    m_Spare.Ensure(bucketCount);
+    std::fill_n(m_Spare.keys.get(), bucketCount, kEmptyKey);
+    std::swap(m_Buckets, m_Spare);
+    const size_t oldCount = m_BucketCount;
+    m_BucketCount = bucketCount;
     m_Occupied = 0;
-    // The keys are distinct and the new table is empty and large enough: each entry goes where an
-    // insertion would put it, without looking for it first.
-    for (const ActivationEntry& entry : old)
-        if (entry.instanceID != kEmptyKey && entry.instanceID != kDeletedKey)
-            Place(entry);
+    // The keys are distinct and the new table is empty and large enough: each key goes where an
+    // insertion would put it, in the order of the old buckets, without looking for it first.
+    const int32_t* oldKeys = m_Spare.keys.get();
+    const uint32_t* oldPositions = m_Spare.positions.get();
+    for (size_t bucket = 0; bucket < oldCount; ++bucket)
+        if (IsLiveKey(oldKeys[bucket]))
+            PlaceKey(oldKeys[bucket], oldPositions[bucket]);
+}
+
+size_t ActivationQueue::PlaceKey(int32_t instanceID, uint32_t position)
+{
+    int32_t* keys = m_Buckets.keys.get();
+    const size_t mask = m_BucketCount - 1;
+    size_t bucket = HashKey(instanceID) & mask;
+    for (size_t step = 1; IsLiveKey(keys[bucket]); ++step)
+        bucket = (bucket + step) & mask;
+    if (keys[bucket] == kEmptyKey)
+        ++m_Occupied;
+    keys[bucket] = instanceID;
+    m_Buckets.positions[bucket] = position;
+    return bucket;
 }
 
 ActivationEntry* ActivationQueue::Place(const ActivationEntry& entry)
 {
-    const size_t mask = m_Buckets.size() - 1;
-    size_t bucket = HashKey(entry.instanceID) & mask;
-    for (size_t step = 1; m_Buckets[bucket].instanceID != kEmptyKey && m_Buckets[bucket].instanceID != kDeletedKey; ++step)
-        bucket = (bucket + step) & mask;
-    if (m_Buckets[bucket].instanceID == kEmptyKey)
-        ++m_Occupied;
-    m_Buckets[bucket] = entry;
+    PlaceKey(entry.instanceID, uint32_t(m_Entries.size()));
+    m_Entries.push_back(entry);
     ++m_Size;
-    return &m_Buckets[bucket];
+    return &m_Entries.back();
 }
 
 ActivationEntry* ActivationQueue::Insert(const ActivationEntry& entry)
 {
-    if (entry.instanceID == kEmptyKey || entry.instanceID == kDeletedKey)
+    if (!IsLiveKey(entry.instanceID))
         return nullptr;
     if (ActivationEntry* existing = Find(entry.instanceID))
     {
@@ -78,29 +124,75 @@ ActivationEntry* ActivationQueue::Insert(const ActivationEntry& entry)
 
 ActivationEntry* ActivationQueue::InsertAbsent(const ActivationEntry& entry)
 {
-    if (entry.instanceID == kEmptyKey || entry.instanceID == kDeletedKey)
+    if (!IsLiveKey(entry.instanceID))
         return nullptr;
-    if ((m_Occupied + 1) * 2 > m_Buckets.size())
-        Rehash((m_Size + 1) * 2 > m_Buckets.size() ? m_Buckets.size() * 2 : m_Buckets.size());
+    if ((m_Occupied + 1) * 2 > m_BucketCount)
+        Rehash((m_Size + 1) * 2 > m_BucketCount ? m_BucketCount * 2 : m_BucketCount);
     return Place(entry);
 }
 
 bool ActivationQueue::Erase(int32_t instanceID)
 {
-    ActivationEntry* entry = Find(instanceID);
-    if (entry == nullptr)
+    if (!IsLiveKey(instanceID))
         return false;
-    *entry = ActivationEntry();
-    entry->instanceID = kDeletedKey;
+    const size_t slot = FindSlot(instanceID);
+    if (slot == m_BucketCount)
+        return false;
+    ActivationEntry& entry = m_Entries[m_Buckets.positions[slot]];
+    entry = ActivationEntry();
+    entry.instanceID = kDeletedKey;
+    m_Buckets.keys[slot] = kDeletedKey;
     --m_Size;
-    if (m_Buckets.size() > kMinBuckets && m_Size * 5 < m_Buckets.size())
-        Rehash(m_Buckets.size() / 2);
+    if (m_Size == 0)
+        m_Entries.clear();
+    else if (m_Entries.size() > 2 * m_Size + kMinBuckets)
+        CompactEntries();
+    if (m_BucketCount > kMinBuckets && m_Size * 5 < m_BucketCount)
+        Rehash(m_BucketCount / 2);
     return true;
+}
+
+void ActivationQueue::CompactEntries()
+{
+    // In insertion order, so that each survivor moves at most once; its bucket learns the new position.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        const int32_t key = m_Entries[i].instanceID;
+        if (!IsLiveKey(key))
+            continue;
+        if (kept != i)
+        {
+            m_Entries[kept] = m_Entries[i];
+            m_Buckets.positions[FindSlot(key)] = uint32_t(kept);
+        }
+        ++kept;
+    }
+    m_Entries.resize(kept);
 }
 
 void ActivationQueue::Clear()
 {
-    m_Buckets.assign(kMinBuckets, ActivationEntry());
+    m_BucketCount = kMinBuckets;
+    std::fill_n(m_Buckets.keys.get(), m_BucketCount, kEmptyKey);
+    m_Entries.clear();
     m_Size = 0;
     m_Occupied = 0;
+}
+
+void ActivationQueue::Reserve(size_t count)
+{
+    const size_t buckets = BucketsFor(m_Size + count);
+    m_Entries.reserve(m_Entries.size() + count);
+    m_Spare.Ensure(buckets);
+    if (m_Buckets.capacity >= buckets)
+        return;
+    // The live buckets move to larger storage as they are: same count, same keys in the same places.
+    BucketArrays larger;
+    larger.Ensure(buckets);
+    std::copy_n(m_Buckets.keys.get(), m_BucketCount, larger.keys.get());
+    for (size_t bucket = 0; bucket < m_BucketCount; ++bucket)
+        if (IsLiveKey(m_Buckets.keys[bucket]))
+            larger.positions[bucket] = m_Buckets.positions[bucket];
+    std::swap(m_Buckets, larger);
 }

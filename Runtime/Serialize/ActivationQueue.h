@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class PersistentObject;
@@ -19,6 +20,12 @@ struct ActivationEntry
 // + 6, ... (triangular steps, which visit every bucket of a power-of-two table). The table doubles
 // when an insertion would fill more than half of it and halves, never below 32, when fewer than a
 // fifth of the buckets are in use after an erasure. Iteration is in bucket order.
+//
+// The buckets hold only the keys and the position of each key's entry in a separate entry array, so
+// that probing and rehashing touch four bytes per bucket; the entries themselves never move when the
+// table is rehashed. Reserve makes room ahead of a batch without changing the bucket count, so the
+// buckets every key ends up in, and with them the walk order, do not depend on it. Storage is kept
+// after Clear for the next batch.
 // Not locked: the persistent manager guards it with its integration mutex.
 class ActivationQueue
 {
@@ -28,9 +35,13 @@ public:
     static constexpr size_t kMinBuckets = 32;
 
     ActivationQueue();
+    ~ActivationQueue();
+    ActivationQueue(const ActivationQueue&) = delete;
+    ActivationQueue& operator=(const ActivationQueue&) = delete;
 
     static uint32_t HashKey(int32_t key);
 
+    // The entry of the key; valid until the next insertion or erasure.
     ActivationEntry* Find(int32_t instanceID);
     // Inserts or replaces the entry of entry.instanceID; gives the stored entry. Keys -1 and -2 are refused.
     ActivationEntry* Insert(const ActivationEntry& entry);
@@ -39,27 +50,48 @@ public:
     ActivationEntry* InsertAbsent(const ActivationEntry& entry);
     bool Erase(int32_t instanceID);
     void Clear();
+    // Room for count more entries: the growth they cause allocates nothing.
+    void Reserve(size_t count);
 
     size_t Size() const { return m_Size; }
     bool Empty() const { return m_Size == 0; }
-    size_t BucketCount() const { return m_Buckets.size(); }
+    size_t BucketCount() const { return m_BucketCount; }
 
     // Live entries in bucket order; the callback must not change the table.
     template<class Function>
     void ForEach(Function&& function)
     {
-        for (ActivationEntry& entry : m_Buckets)
-            if (entry.instanceID != kEmptyKey && entry.instanceID != kDeletedKey)
-                function(entry);
+        for (size_t bucket = 0; bucket < m_BucketCount; ++bucket)
+        {
+            const int32_t key = m_Buckets.keys[bucket];
+            if (key != kEmptyKey && key != kDeletedKey)
+                function(m_Entries[m_Buckets.positions[bucket]]);
+        }
     }
 
 private:
+    // Per bucket its key and, for a live key, the position of its entry in m_Entries (unset otherwise).
+    struct BucketArrays
+    {
+        std::unique_ptr<int32_t[]> keys;
+        std::unique_ptr<uint32_t[]> positions;
+        size_t capacity = 0;
+
+        void Ensure(size_t bucketCount);
+    };
+
     size_t FindSlot(int32_t instanceID) const; // bucket of the key, or BucketCount() when absent
     void Rehash(size_t bucketCount);
-    // Stores an absent key's entry in its first empty or deleted bucket; the table has room.
+    // Stores a key in its first empty or deleted bucket; the table has room.
+    size_t PlaceKey(int32_t instanceID, uint32_t position);
     ActivationEntry* Place(const ActivationEntry& entry);
+    // Drops the entries of erased keys from the entry array.
+    void CompactEntries();
 
-    std::vector<ActivationEntry> m_Buckets;
+    BucketArrays m_Buckets;
+    BucketArrays m_Spare;   // the other half of a rehash, kept so that growing allocates only once
+    size_t m_BucketCount = 0;
+    std::vector<ActivationEntry> m_Entries; // in insertion order; erased ones keep a deleted key
     size_t m_Size = 0;      // live entries
-    size_t m_Occupied = 0;  // live and deleted entries
+    size_t m_Occupied = 0;  // live and deleted buckets
 };

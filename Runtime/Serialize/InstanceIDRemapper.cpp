@@ -10,6 +10,11 @@ using RemapEntry = InstanceIDRemapEntry;
 using RemapTable = InstanceIDRemapTable;
 
 constexpr size_t kRemapMinSlots = 64;
+// Path tables: made for streams with these indexes, when the largest listed path ID is below
+// slots-per-object x listed objects + slack.
+constexpr int32_t kMaxPathTableStreams = 1 << 16;
+constexpr uint64_t kPathTableSlotsPerObject = 4;
+constexpr uint64_t kPathTableSlack = 1024;
 
 uint64_t MixRemapKey(uint64_t x)
 {
@@ -155,13 +160,34 @@ bool InstanceIDRemapper::InstanceIDToGlobalIdentifier(int32_t instanceID, Global
     return true;
 }
 
+int32_t* InstanceIDRemapper::FindPathSlot(const GlobalIdentifier& identifier)
+{
+    return const_cast<int32_t*>(static_cast<const InstanceIDRemapper*>(this)->FindPathSlot(identifier));
+}
+
+const int32_t* InstanceIDRemapper::FindPathSlot(const GlobalIdentifier& identifier) const
+{
+    if (identifier.streamIndex < 0 || size_t(identifier.streamIndex) >= m_PathTables.size())
+        return nullptr;
+    const std::vector<int32_t>& table = m_PathTables[size_t(identifier.streamIndex)];
+    if (identifier.pathID < 0 || uint64_t(identifier.pathID) >= table.size())
+        return nullptr;
+    return &table[size_t(identifier.pathID)];
+}
+
 int32_t InstanceIDRemapper::GlobalIdentifierToInstanceID(const GlobalIdentifier& identifier)
 {
     if (identifier.streamIndex == -1)
         return 0;
     if (InRange(identifier.streamIndex, identifier.pathID))
         return int32_t(m_RangeBase + 2 * identifier.pathID);
-    if (const RemapEntry* found = FindRemapEntry<ByIdentifier>(m_ByIdentifier, identifier))
+    int32_t* pathSlot = FindPathSlot(identifier);
+    if (pathSlot != nullptr)
+    {
+        if (*pathSlot != 0)
+            return *pathSlot;
+    }
+    else if (const RemapEntry* found = FindRemapEntry<ByIdentifier>(m_ByIdentifier, identifier))
         return found->instanceID;
     if (m_Highest > INT32_MAX - 2)
     {
@@ -170,7 +196,10 @@ int32_t InstanceIDRemapper::GlobalIdentifierToInstanceID(const GlobalIdentifier&
     }
     m_Highest += 2;
     const RemapEntry entry{identifier.pathID, identifier.streamIndex, m_Highest};
-    InsertRemapEntry<ByIdentifier>(m_ByIdentifier, entry);
+    if (pathSlot != nullptr)
+        *pathSlot = m_Highest;
+    else
+        InsertRemapEntry<ByIdentifier>(m_ByIdentifier, entry);
     InsertRemapEntry<ByInstanceID>(m_ByInstanceID, entry);
     return m_Highest;
 }
@@ -182,13 +211,54 @@ void InstanceIDRemapper::Remove(int32_t instanceID)
         return;
     const GlobalIdentifier identifier{found->streamIndex, found->pathID};
     EraseRemapEntry<ByInstanceID>(m_ByInstanceID, instanceID);
-    EraseRemapEntry<ByIdentifier>(m_ByIdentifier, identifier);
+    if (int32_t* pathSlot = FindPathSlot(identifier))
+        *pathSlot = 0;
+    else
+        EraseRemapEntry<ByIdentifier>(m_ByIdentifier, identifier);
 }
 
 void InstanceIDRemapper::Reserve(size_t count)
 {
     ResizeRemapTable<ByIdentifier>(m_ByIdentifier, m_ByIdentifier.count + count);
     ResizeRemapTable<ByInstanceID>(m_ByInstanceID, m_ByInstanceID.count + count);
+}
+
+void InstanceIDRemapper::ReserveStream(int32_t streamIndex, const std::vector<int64_t>& pathIDs)
+{
+    ResizeRemapTable<ByInstanceID>(m_ByInstanceID, m_ByInstanceID.count + pathIDs.size());
+    int64_t largest = -1;
+    bool dense = streamIndex >= 0 && streamIndex < kMaxPathTableStreams;
+    for (int64_t pathID : pathIDs)
+    {
+        dense = dense && pathID >= 0;
+        largest = std::max(largest, pathID);
+    }
+    // A table pays when most of its slots name objects: at most a few slots per listed object.
+    dense = dense && largest >= 0 && uint64_t(largest) < kPathTableSlotsPerObject * pathIDs.size() + kPathTableSlack;
+    if (!dense)
+    {
+        ResizeRemapTable<ByIdentifier>(m_ByIdentifier, m_ByIdentifier.count + pathIDs.size());
+        return;
+    }
+    if (m_PathTables.size() <= size_t(streamIndex))
+        m_PathTables.resize(size_t(streamIndex) + 1);
+    std::vector<int32_t>& table = m_PathTables[size_t(streamIndex)];
+    const size_t oldSize = table.size();
+    if (uint64_t(largest) < oldSize)
+        return;
+    table.resize(size_t(largest) + 1, 0);
+    // Identifiers that the table now covers leave the hash table for it, so that each is in one place.
+    if (m_ByIdentifier.count == 0)
+        return;
+    std::vector<RemapEntry> moved;
+    for (const RemapEntry& entry : m_ByIdentifier.slots)
+        if (!IsFree(entry) && entry.streamIndex == streamIndex && entry.pathID >= int64_t(oldSize) && entry.pathID <= largest)
+            moved.push_back(entry);
+    for (const RemapEntry& entry : moved)
+    {
+        EraseRemapEntry<ByIdentifier>(m_ByIdentifier, GlobalIdentifier{entry.streamIndex, entry.pathID});
+        table[size_t(entry.pathID)] = entry.instanceID;
+    }
 }
 
 bool InstanceIDRemapper::PreallocateIDs(int32_t streamIndex, const std::vector<int64_t>& pathIDs)

@@ -33,6 +33,10 @@ public:
     void Remove(int32_t instanceID);
     // Makes room for count more identifiers, so that assigning them does not grow the tables.
     void Reserve(size_t count);
+    // Makes room for the identifiers of the listed path IDs of a stream. When the path IDs are small
+    // and dense, as files number their objects, the stream's identifiers up to the largest of them
+    // are then found by indexing a table rather than by hashing.
+    void ReserveStream(int32_t streamIndex, const std::vector<int64_t>& pathIDs);
 
     // Reserves base = highest + 2 .. base + 2 x (largest path ID) for the stream. Only when every path
     // ID is non-negative and its ID fits in 32 bits; otherwise nothing is reserved, the IDs come from
@@ -49,10 +53,16 @@ public:
 
 private:
     bool InRange(int32_t streamIndex, int64_t pathID) const;
+    // The path table's slot of the identifier (an instance ID, 0 when none is assigned), or null when
+    // the identifier lies outside its stream's path table.
+    int32_t* FindPathSlot(const GlobalIdentifier& identifier);
+    const int32_t* FindPathSlot(const GlobalIdentifier& identifier) const;
 
-    // The same entries, found by identifier and by instance ID.
+    // Every entry is found by instance ID; by identifier through its stream's path table when it lies
+    // inside it, else through the hash table.
     InstanceIDRemapTable m_ByIdentifier;
     InstanceIDRemapTable m_ByInstanceID;
+    std::vector<std::vector<int32_t>> m_PathTables; // by stream index, then path ID
     int32_t m_Highest = 0;
     int32_t m_RangeBase = 0;
     int32_t m_RangeEnd = 0;

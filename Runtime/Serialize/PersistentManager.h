@@ -154,6 +154,25 @@ private:
     using NameSpaceTable = std::vector<std::pair<int32_t, int32_t>>;
 
     void RegisterExternals(int32_t streamIndex);
+    // The queued object of the ID, else (when it may be live) the live one; the caller holds
+    // IntegrationMutex.
+    PersistentObject* FindQueuedOrLiveObject(int32_t instanceID, bool mayBeLive);
+    // The unseen IDs of a stream batch: neither queued nor live when it started (after DropLoadedIDs)
+    // and not queued since. Such an object cannot be live: objects become live only out of the queue,
+    // and only the batch's thread, which holds StreamMutex, queues anything meanwhile. A reference to
+    // one therefore needs no look in the instance-ID map. All three under StreamMutex.
+    void MarkUnseen(const std::vector<int32_t>& instanceIDs);
+    bool IsUnseen(int32_t instanceID) const;
+    void ForgetUnseen(int32_t instanceID);
+    // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.
+    ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
+                                            bool markRead);
+    // GetOrCreateActivationEntry's object, taken while IntegrationMutex is still held; the caller holds
+    // StreamMutex.
+    PersistentObject* QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
+                                      bool markRead);
+    // GetOrProduceUnread for a caller that holds StreamMutex.
+    PersistentObject* GetOrProduceUnreadLocked(int32_t instanceID);
     void ReleaseStreamEntry(StreamEntry& entry, bool freeDestroyedList);
     void CloseStream(int32_t streamIndex, bool freeDestroyedList);
     bool IsDestroyed(const StreamEntry& entry, int64_t pathID) const;
@@ -175,6 +194,8 @@ private:
     Mutex m_IntegrationMutex;
     ActivationQueue m_ActivationQueue; // guarded by m_IntegrationMutex
     size_t m_UnreadQueued = 0;         // entries of the queue not read; guarded by m_IntegrationMutex
+    int32_t m_UnseenBase = 0;          // the unseen marks, by ID - base; guarded by m_StreamMutex
+    std::vector<uint8_t> m_Unseen;
     Mutex m_ExternalSetMutex;
 };
 

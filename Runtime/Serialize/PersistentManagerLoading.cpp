@@ -1,5 +1,6 @@
 // The loading half of the persistent manager: the activation queue between a read and its integration.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "Runtime/Core/Log.h"
@@ -11,6 +12,10 @@ namespace
 {
 // Read mode of objects loaded from their stream.
 constexpr int kLoadingReadMode = 1;
+
+// The unseen marks of a batch span at most this many IDs per listed object, plus the slack.
+constexpr int64_t kUnseenSpanPerID = 8;
+constexpr int64_t kUnseenSpanSlack = 1024;
 
 const char* const kRecursiveLoadMessage =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
@@ -67,6 +72,12 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntry(SerializedFile& f
         }
         return entry;
     }
+    return ProduceActivationEntry(file, streamIndex, pathID, instanceID, markRead);
+}
+
+ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID,
+                                                           int32_t instanceID, bool markRead)
+{
     // Producing looks at the queue but never changes it, so the key is still absent afterwards.
     PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
@@ -76,9 +87,23 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntry(SerializedFile& f
     entry.object = object;
     entry.read = markRead;
     ActivationEntry* stored = m_ActivationQueue.InsertAbsent(entry);
-    if (stored != nullptr && !markRead)
+    if (stored == nullptr)
+        return nullptr;
+    // Once queued, the object may be integrated by another thread at any time.
+    ForgetUnseen(instanceID);
+    if (!markRead)
         ++m_UnreadQueued;
     return stored;
+}
+
+PersistentObject* PersistentManager::QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID,
+                                                     int32_t instanceID, bool markRead)
+{
+    // Another thread may erase entries as soon as the mutex is released, which moves the others:
+    // the object is taken from the entry while it is held.
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ActivationEntry* entry = GetOrCreateActivationEntry(file, streamIndex, pathID, instanceID, markRead);
+    return entry != nullptr ? entry->object : nullptr;
 }
 
 void PersistentManager::FinishQueuedRead(int32_t instanceID)
@@ -108,11 +133,10 @@ PersistentObject* PersistentManager::ReadObjectNow(int32_t instanceID)
     SerializedFile* file = handle.Get();
     if (file == nullptr)
         return nullptr;
-    ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, true);
-    if (entry == nullptr)
-        return nullptr;
     // The entry may move when reading queues further objects; keep the object, not the entry.
-    PersistentObject* object = entry->object;
+    PersistentObject* object = QueuedObjectFor(*file, global.streamIndex, global.pathID, instanceID, true);
+    if (object == nullptr)
+        return nullptr;
     SetActiveReadStream(global.streamIndex);
     file->ReadObject(global.pathID, kLoadingReadMode, true, nullptr, nullptr, *object);
     SetActiveReadStream(-1);
@@ -190,10 +214,9 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
         SerializedFile* file = handle.Get();
         if (file == nullptr)
             continue;
-        ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, true);
-        if (entry == nullptr)
+        PersistentObject* object = QueuedObjectFor(*file, global.streamIndex, global.pathID, instanceID, true);
+        if (object == nullptr)
             continue;
-        PersistentObject* object = entry->object;
         SetActiveReadStream(global.streamIndex);
         file->ReadObject(global.pathID, kLoadingReadMode, true, nullptr, nullptr, *object);
         FinishQueuedRead(instanceID);
@@ -236,16 +259,29 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     if (preallocate)
         m_Remapper.PreallocateIDs(streamIndex, listed);
     else
-        m_Remapper.Reserve(listed.size());
+        m_Remapper.ReserveStream(streamIndex, listed);
     for (int32_t i = 0; i < count; ++i)
         instanceIDs[size_t(i)] = m_Remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{streamIndex, listed[size_t(i)]});
     std::vector<int32_t> ids = instanceIDs;
     if (!preallocate)
+    {
         DropLoadedIDs(ids.data(), ids.size());
+        MarkUnseen(ids);
+    }
 
     if (count > 0)
     {
+        {
+            // The batch's objects enter the queue one by one: its growth then allocates nothing.
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            m_ActivationQueue.Reserve(size_t(count));
+        }
         SetActiveReadStream(streamIndex);
+        // From one object's loading-thread step to the next object's entry the integration mutex stays
+        // held (the inner holds are then the owner's cheap recursive ones): one hold per object rather
+        // than two. It is released for each read, so that integration elsewhere goes on meanwhile, and
+        // before each progress callback.
+        bool held = false;
         for (int32_t i = 0; i < count; ++i)
         {
             progress.Step();
@@ -255,18 +291,30 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             int64_t pathID = listed[size_t(i)];
             if (!file->HasObject(pathID))
                 continue;
-            ActivationEntry* entry = GetOrCreateActivationEntry(*file, streamIndex, pathID, instanceID, true);
-            if (entry == nullptr)
+            if (!held)
+                m_IntegrationMutex.Lock();
+            PersistentObject* object = QueuedObjectFor(*file, streamIndex, pathID, instanceID, true);
+            m_IntegrationMutex.Unlock();
+            held = false;
+            if (object == nullptr)
                 continue;
-            PersistentObject* object = entry->object;
             file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
+            m_IntegrationMutex.Lock();
+            held = true;
             FinishQueuedRead(instanceID);
             if (progress.callback != nullptr)
+            {
+                m_IntegrationMutex.Unlock();
+                held = false;
                 progress.callback(object, instanceID, progress.userData);
+            }
         }
+        if (held)
+            m_IntegrationMutex.Unlock();
     }
     SetActiveReadStream(-1);
     ReadUnreadQueued();
+    m_Unseen.clear();
     if (preallocate)
         m_Remapper.ClearPreallocatedIDs();
     file->Release();
@@ -366,6 +414,16 @@ PersistentObject* PersistentManager::LoadObject(int32_t instanceID)
 
 PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
 {
+    // The stream lock is recursive: a thread in the middle of a batch holds it already, and then (or
+    // when nobody holds it) the whole answer is had under one hold of the integration mutex. A thread
+    // that would have to wait for it looks in the queue and the instance-ID map first, so that an
+    // object already there never waits for another thread's batch.
+    if (m_StreamMutex.TryLock())
+    {
+        PersistentObject* object = GetOrProduceUnreadLocked(instanceID);
+        m_StreamMutex.Unlock();
+        return object;
+    }
     {
         // An object is never queued and in the instance-ID map at once, so the order of the two looks
         // does not change the answer; the queue goes first because while a batch is read nearly every
@@ -373,14 +431,83 @@ PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
         // are made under the integration mutex, under which an integrated object leaves the queue and
         // enters the map, so such an object is seen in one of them.
         Mutex::AutoLock lock(m_IntegrationMutex);
-        if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
-            return entry->object;
-        if (PersistentObjectModel* model = GetPersistentObjectModel())
-            if (PersistentObject* object = model->FindObject(instanceID))
-                return object;
+        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID, true))
+            return object;
     }
-
     Mutex::AutoLock streamLock(m_StreamMutex);
+    return GetOrProduceUnreadLocked(instanceID);
+}
+
+PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID, bool mayBeLive)
+{
+    if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
+        return entry->object;
+    if (!mayBeLive)
+        return nullptr;
+    if (PersistentObjectModel* model = GetPersistentObjectModel())
+        return model->FindObject(instanceID);
+    return nullptr;
+}
+
+void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
+{
+    m_Unseen.clear();
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    size_t count = 0;
+    for (int32_t instanceID : instanceIDs)
+    {
+        if (instanceID == 0)
+            continue;
+        lowest = std::min(lowest, instanceID);
+        highest = std::max(highest, instanceID);
+        ++count;
+    }
+    // One byte per ID of the span: worth it only while the span is about as dense as IDs are handed out.
+    if (count == 0 || int64_t(highest) - lowest >= int64_t(kUnseenSpanPerID * count + kUnseenSpanSlack))
+        return;
+    m_UnseenBase = lowest;
+    m_Unseen.assign(size_t(int64_t(highest) - lowest + 1), 0);
+    for (int32_t instanceID : instanceIDs)
+        if (instanceID != 0)
+            m_Unseen[size_t(int64_t(instanceID) - lowest)] = 1;
+}
+
+bool PersistentManager::IsUnseen(int32_t instanceID) const
+{
+    const int64_t index = int64_t(instanceID) - m_UnseenBase;
+    return index >= 0 && uint64_t(index) < m_Unseen.size() && m_Unseen[size_t(index)] != 0;
+}
+
+void PersistentManager::ForgetUnseen(int32_t instanceID)
+{
+    const int64_t index = int64_t(instanceID) - m_UnseenBase;
+    if (index >= 0 && uint64_t(index) < m_Unseen.size())
+        m_Unseen[size_t(index)] = 0;
+}
+
+PersistentObject* PersistentManager::GetOrProduceUnreadLocked(int32_t instanceID)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID, !IsUnseen(instanceID)))
+            return object;
+        GlobalIdentifier global;
+        if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
+            return nullptr;
+        // Objects enter the queue only under the stream lock, which this thread holds, and enter the
+        // map only from the queue: the ID stays absent from both while the object is produced. A
+        // stream that is not open yet is opened below, outside the integration mutex.
+        if (global.streamIndex >= 0 && size_t(global.streamIndex) < m_Streams.size() &&
+            m_Streams[size_t(global.streamIndex)].file != nullptr)
+        {
+            SerializedFile* file = FileHoldingObject(global.streamIndex, global.pathID);
+            if (file == nullptr)
+                return nullptr;
+            ActivationEntry* entry = ProduceActivationEntry(*file, global.streamIndex, global.pathID, instanceID, false);
+            return entry != nullptr ? entry->object : nullptr;
+        }
+    }
     GlobalIdentifier global;
     if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
         return nullptr;
@@ -388,8 +515,7 @@ PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
     SerializedFile* file = FileHoldingObject(global.streamIndex, global.pathID);
     if (file == nullptr)
         return nullptr;
-    ActivationEntry* entry = GetOrCreateActivationEntry(*file, global.streamIndex, global.pathID, instanceID, false);
-    return entry != nullptr ? entry->object : nullptr;
+    return QueuedObjectFor(*file, global.streamIndex, global.pathID, instanceID, false);
 }
 
 PersistentObject* PersistentManager::FindQueuedObject(int32_t instanceID)

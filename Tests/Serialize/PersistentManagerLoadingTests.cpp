@@ -245,6 +245,83 @@ TEST(ActivationQueueTest, InsertingAnAbsentKeyWalksInTheSameOrderAsInsert)
     EXPECT_EQ(absentOrder, plainOrder);
 }
 
+TEST(ActivationQueueTest, ReservingRoomLeavesEveryEntryInTheSameBucket)
+{
+    // Room reserved up front, or in the middle with erased buckets about, changes neither the bucket
+    // count nor the walk order that the same insertions and erasures give without it.
+    for (size_t reserveAt : {size_t(0), size_t(150)})
+    {
+        SCOPED_TRACE(reserveAt);
+        ActivationQueue plain;
+        ActivationQueue reserved;
+        size_t step = 0;
+        for (int32_t id = 10002; id < 10002 + 2 * 700; id += 2, ++step)
+        {
+            if (step == reserveAt)
+                reserved.Reserve(700 - step);
+            plain.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            reserved.InsertAbsent(ActivationEntry{id, nullptr, false, false});
+            if (id % 10 == 0)
+            {
+                plain.Erase(id - 8);
+                reserved.Erase(id - 8);
+            }
+        }
+        ASSERT_EQ(plain.BucketCount(), reserved.BucketCount());
+        std::vector<int32_t> plainOrder, reservedOrder;
+        plain.ForEach([&](ActivationEntry& entry) { plainOrder.push_back(entry.instanceID); });
+        reserved.ForEach([&](ActivationEntry& entry) { reservedOrder.push_back(entry.instanceID); });
+        EXPECT_EQ(reservedOrder, plainOrder);
+    }
+}
+
+TEST(ActivationQueueTest, EntriesKeepTheirValuesThroughGrowthErasureAndShrinking)
+{
+    // Each entry carries a value of its own; erasing most of them (the table halves several times and
+    // the erased entries' storage is reclaimed) leaves every survivor with its own value, in the walk
+    // and by key, and insertions afterwards land beside them.
+    auto objectOf = [](int32_t id) { return reinterpret_cast<PersistentObject*>(uintptr_t(id) * 16); };
+    ActivationQueue queue;
+    std::set<int32_t> alive;
+    for (int32_t id = 2; id <= 4000; id += 2)
+    {
+        queue.Insert(ActivationEntry{id, objectOf(id), id % 4 == 0, false});
+        alive.insert(id);
+    }
+    for (int32_t id = 2; id <= 4000; id += 2)
+    {
+        if (id % 14 != 0)
+        {
+            ASSERT_TRUE(queue.Erase(id)) << id;
+            alive.erase(id);
+        }
+    }
+    EXPECT_LE(queue.BucketCount(), 1024u) << "the table shrank";
+    for (int32_t id = 5001; id <= 5201; id += 2)
+    {
+        queue.InsertAbsent(ActivationEntry{id, objectOf(id), false, false});
+        alive.insert(id);
+    }
+    ASSERT_EQ(queue.Size(), alive.size());
+    std::set<int32_t> walked;
+    queue.ForEach([&](ActivationEntry& entry) {
+        EXPECT_EQ(entry.object, objectOf(entry.instanceID)) << entry.instanceID;
+        walked.insert(entry.instanceID);
+    });
+    EXPECT_EQ(walked, alive);
+    for (int32_t id : alive)
+    {
+        ActivationEntry* entry = queue.Find(id);
+        ASSERT_NE(entry, nullptr) << id;
+        EXPECT_EQ(entry->object, objectOf(id));
+        EXPECT_EQ(entry->read, id < 5000 && id % 4 == 0);
+    }
+    EXPECT_EQ(queue.Find(4), nullptr);
+    queue.Clear();
+    EXPECT_EQ(queue.BucketCount(), 32u);
+    EXPECT_EQ(queue.Find(14), nullptr);
+}
+
 TEST(ActivationQueueTest, HashIsTheThirtyTwoBitIntegerMix)
 {
     // Reference values of the mix, computed outside the engine from its six steps.
@@ -301,6 +378,56 @@ TEST_F(PersistentManagerLoadingTest, StreamReadOnAnotherThreadIsIntegratedOnTheM
     EXPECT_EQ(Manager().IntegrateQueuedObject(load.instanceIDs[0]), nullptr);
     EXPECT_TRUE(Manager().GetIntegrationMutex().TryLock());
     Manager().GetIntegrationMutex().Unlock();
+}
+
+TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchFindWhatWasIntegratedOrProducedMeanwhile)
+{
+    // While the batch reads, its first object is integrated (as time-sliced integration on another
+    // thread may do at any moment) and the last one is produced ahead of its read. References to
+    // both give those objects again, never a second copy, and the one produced ahead is the one read.
+    std::string path = WriteCrates("meanwhile.assets", 3);
+    struct Probe
+    {
+        int32_t first = 0;
+        int32_t last = 0;
+        PersistentObject* integrated = nullptr;
+        PersistentObject* integratedAgain = nullptr;
+        PersistentObject* ahead = nullptr;
+        PersistentObject* aheadAgain = nullptr;
+    } probe;
+    probe.first = Manager().PathAndPathIDToInstanceID(path, 1);
+    probe.last = Manager().PathAndPathIDToInstanceID(path, 3);
+    LoadProgress progress;
+    progress.userData = &probe;
+    progress.callback = [](PersistentObject*, int32_t instanceID, void* userData) {
+        auto& probe = *static_cast<Probe*>(userData);
+        if (instanceID != probe.first)
+            return;
+        PersistentManager& manager = GetPersistentManager();
+        manager.GetIntegrationMutex().Lock();
+        probe.integrated = manager.IntegrateQueuedObject(instanceID);
+        probe.integratedAgain = manager.GetOrProduceUnread(instanceID);
+        probe.ahead = manager.GetOrProduceUnread(probe.last);
+        probe.aheadAgain = manager.GetOrProduceUnread(probe.last);
+    };
+    std::vector<int64_t> pathIDs;
+    std::vector<int32_t> instanceIDs;
+    Manager().Lock();
+    ASSERT_FALSE(Manager().LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress));
+    Manager().Unlock();
+
+    ASSERT_NE(probe.integrated, nullptr);
+    EXPECT_EQ(probe.integratedAgain, probe.integrated);
+    EXPECT_EQ(Live(probe.first), probe.integrated);
+    ASSERT_NE(probe.ahead, nullptr);
+    EXPECT_EQ(probe.aheadAgain, probe.ahead);
+    EXPECT_EQ(Manager().QueuedObjectCount(), 2u);
+    EXPECT_EQ(Manager().FindQueuedObject(probe.last), probe.ahead);
+    Crate expected;
+    FillCrate(expected, 3);
+    EXPECT_EQ(static_cast<Crate*>(probe.ahead)->m_Count, expected.m_Count) << "the object produced ahead was read";
+    Manager().IntegrateAllPending();
+    EXPECT_EQ(Live(probe.last), probe.ahead);
 }
 
 TEST_F(PersistentManagerLoadingTest, LoadingFromInsideAReadReportsRecursionAndTheReadGoesOn)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "Runtime/Serialize/Internal/CacherFileAccess.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -263,6 +265,82 @@ TEST_F(PersistentManagerTest, RemovedIDsLeaveEveryOtherMappingIntactBothWays)
         const int32_t again = remapper.GlobalIdentifierToInstanceID(assigned[first].first);
         EXPECT_EQ(again, remapper.GetHighestInstanceID());
         EXPECT_NE(again, assigned[first].second);
+    }
+}
+
+TEST_F(PersistentManagerTest, StreamPathTablesKeepEveryMappingBothWays)
+{
+    // Stream 1's identifiers are assigned before its path table exists, after it, and past its end
+    // until it grows; stream 0 and the identifiers no table covers stay in the hash table. Whichever
+    // way an identifier is found, it keeps one ID, and removals leave the rest intact.
+    auto range = [](int64_t first, int64_t last) {
+        std::vector<int64_t> pathIDs;
+        for (int64_t pathID = first; pathID <= last; ++pathID)
+            pathIDs.push_back(pathID);
+        return pathIDs;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> listed;
+        std::vector<int64_t> listedLater;
+    };
+    const Case cases[] = {
+        {"path IDs too far apart for a table", {1, int64_t(1) << 40}, {}},
+        {"a negative path ID", {-1, 2, 3}, {}},
+        {"one table", range(1, 400), {}},
+        {"a table that grows", range(1, 200), range(1, 500)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstanceIDRemapper remapper;
+        std::map<std::pair<int32_t, int64_t>, int32_t> ids;
+        auto assign = [&](int32_t stream, int64_t pathID) {
+            const int32_t id = remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{stream, pathID});
+            auto [at, added] = ids.insert({{stream, pathID}, id});
+            EXPECT_EQ(at->second, id) << stream << ":" << pathID << " was given another ID before";
+        };
+        for (int64_t pathID = 1; pathID <= 150; ++pathID)
+        {
+            assign(1, pathID);
+            assign(0, pathID);
+        }
+        remapper.ReserveStream(1, c.listed);
+        for (int64_t pathID = 100; pathID <= 300; ++pathID)
+            assign(1, pathID);
+        if (!c.listedLater.empty())
+            remapper.ReserveStream(1, c.listedLater);
+        for (int64_t pathID = 250; pathID <= 450; ++pathID)
+            assign(1, pathID);
+        assign(1, int64_t(1) << 40);
+        assign(1, -5);
+        assign(0, 1);
+
+        std::set<int32_t> distinct;
+        for (const auto& entry : ids)
+            distinct.insert(entry.second);
+        EXPECT_EQ(distinct.size(), ids.size()) << "every identifier has its own ID";
+        std::map<std::pair<int32_t, int64_t>, bool> removed;
+        int n = 0;
+        for (const auto& entry : ids)
+        {
+            removed[entry.first] = n++ % 3 == 0;
+            if (removed[entry.first])
+                remapper.Remove(entry.second);
+        }
+        for (const auto& [key, id] : ids)
+        {
+            GlobalIdentifier global;
+            ASSERT_EQ(remapper.InstanceIDToGlobalIdentifier(id, global), !removed[key]) << key.first << ":" << key.second;
+            if (removed[key])
+            {
+                EXPECT_NE(remapper.GlobalIdentifierToInstanceID(GlobalIdentifier{key.first, key.second}), id);
+                continue;
+            }
+            ASSERT_EQ(global, (GlobalIdentifier{key.first, key.second}));
+            ASSERT_EQ(remapper.GlobalIdentifierToInstanceID(global), id) << key.first << ":" << key.second;
+        }
     }
 }
 
