@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/Camera.h"
@@ -671,5 +672,49 @@ TEST_F(RouterScene, TheRigUnregistersControlsAndAsksThemAboutTheirBindings)
     // A destroyed rig lets go of its controls.
     QuarnEngine::Object::DestroyImmediate(rig);
     EXPECT_EQ(stick->GetRig(), nullptr);
+}
+} // namespace
+
+namespace
+{
+// The kit's classes as a stored scene names them, with lists that the stored data leaves empty.
+TEST(TouchRouterStored, StoredRouterAndRelayLoadByTheirKitNames)
+{
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        SceneWriter& scene = data.AddScene("Assets/Main.scene");
+        GameObject& pad = scene.AddGameObject("Pad");
+        Component* router = scene.AddScript(pad, "Ruskel2.dll", "Ruskel2", "TouchControlRouter");
+        ASSERT_NE(router, nullptr) << scene.GetError();
+        EXPECT_TRUE(scene.SetScriptField(*router, "autoConnectToRig", false)) << scene.GetError();
+        Component* relay = scene.AddScript(scene.AddGameObject("Relay", &pad), "Ruskel2.dll", "Ruskel2", "TouchRelay");
+        ASSERT_NE(relay, nullptr) << scene.GetError();
+        EXPECT_TRUE(scene.SetScriptField(*relay, "targets", scripting::Value(nullptr))) << scene.GetError();
+    })) << harness.GetError();
+    harness.StepFrames(2);
+    auto find = [](const char* name) {
+        GameObject* native = SceneHarness::FindGameObject(name);
+        return native == nullptr ? nullptr
+                                 : scripting::RefCast<ScriptObjectNode>(scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)));
+    };
+    Ref<ScriptObjectNode> pad = find("Pad");
+    Ref<ScriptObjectNode> relayObject = find("Relay");
+    ASSERT_TRUE(pad && relayObject);
+    Ref<TouchControlRouter> router = pad->GetComponent<TouchControlRouter>();
+    Ref<TouchRelay> relay = relayObject->GetComponent<TouchRelay>();
+    ASSERT_TRUE(router && relay);
+    EXPECT_FALSE(router->autoConnectToRig);
+    EXPECT_FALSE(router->GetRig());
+    EXPECT_EQ(router->GetSlots()->Count(), TouchControlRouter::kSlotCount) << "the slots are never taken from stored data";
+    EXPECT_EQ(relay->GetRouter(), router.Get());
+    ASSERT_EQ(router->GetControls()->Count(), 1);
+    EXPECT_FALSE(relay->AcceptsDirectPress(nullptr)) << "a relay without targets refuses every press";
+    RouterPointerEvent info;
+    info.pointerId = 0;
+    router->OnPointerDown(info);
+    EXPECT_EQ(router->GetActiveTouchCount(), 1);
+    relay->Hide(true);
+    router->OnPointerUp(info);
+    EXPECT_EQ(router->GetActiveTouchCount(), 0);
 }
 } // namespace

@@ -257,9 +257,10 @@ SCRIPT_REGISTER_CLASS(Ruskel2::TouchControlRouter, Ruskel2::kKitAssembly, Ruskel
     c.Base<Ruskel2::Internal::KitComponent>();
     c.Field("autoConnectToRig", &TouchControlRouter::autoConnectToRig);
     c.Field("rig", &TouchControlRouter::rig);
-    c.Field("controls", &TouchControlRouter::controls);
-    c.Field("slots", &TouchControlRouter::slots);
-    c.Field("hitList", &TouchControlRouter::hitList);
-    c.Field("fingerRadiusPixels", &TouchControlRouter::fingerRadiusPixels);
+    // Run-time state: made by the constructor and never taken from stored data.
+    c.Field("controls", &TouchControlRouter::controls, scripting::kFieldPublic | scripting::kFieldNotSerialized);
+    c.Field("slots", &TouchControlRouter::slots, scripting::kFieldPublic | scripting::kFieldNotSerialized);
+    c.Field("hitList", &TouchControlRouter::hitList, scripting::kFieldPublic | scripting::kFieldNotSerialized);
+    c.Field("fingerRadiusPixels", &TouchControlRouter::fingerRadiusPixels, scripting::kFieldPublic | scripting::kFieldNotSerialized);
     c.Method<&TouchControlRouter::Update>("Update");
 }

@@ -95,7 +95,7 @@ SCRIPT_REGISTER_CLASS(Ruskel2::TouchRouterSurface, Ruskel2::kKitAssembly, Ruskel
     c.Implements<UI::PointerUpReceiver>();
     c.Implements<UI::DragReceiver>();
     c.Implements<UI::RaycastFilter>();
-    c.Field("router", &TouchRouterSurface::router);
+    c.Field("router", &TouchRouterSurface::router, scripting::kFieldPublic | scripting::kFieldNotSerialized);
     c.Method<&TouchRouterSurface::OnDrawGizmos>("OnDrawGizmos");
     c.Method<&TouchRouterSurface::OnDrawGizmosSelected>("OnDrawGizmosSelected");
 }
