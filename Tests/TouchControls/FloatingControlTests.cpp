@@ -614,3 +614,30 @@ TEST_F(ButtonScene, TheToggleBindingIsListedOnlyForAToggleButtonOrWhenAllAreAske
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(FloatingScene, AHeldFingerKeepsTheRigFromHidingItsControlsForIdleness)
+{
+    rig->autoHideTouchControlsWhenIdle = true;
+    rig->idleHideTime = 0.5f;
+    Ref<FloatingTouchControl> pad = Add<FloatingTouchControl>("Pad", 200, 150, 60, 60);
+    Frames(12);
+    ASSERT_TRUE(rig->AreTouchControlsAutoHidden());
+    // A finger that lands while the controls are auto-hidden wakes them and keeps them awake.
+    Down(0, 200.0f, 150.0f);
+    ASSERT_TRUE(pad->GetActiveTouch());
+    Frames(1);
+    EXPECT_FALSE(rig->AreTouchControlsAutoHidden());
+    for (int i = 0; i < 24; ++i)
+    {
+        Move(0, 200.0f + static_cast<float>(i % 2), 150.0f);
+        Frames(1);
+    }
+    ASSERT_TRUE(pad->GetActiveTouch());
+    EXPECT_FALSE(rig->AreTouchControlsAutoHidden()) << "held for 1.5 s";
+    Up(0, 200.0f, 150.0f);
+    Frames(12);
+    EXPECT_TRUE(rig->AreTouchControlsAutoHidden());
+}
+} // namespace
