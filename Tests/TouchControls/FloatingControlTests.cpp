@@ -641,3 +641,30 @@ TEST_F(FloatingScene, AHeldFingerKeepsTheRigFromHidingItsControlsForIdleness)
     EXPECT_TRUE(rig->AreTouchControlsAutoHidden());
 }
 } // namespace
+
+namespace
+{
+TEST_F(FloatingScene, DamagedNumbersGiveOneErrorAndTheDefaultsInTheirPlace)
+{
+    Ref<FloatingTouchControl> pad = Add<FloatingTouchControl>("Pad", 200, 150, 60, 60);
+    harness.Log().ExpectError("FloatingTouchControl on 'Pad': damaged data: hideDelay is not a finite number");
+    pad->hideDelay = std::numeric_limits<float>::quiet_NaN();
+    pad->moveAnimationFactor = std::numeric_limits<float>::infinity();
+    pad->directTouchOffset = Vector2(std::numeric_limits<float>::quiet_NaN(), 0.0f);
+    pad->ForceInit();
+    EXPECT_FLOAT_EQ(pad->hideDelay, 0.5f);
+    EXPECT_FLOAT_EQ(pad->moveAnimationFactor, 0.5f);
+    EXPECT_FLOAT_EQ(pad->directTouchOffset.x, 0.0f);
+
+    // The control still works: it glides home after a drag.
+    pad->followFinger = true;
+    pad->stickToFinger = true;
+    Down(0, 200.0f, 150.0f);
+    Frames(1);
+    Move(0, 250.0f, 150.0f);
+    Frames(12);
+    Up(0, 250.0f, 150.0f);
+    Frames(2);
+    EXPECT_TRUE(IsAt(*pad, 200.0f, 150.0f));
+}
+} // namespace

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Quaternion.h"
@@ -34,6 +36,22 @@ constexpr float kGlideSpan = 0.2f;
 constexpr auto kHomeRectHideFlags = static_cast<QuarnEngine::HideFlags>(52);
 
 bool FloatingObjectLives(const scripting::Ref<QuarnEngine::Object>& object) { return QuarnEngine::Object::OperatorBool(object); }
+
+void FloatingCheckNumber(std::string& problems, const char* field, float& value, float fallback)
+{
+    if (std::isfinite(value))
+        return;
+    problems += std::string("; ") + field + " is not a finite number (" + std::to_string(fallback) + " is used)";
+    value = fallback;
+}
+
+void FloatingCheckOffset(std::string& problems, const char* field, Vector2& value)
+{
+    if (std::isfinite(value.x) && std::isfinite(value.y))
+        return;
+    problems += std::string("; ") + field + " is not a finite vector ((0, 0) is used)";
+    value = Vector2::get_zero();
+}
 } // namespace
 
 FloatingTouchControl::FloatingTouchControl()
@@ -227,8 +245,25 @@ void FloatingTouchControl::UpdateHomeRect()
 // ---------------------------------------------------------------------------------------------------
 // Life cycle
 
+void FloatingTouchControl::CheckStoredData()
+{
+    std::string problems;
+    FloatingCheckNumber(problems, "idleAlpha", idleAlpha, 0.0f);
+    FloatingCheckNumber(problems, "fadeInDuration", fadeInDuration, 0.2f);
+    FloatingCheckNumber(problems, "hideDelay", hideDelay, 0.5f);
+    FloatingCheckNumber(problems, "fadeOutDuration", fadeOutDuration, 0.5f);
+    FloatingCheckNumber(problems, "moveAnimationFactor", moveAnimationFactor, 0.5f);
+    FloatingCheckOffset(problems, "directTouchOffset", directTouchOffset);
+    FloatingCheckOffset(problems, "regionTouchOffset", regionTouchOffset);
+    if (problems.empty())
+        return;
+    QuarnEngine::Debug::LogError(GetClass()->GetName() + " on '" + get_name() + "': damaged data: " + problems.substr(2),
+                                 scripting::Ref<QuarnEngine::Object>(this));
+}
+
 void FloatingTouchControl::OnControlInit()
 {
+    CheckStoredData();
     SetRegion(region);
     SetTouchSmoothing(touchSmoothing);
     UpdateHomeRect();

@@ -136,6 +136,9 @@ protected:
     float fadeTargetAlpha = 1.0f;
 
 private:
+    // Times, the idle alpha and the offsets that are not finite numbers (damaged stored data) are put
+    // back to their defaults, with one error naming the control and the fields.
+    void CheckStoredData();
     void UpdateOwnFade();
     void UpdateGlide();
     void PlaceOnPress(float alphaBeforePress);
