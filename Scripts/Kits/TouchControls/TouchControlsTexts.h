@@ -66,6 +66,12 @@ inline constexpr const char* kBindingLabelMouseDeltaY = "Vertical Delta";
 inline constexpr const char* kBindingLabelScrollHorizontal = "Horizontal Scroll";
 inline constexpr const char* kBindingLabelScrollVertical = "Vertical Scroll";
 
+// Appended to a floating control's name to name the hidden object that keeps its laid-out place.
+inline constexpr const char* kHomeRectNameSuffix = " (Home)";
+// The labels of a touch button's two bindings.
+inline constexpr const char* kBindingLabelPress = "Press";
+inline constexpr const char* kBindingLabelToggle = "Toggle";
+
 // The name of a virtual joystick created without one.
 inline constexpr const char* kDefaultJoystickName = "Keyboard Stick";
 // The engine's mouse-movement axes (the input settings define them under these names).
