@@ -47,10 +47,7 @@ bool FacadeContains(const std::vector<std::string>& lines, const std::string& pr
 // The script side's game object of a scene object, active or not.
 scripting::Ref<QuarnEngine::GameObject> FacadeSceneObject(const std::string& name)
 {
-    GameObject* native = SceneHarness::FindGameObject(name);
-    if (native == nullptr)
-        return nullptr;
-    return scripting::RefCast<QuarnEngine::GameObject>(scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)));
+    return touchtests::FindSceneObject(name);
 }
 
 scripting::Ref<InputRig> FacadeRigOn(const std::string& name)

@@ -38,10 +38,7 @@ namespace
 {
 scripting::Ref<QuarnEngine::GameObject> RigTestObject(const std::string& name)
 {
-    GameObject* native = SceneHarness::FindGameObject(name);
-    if (native == nullptr)
-        return nullptr;
-    return scripting::RefCast<QuarnEngine::GameObject>(scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)));
+    return touchtests::FindSceneObject(name);
 }
 
 scripting::Ref<InputRig> RigTestRigOn(const std::string& name)

@@ -38,10 +38,7 @@ namespace
 {
 scripting::Ref<InputRig> SourcesRigOn(const std::string& name)
 {
-    GameObject* native = SceneHarness::FindGameObject(name);
-    if (native == nullptr)
-        return nullptr;
-    auto object = scripting::RefCast<QuarnEngine::GameObject>(scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)));
+    const scripting::Ref<QuarnEngine::GameObject> object = touchtests::FindSceneObject(name);
     return object ? object->GetComponent<InputRig>() : nullptr;
 }
 

@@ -30,10 +30,7 @@ namespace
 {
 scripting::Ref<InputRig> StoredRigOn(const std::string& name)
 {
-    GameObject* native = SceneHarness::FindGameObject(name);
-    if (native == nullptr)
-        return nullptr;
-    auto object = scripting::RefCast<QuarnEngine::GameObject>(scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)));
+    const scripting::Ref<QuarnEngine::GameObject> object = touchtests::FindSceneObject(name);
     return object ? object->GetComponent<InputRig>() : nullptr;
 }
 

@@ -9,11 +9,14 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/InputBindings.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Bindings/SystemBindings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
@@ -204,6 +207,14 @@ std::vector<TouchArrayReading>& TouchArrayReadings()
 {
     static std::vector<TouchArrayReading> readings;
     return readings;
+}
+
+scripting::Ref<QuarnEngine::GameObject> FindSceneObject(const std::string& name)
+{
+    ::GameObject* native = SceneHarness::FindGameObject(name);
+    if (native == nullptr)
+        return nullptr;
+    return scripting::RefCast<QuarnEngine::GameObject>(scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)));
 }
 
 void LayOutView(SceneHarness& harness)

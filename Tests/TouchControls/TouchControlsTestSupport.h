@@ -7,6 +7,10 @@
 
 class SceneHarness;
 class SceneWriter;
+namespace QuarnEngine
+{
+class GameObject;
+}
 
 // What the tests of the touch-control kit share: an engine cursor that keeps and records its state,
 // and the script components they put into harness scenes, in "TouchControlsTests.dll".
@@ -78,6 +82,9 @@ std::vector<TouchArrayReading>& TouchArrayReadings();
 // The harness opens no view that would lay itself out, so the screen manager never learns the
 // screen's size; it is told here what the view would tell it, from the window the harness opened.
 void LayOutView(SceneHarness& harness);
+
+// The script side's game object of a scene object found by name, active or not; null when none.
+scripting::Ref<QuarnEngine::GameObject> FindSceneObject(const std::string& name);
 
 // A game object "Probe" with the named script of "TouchControlsTests.dll".
 void AddProbe(SceneWriter& scene, const std::string& className);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/Camera.h"
@@ -692,13 +691,8 @@ TEST(TouchRouterStored, StoredRouterAndRelayLoadByTheirKitNames)
         EXPECT_TRUE(scene.SetScriptField(*relay, "targets", scripting::Value(nullptr))) << scene.GetError();
     })) << harness.GetError();
     harness.StepFrames(2);
-    auto find = [](const char* name) {
-        GameObject* native = SceneHarness::FindGameObject(name);
-        return native == nullptr ? nullptr
-                                 : scripting::RefCast<ScriptObjectNode>(scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(native)));
-    };
-    Ref<ScriptObjectNode> pad = find("Pad");
-    Ref<ScriptObjectNode> relayObject = find("Relay");
+    Ref<ScriptObjectNode> pad = touchtests::FindSceneObject("Pad");
+    Ref<ScriptObjectNode> relayObject = touchtests::FindSceneObject("Relay");
     ASSERT_TRUE(pad && relayObject);
     Ref<TouchControlRouter> router = pad->GetComponent<TouchControlRouter>();
     Ref<TouchRelay> relay = relayObject->GetComponent<TouchRelay>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Canvas.h"
@@ -317,7 +318,13 @@ void FloatingTouchControl::PlaceOnPress(float alphaBeforePress)
         m = m - NormalizedToWorldOffset(offset);
     const bool stillVisible = alphaBeforePress >= kVisibleAlpha;
     if (stillVisible && !jumpWhenVisible)
-        m = GetCenterToKeepPointOnEdge(m, Vector2::get_zero());
+    {
+        // A finger inside the visible control leaves it where it is; one outside drags it by its edge.
+        bool moved = false;
+        m = GetCenterToKeepPointOnEdge(m, Vector2::get_zero(), moved);
+        if (!moved)
+            m = GetWorldPosition();
+    }
     MoveTo(KeepInsideBounds(m), stillVisible);
 }
 
@@ -443,7 +450,14 @@ void FloatingControlRegion::SetHostedControl(FloatingTouchControl* control)
 
 void FloatingControlRegion::OnControlInit() { ClearControlState(); }
 
-void FloatingControlRegion::OnControlDestroy() { ReleaseAllTouches(); }
+void FloatingControlRegion::OnControlDestroy()
+{
+    ReleaseAllTouches();
+    // The hosted control and the region refer to each other: the region lets go when it goes away.
+    const scripting::Ref<FloatingTouchControl> hosted = std::move(hostedControl);
+    if (hosted && hosted->region.Get() == this)
+        hosted->SetRegionLink(nullptr);
+}
 
 void FloatingControlRegion::ReleaseAllTouches() {}
 
