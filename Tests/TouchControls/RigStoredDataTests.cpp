@@ -20,6 +20,7 @@
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
+#include "TouchControlsTestSupport.h"
 
 using Ruskel2::InputRig;
 using Ruskel2::RuskelInput;
