@@ -117,6 +117,17 @@ protected:
     void OnControlDestroy() override;
     void OnControlUpdate() override;
 
+    // How far the control is from where its glide takes it (zero when it is not gliding): an offset
+    // for the conversions of a point held still on screen, so that the reading does not bend while
+    // the control glides.
+    QuarnEngine::Vector2 GetGlideOffset()
+    {
+        if (!gliding)
+            return QuarnEngine::Vector2(0.0f, 0.0f);
+        const QuarnEngine::Vector3 present = GetWorldPosition();
+        return QuarnEngine::Vector2(present.x - targetPosition.x, present.y - targetPosition.y);
+    }
+
     scripting::Ref<PointerTouch> activeTouch;
     scripting::Ref<QuarnEngine::RectTransform> homeRect;
     QuarnEngine::Vector3 targetPosition;

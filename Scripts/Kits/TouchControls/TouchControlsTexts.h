@@ -71,6 +71,14 @@ inline constexpr const char* kHomeRectNameSuffix = " (Home)";
 // The labels of a touch button's two bindings.
 inline constexpr const char* kBindingLabelPress = "Press";
 inline constexpr const char* kBindingLabelToggle = "Toggle";
+// The labels of a touch joystick's stick binding, a track pad's two delta bindings and a steering
+// wheel's turn bindings (their press bindings are listed as kBindingLabelPress).
+inline constexpr const char* kBindingLabelStick = "Stick";
+inline constexpr const char* kBindingLabelPadDeltaX = "Horizontal Delta";
+inline constexpr const char* kBindingLabelPadDeltaY = "Vertical Delta";
+inline constexpr const char* kBindingLabelTurn = "Turn";
+inline constexpr const char* kBindingLabelTurnLeft = "Turn Left";
+inline constexpr const char* kBindingLabelTurnRight = "Turn Right";
 
 // The name of a virtual joystick created without one.
 inline constexpr const char* kDefaultJoystickName = "Keyboard Stick";
