@@ -525,6 +525,60 @@ TEST_F(SerializedFileTest, ReadObjectChoosesThePassByLayoutAndByteOrder)
     }
 }
 
+// Objects of one class in two layouts (as script components of different scripts are): each layout is
+// stored under a type of its own and every object reads back by its own fields, whichever came first.
+TEST_F(SerializedFileTest, ObjectsOfOneClassInTwoLayoutsEachKeepTheirOwnType)
+{
+    for (uint32_t version : {15u, 11u, 9u})
+        for (bool bigEndian : {false, true})
+        {
+            SCOPED_TRACE("version " + std::to_string(version) + (bigEndian ? " big-endian" : ""));
+            SerializedFileWriter writer(version, bigEndian);
+            Crate crate;
+            FillCrate(crate, 3);
+            CrateWithLid lid;
+            lid.m_Count = 41;
+            lid.m_Name = "lidded";
+            lid.m_Lid = 8;
+            CrateWithLid otherLid;
+            otherLid.m_Lid = 9;
+            ASSERT_TRUE(writer.AddObject(1, Crate::kClassID, crate));
+            ASSERT_TRUE(writer.AddObject(2, Crate::kClassID, lid));
+            ASSERT_TRUE(writer.AddObject(3, Crate::kClassID, otherLid));
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(writer.Write(bytes)) << writer.GetError();
+            OpenedFile file(bytes);
+            ASSERT_EQ(file.Result(), 0);
+
+            TypeTree crateTree, lidTree;
+            GenerateTypeTree(crate, crateTree);
+            GenerateTypeTree(lid, lidTree);
+            const SerializedTypeRecord* crateType = file.File().GetTypeRecord(Crate::kClassID);
+            const SerializedTypeRecord* lidType = file.File().GetTypeRecord(-1);
+            ASSERT_TRUE(crateType != nullptr && crateType->tree != nullptr);
+            ASSERT_TRUE(lidType != nullptr && lidType->tree != nullptr);
+            EXPECT_TRUE(EqualTypeTrees(*crateType->tree, crateTree));
+            EXPECT_TRUE(EqualTypeTrees(*lidType->tree, lidTree));
+            EXPECT_EQ(file.File().GetTypeRecord(-2), nullptr) << "a layout already stored shares its type";
+
+            LogCapture log;
+            Crate crateBack;
+            file.File().ReadObject(1, 0, false, nullptr, nullptr, crateBack);
+            ExpectSameCrate(crate, crateBack);
+            for (const auto& [pathID, stored] : {std::pair<int64_t, const CrateWithLid*>{2, &lid}, {3, &otherLid}})
+            {
+                CrateWithLid back;
+                bool byName = false;
+                file.File().ReadObject(pathID, 0, false, nullptr, &byName, back);
+                EXPECT_TRUE(byName);
+                EXPECT_EQ(back.m_Count, stored->m_Count);
+                EXPECT_EQ(back.m_Name, stored->m_Name);
+                EXPECT_EQ(back.m_Lid, stored->m_Lid);
+            }
+            EXPECT_TRUE(log.Entries().empty());
+        }
+}
+
 TEST_F(SerializedFileTest, SizeMismatchesAreReportedForTheStreamPassesAndForReadingPastTheObject)
 {
     Crate stored;

@@ -18,7 +18,9 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
+#include "Scripts/Kits/TouchControls/Internal/RigAxis.h"
 #include "Scripts/Kits/TouchControls/PointerTouch.h"
+#include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControl.h"
 #include "Scripts/Kits/TouchControls/TouchControlRouter.h"
 #include "Scripts/Kits/TouchControls/TouchRelay.h"
@@ -710,5 +712,61 @@ TEST(TouchRouterStored, StoredRouterAndRelayLoadByTheirKitNames)
     relay->Hide(true);
     router->OnPointerUp(info);
     EXPECT_EQ(router->GetActiveTouchCount(), 0);
+}
+} // namespace
+
+namespace
+{
+// A rig stored in one scene with a router and a relay: each class's fields come back as stored, whether
+// the rig shares the router's game object or has one of its own, and the scene loads without a layout
+// error.
+TEST(TouchRouterStored, StoredRigRouterAndRelayLoadWithTheirFields)
+{
+    for (bool rigOnPad : {true, false})
+    {
+        SCOPED_TRACE(rigOnPad ? "rig on the router's object" : "rig on its own object");
+        SceneHarness harness;
+        ASSERT_TRUE(harness.Start([rigOnPad](DataFolderWriter& data) {
+            SceneWriter& scene = data.AddScene("Assets/Main.scene");
+            GameObject& pad = scene.AddGameObject("Pad");
+            Component* rig = scene.AddScript(rigOnPad ? pad : scene.AddGameObject("Rig"), "Ruskel2.dll", "Ruskel2", "InputRig");
+            ASSERT_NE(rig, nullptr) << scene.GetError();
+            auto axes = scripting::MakeRef<Ruskel2::Internal::RigAxisCollection>();
+            axes->Append(Ruskel2::Internal::RigAxis::CreateDigital("Custom", 120));
+            EXPECT_TRUE(scene.SetScriptField(*rig, "axes", axes.Get())) << scene.GetError();
+            EXPECT_TRUE(scene.SetScriptField(*rig, "idleHideTime", 3.5f)) << scene.GetError();
+            EXPECT_TRUE(scene.SetScriptField(*rig, "autoHideTouchControlsWhenIdle", false)) << scene.GetError();
+            Component* router = scene.AddScript(pad, "Ruskel2.dll", "Ruskel2", "TouchControlRouter");
+            ASSERT_NE(router, nullptr) << scene.GetError();
+            EXPECT_TRUE(scene.SetScriptField(*router, "autoConnectToRig", false)) << scene.GetError();
+            Component* relay = scene.AddScript(scene.AddGameObject("Relay", &pad), "Ruskel2.dll", "Ruskel2", "TouchRelay");
+            ASSERT_NE(relay, nullptr) << scene.GetError();
+            EXPECT_TRUE(scene.SetScriptField(*relay, "passTouchThrough", true)) << scene.GetError();
+            EXPECT_TRUE(scene.SetScriptField(*relay, "rejectSharedTouch", true)) << scene.GetError();
+        })) << harness.GetError();
+        harness.StepFrames(2);
+        for (const std::string& line : harness.Log().Transcript())
+            EXPECT_EQ(line.find("serialization layout"), std::string::npos) << line;
+
+        Ref<ScriptObjectNode> pad = touchtests::FindSceneObject("Pad");
+        Ref<ScriptObjectNode> rigObject = rigOnPad ? pad : touchtests::FindSceneObject("Rig");
+        Ref<ScriptObjectNode> relayObject = touchtests::FindSceneObject("Relay");
+        ASSERT_TRUE(pad && rigObject && relayObject);
+        Ref<InputRig> rig = rigObject->GetComponent<InputRig>();
+        Ref<TouchControlRouter> router = pad->GetComponent<TouchControlRouter>();
+        Ref<TouchRelay> relay = relayObject->GetComponent<TouchRelay>();
+        ASSERT_TRUE(rig && router && relay);
+        ASSERT_EQ(rig->axes->list->Count(), 1);
+        EXPECT_EQ((*rig->axes->list)[0]->name, "Custom");
+        EXPECT_EQ(rig->idleHideTime, 3.5f);
+        EXPECT_FALSE(rig->autoHideTouchControlsWhenIdle);
+        EXPECT_FALSE(router->autoConnectToRig);
+        EXPECT_EQ(router->GetSlots()->Count(), TouchControlRouter::kSlotCount);
+        EXPECT_TRUE(relay->passTouchThrough);
+        EXPECT_TRUE(relay->rejectSharedTouch);
+        EXPECT_FALSE(relay->noDirectTouch);
+        EXPECT_EQ(relay->GetRouter(), router.Get());
+        Ruskel2::RuskelInput::SetActiveRig(nullptr);
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -127,6 +128,28 @@ void SerializedFileWriter::AddType(int32_t typeID, const TypeTree* tree, const O
         type.tree = std::make_unique<TypeTree>(*tree);
 }
 
+int32_t SerializedFileWriter::TypeIDForLayout(int32_t classID, const TypeTree* tree) const
+{
+    // One class can store objects of several layouts: every script component is of one class, and its
+    // fields are those of its script. The reader reads an object by its type's tree, so a layout other
+    // than the one already stored under the class ID gets a type of its own, numbered -1, -2, ...; an
+    // object of a layout already stored shares that type.
+    auto sameLayout = [tree](const StoredType& type) { return type.tree == nullptr || EqualTypeTrees(*type.tree, *tree); };
+    auto stored = m_Types.find(classID);
+    if (!m_TypeTrees || tree == nullptr || stored == m_Types.end() || sameLayout(stored->second))
+        return classID;
+    int32_t typeID = -1;
+    for (auto it = m_Types.rbegin(); it != m_Types.rend(); ++it)
+    {
+        if (it->first >= 0)
+            continue;
+        if (it->second.tree != nullptr && EqualTypeTrees(*it->second.tree, *tree))
+            return it->first;
+        typeID = std::min(typeID, it->first - 1);
+    }
+    return typeID;
+}
+
 bool SerializedFileWriter::AddObjectData(int64_t pathID, int32_t classID, std::vector<uint8_t> bytes, const TypeTree* tree,
                                          const ObjectOptions& options)
 {
@@ -145,7 +168,7 @@ bool SerializedFileWriter::AddObjectData(int64_t pathID, int32_t classID, std::v
         SetError("class ID " + std::to_string(classID) + " does not fit 16 bits", false);
         return false;
     }
-    int32_t typeID = options.typeID == INT32_MIN ? classID : options.typeID;
+    int32_t typeID = options.typeID == INT32_MIN ? TypeIDForLayout(classID, tree) : options.typeID;
     AddType(typeID, tree, options);
     m_Objects[pathID] = StoredObject{classID, typeID, options, std::move(bytes)};
     return true;

@@ -62,7 +62,9 @@ public:
     // Stores the type record of a type ID; tree may be null. The first record of a type ID holds.
     void AddType(int32_t typeID, const TypeTree* tree, const ObjectOptions& options = ObjectOptions());
     // Adds an object's stored bytes as they are. False (with GetError) for a repeated path ID or one
-    // the version cannot store.
+    // the version cannot store. Unless the options name a type ID, the object is stored under its class
+    // ID; with type trees on, a layout other than the one already stored there gets a negative type ID
+    // of its own (objects of one class whose fields differ, like script components of other scripts).
     bool AddObjectData(int64_t pathID, int32_t classID, std::vector<uint8_t> bytes, const TypeTree* tree,
                        const ObjectOptions& options = ObjectOptions());
     // Runs the object's write pass in the file's byte order and, for the type record, its type-tree pass.
@@ -90,6 +92,8 @@ public:
     void SetError(const std::string& error, bool sticky = true);
 
 private:
+    // The type ID an object of the class with the tree's layout is stored under.
+    int32_t TypeIDForLayout(int32_t classID, const TypeTree* tree) const;
     struct StoredType
     {
         ObjectOptions options;
