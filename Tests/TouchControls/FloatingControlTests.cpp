@@ -25,6 +25,7 @@
 #include "Scripts/Kits/TouchControls/TouchRouterSurface.h"
 #include "Scripts/UI/GraphicRaycaster.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "ControlSceneSupport.h"
 #include "TouchControlsTestSupport.h"
 
 using QuarnEngine::Vector2;
@@ -40,58 +41,10 @@ using scripting::Ref;
 
 namespace
 {
-constexpr int kScreenWidth = 400;
-constexpr int kScreenHeight = 300;
-constexpr float kFrame = 1.0f / 16.0f;
-
-// An overlay canvas carrying the rig, the router and its surface; screen pixels equal world units, and
-// a control placed at (x, y) is centred on that screen point. Fingers are pointer events handed to the
-// router between frames.
-class FloatingScene : public ::testing::Test
+// The shared control canvas; floating controls start hidden and unsmoothed.
+class FloatingScene : public touchtests::ControlScene
 {
 protected:
-    void SetUp() override
-    {
-        harness.SetScreen(kScreenWidth, kScreenHeight, 1.0f, 254.0f);
-        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
-        touchtests::LayOutView(harness);
-        canvasObject = QuarnEngine::GameObject::New("Canvas");
-        canvasObject->AddComponent<QuarnEngine::RectTransform>();
-        rig = canvasObject->AddComponent<InputRig>();
-        rig->captureAllPointers = false;
-        rig->autoHideTouchControlsWhenIdle = false;
-        canvasObject->AddComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
-        canvasObject->AddComponent<QuarnEngine::UI::GraphicRaycaster>();
-        router = canvasObject->AddComponent<TouchControlRouter>();
-        canvasObject->AddComponent<QuarnEngine::CanvasRenderer>();
-        canvasObject->AddComponent<Ruskel2::TouchRouterSurface>();
-        ASSERT_TRUE(router);
-        harness.StepFrames(3);
-    }
-    void TearDown() override
-    {
-        router = nullptr;
-        rig = nullptr;
-        canvasObject = nullptr;
-        harness.Stop();
-    }
-
-    template<class T>
-    Ref<T> Add(const std::string& name, float x, float y, float width, float height, float z = 0.0f)
-    {
-        Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New(name);
-        Ref<QuarnEngine::RectTransform> rect = object->AddComponent<QuarnEngine::RectTransform>();
-        object->get_transform()->SetParent(canvasObject->get_transform());
-        rect->set_sizeDelta(Vector2(width, height));
-        rect->set_anchoredPosition(Vector2(x - kScreenWidth / 2.0f, y - kScreenHeight / 2.0f));
-        Vector3 local = object->get_transform()->get_localPosition();
-        local.z = z;
-        object->get_transform()->set_localPosition(local);
-        Ref<T> control = object->AddComponent<T>();
-        EXPECT_TRUE(control);
-        return control;
-    }
-
     // A control linked to a region, hidden as a floating control starts, and unsmoothed.
     Ref<FloatingTouchControl> AddFloating(const Ref<FloatingControlRegion>& region, float size = 40.0f)
     {
@@ -102,29 +55,11 @@ protected:
         return control;
     }
 
-    static RouterPointerEvent Event(int32_t pointerId, float x, float y)
-    {
-        RouterPointerEvent info;
-        info.pointerId = pointerId;
-        info.position = Vector2(x, y);
-        return info;
-    }
-    void Down(int32_t id, float x, float y) { router->OnPointerDown(Event(id, x, y)); }
-    void Move(int32_t id, float x, float y) { router->OnPointerMove(Event(id, x, y)); }
-    void Up(int32_t id, float x, float y) { router->OnPointerUp(Event(id, x, y)); }
-    void Frames(int count) { harness.StepFrames(count); }
-
     static Vector2 At(TouchControl& control)
     {
         const Vector3 p = control.GetWorldPosition();
         return Vector2(p.x, p.y);
     }
-
-    SceneHarness harness;
-    touchtests::ScopedFrameTime clock{kFrame};
-    Ref<QuarnEngine::GameObject> canvasObject;
-    Ref<InputRig> rig;
-    Ref<TouchControlRouter> router;
 };
 
 // Within a hundredth of a unit of the expected world point.

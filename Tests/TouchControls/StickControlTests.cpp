@@ -29,6 +29,7 @@
 #include "Scripts/Kits/TouchControls/TouchTrackPad.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
+#include "ControlSceneSupport.h"
 #include "TouchControlsTestSupport.h"
 
 using QuarnEngine::Vector2;
@@ -48,71 +49,14 @@ using scripting::Ref;
 
 namespace StickControlTests
 {
-constexpr int kScreenWidth = 400;
-constexpr int kScreenHeight = 300;
-constexpr float kFrame = 1.0f / 16.0f;
 constexpr int32_t kPressKey = 32;
 constexpr int32_t kLeftKey = 276;
 constexpr int32_t kRightKey = 275;
 
-// An overlay canvas carrying the rig, the router and its surface; screen pixels equal world units (the
-// screen's 254 dpi make 100 pixels a centimetre), and a control placed at (x, y) is centred on that
-// screen point. Fingers are pointer events handed to the router between frames.
-class StickScene : public ::testing::Test
+// The shared control canvas.
+class StickScene : public touchtests::ControlScene
 {
 protected:
-    void SetUp() override
-    {
-        harness.SetScreen(kScreenWidth, kScreenHeight, 1.0f, 254.0f);
-        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
-        touchtests::LayOutView(harness);
-        canvasObject = QuarnEngine::GameObject::New("Canvas");
-        canvasObject->AddComponent<QuarnEngine::RectTransform>();
-        rig = canvasObject->AddComponent<InputRig>();
-        rig->captureAllPointers = false;
-        rig->autoHideTouchControlsWhenIdle = false;
-        canvasObject->AddComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
-        router = canvasObject->AddComponent<TouchControlRouter>();
-        canvasObject->AddComponent<QuarnEngine::CanvasRenderer>();
-        canvasObject->AddComponent<Ruskel2::TouchRouterSurface>();
-        ASSERT_TRUE(router);
-        harness.StepFrames(3);
-    }
-    void TearDown() override
-    {
-        router = nullptr;
-        rig = nullptr;
-        canvasObject = nullptr;
-        harness.Stop();
-    }
-
-    template<class T>
-    Ref<T> Add(const std::string& name, float x, float y, float width, float height, float angle = 0.0f)
-    {
-        Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New(name);
-        Ref<QuarnEngine::RectTransform> rect = object->AddComponent<QuarnEngine::RectTransform>();
-        object->get_transform()->SetParent(canvasObject->get_transform());
-        rect->set_sizeDelta(Vector2(width, height));
-        rect->set_anchoredPosition(Vector2(x - kScreenWidth / 2.0f, y - kScreenHeight / 2.0f));
-        if (angle != 0.0f)
-            object->get_transform()->set_localRotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, angle));
-        Ref<T> control = object->AddComponent<T>();
-        EXPECT_TRUE(control);
-        return control;
-    }
-
-    static RouterPointerEvent Event(int32_t pointerId, float x, float y)
-    {
-        RouterPointerEvent info;
-        info.pointerId = pointerId;
-        info.position = Vector2(x, y);
-        return info;
-    }
-    void Down(int32_t id, float x, float y) { router->OnPointerDown(Event(id, x, y)); }
-    void Move(int32_t id, float x, float y) { router->OnPointerMove(Event(id, x, y)); }
-    void Up(int32_t id, float x, float y) { router->OnPointerUp(Event(id, x, y)); }
-    void Frames(int count) { harness.StepFrames(count); }
-
     // The labels a control lists for every kind of binding and every axis source.
     static std::vector<std::string> Labels(TouchControl& control)
     {
@@ -123,12 +67,6 @@ protected:
             labels.push_back((*list)[i].label);
         return labels;
     }
-
-    SceneHarness harness;
-    touchtests::ScopedFrameTime clock{kFrame};
-    Ref<QuarnEngine::GameObject> canvasObject;
-    Ref<InputRig> rig;
-    Ref<TouchControlRouter> router;
 };
 
 ::testing::AssertionResult VecNear(Vector2 v, float x, float y)
@@ -466,7 +404,7 @@ TEST_F(StickScene, ATrackPadReportsTheFrameMovementInItsOwnRotatedFrame)
     int32_t index = 0;
     for (const Case& c : cases)
     {
-        Ref<TouchTrackPad> pad = Add<TouchTrackPad>("Pad" + std::to_string(index), 200, 150, 120, 120, c.angle);
+        Ref<TouchTrackPad> pad = Add<TouchTrackPad>("Pad" + std::to_string(index), 200, 150, 120, 120, 0.0f, c.angle);
         pad->SetTouchSmoothing(c.smoothing);
         Down(index, 200.0f, 150.0f);
         Frames(1);
