@@ -69,22 +69,11 @@ std::vector<ColorRGBA32> CameraMesaRead(GfxDevice& device, int width, int height
 
 // The player's back buffer in the demo run: a 128 x 96 pair the device draws to as its display,
 // as the shell's main surface is.
-RenderSurfaceBase* g_CameraMesaColor = nullptr;
-RenderSurfaceBase* g_CameraMesaDepth = nullptr;
+MesaBackBuffer g_CameraMesaBackBuffer;
 
 GfxDevice* CameraMesaMakeDevice()
 {
-    auto* device = new GfxDeviceGLES();
-    if (!device->Init(2, 5))
-    {
-        delete device;
-        return nullptr;
-    }
-    SetGfxDevice(device);
-    g_CameraMesaColor = device->CreateColorTarget(device->AllocateTextureId(), kCameraMesaWidth, kCameraMesaHeight, 1, 1, 2, 0, 0);
-    g_CameraMesaDepth = device->CreateDepthTarget(TextureID(), kCameraMesaWidth, kCameraMesaHeight, 1, 2, 2, 0);
-    SetEngineBackBuffer(g_CameraMesaColor, g_CameraMesaDepth);
-    return device;
+    return MakeMesaDeviceWithBackBuffer(kCameraMesaWidth, kCameraMesaHeight, g_CameraMesaBackBuffer);
 }
 
 // One frame of the running harness, read back from the back buffer.
@@ -94,7 +83,7 @@ std::vector<ColorRGBA32> CameraMesaFrame(SceneHarness& harness)
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return {};
-    SetEngineRenderTarget(g_CameraMesaColor, g_CameraMesaDepth);
+    SetEngineRenderTarget(g_CameraMesaBackBuffer.color, g_CameraMesaBackBuffer.depth);
     return CameraMesaRead(*device, kCameraMesaWidth, kCameraMesaHeight);
 }
 
@@ -188,10 +177,10 @@ std::string CameraMesaRunDemoScene()
     if (GfxDevice* device = GetGfxDevicePtr())
     {
         device->RestoreBackBufferTargets();
-        device->DestroyTargetSurface(g_CameraMesaColor);
-        device->DestroyTargetSurface(g_CameraMesaDepth);
+        device->DestroyTargetSurface(g_CameraMesaBackBuffer.color);
+        device->DestroyTargetSurface(g_CameraMesaBackBuffer.depth);
     }
-    g_CameraMesaColor = g_CameraMesaDepth = nullptr;
+    g_CameraMesaBackBuffer.color = g_CameraMesaBackBuffer.depth = nullptr;
     harness.Stop();
     return failures;
 }

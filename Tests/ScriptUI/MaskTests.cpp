@@ -45,22 +45,11 @@ constexpr int kMaskScreenWidth = 128;
 constexpr int kMaskScreenHeight = 96;
 
 // The player's back buffer: colour with a depth and stencil buffer, as the shell's main surface.
-RenderSurfaceBase* g_MaskColorTarget = nullptr;
-RenderSurfaceBase* g_MaskDepthTarget = nullptr;
+MesaBackBuffer g_MaskBackBuffer;
 
 GfxDevice* MaskMakeDevice()
 {
-    auto* device = new GfxDeviceGLES();
-    if (!device->Init(2, 5))
-    {
-        delete device;
-        return nullptr;
-    }
-    SetGfxDevice(device);
-    g_MaskColorTarget = device->CreateColorTarget(device->AllocateTextureId(), kMaskScreenWidth, kMaskScreenHeight, 1, 1, 2, 0, 0);
-    g_MaskDepthTarget = device->CreateDepthTarget(TextureID(), kMaskScreenWidth, kMaskScreenHeight, 1, 2, 2, 0);
-    SetEngineBackBuffer(g_MaskColorTarget, g_MaskDepthTarget);
-    return device;
+    return MakeMesaDeviceWithBackBuffer(kMaskScreenWidth, kMaskScreenHeight, g_MaskBackBuffer);
 }
 
 // The player on the OpenGL ES device over Mesa: the UI shader's stencil and colour-mask properties
@@ -90,13 +79,13 @@ protected:
     void TearDown() override
     {
         canvasObject = nullptr;
-        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_MaskColorTarget != nullptr)
+        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_MaskBackBuffer.color != nullptr)
         {
             device->RestoreBackBufferTargets();
-            device->DestroyTargetSurface(g_MaskColorTarget);
-            device->DestroyTargetSurface(g_MaskDepthTarget);
+            device->DestroyTargetSurface(g_MaskBackBuffer.color);
+            device->DestroyTargetSurface(g_MaskBackBuffer.depth);
         }
-        g_MaskColorTarget = g_MaskDepthTarget = nullptr;
+        g_MaskBackBuffer.color = g_MaskBackBuffer.depth = nullptr;
         uitest::UISceneTest::TearDown();
         m_Mesa.Close();
     }
@@ -378,7 +367,7 @@ namespace
 std::vector<ColorRGBA32> MaskReadBackBuffer()
 {
     std::vector<ColorRGBA32> pixels(static_cast<size_t>(kMaskScreenWidth * kMaskScreenHeight));
-    SetEngineRenderTarget(g_MaskColorTarget, g_MaskDepthTarget);
+    SetEngineRenderTarget(g_MaskBackBuffer.color, g_MaskBackBuffer.depth);
     ImageView image(kMaskScreenWidth, kMaskScreenHeight, kMaskScreenWidth * 4, kTexFormatRGBA32, pixels.data());
     if (!GetGfxDevicePtr()->ReadPixels(image, 0, 0, kMaskScreenWidth, kMaskScreenHeight, 0, 0))
         pixels.clear();

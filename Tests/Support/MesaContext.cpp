@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Platform/Shell/ShellPaths.h"
@@ -63,4 +64,19 @@ void MesaDirectDevice::Stop()
     delete m_Device;
     m_Device = nullptr;
     SetCachesDirectory(m_SavedCaches);
+}
+
+GfxDevice* MakeMesaDeviceWithBackBuffer(int width, int height, MesaBackBuffer& buffer)
+{
+    auto* device = new GfxDeviceGLES();
+    if (!device->Init(2, 5))
+    {
+        delete device;
+        return nullptr;
+    }
+    SetGfxDevice(device);
+    buffer.color = device->CreateColorTarget(device->AllocateTextureId(), width, height, 1, 1, 2, 0, 0);
+    buffer.depth = device->CreateDepthTarget(TextureID(), width, height, 1, 2, 2, 0);
+    SetEngineBackBuffer(buffer.color, buffer.depth);
+    return device;
 }

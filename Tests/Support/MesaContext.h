@@ -4,7 +4,9 @@
 
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 
+class GfxDevice;
 class GfxDeviceGLES;
+struct RenderSurfaceBase;
 
 // Makes a headless OpenGL ES 3 context and installs it as the GLES context provider. A fixture opens
 // it in SetUp and, when Open fails, ends the test with QUARN_END_TEST_WITHOUT_GLES(LastError()).
@@ -47,3 +49,14 @@ private:
     GfxDeviceGLES* m_Device = nullptr;
     std::string m_SavedCaches;
 };
+
+// The player's back buffer for a harness run on the GLES device: a colour target with a depth and
+// stencil target, as the shell's main surface.
+struct MesaBackBuffer
+{
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+};
+// A harness graphics-device maker's work: starts a GLES device as the player does, makes it the current
+// device and gives the engine a back buffer of width x height; nullptr when the device does not start.
+GfxDevice* MakeMesaDeviceWithBackBuffer(int width, int height, MesaBackBuffer& buffer);
