@@ -63,7 +63,9 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntry(SerializedFile& f
                                                                int32_t instanceID, bool markRead)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
+    // An unseen ID is known not to be queued.
+    ActivationEntry* entry = IsUnseen(instanceID) ? nullptr : m_ActivationQueue.Find(instanceID);
+    if (entry != nullptr)
     {
         if (markRead && !entry->read)
         {
@@ -79,6 +81,7 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
                                                            int32_t instanceID, bool markRead)
 {
     // Producing looks at the queue but never changes it, so the key is still absent afterwards.
+    m_ActivationQueue.PrefetchInsertion(instanceID);
     PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
@@ -90,26 +93,30 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
     if (stored == nullptr)
         return nullptr;
     // Once queued, the object may be integrated by another thread at any time.
-    ForgetUnseen(instanceID);
+    ForgetUnseen(instanceID, object);
     if (!markRead)
         ++m_UnreadQueued;
     return stored;
 }
 
 PersistentObject* PersistentManager::QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID,
-                                                     int32_t instanceID, bool markRead)
+                                                     int32_t instanceID, bool markRead, uint32_t* position)
 {
     // Another thread may erase entries as soon as the mutex is released, which moves the others:
     // the object is taken from the entry while it is held.
     Mutex::AutoLock lock(m_IntegrationMutex);
     ActivationEntry* entry = GetOrCreateActivationEntry(file, streamIndex, pathID, instanceID, markRead);
+    if (position != nullptr)
+        *position = entry != nullptr ? m_ActivationQueue.PositionOf(entry) : kNoQueuePosition;
     return entry != nullptr ? entry->object : nullptr;
 }
 
-void PersistentManager::FinishQueuedRead(int32_t instanceID)
+void PersistentManager::FinishQueuedRead(int32_t instanceID, uint32_t position)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
+    ActivationEntry* entry = position != kNoQueuePosition ? m_ActivationQueue.EntryAt(position, instanceID) : nullptr;
+    if (entry == nullptr)
+        entry = m_ActivationQueue.Find(instanceID);
     if (entry == nullptr)
         return;
     if (PersistentObjectModel* model = GetPersistentObjectModel())
@@ -293,7 +300,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 continue;
             if (!held)
                 m_IntegrationMutex.Lock();
-            PersistentObject* object = QueuedObjectFor(*file, streamIndex, pathID, instanceID, true);
+            uint32_t position = kNoQueuePosition;
+            PersistentObject* object = QueuedObjectFor(*file, streamIndex, pathID, instanceID, true, &position);
             m_IntegrationMutex.Unlock();
             held = false;
             if (object == nullptr)
@@ -301,7 +309,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
             m_IntegrationMutex.Lock();
             held = true;
-            FinishQueuedRead(instanceID);
+            FinishQueuedRead(instanceID, position);
             if (progress.callback != nullptr)
             {
                 m_IntegrationMutex.Unlock();
@@ -315,6 +323,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     SetActiveReadStream(-1);
     ReadUnreadQueued();
     m_Unseen.clear();
+    m_BatchQueued.clear();
     if (preallocate)
         m_Remapper.ClearPreallocatedIDs();
     file->Release();
@@ -342,6 +351,7 @@ void PersistentManager::TakeQueuedForAwake(const int32_t* instanceIDs, size_t co
         if (!entry->read)
             --m_UnreadQueued;
         m_ActivationQueue.Erase(instanceIDs[i]);
+        NoteQueueRemoval();
     }
 }
 
@@ -357,6 +367,7 @@ PersistentObject* PersistentManager::IntegrateQueuedObject(int32_t instanceID)
     if (!entry->read)
         --m_UnreadQueued;
     m_ActivationQueue.Erase(instanceID);
+    NoteQueueRemoval();
     PersistentObjectModel* model = GetPersistentObjectModel();
     if (model != nullptr && object != nullptr)
         model->RegisterInstanceID(object, instanceID);
@@ -377,6 +388,7 @@ void PersistentManager::AwakeAllQueued()
                 objects.push_back(PersistentObjectModel::LoadedObject{entry.object, entry.instanceID});
         });
         m_ActivationQueue.Clear();
+        NoteQueueRemoval();
         m_UnreadQueued = 0;
     }
     if (PersistentObjectModel* model = GetPersistentObjectModel())
@@ -431,19 +443,17 @@ PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
         // are made under the integration mutex, under which an integrated object leaves the queue and
         // enters the map, so such an object is seen in one of them.
         Mutex::AutoLock lock(m_IntegrationMutex);
-        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID, true))
+        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID))
             return object;
     }
     Mutex::AutoLock streamLock(m_StreamMutex);
     return GetOrProduceUnreadLocked(instanceID);
 }
 
-PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID, bool mayBeLive)
+PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID)
 {
     if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
         return entry->object;
-    if (!mayBeLive)
-        return nullptr;
     if (PersistentObjectModel* model = GetPersistentObjectModel())
         return model->FindObject(instanceID);
     return nullptr;
@@ -452,6 +462,7 @@ PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID, 
 void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
 {
     m_Unseen.clear();
+    m_BatchQueued.clear();
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
     size_t count = 0;
@@ -468,6 +479,8 @@ void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
         return;
     m_UnseenBase = lowest;
     m_Unseen.assign(size_t(int64_t(highest) - lowest + 1), 0);
+    m_BatchQueued.assign(m_Unseen.size(), nullptr);
+    m_BatchRemovalMark = m_QueueRemovals.load(std::memory_order_acquire);
     for (int32_t instanceID : instanceIDs)
         if (instanceID != 0)
             m_Unseen[size_t(int64_t(instanceID) - lowest)] = 1;
@@ -479,19 +492,42 @@ bool PersistentManager::IsUnseen(int32_t instanceID) const
     return index >= 0 && uint64_t(index) < m_Unseen.size() && m_Unseen[size_t(index)] != 0;
 }
 
-void PersistentManager::ForgetUnseen(int32_t instanceID)
+void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* object)
 {
     const int64_t index = int64_t(instanceID) - m_UnseenBase;
-    if (index >= 0 && uint64_t(index) < m_Unseen.size())
-        m_Unseen[size_t(index)] = 0;
+    if (index < 0 || uint64_t(index) >= m_Unseen.size())
+        return;
+    m_Unseen[size_t(index)] = 0;
+    // Exact under IntegrationMutex, under which every removal counts itself: an object queued after a
+    // removal is never remembered, since the lookups would not trust it anyway.
+    if (m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark)
+        m_BatchQueued[size_t(index)] = object;
+}
+
+PersistentObject* PersistentManager::BatchQueuedObject(int32_t instanceID) const
+{
+    const int64_t index = int64_t(instanceID) - m_UnseenBase;
+    if (index < 0 || uint64_t(index) >= m_BatchQueued.size())
+        return nullptr;
+    PersistentObject* object = m_BatchQueued[size_t(index)];
+    // Entries leave the queue only under IntegrationMutex, each removal counted before it is released.
+    // An unchanged count means that none has finished since the object was queued.
+    if (object == nullptr || m_QueueRemovals.load(std::memory_order_acquire) != m_BatchRemovalMark)
+        return nullptr;
+    return object;
 }
 
 PersistentObject* PersistentManager::GetOrProduceUnreadLocked(int32_t instanceID)
 {
+    // While a stream batch reads, most references name objects the batch has queued already.
+    if (PersistentObject* object = BatchQueuedObject(instanceID))
+        return object;
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
-        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID, !IsUnseen(instanceID)))
-            return object;
+        // An unseen ID is neither queued nor live.
+        if (!IsUnseen(instanceID))
+            if (PersistentObject* object = FindQueuedOrLiveObject(instanceID))
+                return object;
         GlobalIdentifier global;
         if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
             return nullptr;
