@@ -122,8 +122,9 @@ public:
     void FinishQueuedRead(int32_t instanceID, uint32_t position = kNoQueuePosition);
     PersistentObject* ReadObjectNow(int32_t instanceID);
     void ReadUnreadQueued();
-    // Sets to 0 every ID that is queued or in memory.
-    void DropLoadedIDs(int32_t* instanceIDs, size_t count);
+    // Sets to 0 every ID that is queued or in memory. IDs above newAbove were handed out by the remapper
+    // after it stood at newAbove, so that nothing can hold them yet: they are not looked for.
+    void DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_t newAbove = INT32_MAX);
     void LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress);
     // All objects of the stream (count -1: fills pathIDs and instanceIDs) or the listed path IDs (their
     // IDs are written to instanceIDs). Preallocated objects are read as not persistent. Answers true

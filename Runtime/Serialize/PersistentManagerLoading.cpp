@@ -186,20 +186,40 @@ void PersistentManager::ReadUnreadQueued()
     }
 }
 
-void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count)
+void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_t newAbove)
 {
+    // The positions of the IDs that may be held.
+    std::vector<size_t> known;
+    known.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (instanceIDs[i] != 0 && instanceIDs[i] <= newAbove)
+            known.push_back(i);
+    if (known.empty())
+        return;
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         std::vector<int32_t> keys;
         keys.reserve(m_ActivationQueue.Size());
         m_ActivationQueue.ForEach([&](ActivationEntry& entry) { keys.push_back(entry.instanceID); });
         std::sort(keys.begin(), keys.end());
-        for (size_t i = 0; i < count; ++i)
-            if (instanceIDs[i] != 0 && std::binary_search(keys.begin(), keys.end(), instanceIDs[i]))
+        for (size_t i : known)
+            if (std::binary_search(keys.begin(), keys.end(), instanceIDs[i]))
                 instanceIDs[i] = 0;
     }
-    if (PersistentObjectModel* model = GetPersistentObjectModel())
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    if (model == nullptr)
+        return;
+    if (known.size() == count)
+    {
         model->ClearLiveInstanceIDs(instanceIDs, count);
+        return;
+    }
+    std::vector<int32_t> held(known.size());
+    for (size_t k = 0; k < known.size(); ++k)
+        held[k] = instanceIDs[known[k]];
+    model->ClearLiveInstanceIDs(held.data(), held.size());
+    for (size_t k = 0; k < known.size(); ++k)
+        instanceIDs[known[k]] = held[k];
 }
 
 void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress)
@@ -262,6 +282,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     instanceIDs.assign(size_t(count), 0);
     std::vector<int64_t> listed(pathIDs.begin(), pathIDs.begin() + count);
 
+    // The remapper hands out IDs in increasing order and never hands one out twice.
+    const int32_t highestBefore = m_Remapper.GetHighestInstanceID();
     // The remapper makes the range only when every path ID fits it; otherwise the IDs come from the maps.
     if (preallocate)
         m_Remapper.PreallocateIDs(streamIndex, listed);
@@ -272,7 +294,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     std::vector<int32_t> ids = instanceIDs;
     if (!preallocate)
     {
-        DropLoadedIDs(ids.data(), ids.size());
+        DropLoadedIDs(ids.data(), ids.size(), highestBefore);
         MarkUnseen(ids);
     }
 
