@@ -128,6 +128,24 @@ protected:
 
     Crate* Live(int32_t instanceID) { return static_cast<Crate*>(m_Model.FindObject(instanceID)); }
 
+    // The whole stream as one batch under the stream lock; true when the stream cannot be opened.
+    bool LoadWholeStream(const std::string& path, LoadProgress& progress, std::vector<int32_t>& instanceIDs)
+    {
+        std::vector<int64_t> pathIDs;
+        Manager().Lock();
+        const bool failed = Manager().LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
+        Manager().Unlock();
+        return failed;
+    }
+
+    // The count WriteCrates stores in the crate at the path ID.
+    static int32_t StoredCount(int pathID)
+    {
+        Crate crate;
+        FillCrate(crate, pathID);
+        return crate.m_Count;
+    }
+
     FakeObjectModel m_Model;
     TemporaryFolder m_Folder;
 };
@@ -468,18 +486,13 @@ TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchNeverGiveAnObje
             probe.queued = manager.FindQueuedObject(probe.first);
         }
     };
-    std::vector<int64_t> pathIDs;
     std::vector<int32_t> instanceIDs;
-    Manager().Lock();
-    ASSERT_FALSE(Manager().LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress));
-    Manager().Unlock();
+    ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
 
     ASSERT_NE(probe.again, nullptr);
     EXPECT_EQ(probe.producedAfter, probe.producedBefore + 1) << "produced anew";
     EXPECT_EQ(probe.queued, probe.again);
-    Crate expected;
-    FillCrate(expected, 1);
-    EXPECT_EQ(static_cast<Crate*>(probe.again)->m_Count, expected.m_Count) << "read before the batch ended";
+    EXPECT_EQ(static_cast<Crate*>(probe.again)->m_Count, StoredCount(1)) << "read before the batch ended";
     Manager().IntegrateAllPending();
     EXPECT_EQ(Live(probe.first), probe.again);
 }
@@ -502,15 +515,12 @@ TEST_F(PersistentManagerLoadingTest, StreamBatchSkipsItsObjectsAlreadyLiveOrQueu
     ASSERT_NE(queued, nullptr);
     const size_t produced = m_Model.ProducedCount();
 
-    std::vector<int64_t> pathIDs;
     std::vector<int32_t> instanceIDs;
     int reads = 0;
     LoadProgress progress;
     progress.userData = &reads;
     progress.callback = &CountObject;
-    Manager().Lock();
-    ASSERT_FALSE(Manager().LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress));
-    Manager().Unlock();
+    ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
     ASSERT_EQ(instanceIDs.size(), 4u);
     EXPECT_EQ(std::vector<int32_t>(instanceIDs.begin(), instanceIDs.begin() + 3), std::vector<int32_t>(ids, ids + 3));
     EXPECT_EQ(reads, 2);
@@ -524,9 +534,7 @@ TEST_F(PersistentManagerLoadingTest, StreamBatchSkipsItsObjectsAlreadyLiveOrQueu
     {
         Crate* crate = Live(instanceIDs[size_t(i)]);
         ASSERT_NE(crate, nullptr) << i;
-        Crate expected;
-        FillCrate(expected, i + 1);
-        EXPECT_EQ(crate->m_Count, expected.m_Count) << i;
+        EXPECT_EQ(crate->m_Count, StoredCount(i + 1)) << i;
     }
 }
 
