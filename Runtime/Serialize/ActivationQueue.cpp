@@ -71,6 +71,24 @@ ActivationEntry* ActivationQueue::Find(int32_t instanceID)
     return slot < m_BucketCount ? &m_Entries[m_Buckets.positions[slot]] : nullptr;
 }
 
+void ActivationQueue::PrefetchInsertion(int32_t instanceID) const
+{
+    // An insertion that grows the table places the key elsewhere.
+    if ((m_Occupied + 1) * 2 > m_BucketCount)
+        return;
+    const size_t bucket = HashKey(instanceID) & (m_BucketCount - 1);
+    __builtin_prefetch(&m_Buckets.keys[bucket], 1);
+    __builtin_prefetch(&m_Buckets.positions[bucket], 1);
+}
+
+ActivationEntry* ActivationQueue::EntryAt(uint32_t position, int32_t instanceID)
+{
+    // Keys are unique among live entries, and erased entries keep the deleted key.
+    if (!IsLiveKey(instanceID) || position >= m_Entries.size() || m_Entries[position].instanceID != instanceID)
+        return nullptr;
+    return &m_Entries[position];
+}
+
 void ActivationQueue::Rehash(size_t bucketCount)
 {
     m_Spare.Ensure(bucketCount);

@@ -49,6 +49,13 @@ public:
     // the same growth and the same bucket, without looking for the key again.
     ActivationEntry* InsertAbsent(const ActivationEntry& entry);
     bool Erase(int32_t instanceID);
+    // Starts fetching the memory an insertion of the key is likely to touch (its home bucket), so that
+    // work done meanwhile hides the wait.
+    void PrefetchInsertion(int32_t instanceID) const;
+    // The place of a stored entry in the entry array, and the entry at such a place while it still
+    // holds the key (null once erased or moved): a second look at one entry without hashing.
+    uint32_t PositionOf(const ActivationEntry* entry) const { return uint32_t(entry - m_Entries.data()); }
+    ActivationEntry* EntryAt(uint32_t position, int32_t instanceID);
     void Clear();
     // Room for count more entries: the growth they cause allocates nothing.
     void Reserve(size_t count);

@@ -57,6 +57,7 @@ class PersistentManager
 public:
     static constexpr int32_t kCacheBlockSize = 7168;
     static constexpr int32_t kInstanceIDFloor = 10000;
+    static constexpr uint32_t kNoQueuePosition = UINT32_MAX;
 
     PersistentManager();
     virtual ~PersistentManager();
@@ -117,11 +118,13 @@ public:
     PersistentObject* ProduceObject(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID);
     ActivationEntry* GetOrCreateActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID,
                                                 int32_t instanceID, bool markRead);
-    void FinishQueuedRead(int32_t instanceID);
+    // position: where QueuedObjectFor found the entry, or kNoQueuePosition.
+    void FinishQueuedRead(int32_t instanceID, uint32_t position = kNoQueuePosition);
     PersistentObject* ReadObjectNow(int32_t instanceID);
     void ReadUnreadQueued();
-    // Sets to 0 every ID that is queued or in memory.
-    void DropLoadedIDs(int32_t* instanceIDs, size_t count);
+    // Sets to 0 every ID that is queued or in memory. IDs above newAbove were handed out by the remapper
+    // after it stood at newAbove, so that nothing can hold them yet: they are not looked for.
+    void DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_t newAbove = INT32_MAX);
     void LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress);
     // All objects of the stream (count -1: fills pathIDs and instanceIDs) or the listed path IDs (their
     // IDs are written to instanceIDs). Preallocated objects are read as not persistent. Answers true
@@ -154,23 +157,30 @@ private:
     using NameSpaceTable = std::vector<std::pair<int32_t, int32_t>>;
 
     void RegisterExternals(int32_t streamIndex);
-    // The queued object of the ID, else (when it may be live) the live one; the caller holds
-    // IntegrationMutex.
-    PersistentObject* FindQueuedOrLiveObject(int32_t instanceID, bool mayBeLive);
+    // The queued object of the ID, else the live one; the caller holds IntegrationMutex.
+    PersistentObject* FindQueuedOrLiveObject(int32_t instanceID);
     // The unseen IDs of a stream batch: neither queued nor live when it started (after DropLoadedIDs)
     // and not queued since. Such an object cannot be live: objects become live only out of the queue,
     // and only the batch's thread, which holds StreamMutex, queues anything meanwhile. A reference to
-    // one therefore needs no look in the instance-ID map. All three under StreamMutex.
+    // one therefore needs no look in the queue or the instance-ID map. All under StreamMutex.
     void MarkUnseen(const std::vector<int32_t>& instanceIDs);
     bool IsUnseen(int32_t instanceID) const;
-    void ForgetUnseen(int32_t instanceID);
+    // Called as the object of the ID enters the queue; the caller holds StreamMutex and IntegrationMutex.
+    void ForgetUnseen(int32_t instanceID, PersistentObject* object);
+    // The object of an ID of the unseen span that this batch queued, while no entry whatever has left
+    // the queue since the batch began (so it is still queued there); null otherwise, and then the
+    // caller looks under IntegrationMutex. The caller holds StreamMutex only: the answer is what a look
+    // in the queue would have given just before any removal still under way.
+    PersistentObject* BatchQueuedObject(int32_t instanceID) const;
+    // Called under IntegrationMutex by everything that takes entries out of the queue.
+    void NoteQueueRemoval() { m_QueueRemovals.store(m_QueueRemovals.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
     // The entry of an ID the queue does not hold; the caller holds StreamMutex and IntegrationMutex.
     ActivationEntry* ProduceActivationEntry(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
                                             bool markRead);
-    // GetOrCreateActivationEntry's object, taken while IntegrationMutex is still held; the caller holds
-    // StreamMutex.
+    // GetOrCreateActivationEntry's object, taken while IntegrationMutex is still held, and its entry's
+    // position when asked for; the caller holds StreamMutex.
     PersistentObject* QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
-                                      bool markRead);
+                                      bool markRead, uint32_t* position = nullptr);
     // GetOrProduceUnread for a caller that holds StreamMutex.
     PersistentObject* GetOrProduceUnreadLocked(int32_t instanceID);
     void ReleaseStreamEntry(StreamEntry& entry, bool freeDestroyedList);
@@ -196,6 +206,10 @@ private:
     size_t m_UnreadQueued = 0;         // entries of the queue not read; guarded by m_IntegrationMutex
     int32_t m_UnseenBase = 0;          // the unseen marks, by ID - base; guarded by m_StreamMutex
     std::vector<uint8_t> m_Unseen;
+    std::vector<PersistentObject*> m_BatchQueued; // by ID - unseen base; guarded by m_StreamMutex
+    uint64_t m_BatchRemovalMark = 0;               // m_QueueRemovals when the batch began; m_StreamMutex
+    // Entries taken out of the queue so far; written under m_IntegrationMutex, read without it.
+    std::atomic<uint64_t> m_QueueRemovals{0};
     Mutex m_ExternalSetMutex;
 };
 

@@ -63,7 +63,9 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntry(SerializedFile& f
                                                                int32_t instanceID, bool markRead)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
+    // An unseen ID is known not to be queued.
+    ActivationEntry* entry = IsUnseen(instanceID) ? nullptr : m_ActivationQueue.Find(instanceID);
+    if (entry != nullptr)
     {
         if (markRead && !entry->read)
         {
@@ -79,6 +81,7 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
                                                            int32_t instanceID, bool markRead)
 {
     // Producing looks at the queue but never changes it, so the key is still absent afterwards.
+    m_ActivationQueue.PrefetchInsertion(instanceID);
     PersistentObject* object = ProduceObject(file, streamIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
@@ -90,26 +93,30 @@ ActivationEntry* PersistentManager::ProduceActivationEntry(SerializedFile& file,
     if (stored == nullptr)
         return nullptr;
     // Once queued, the object may be integrated by another thread at any time.
-    ForgetUnseen(instanceID);
+    ForgetUnseen(instanceID, object);
     if (!markRead)
         ++m_UnreadQueued;
     return stored;
 }
 
 PersistentObject* PersistentManager::QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID,
-                                                     int32_t instanceID, bool markRead)
+                                                     int32_t instanceID, bool markRead, uint32_t* position)
 {
     // Another thread may erase entries as soon as the mutex is released, which moves the others:
     // the object is taken from the entry while it is held.
     Mutex::AutoLock lock(m_IntegrationMutex);
     ActivationEntry* entry = GetOrCreateActivationEntry(file, streamIndex, pathID, instanceID, markRead);
+    if (position != nullptr)
+        *position = entry != nullptr ? m_ActivationQueue.PositionOf(entry) : kNoQueuePosition;
     return entry != nullptr ? entry->object : nullptr;
 }
 
-void PersistentManager::FinishQueuedRead(int32_t instanceID)
+void PersistentManager::FinishQueuedRead(int32_t instanceID, uint32_t position)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    ActivationEntry* entry = m_ActivationQueue.Find(instanceID);
+    ActivationEntry* entry = position != kNoQueuePosition ? m_ActivationQueue.EntryAt(position, instanceID) : nullptr;
+    if (entry == nullptr)
+        entry = m_ActivationQueue.Find(instanceID);
     if (entry == nullptr)
         return;
     if (PersistentObjectModel* model = GetPersistentObjectModel())
@@ -179,20 +186,40 @@ void PersistentManager::ReadUnreadQueued()
     }
 }
 
-void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count)
+void PersistentManager::DropLoadedIDs(int32_t* instanceIDs, size_t count, int32_t newAbove)
 {
+    // The positions of the IDs that may be held.
+    std::vector<size_t> known;
+    known.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (instanceIDs[i] != 0 && instanceIDs[i] <= newAbove)
+            known.push_back(i);
+    if (known.empty())
+        return;
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         std::vector<int32_t> keys;
         keys.reserve(m_ActivationQueue.Size());
         m_ActivationQueue.ForEach([&](ActivationEntry& entry) { keys.push_back(entry.instanceID); });
         std::sort(keys.begin(), keys.end());
-        for (size_t i = 0; i < count; ++i)
-            if (instanceIDs[i] != 0 && std::binary_search(keys.begin(), keys.end(), instanceIDs[i]))
+        for (size_t i : known)
+            if (std::binary_search(keys.begin(), keys.end(), instanceIDs[i]))
                 instanceIDs[i] = 0;
     }
-    if (PersistentObjectModel* model = GetPersistentObjectModel())
+    PersistentObjectModel* model = GetPersistentObjectModel();
+    if (model == nullptr)
+        return;
+    if (known.size() == count)
+    {
         model->ClearLiveInstanceIDs(instanceIDs, count);
+        return;
+    }
+    std::vector<int32_t> held(known.size());
+    for (size_t k = 0; k < known.size(); ++k)
+        held[k] = instanceIDs[known[k]];
+    model->ClearLiveInstanceIDs(held.data(), held.size());
+    for (size_t k = 0; k < known.size(); ++k)
+        instanceIDs[known[k]] = held[k];
 }
 
 void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress)
@@ -255,6 +282,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     instanceIDs.assign(size_t(count), 0);
     std::vector<int64_t> listed(pathIDs.begin(), pathIDs.begin() + count);
 
+    // The remapper hands out IDs in increasing order and never hands one out twice.
+    const int32_t highestBefore = m_Remapper.GetHighestInstanceID();
     // The remapper makes the range only when every path ID fits it; otherwise the IDs come from the maps.
     if (preallocate)
         m_Remapper.PreallocateIDs(streamIndex, listed);
@@ -265,7 +294,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     std::vector<int32_t> ids = instanceIDs;
     if (!preallocate)
     {
-        DropLoadedIDs(ids.data(), ids.size());
+        DropLoadedIDs(ids.data(), ids.size(), highestBefore);
         MarkUnseen(ids);
     }
 
@@ -293,7 +322,8 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                 continue;
             if (!held)
                 m_IntegrationMutex.Lock();
-            PersistentObject* object = QueuedObjectFor(*file, streamIndex, pathID, instanceID, true);
+            uint32_t position = kNoQueuePosition;
+            PersistentObject* object = QueuedObjectFor(*file, streamIndex, pathID, instanceID, true, &position);
             m_IntegrationMutex.Unlock();
             held = false;
             if (object == nullptr)
@@ -301,7 +331,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
             m_IntegrationMutex.Lock();
             held = true;
-            FinishQueuedRead(instanceID);
+            FinishQueuedRead(instanceID, position);
             if (progress.callback != nullptr)
             {
                 m_IntegrationMutex.Unlock();
@@ -315,6 +345,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     SetActiveReadStream(-1);
     ReadUnreadQueued();
     m_Unseen.clear();
+    m_BatchQueued.clear();
     if (preallocate)
         m_Remapper.ClearPreallocatedIDs();
     file->Release();
@@ -342,6 +373,7 @@ void PersistentManager::TakeQueuedForAwake(const int32_t* instanceIDs, size_t co
         if (!entry->read)
             --m_UnreadQueued;
         m_ActivationQueue.Erase(instanceIDs[i]);
+        NoteQueueRemoval();
     }
 }
 
@@ -357,6 +389,7 @@ PersistentObject* PersistentManager::IntegrateQueuedObject(int32_t instanceID)
     if (!entry->read)
         --m_UnreadQueued;
     m_ActivationQueue.Erase(instanceID);
+    NoteQueueRemoval();
     PersistentObjectModel* model = GetPersistentObjectModel();
     if (model != nullptr && object != nullptr)
         model->RegisterInstanceID(object, instanceID);
@@ -377,6 +410,7 @@ void PersistentManager::AwakeAllQueued()
                 objects.push_back(PersistentObjectModel::LoadedObject{entry.object, entry.instanceID});
         });
         m_ActivationQueue.Clear();
+        NoteQueueRemoval();
         m_UnreadQueued = 0;
     }
     if (PersistentObjectModel* model = GetPersistentObjectModel())
@@ -431,19 +465,17 @@ PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
         // are made under the integration mutex, under which an integrated object leaves the queue and
         // enters the map, so such an object is seen in one of them.
         Mutex::AutoLock lock(m_IntegrationMutex);
-        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID, true))
+        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID))
             return object;
     }
     Mutex::AutoLock streamLock(m_StreamMutex);
     return GetOrProduceUnreadLocked(instanceID);
 }
 
-PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID, bool mayBeLive)
+PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID)
 {
     if (ActivationEntry* entry = m_ActivationQueue.Find(instanceID))
         return entry->object;
-    if (!mayBeLive)
-        return nullptr;
     if (PersistentObjectModel* model = GetPersistentObjectModel())
         return model->FindObject(instanceID);
     return nullptr;
@@ -452,6 +484,7 @@ PersistentObject* PersistentManager::FindQueuedOrLiveObject(int32_t instanceID, 
 void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
 {
     m_Unseen.clear();
+    m_BatchQueued.clear();
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
     size_t count = 0;
@@ -468,6 +501,8 @@ void PersistentManager::MarkUnseen(const std::vector<int32_t>& instanceIDs)
         return;
     m_UnseenBase = lowest;
     m_Unseen.assign(size_t(int64_t(highest) - lowest + 1), 0);
+    m_BatchQueued.assign(m_Unseen.size(), nullptr);
+    m_BatchRemovalMark = m_QueueRemovals.load(std::memory_order_acquire);
     for (int32_t instanceID : instanceIDs)
         if (instanceID != 0)
             m_Unseen[size_t(int64_t(instanceID) - lowest)] = 1;
@@ -479,19 +514,42 @@ bool PersistentManager::IsUnseen(int32_t instanceID) const
     return index >= 0 && uint64_t(index) < m_Unseen.size() && m_Unseen[size_t(index)] != 0;
 }
 
-void PersistentManager::ForgetUnseen(int32_t instanceID)
+void PersistentManager::ForgetUnseen(int32_t instanceID, PersistentObject* object)
 {
     const int64_t index = int64_t(instanceID) - m_UnseenBase;
-    if (index >= 0 && uint64_t(index) < m_Unseen.size())
-        m_Unseen[size_t(index)] = 0;
+    if (index < 0 || uint64_t(index) >= m_Unseen.size())
+        return;
+    m_Unseen[size_t(index)] = 0;
+    // Exact under IntegrationMutex, under which every removal counts itself: an object queued after a
+    // removal is never remembered, since the lookups would not trust it anyway.
+    if (m_QueueRemovals.load(std::memory_order_relaxed) == m_BatchRemovalMark)
+        m_BatchQueued[size_t(index)] = object;
+}
+
+PersistentObject* PersistentManager::BatchQueuedObject(int32_t instanceID) const
+{
+    const int64_t index = int64_t(instanceID) - m_UnseenBase;
+    if (index < 0 || uint64_t(index) >= m_BatchQueued.size())
+        return nullptr;
+    PersistentObject* object = m_BatchQueued[size_t(index)];
+    // Entries leave the queue only under IntegrationMutex, each removal counted before it is released.
+    // An unchanged count means that none has finished since the object was queued.
+    if (object == nullptr || m_QueueRemovals.load(std::memory_order_acquire) != m_BatchRemovalMark)
+        return nullptr;
+    return object;
 }
 
 PersistentObject* PersistentManager::GetOrProduceUnreadLocked(int32_t instanceID)
 {
+    // While a stream batch reads, most references name objects the batch has queued already.
+    if (PersistentObject* object = BatchQueuedObject(instanceID))
+        return object;
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
-        if (PersistentObject* object = FindQueuedOrLiveObject(instanceID, !IsUnseen(instanceID)))
-            return object;
+        // An unseen ID is neither queued nor live.
+        if (!IsUnseen(instanceID))
+            if (PersistentObject* object = FindQueuedOrLiveObject(instanceID))
+                return object;
         GlobalIdentifier global;
         if (!m_Remapper.InstanceIDToGlobalIdentifier(instanceID, global))
             return nullptr;

@@ -128,6 +128,24 @@ protected:
 
     Crate* Live(int32_t instanceID) { return static_cast<Crate*>(m_Model.FindObject(instanceID)); }
 
+    // The whole stream as one batch under the stream lock; true when the stream cannot be opened.
+    bool LoadWholeStream(const std::string& path, LoadProgress& progress, std::vector<int32_t>& instanceIDs)
+    {
+        std::vector<int64_t> pathIDs;
+        Manager().Lock();
+        const bool failed = Manager().LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
+        Manager().Unlock();
+        return failed;
+    }
+
+    // The count WriteCrates stores in the crate at the path ID.
+    static int32_t StoredCount(int pathID)
+    {
+        Crate crate;
+        FillCrate(crate, pathID);
+        return crate.m_Count;
+    }
+
     FakeObjectModel m_Model;
     TemporaryFolder m_Folder;
 };
@@ -428,6 +446,96 @@ TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchFindWhatWasInte
     EXPECT_EQ(static_cast<Crate*>(probe.ahead)->m_Count, expected.m_Count) << "the object produced ahead was read";
     Manager().IntegrateAllPending();
     EXPECT_EQ(Live(probe.last), probe.ahead);
+}
+
+TEST_F(PersistentManagerLoadingTest, ReferencesDuringAStreamBatchNeverGiveAnObjectDestroyedSinceItsIntegration)
+{
+    // Integration elsewhere takes the batch's first object out of the queue and the game destroys it
+    // before the batch ends: a later reference to it produces it again, unread, rather than giving the
+    // destroyed one, and the batch reads it before it ends.
+    std::string path = WriteCrates("destroyed.assets", 3);
+    struct Probe
+    {
+        FakeObjectModel* model = nullptr;
+        int32_t first = 0;
+        int32_t second = 0;
+        size_t producedBefore = 0;
+        size_t producedAfter = 0;
+        PersistentObject* again = nullptr;
+        PersistentObject* queued = nullptr;
+    } probe;
+    probe.model = &m_Model;
+    probe.first = Manager().PathAndPathIDToInstanceID(path, 1);
+    probe.second = Manager().PathAndPathIDToInstanceID(path, 2);
+    LoadProgress progress;
+    progress.userData = &probe;
+    progress.callback = [](PersistentObject*, int32_t instanceID, void* userData) {
+        auto& probe = *static_cast<Probe*>(userData);
+        PersistentManager& manager = GetPersistentManager();
+        if (instanceID == probe.first)
+        {
+            manager.GetIntegrationMutex().Lock();
+            ASSERT_NE(manager.IntegrateQueuedObject(instanceID), nullptr);
+            probe.model->DestroyObject(instanceID);
+        }
+        else if (instanceID == probe.second)
+        {
+            probe.producedBefore = probe.model->ProducedCount();
+            probe.again = manager.GetOrProduceUnread(probe.first);
+            probe.producedAfter = probe.model->ProducedCount();
+            probe.queued = manager.FindQueuedObject(probe.first);
+        }
+    };
+    std::vector<int32_t> instanceIDs;
+    ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+
+    ASSERT_NE(probe.again, nullptr);
+    EXPECT_EQ(probe.producedAfter, probe.producedBefore + 1) << "produced anew";
+    EXPECT_EQ(probe.queued, probe.again);
+    EXPECT_EQ(static_cast<Crate*>(probe.again)->m_Count, StoredCount(1)) << "read before the batch ended";
+    Manager().IntegrateAllPending();
+    EXPECT_EQ(Live(probe.first), probe.again);
+}
+
+TEST_F(PersistentManagerLoadingTest, StreamBatchSkipsItsObjectsAlreadyLiveOrQueuedAndLoadsTheRest)
+{
+    // Crates 1 to 3 have IDs before the batch: 1 is live, 2 queued, 3 neither. Crate 4 gets its ID
+    // from the batch itself.
+    std::string path = WriteCrates("partly.assets", 4);
+    int32_t ids[3];
+    for (int i = 0; i < 3; ++i)
+        ids[i] = Manager().PathAndPathIDToInstanceID(path, i + 1);
+    PersistentObject* live = Manager().LoadObject(ids[0]);
+    ASSERT_NE(live, nullptr);
+    LoadProgress first;
+    Manager().Lock();
+    Manager().LoadObjectsThreaded(&ids[1], 1, first);
+    Manager().Unlock();
+    PersistentObject* queued = Manager().FindQueuedObject(ids[1]);
+    ASSERT_NE(queued, nullptr);
+    const size_t produced = m_Model.ProducedCount();
+
+    std::vector<int32_t> instanceIDs;
+    int reads = 0;
+    LoadProgress progress;
+    progress.userData = &reads;
+    progress.callback = &CountObject;
+    ASSERT_FALSE(LoadWholeStream(path, progress, instanceIDs));
+    ASSERT_EQ(instanceIDs.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(instanceIDs.begin(), instanceIDs.begin() + 3), std::vector<int32_t>(ids, ids + 3));
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(m_Model.ProducedCount(), produced + 2);
+    EXPECT_EQ(Manager().FindQueuedObject(ids[1]), queued);
+
+    Manager().IntegrateAllPending();
+    EXPECT_EQ(Live(ids[0]), live);
+    EXPECT_EQ(Live(ids[1]), queued);
+    for (int i = 0; i < 4; ++i)
+    {
+        Crate* crate = Live(instanceIDs[size_t(i)]);
+        ASSERT_NE(crate, nullptr) << i;
+        EXPECT_EQ(crate->m_Count, StoredCount(i + 1)) << i;
+    }
 }
 
 TEST_F(PersistentManagerLoadingTest, LoadingFromInsideAReadReportsRecursionAndTheReadGoesOn)

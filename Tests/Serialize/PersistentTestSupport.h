@@ -63,6 +63,9 @@ public:
         m_ScriptBindings.push_back(ScriptBinding{object, scriptInstanceID, script});
     }
 
+    // Deletes a registered object, as the game destroys one.
+    void DestroyObject(int32_t instanceID) { m_Objects.erase(instanceID); }
+
     // Objects produced and not (yet) registered.
     size_t UnregisteredCount() const { return m_Unregistered.size(); }
     size_t ProducedCount() const { return m_Produced; }
