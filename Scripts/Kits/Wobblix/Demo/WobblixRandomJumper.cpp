@@ -37,8 +37,10 @@ void WobblixRandomJumper::Update()
     // Airborne: the countdown stays below zero and the jump comes on the first frame the body stands.
     if (!body->IsGrounded(QuarnEngine::LayerMask::ToInt(groundLayers), kWobblixJumpGroundedPoints))
         return;
-    QuarnEngine::Vector2 direction(QuarnEngine::Random::Range(minJumpDirection.x, maxJumpDirection.x),
-                                   QuarnEngine::Random::Range(minJumpDirection.y, maxJumpDirection.y));
+    // x is drawn before y: one seed gives one sequence of jumps.
+    const float x = QuarnEngine::Random::Range(minJumpDirection.x, maxJumpDirection.x);
+    const float y = QuarnEngine::Random::Range(minJumpDirection.y, maxJumpDirection.y);
+    QuarnEngine::Vector2 direction(x, y);
     direction.Normalize();
     body->AddForce(direction * QuarnEngine::Random::Range(minJumpForce, maxJumpForce));
     countdown = NextDelay();
