@@ -71,29 +71,8 @@ protected:
             configure(*body);
         return body;
     }
-    // Three points in a row at x = 0, 2 and 4, radius 0.5, the first the central one.
-    static void ThreeInARow(BoxWobblix& b)
-    {
-        b.shape = WobblixShape::Custom;
-        b.customPositions = Wobblix::WobblixVector3List::New();
-        b.customRadii = Wobblix::WobblixFloatList::New();
-        for (float x : {0.0f, 2.0f, 4.0f})
-        {
-            b.customPositions->Add(Vector3(x, 0.0f, 0.0f));
-            b.customRadii->Add(0.5f);
-        }
-    }
-    // A ground slab on the ground layer just under the point at x (points of radius 0.5 at y = 0). It is a
-    // trigger, so the grounded test finds it while no contact pushes the points.
-    static void GroundUnder(float x)
-    {
-        Ref<QuarnEngine::GameObject> ground = QuarnEngine::GameObject::New("Ground");
-        ground->set_layer(kGroundLayer);
-        ground->get_transform()->set_position(Vector3(x, -0.6f, 0.0f));
-        Ref<QuarnEngine::BoxCollider2D> slab = ground->AddComponent<QuarnEngine::BoxCollider2D>();
-        slab->set_size(Vector2(0.5f, 0.2f));
-        slab->set_isTrigger(true);
-    }
+    // Ground the grounded test finds while no contact pushes the points.
+    static void GroundUnder(float x) { AddGroundUnder(x, kGroundLayer, true); }
     static Vector3 PositionOf(const Ref<WobblixPointRecord>& record) { return record->transform->get_position(); }
     static Vector2 VelocityOf(const Ref<WobblixPointRecord>& record) { return record->body2D->get_velocity(); }
     static Ref<QuarnEngine::Sprite> MakeSprite()
@@ -126,7 +105,7 @@ TEST_F(WobblixDemoTest, TheJumperWaitsForTheGroundThenPushesEveryPointOnce)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Ref<BoxWobblix> body = MakeBody("Jumper", ThreeInARow, Vector3(x, 0.0f, 0.0f));
+        Ref<BoxWobblix> body = MakeBody("Jumper", LayOutThreeInARow, Vector3(x, 0.0f, 0.0f));
         Ref<Wobblix::WobblixRandomJumper> jumper = body->get_gameObject()->AddComponent<Wobblix::WobblixRandomJumper>();
         jumper->minJumpDelay = 0.05f;
         jumper->maxJumpDelay = 0.05f;
@@ -167,7 +146,7 @@ TEST_F(WobblixDemoTest, TheJumperWaitsForTheGroundThenPushesEveryPointOnce)
 // Delays below zero make every frame's jump due at once; the jumper still jumps once a frame.
 TEST_F(WobblixDemoTest, NegativeJumpDelaysJumpOnceAFrame)
 {
-    Ref<BoxWobblix> body = MakeBody("Jumper", ThreeInARow);
+    Ref<BoxWobblix> body = MakeBody("Jumper", LayOutThreeInARow);
     Ref<Wobblix::WobblixRandomJumper> jumper = body->get_gameObject()->AddComponent<Wobblix::WobblixRandomJumper>();
     jumper->minJumpDelay = -1.0f;
     jumper->maxJumpDelay = -1.0f;
