@@ -57,6 +57,9 @@ constexpr ZoneGesture kGestureOrders[6][3] = {
     {ZoneGesture::Swipe, ZoneGesture::Twist, ZoneGesture::Pinch}, {ZoneGesture::Swipe, ZoneGesture::Pinch, ZoneGesture::Twist},
 };
 
+// A range of 0 or less (only from damaged thresholds) gives no output rather than an infinite one.
+float ZoneRatio(float value, float range) { return range > 0.0f ? value / range : 0.0f; }
+
 // Degrees clockwise from up of the line's direction.
 float ZoneLineAngle(Vector2 v) { return std::atan2(v.x, v.y) * (180.0f / 3.14159265358979f); }
 
@@ -269,7 +272,7 @@ void SuperTouchZone::ZoneFingerGroup::Update()
     if (config && zone != nullptr && zone->thresholds)
     {
         if (localTracker->IsPressed() && screenTracker->swiped)
-            joystickState->AddAnalogInput(localTracker->GetSmoothDragVector() * (1.0f / zone->thresholds->GetDragJoystickRangePx()));
+            joystickState->AddAnalogInput(localTracker->GetSmoothDragVector() * ZoneRatio(1.0f, zone->thresholds->GetDragJoystickRangePx()));
         joystickState->Update();
     }
 
@@ -970,9 +973,9 @@ void SuperTouchZone::WriteToRig()
     {
         const float change = pinchDistance - pinchStartDistance;
         pinchAxisBinding->SetAnalog(Internal::AxisSource::Analog, target,
-                                    pinchAnalogConfig->GetAnalogValue(change / thresholds->GetPinchAnalogRangePx()));
+                                    pinchAnalogConfig->GetAnalogValue(ZoneRatio(change, thresholds->GetPinchAnalogRangePx())));
         pinchDeltaBinding->SetAnalog(Internal::AxisSource::NormalizedDelta, target,
-                                     (pinchDistance - prevPinchDistance) / thresholds->GetPinchDeltaRangePx());
+                                     ZoneRatio(pinchDistance - prevPinchDistance, thresholds->GetPinchDeltaRangePx()));
         const float digital = thresholds->GetPinchDigitalThresholdPx();
         if (change > digital)
             spreadBinding->Press(true, target, false);
@@ -983,9 +986,9 @@ void SuperTouchZone::WriteToRig()
     if (twisting)
     {
         twistAxisBinding->SetAnalog(Internal::AxisSource::Analog, target,
-                                    twistAnalogConfig->GetAnalogValue(twistAngle / thresholds->twistAnalogRangeDeg));
+                                    twistAnalogConfig->GetAnalogValue(ZoneRatio(twistAngle, thresholds->twistAnalogRangeDeg)));
         twistDeltaBinding->SetAnalog(Internal::AxisSource::NormalizedDelta, target,
-                                     (twistAngle - prevTwistAngle) / thresholds->twistDeltaRangeDeg);
+                                     ZoneRatio(twistAngle - prevTwistAngle, thresholds->twistDeltaRangeDeg));
         const float digital = thresholds->twistDigitalThresholdDeg;
         if (twistAngle > digital)
             twistRightBinding->Press(true, target, false);
@@ -1001,27 +1004,34 @@ void SuperTouchZone::WriteToRig()
 namespace
 {
 // The zone's own bindings in the order they are asked and listed.
+enum class ZoneEntryKind
+{
+    Digital,
+    Axis,
+    // Listed by its parts, under the label.
+    Scroll,
+};
 struct ZoneBindingEntry
 {
     Internal::InputBindingBase* binding;
     const char* label;
-    bool axis;
+    ZoneEntryKind kind;
     Internal::AxisSource source;
 };
 } // namespace
 
 #define ZONE_OWN_BINDINGS(zone)                                                                                                         \
     const ZoneBindingEntry own[] = {                                                                                                   \
-        {(zone).twistAxisBinding.Get(), Texts::kBindingLabelTwistAxis, true, Internal::AxisSource::Analog},                           \
-        {(zone).twistDeltaBinding.Get(), Texts::kBindingLabelTwistDelta, true, Internal::AxisSource::NormalizedDelta},                 \
-        {(zone).twistLeftBinding.Get(), Texts::kBindingLabelTwistLeft, false, Internal::AxisSource::Digital},                          \
-        {(zone).twistRightBinding.Get(), Texts::kBindingLabelTwistRight, false, Internal::AxisSource::Digital},                        \
-        {(zone).pinchAxisBinding.Get(), Texts::kBindingLabelPinchAxis, true, Internal::AxisSource::Analog},                           \
-        {(zone).pinchDeltaBinding.Get(), Texts::kBindingLabelPinchDelta, true, Internal::AxisSource::NormalizedDelta},                 \
-        {(zone).pinchInBinding.Get(), Texts::kBindingLabelPinchIn, false, Internal::AxisSource::Digital},                              \
-        {(zone).spreadBinding.Get(), Texts::kBindingLabelSpread, false, Internal::AxisSource::Digital},                                \
-        {(zone).pinchScrollBinding.Get(), Texts::kBindingLabelPinchScroll, false, Internal::AxisSource::Digital},                      \
-        {(zone).twistScrollBinding.Get(), Texts::kBindingLabelTwistScroll, false, Internal::AxisSource::Digital},                      \
+        {(zone).twistAxisBinding.Get(), Texts::kBindingLabelTwistAxis, ZoneEntryKind::Axis, Internal::AxisSource::Analog},                           \
+        {(zone).twistDeltaBinding.Get(), Texts::kBindingLabelTwistDelta, ZoneEntryKind::Axis, Internal::AxisSource::NormalizedDelta},                 \
+        {(zone).twistLeftBinding.Get(), Texts::kBindingLabelTwistLeft, ZoneEntryKind::Digital, Internal::AxisSource::Digital},                          \
+        {(zone).twistRightBinding.Get(), Texts::kBindingLabelTwistRight, ZoneEntryKind::Digital, Internal::AxisSource::Digital},                        \
+        {(zone).pinchAxisBinding.Get(), Texts::kBindingLabelPinchAxis, ZoneEntryKind::Axis, Internal::AxisSource::Analog},                           \
+        {(zone).pinchDeltaBinding.Get(), Texts::kBindingLabelPinchDelta, ZoneEntryKind::Axis, Internal::AxisSource::NormalizedDelta},                 \
+        {(zone).pinchInBinding.Get(), Texts::kBindingLabelPinchIn, ZoneEntryKind::Digital, Internal::AxisSource::Digital},                              \
+        {(zone).spreadBinding.Get(), Texts::kBindingLabelSpread, ZoneEntryKind::Digital, Internal::AxisSource::Digital},                                \
+        {(zone).pinchScrollBinding.Get(), Texts::kBindingLabelPinchScroll, ZoneEntryKind::Scroll, Internal::AxisSource::ScrollSteps},                      \
+        {(zone).twistScrollBinding.Get(), Texts::kBindingLabelTwistScroll, ZoneEntryKind::Scroll, Internal::AxisSource::ScrollSteps},                      \
     }
 
 void SuperTouchZone::OnCollectBindingSummaries(Internal::BindingSummaryList& list, const std::string& parentPath,
@@ -1041,10 +1051,16 @@ void SuperTouchZone::OnCollectBindingSummaries(Internal::BindingSummaryList& lis
     ZONE_OWN_BINDINGS(*this);
     for (const ZoneBindingEntry& entry : own)
     {
-        if (entry.axis)
+        switch (entry.kind)
+        {
+        case ZoneEntryKind::Axis:
             list.AddAxisBinding(static_cast<Internal::AnalogValueBinding*>(entry.binding), entry.source, entry.label, parentPath, undoObject);
-        else
-            list.AddBinding(entry.binding, entry.label, parentPath, undoObject);
+            break;
+        case ZoneEntryKind::Scroll:
+            entry.binding->CollectBindingSummaries(list, undoObject, parentPath + entry.label + Texts::kBindingPathSeparator);
+            break;
+        case ZoneEntryKind::Digital: list.AddBinding(entry.binding, entry.label, parentPath, undoObject); break;
+        }
     }
 }
 
