@@ -2,6 +2,7 @@
 // on real frame time, one-shot states, colour and alpha with and without a canvas group, the transform
 // relative to its recorded pose), and the five control animators' state tables and selection rules,
 // with the controls driven by pointer events through the router on a clock of 1/16 s per frame.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "Scripts/Kits/TouchControls/Internal/AnalogShaping.h"
 #include "Scripts/Kits/TouchControls/Internal/StickShaping.h"
 #include "Scripts/Kits/TouchControls/SpriteAnimatorState.h"
+#include "Scripts/Kits/TouchControls/SuperTouchZone.h"
 #include "Scripts/Kits/TouchControls/SuperTouchZoneSpriteAnimator.h"
 #include "Scripts/Kits/TouchControls/TouchButton.h"
 #include "Scripts/Kits/TouchControls/TouchButtonSpriteAnimator.h"
@@ -778,4 +780,76 @@ TEST_F(SpriteAnimatorScene, AJoystickPicksItsDirectionStateAndMovesAndTurnsWithT
         Up(id++, c.finger.x, c.finger.y);
         Frames(20);
     }
+}
+
+TEST_F(SpriteAnimatorScene, AZoneShowsOnlyNeutralAndPressedUntilGestureStatesAreEnabledAndATapPlaysOut)
+{
+    using ZoneState = Ruskel2::SuperTouchZoneSpriteAnimator::SuperTouchZoneAnimatorState;
+    Ref<Ruskel2::SuperTouchZone> zone = Add<Ruskel2::SuperTouchZone>("Zone", 200, 150, 400, 300);
+    zone->SetTouchSmoothing(0.0f);
+    Ref<Ruskel2::SuperTouchZoneSpriteAnimator> animator = AddAnimator<Ruskel2::SuperTouchZoneSpriteAnimator>(zone->get_gameObject());
+    EXPECT_EQ(animator->sourceControl, zone);
+    auto anyPressed = [&] { return zone->IsPressed(1) || zone->IsPressed(2) || zone->IsPressed(3); };
+
+    // Defaults: a long hold, a tap and a double tap show nothing but Neutral and Pressed.
+    std::vector<int32_t> shown;
+    auto watch = [&](int frames) {
+        for (int f = 0; f < frames; ++f)
+        {
+            Frames(1);
+            shown.push_back(Shown(animator));
+        }
+    };
+    Down(0, 200.0f, 150.0f);
+    watch(28);
+    Up(0, 200.0f, 150.0f);
+    watch(4);
+    for (int32_t id = 1; id <= 2; ++id)
+    {
+        Down(id, 200.0f, 150.0f);
+        watch(1);
+        Up(id, 200.0f, 150.0f);
+        watch(1);
+    }
+    watch(16);
+    for (int32_t s : shown)
+        EXPECT_TRUE(s == static_cast<int32_t>(ZoneState::Neutral) || s == static_cast<int32_t>(ZoneState::Pressed)) << "state " << s;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), static_cast<int32_t>(ZoneState::Pressed)), shown.end());
+
+    // An enabled Tap outlasts the finger. Its time counts from the frame it is entered in, so it is
+    // left in the frame its time reaches the duration: after the second frame for 0.1 s, the fourth
+    // for 0.25 s.
+    animator->tapState->enabled = true;
+    for (const float duration : {0.1f, 0.25f})
+    {
+        animator->tapState->oneShotDuration = duration;
+        Down(10, 200.0f, 150.0f);
+        Frames(1);
+        Up(10, 200.0f, 150.0f);
+        int frames = 0;
+        while (Shown(animator) != static_cast<int32_t>(ZoneState::Tap) && frames++ < 20)
+            Frames(1);
+        ASSERT_EQ(Shown(animator), static_cast<int32_t>(ZoneState::Tap)) << duration;
+        EXPECT_FALSE(anyPressed()) << "the finger is already up";
+        int tapFrames = 1;
+        for (Frames(1); Shown(animator) == static_cast<int32_t>(ZoneState::Tap) && tapFrames < 20; Frames(1))
+            ++tapFrames;
+        EXPECT_EQ(tapFrames, duration > 0.2f ? 3 : 1) << duration;
+        EXPECT_EQ(Shown(animator), static_cast<int32_t>(ZoneState::Neutral)) << duration;
+        Frames(16);
+    }
+
+    // A still finger held long enough shows the hold state once it is enabled.
+    animator->holdPressState->enabled = true;
+    Down(20, 200.0f, 150.0f);
+    bool held = false;
+    for (int f = 0; f < 28 && !held; ++f)
+    {
+        Frames(1);
+        held = Shown(animator) == static_cast<int32_t>(ZoneState::HoldPress);
+        EXPECT_EQ(held, zone->IsHoldPressed(1) && !zone->IsLongPressed(1)) << "frame " << f;
+    }
+    EXPECT_TRUE(held);
+    Up(20, 200.0f, 150.0f);
+    Frames(1);
 }

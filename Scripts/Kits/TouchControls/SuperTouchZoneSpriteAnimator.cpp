@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/TouchControls/SpriteAnimatorState.h"
+#include "Scripts/Kits/TouchControls/SuperTouchZone.h"
 
 namespace Ruskel2
 {
@@ -20,7 +21,7 @@ State ZoneState(SuperTouchZoneSpriteAnimator::SuperTouchZoneAnimatorState state)
 } // namespace
 
 SuperTouchZoneSpriteAnimator::SuperTouchZoneSpriteAnimator()
-    : SpriteStateAnimatorBase(nullptr), pressedState(ZoneState(SuperTouchZoneAnimatorState::Pressed)),
+    : SpriteStateAnimatorBase(scripting::ClassOf<SuperTouchZone>()), pressedState(ZoneState(SuperTouchZoneAnimatorState::Pressed)),
       holdPressState(ZoneState(SuperTouchZoneAnimatorState::HoldPress)), longPressState(ZoneState(SuperTouchZoneAnimatorState::LongPress)),
       tapState(ZoneState(SuperTouchZoneAnimatorState::Tap)), doubleTapState(ZoneState(SuperTouchZoneAnimatorState::DoubleTap)),
       longTapState(ZoneState(SuperTouchZoneAnimatorState::LongTap)), holdPressUpState(ZoneState(SuperTouchZoneAnimatorState::HoldPressUp)),
@@ -60,7 +61,52 @@ State SuperTouchZoneSpriteAnimator::GetState(int32_t state)
     }
 }
 
-void SuperTouchZoneSpriteAnimator::UpdateAnimator(bool) {}
+void SuperTouchZoneSpriteAnimator::UpdateAnimator(bool instant)
+{
+    SuperTouchZone* zone = dynamic_cast<SuperTouchZone*>(sourceControl.Get());
+    if (!zone || !targetImage)
+        return;
+    auto any = [zone](auto query) {
+        for (int32_t fingers = 1; fingers <= SuperTouchZone::kMaxFingers; ++fingers)
+            if ((zone->*query)(fingers))
+                return true;
+        return false;
+    };
+    auto anyTap = [zone](int32_t tapCount) {
+        for (int32_t fingers = 1; fingers <= SuperTouchZone::kMaxFingers; ++fingers)
+            if (zone->JustTapped(fingers, tapCount))
+                return true;
+        return false;
+    };
+    // The one-finger scroll steps of this frame pick the direction of a hold or long press.
+    const QuarnEngine::Vector2 v = zone->GetScrollDelta(1);
+    auto directional = [&v](const State& right, const State& left, const State& up, const State& down, const State& plain) {
+        if (v.x > 0.0f)
+            return right;
+        if (v.x < 0.0f)
+            return left;
+        if (v.y > 0.0f)
+            return up;
+        if (v.y < 0.0f)
+            return down;
+        return plain;
+    };
+
+    State candidate;
+    if (anyTap(2))
+        candidate = doubleTapState;
+    if (IsOpen(candidate) && anyTap(1))
+        candidate = tapState;
+    if (IsOpen(candidate) && any(&SuperTouchZone::JustLongTapped))
+        candidate = longTapState;
+    if (IsOpen(candidate) && any(&SuperTouchZone::IsLongPressed))
+        candidate = directional(longPressRightState, longPressLeftState, longPressUpState, longPressDownState, longPressState);
+    else if (IsOpen(candidate) && any(&SuperTouchZone::IsHoldPressed))
+        candidate = directional(holdPressRightState, holdPressLeftState, holdPressUpState, holdPressDownState, holdPressState);
+    if (IsOpen(candidate) && any(&SuperTouchZone::IsPressed))
+        candidate = pressedState;
+    ShowState(candidate, instant);
+}
 } // namespace Ruskel2
 
 SCRIPT_REGISTER_CLASS(Ruskel2::SuperTouchZoneSpriteAnimator::SuperTouchZoneAnimatorState, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace,
