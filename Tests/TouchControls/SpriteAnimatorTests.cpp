@@ -850,6 +850,17 @@ TEST_F(SpriteAnimatorScene, AZoneShowsOnlyNeutralAndPressedUntilGestureStatesAre
         EXPECT_EQ(held, zone->IsHoldPressed(1) && !zone->IsLongPressed(1)) << "frame " << f;
     }
     EXPECT_TRUE(held);
-    Up(20, 200.0f, 150.0f);
+    // A scroll step to the right in that frame picks the right-hand hold; while that is disabled the
+    // plain hold is not tried again and the press shows.
+    for (const bool rightEnabled : {false, true})
+    {
+        animator->holdPressRightState->enabled = rightEnabled;
+        Move(20, rightEnabled ? 320.0f : 260.0f, 150.0f);
+        Frames(1);
+        ASSERT_GT(zone->GetScrollDelta(1).x, 0.0f);
+        ASSERT_TRUE(zone->IsHoldPressed(1));
+        EXPECT_EQ(Shown(animator), static_cast<int32_t>(rightEnabled ? ZoneState::HoldPressRight : ZoneState::Pressed));
+    }
+    Up(20, 320.0f, 150.0f);
     Frames(1);
 }

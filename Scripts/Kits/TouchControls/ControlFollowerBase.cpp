@@ -32,7 +32,8 @@ void ControlFollowerBase::SetSourceControl(const scripting::Ref<TouchControl>& c
 {
     // Held here: leaving the old control's list may drop the last other reference to this follower.
     scripting::Ref<ControlFollowerBase> self(this);
-    if (ControlFollowerIsLive(sourceControl))
+    // A destroyed control still holds its list: leave it too.
+    if (sourceControl)
         sourceControl->RemoveAnimator(self);
     scripting::Ref<TouchControl> connected = control;
     if (ControlFollowerIsLive(connected) && !connected->EnsureInitialized())
