@@ -143,12 +143,20 @@ void InputGetAxisVector::Tick()
         const scripting::Ref<QuarnEngine::Transform> transform = relative->get_transform();
         if (mapToPlane == InputAxisPlane::XZ)
         {
-            // The object's forward flattened onto the ground; straight up or down it has no length left
-            // and normalizes to zero, so only horizontal input moves the vector.
+            // The object's forward flattened onto the ground, and the ground direction at its right.
             forward = transform->TransformDirection(QuarnEngine::Vector3(0.0f, 0.0f, 1.0f));
             forward.y = 0.0f;
             forward = forward.get_normalized();
             right = QuarnEngine::Vector3(forward.z, 0.0f, -forward.x);
+            // Looking straight up or down nothing is left of the forward, and the right made from it
+            // would vanish too, leaving a top-down camera without any movement: the object's own right,
+            // flattened, carries the horizontal input, and the vertical input moves nothing.
+            if (forward == QuarnEngine::Vector3::get_zero())
+            {
+                right = transform->TransformDirection(QuarnEngine::Vector3(1.0f, 0.0f, 0.0f));
+                right.y = 0.0f;
+                right = right.get_normalized();
+            }
         }
         else
         {

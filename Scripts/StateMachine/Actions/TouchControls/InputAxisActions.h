@@ -74,7 +74,8 @@ enum class InputAxisPlane : int32_t
     FIELD(private, int32_t, verticalAxisId, 0)
 
 // Every frame, maps two axes onto a world plane, optionally relative to an object (for the ground
-// plane its forward flattened onto the ground), and stores the vector, its length and its angle.
+// plane its forward flattened onto the ground; an object looking straight up or down keeps only its
+// flattened right, for the horizontal input), and stores the vector, its length and its angle.
 // Never finishes.
 class InputGetAxisVector : public FsmAction
 {
