@@ -29,7 +29,10 @@
 #include "Scripts/Kits/TouchControls/TouchRouterSurface.h"
 #include "Scripts/StateMachine/Actions/TouchControls/InputAxisActions.h"
 #include "Scripts/StateMachine/Actions/TouchControls/InputButtonActions.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
 #include "Scripts/UI/GraphicRaycaster.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+#include "Tools/SceneWriter/StateMachineWriter.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -511,5 +514,65 @@ TEST_F(TouchInputActions, MousePositionIsNormalizedAcrossTheScreenWithZUnscaled)
         harness.StepFrame();
     }
     EXPECT_EQ(pixels->storeX->ReadValue(), 0.0f) << "a None store is not written";
+}
+
+// A scene written by the Tools writer with a rig and a player machine that reads the horizontal axis
+// and waits for the first button, with the buttons' names left at their defaults: the player loads the
+// machine with its parameters, and the keyboard drives it through the rig's default axes.
+TEST(TouchInputActionsWrittenScene, AStoredPlayerMachineReadsTheRigsDefaultAxisAndButton)
+{
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        SceneWriter& scene = data.AddScene("Assets/Main.scene");
+        ASSERT_NE(scene.AddScript(scene.AddGameObject("Rig"), "Ruskel2.dll", "Ruskel2", "InputRig"), nullptr) << scene.GetError();
+
+        Ref<InputGetAxis> axis = InputAction<InputGetAxis>();
+        axis->axisName = FsmString::FromString(Texts::kAxisHorizontal);
+        axis->multiplier = FsmFloat::FromFloat(3.0f);
+        axis->storeResult = scripting::MakeRef<FsmFloat>(FsmNameArg("speed"));
+        Ref<InputButtonDownEvent> down = InputAction<InputButtonDownEvent>();
+        down->sendEvent = EventRef("FIRE");
+        down->storeResult = scripting::MakeRef<FsmBool>(FsmNameArg("fired"));
+        Ref<InputButtonUpEvent> up = InputAction<InputButtonUpEvent>();
+        up->sendEvent = EventRef("RELEASE");
+        Ref<FsmInstance> machine = MakeMachine("Player", {{"Play", {axis, down}, {{"FIRE", "Firing"}}}, {"Firing", {up}, {{"RELEASE", "Play"}}}});
+        Ref<FsmArray<FsmFloat>> floats = FsmArray<FsmFloat>::New(1);
+        (*floats)[0] = scripting::MakeRef<FsmFloat>(FsmNameArg("speed"));
+        machine->GetVariableSet()->SetFloatArray(floats);
+        Ref<FsmArray<FsmBool>> bools = FsmArray<FsmBool>::New(1);
+        (*bools)[0] = scripting::MakeRef<FsmBool>(FsmNameArg("fired"));
+        machine->GetVariableSet()->SetBoolArray(bools);
+        ASSERT_NE(AddStateMachine(scene, scene.AddGameObject("Hero"), machine), nullptr) << scene.GetError();
+    })) << harness.GetError();
+    harness.SetFrameTime(0.125);
+    harness.StepFrame();
+    ASSERT_TRUE(RuskelInput::GetActiveRig());
+    FsmInstance* player = nullptr;
+    for (const Ref<PlovanFSM>& component : PlovanFSM::AllComponents()->Items())
+        if (component->GetMachine() != nullptr && component->GetMachine()->GetName() == "Player")
+            player = component->GetMachine();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->GetCurrentStateName(), "Play");
+
+    harness.SetKey(kKeyLeft, true);
+    harness.StepFrames(3);
+    EXPECT_FLOAT_EQ(player->GetFsmFloat("speed")->ReadValue(), -3.0f);
+    EXPECT_FALSE(player->GetFsmBool("fired")->ReadValue());
+
+    // The rig's first button follows the left shift key.
+    harness.SetKey(304, true);
+    harness.StepFrame();
+    EXPECT_EQ(player->GetCurrentStateName(), "Firing");
+    EXPECT_TRUE(player->GetFsmBool("fired")->ReadValue());
+    harness.StepFrames(2);
+    EXPECT_EQ(player->GetCurrentStateName(), "Firing") << "held";
+    harness.SetKey(304, false);
+    harness.StepFrame();
+    EXPECT_EQ(player->GetCurrentStateName(), "Play");
+
+    for (const Ref<PlovanFSM>& component : std::vector<Ref<PlovanFSM>>(PlovanFSM::AllComponents()->Items()))
+        component->set_enabled(false);
+    harness.Stop();
+    RuskelInput::SetActiveRig(nullptr);
 }
 } // namespace
