@@ -148,3 +148,21 @@ TEST(DeclaredActionClasses, KitActionsMatchTheirListing)
         EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr) << scriptClass->GetFullName();
     }
 }
+
+// Where the editing tools list the touch-control kit's input actions.
+TEST(DeclaredActionClasses, TouchInputActionsAreListedUnderTheKitsInputCategory)
+{
+    const char* const names[] = {"InputAxisEvents",    "InputGetAxis",      "InputGetAxisVector",        "InputGetButton",
+                                 "InputButtonDownEvent", "InputButtonUpEvent", "InputGetKey",             "InputKeyDownEvent",
+                                 "InputKeyUpEvent",    "InputGetMouseButton", "InputMouseButtonDownEvent", "InputMouseButtonUpEvent",
+                                 "InputGetMousePosition"};
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    for (const char* name : names)
+    {
+        const scripting::ScriptClass* found = registry.FindClass(std::string(FsmStoredNames::kKitActionsLibrary.nameSpace) + "." + name);
+        ASSERT_NE(found, nullptr) << name;
+        const auto* category = found->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
+        ASSERT_NE(category, nullptr) << name;
+        EXPECT_EQ(category->GetCategory(), "RV2 Input") << name;
+    }
+}

@@ -205,6 +205,34 @@ TEST_F(TouchInputActions, AxisEventsWithAnEmptyAxisNameReadNoAxis)
     EXPECT_EQ(Events(), std::vector<std::string>({"REST"}));
 }
 
+// Each action keeps where the rig found its axes: the vertical axis is the rig's second.
+TEST_F(TouchInputActions, AxisActionsKeepTheRigsAxisIdsBetweenFrames)
+{
+    Ref<InputAxisEvents> events = InputAction<InputAxisEvents>();
+    Ref<InputGetAxis> axis = InputAction<InputGetAxis>();
+    axis->axisName = FsmString::FromString(Texts::kAxisVertical);
+    axis->storeResult = FsmFloat::FromFloat(0.0f);
+    Ref<InputGetAxisVector> vector = InputAction<InputGetAxisVector>();
+    vector->storeVector = FsmVector3::FromVector3(0.0f, 0.0f, 0.0f);
+    Run({events, axis, vector});
+    harness.StepFrame();
+    struct Case
+    {
+        FsmAction* action;
+        const char* field;
+        int32_t id;
+    };
+    const Case cases[] = {{events.Get(), "horizontalAxisId", 0}, {events.Get(), "verticalAxisId", 1}, {axis.Get(), "axisId", 1},
+                          {vector.Get(), "horizontalAxisId", 0}, {vector.Get(), "verticalAxisId", 1}};
+    for (const Case& c : cases)
+    {
+        const scripting::ScriptField* field =
+            c.action->GetClass()->GetField(c.field, scripting::kBindingInstance | scripting::kBindingNonPublic);
+        ASSERT_NE(field, nullptr) << c.field;
+        EXPECT_EQ(field->Handle<int32_t>()(c.action), c.id) << c.action->GetClass()->GetName() << "." << c.field;
+    }
+}
+
 TEST_F(TouchInputActions, GetAxisStoresTheScaledAxisOnceOrEveryFrame)
 {
     HoldKeys({kKeyRight});
@@ -474,6 +502,36 @@ TEST_F(TouchInputActions, GetActionsStoreTheHeldStateAndFinishByTheirRule)
     EXPECT_FALSE(mouse->storeResult->ReadValue());
     EXPECT_TRUE(key->storeResult->ReadValue()) << "finished actions keep what they stored";
     EXPECT_TRUE(button->storeResult->ReadValue());
+}
+
+// Stored data may carry a key code or a mouse button the engine has no key for, which the engine
+// refuses with an exception; the actions read them as not pressed and say so.
+TEST_F(TouchInputActions, KeysAndMouseButtonsOutsideTheEnginesRangeReadAsNotPressed)
+{
+    RuskelInput::SetActiveRig(nullptr);
+    Ref<InputGetKey> key = InputAction<InputGetKey>();
+    key->key = static_cast<QuarnEngine::KeyCode>(9999);
+    key->storeResult = FsmBool::FromBool(true);
+    key->everyFrame = true;
+    Ref<InputKeyUpEvent> keyUp = InputAction<InputKeyUpEvent>();
+    keyUp->key = static_cast<QuarnEngine::KeyCode>(-3);
+    keyUp->storeResult = FsmBool::FromBool(true);
+    Ref<InputGetMouseButton> mouse = InputAction<InputGetMouseButton>();
+    mouse->button = 7;
+    mouse->storeResult = FsmBool::FromBool(true);
+    Ref<InputMouseButtonDownEvent> mouseDown = InputAction<InputMouseButtonDownEvent>();
+    mouseDown->button = -1;
+    mouseDown->storeResult = FsmBool::FromBool(true);
+    Ref<FsmInstance> machine = Run({key, keyUp, mouse, mouseDown});
+    harness.StepFrames(2);
+    EXPECT_FALSE(key->storeResult->ReadValue());
+    EXPECT_FALSE(keyUp->storeResult->ReadValue());
+    EXPECT_FALSE(mouse->storeResult->ReadValue());
+    EXPECT_FALSE(mouseDown->storeResult->ReadValue());
+    EXPECT_EQ(StateOf(machine.Get()), "Read");
+    const std::vector<std::string> warnings = ActionLines(machine.Get(), FsmLogEntryKind::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.front().find("9999"), std::string::npos) << warnings.front();
 }
 
 TEST_F(TouchInputActions, MousePositionIsNormalizedAcrossTheScreenWithZUnscaled)
