@@ -12,16 +12,25 @@
 #include "Scripts/StateMachine/FsmActionAttributes.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
-// The standard actions' declared fields against the listing kept beside the tests: state data names
-// these classes and stores their fields in this order, so a change shows here first.
-TEST(DeclaredActionClasses, MatchTheListingKeptInTheRepository)
+namespace
 {
-    const std::string actual = scripting::ListDeclaredClasses({FsmStoredNames::kStandardActionsLibrary.assembly});
-    std::ifstream file(QUARN_STATE_MACHINE_ACTIONS_LISTING_PATH);
+// One library's declared classes against the listing kept beside the tests.
+void ExpectLibraryMatchesListing(const char* assembly, const char* listingPath)
+{
+    const std::string actual = scripting::ListDeclaredClasses({assembly});
+    std::ifstream file(listingPath);
     ASSERT_TRUE(file) << "missing listing; it should read:\n" << actual;
     std::stringstream expected;
     expected << file.rdbuf();
     EXPECT_EQ(scripting::CompareDeclaredClassListings(expected.str(), actual), "") << "the registry now lists:\n" << actual;
+}
+} // namespace
+
+// The standard actions' declared fields against the listing kept beside the tests: state data names
+// these classes and stores their fields in this order, so a change shows here first.
+TEST(DeclaredActionClasses, MatchTheListingKeptInTheRepository)
+{
+    ExpectLibraryMatchesListing(FsmStoredNames::kStandardActionsLibrary.assembly, QUARN_STATE_MACHINE_ACTIONS_LISTING_PATH);
 }
 
 // Every concrete action of the library carries a category and a tooltip for the editing tools.
@@ -81,12 +90,7 @@ TEST(DeclaredActionClasses, MachineActionsCarryTheirCategoryAndTheObsoleteOnesSa
 // The add-on actions and their relay components against their own listing.
 TEST(DeclaredActionClasses, AddOnActionsMatchTheirListing)
 {
-    const std::string actual = scripting::ListDeclaredClasses({FsmStoredNames::kAddOnActionsLibrary.assembly});
-    std::ifstream file(QUARN_STATE_MACHINE_ADD_ON_ACTIONS_LISTING_PATH);
-    ASSERT_TRUE(file) << "missing listing; it should read:\n" << actual;
-    std::stringstream expected;
-    expected << file.rdbuf();
-    EXPECT_EQ(scripting::CompareDeclaredClassListings(expected.str(), actual), "") << "the registry now lists:\n" << actual;
+    ExpectLibraryMatchesListing(FsmStoredNames::kAddOnActionsLibrary.assembly, QUARN_STATE_MACHINE_ADD_ON_ACTIONS_LISTING_PATH);
 }
 
 // Where the editing tools list the 2D physics actions; every concrete add-on action has a category and a tooltip.
@@ -121,5 +125,43 @@ TEST(DeclaredActionClasses, Physics2dActionsCarryTheirCategories)
             continue;
         EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>(), nullptr) << scriptClass->GetFullName();
         EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr) << scriptClass->GetFullName();
+    }
+}
+
+// The kit actions against their own listing; every concrete one has a category and a tooltip.
+TEST(DeclaredActionClasses, KitActionsMatchTheirListing)
+{
+    ExpectLibraryMatchesListing(FsmStoredNames::kKitActionsLibrary.assembly, QUARN_STATE_MACHINE_KIT_ACTIONS_LISTING_PATH);
+
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    const scripting::Assembly* assembly = registry.GetAssembly(FsmStoredNames::kKitActionsLibrary.assembly);
+    ASSERT_NE(assembly, nullptr);
+    const scripting::ScriptClass* actionClass = scripting::ClassOf<Quarn::StateMachine::FsmAction>();
+    for (const scripting::ScriptClass* scriptClass : assembly->GetClasses())
+    {
+        if (!scriptClass->IsSubclassOf(actionClass) || scriptClass->IsAbstract() || scriptClass->IsGenericInstance())
+            continue;
+        const auto* category = scriptClass->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
+        ASSERT_NE(category, nullptr) << scriptClass->GetFullName();
+        EXPECT_FALSE(category->GetCategory().empty()) << scriptClass->GetFullName();
+        EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr) << scriptClass->GetFullName();
+    }
+}
+
+// Where the editing tools list the touch-control kit's input actions.
+TEST(DeclaredActionClasses, TouchInputActionsAreListedUnderTheKitsInputCategory)
+{
+    const char* const names[] = {"InputAxisEvents",    "InputGetAxis",      "InputGetAxisVector",        "InputGetButton",
+                                 "InputButtonDownEvent", "InputButtonUpEvent", "InputGetKey",             "InputKeyDownEvent",
+                                 "InputKeyUpEvent",    "InputGetMouseButton", "InputMouseButtonDownEvent", "InputMouseButtonUpEvent",
+                                 "InputGetMousePosition"};
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    for (const char* name : names)
+    {
+        const scripting::ScriptClass* found = registry.FindClass(std::string(FsmStoredNames::kKitActionsLibrary.nameSpace) + "." + name);
+        ASSERT_NE(found, nullptr) << name;
+        const auto* category = found->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
+        ASSERT_NE(category, nullptr) << name;
+        EXPECT_EQ(category->GetCategory(), "RV2 Input") << name;
     }
 }
