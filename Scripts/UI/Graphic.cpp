@@ -64,7 +64,7 @@ InstancePool<Graphic::VertexList>& Graphic::VertexListPool()
     return *s_VertexListPool;
 }
 
-void Graphic::set_color(Color value)
+void Graphic::SetColor(Color value)
 {
     if (m_Color.r == value.r && m_Color.g == value.g && m_Color.b == value.b && m_Color.a == value.a)
         return;

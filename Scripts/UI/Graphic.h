@@ -38,9 +38,9 @@ public:
     Graphic();
     ~Graphic() override;
 
-    Color get_color() const { return m_Color; }
+    Color GetColor() const { return m_Color; }
     // Marks the vertices dirty only when a channel differs.
-    void set_color(Color value);
+    void SetColor(Color value);
 
     virtual void MarkAllDirty();
     virtual void MarkLayoutDirty();

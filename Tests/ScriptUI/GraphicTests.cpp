@@ -125,7 +125,7 @@ TEST_F(GraphicTest, TheBaseFillCoversThePivotedRectInTheGraphicsColour)
     auto rect = graphic->GetRectTransform();
     rect->set_sizeDelta(qe::Vector2(100.0f, 50.0f));
     rect->set_pivot(qe::Vector2(0.0f, 0.0f));
-    graphic->set_color(qe::Color(1.0f, 0.5f, 0.0f, 1.0f));
+    graphic->SetColor(qe::Color(1.0f, 0.5f, 0.0f, 1.0f));
     harness.StepFrame();
 
     const ::UI::CanvasRenderer& renderer = NativeRenderer(graphic);
@@ -159,7 +159,7 @@ TEST_F(GraphicTest, OnlyRealChangesQueueAndEachRebuildsOnlyWhatChanged)
     EXPECT_EQ(GraphicTrace(), (std::vector<std::string>{"geometry", "material"})) << "enabling marks everything";
     GraphicTrace().clear();
 
-    graphic->set_color(graphic->get_color());
+    graphic->SetColor(graphic->GetColor());
     EXPECT_FALSE(Queued(graphic)) << "the same colour marks nothing";
 
     auto other = qe::Material::New(graphic->GetMaterial());
@@ -174,7 +174,7 @@ TEST_F(GraphicTest, OnlyRealChangesQueueAndEachRebuildsOnlyWhatChanged)
 
     // While inactive nothing is queued; enabling again rebuilds everything.
     graphic->set_enabled(false);
-    graphic->set_color(qe::Color(0.0f, 0.0f, 1.0f, 1.0f));
+    graphic->SetColor(qe::Color(0.0f, 0.0f, 1.0f, 1.0f));
     EXPECT_FALSE(Queued(graphic));
     EXPECT_EQ(NativeRenderer(graphic).GetVertexCount(), 0) << "disabling clears the drawn geometry";
     graphic->set_enabled(true);
@@ -269,7 +269,7 @@ TEST_F(GraphicTest, FadesMoveOnlyTheRenderersColourAndANewFadeReplacesTheRunning
     harness.StepFrame();
     EXPECT_NEAR(renderer->GetColor().a, 0.5f, kGraphicTolerance);
     EXPECT_NEAR(renderer->GetColor().r, 1.0f, kGraphicTolerance);
-    EXPECT_EQ(graphic->get_color().a, 1.0f) << "the graphic's own colour is untouched";
+    EXPECT_EQ(graphic->GetColor().a, 1.0f) << "the graphic's own colour is untouched";
 
     // Fading to the colour the renderer has starts nothing and leaves the running fade alone.
     auto running = graphic->colorTweenRunner()->runningTween();

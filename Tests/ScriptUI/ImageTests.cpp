@@ -210,7 +210,7 @@ TEST_F(ImageTest, SimpleImagesDrawTheSpriteOverTheRectOrAtItsAspectRatio)
     ExpectQuad(vertices, 0, {-50, -50, 50, 50, 0, 0, 1, 1}, "without a sprite, the graphic's own quad");
 
     image->SetSprite(MakeSprite(MakeTexture(128, 64), qe::Rect(0, 0, 64, 32)));
-    image->set_color(qe::Color(2.0f, 0.5f, -1.0f, 1.0f));
+    image->SetColor(qe::Color(2.0f, 0.5f, -1.0f, 1.0f));
     vertices = Fill(image);
     ASSERT_EQ(QuadCount(vertices), 1);
     ExpectQuad(vertices, 0, {-50, -50, 50, 50, 0, 0, 0.5f, 0.5f}, "stretched");

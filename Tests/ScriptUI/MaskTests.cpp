@@ -404,12 +404,12 @@ TEST_F(MaskTest, AHiddenMaskClipsAnImageToItsRectangleOnScreen)
     constexpr int kImageSize = 60;
     constexpr int kImageShift = 20;
     auto mask = MakeMask("mask", canvasObject, static_cast<float>(kMaskSize));
-    mask->GetGraphic()->set_color(maskColor);
+    mask->GetGraphic()->SetColor(maskColor);
     mask->SetShowMaskGraphic(false);
     auto image = MakeImage("image", mask->get_gameObject());
     image->GetRectTransform()->set_sizeDelta(qe::Vector2(static_cast<float>(kImageSize), static_cast<float>(kImageSize)));
     image->GetRectTransform()->set_anchoredPosition(qe::Vector2(static_cast<float>(kImageShift), 0.0f));
-    image->set_color(imageColor);
+    image->SetColor(imageColor);
     auto texture = qe::Texture2D::New(4, 4, qe::TextureFormat::RGBA32, false);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)

@@ -98,7 +98,7 @@ TEST_F(RawImageTest, TheQuadFollowsTheTexturesPixelsUnderTheUVRect)
         {"nothing of the texture", 64, qe::Rect(0.5f, 0.0f, 0.0f, 1.0f), -50.0f, 0.5f, 0.5f},
     };
     auto image = MakeImage(100.0f, 50.0f);
-    image->set_color(qe::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    image->SetColor(qe::Color(1.0f, 0.0f, 0.0f, 1.0f));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -199,7 +199,7 @@ TEST_F(RawImageTest, AShadowCopyDrawsFirstInTheEffectColourWithTheVertexAlphaApp
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.shadowAlpha);
-        image->set_color(qe::Color(1.0f, 1.0f, 1.0f, c.imageAlpha));
+        image->SetColor(qe::Color(1.0f, 1.0f, 1.0f, c.imageAlpha));
         shadow->SetUseGraphicAlpha(c.useGraphicAlpha);
         const std::vector<::UIVertex> vertices = Drawn(image);
         ASSERT_EQ(vertices.size(), 8u);
