@@ -19,8 +19,8 @@ enum class MouseLookAxes : int32_t
     MouseY = 2,
 };
 
-#define INPUT_MOUSE_LOOK_FIELDS(FIELD)                                                                                                          \
-    FIELD(public, scripting::Ref<FsmOwnerOrObject>, target, , .Attr<FsmRequiredFieldAttribute>().Attr<FsmTooltipAttribute>("The GameObject to rotate.")) \
+// The fields both looks share after their target.
+#define MOUSE_LOOK_FIELDS(FIELD)                                                                                                    \
     FIELD(public, MouseLookAxes, axes, MouseLookAxes::MouseXAndY, .Attr<FsmTooltipAttribute>("The axes to rotate around."))                       \
     FIELD(public, scripting::Ref<FsmFloat>, sensitivityX, , .Attr<FsmRequiredFieldAttribute>().Attr<FsmTooltipAttribute>("Sensitivity of movement in X direction.")) \
     FIELD(public, scripting::Ref<FsmFloat>, sensitivityY, , .Attr<FsmRequiredFieldAttribute>().Attr<FsmTooltipAttribute>("Sensitivity of movement in Y direction.")) \
@@ -31,6 +31,10 @@ enum class MouseLookAxes : int32_t
     FIELD(public, bool, everyFrame, true, .Attr<FsmTooltipAttribute>("Repeat every frame."))                                                    \
     FIELD(private, float, rotationX, 0.0f)                                                                                                      \
     FIELD(private, float, rotationY, 0.0f)
+
+#define INPUT_MOUSE_LOOK_FIELDS(FIELD)                                                                                                          \
+    FIELD(public, scripting::Ref<FsmOwnerOrObject>, target, , .Attr<FsmRequiredFieldAttribute>().Attr<FsmTooltipAttribute>("The GameObject to rotate.")) \
+    MOUSE_LOOK_FIELDS(FIELD)
 
 // Starts from the object's own local angles, so a look resumes where the object points.
 class InputMouseLook : public FsmAction
@@ -51,16 +55,7 @@ private:
 
 #define INPUT_MOUSE_LOOK_2_FIELDS(FIELD)                                                                                                        \
     FIELD(public, scripting::Ref<FsmOwnerOrObject>, target, , .Attr<FsmRequiredFieldAttribute>().Attr<FsmCheckForComponentAttribute>(scripting::ClassOf<QuarnEngine::Rigidbody>()).Attr<FsmTooltipAttribute>("The GameObject to rotate.")) \
-    FIELD(public, MouseLookAxes, axes, MouseLookAxes::MouseXAndY, .Attr<FsmTooltipAttribute>("The axes to rotate around."))                       \
-    FIELD(public, scripting::Ref<FsmFloat>, sensitivityX, , .Attr<FsmRequiredFieldAttribute>().Attr<FsmTooltipAttribute>("Sensitivity of movement in X direction.")) \
-    FIELD(public, scripting::Ref<FsmFloat>, sensitivityY, , .Attr<FsmRequiredFieldAttribute>().Attr<FsmTooltipAttribute>("Sensitivity of movement in Y direction.")) \
-    FIELD(public, scripting::Ref<FsmFloat>, minimumX, , .Attr<FsmUiHintAttribute>(FsmUiHint::Variable).Attr<FsmTooltipAttribute>("Clamp rotation around X axis. Set to None for no clamping.")) \
-    FIELD(public, scripting::Ref<FsmFloat>, maximumX, , .Attr<FsmUiHintAttribute>(FsmUiHint::Variable).Attr<FsmTooltipAttribute>("Clamp rotation around X axis. Set to None for no clamping.")) \
-    FIELD(public, scripting::Ref<FsmFloat>, minimumY, , .Attr<FsmUiHintAttribute>(FsmUiHint::Variable).Attr<FsmTooltipAttribute>("Clamp rotation around Y axis. Set to None for no clamping.")) \
-    FIELD(public, scripting::Ref<FsmFloat>, maximumY, , .Attr<FsmUiHintAttribute>(FsmUiHint::Variable).Attr<FsmTooltipAttribute>("Clamp rotation around Y axis. Set to None for no clamping.")) \
-    FIELD(public, bool, everyFrame, true, .Attr<FsmTooltipAttribute>("Repeat every frame."))                                                    \
-    FIELD(private, float, rotationX, 0.0f)                                                                                                      \
-    FIELD(private, float, rotationY, 0.0f)                                                                                                      \
+    MOUSE_LOOK_FIELDS(FIELD)                                                                                                    \
     FIELD(private, int32_t, horizontalAxisId, 0)                                                                                                \
     FIELD(private, int32_t, verticalAxisId, 0)
 
