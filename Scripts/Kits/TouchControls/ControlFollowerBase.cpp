@@ -70,6 +70,15 @@ void ControlFollowerBase::RefreshSourceControl()
         SetSourceControl(FindAncestorControl());
 }
 
+void ControlFollowerBase::OnDestroy()
+{
+    scripting::Ref<ControlFollowerBase> self(this);
+    // A control destroyed first still holds this follower in its list.
+    if (sourceControl)
+        sourceControl->RemoveAnimator(self);
+    sourceControl = nullptr;
+}
+
 void ControlFollowerBase::OnInit()
 {
     // A control set in data is connected like a found one: it only drives followers on its list.

@@ -43,7 +43,8 @@ public:
 
 protected:
     void OnInit() override;
-    void OnDestroy() override {}
+    // Leaves the control's list: the list and sourceControl would otherwise keep each other alive.
+    void OnDestroy() override;
     void OnEnable() override {}
     void OnDisable() override {}
 

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/CanvasGroup.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Rect.h"
@@ -64,7 +65,13 @@ void SpriteStateAnimatorBase::OnInit()
     {
         targetImage = GetComponent<QuarnEngine::UI::Image>();
         if (!AnimatorIsLive(targetImage))
-            targetImage = get_gameObject()->AddComponent<QuarnEngine::UI::Image>();
+        {
+            // An image draws through the canvas renderer beside it.
+            scripting::Ref<QuarnEngine::GameObject> object = get_gameObject();
+            if (!AnimatorIsLive(GetComponent<QuarnEngine::CanvasRenderer>()))
+                object->AddComponent<QuarnEngine::CanvasRenderer>();
+            targetImage = object->AddComponent<QuarnEngine::UI::Image>();
+        }
     }
     canvasGroup = GetComponent<QuarnEngine::CanvasGroup>();
     if (!AnimatorIsLive(canvasGroup))
@@ -267,8 +274,6 @@ void SpriteStateAnimatorBase::ShowState(const scripting::Ref<SpriteAnimatorState
     UpdateTransition(instant);
 }
 } // namespace Ruskel2
-
-SCRIPT_REGISTER_CLASS(Ruskel2::ISpriteRegistry, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, "ISpriteRegistry") {}
 
 SCRIPT_REGISTER_CLASS(Ruskel2::SpriteStateAnimatorBase, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, "SpriteStateAnimatorBase")
 {

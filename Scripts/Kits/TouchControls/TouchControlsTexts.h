@@ -80,6 +80,22 @@ inline constexpr const char* kBindingLabelTurn = "Turn";
 inline constexpr const char* kBindingLabelTurnLeft = "Turn Left";
 inline constexpr const char* kBindingLabelTurnRight = "Turn Right";
 
+// The super touch zone's bindings: each finger count's under the count and this suffix ("2 Fingers"),
+// then its touch emulation, its pinch and twist bindings.
+inline constexpr const char* kBindingLabelOneFinger = " Finger";
+inline constexpr const char* kBindingLabelFingers = " Fingers";
+inline constexpr const char* kBindingLabelTouchEmulation = "Touch Emulation";
+inline constexpr const char* kBindingLabelTwistAxis = "Twist Axis";
+inline constexpr const char* kBindingLabelTwistDelta = "Twist Delta";
+inline constexpr const char* kBindingLabelTwistLeft = "Twist Left";
+inline constexpr const char* kBindingLabelTwistRight = "Twist Right";
+inline constexpr const char* kBindingLabelPinchAxis = "Pinch Axis";
+inline constexpr const char* kBindingLabelPinchDelta = "Pinch Delta";
+inline constexpr const char* kBindingLabelPinchIn = "Pinch In";
+inline constexpr const char* kBindingLabelSpread = "Spread";
+inline constexpr const char* kBindingLabelPinchScroll = "Pinch Scroll";
+inline constexpr const char* kBindingLabelTwistScroll = "Twist Scroll";
+
 // The name of a virtual joystick created without one.
 inline constexpr const char* kDefaultJoystickName = "Keyboard Stick";
 // The engine's mouse-movement axes (the input settings define them under these names).
