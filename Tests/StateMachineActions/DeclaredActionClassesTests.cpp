@@ -148,20 +148,48 @@ TEST(DeclaredActionClasses, KitActionsMatchTheirListing)
     }
 }
 
-// Where the editing tools list the touch-control kit's input actions.
-TEST(DeclaredActionClasses, TouchInputActionsAreListedUnderTheKitsInputCategory)
+// Where the editing tools list the touch-control kit's actions, and the texts the touch control action
+// shows.
+TEST(DeclaredActionClasses, TouchKitActionsCarryTheirCategoriesAndTexts)
 {
-    const char* const names[] = {"InputAxisEvents",    "InputGetAxis",      "InputGetAxisVector",        "InputGetButton",
-                                 "InputButtonDownEvent", "InputButtonUpEvent", "InputGetKey",             "InputKeyDownEvent",
-                                 "InputKeyUpEvent",    "InputGetMouseButton", "InputMouseButtonDownEvent", "InputMouseButtonUpEvent",
-                                 "InputGetMousePosition"};
-    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
-    for (const char* name : names)
+    struct Case
     {
-        const scripting::ScriptClass* found = registry.FindClass(std::string(FsmStoredNames::kKitActionsLibrary.nameSpace) + "." + name);
-        ASSERT_NE(found, nullptr) << name;
+        const char* name;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"InputAxisEvents", "RV2 Input"},         {"InputGetAxis", "RV2 Input"},
+        {"InputGetAxisVector", "RV2 Input"},      {"InputGetButton", "RV2 Input"},
+        {"InputButtonDownEvent", "RV2 Input"},    {"InputButtonUpEvent", "RV2 Input"},
+        {"InputGetKey", "RV2 Input"},             {"InputKeyDownEvent", "RV2 Input"},
+        {"InputKeyUpEvent", "RV2 Input"},         {"InputGetMouseButton", "RV2 Input"},
+        {"InputMouseButtonDownEvent", "RV2 Input"}, {"InputMouseButtonUpEvent", "RV2 Input"},
+        {"InputGetMousePosition", "RV2 Input"},
+        {"InputMouseLook", "RV2 Input"},          {"InputMouseLook2", "RV2 Input"},
+        {"InputGetMobileMode", "RV2 Misc"},       {"InputSetMobileMode", "RV2 Misc"},
+        {"RigShowTouchControls", "RV2 Rig"},      {"RigGetSwitch", "RV2 Rig Switches"},
+        {"RigResetSwitches", "RV2 Rig Switches"}, {"RigSetAllSwitches", "RV2 Rig Switches"},
+        {"RigSetSwitch", "RV2 Rig Switches"},     {"TouchControlShow", "RV2 Touch Controls"},
+        {"ButtonSpriteAnimatorSetState", "RV2 Sprite Animators"},    {"JoystickSpriteAnimatorSetState", "RV2 Sprite Animators"},
+        {"WheelSpriteAnimatorSetState", "RV2 Sprite Animators"},     {"TouchZoneSpriteAnimatorSetState", "RV2 Sprite Animators"},
+        {"TrackPadSpriteAnimatorSetState", "RV2 Sprite Animators"},
+    };
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    auto find = [&](const char* name) { return registry.FindClass(std::string(FsmStoredNames::kKitActionsLibrary.nameSpace) + "." + name); };
+    for (const Case& c : cases)
+    {
+        const scripting::ScriptClass* found = find(c.name);
+        ASSERT_NE(found, nullptr) << c.name;
         const auto* category = found->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
-        ASSERT_NE(category, nullptr) << name;
-        EXPECT_EQ(category->GetCategory(), "RV2 Input") << name;
+        ASSERT_NE(category, nullptr) << c.name;
+        EXPECT_EQ(category->GetCategory(), c.category) << c.name;
     }
+    const scripting::ScriptClass* show = find("TouchControlShow");
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(show->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr);
+    EXPECT_EQ(show->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>()->GetText(), "Show or hide RV2 Touch Control.");
+    const scripting::ScriptField* skip = show->GetField("skipAnimation");
+    ASSERT_NE(skip, nullptr);
+    ASSERT_NE(skip->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr);
+    EXPECT_EQ(skip->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>()->GetText(), "Skip animated fade-out/fade-in?");
 }

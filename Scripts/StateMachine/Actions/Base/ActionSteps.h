@@ -69,6 +69,14 @@ inline bool IsGiven(const FsmVariableBase* variable)
 {
     return variable != nullptr && !variable->IsUnset();
 }
+// A new parameter switched to a variable with none chosen: None.
+template<class V>
+scripting::Ref<V> NoneOf()
+{
+    scripting::Ref<V> variable = scripting::MakeRef<V>();
+    variable->SetUseVariable(true);
+    return variable;
+}
 // Writes an output unless it is absent or None.
 template<class V, class T>
 void Store(const scripting::Ref<V>& variable, T&& value)

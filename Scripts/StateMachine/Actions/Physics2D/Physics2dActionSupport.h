@@ -25,16 +25,9 @@ using LayerArray = scripting::Array<scripting::Ref<FsmInteger>>;
 
 // The shared parameter and event steps, under the names the 2D physics actions and their tests use.
 using Actions::IsGiven;
+using Actions::NoneOf;
 using Actions::RaiseInMachine;
 using Actions::Store;
-// A new parameter switched to a variable with none chosen: None.
-template<class V>
-scripting::Ref<V> NoneOf()
-{
-    scripting::Ref<V> variable = scripting::MakeRef<V>();
-    variable->SetUseVariable(true);
-    return variable;
-}
 // Whether the game object is present and not destroyed.
 bool IsAlive(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
 
