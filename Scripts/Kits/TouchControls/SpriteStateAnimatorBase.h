@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/Kits/TouchControls/ControlFollowerBase.h"
+#include "Scripts/Kits/TouchControls/SpriteAnimatorState.h"
 
 namespace QuarnEngine
 {
@@ -20,7 +21,6 @@ class Image;
 namespace Ruskel2
 {
 class ISpriteRegistry;
-class SpriteAnimatorState;
 
 // Shows a control's state on an image: swaps its sprite, tints and fades it, and offsets, scales and
 // turns its transform, blending between states in real time (unaffected by the game's time scale).
