@@ -48,23 +48,32 @@ protected:
         return zone;
     }
 
-    // Two fingers about the centre (cx, cy), the given distance apart along the line at angle degrees
-    // (clockwise from the right-pointing horizontal, on the screen's y-up frame).
-    void PlaceTwo(bool down, float cx, float cy, float distance, float angle)
+    // Fingers id and id + 1 about the centre (cx, cy), the given distance apart along the line at angle
+    // degrees (clockwise from the right-pointing horizontal, on the screen's y-up frame).
+    void PlaceTwo(int32_t id, bool down, float cx, float cy, float distance, float angle)
     {
         const float rad = angle * kPi / 180.0f;
         const float dx = std::cos(rad) * distance * 0.5f;
         const float dy = -std::sin(rad) * distance * 0.5f;
         if (down)
         {
-            Down(0, cx - dx, cy - dy);
-            Down(1, cx + dx, cy + dy);
+            Down(id, cx - dx, cy - dy);
+            Down(id + 1, cx + dx, cy + dy);
         }
         else
         {
-            Move(0, cx - dx, cy - dy);
-            Move(1, cx + dx, cy + dy);
+            Move(id, cx - dx, cy - dy);
+            Move(id + 1, cx + dx, cy + dy);
         }
+    }
+    // Lifts fingers id and id + 1, removes the zone of this case and moves on to the next two ids.
+    void EndCase(int32_t& id, const Ref<SuperTouchZone>& zone)
+    {
+        Up(id, 0.0f, 0.0f);
+        Up(id + 1, 0.0f, 0.0f);
+        Frames(2);
+        id += 2;
+        QuarnEngine::Object::DestroyImmediate(zone->get_gameObject());
     }
 
     // Steps frames one by one and keeps, for each finger count 1 to 3, whether the test held in any.
@@ -347,7 +356,7 @@ TEST_F(PinchScene, SpreadingFrom200To260PixelsGivesSixStepsAScaleOf13AndTheSprea
     BindKey(zone->pinchInBinding, kKeyB);
     zone->pinchAxisBinding->Enable();
     zone->pinchAxisBinding->AddTarget()->SetSingleAxis(Ruskel2::Texts::kAxisHorizontal, false);
-    PlaceTwo(true, 200.0f, 150.0f, 200.0f, 0.0f);
+    PlaceTwo(0, true, 200.0f, 150.0f, 200.0f, 0.0f);
     Frames(2);
     ASSERT_TRUE(zone->IsPressed(2));
     EXPECT_FLOAT_EQ(zone->GetThresholds()->GetPinchScrollStepPx(), 10.0f);
@@ -372,7 +381,7 @@ TEST_F(PinchScene, SpreadingFrom200To260PixelsGivesSixStepsAScaleOf13AndTheSprea
     for (const Step& s : steps)
     {
         SCOPED_TRACE(s.distance);
-        PlaceTwo(false, 200.0f, 150.0f, s.distance, 0.0f);
+        PlaceTwo(0, false, 200.0f, 150.0f, s.distance, 0.0f);
         Frames(1);
         EXPECT_EQ(zone->pinchSteps, s.steps);
         EXPECT_EQ(zone->IsPinching(), s.pinching);
@@ -381,7 +390,7 @@ TEST_F(PinchScene, SpreadingFrom200To260PixelsGivesSixStepsAScaleOf13AndTheSprea
         EXPECT_NEAR(zone->GetPinchScale(), s.distance / 200.0f, 1e-4f);
         EXPECT_NEAR(zone->GetPinchDistanceDelta(), s.distance - 200.0f, 1e-3f);
     }
-    PlaceTwo(false, 200.0f, 150.0f, 260.0f, 0.0f);
+    PlaceTwo(0, false, 200.0f, 150.0f, 260.0f, 0.0f);
     Frames(1);
     EXPECT_NEAR(zone->GetPinchScale(), 1.3f, 1e-4f);
     EXPECT_NEAR(rig->GetAxisRaw(Ruskel2::Texts::kAxisHorizontal), 1.0f, 1e-4f) << "60 pixels are past the 1.5 cm analog range";
@@ -414,14 +423,9 @@ TEST_F(PinchScene, TwistStartsOnlyPastTwoDegreesWithTheFingersApartAndDrivesLeft
         Ref<SuperTouchZone> zone = AddZone();
         BindKey(zone->twistRightBinding, kKeyC);
         BindKey(zone->twistLeftBinding, kKeyD);
-        Down(id, 200.0f - c.distance / 2.0f, 150.0f);
-        Down(id + 1, 200.0f + c.distance / 2.0f, 150.0f);
+        PlaceTwo(id, true, 200.0f, 150.0f, c.distance, 0.0f);
         Frames(2);
-        const float rad = c.angle * kPi / 180.0f;
-        const float dx = std::cos(rad) * c.distance * 0.5f;
-        const float dy = -std::sin(rad) * c.distance * 0.5f;
-        Move(id, 200.0f - dx, 150.0f - dy);
-        Move(id + 1, 200.0f + dx, 150.0f + dy);
+        PlaceTwo(id, false, 200.0f, 150.0f, c.distance, c.angle);
         Seen twisted;
         Watch(3, twisted, [&](int32_t) { return zone->IsTwisting(); });
         EXPECT_EQ(twisted.any[1], c.twisting);
@@ -429,22 +433,18 @@ TEST_F(PinchScene, TwistStartsOnlyPastTwoDegreesWithTheFingersApartAndDrivesLeft
         EXPECT_EQ(rig->GetKey(kKeyC), c.right);
         EXPECT_EQ(rig->GetKey(kKeyD), c.left);
         EXPECT_EQ(zone->twistSteps, static_cast<int32_t>(c.angle / 30.0f));
-        Up(id, 0.0f, 0.0f);
-        Up(id + 1, 0.0f, 0.0f);
-        Frames(2);
-        id += 2;
-        QuarnEngine::Object::DestroyImmediate(zone->get_gameObject());
+        EndCase(id, zone);
     }
 }
 
 TEST_F(PinchScene, TheTwistAngleKeepsCountingPastHalfATurn)
 {
     Ref<SuperTouchZone> zone = AddZone();
-    PlaceTwo(true, 200.0f, 150.0f, 100.0f, 0.0f);
+    PlaceTwo(0, true, 200.0f, 150.0f, 100.0f, 0.0f);
     Frames(2);
     for (int angle = 20; angle <= 200; angle += 20)
     {
-        PlaceTwo(false, 200.0f, 150.0f, 100.0f, static_cast<float>(angle));
+        PlaceTwo(0, false, 200.0f, 150.0f, 100.0f, static_cast<float>(angle));
         Frames(1);
     }
     EXPECT_NEAR(zone->GetTwistAngle(), 200.0f, 1e-2f);
@@ -474,27 +474,21 @@ TEST_F(PinchScene, TheGesturePriorityDecidesWhichOfTwoBlockingGesturesWins)
         zone->gesturePriority = c.priority;
         zone->pinchBlocksTwist = c.pinchBlocksTwist;
         zone->twistBlocksPinch = c.twistBlocksPinch;
-        Down(id, 100.0f, 150.0f);
-        Down(id + 1, 300.0f, 150.0f);
+        PlaceTwo(id, true, 200.0f, 150.0f, 200.0f, 0.0f);
         Frames(2);
         // One move that both spreads and turns, then more of both.
-        Seen pinched, twisted;
+        bool pinched = false, twisted = false;
         for (int step = 1; step <= 4; ++step)
         {
-            const float distance = 200.0f + 15.0f * static_cast<float>(step);
-            const float rad = 5.0f * static_cast<float>(step) * kPi / 180.0f;
-            Move(id, 200.0f - std::cos(rad) * distance / 2.0f, 150.0f + std::sin(rad) * distance / 2.0f);
-            Move(id + 1, 200.0f + std::cos(rad) * distance / 2.0f, 150.0f - std::sin(rad) * distance / 2.0f);
-            Watch(1, pinched, [&](int32_t) { return zone->IsPinching(); });
-            twisted.any[1] = twisted.any[1] || zone->IsTwisting();
+            const float k = static_cast<float>(step);
+            PlaceTwo(id, false, 200.0f, 150.0f, 200.0f + 15.0f * k, 5.0f * k);
+            Frames(1);
+            pinched = pinched || zone->IsPinching();
+            twisted = twisted || zone->IsTwisting();
         }
-        EXPECT_EQ(pinched.any[1], c.pinching);
-        EXPECT_EQ(twisted.any[1], c.twisting);
-        Up(id, 0.0f, 0.0f);
-        Up(id + 1, 0.0f, 0.0f);
-        Frames(2);
-        id += 2;
-        QuarnEngine::Object::DestroyImmediate(zone->get_gameObject());
+        EXPECT_EQ(pinched, c.pinching);
+        EXPECT_EQ(twisted, c.twisting);
+        EndCase(id, zone);
     }
 }
 
@@ -534,8 +528,7 @@ TEST_F(PinchScene, StartBlockAndCancelRulesLinkTheTwoFingerSwipeToPinchAndTwist)
         SCOPED_TRACE(c.name);
         Ref<SuperTouchZone> zone = AddZone();
         c.set(*zone);
-        Down(id, 100.0f, 150.0f);
-        Down(id + 1, 300.0f, 150.0f);
+        PlaceTwo(id, true, 200.0f, 150.0f, 200.0f, 0.0f);
         Frames(2);
         bool pinched = false, twisted = false, swiped = false;
         for (int step = 1; step <= 4; ++step)
@@ -551,11 +544,7 @@ TEST_F(PinchScene, StartBlockAndCancelRulesLinkTheTwoFingerSwipeToPinchAndTwist)
         EXPECT_EQ(pinched, c.pinching);
         EXPECT_EQ(twisted, c.twisting);
         EXPECT_EQ(swiped, c.swiping);
-        Up(id, 0.0f, 0.0f);
-        Up(id + 1, 0.0f, 0.0f);
-        Frames(2);
-        id += 2;
-        QuarnEngine::Object::DestroyImmediate(zone->get_gameObject());
+        EndCase(id, zone);
     }
 }
 
@@ -683,5 +672,14 @@ TEST_F(ZoneScene, DamagedStoredDataIsMadeWholeWithOneError)
     Down(1, 250.0f, 150.0f);
     Frames(2);
     EXPECT_TRUE(zone->IsPressed(2)) << "the repaired zone works";
+
+    // Parts a script takes away while the zone runs are put back at the next use, with an error.
+    harness.Log().ExpectError("SuperTouchZone on 'Zone': damaged data: fingerCountConfigs entry 1 is missing; twistLeftBinding is missing");
+    (*zone->fingerCountConfigs)[1] = nullptr;
+    zone->twistLeftBinding = nullptr;
+    EXPECT_FALSE(zone->UsesKey(kKeyA, rig.Get()));
+    EXPECT_TRUE(zone->twistLeftBinding);
+    Frames(1);
+    EXPECT_TRUE(zone->IsPressed(2));
 }
 } // namespace

@@ -526,12 +526,37 @@ void SuperTouchZone::RepairStoredData()
                                      scripting::Ref<QuarnEngine::Object>(this));
 }
 
-void SuperTouchZone::OnControlInit()
+bool SuperTouchZone::IsWhole() const
+{
+    if (!thresholds || !fingerGroups || !fingerCountConfigs || !fingers || fingerGroups->Length() != kMaxFingers ||
+        fingerCountConfigs->Length() != kMaxFingers || fingers->Length() != kMaxFingers)
+        return false;
+    for (int32_t i = 0; i < kMaxFingers; ++i)
+    {
+        const ZoneFingerGroup* group = (*fingerGroups)[i].Get();
+        const ZoneFingerCountConfig* config = (*fingerCountConfigs)[i].Get();
+        const ZoneFinger* finger = (*fingers)[i].Get();
+        if (group == nullptr || config == nullptr || finger == nullptr || group->zone != this || group->config.Get() != config ||
+            finger->zone != this || !config->binding || !config->gestureConfig || !config->joystickConfig || !finger->screenState ||
+            !finger->localState)
+            return false;
+    }
+    return touchEmulationBinding && twistAnalogConfig && pinchAnalogConfig && twistAxisBinding && twistDeltaBinding && twistRightBinding &&
+           twistLeftBinding && pinchScrollBinding && twistScrollBinding && pinchAxisBinding && pinchDeltaBinding && pinchInBinding &&
+           spreadBinding;
+}
+
+void SuperTouchZone::MakeWhole()
 {
     RepairStoredData();
     for (int32_t i = 0; i < kMaxFingers; ++i)
         (*fingerGroups)[i]->SetConfig((*fingerCountConfigs)[i]);
     SetTouchSmoothing(touchSmoothing);
+}
+
+void SuperTouchZone::OnControlInit()
+{
+    MakeWhole();
     ClearControlState();
 }
 
@@ -539,6 +564,9 @@ void SuperTouchZone::OnControlDestroy() { ClearControlState(); }
 
 void SuperTouchZone::ClearControlState()
 {
+    // A script may have replaced parts since the last frame.
+    if (!IsWhole())
+        MakeWhole();
     ReleaseAllTouches();
     for (int32_t i = 0; i < kMaxFingers; ++i)
     {
@@ -667,6 +695,8 @@ void SuperTouchZone::ReleaseAllTouches()
 
 void SuperTouchZone::OnControlUpdate()
 {
+    if (!IsWhole())
+        MakeWhole();
     prevActiveCount = activeCount;
     activeCount = 0;
     bool fingerReleased = false;
@@ -1037,6 +1067,8 @@ struct ZoneBindingEntry
 void SuperTouchZone::OnCollectBindingSummaries(Internal::BindingSummaryList& list, const std::string& parentPath,
                                                const scripting::Ref<QuarnEngine::Object>& undoObject)
 {
+    if (!IsWhole())
+        MakeWhole();
     const int32_t counts = list.listAllSubBindings ? kMaxFingers : std::min(activeCount, kMaxFingers);
     for (int32_t n = 1; n <= counts; ++n)
     {
@@ -1066,6 +1098,8 @@ void SuperTouchZone::OnCollectBindingSummaries(Internal::BindingSummaryList& lis
 
 bool SuperTouchZone::OnIsBoundToKey(int32_t keyCode, InputRig* rigObject)
 {
+    if (!IsWhole())
+        MakeWhole();
     for (int32_t i = 0; i < GetUsableFingerCount(); ++i)
         if ((*fingerCountConfigs)[i]->binding->UsesKey(keyCode, rigObject))
             return true;
@@ -1078,6 +1112,8 @@ bool SuperTouchZone::OnIsBoundToKey(int32_t keyCode, InputRig* rigObject)
 
 bool SuperTouchZone::OnIsBoundToAxis(const std::string& axisName, InputRig* rigObject)
 {
+    if (!IsWhole())
+        MakeWhole();
     for (int32_t i = 0; i < GetUsableFingerCount(); ++i)
         if ((*fingerCountConfigs)[i]->binding->UsesAxis(axisName, rigObject))
             return true;
@@ -1092,6 +1128,8 @@ bool SuperTouchZone::OnIsBoundToAxis(const std::string& axisName, InputRig* rigO
 
 bool SuperTouchZone::OnIsEmulatingTouches()
 {
+    if (!IsWhole())
+        MakeWhole();
     if (touchEmulationBinding->EmulatesTouches())
         return true;
     for (int32_t i = 0; i < GetUsableFingerCount(); ++i)
@@ -1102,6 +1140,8 @@ bool SuperTouchZone::OnIsEmulatingTouches()
 
 bool SuperTouchZone::OnIsEmulatingMousePosition()
 {
+    if (!IsWhole())
+        MakeWhole();
     for (int32_t i = 0; i < GetUsableFingerCount(); ++i)
         if ((*fingerCountConfigs)[i]->binding->EmulatesPointerPosition())
             return true;

@@ -203,6 +203,9 @@ private:
     // Stored data of the wrong shape (missing objects, arrays of the wrong length) is made whole again
     // and reported.
     void RepairStoredData();
+    bool IsWhole() const;
+    // Repairs, then hands each group its config and the smoothing.
+    void MakeWhole();
     ZoneFinger* FindSlot(const PointerTouch* touch) const;
     // The slot that would take the touch, none when the zone refuses it.
     ZoneFinger* SlotAccepting(const PointerTouch* touch) const;
