@@ -53,9 +53,13 @@ set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 
-# The area a repository path belongs to: "Runtime/Core" for "Runtime/Core/Log.h".
+# The area a repository path belongs to: "Runtime/Core" for "Runtime/Core/Log.h". Each kit is an area
+# of its own ("Scripts/Kits/TouchControls"): kits build one library each, and the state actions over one
+# kit may include it while another kit includes the state machine's shared names.
 function(area_of path out)
-  if(path MATCHES "^(Runtime|Platform|Scripts|Tools|Tests)/([^/]+)/")
+  if(path MATCHES "^Scripts/Kits/([^/]+)/")
+    set(${out} "Scripts/Kits/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(path MATCHES "^(Runtime|Platform|Scripts|Tools|Tests)/([^/]+)/")
     set(${out} "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}" PARENT_SCOPE)
   elseif(path MATCHES "^(Classes|Bench)/")
     set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)

@@ -123,3 +123,28 @@ TEST(DeclaredActionClasses, Physics2dActionsCarryTheirCategories)
         EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr) << scriptClass->GetFullName();
     }
 }
+
+// The kit actions against their own listing; every concrete one has a category and a tooltip.
+TEST(DeclaredActionClasses, KitActionsMatchTheirListing)
+{
+    const std::string actual = scripting::ListDeclaredClasses({FsmStoredNames::kKitActionsLibrary.assembly});
+    std::ifstream file(QUARN_STATE_MACHINE_KIT_ACTIONS_LISTING_PATH);
+    ASSERT_TRUE(file) << "missing listing; it should read:\n" << actual;
+    std::stringstream expected;
+    expected << file.rdbuf();
+    EXPECT_EQ(scripting::CompareDeclaredClassListings(expected.str(), actual), "") << "the registry now lists:\n" << actual;
+
+    scripting::ScriptRegistry& registry = scripting::ScriptRegistry::Get();
+    const scripting::Assembly* assembly = registry.GetAssembly(FsmStoredNames::kKitActionsLibrary.assembly);
+    ASSERT_NE(assembly, nullptr);
+    const scripting::ScriptClass* actionClass = scripting::ClassOf<Quarn::StateMachine::FsmAction>();
+    for (const scripting::ScriptClass* scriptClass : assembly->GetClasses())
+    {
+        if (!scriptClass->IsSubclassOf(actionClass) || scriptClass->IsAbstract() || scriptClass->IsGenericInstance())
+            continue;
+        const auto* category = scriptClass->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
+        ASSERT_NE(category, nullptr) << scriptClass->GetFullName();
+        EXPECT_FALSE(category->GetCategory().empty()) << scriptClass->GetFullName();
+        EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr) << scriptClass->GetFullName();
+    }
+}

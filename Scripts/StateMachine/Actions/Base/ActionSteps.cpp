@@ -1,6 +1,7 @@
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 
 #include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/FsmOwnerOrObject.h"
 
 namespace Quarn::StateMachine::Actions
@@ -13,5 +14,12 @@ scripting::Ref<QuarnEngine::GameObject> ResolveTarget(const FsmAction& action, c
         return action.GetOwnerObject();
     const scripting::Ref<FsmGameObject>& variable = selector->GetObjectVariable();
     return variable ? variable->ReadValue() : nullptr;
+}
+
+void RaiseInMachine(FsmAction& action, FsmNamedEvent* event)
+{
+    if (FsmNamedEvent::IsNullOrEmpty(event) || action.GetInstance() == nullptr)
+        return;
+    action.GetInstance()->RaiseEvent(event);
 }
 } // namespace Quarn::StateMachine::Actions

@@ -4,9 +4,11 @@
 
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/FsmAction.h"
+#include "Scripts/StateMachine/FsmVariableBase.h"
 
 namespace Quarn::StateMachine
 {
+class FsmNamedEvent;
 class FsmOwnerOrObject;
 }
 
@@ -61,6 +63,21 @@ auto ValueOr(const scripting::Ref<V>& variable, D&& fallback) -> std::decay_t<de
         return std::forward<D>(fallback);
     return variable->ReadValue();
 }
+
+// A parameter that is present and not switched to a variable with none chosen.
+inline bool IsGiven(const FsmVariableBase* variable)
+{
+    return variable != nullptr && !variable->IsUnset();
+}
+// Writes an output unless it is absent or None.
+template<class V, class T>
+void Store(const scripting::Ref<V>& variable, T&& value)
+{
+    if (IsGiven(variable.Get()))
+        variable->WriteValue(std::forward<T>(value));
+}
+// Raises the event in the action's machine; an absent or nameless event raises nothing.
+void RaiseInMachine(FsmAction& action, FsmNamedEvent* event);
 
 // Delays below this many seconds raise at once; the comparison is in single precision, so the
 // threshold itself is a delay.

@@ -48,13 +48,6 @@ DepthRange DepthRangeOf(const FsmInteger* minDepth, const FsmInteger* maxDepth)
     return range;
 }
 
-void RaiseInMachine(FsmAction& action, FsmNamedEvent* event)
-{
-    if (FsmNamedEvent::IsNullOrEmpty(event) || action.GetInstance() == nullptr)
-        return;
-    action.GetInstance()->RaiseEvent(event);
-}
-
 bool PickFromMainCamera(QuarnEngine::Vector3 screenPoint, int32_t layerMask, QuarnEngine::RaycastHit2D& hit)
 {
     hit = QuarnEngine::RaycastHit2D();

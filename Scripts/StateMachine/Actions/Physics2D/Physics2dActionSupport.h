@@ -8,6 +8,7 @@
 #include "Scripts/Engine/RaycastHit2D.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
+#include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/FsmVariables.h"
 
 namespace Quarn::StateMachine
@@ -22,11 +23,10 @@ namespace Quarn::StateMachine::Actions::Physics2dSupport
 {
 using LayerArray = scripting::Array<scripting::Ref<FsmInteger>>;
 
-// A parameter that is present and not switched to a variable with none chosen.
-inline bool IsGiven(const FsmVariableBase* variable)
-{
-    return variable != nullptr && !variable->IsUnset();
-}
+// The shared parameter and event steps, under the names the 2D physics actions and their tests use.
+using Actions::IsGiven;
+using Actions::RaiseInMachine;
+using Actions::Store;
 // A new parameter switched to a variable with none chosen: None.
 template<class V>
 scripting::Ref<V> NoneOf()
@@ -34,13 +34,6 @@ scripting::Ref<V> NoneOf()
     scripting::Ref<V> variable = scripting::MakeRef<V>();
     variable->SetUseVariable(true);
     return variable;
-}
-// Writes an output unless it is absent or None.
-template<class V, class T>
-void Store(const scripting::Ref<V>& variable, T&& value)
-{
-    if (IsGiven(variable.Get()))
-        variable->WriteValue(std::forward<T>(value));
 }
 // Whether the game object is present and not destroyed.
 bool IsAlive(const scripting::Ref<QuarnEngine::GameObject>& gameObject);
@@ -59,9 +52,6 @@ struct DepthRange
     float upper = std::numeric_limits<float>::infinity();
 };
 DepthRange DepthRangeOf(const FsmInteger* minDepth, const FsmInteger* maxDepth);
-
-// Raises the event in the action's machine; an absent or nameless event raises nothing.
-void RaiseInMachine(FsmAction& action, FsmNamedEvent* event);
 
 // The text written when a pick finds no main camera.
 inline constexpr const char* kNoMainCameraText = "No main camera: tag a camera MainCamera to pick 2D objects on screen.";
