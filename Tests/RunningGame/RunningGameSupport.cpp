@@ -7,7 +7,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/Image/ImageView.h"
@@ -40,6 +43,11 @@ void RunningGameTest::SetUp()
     harness.SetGraphicsDeviceMaker(&RunningGameMakeDevice);
     harness.SetFrameTime(kFrameTime);
     ASSERT_TRUE(harness.StartFromDataFolder(QUARN_DEMO_DATA_FOLDER)) << harness.GetError();
+    // The view lays itself out over the window, as the shell's view controller has it in the player.
+    int width = 0, height = 0;
+    harness.Backend().DrawableSize(&width, &height);
+    ASSERT_EQ(width, kPixelWidth);
+    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
 }
 
 void RunningGameTest::TearDown()

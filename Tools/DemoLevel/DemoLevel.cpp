@@ -38,6 +38,7 @@
 #include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
 #include "Scripts/UI/UILibrary.h"
+#include "Tools/DemoLevel/DemoLevelMachine.h"
 #include "Tools/DemoLevel/DemoLevelParts.h"
 #include "Tools/SceneWriter/DemoSpriteScene.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -63,46 +64,6 @@ T* DemoLevelInstance(Component* component)
 {
     auto* behaviour = dynamic_cast<ScriptBehaviour*>(component);
     return behaviour != nullptr ? dynamic_cast<T*>(behaviour->GetInstance()) : nullptr;
-}
-
-// Machine data made in code: states with their actions and their transitions (event name, target).
-struct DemoLevelState
-{
-    const char* name;
-    std::vector<Ref<Quarn::StateMachine::FsmAction>> actions;
-    std::vector<std::pair<std::string, std::string>> transitions;
-};
-
-Ref<Quarn::StateMachine::FsmInstance> DemoLevelMachine(const char* machineName, const std::vector<DemoLevelState>& states)
-{
-    using namespace Quarn::StateMachine;
-    Ref<FsmInstance> machine = scripting::MakeRef<FsmInstance>();
-    machine->SetName(machineName);
-    Ref<FsmStateNodeArray> nodes = FsmStateNodeArray::New(static_cast<int32_t>(states.size()));
-    for (size_t i = 0; i < states.size(); ++i)
-    {
-        Ref<FsmStateNode> node = scripting::MakeRef<FsmStateNode>(machine.Get());
-        node->SetName(states[i].name);
-        Ref<FsmActionArray> actions = FsmActionArray::New(static_cast<int32_t>(states[i].actions.size()));
-        for (size_t a = 0; a < states[i].actions.size(); ++a)
-            (*actions)[static_cast<int32_t>(a)] = states[i].actions[a];
-        node->SetActions(actions);
-        Ref<FsmStateLinkArray> links = FsmStateLinkArray::New(static_cast<int32_t>(states[i].transitions.size()));
-        for (size_t t = 0; t < states[i].transitions.size(); ++t)
-        {
-            Ref<FsmStateLink> link = scripting::MakeRef<FsmStateLink>();
-            link->SetEvent(FsmNamedEvent::GetOrCreate(states[i].transitions[t].first));
-            link->SetTargetState(states[i].transitions[t].second);
-            (*links)[static_cast<int32_t>(t)] = link;
-        }
-        node->SetTransitions(links);
-        (*nodes)[static_cast<int32_t>(i)] = node;
-    }
-    machine->SetStates(nodes);
-    if (!states.empty())
-        machine->SetStartStateName(states.front().name);
-    machine->SetGlobalTransitions(FsmStateLinkArray::New(0));
-    return machine;
 }
 
 Material* DemoLevelSpriteMaterial()
@@ -148,6 +109,7 @@ public:
                                 FsmStoredNames::kStateMachineLibrary.assembly,
                                 FsmStoredNames::kStandardActionsLibrary.assembly,
                                 FsmStoredNames::kAddOnActionsLibrary.assembly,
+                                FsmStoredNames::kKitActionsLibrary.assembly,
                                 FsmStoredNames::kGameScriptsLibrary.assembly,
                                 FsmStoredNames::kSoftBodyKit.assembly,
                                 TreeStoredNames::kRuntimeLibrary.assembly,
@@ -177,6 +139,38 @@ private:
     GameManager* m_Previous = nullptr;
 };
 } // namespace
+
+Ref<Quarn::StateMachine::FsmInstance> DemoLevelMachine(const char* machineName, const std::vector<DemoLevelState>& states)
+{
+    using namespace Quarn::StateMachine;
+    Ref<FsmInstance> machine = scripting::MakeRef<FsmInstance>();
+    machine->SetName(machineName);
+    Ref<FsmStateNodeArray> nodes = FsmStateNodeArray::New(static_cast<int32_t>(states.size()));
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        Ref<FsmStateNode> node = scripting::MakeRef<FsmStateNode>(machine.Get());
+        node->SetName(states[i].name);
+        Ref<FsmActionArray> actions = FsmActionArray::New(static_cast<int32_t>(states[i].actions.size()));
+        for (size_t a = 0; a < states[i].actions.size(); ++a)
+            (*actions)[static_cast<int32_t>(a)] = states[i].actions[a];
+        node->SetActions(actions);
+        Ref<FsmStateLinkArray> links = FsmStateLinkArray::New(static_cast<int32_t>(states[i].transitions.size()));
+        for (size_t t = 0; t < states[i].transitions.size(); ++t)
+        {
+            Ref<FsmStateLink> link = scripting::MakeRef<FsmStateLink>();
+            link->SetEvent(FsmNamedEvent::GetOrCreate(states[i].transitions[t].first));
+            link->SetTargetState(states[i].transitions[t].second);
+            (*links)[static_cast<int32_t>(t)] = link;
+        }
+        node->SetTransitions(links);
+        (*nodes)[static_cast<int32_t>(i)] = node;
+    }
+    machine->SetStates(nodes);
+    if (!states.empty())
+        machine->SetStartStateName(states.front().name);
+    machine->SetGlobalTransitions(FsmStateLinkArray::New(0));
+    return machine;
+}
 
 bool DemoLevelAddSpriteRenderer(DataFolderWriter& data, SceneWriter& scene, GameObject& holder, ColorRGBA32 color, float width, float height,
                                 std::string& error)

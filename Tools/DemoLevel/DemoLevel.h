@@ -53,6 +53,17 @@ struct DemoLevelLayout
     static constexpr const char* kAirState = "Air";
     static constexpr const char* kGroundedState = "Grounded";
     static constexpr const char* kLastHitVariable = "lastHit";
+    // The steering machine: the stick's horizontal axis times kSteerMultiplier into gx, which tilts the
+    // world's gravity ((0, -kGravity) with x = gx) every frame; while the first button is held, in the
+    // float state, gravity points up (y = +kGravity).
+    static constexpr const char* kSteerMachine = "Steer";
+    static constexpr const char* kRollState = "Roll";
+    static constexpr const char* kFloatState = "Float";
+    static constexpr const char* kFloatEvent = "FLOAT";
+    static constexpr const char* kLandEvent = "LAND";
+    static constexpr const char* kSteerVariable = "gx";
+    static constexpr float kSteerMultiplier = 30.0f;
+    static constexpr float kGravity = 9.81f;
 
     // The coin: a trigger circle on the ground with a machine that waits for a tagged body.
     static constexpr const char* kCoinName = "Coin";

@@ -2,6 +2,7 @@
 // delivers pointers to it, a floating joystick hosted by a region over the left half of the screen, and
 // a button; and the player's steering machine that reads what they write.
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RectTransform.h"
@@ -17,7 +18,14 @@
 #include "Scripts/Kits/TouchControls/TouchControlRouter.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 #include "Scripts/Kits/TouchControls/TouchJoystick.h"
+#include "Scripts/StateMachine/Actions/Physics2D/Rigidbody2dActions.h"
+#include "Scripts/StateMachine/Actions/TouchControls/InputAxisActions.h"
+#include "Scripts/StateMachine/Actions/TouchControls/InputButtonActions.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
 #include "Scripts/UI/UILibrary.h"
+#include "Tools/DemoLevel/DemoLevelMachine.h"
+#include "Tools/SceneWriter/StateMachineWriter.h"
 #include "Tools/DemoLevel/DemoLevel.h"
 #include "Tools/DemoLevel/DemoLevelParts.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -63,8 +71,55 @@ RectTransform* DemoControlsRect(SceneWriter& scene, GameObject& canvas, const ch
 }
 } // namespace
 
-bool DemoLevelAddSteering(SceneWriter&, GameObject&, std::string&)
+bool DemoLevelAddSteering(SceneWriter& scene, GameObject& player, std::string& error)
 {
+    using namespace Quarn::StateMachine;
+    using namespace Quarn::StateMachine::Actions;
+    // Both states read the stick into gx and tilt the world's gravity by it every frame; the float
+    // state turns gravity upwards while the first button is held.
+    auto steer = [](bool floating) {
+        std::vector<scripting::Ref<FsmAction>> actions;
+        scripting::Ref<InputGetAxis> axis = scripting::MakeRef<InputGetAxis>();
+        axis->RestoreDefaults();
+        axis->axisName = FsmString::FromString(Ruskel2::Texts::kAxisHorizontal);
+        axis->multiplier = FsmFloat::FromFloat(Layout::kSteerMultiplier);
+        axis->storeResult = scripting::MakeRef<FsmFloat>(FsmNameArg(Layout::kSteerVariable));
+        axis->everyFrame = true;
+        scripting::Ref<Physics2dSetGravity> gravity = scripting::MakeRef<Physics2dSetGravity>();
+        gravity->RestoreDefaults();
+        gravity->vector = FsmVector2::FromVector2(0.0f, -Layout::kGravity);
+        gravity->x = scripting::MakeRef<FsmFloat>(FsmNameArg(Layout::kSteerVariable));
+        if (floating)
+            gravity->y = FsmFloat::FromFloat(Layout::kGravity);
+        gravity->everyFrame = true;
+        actions.push_back(axis);
+        actions.push_back(gravity);
+        if (floating)
+        {
+            scripting::Ref<InputButtonUpEvent> up = scripting::MakeRef<InputButtonUpEvent>();
+            up->RestoreDefaults();
+            up->buttonName = FsmString::FromString(Ruskel2::Texts::kAxisFire1);
+            up->sendEvent = FsmNamedEvent::GetOrCreate(Layout::kLandEvent);
+            actions.push_back(up);
+        }
+        else
+        {
+            scripting::Ref<InputButtonDownEvent> down = scripting::MakeRef<InputButtonDownEvent>();
+            down->RestoreDefaults();
+            down->buttonName = FsmString::FromString(Ruskel2::Texts::kAxisFire1);
+            down->sendEvent = FsmNamedEvent::GetOrCreate(Layout::kFloatEvent);
+            actions.push_back(down);
+        }
+        return actions;
+    };
+    scripting::Ref<FsmInstance> machine =
+        DemoLevelMachine(Layout::kSteerMachine, {{Layout::kRollState, steer(false), {{Layout::kFloatEvent, Layout::kFloatState}}},
+                                                 {Layout::kFloatState, steer(true), {{Layout::kLandEvent, Layout::kRollState}}}});
+    scripting::Ref<FsmArray<FsmFloat>> floats = FsmArray<FsmFloat>::New(1);
+    (*floats)[0] = scripting::MakeRef<FsmFloat>(FsmNameArg(Layout::kSteerVariable));
+    machine->GetVariableSet()->SetFloatArray(floats);
+    if (AddStateMachine(scene, player, machine) == nullptr)
+        return DemoControlsFail(error, scene.GetError());
     return true;
 }
 
