@@ -147,6 +147,16 @@ inline constexpr const char* kSoftBodyMeshName = "Wobblix Mesh";
 inline constexpr const char* kSoftBodyShaderName = "Sprites/Default";
 inline constexpr const char* kSoftBodyMaterialSuffix = " Wobblix";
 
+// The soft-body kit's demo behaviours: the tag of the bodies the demo eyes look at and the demo
+// controller lists (a project tag the level defines), the two labels of the controller's button (points
+// hidden, points shown), the name of the marker meshes it puts on the points, and the row pinner's
+// warning for a body that is not a grid.
+inline constexpr const char* kSoftBodyDemoTag = "SoftBody";
+inline constexpr const char* kSoftBodyDemoShowPointsLabel = "Show reference points";
+inline constexpr const char* kSoftBodyDemoHidePointsLabel = "Hide reference points";
+inline constexpr const char* kSoftBodyDemoMarkerMeshName = "Wobblix Point Marker";
+inline constexpr const char* kSoftBodyDemoPinnerWarning = "Wobblix row pinner: the body is not a grid, so no row is pinned";
+
 // The text form of an empty object or game-object variable, and of an unnamed any-kind value.
 inline constexpr const char* kNoneText = "None";
 } // namespace FsmStoredNames

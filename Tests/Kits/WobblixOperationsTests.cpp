@@ -173,22 +173,8 @@ TEST_F(WobblixOperationsTest, AddForcePushesEveryPointAlike)
 TEST_F(WobblixOperationsTest, IsGroundedCountsPointsOverTheGroundLayers)
 {
     constexpr int32_t kGround = 8;
-    Ref<BoxWobblix> body = MakeBody([](BoxWobblix& b) {
-        b.shape = WobblixShape::Custom;
-        b.customPositions = Wobblix::WobblixVector3List::New();
-        b.customRadii = Wobblix::WobblixFloatList::New();
-        for (float x : {0.0f, 2.0f, 4.0f})
-        {
-            b.customPositions->Add(Vector3(x, 0.0f, 0.0f));
-            b.customRadii->Add(0.5f);
-        }
-    });
-    auto groundUnder = [&](float x) {
-        Ref<QuarnEngine::GameObject> ground = QuarnEngine::GameObject::New("Ground");
-        ground->set_layer(kGround);
-        ground->get_transform()->set_position(Vector3(x, -0.6f, 0.0f));
-        ground->AddComponent<QuarnEngine::BoxCollider2D>()->set_size(Vector2(0.5f, 0.2f));
-    };
+    Ref<BoxWobblix> body = MakeBody(LayOutThreeInARow);
+    auto groundUnder = [&](float x) { AddGroundUnder(x, kGround, false); };
     groundUnder(0.0f);
     harness.StepFrame();
     EXPECT_FALSE(body->IsGrounded(1 << kGround, 2));

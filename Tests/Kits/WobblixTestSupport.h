@@ -1,6 +1,7 @@
 #pragma once
 // A soft body over a fixed rectangle instead of an image, and a script that notes the contacts a body's
 // points forward to its object.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
     int materialCalls = 0;
     bool valid = true;
 };
+
+// A Custom layout of three points of radius 0.5 in a row at x = 0, 2 and 4, the first the central one.
+void LayOutThreeInARow(BoxWobblix& body);
+// A ground slab on the layer just under a point of radius 0.5 at (x, 0), within reach of the grounded
+// test. A trigger slab is found by the test but pushes no point.
+void AddGroundUnder(float x, int32_t layer, bool trigger);
 
 // Notes every forwarded contact: the message name, the record object and the contact it held then.
 class ContactNotes final : public QuarnEngine::ScriptBehaviour
