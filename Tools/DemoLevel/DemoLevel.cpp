@@ -66,32 +66,6 @@ T* DemoLevelInstance(Component* component)
     return behaviour != nullptr ? dynamic_cast<T*>(behaviour->GetInstance()) : nullptr;
 }
 
-Material* DemoLevelSpriteMaterial()
-{
-    std::vector<Object*> materials;
-    FindObjectsOfClass(ClassIDs::Material, &materials, true);
-    for (Object* material : materials)
-        if (std::strcmp(material->GetName(), "Sprites-Default") == 0)
-            return dynamic_cast<Material*>(material);
-    return nullptr;
-}
-
-// A flat sprite of the colour and size (world units) centred on its object.
-Sprite* DemoLevelFlatSprite(DataFolderWriter& data, const std::string& name, ColorRGBA32 color, float width, float height)
-{
-    const int pixelsWide = static_cast<int>(std::lround(width * kDemoLevelPixelsPerUnit));
-    const int pixelsHigh = static_cast<int>(std::lround(height * kDemoLevelPixelsPerUnit));
-    Texture2D* texture = AddDemoFlatTexture(data, name.c_str(), color, pixelsWide, pixelsHigh);
-    if (texture == nullptr)
-        return nullptr;
-    Sprite* sprite = CreateSpriteFromScript(texture, Rectf(0.0f, 0.0f, static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)),
-                                            Vector2f(0.5f, 0.5f), kDemoLevelPixelsPerUnit, 0, 0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-    if (sprite == nullptr)
-        return nullptr;
-    sprite->SetName(name.c_str());
-    data.AddSharedAsset(0, sprite);
-    return sprite;
-}
 // While the level is written, the folder's own script manager answers for the engine, with every
 // library the level's data names loaded: the script objects of engine assets (the player's sprite) and
 // the fields of nested classes are made and stored as the player will read them.
@@ -172,23 +146,49 @@ Ref<Quarn::StateMachine::FsmInstance> DemoLevelMachine(const char* machineName, 
     return machine;
 }
 
-bool DemoLevelAddSpriteRenderer(DataFolderWriter& data, SceneWriter& scene, GameObject& holder, ColorRGBA32 color, float width, float height,
-                                std::string& error)
+Material* DemoLevelSpriteMaterial()
+{
+    std::vector<Object*> materials;
+    FindObjectsOfClass(ClassIDs::Material, &materials, true);
+    for (Object* material : materials)
+        if (std::strcmp(material->GetName(), "Sprites-Default") == 0)
+            return dynamic_cast<Material*>(material);
+    return nullptr;
+}
+
+// A flat sprite of the colour and size (world units) centred on its object.
+Sprite* DemoLevelFlatSprite(DataFolderWriter& data, const std::string& name, ColorRGBA32 color, float width, float height)
+{
+    const int pixelsWide = static_cast<int>(std::lround(width * kDemoLevelPixelsPerUnit));
+    const int pixelsHigh = static_cast<int>(std::lround(height * kDemoLevelPixelsPerUnit));
+    Texture2D* texture = AddDemoFlatTexture(data, name.c_str(), color, pixelsWide, pixelsHigh);
+    if (texture == nullptr)
+        return nullptr;
+    Sprite* sprite = CreateSpriteFromScript(texture, Rectf(0.0f, 0.0f, static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)),
+                                            Vector2f(0.5f, 0.5f), kDemoLevelPixelsPerUnit, 0, 0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    if (sprite == nullptr)
+        return nullptr;
+    sprite->SetName(name.c_str());
+    data.AddSharedAsset(0, sprite);
+    return sprite;
+}
+Sprite* DemoLevelAddSpriteRenderer(DataFolderWriter& data, SceneWriter& scene, GameObject& holder, ColorRGBA32 color, float width, float height,
+                                   std::string& error)
 {
     Material* material = DemoLevelSpriteMaterial();
     if (material == nullptr)
-        return DemoLevelFail(error, "the built-in resources were not added first");
+        return DemoLevelFail(error, "the built-in resources were not added first"), nullptr;
     Sprite* sprite = DemoLevelFlatSprite(data, holder.GetName(), color, width, height);
     if (sprite == nullptr)
-        return DemoLevelFail(error, "the Texture2D or Sprite class is not registered");
+        return DemoLevelFail(error, "the Texture2D or Sprite class is not registered"), nullptr;
     auto* renderer = dynamic_cast<SpriteRenderer*>(scene.AddComponent(holder, "SpriteRenderer"));
     if (renderer == nullptr)
-        return DemoLevelFail(error, scene.GetError());
+        return DemoLevelFail(error, scene.GetError()), nullptr;
     renderer->SetSprite(sprite->GetInstanceID());
     renderer->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(0, material->GetInstanceID());
-    return true;
+    return sprite;
 }
 
 namespace
@@ -218,7 +218,7 @@ bool DemoLevelAddBoxes(DataFolderWriter& data, SceneWriter& scene, std::string& 
         if (collider == nullptr)
             return DemoLevelFail(error, scene.GetError());
         collider->SetSize(Vector2f(box.size[0], box.size[1]));
-        if (!DemoLevelAddSpriteRenderer(data, scene, holder, Layout::kBoxColor, box.size[0], box.size[1], error))
+        if (DemoLevelAddSpriteRenderer(data, scene, holder, Layout::kBoxColor, box.size[0], box.size[1], error) == nullptr)
             return false;
     }
     return true;
@@ -246,7 +246,7 @@ bool DemoLevelAddCoin(DataFolderWriter& data, SceneWriter& scene, std::string& e
     collider->SetRadius(Layout::kCoinRadius);
     collider->SetIsTrigger(true);
     const float side = 2.0f * Layout::kCoinRadius;
-    if (!DemoLevelAddSpriteRenderer(data, scene, coin, Layout::kCoinColor, side, side, error))
+    if (DemoLevelAddSpriteRenderer(data, scene, coin, Layout::kCoinColor, side, side, error) == nullptr)
         return false;
 
     Ref<Physics2dDetectTrigger> detect = scripting::MakeRef<Physics2dDetectTrigger>();
@@ -319,5 +319,5 @@ bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, std::str
     SceneWriter& scene = data.AddScene(scenePath);
     return DemoLevelAddCamera(scene, error) && DemoLevelAddBoxes(data, scene, error) && DemoLevelAddContactRelay(scene, error) &&
            DemoLevelAddCoin(data, scene, error) && DemoLevelAddPlayer(data, scene, error) && DemoLevelAddEnemies(data, scene, error) &&
-           DemoLevelAddControls(scene, error);
+           DemoLevelAddSoftBodyDemo(data, scene, error) && DemoLevelAddControls(scene, error);
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
 
 class DataFolderWriter;
 
@@ -15,7 +16,7 @@ struct DemoLevelLayout
 {
     // The tag every soft body of the demo carries (its points carry it too), and the layer the static
     // ground and walls sit on.
-    static constexpr const char* kDemoTag = "SoftBodyDemo";
+    static constexpr const char* kDemoTag = FsmStoredNames::kSoftBodyDemoTag;
     static constexpr uint32_t kDemoTagNumber = 20000;
     static constexpr const char* kGroundLayerName = "Ground";
     static constexpr int32_t kGroundLayer = 8;
@@ -98,6 +99,28 @@ struct DemoLevelLayout
     static constexpr float kPatrolWait = 1.0f;
     // What an enemy logs, after its name, when the player enters its zone.
     static constexpr const char* kAlertLogSuffix = ": the player entered the zone";
+
+    // The soft-body kit's demo, on a ledge of its own above the ground: a jumping circle body with eyes
+    // (a sprite with two pupils, blinking and looking at the tagged bodies), a 4 x 4 grid body whose
+    // middle row is pinned, a small sprite following the jumper's first point, and the demo controller.
+    static constexpr const char* kLedgeName = "Ledge";
+    static constexpr float kLedgeCenter[2] = {2.5f, 1.5f};
+    static constexpr float kLedgeSize[2] = {5.0f, 0.5f};
+    static constexpr const char* kJumperName = "Jumper";
+    static constexpr float kJumperStart[2] = {1.0f, 2.5f};
+    static constexpr float kJumperSize = 1.0f;
+    static constexpr ColorRGBA32 kJumperColor{60, 200, 90, 255};
+    static constexpr const char* kEyesName = "Eyes";
+    static constexpr ColorRGBA32 kEyesOpenColor{250, 250, 250, 255};
+    static constexpr ColorRGBA32 kEyesClosedColor{20, 60, 30, 255};
+    static constexpr ColorRGBA32 kPupilColor{10, 10, 10, 255};
+    static constexpr const char* kGridName = "Grid";
+    static constexpr float kGridStart[2] = {3.75f, 2.75f};
+    static constexpr float kGridSize = 1.5f;
+    static constexpr ColorRGBA32 kGridColor{70, 110, 230, 255};
+    static constexpr const char* kFollowerName = "Follower";
+    static constexpr ColorRGBA32 kFollowerColor{230, 230, 230, 255};
+    static constexpr const char* kDemoControllerName = "Demo Controller";
 
     // The controls: an overlay canvas (units are screen pixels) with the event system beside it. The
     // region covers the left half; the joystick floats in it, laid out at its centre; the button sits

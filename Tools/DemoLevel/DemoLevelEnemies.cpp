@@ -118,7 +118,7 @@ bool DemoLevelAddEnemies(DataFolderWriter& data, SceneWriter& scene, std::string
         }
         collider->SetSize(Vector2f(Layout::kEnemyZoneSize[0], Layout::kEnemyZoneSize[1]));
         collider->SetIsTrigger(true);
-        if (!DemoLevelAddSpriteRenderer(data, scene, zone, Layout::kEnemyColor, Layout::kEnemySpriteSize, Layout::kEnemySpriteSize, error))
+        if (DemoLevelAddSpriteRenderer(data, scene, zone, Layout::kEnemyColor, Layout::kEnemySpriteSize, Layout::kEnemySpriteSize, error) == nullptr)
             return false;
         const scripting::ScriptLibrary& tasks = btt::kGeneralTasks;
         auto* behaviour = dynamic_cast<ScriptBehaviour*>(scene.AddScript(zone, tasks.assembly, tasks.nameSpace, "BehaviorTree"));
