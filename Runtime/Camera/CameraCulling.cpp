@@ -95,11 +95,13 @@ void CullingParameters::SetCullingPlanes(const Plane* planes, int count)
     PlanesToBlocksOfFour(cullingPlanes, count, optimizedPlanes);
 }
 
+// The lists the gather job fills grow on a worker thread and are freed on the main thread: they take
+// their memory from the allocator that serves jobs, which any thread may free into.
 CullResults::CullResults()
-    : visibleNodes(kMemTempAlloc)
-    , willRenderRenderers(kMemTempAlloc)
-    , willRenderNodes(kMemTempAlloc)
-    , visibleNodeSources(kMemTempAlloc)
+    : visibleNodes(kMemTempJobAlloc)
+    , willRenderRenderers(kMemTempJobAlloc)
+    , willRenderNodes(kMemTempJobAlloc)
+    , visibleNodeSources(kMemTempJobAlloc)
     , lightBounds(kMemTempAlloc)
     , lightShadowFlags(kMemTempAlloc)
     , objectLightCandidates(kMemTempAlloc)

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/BehaviourTree/TaskStatus.h"
 #include "Scripts/BehaviourTree/TreeTask.h"
+#include "Scripts/Engine/SerializeField.h"
 
 namespace Quarn::BehaviourTree
 {
@@ -56,8 +57,10 @@ class TreeBranchTask : public TreeTask
     void PlaceChild(scripting::Ref<TreeTask> task, int32_t index);
 };
 
-#define TREE_COMPOSITE_FIELDS(FIELD) \
-    FIELD(protected, ConditionalAbortKind, AbortKind, ConditionalAbortKind::NoAbort, .Attr<TooltipNote>("Specifies the type of conditional abort."))
+// The abort kind is part of the tree's design: the stored forms keep it.
+#define TREE_COMPOSITE_FIELDS(FIELD)                                                                                 \
+    FIELD(protected, ConditionalAbortKind, AbortKind, ConditionalAbortKind::NoAbort,                                 \
+          .Attr<QuarnEngine::SerializeField>().Attr<TooltipNote>("Specifies the type of conditional abort."))
 
 // Runs its children in an order of its own; may abort when watched conditions change.
 class TreeComposite : public TreeBranchTask

@@ -116,8 +116,9 @@ T TypedSharedVariable<T>::ReadValue() const
 template<class T>
 bool TypedSharedVariable<T>::IsValueNull() const
 {
+    // The loaders fill StoredValue as a field, past Store: text there is never "no text".
     if constexpr (std::is_same_v<T, std::string>)
-        return !Getter && m_StoresNoText;
+        return !Getter && m_StoresNoText && StoredValue.empty();
     else if constexpr (TypedVariableIsRef<T>::value)
         return ReadValue() == nullptr;
     else

@@ -360,6 +360,31 @@ TEST_P(TreeFormTest, AGlobalVariableFieldIsTheGlobalAssetsObject)
     s_Asset = nullptr;
 }
 
+// What a designer sets on a tree comes back from either stored form: a composite's conditional abort,
+// and a literal text, which reads as that text and not as "no text".
+TEST_P(TreeFormTest, AConditionalAbortAndALiteralTextComeBack)
+{
+    TreeWriter::Tree tree;
+    tree.entry = LoadingProbe("entry");
+    Ref<LoadProbeComposite> root = MakeRef<LoadProbeComposite>();
+    const scripting::ScriptField* abort = root->GetClass()->GetField("AbortKind", scripting::kBindingInstance | scripting::kBindingNonPublic);
+    ASSERT_NE(abort, nullptr);
+    *static_cast<ConditionalAbortKind*>(abort->GetAddress(root.Get())) = ConditionalAbortKind::AbortLowerBranches;
+    Ref<LoadProbeAction> probe = LoadingProbe("probe");
+    probe->note = SharedString::FromString("the player entered the zone");
+    root->InsertChild(probe, 0);
+    tree.root = root;
+    Ref<LoadTestOwner> owner = LoadingOwnerWith(TreeWriter::WriteTree(tree, GetParam()));
+    owner->source->LoadStoredForm();
+    auto* loadedRoot = dynamic_cast<TreeComposite*>(owner->source->GetRootTask().Get());
+    ASSERT_NE(loadedRoot, nullptr);
+    EXPECT_EQ(loadedRoot->GetAbortKind(), ConditionalAbortKind::AbortLowerBranches);
+    LoadProbeAction& loaded = LoadingTaskAt(*owner->source, 0);
+    ASSERT_TRUE(loaded.note);
+    EXPECT_FALSE(loaded.note->IsValueNull());
+    EXPECT_EQ(loaded.note->ReadValue(), "the player entered the zone");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, TreeFormTest, ::testing::Values(TreeWriter::Form::Binary, TreeWriter::Form::Json),
                          [](const ::testing::TestParamInfo<TreeWriter::Form>& info) {
                              return info.param == TreeWriter::Form::Binary ? "Binary" : "Json";

@@ -106,27 +106,6 @@ Object* DemoSceneFindNamed(int32_t classID, const char* name, const char* otherN
     return nullptr;
 }
 
-// A point-sampled, clamped texture of one colour, kept readable so its pixels are stored.
-Texture2D* DemoSceneFlatTexture(DataFolderWriter& data, const char* name, ColorRGBA32 color, int size)
-{
-    auto* texture = dynamic_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
-    if (texture == nullptr)
-        return nullptr;
-    texture->ResetToDefaults();
-    if (!texture->ResetSizeAndFormat(size, size, kTexFormatRGBA32, 0, 1, 0))
-    {
-        DestroyObjectNow(texture);
-        return nullptr;
-    }
-    const std::vector<ColorRGBA32> texels(static_cast<size_t>(size) * static_cast<size_t>(size), color);
-    texture->SetPixels32(0, texels.data(), size * size);
-    texture->GetSettings().m_FilterMode = 0;
-    texture->GetSettings().m_WrapMode = 1;
-    texture->SetName(name);
-    data.AddSharedAsset(0, texture);
-    return texture;
-}
-
 bool DemoSceneFail(std::string& error, const std::string& what)
 {
     error = "the demo sprite scene cannot be made: " + what;
@@ -221,6 +200,26 @@ bool DemoSceneAddForwardPart(DataFolderWriter& data, SceneWriter& scene, Shader&
 }
 } // namespace
 
+Texture2D* AddDemoFlatTexture(DataFolderWriter& data, const char* name, ColorRGBA32 color, int width, int height)
+{
+    auto* texture = dynamic_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->ResetToDefaults();
+    if (!texture->ResetSizeAndFormat(width, height, kTexFormatRGBA32, 0, 1, 0))
+    {
+        DestroyObjectNow(texture);
+        return nullptr;
+    }
+    const std::vector<ColorRGBA32> texels(static_cast<size_t>(width) * static_cast<size_t>(height), color);
+    texture->SetPixels32(0, texels.data(), width * height);
+    texture->GetSettings().m_FilterMode = 0;
+    texture->GetSettings().m_WrapMode = 1;
+    texture->SetName(name);
+    data.AddSharedAsset(0, texture);
+    return texture;
+}
+
 bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, std::string& error)
 {
     auto* spriteMaterial = dynamic_cast<Material*>(DemoSceneFindNamed(ClassIDs::Material, "Sprites-Default", nullptr));
@@ -238,7 +237,7 @@ bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, st
     static const char* const kFaceProperties[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
     for (int face = 0; face < 6; ++face)
     {
-        Texture2D* texture = DemoSceneFlatTexture(data, kFaceProperties[face] + 1, Layout::kSkyFaceColors[face], 2);
+        Texture2D* texture = AddDemoFlatTexture(data, kFaceProperties[face] + 1, Layout::kSkyFaceColors[face], 2, 2);
         if (texture == nullptr)
             return DemoSceneFail(error, "the Texture2D class is not registered");
         sky->SetTexture(PropertyIDForName(kFaceProperties[face]), texture);
@@ -289,7 +288,7 @@ bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, st
 
     for (int i = 0; i < Layout::kSpriteCount; ++i)
     {
-        Texture2D* texture = DemoSceneFlatTexture(data, Layout::kSpriteNames[i], Layout::kSpriteColors[i], Layout::kSpritePixels);
+        Texture2D* texture = AddDemoFlatTexture(data, Layout::kSpriteNames[i], Layout::kSpriteColors[i], Layout::kSpritePixels, Layout::kSpritePixels);
         if (texture == nullptr)
             return DemoSceneFail(error, "the Texture2D class is not registered");
         const float side = static_cast<float>(Layout::kSpritePixels);

@@ -6,6 +6,7 @@
 #include "Runtime/Math/Vector3f.h"
 
 class DataFolderWriter;
+class Texture2D;
 
 // The demo's sprite scene: one vertex-lit camera with a six-sided sky, an opaque quad mesh and a few
 // sprites drawn with "Sprites-Default.mat", all in flat colours so that its picture can be checked
@@ -70,3 +71,7 @@ struct DemoSpriteSceneLayout
 // the sprites use their "Sprites-Default.mat", the sky "Skybox/6 Sided" and the lit quad "Demo/Forward
 // Lit"; the quad's shader ("Demo/Opaque Vertex Color") is the scene's own. False, with the reason, when something it needs is missing.
 bool AddDemoSpriteScene(DataFolderWriter& data, const std::string& scenePath, std::string& error);
+
+// A point-sampled, clamped texture of one colour, kept readable so that its pixels are stored, among the
+// first scene's shared assets; null when the Texture2D class is not registered or the size is refused.
+Texture2D* AddDemoFlatTexture(DataFolderWriter& data, const char* name, ColorRGBA32 color, int width, int height);

@@ -274,10 +274,23 @@ bool TreeSource::UsesBuiltInLoaders()
 }
 } // namespace Quarn::BehaviourTree
 
+// Stored with the scenes and assets that hold them (a tree owner's source, a global variable asset).
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::SerializedFieldData, TreeStoredNames::kRuntimeLibrary, "SerializedFieldData",
-                               SERIALIZED_FIELD_DATA_FIELDS) {}
+                               SERIALIZED_FIELD_DATA_FIELDS)
+{
+    c.Flags(scripting::kClassSerializable);
+}
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::SerializedTreeData, TreeStoredNames::kRuntimeLibrary, "SerializedTreeData",
-                               SERIALIZED_TREE_DATA_FIELDS) {}
+                               SERIALIZED_TREE_DATA_FIELDS)
+{
+    c.Flags(scripting::kClassSerializable);
+}
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::SerializedVariableData, TreeStoredNames::kRuntimeLibrary, "SerializedVariableData",
-                               SERIALIZED_VARIABLE_DATA_FIELDS) {}
-SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::TreeSource, TreeStoredNames::kRuntimeLibrary, "TreeSource", TREE_SOURCE_FIELDS) {}
+                               SERIALIZED_VARIABLE_DATA_FIELDS)
+{
+    c.Flags(scripting::kClassSerializable);
+}
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::TreeSource, TreeStoredNames::kRuntimeLibrary, "TreeSource", TREE_SOURCE_FIELDS)
+{
+    c.Flags(scripting::kClassSerializable);
+}

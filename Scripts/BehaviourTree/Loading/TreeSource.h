@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/List.h"
 #include "Scripts/BehaviourTree/Loading/TreeInterfaces.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SerializeField.h"
 
 
 namespace Quarn::BehaviourTree
@@ -61,16 +62,19 @@ class SerializedVariableData final : public scripting::ScriptObject
     ~SerializedVariableData() override;
 };
 
-#define TREE_SOURCE_FIELDS(FIELD)                                                   \
-    FIELD(protected, std::string, TreeName, )                                       \
-    FIELD(protected, std::string, TreeDescription, )                                \
-    FIELD(protected, int32_t, SourceId, -1)                                         \
-    FIELD(protected, scripting::Ref<TreeTask>, EntryTask, )                         \
-    FIELD(protected, scripting::Ref<TreeTask>, RootTask, )                          \
-    FIELD(protected, scripting::Ref<TaskList>, DetachedTasks, )                     \
-    FIELD(protected, scripting::Ref<VariableList>, Variables, )                     \
-    FIELD(protected, bool, HasLoaded, false)                                        \
-    FIELD(protected, scripting::Ref<SerializedTreeData>, SerializedData, scripting::MakeRef<SerializedTreeData>())
+// The names, the id and the stored form are kept with the owner's scene; the tasks and variables
+// made from the stored form, and whether it was loaded, exist only while the game runs.
+#define TREE_SOURCE_FIELDS(FIELD)                                                                                       \
+    FIELD(protected, std::string, TreeName, , .Attr<QuarnEngine::SerializeField>())                                     \
+    FIELD(protected, std::string, TreeDescription, , .Attr<QuarnEngine::SerializeField>())                              \
+    FIELD(protected, int32_t, SourceId, -1, .Attr<QuarnEngine::SerializeField>())                                       \
+    FIELD(protected, scripting::Ref<TreeTask>, EntryTask, )                                                             \
+    FIELD(protected, scripting::Ref<TreeTask>, RootTask, )                                                              \
+    FIELD(protected, scripting::Ref<TaskList>, DetachedTasks, )                                                         \
+    FIELD(protected, scripting::Ref<VariableList>, Variables, )                                                         \
+    FIELD(protected, bool, HasLoaded, false)                                                                            \
+    FIELD(protected, scripting::Ref<SerializedTreeData>, SerializedData, scripting::MakeRef<SerializedTreeData>(),      \
+          .Attr<QuarnEngine::SerializeField>())
 
 // One tree's data apart from its running state: names, the stored form and, once loaded, the
 // task objects and the tree's variables. Loading is lazy (LoadStoredForm). Main thread.

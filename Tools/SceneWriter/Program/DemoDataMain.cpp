@@ -1,16 +1,23 @@
 // quarn-data: writes the demo's data folder, the one the player reads beside it, with the engine's
-// built-in resource file. The player starts on the sprite scene.
+// built-in resource file. The player starts on the demo level; the sprite scene and two small scenes
+// follow it in build order.
 //
 //   quarn-data FOLDER
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+
 #include "Classes/PlayerEngineAssembly.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/EngineCore.h"
+#include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Bindings/RegistrationLists.h"
+#include "Runtime/Scripting/ScriptRuntimeStartup.h"
+#include "Tools/DemoLevel/DemoLevel.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/DemoSpriteScene.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -44,12 +51,24 @@ int main(int argc, char** argv)
     }
     StartEngineCore(argc, argv);
     AssemblePlayerEngine();
+    // The writer only stores objects: nothing plays, so components made without their script yet (a
+    // script component before its script is set) are not reported missing.
+    PlayEnvironment environment = GetPlayEnvironment();
+    environment.isPlaying = false;
+    SetPlayEnvironment(environment);
     bool written = false;
     std::string error;
+    // The level's script components hold instances of their classes while written: the runtime runs
+    // as the player runs it.
+    const char* runtimeArguments[] = {""};
+    if (!StartScriptRuntime(argv[1], argv[1], 1, runtimeArguments, &RegisterInternalCalls))
+        error = "the script runtime could not be started";
+    else
     {
         DataFolderWriter data;
         // The built-in resources first: the sprite scene draws with their shaders and sprite material.
-        written = AddBuiltinResources(data, error) && AddDemoSpriteScene(data, "Assets/Scenes/Sprites.scene", error);
+        written = AddBuiltinResources(data, error) && AddDemoLevel(data, "Assets/Scenes/Level.scene", error) &&
+                  AddDemoSpriteScene(data, "Assets/Scenes/Sprites.scene", error);
         if (written)
         {
             DemoDataShipScene(data.AddScene("Assets/Scenes/Ship.scene"));
@@ -60,6 +79,8 @@ int main(int argc, char** argv)
         if (error.empty())
             error = data.GetError();
     }
+    if (scripting::IsScriptRuntimeInitialized())
+        ShutdownScriptRuntime();
     DisassemblePlayerEngine();
     StopEngineCore();
     if (!written)

@@ -1,0 +1,147 @@
+#include "RunningGameSupport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Platform/Shell/ScriptedShellBackend.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Wobblix/WobblixBody.h"
+#include "Scripts/StateMachine/PlovanFSM.h"
+#include "Tests/Support/GLTestSkip.h"
+
+namespace runninggame
+{
+namespace
+{
+MesaBackBuffer g_RunningGameBackBuffer;
+
+GfxDevice* RunningGameMakeDevice()
+{
+    return MakeMesaDeviceWithBackBuffer(1136, 640, g_RunningGameBackBuffer);
+}
+} // namespace
+
+void RunningGameTest::SetUp()
+{
+    if (!mesa.Open())
+    {
+        QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
+    }
+    harness.SetScreen(kScreenWidth, kScreenHeight, kScreenScale, kScreenDpi);
+    harness.SetGraphicsDeviceMaker(&RunningGameMakeDevice);
+    harness.SetFrameTime(kFrameTime);
+    ASSERT_TRUE(harness.StartFromDataFolder(QUARN_DEMO_DATA_FOLDER)) << harness.GetError();
+    // The view lays itself out over the window, as the shell's view controller has it in the player.
+    int width = 0, height = 0;
+    harness.Backend().DrawableSize(&width, &height);
+    ASSERT_EQ(width, kPixelWidth);
+    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
+}
+
+void RunningGameTest::TearDown()
+{
+    if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_RunningGameBackBuffer.color != nullptr)
+    {
+        device->RestoreBackBufferTargets();
+        device->DestroyTargetSurface(g_RunningGameBackBuffer.color);
+        device->DestroyTargetSurface(g_RunningGameBackBuffer.depth);
+    }
+    g_RunningGameBackBuffer.color = g_RunningGameBackBuffer.depth = nullptr;
+    harness.Stop();
+}
+
+std::vector<ColorRGBA32> RunningGameTest::ReadPixels()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return {};
+    SetEngineRenderTarget(g_RunningGameBackBuffer.color, g_RunningGameBackBuffer.depth);
+    std::vector<ColorRGBA32> pixels(static_cast<size_t>(kPixelWidth) * kPixelHeight);
+    ImageView image(kPixelWidth, kPixelHeight, kPixelWidth * 4, kTexFormatRGBA32, pixels.data());
+    if (!device->ReadPixels(image, 0, 0, kPixelWidth, kPixelHeight, 0, 0))
+        pixels.clear();
+    return pixels;
+}
+
+bool RunningGameTest::ScreenPixelOf(const Vector3f& world, int& x, int& y)
+{
+    ::GameObject* holder = SceneHarness::FindGameObject(DemoLevelLayout::kCameraName);
+    auto* camera = holder != nullptr ? dynamic_cast<Camera*>(holder->FindComponentOfClass(ClassIDs::Camera)) : nullptr;
+    if (camera == nullptr)
+        return false;
+    bool ok = false;
+    const Vector3f screen = camera->WorldToScreenPoint(world, &ok);
+    x = static_cast<int>(std::floor(screen.x));
+    y = static_cast<int>(std::floor(screen.y));
+    return ok && x >= 0 && y >= 0 && x < kPixelWidth && y < kPixelHeight;
+}
+
+scripting::Ref<QuarnEngine::GameObject> RunningGameTest::Object(const std::string& name)
+{
+    return QuarnEngine::GameObject::Find(name);
+}
+
+scripting::Ref<Quarn::StateMachine::PlovanFSM> RunningGameTest::Machine(const std::string& objectName, const std::string& machineName)
+{
+    scripting::Ref<QuarnEngine::GameObject> owner = Object(objectName);
+    if (!owner)
+        return nullptr;
+    const auto machines = owner->GetComponents<Quarn::StateMachine::PlovanFSM>();
+    for (const scripting::Ref<Quarn::StateMachine::PlovanFSM>& machine : *machines)
+        if (machine && machine->GetMachineName() == machineName)
+            return machine;
+    return nullptr;
+}
+
+std::string RunningGameTest::StateOf(const std::string& objectName, const std::string& machineName)
+{
+    scripting::Ref<Quarn::StateMachine::PlovanFSM> machine = Machine(objectName, machineName);
+    return machine ? machine->GetActiveStateName() : std::string("(no machine)");
+}
+
+scripting::Ref<Quarn::BehaviourTree::TreeOwnerBehavior> RunningGameTest::Tree(const std::string& objectName)
+{
+    scripting::Ref<QuarnEngine::GameObject> owner = Object(objectName);
+    return owner ? owner->GetComponent<Quarn::BehaviourTree::TreeOwnerBehavior>() : nullptr;
+}
+
+scripting::Ref<Wobblix::WobblixBody> RunningGameTest::PlayerBody()
+{
+    scripting::Ref<QuarnEngine::GameObject> player = Object(DemoLevelLayout::kPlayerName);
+    return player ? player->GetComponent<Wobblix::WobblixBody>() : nullptr;
+}
+
+Vector3f RunningGameTest::PlayerPosition()
+{
+    scripting::Ref<Wobblix::WobblixBody> body = PlayerBody();
+    if (!body || !body->get_centralPoint())
+        return Vector3f(NAN, NAN, NAN);
+    const QuarnEngine::Vector3 p = body->get_centralPoint()->get_transform()->get_position();
+    return Vector3f(p.x, p.y, p.z);
+}
+
+bool SameColor(ColorRGBA32 actual, ColorRGBA32 expected, int tolerance)
+{
+    return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+           std::abs(actual.b - expected.b) <= tolerance;
+}
+
+std::string Describe(ColorRGBA32 color)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "(%d,%d,%d)", color.r, color.g, color.b);
+    return text;
+}
+} // namespace runninggame

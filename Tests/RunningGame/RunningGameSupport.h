@@ -1,0 +1,69 @@
+#pragma once
+// The demo level as the player runs it, in a test: the build's own data folder, the player's screen,
+// Mesa's OpenGL ES with a back buffer the test reads pixels from, and a fixed frame time.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Tests/Harness/SceneHarness.h"
+#include "Tests/Support/MesaContext.h"
+#include "Tools/DemoLevel/DemoLevel.h"
+
+namespace Quarn::StateMachine
+{
+class PlovanFSM;
+}
+namespace Quarn::BehaviourTree
+{
+class TreeOwnerBehavior;
+}
+namespace Wobblix
+{
+class WobblixBody;
+}
+
+namespace runninggame
+{
+class RunningGameTest : public ::testing::Test
+{
+protected:
+    // The player's screen: 568 x 320 points at 2 pixels each, 326 dots per inch.
+    static constexpr int kScreenWidth = 568;
+    static constexpr int kScreenHeight = 320;
+    static constexpr float kScreenScale = 2.0f;
+    static constexpr float kScreenDpi = 326.0f;
+    static constexpr int kPixelWidth = 1136;
+    static constexpr int kPixelHeight = 640;
+    // One frame: the engine's fixed physics step, so every frame steps the world once.
+    static constexpr double kFrameTime = 0.02;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Steps whole frames.
+    void Frames(int count) { harness.StepFrames(count); }
+    // The back buffer after the last frame, bottom row first; empty when it cannot be read.
+    std::vector<ColorRGBA32> ReadPixels();
+    // The screen pixel (origin bottom left) the level's camera shows the world point at.
+    bool ScreenPixelOf(const Vector3f& world, int& x, int& y);
+
+    // The loaded level's objects and components.
+    static scripting::Ref<QuarnEngine::GameObject> Object(const std::string& name);
+    static scripting::Ref<Quarn::StateMachine::PlovanFSM> Machine(const std::string& objectName, const std::string& machineName);
+    static std::string StateOf(const std::string& objectName, const std::string& machineName);
+    static scripting::Ref<Quarn::BehaviourTree::TreeOwnerBehavior> Tree(const std::string& objectName);
+    static scripting::Ref<Wobblix::WobblixBody> PlayerBody();
+    // The player's body position: its central point.
+    static Vector3f PlayerPosition();
+
+    MesaContextScope mesa;
+    SceneHarness harness;
+};
+
+bool SameColor(ColorRGBA32 actual, ColorRGBA32 expected, int tolerance = 2);
+std::string Describe(ColorRGBA32 color);
+} // namespace runninggame

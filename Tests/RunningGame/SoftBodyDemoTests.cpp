@@ -1,0 +1,51 @@
+// The soft-body kit's demo in the level: the pinned grid holds its middle row and the follower sits on the
+// jumper's first point.
+
+#include "RunningGameSupport.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Rigidbody2D.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Wobblix/WobblixBody.h"
+#include "Scripts/Kits/Wobblix/WobblixPointRecord.h"
+
+namespace runninggame
+{
+namespace
+{
+using Layout = DemoLevelLayout;
+
+scripting::Ref<Wobblix::WobblixBody> BodyOn(const char* name)
+{
+    scripting::Ref<QuarnEngine::GameObject> owner = QuarnEngine::GameObject::Find(name);
+    return owner ? owner->GetComponent<Wobblix::WobblixBody>() : nullptr;
+}
+} // namespace
+
+using SoftBodyDemo = RunningGameTest;
+
+TEST_F(SoftBodyDemo, TheGridHoldsItsMiddleRowAndTheFollowerRidesTheJumpersFirstPoint)
+{
+    Frames(2);
+    scripting::Ref<Wobblix::WobblixBody> grid = BodyOn(Layout::kGridName);
+    scripting::Ref<Wobblix::WobblixBody> jumper = BodyOn(Layout::kJumperName);
+    ASSERT_TRUE(grid && jumper);
+    ASSERT_TRUE(grid->get_points());
+    ASSERT_EQ(grid->get_points()->Count(), 16);
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        const scripting::Ref<Wobblix::WobblixPointRecord> record = grid->get_points()->Get(i);
+        if (record->isPlaceholder)
+            continue;
+        ASSERT_TRUE(record->get_body2D());
+        EXPECT_EQ(record->get_body2D()->get_isKinematic(), i >= 8 && i <= 11) << "record " << i;
+    }
+
+    Frames(100);
+    scripting::Ref<QuarnEngine::GameObject> follower = QuarnEngine::GameObject::Find(Layout::kFollowerName);
+    ASSERT_TRUE(follower);
+    const QuarnEngine::Vector3 first = jumper->get_points()->Get(0)->get_transform()->get_position();
+    const QuarnEngine::Vector3 follows = follower->get_transform()->get_position();
+    EXPECT_NEAR(follows.x, first.x, 0.15f);
+    EXPECT_NEAR(follows.y, first.y, 0.15f);
+}
+} // namespace runninggame

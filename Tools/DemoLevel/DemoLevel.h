@@ -1,0 +1,151 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
+
+class DataFolderWriter;
+
+// The demo level: a small 2D world seen by an orthographic camera, played by touch (or keys) through
+// state machines and watched by behaviour trees. Everything in it is data: game objects, engine and
+// script components with their stored fields, machines and trees. What it holds is described here, and
+// the writer and the checks of the running game both read it.
+struct DemoLevelLayout
+{
+    // The tag every soft body of the demo carries (its points carry it too), and the layer the static
+    // ground and walls sit on.
+    static constexpr const char* kDemoTag = FsmStoredNames::kSoftBodyDemoTag;
+    static constexpr uint32_t kDemoTagNumber = 20000;
+    static constexpr const char* kGroundLayerName = "Ground";
+    static constexpr int32_t kGroundLayer = 8;
+
+    // The camera looks down +z from (0, 0, kCameraZ), orthographic: kCameraSize world units from the
+    // centre to the top edge, cleared to the background colour.
+    static constexpr const char* kCameraName = "Main Camera";
+    static constexpr float kCameraZ = -10.0f;
+    static constexpr float kCameraSize = 5.0f;
+    static constexpr ColorRGBA32 kBackgroundColor{24, 28, 48, 255};
+
+    // Static boxes (no rigid body) on the ground layer, each drawn as a flat sprite of its size.
+    struct Box
+    {
+        const char* name;
+        float center[2];
+        float size[2];
+    };
+    static constexpr int kBoxCount = 4;
+    static constexpr Box kBoxes[kBoxCount] = {{"Ground", {0.0f, -4.5f}, {18.0f, 1.0f}},
+                                             {"Left Wall", {-8.5f, 0.0f}, {1.0f, 10.0f}},
+                                             {"Right Wall", {8.5f, 0.0f}, {1.0f, 10.0f}},
+                                             {"Ceiling", {0.0f, 4.5f}, {18.0f, 1.0f}}};
+    static constexpr ColorRGBA32 kBoxColor{110, 84, 60, 255};
+    // The top of the ground, where bodies come to rest.
+    static constexpr float kGroundTop = -4.0f;
+
+    // The player: a circle soft body of a flat sprite kPlayerSize across, starting here; the demo tag,
+    // the collision relay writing the other object into "lastHit", and two machines.
+    static constexpr const char* kPlayerName = "Player";
+    static constexpr float kPlayerStart[2] = {-4.0f, -3.0f};
+    static constexpr float kPlayerSize = 1.5f;
+    static constexpr ColorRGBA32 kPlayerColor{240, 128, 32, 255};
+    static constexpr const char* kContactsMachine = "Contacts";
+    static constexpr const char* kAirState = "Air";
+    static constexpr const char* kGroundedState = "Grounded";
+    static constexpr const char* kLastHitVariable = "lastHit";
+    // The steering machine: the stick's horizontal axis times kSteerMultiplier into gx, which tilts the
+    // world's gravity ((0, -kGravity) with x = gx) every frame; while the first button is held, in the
+    // float state, gravity points up (y = +kGravity).
+    static constexpr const char* kSteerMachine = "Steer";
+    static constexpr const char* kRollState = "Roll";
+    static constexpr const char* kFloatState = "Float";
+    static constexpr const char* kFloatEvent = "FLOAT";
+    static constexpr const char* kLandEvent = "LAND";
+    static constexpr const char* kSteerVariable = "gx";
+    static constexpr float kSteerMultiplier = 30.0f;
+    static constexpr float kGravity = 9.81f;
+
+    // The coin: a trigger circle on the ground with a machine that waits for a tagged body.
+    static constexpr const char* kCoinName = "Coin";
+    static constexpr float kCoinCenter[2] = {-1.0f, -3.6f};
+    static constexpr float kCoinRadius = 0.3f;
+    static constexpr ColorRGBA32 kCoinColor{250, 214, 40, 255};
+    static constexpr const char* kCoinMachine = "Coin";
+    static constexpr const char* kCoinWaitingState = "Waiting";
+    static constexpr const char* kCoinCollectedState = "Collected";
+    static constexpr const char* kCoinCollectedEvent = "COLLECTED";
+
+    // The object whose machine sends every relayed 2D contact event.
+    static constexpr const char* kContactRelayName = "Contact Relay";
+    static constexpr const char* kContactRelayMachine = "Relay";
+
+    // The enemies: a trigger zone each, with a behaviour tree that counts patrol rounds and raises an
+    // alert once a tagged body enters; the first stores its tree in binary form, the second in JSON.
+    struct Enemy
+    {
+        const char* name;
+        float center[2];
+        bool json;
+    };
+    static constexpr int kEnemyCount = 2;
+    static constexpr Enemy kEnemies[kEnemyCount] = {{"Enemy Binary", {5.5f, -3.0f}, false}, {"Enemy Json", {-7.0f, 2.0f}, true}};
+    static constexpr float kEnemyZoneSize[2] = {1.5f, 2.0f};
+    static constexpr float kEnemySpriteSize = 0.75f;
+    static constexpr ColorRGBA32 kEnemyColor{200, 40, 60, 255};
+    static constexpr const char* kTargetVariable = "target";
+    static constexpr const char* kAlertedVariable = "alerted";
+    static constexpr const char* kCounterVariable = "counter";
+    static constexpr float kPatrolWait = 1.0f;
+    // What an enemy logs, after its name, when the player enters its zone.
+    static constexpr const char* kAlertLogSuffix = ": the player entered the zone";
+
+    // The soft-body kit's demo, on a ledge of its own above the ground: a jumping circle body with eyes
+    // (a sprite with two pupils, blinking and looking at the tagged bodies), a 4 x 4 grid body whose
+    // middle row is pinned, a small sprite following the jumper's first point, and the demo controller.
+    static constexpr const char* kLedgeName = "Ledge";
+    static constexpr float kLedgeCenter[2] = {2.5f, 1.5f};
+    static constexpr float kLedgeSize[2] = {5.0f, 0.5f};
+    static constexpr const char* kJumperName = "Jumper";
+    static constexpr float kJumperStart[2] = {1.0f, 2.5f};
+    static constexpr float kJumperSize = 1.0f;
+    static constexpr ColorRGBA32 kJumperColor{60, 200, 90, 255};
+    static constexpr const char* kEyesName = "Eyes";
+    static constexpr ColorRGBA32 kEyesOpenColor{250, 250, 250, 255};
+    static constexpr ColorRGBA32 kEyesClosedColor{20, 60, 30, 255};
+    static constexpr ColorRGBA32 kPupilColor{10, 10, 10, 255};
+    static constexpr const char* kGridName = "Grid";
+    static constexpr float kGridStart[2] = {3.75f, 2.75f};
+    static constexpr float kGridSize = 1.5f;
+    static constexpr ColorRGBA32 kGridColor{70, 110, 230, 255};
+    static constexpr const char* kFollowerName = "Follower";
+    static constexpr ColorRGBA32 kFollowerColor{230, 230, 230, 255};
+    static constexpr const char* kDemoControllerName = "Demo Controller";
+
+    // The controls: an overlay canvas (units are screen pixels) with the event system beside it. The
+    // region covers the left half; the joystick floats in it, laid out at its centre; the button sits
+    // at the bottom right corner. The joystick writes the rig's first two default axes, the button its
+    // first default button.
+    static constexpr const char* kEventSystemName = "Event System";
+    static constexpr const char* kCanvasName = "Controls";
+    static constexpr const char* kSteerRegionName = "Steer Region";
+    static constexpr float kSteerRegionAnchorMin[2] = {0.0f, 0.0f};
+    static constexpr float kSteerRegionAnchorMax[2] = {0.5f, 1.0f};
+    static constexpr const char* kJoystickName = "Joystick";
+    static constexpr float kJoystickAnchor[2] = {0.25f, 0.5f};
+    static constexpr float kJoystickSize[2] = {320.0f, 320.0f};
+    static constexpr const char* kButtonName = "Float Button";
+    static constexpr float kButtonAnchor[2] = {1.0f, 0.0f};
+    static constexpr float kButtonPosition[2] = {-150.0f, 150.0f};
+    static constexpr float kButtonSize[2] = {200.0f, 200.0f};
+    static constexpr float kZero[2] = {0.0f, 0.0f};
+
+    static Vector3f At(const float (&xy)[2], float z = 0.0f) { return Vector3f(xy[0], xy[1], z); }
+};
+
+// Adds the level as the data folder's next scene under the path, its textures and sprites among the
+// first scene's shared assets, the demo tag and the ground layer in the tag manager. The engine's
+// built-in resources must have been added first (AddBuiltinResources): the sprites draw with their
+// "Sprites-Default.mat". Needs the script runtime running with the script libraries the level uses
+// registered. False, with the reason, when something it needs is missing.
+bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, std::string& error);

@@ -1,0 +1,151 @@
+// The soft-body kit's demo on a ledge of its own: a jumping body with blinking eyes, a 4 x 4 grid body
+// with one row pinned, a sprite that follows the jumper, and the demo controller.
+#include <string>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Sprite.h"
+#include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
+#include "Scripts/Kits/Wobblix/Demo/WobblixEyes.h"
+#include "Scripts/Kits/Wobblix/Demo/WobblixFollower.h"
+#include "Scripts/Kits/Wobblix/Demo/WobblixRandomJumper.h"
+#include "Scripts/Kits/Wobblix/Demo/WobblixRowPinner.h"
+#include "Scripts/Kits/Wobblix/QuarnWobblix.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Tools/DemoLevel/DemoLevel.h"
+#include "Tools/DemoLevel/DemoLevelParts.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+using Layout = DemoLevelLayout;
+
+namespace
+{
+bool DemoBodiesFail(std::string& error, const std::string& what)
+{
+    error = "the demo level's soft bodies cannot be made: " + what;
+    return false;
+}
+
+template<class T>
+T* DemoBodiesAddKit(SceneWriter& scene, GameObject& holder, const char* className)
+{
+    const scripting::ScriptLibrary& kit = FsmStoredNames::kSoftBodyKit;
+    auto* behaviour = dynamic_cast<ScriptBehaviour*>(scene.AddScript(holder, kit.assembly, kit.nameSpace, className));
+    return behaviour != nullptr ? dynamic_cast<T*>(behaviour->GetInstance()) : nullptr;
+}
+
+// The script object of an engine object the level stores (a sprite, a game object, a material).
+template<class T>
+scripting::Ref<T> DemoBodiesScriptObject(Object* object)
+{
+    return scripting::Ref<T>(dynamic_cast<T*>(GetOrCreateScriptingWrapper(object)));
+}
+
+// A sprite body of a flat sprite on a mesh filter and renderer, tagged for the demo.
+Wobblix::QuarnWobblix* DemoBodiesAddBody(DataFolderWriter& data, SceneWriter& scene, const char* name, const float (&at)[2], ColorRGBA32 color,
+                                         float size, GameObject*& made, std::string& error)
+{
+    GameObject& holder = scene.AddGameObject(name, nullptr, true, 0, static_cast<uint16_t>(Layout::kDemoTagNumber));
+    made = &holder;
+    SceneWriter::TransformOf(holder).SetLocalPosition(Layout::At(at));
+    if (scene.AddComponent(holder, "MeshFilter") == nullptr || scene.AddComponent(holder, "MeshRenderer") == nullptr)
+    {
+        DemoBodiesFail(error, scene.GetError());
+        return nullptr;
+    }
+    Sprite* sprite = DemoLevelFlatSprite(data, name, color, size, size);
+    auto* body = DemoBodiesAddKit<Wobblix::QuarnWobblix>(scene, holder, "QuarnWobblix");
+    if (sprite == nullptr || body == nullptr)
+    {
+        DemoBodiesFail(error, "the sprite body cannot be added: " + scene.GetError());
+        return nullptr;
+    }
+    body->use2DPhysics = true;
+    body->massMode = Wobblix::WobblixMassMode::Total;
+    body->springStiffness = 8.0f;
+    body->springDamping = 0.3f;
+    body->sprite = DemoBodiesScriptObject<QuarnEngine::Sprite>(sprite);
+    return body;
+}
+} // namespace
+
+bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::string& error)
+{
+    GameObject& ledge = scene.AddGameObject(Layout::kLedgeName, nullptr, true, Layout::kGroundLayer);
+    SceneWriter::TransformOf(ledge).SetLocalPosition(Layout::At(Layout::kLedgeCenter));
+    auto* ledgeCollider = dynamic_cast<BoxCollider2D*>(scene.AddComponent(ledge, "BoxCollider2D"));
+    if (ledgeCollider == nullptr)
+        return DemoBodiesFail(error, scene.GetError());
+    ledgeCollider->SetSize(Vector2f(Layout::kLedgeSize[0], Layout::kLedgeSize[1]));
+    if (DemoLevelAddSpriteRenderer(data, scene, ledge, Layout::kBoxColor, Layout::kLedgeSize[0], Layout::kLedgeSize[1], error) == nullptr)
+        return false;
+
+    // The jumper, carrying its eyes: the eyes' sprite with the two pupils as children.
+    GameObject* jumperObject = nullptr;
+    Wobblix::QuarnWobblix* jumper = DemoBodiesAddBody(data, scene, Layout::kJumperName, Layout::kJumperStart, Layout::kJumperColor,
+                                                      Layout::kJumperSize, jumperObject, error);
+    if (jumper == nullptr)
+        return false;
+    auto* jumps = DemoBodiesAddKit<Wobblix::WobblixRandomJumper>(scene, *jumperObject, "WobblixRandomJumper");
+    if (jumps == nullptr)
+        return DemoBodiesFail(error, scene.GetError());
+    jumps->groundLayers.m_Mask = 1 << Layout::kGroundLayer;
+
+    GameObject& eyes = scene.AddGameObject(Layout::kEyesName, jumperObject);
+    SceneWriter::TransformOf(eyes).SetLocalPosition(Vector3f(0.0f, 0.2f, -0.1f));
+    Sprite* open = DemoLevelAddSpriteRenderer(data, scene, eyes, Layout::kEyesOpenColor, 0.6f, 0.3f, error);
+    if (open == nullptr)
+        return false;
+    Sprite* closed = DemoLevelFlatSprite(data, std::string(Layout::kEyesName) + " Closed", Layout::kEyesClosedColor, 0.6f, 0.1f);
+    auto* look = DemoBodiesAddKit<Wobblix::WobblixEyes>(scene, eyes, "WobblixEyes");
+    if (closed == nullptr || look == nullptr)
+        return DemoBodiesFail(error, scene.GetError());
+    look->closedSprite = DemoBodiesScriptObject<QuarnEngine::Sprite>(closed);
+    look->openSprite = DemoBodiesScriptObject<QuarnEngine::Sprite>(open);
+    const char* pupilNames[2] = {"Pupil Left", "Pupil Right"};
+    scripting::Ref<QuarnEngine::GameObject> pupils[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& pupil = scene.AddGameObject(pupilNames[i], &eyes);
+        SceneWriter::TransformOf(pupil).SetLocalPosition(Vector3f(i == 0 ? -0.15f : 0.15f, 0.0f, -0.05f));
+        if (DemoLevelAddSpriteRenderer(data, scene, pupil, Layout::kPupilColor, 0.1f, 0.1f, error) == nullptr)
+            return false;
+        pupils[i] = DemoBodiesScriptObject<QuarnEngine::GameObject>(&pupil);
+    }
+    look->pupilLeft = pupils[0];
+    look->pupilRight = pupils[1];
+    look->pupilTravel = 0.05f;
+
+    // The grid, its middle row pinned where it was built.
+    GameObject* gridObject = nullptr;
+    Wobblix::QuarnWobblix* grid =
+        DemoBodiesAddBody(data, scene, Layout::kGridName, Layout::kGridStart, Layout::kGridColor, Layout::kGridSize, gridObject, error);
+    if (grid == nullptr)
+        return false;
+    grid->shape = Wobblix::WobblixShape::Grid;
+    grid->gridColumns = 4;
+    grid->gridRows = 4;
+    auto* pinner = DemoBodiesAddKit<Wobblix::WobblixRowPinner>(scene, *gridObject, "WobblixRowPinner");
+    if (pinner == nullptr)
+        return DemoBodiesFail(error, scene.GetError());
+    pinner->rowFraction = 0.5f;
+
+    // A small sprite on the jumper's first point, and the controller of the demo.
+    GameObject& follower = scene.AddGameObject(Layout::kFollowerName);
+    SceneWriter::TransformOf(follower).SetLocalPosition(Vector3f(Layout::kJumperStart[0], Layout::kJumperStart[1], -0.2f));
+    if (DemoLevelAddSpriteRenderer(data, scene, follower, Layout::kFollowerColor, 0.2f, 0.2f, error) == nullptr)
+        return false;
+    auto* follows = DemoBodiesAddKit<Wobblix::WobblixFollower>(scene, follower, "WobblixFollower");
+    GameObject& controllerObject = scene.AddGameObject(Layout::kDemoControllerName);
+    auto* controller = DemoBodiesAddKit<Wobblix::WobblixDemoController>(scene, controllerObject, "WobblixDemoController");
+    if (follows == nullptr || controller == nullptr)
+        return DemoBodiesFail(error, scene.GetError());
+    follows->body = scripting::Ref<Wobblix::WobblixBody>(jumper);
+    controller->markerMaterial = DemoBodiesScriptObject<QuarnEngine::Material>(DemoLevelSpriteMaterial());
+    return true;
+}

@@ -1,0 +1,177 @@
+// The on-screen controls: an overlay canvas with the rig and the touch router, the event system that
+// delivers pointers to it, a floating joystick hosted by a region over the left half of the screen, and
+// a button; and the player's steering machine that reads what they write.
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/UI/Canvas.h"
+#include "Scripts/Kits/TouchControls/FloatingTouchControl.h"
+#include "Scripts/Kits/TouchControls/InputRig.h"
+#include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
+#include "Scripts/Kits/TouchControls/Internal/InputBinding.h"
+#include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
+#include "Scripts/Kits/TouchControls/TouchButton.h"
+#include "Scripts/Kits/TouchControls/TouchControlRouter.h"
+#include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
+#include "Scripts/Kits/TouchControls/TouchJoystick.h"
+#include "Scripts/StateMachine/Actions/Physics2D/Rigidbody2dActions.h"
+#include "Scripts/StateMachine/Actions/TouchControls/InputAxisActions.h"
+#include "Scripts/StateMachine/Actions/TouchControls/InputButtonActions.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
+#include "Scripts/UI/UILibrary.h"
+#include "Tools/DemoLevel/DemoLevelMachine.h"
+#include "Tools/SceneWriter/StateMachineWriter.h"
+#include "Tools/DemoLevel/DemoLevel.h"
+#include "Tools/DemoLevel/DemoLevelParts.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+using Layout = DemoLevelLayout;
+
+namespace
+{
+bool DemoControlsFail(std::string& error, const std::string& what)
+{
+    error = "the demo level's controls cannot be made: " + what;
+    return false;
+}
+
+template<class T>
+T* DemoControlsInstance(Component* component)
+{
+    auto* behaviour = dynamic_cast<ScriptBehaviour*>(component);
+    return behaviour != nullptr ? dynamic_cast<T*>(behaviour->GetInstance()) : nullptr;
+}
+
+// A kit component of the class on the holder, as its instance.
+template<class T>
+T* DemoControlsAddKit(SceneWriter& scene, GameObject& holder, const char* className)
+{
+    return DemoControlsInstance<T>(scene.AddScript(holder, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, className));
+}
+
+// A child of the canvas with a rect transform between the anchors (fractions of the canvas), offset
+// from them and sized in canvas units (screen pixels: the canvas is an overlay without scaling).
+RectTransform* DemoControlsRect(SceneWriter& scene, GameObject& canvas, const char* name, const float (&anchorMin)[2],
+                                const float (&anchorMax)[2], const float (&position)[2], const float (&size)[2])
+{
+    GameObject& holder = scene.AddGameObject(name, &canvas);
+    auto* rect = dynamic_cast<RectTransform*>(scene.AddComponent(holder, "RectTransform"));
+    if (rect == nullptr)
+        return nullptr;
+    rect->SetAnchorMin(Vector2f(anchorMin[0], anchorMin[1]));
+    rect->SetAnchorMax(Vector2f(anchorMax[0], anchorMax[1]));
+    rect->SetAnchoredPosition(Vector2f(position[0], position[1]));
+    rect->SetSizeDelta(Vector2f(size[0], size[1]));
+    return rect;
+}
+} // namespace
+
+bool DemoLevelAddSteering(SceneWriter& scene, GameObject& player, std::string& error)
+{
+    using namespace Quarn::StateMachine;
+    using namespace Quarn::StateMachine::Actions;
+    // Both states read the stick into gx and tilt the world's gravity by it every frame; the float
+    // state turns gravity upwards while the first button is held.
+    auto steer = [](bool floating) {
+        std::vector<scripting::Ref<FsmAction>> actions;
+        scripting::Ref<InputGetAxis> axis = scripting::MakeRef<InputGetAxis>();
+        axis->RestoreDefaults();
+        axis->axisName = FsmString::FromString(Ruskel2::Texts::kAxisHorizontal);
+        axis->multiplier = FsmFloat::FromFloat(Layout::kSteerMultiplier);
+        axis->storeResult = scripting::MakeRef<FsmFloat>(FsmNameArg(Layout::kSteerVariable));
+        axis->everyFrame = true;
+        scripting::Ref<Physics2dSetGravity> gravity = scripting::MakeRef<Physics2dSetGravity>();
+        gravity->RestoreDefaults();
+        gravity->vector = FsmVector2::FromVector2(0.0f, -Layout::kGravity);
+        gravity->x = scripting::MakeRef<FsmFloat>(FsmNameArg(Layout::kSteerVariable));
+        if (floating)
+            gravity->y = FsmFloat::FromFloat(Layout::kGravity);
+        gravity->everyFrame = true;
+        actions.push_back(axis);
+        actions.push_back(gravity);
+        if (floating)
+        {
+            scripting::Ref<InputButtonUpEvent> up = scripting::MakeRef<InputButtonUpEvent>();
+            up->RestoreDefaults();
+            up->buttonName = FsmString::FromString(Ruskel2::Texts::kAxisFire1);
+            up->sendEvent = FsmNamedEvent::GetOrCreate(Layout::kLandEvent);
+            actions.push_back(up);
+        }
+        else
+        {
+            scripting::Ref<InputButtonDownEvent> down = scripting::MakeRef<InputButtonDownEvent>();
+            down->RestoreDefaults();
+            down->buttonName = FsmString::FromString(Ruskel2::Texts::kAxisFire1);
+            down->sendEvent = FsmNamedEvent::GetOrCreate(Layout::kFloatEvent);
+            actions.push_back(down);
+        }
+        return actions;
+    };
+    scripting::Ref<FsmInstance> machine =
+        DemoLevelMachine(Layout::kSteerMachine, {{Layout::kRollState, steer(false), {{Layout::kFloatEvent, Layout::kFloatState}}},
+                                                 {Layout::kFloatState, steer(true), {{Layout::kLandEvent, Layout::kRollState}}}});
+    scripting::Ref<FsmArray<FsmFloat>> floats = FsmArray<FsmFloat>::New(1);
+    (*floats)[0] = scripting::MakeRef<FsmFloat>(FsmNameArg(Layout::kSteerVariable));
+    machine->GetVariableSet()->SetFloatArray(floats);
+    if (AddStateMachine(scene, player, machine) == nullptr)
+        return DemoControlsFail(error, scene.GetError());
+    return true;
+}
+
+bool DemoLevelAddControls(SceneWriter& scene, std::string& error)
+{
+    const scripting::ScriptLibrary& ui = QuarnEngine::UI::kUILibrary;
+    GameObject& events = scene.AddGameObject(Layout::kEventSystemName);
+    if (scene.AddScript(events, ui.assembly, ui.nameSpace, "EventSystem") == nullptr ||
+        scene.AddScript(events, ui.assembly, ui.nameSpace, "TouchInputModule") == nullptr)
+        return DemoControlsFail(error, scene.GetError());
+
+    // The canvas carries the rig, the raycaster, the router and its invisible surface, in that order.
+    GameObject& canvas = scene.AddGameObject(Layout::kCanvasName);
+    if (scene.AddComponent(canvas, "RectTransform") == nullptr)
+        return DemoControlsFail(error, scene.GetError());
+    auto* rig = DemoControlsAddKit<Ruskel2::InputRig>(scene, canvas, "InputRig");
+    auto* canvasComponent = dynamic_cast<UI::Canvas*>(scene.AddComponent(canvas, "Canvas"));
+    if (rig == nullptr || canvasComponent == nullptr || scene.AddScript(canvas, ui.assembly, ui.nameSpace, "GraphicRaycaster") == nullptr)
+        return DemoControlsFail(error, scene.GetError());
+    rig->captureAllPointers = false;
+    rig->autoHideTouchControlsWhenIdle = false;
+    canvasComponent->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+    if (DemoControlsAddKit<Ruskel2::TouchControlRouter>(scene, canvas, "TouchControlRouter") == nullptr ||
+        scene.AddComponent(canvas, "CanvasRenderer") == nullptr ||
+        scene.AddScript(canvas, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, "TouchRouterSurface") == nullptr)
+        return DemoControlsFail(error, scene.GetError());
+
+    // The region over the left half hosts the joystick: a finger landing anywhere in it brings the
+    // stick under the finger.
+    RectTransform* stickRect = DemoControlsRect(scene, canvas, Layout::kJoystickName, Layout::kJoystickAnchor, Layout::kJoystickAnchor,
+                                                Layout::kZero, Layout::kJoystickSize);
+    RectTransform* regionRect = DemoControlsRect(scene, canvas, Layout::kSteerRegionName, Layout::kSteerRegionAnchorMin,
+                                                 Layout::kSteerRegionAnchorMax, Layout::kZero, Layout::kZero);
+    RectTransform* buttonRect = DemoControlsRect(scene, canvas, Layout::kButtonName, Layout::kButtonAnchor, Layout::kButtonAnchor,
+                                                 Layout::kButtonPosition, Layout::kButtonSize);
+    if (regionRect == nullptr || stickRect == nullptr || buttonRect == nullptr)
+        return DemoControlsFail(error, scene.GetError());
+    auto* region = DemoControlsAddKit<Ruskel2::FloatingControlRegion>(scene, regionRect->GetGameObject(), "FloatingControlRegion");
+    auto* stick = DemoControlsAddKit<Ruskel2::TouchJoystick>(scene, stickRect->GetGameObject(), "TouchJoystick");
+    auto* button = DemoControlsAddKit<Ruskel2::TouchButton>(scene, buttonRect->GetGameObject(), "TouchButton");
+    if (region == nullptr || stick == nullptr || button == nullptr)
+        return DemoControlsFail(error, scene.GetError());
+
+    // The control asks its region to host it when it starts; the region keeps no reference until then.
+    stick->region = scripting::Ref<Ruskel2::FloatingControlRegion>(region);
+    stick->stickBinding->Enable();
+    stick->stickBinding->horizontalAxis->Enable();
+    stick->stickBinding->horizontalAxis->AddTarget()->SetSingleAxis(Ruskel2::Texts::kAxisHorizontal, false);
+    stick->stickBinding->verticalAxis->Enable();
+    stick->stickBinding->verticalAxis->AddTarget()->SetSingleAxis(Ruskel2::Texts::kAxisVertical, false);
+
+    button->pressBinding->Enable();
+    button->pressBinding->AddAxisTarget()->Set(Ruskel2::Texts::kAxisFire1, true);
+    return true;
+}
