@@ -17,9 +17,6 @@ using Layout = DemoLevelLayout;
 // the stick is laid out, so that the stick is only seen there once it has jumped under the finger.
 constexpr int kStickFingerX = 170;
 constexpr int kStickFingerY = 470;
-constexpr int kStickMoveFrames = 6;
-constexpr int kStickHoldFrames = 90;
-constexpr int kStickSettleFrames = 50;
 
 int FramesFor(double seconds, double frameTime) { return static_cast<int>(std::ceil(seconds / frameTime - 1e-9)); }
 
@@ -65,7 +62,7 @@ protected:
 
 TEST_F(ControlSprites, TheStickShowsUnderTheFingerFadesAfterTheReleaseAndThePlayerIsDrawnWhereItRolled)
 {
-    Frames(kStickSettleFrames);
+    Frames(kSettleFrames);
     const Vector3f start = PlayerPosition();
     ASSERT_NO_FATAL_FAILURE(Capture());
     ExpectAt("the idle stick", kStickFingerX, kStickFingerY, Layout::kBackgroundColor);
@@ -77,10 +74,10 @@ TEST_F(ControlSprites, TheStickShowsUnderTheFingerFadesAfterTheReleaseAndThePlay
     const int shownFrame = FramesFor(Layout::kJoystickFadeIn + 0.05, kFrameTime);
     bool rolled = false;
     harness.TouchDown(0, static_cast<float>(kStickFingerX), static_cast<float>(kStickFingerY));
-    for (int frame = 1; frame <= kStickMoveFrames + kStickHoldFrames; ++frame)
+    for (int frame = 1; frame <= kMoveFrames + kHoldFrames; ++frame)
     {
-        if (frame > 1 && frame <= kStickMoveFrames + 1)
-            harness.TouchMove(0, kStickFingerX + kScreenDpi / 2.54f * static_cast<float>(frame - 1) / kStickMoveFrames, static_cast<float>(kStickFingerY));
+        if (frame > 1 && frame <= kMoveFrames + 1)
+            harness.TouchMove(0, kStickFingerX + CentimetrePixels() * static_cast<float>(frame - 1) / kMoveFrames, static_cast<float>(kStickFingerY));
         Frames(1);
         if (frame == shownFrame)
         {
@@ -99,7 +96,7 @@ TEST_F(ControlSprites, TheStickShowsUnderTheFingerFadesAfterTheReleaseAndThePlay
         }
     }
     EXPECT_TRUE(rolled) << "the tilted world rolled the body right, to " << PlayerPosition().x;
-    const float releaseX = kStickFingerX + kScreenDpi / 2.54f;
+    const float releaseX = kStickFingerX + CentimetrePixels();
     harness.TouchUp(0, releaseX, static_cast<float>(kStickFingerY));
 
     // Before the hide delay has run out the released stick still shows, in its rest colour.
