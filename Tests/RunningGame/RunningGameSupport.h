@@ -40,6 +40,12 @@ protected:
     static constexpr int kPixelHeight = 640;
     // One frame: the engine's fixed physics step, so every frame steps the world once.
     static constexpr double kFrameTime = 0.02;
+    // The scripted stick trace: the level settles, then a finger lands, moves one centimetre right over
+    // kMoveFrames frames and is held for kHoldFrames more before it lifts.
+    static constexpr int kSettleFrames = 50;
+    static constexpr int kMoveFrames = 6;
+    static constexpr int kHoldFrames = 90;
+    static constexpr float CentimetrePixels() { return kScreenDpi / 2.54f; }
 
     void SetUp() override;
     void TearDown() override;

@@ -21,12 +21,7 @@ using Layout = DemoLevelLayout;
 // centimetre right over six frames, is held, and lifts; then a finger holds the button.
 constexpr float kFingerX = 300.0f;
 constexpr float kFingerY = 320.0f;
-constexpr int kMoveFrames = 6;
-constexpr int kHoldFrames = 90;
 constexpr int kButtonFrames = 30;
-constexpr int kSettleFrames = 50;
-
-float CentimetrePixels() { return 326.0f / 2.54f; }
 
 // The button's centre on the screen, from its layout on the canvas (units are screen pixels).
 float ButtonX() { return Layout::kButtonAnchor[0] * 1136.0f + Layout::kButtonPosition[0]; }

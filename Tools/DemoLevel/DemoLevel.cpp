@@ -319,5 +319,5 @@ bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, std::str
     SceneWriter& scene = data.AddScene(scenePath);
     return DemoLevelAddCamera(scene, error) && DemoLevelAddBoxes(data, scene, error) && DemoLevelAddContactRelay(scene, error) &&
            DemoLevelAddCoin(data, scene, error) && DemoLevelAddPlayer(data, scene, error) && DemoLevelAddEnemies(data, scene, error) &&
-           DemoLevelAddSoftBodyDemo(data, scene, error) && DemoLevelAddControls(scene, error);
+           DemoLevelAddSoftBodyDemo(data, scene, error) && DemoLevelAddControls(data, scene, error);
 }

@@ -136,9 +136,24 @@ struct DemoLevelLayout
     static constexpr float kJoystickSize[2] = {320.0f, 320.0f};
     static constexpr const char* kButtonName = "Float Button";
     static constexpr float kButtonAnchor[2] = {1.0f, 0.0f};
-    static constexpr float kButtonPosition[2] = {-150.0f, 150.0f};
-    static constexpr float kButtonSize[2] = {200.0f, 200.0f};
+    // Clear of the binary enemy's sprite, pressed (grown by its animator) or not.
+    static constexpr float kButtonPosition[2] = {-90.0f, 90.0f};
+    static constexpr float kButtonSize[2] = {140.0f, 140.0f};
     static constexpr float kZero[2] = {0.0f, 0.0f};
+    // What the controls look like: an image filling each control, a white sprite tinted by its
+    // animator, in one colour at rest and another while pressed. The floating joystick fades in over
+    // kJoystickFadeIn seconds once a finger lands; after release it waits kJoystickHideDelay seconds,
+    // then fades out over kJoystickFadeOut.
+    static constexpr const char* kControlSpriteName = "Touch Control";
+    static constexpr const char* kJoystickImageName = "Joystick Image";
+    static constexpr ColorRGBA32 kJoystickColor{200, 200, 230, 128};
+    static constexpr ColorRGBA32 kJoystickPressedColor{90, 220, 250, 255};
+    static constexpr float kJoystickFadeIn = 0.2f;
+    static constexpr float kJoystickHideDelay = 0.5f;
+    static constexpr float kJoystickFadeOut = 0.5f;
+    static constexpr const char* kButtonImageName = "Float Button Image";
+    static constexpr ColorRGBA32 kButtonColor{230, 230, 230, 128};
+    static constexpr ColorRGBA32 kButtonPressedColor{250, 120, 200, 255};
 
     static Vector3f At(const float (&xy)[2], float z = 0.0f) { return Vector3f(xy[0], xy[1], z); }
 };

@@ -6,23 +6,30 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RectTransform.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/UI/Canvas.h"
+#include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/Sprite.h"
 #include "Scripts/Kits/TouchControls/FloatingTouchControl.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/InputBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/TouchControls/TouchButton.h"
+#include "Scripts/Kits/TouchControls/TouchButtonSpriteAnimator.h"
 #include "Scripts/Kits/TouchControls/TouchControlRouter.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
 #include "Scripts/Kits/TouchControls/TouchJoystick.h"
+#include "Scripts/Kits/TouchControls/TouchJoystickSpriteAnimator.h"
 #include "Scripts/StateMachine/Actions/Physics2D/Rigidbody2dActions.h"
 #include "Scripts/StateMachine/Actions/TouchControls/InputAxisActions.h"
 #include "Scripts/StateMachine/Actions/TouchControls/InputButtonActions.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
+#include "Scripts/UI/Image.h"
 #include "Scripts/UI/UILibrary.h"
 #include "Tools/DemoLevel/DemoLevelMachine.h"
 #include "Tools/SceneWriter/StateMachineWriter.h"
@@ -54,12 +61,12 @@ T* DemoControlsAddKit(SceneWriter& scene, GameObject& holder, const char* classN
     return DemoControlsInstance<T>(scene.AddScript(holder, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, className));
 }
 
-// A child of the canvas with a rect transform between the anchors (fractions of the canvas), offset
-// from them and sized in canvas units (screen pixels: the canvas is an overlay without scaling).
-RectTransform* DemoControlsRect(SceneWriter& scene, GameObject& canvas, const char* name, const float (&anchorMin)[2],
+// A child of the parent with a rect transform between the anchors (fractions of the parent's rect),
+// offset from them and sized in canvas units (screen pixels: the canvas is an overlay without scaling).
+RectTransform* DemoControlsRect(SceneWriter& scene, GameObject& parent, const char* name, const float (&anchorMin)[2],
                                 const float (&anchorMax)[2], const float (&position)[2], const float (&size)[2])
 {
-    GameObject& holder = scene.AddGameObject(name, &canvas);
+    GameObject& holder = scene.AddGameObject(name, &parent);
     auto* rect = dynamic_cast<RectTransform*>(scene.AddComponent(holder, "RectTransform"));
     if (rect == nullptr)
         return nullptr;
@@ -68,6 +75,36 @@ RectTransform* DemoControlsRect(SceneWriter& scene, GameObject& canvas, const ch
     rect->SetAnchoredPosition(Vector2f(position[0], position[1]));
     rect->SetSizeDelta(Vector2f(size[0], size[1]));
     return rect;
+}
+
+QuarnEngine::Color DemoControlsColor(ColorRGBA32 color)
+{
+    return QuarnEngine::Color(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+}
+
+// The animator of the class on a fresh child of the control holding an image that fills it, driven by
+// that control: the sprite in every state, tinted by the rest colour and, in the pressed state, by the
+// pressed colour. Null when a component cannot be added.
+template<class T>
+T* DemoControlsAnimator(SceneWriter& scene, GameObject& control, const char* imageName, const char* className,
+                        const scripting::Ref<Ruskel2::TouchControl>& source, const scripting::Ref<QuarnEngine::Sprite>& sprite,
+                        ColorRGBA32 restColor, int32_t pressedState, ColorRGBA32 pressedColor)
+{
+    static constexpr float kFill[2] = {1.0f, 1.0f};
+    RectTransform* rect = DemoControlsRect(scene, control, imageName, Layout::kZero, kFill, Layout::kZero, Layout::kZero);
+    if (rect == nullptr || scene.AddComponent(rect->GetGameObject(), "CanvasRenderer") == nullptr)
+        return nullptr;
+    const scripting::ScriptLibrary& ui = QuarnEngine::UI::kUILibrary;
+    auto* image = DemoControlsInstance<QuarnEngine::UI::Image>(scene.AddScript(rect->GetGameObject(), ui.assembly, ui.nameSpace, "Image"));
+    T* animator = image != nullptr ? DemoControlsAddKit<T>(scene, rect->GetGameObject(), className) : nullptr;
+    if (animator == nullptr)
+        return nullptr;
+    animator->targetImage = scripting::Ref<QuarnEngine::UI::Image>(image);
+    animator->sourceControl = source;
+    animator->SetAllSprites(sprite);
+    animator->SetAllColors(DemoControlsColor(restColor));
+    animator->SetStateColor(pressedState, DemoControlsColor(pressedColor));
+    return animator;
 }
 } // namespace
 
@@ -123,7 +160,7 @@ bool DemoLevelAddSteering(SceneWriter& scene, GameObject& player, std::string& e
     return true;
 }
 
-bool DemoLevelAddControls(SceneWriter& scene, std::string& error)
+bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::string& error)
 {
     const scripting::ScriptLibrary& ui = QuarnEngine::UI::kUILibrary;
     GameObject& events = scene.AddGameObject(Layout::kEventSystemName);
@@ -148,11 +185,11 @@ bool DemoLevelAddControls(SceneWriter& scene, std::string& error)
         return DemoControlsFail(error, scene.GetError());
 
     // The region over the left half hosts the joystick: a finger landing anywhere in it brings the
-    // stick under the finger.
-    RectTransform* stickRect = DemoControlsRect(scene, canvas, Layout::kJoystickName, Layout::kJoystickAnchor, Layout::kJoystickAnchor,
-                                                Layout::kZero, Layout::kJoystickSize);
+    // stick under the finger. The stick comes after it, so that it lies on top of the region.
     RectTransform* regionRect = DemoControlsRect(scene, canvas, Layout::kSteerRegionName, Layout::kSteerRegionAnchorMin,
                                                  Layout::kSteerRegionAnchorMax, Layout::kZero, Layout::kZero);
+    RectTransform* stickRect = DemoControlsRect(scene, canvas, Layout::kJoystickName, Layout::kJoystickAnchor, Layout::kJoystickAnchor,
+                                                Layout::kZero, Layout::kJoystickSize);
     RectTransform* buttonRect = DemoControlsRect(scene, canvas, Layout::kButtonName, Layout::kButtonAnchor, Layout::kButtonAnchor,
                                                  Layout::kButtonPosition, Layout::kButtonSize);
     if (regionRect == nullptr || stickRect == nullptr || buttonRect == nullptr)
@@ -173,5 +210,25 @@ bool DemoLevelAddControls(SceneWriter& scene, std::string& error)
 
     button->pressBinding->Enable();
     button->pressBinding->AddAxisTarget()->Set(Ruskel2::Texts::kAxisFire1, true);
+
+    // The stick shows only while used: it fades in under the finger and out again after the release.
+    stick->fadeOutWhenIdle = true;
+    stick->fadeInDuration = Layout::kJoystickFadeIn;
+    stick->hideDelay = Layout::kJoystickHideDelay;
+    stick->fadeOutDuration = Layout::kJoystickFadeOut;
+    Sprite* sprite = DemoLevelFlatSprite(data, Layout::kControlSpriteName, ColorRGBA32{255, 255, 255, 255}, 1.0f, 1.0f);
+    if (sprite == nullptr)
+        return DemoControlsFail(error, "the Texture2D or Sprite class is not registered");
+    scripting::Ref<QuarnEngine::Sprite> look(dynamic_cast<QuarnEngine::Sprite*>(GetOrCreateScriptingWrapper(sprite)));
+    using JoystickAnimator = Ruskel2::TouchJoystickSpriteAnimator;
+    using ButtonAnimator = Ruskel2::TouchButtonSpriteAnimator;
+    if (DemoControlsAnimator<JoystickAnimator>(scene, stickRect->GetGameObject(), Layout::kJoystickImageName, "TouchJoystickSpriteAnimator",
+                                               scripting::Ref<Ruskel2::TouchControl>(stick), look, Layout::kJoystickColor,
+                                               static_cast<int32_t>(JoystickAnimator::JoystickAnimatorState::Pressed),
+                                               Layout::kJoystickPressedColor) == nullptr ||
+        DemoControlsAnimator<ButtonAnimator>(scene, buttonRect->GetGameObject(), Layout::kButtonImageName, "TouchButtonSpriteAnimator",
+                                             scripting::Ref<Ruskel2::TouchControl>(button), look, Layout::kButtonColor,
+                                             static_cast<int32_t>(ButtonAnimator::ButtonAnimatorState::Pressed), Layout::kButtonPressedColor) == nullptr)
+        return DemoControlsFail(error, scene.GetError());
     return true;
 }

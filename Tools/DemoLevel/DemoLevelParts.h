@@ -30,4 +30,4 @@ bool DemoLevelAddEnemies(DataFolderWriter& data, SceneWriter& scene, std::string
 // The soft-body kit's demo: a ledge with a jumping body with eyes, a pinned grid, a follower and the controller.
 bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::string& error);
 // The canvas with the event system, the touch router, the rig and the on-screen controls.
-bool DemoLevelAddControls(SceneWriter& scene, std::string& error);
+bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::string& error);
