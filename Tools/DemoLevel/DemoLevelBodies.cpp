@@ -91,6 +91,10 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
                                                       Layout::kJumperSize, jumperObject, error);
     if (jumper == nullptr)
         return false;
+    // Built upright, the ring stands on its single lowest point: its two neighbours hang above the ledge,
+    // out of reach of the grounded probe, and the jumper (which needs two points down) would never jump.
+    // Turned by half the spacing of its points, the ring rests on a flat pair of them.
+    jumper->bodyRotation = 180.0f / static_cast<float>(jumper->circlePointCount);
     auto* jumps = DemoBodiesAddKit<Wobblix::WobblixRandomJumper>(scene, *jumperObject, "WobblixRandomJumper");
     if (jumps == nullptr)
         return DemoBodiesFail(error, scene.GetError());
