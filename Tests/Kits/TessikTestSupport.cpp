@@ -1,0 +1,109 @@
+#include "TessikTestSupport.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Tessik/Doorway.h"
+#include "Scripts/Kits/Tessik/GeneratedDungeon.h"
+#include "Scripts/Kits/Tessik/Tile.h"
+#include "Scripts/Kits/Tessik/TilePlacement.h"
+#include "Scripts/Kits/Tessik/TileSet.h"
+
+namespace tessiktest
+{
+std::vector<DoorSpec> RoomDoors(int32_t socket)
+{
+    return {{2.0f, 0.0f, 90.0f, socket}, {-2.0f, 0.0f, 270.0f, socket}, {0.0f, 2.0f, 0.0f, socket}, {0.0f, -2.0f, 180.0f, socket}};
+}
+
+std::vector<DoorSpec> CorridorDoors(int32_t socket) { return {{2.0f, 0.0f, 90.0f, socket}, {-2.0f, 0.0f, 270.0f, socket}}; }
+
+GameObjectRef MakeTilePrefab(const std::string& name, const std::vector<DoorSpec>& doors, bool rotationAllowed)
+{
+    GameObjectRef prefab = QuarnEngine::GameObject::New(name);
+    prefab->AddComponent<Tessik::Tile>()->RotationAllowed = rotationAllowed;
+    for (size_t i = 0; i < doors.size(); ++i)
+    {
+        GameObjectRef child = QuarnEngine::GameObject::New(name + " doorway " + std::to_string(i));
+        Ref<QuarnEngine::Transform> transform = child->get_transform();
+        transform->SetParent(prefab->get_transform(), false);
+        transform->set_localPosition(QuarnEngine::Vector3(doors[i].x, 0.0f, doors[i].z));
+        transform->set_localRotation(QuarnEngine::Quaternion::Euler(0.0f, doors[i].yaw, 0.0f));
+        child->AddComponent<Tessik::Doorway>()->Socket = doors[i].socket;
+    }
+    prefab->SetActive(false);
+    return prefab;
+}
+
+Ref<Tessik::TileSet> MakeTileSet(const std::string& name, const std::vector<GameObjectRef>& prefabs)
+{
+    Ref<Tessik::TileSet> tileSet = Tessik::TileSet::Create();
+    tileSet->set_name(name);
+    for (const GameObjectRef& prefab : prefabs)
+        tileSet->Tiles->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(prefab));
+    return tileSet;
+}
+
+FlowParts MakeFlow(int32_t minLength, int32_t maxLength)
+{
+    FlowParts parts;
+    parts.flow = Tessik::DungeonFlow::Create();
+    parts.flow->ResetToDefaultGraph();
+    parts.flow->Length = scripting::MakeRef<Tessik::IntSpan>(minLength, maxLength);
+    parts.start = parts.flow->Nodes->Get(0);
+    parts.goal = parts.flow->Nodes->Get(1);
+    parts.line = parts.flow->Lines->Get(0);
+    parts.startPrefab = MakeTilePrefab("Start", RoomDoors());
+    parts.goalPrefab = MakeTilePrefab("Goal", RoomDoors());
+    parts.corridorPrefab = MakeTilePrefab("Corridor", CorridorDoors());
+    parts.startSet = MakeTileSet("Start tiles", {parts.startPrefab});
+    parts.goalSet = MakeTileSet("Goal tiles", {parts.goalPrefab});
+    parts.lineSet = MakeTileSet("Corridor tiles", {parts.corridorPrefab});
+    parts.start->TileSets->Add(parts.startSet);
+    parts.goal->TileSets->Add(parts.goalSet);
+    parts.archetype = Tessik::PathArchetype::Create();
+    parts.archetype->TileSets->Add(parts.lineSet);
+    parts.archetype->BranchCount = scripting::MakeRef<Tessik::IntSpan>(0, 0);
+    parts.line->Archetypes->Add(parts.archetype);
+    return parts;
+}
+
+std::string PrefabNameOf(const Ref<Tessik::Tile>& tile)
+{
+    std::string name = tile->get_gameObject()->get_name();
+    const size_t clone = name.find("(Clone)");
+    return clone == std::string::npos ? name : name.substr(0, clone);
+}
+
+std::vector<std::string> DescribeLayout(const Ref<Tessik::GeneratedDungeon>& dungeon)
+{
+    std::vector<std::string> lines;
+    for (const Ref<Tessik::Tile>& tile : dungeon->AllTiles->Items())
+    {
+        const QuarnEngine::Vector3 p = tile->get_transform()->get_position();
+        const Tessik::TilePlacement& placement = *tile->Placement;
+        std::ostringstream line;
+        line << PrefabNameOf(tile) << (placement.IsOnMainPath ? " main " : " branch ") << placement.PathDepth << "/" << placement.BranchDepth
+             << " at " << std::lround(p.x * 10.0f) << "," << std::lround(p.y * 10.0f) << "," << std::lround(p.z * 10.0f);
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+
+void KeyPoint::SpawnKey(const Ref<Tessik::KeyDefinition>& key, const Ref<Tessik::KeyCatalog>&) { spawnedKeys.push_back(key->Id); }
+
+void KeyListener::OnKeyAssigned(const Ref<Tessik::KeyDefinition>& key, const Ref<Tessik::KeyCatalog>&) { assignedKeys.push_back(key->Id); }
+} // namespace tessiktest
+
+SCRIPT_REGISTER_CLASS(tessiktest::KeyPoint, "QuarnKitsTests.dll", "TessikTests", "KeyPoint")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+}
+
+SCRIPT_REGISTER_CLASS(tessiktest::KeyListener, "QuarnKitsTests.dll", "TessikTests", "KeyListener")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+}
