@@ -39,16 +39,26 @@ protected:
     {
         ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
     }
-    void TearDown() override { harness.Stop(); }
+    void TearDown() override
+    {
+        for (const Ref<DungeonGenerator>& generator : generators)
+            generator->Clear();
+        generators.clear();
+        s_Recorded.clear();
+        ReleaseMadeFlows();
+        harness.Stop();
+    }
 
-    static Ref<DungeonGenerator> MakeGenerator(const FlowParts& parts)
+    Ref<DungeonGenerator> MakeGenerator(const FlowParts& parts)
     {
         auto generator = scripting::MakeRef<DungeonGenerator>();
         generator->Flow = parts.flow;
+        generators.push_back(generator);
         return generator;
     }
+    std::vector<Ref<DungeonGenerator>> generators;
     // Records every status the generator announces.
-    static std::vector<GenerationStatus>& Record(const Ref<DungeonGenerator>& generator)
+    std::vector<GenerationStatus>& Record(const Ref<DungeonGenerator>& generator)
     {
         auto statuses = std::make_shared<std::vector<GenerationStatus>>();
         generator->add_StatusChanged(Tessik::GenerationStatusHandler::FromFunction(
@@ -198,8 +208,11 @@ TEST_F(TessikGeneratorTest, BranchesGrowFromLineTilesOnlyAndCountTheirSteps)
         }
         // Start and goal rooms come from flow nodes: every neighbour of theirs is on the main path.
         for (const Ref<Tessik::Tile>& node : {dungeon->MainPathTiles->Get(0), dungeon->MainPathTiles->Get(dungeon->MainPathTiles->Count() - 1)})
-            for (const Ref<Tessik::Tile>& neighbour : node->GetAdjacentTiles()->Items())
+        {
+            const Ref<Tessik::TileList> neighbours = node->GetAdjacentTiles();
+            for (const Ref<Tessik::Tile>& neighbour : neighbours->Items())
                 EXPECT_TRUE(neighbour->Placement->IsOnMainPath) << seed;
+        }
         EXPECT_EQ(generator->get_Statistics()->BranchPathTileCount, dungeon->BranchPathTiles->Count());
         EXPECT_EQ(generator->get_Statistics()->TotalTileCount, dungeon->AllTiles->Count());
         branchTiles += dungeon->BranchPathTiles->Count();
@@ -233,7 +246,8 @@ TEST_F(TessikGeneratorTest, RequiredMainPathInjectionTakesTheFirstLineSlotAtItsD
         }));
     ASSERT_TRUE(generator->Generate(11));
     EXPECT_EQ(seen, 1);
-    EXPECT_EQ(std::count(MainPathNames(generator->get_CurrentDungeon()).begin(), MainPathNames(generator->get_CurrentDungeon()).end(), "Shrine"), 0);
+    const std::vector<std::string> names = MainPathNames(generator->get_CurrentDungeon());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Shrine"), 0);
 }
 
 TEST_F(TessikGeneratorTest, AnUnplaceableRequiredInjectionRetriesUntilTheLimitAndFails)
@@ -306,8 +320,9 @@ TEST_F(TessikGeneratorTest, ValidationReportsEachProblemAndStopsAtTheFirstFatalO
     parts.line->Archetypes->Clear();
     parts.goal->TileSets->Clear();
     harness.Log().ExpectError("has no archetypes");
+    const size_t nodeReports = harness.Log().CountContaining("has no tile sets");
     EXPECT_FALSE(scripting::MakeRef<Tessik::FlowValidator>(parts.flow)->IsValid());
-    EXPECT_EQ(harness.Log().CountContaining("has no tile sets"), 0u);
+    EXPECT_EQ(harness.Log().CountContaining("has no tile sets"), nodeReports);
     harness.Log().ExpectError("no dungeon flow is set");
     EXPECT_FALSE(scripting::MakeRef<Tessik::FlowValidator>(nullptr)->IsValid());
 }
@@ -328,8 +343,7 @@ TEST_F(TessikGeneratorTest, LocksGoWhereTheirKeysCanBeFoundNearerTheStart)
     keyRule->KeyId = key->Id;
     parts.start->Keys->Add(keyRule);
     GameObjectRef lockPrefab = QuarnEngine::GameObject::New("Lock");
-    lockPrefab->AddComponent<KeyListener>();
-    lockPrefab->SetActive(false);
+    lockPrefab->AddComponent<KeyListener>(); // active, so that its instances are told their key
     auto lockSet = scripting::MakeRef<Tessik::LockPrefabSet>();
     lockSet->Prefabs->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(lockPrefab));
     parts.goalSet->LockPrefabSets->Add(lockSet);

@@ -47,6 +47,19 @@ Ref<Tessik::TileSet> MakeTileSet(const std::string& name, const std::vector<Game
     return tileSet;
 }
 
+std::vector<Ref<Tessik::DungeonFlow>>& MadeFlows()
+{
+    static std::vector<Ref<Tessik::DungeonFlow>> s_Flows;
+    return s_Flows;
+}
+
+void ReleaseMadeFlows()
+{
+    for (const Ref<Tessik::DungeonFlow>& flow : MadeFlows())
+        ReleaseFlow(flow);
+    MadeFlows().clear();
+}
+
 FlowParts MakeFlow(int32_t minLength, int32_t maxLength)
 {
     FlowParts parts;
@@ -68,7 +81,43 @@ FlowParts MakeFlow(int32_t minLength, int32_t maxLength)
     parts.archetype->TileSets->Add(parts.lineSet);
     parts.archetype->BranchCount = scripting::MakeRef<Tessik::IntSpan>(0, 0);
     parts.line->Archetypes->Add(parts.archetype);
+    MadeFlows().push_back(parts.flow);
     return parts;
+}
+
+void ReleaseFlow(const Ref<Tessik::DungeonFlow>& flow)
+{
+    if (!flow)
+        return;
+    const auto releaseSet = [](const Ref<Tessik::TileSet>& tileSet) {
+        if (tileSet)
+            for (const Ref<Tessik::WeightedPrefab>& entry : tileSet->Tiles->Entries->Items())
+                if (entry)
+                    entry->TileSet = nullptr;
+    };
+    for (const Ref<Tessik::FlowNode>& node : flow->Nodes->Items())
+        if (node)
+            for (const Ref<Tessik::TileSet>& tileSet : node->TileSets->Items())
+                releaseSet(tileSet);
+    for (const Ref<Tessik::FlowLine>& line : flow->Lines->Items())
+        if (line)
+            for (const Ref<Tessik::PathArchetype>& archetype : line->Archetypes->Items())
+                if (archetype)
+                {
+                    for (const Ref<Tessik::TileSet>& tileSet : archetype->TileSets->Items())
+                        releaseSet(tileSet);
+                    for (const Ref<Tessik::TileSet>& tileSet : archetype->BranchCapTileSets->Items())
+                        releaseSet(tileSet);
+                }
+    for (const Ref<Tessik::TileInjectionRule>& rule : flow->TileInjectionRules->Items())
+        if (rule)
+            releaseSet(rule->TileSet);
+    for (const Ref<Tessik::FlowNode>& node : flow->Nodes->Items())
+        if (node)
+            node->Flow = nullptr;
+    for (const Ref<Tessik::FlowLine>& line : flow->Lines->Items())
+        if (line)
+            line->Flow = nullptr;
 }
 
 std::string PrefabNameOf(const Ref<Tessik::Tile>& tile)

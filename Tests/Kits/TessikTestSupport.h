@@ -51,6 +51,12 @@ struct FlowParts
 };
 // Rooms at the nodes, corridors along the line, no branches.
 FlowParts MakeFlow(int32_t minLength, int32_t maxLength);
+// Cuts the references from nodes and lines back to their flow and from tile entries back to their
+// tile set (which generation sets), so that the flow's script objects go with the test.
+void ReleaseFlow(const Ref<Tessik::DungeonFlow>& flow);
+// Every flow MakeFlow made, and their release at the end of a test.
+std::vector<Ref<Tessik::DungeonFlow>>& MadeFlows();
+void ReleaseMadeFlows();
 
 // One line per placed tile: its prefab, main path or branch, depths and position rounded to tenths.
 std::vector<std::string> DescribeLayout(const Ref<Tessik::GeneratedDungeon>& dungeon);

@@ -251,10 +251,45 @@ bool DungeonGenerator::InnerGenerate(bool isRetry)
     }
 }
 
+void DungeonGenerator::ReleaseTileLinks(const scripting::Ref<Tile>& tile)
+{
+    // A tile, its placement, its doorways and its dungeon refer to one another; without these links
+    // cut, the script objects of every removed tile would outlive its game object.
+    if (!tile)
+        return;
+    if (scripting::Ref<TilePlacement> placement = tile->Placement)
+    {
+        for (const scripting::Ref<Doorway>& doorway : placement->AllDoorways->Items())
+        {
+            doorway->ConnectedDoorway = nullptr;
+            doorway->Tile = nullptr;
+            doorway->Dungeon = nullptr;
+        }
+        placement->Tile = nullptr;
+    }
+    tile->Placement = nullptr;
+    tile->Dungeon = nullptr;
+}
+
+void DungeonGenerator::ReleaseTileLinks(const scripting::Ref<GeneratedDungeon>& dungeon)
+{
+    for (const scripting::Ref<Tile>& tile : dungeon->AllTiles->Items())
+        ReleaseTileLinks(tile);
+    for (const scripting::Ref<DoorwayConnection>& connection : dungeon->Connections->Items())
+    {
+        connection->A = nullptr;
+        connection->B = nullptr;
+    }
+    dungeon->ConnectionGraph = nullptr;
+}
+
 void DungeonGenerator::Clear()
 {
     if (IsAlive(CurrentDungeon))
+    {
+        ReleaseTileLinks(CurrentDungeon);
         CurrentDungeon->Clear();
+    }
     for (const scripting::Ref<TileTemplate>& tileTemplate : Templates->Items())
         if (tileTemplate && IsAlive(tileTemplate->CollisionShell))
             TessikUtility::DestroyObject(tileTemplate->CollisionShell);

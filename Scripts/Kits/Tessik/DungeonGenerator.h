@@ -153,6 +153,10 @@ class DungeonGenerator : public scripting::ScriptObject
 protected:
     // A new random generator seeded from the one in use: the next layout attempt.
     void Reseed();
+    // Cut the references between a dungeon's (or one tile's) tiles, placements and doorways before
+    // they are destroyed.
+    static void ReleaseTileLinks(const scripting::Ref<GeneratedDungeon>& dungeon);
+    static void ReleaseTileLinks(const scripting::Ref<Tessik::Tile>& tile);
 
     int32_t RetryCount = 0;
     int32_t TileAttempts = 0;

@@ -57,6 +57,11 @@ struct Slot
 bool DungeonGenerator::GenerateMainPath()
 {
     ChangeStatus(GenerationStatus::MainPath);
+    // Nothing of an earlier layout carries into this one: equal seeds must give equal dungeons on
+    // the same generator as on a new one.
+    CurrentLine = nullptr;
+    CurrentLineArchetype = nullptr;
+    PreviousPrefab = nullptr;
 
     std::vector<scripting::Ref<FlowNode>> ordered;
     if (Flow->Nodes)
@@ -128,6 +133,7 @@ bool DungeonGenerator::GenerateMainPath()
             CurrentDungeon->RemoveLastConnection();
             CurrentDungeon->RemoveTile(previous);
             TessikUtility::DestroyObject(previous->get_gameObject());
+            ReleaseTileLinks(previous);
             --i;
             ++consecutiveBacktracks;
             ++totalBacktracks;
