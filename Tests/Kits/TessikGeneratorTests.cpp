@@ -23,9 +23,9 @@
 #include "Scripts/Kits/Tessik/ValueSummary.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
-#include "TessikTestSupport.h"
+#include "TessikGeneratorSupport.h"
 
-namespace tessiktest
+namespace tessikgen
 {
 namespace
 {
@@ -457,4 +457,4 @@ TEST_F(TessikGeneratorTest, CoincidentDoorwaysJoinOnlyWhenBothAreFree)
     }
 }
 } // namespace
-} // namespace tessiktest
+} // namespace tessikgen

@@ -1,158 +1,82 @@
 #include "TessikTestSupport.h"
 
-#include <cmath>
-#include <sstream>
-
-#include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/MeshFilter.h"
+#include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Kits/Tessik/Doorway.h"
-#include "Scripts/Kits/Tessik/GeneratedDungeon.h"
-#include "Scripts/Kits/Tessik/Tile.h"
-#include "Scripts/Kits/Tessik/TilePlacement.h"
-#include "Scripts/Kits/Tessik/TileSet.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 
 namespace tessiktest
 {
-std::vector<DoorSpec> RoomDoors(int32_t socket)
+using QuarnEngine::Vector3;
+using scripting::Ref;
+
+void TessikSceneTest::SetUp()
 {
-    return {{2.0f, 0.0f, 90.0f, socket}, {-2.0f, 0.0f, 270.0f, socket}, {0.0f, 2.0f, 0.0f, socket}, {0.0f, -2.0f, 180.0f, socket}};
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
 }
 
-std::vector<DoorSpec> CorridorDoors(int32_t socket) { return {{2.0f, 0.0f, 90.0f, socket}, {-2.0f, 0.0f, 270.0f, socket}}; }
-
-GameObjectRef MakeTilePrefab(const std::string& name, const std::vector<DoorSpec>& doors, bool rotationAllowed)
+void TessikSceneTest::TearDown()
 {
-    GameObjectRef prefab = QuarnEngine::GameObject::New(name);
-    prefab->AddComponent<Tessik::Tile>()->RotationAllowed = rotationAllowed;
-    for (size_t i = 0; i < doors.size(); ++i)
+    templates.clear();
+    harness.Stop();
+}
+
+Ref<QuarnEngine::GameObject> TessikSceneTest::MakeTilePrefab(const std::string& name, Vector3 boxSize, const std::vector<DoorwaySpec>& doorways)
+{
+    Ref<QuarnEngine::GameObject> prefab = QuarnEngine::GameObject::New(name);
+    if (boxSize.x > 0.0f || boxSize.y > 0.0f || boxSize.z > 0.0f)
     {
-        GameObjectRef child = QuarnEngine::GameObject::New(name + " doorway " + std::to_string(i));
-        Ref<QuarnEngine::Transform> transform = child->get_transform();
-        transform->SetParent(prefab->get_transform(), false);
-        transform->set_localPosition(QuarnEngine::Vector3(doors[i].x, 0.0f, doors[i].z));
-        transform->set_localRotation(QuarnEngine::Quaternion::Euler(0.0f, doors[i].yaw, 0.0f));
-        child->AddComponent<Tessik::Doorway>()->Socket = doors[i].socket;
+        const Vector3 h = boxSize * 0.5f;
+        Ref<QuarnEngine::Mesh::Vector3Array> vertices = QuarnEngine::Mesh::Vector3Array::New(2);
+        (*vertices)[0] = Vector3(-h.x, -h.y, -h.z);
+        (*vertices)[1] = Vector3(h.x, h.y, h.z);
+        Ref<QuarnEngine::Mesh> mesh = QuarnEngine::Mesh::New();
+        mesh->set_vertices(vertices);
+        mesh->RecalculateBounds();
+        prefab->AddComponent<QuarnEngine::MeshFilter>()->set_sharedMesh(mesh);
+        prefab->AddComponent<QuarnEngine::MeshRenderer>();
     }
-    prefab->SetActive(false);
+    int index = 0;
+    for (const DoorwaySpec& spec : doorways)
+    {
+        Ref<QuarnEngine::GameObject> child = QuarnEngine::GameObject::New(name + " doorway " + std::to_string(index++));
+        child->get_transform()->SetParent(prefab->get_transform(), false);
+        child->get_transform()->set_localPosition(spec.position);
+        child->get_transform()->set_forward(spec.facing);
+        child->AddComponent<Tessik::Doorway>()->Socket = spec.socket;
+    }
     return prefab;
 }
 
-Ref<Tessik::TileSet> MakeTileSet(const std::string& name, const std::vector<GameObjectRef>& prefabs)
+Ref<Tessik::GeneratedDungeon> TessikSceneTest::MakeDungeon(const std::string& name)
 {
-    Ref<Tessik::TileSet> tileSet = Tessik::TileSet::Create();
-    tileSet->set_name(name);
-    for (const GameObjectRef& prefab : prefabs)
-        tileSet->Tiles->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(prefab));
-    return tileSet;
+    return QuarnEngine::GameObject::New(name)->AddComponent<Tessik::GeneratedDungeon>();
 }
 
-std::vector<Ref<Tessik::DungeonFlow>>& MadeFlows()
+Ref<Tessik::TilePlacement> TessikSceneTest::Place(const Ref<QuarnEngine::GameObject>& prefab, const Ref<Tessik::GeneratedDungeon>& dungeon,
+                                                  bool onMainPath)
 {
-    static std::vector<Ref<Tessik::DungeonFlow>> s_Flows;
-    return s_Flows;
+    Ref<Tessik::TileTemplate> made = scripting::MakeRef<Tessik::TileTemplate>(prefab, false);
+    templates.push_back(made);
+    Ref<Tessik::TilePlacement> placement = scripting::MakeRef<Tessik::TilePlacement>(made, onMainPath, nullptr, nullptr, dungeon);
+    placement->Root->get_transform()->SetParent(dungeon->get_transform(), true);
+    placement->Root->SetActive(true);
+    dungeon->AddTile(placement->Tile);
+    return placement;
 }
 
-void ReleaseMadeFlows()
+Ref<QuarnEngine::GameObject> TessikSceneTest::MakeDoorPrefab(const std::string& name)
 {
-    for (const Ref<Tessik::DungeonFlow>& flow : MadeFlows())
-        ReleaseFlow(flow);
-    MadeFlows().clear();
+    return QuarnEngine::GameObject::New(name);
 }
 
-FlowParts MakeFlow(int32_t minLength, int32_t maxLength)
+int CountObjectsNamed(const std::string& name)
 {
-    FlowParts parts;
-    parts.flow = Tessik::DungeonFlow::Create();
-    parts.flow->ResetToDefaultGraph();
-    parts.flow->Length = scripting::MakeRef<Tessik::IntSpan>(minLength, maxLength);
-    parts.start = parts.flow->Nodes->Get(0);
-    parts.goal = parts.flow->Nodes->Get(1);
-    parts.line = parts.flow->Lines->Get(0);
-    parts.startPrefab = MakeTilePrefab("Start", RoomDoors());
-    parts.goalPrefab = MakeTilePrefab("Goal", RoomDoors());
-    parts.corridorPrefab = MakeTilePrefab("Corridor", CorridorDoors());
-    parts.startSet = MakeTileSet("Start tiles", {parts.startPrefab});
-    parts.goalSet = MakeTileSet("Goal tiles", {parts.goalPrefab});
-    parts.lineSet = MakeTileSet("Corridor tiles", {parts.corridorPrefab});
-    parts.start->TileSets->Add(parts.startSet);
-    parts.goal->TileSets->Add(parts.goalSet);
-    parts.archetype = Tessik::PathArchetype::Create();
-    parts.archetype->TileSets->Add(parts.lineSet);
-    parts.archetype->BranchCount = scripting::MakeRef<Tessik::IntSpan>(0, 0);
-    parts.line->Archetypes->Add(parts.archetype);
-    MadeFlows().push_back(parts.flow);
-    return parts;
+    int count = 0;
+    for (const Ref<QuarnEngine::GameObject>& object : *QuarnEngine::Object::FindObjectsOfType<QuarnEngine::GameObject>())
+        if (QuarnEngine::Object::OperatorBool(object) && object->get_name() == name)
+            ++count;
+    return count;
 }
-
-void ReleaseFlow(const Ref<Tessik::DungeonFlow>& flow)
-{
-    if (!flow)
-        return;
-    const auto releaseSet = [](const Ref<Tessik::TileSet>& tileSet) {
-        if (tileSet)
-            for (const Ref<Tessik::WeightedPrefab>& entry : tileSet->Tiles->Entries->Items())
-                if (entry)
-                    entry->TileSet = nullptr;
-    };
-    for (const Ref<Tessik::FlowNode>& node : flow->Nodes->Items())
-        if (node)
-            for (const Ref<Tessik::TileSet>& tileSet : node->TileSets->Items())
-                releaseSet(tileSet);
-    for (const Ref<Tessik::FlowLine>& line : flow->Lines->Items())
-        if (line)
-            for (const Ref<Tessik::PathArchetype>& archetype : line->Archetypes->Items())
-                if (archetype)
-                {
-                    for (const Ref<Tessik::TileSet>& tileSet : archetype->TileSets->Items())
-                        releaseSet(tileSet);
-                    for (const Ref<Tessik::TileSet>& tileSet : archetype->BranchCapTileSets->Items())
-                        releaseSet(tileSet);
-                }
-    for (const Ref<Tessik::TileInjectionRule>& rule : flow->TileInjectionRules->Items())
-        if (rule)
-            releaseSet(rule->TileSet);
-    for (const Ref<Tessik::FlowNode>& node : flow->Nodes->Items())
-        if (node)
-            node->Flow = nullptr;
-    for (const Ref<Tessik::FlowLine>& line : flow->Lines->Items())
-        if (line)
-            line->Flow = nullptr;
-}
-
-std::string PrefabNameOf(const Ref<Tessik::Tile>& tile)
-{
-    std::string name = tile->get_gameObject()->get_name();
-    const size_t clone = name.find("(Clone)");
-    return clone == std::string::npos ? name : name.substr(0, clone);
-}
-
-std::vector<std::string> DescribeLayout(const Ref<Tessik::GeneratedDungeon>& dungeon)
-{
-    std::vector<std::string> lines;
-    for (const Ref<Tessik::Tile>& tile : dungeon->AllTiles->Items())
-    {
-        const QuarnEngine::Vector3 p = tile->get_transform()->get_position();
-        const Tessik::TilePlacement& placement = *tile->Placement;
-        std::ostringstream line;
-        line << PrefabNameOf(tile) << (placement.IsOnMainPath ? " main " : " branch ") << placement.PathDepth << "/" << placement.BranchDepth
-             << " at " << std::lround(p.x * 10.0f) << "," << std::lround(p.y * 10.0f) << "," << std::lround(p.z * 10.0f);
-        lines.push_back(line.str());
-    }
-    return lines;
-}
-
-void KeyPoint::SpawnKey(const Ref<Tessik::KeyDefinition>& key, const Ref<Tessik::KeyCatalog>&) { spawnedKeys.push_back(key->Id); }
-
-void KeyListener::OnKeyAssigned(const Ref<Tessik::KeyDefinition>& key, const Ref<Tessik::KeyCatalog>&) { assignedKeys.push_back(key->Id); }
 } // namespace tessiktest
-
-SCRIPT_REGISTER_CLASS(tessiktest::KeyPoint, "QuarnKitsTests.dll", "TessikTests", "KeyPoint")
-{
-    c.Base<QuarnEngine::ScriptBehaviour>();
-}
-
-SCRIPT_REGISTER_CLASS(tessiktest::KeyListener, "QuarnKitsTests.dll", "TessikTests", "KeyListener")
-{
-    c.Base<QuarnEngine::ScriptBehaviour>();
-}

@@ -102,6 +102,16 @@ scripting::Ref<TileSetArray> DungeonFlow::GetUsedTileSets() const
     return array;
 }
 
+void DungeonFlow::OnDestroy()
+{
+    for (const scripting::Ref<FlowNode>& node : *Nodes)
+        if (node && node->Flow.Get() == this)
+            node->Flow = nullptr;
+    for (const scripting::Ref<FlowLine>& line : *Lines)
+        if (line && line->Flow.Get() == this)
+            line->Flow = nullptr;
+}
+
 FlowNodeReference::FlowNodeReference(scripting::Ref<DungeonFlow> owner, const scripting::Ref<FlowNode>& node)
 {
     flow = std::move(owner);
@@ -168,6 +178,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Tessik::DungeonFlow, Tessik::kTessikLibrary, "Dun
     c.Method<&DungeonFlow::GetLineAtPercentage>("GetLineAtPercentage");
     c.Method<&DungeonFlow::GetUsedArchetypes>("GetUsedArchetypes");
     c.Method<&DungeonFlow::GetUsedTileSets>("GetUsedTileSets");
+    c.Method<&DungeonFlow::OnDestroy>("OnDestroy");
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Tessik::FlowObjectReference, Tessik::kTessikLibrary, "FlowObjectReference", TESSIK_FLOW_OBJECT_REFERENCE_FIELDS)

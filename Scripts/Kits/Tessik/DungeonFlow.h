@@ -114,6 +114,8 @@ class DungeonFlow final : public QuarnEngine::ScriptableObject
     scripting::Ref<FlowLine> GetLineAtPercentage(float percentage) const;
     scripting::Ref<PathArchetypeArray> GetUsedArchetypes() const;
     scripting::Ref<TileSetArray> GetUsedTileSets() const;
+    // Engine message: its nodes and lines let go of this flow, so that the two free each other.
+    void OnDestroy();
 };
 
 #define TESSIK_FLOW_OBJECT_REFERENCE_FIELDS(FIELD) FIELD(protected, scripting::Ref<DungeonFlow>, flow, )

@@ -3,6 +3,7 @@
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
 #include "Scripts/Kits/Tessik/TessikTypes.h"
+#include "Scripts/Kits/Tessik/TileGraph.h"
 
 namespace System
 {
@@ -11,7 +12,6 @@ class Random;
 
 namespace Tessik
 {
-class TileGraph;
 
 // Told of every door's open-state change in a dungeon.
 class DoorStateReceiver : public scripting::ScriptObject
