@@ -108,7 +108,9 @@ void Tile::SetVisible(bool value)
     if (Visible == value)
         return;
     Visible = value;
-    for (const scripting::Ref<QuarnEngine::Renderer>& renderer : *get_gameObject()->GetComponentsInDescendants<QuarnEngine::Renderer>(false))
+    const scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::Renderer>> renderers =
+        get_gameObject()->GetComponentsInDescendants<QuarnEngine::Renderer>(false);
+    for (const scripting::Ref<QuarnEngine::Renderer>& renderer : *renderers)
         renderer->set_enabled(value);
 }
 
