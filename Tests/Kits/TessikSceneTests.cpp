@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/Renderer.h"
+#include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/DungeonGeometry.h"
@@ -670,6 +671,40 @@ TEST_F(TessikCharacterTest, TilesHandEnteringCharactersTheirTile)
     EXPECT_FALSE(character->CurrentTile);
     volume->GetComponent<TileTriggerVolume>()->OnTriggerEnter2D(heroBox);
     EXPECT_EQ(character->CurrentTile.Get(), placement->Tile.Get());
+}
+TEST_F(TessikCharacterTest, APhysicsBodyMovingIntoATileIsToldItsTile)
+{
+    const Ref<GeneratedDungeon> dungeon = MakeDungeon();
+    const Ref<TilePlacement> placement = Place(Corridor("Room"), dungeon, true, Vector3(0.0f, 0.0f, 0.0f));
+    placement->Tile->AddTriggerVolume();
+    const Ref<QuarnEngine::GameObject> hero = QuarnEngine::GameObject::New("Hero");
+    hero->get_transform()->set_position(Vector3(-6.0f, 0.0f, 0.0f));
+    const Ref<TessikCharacter> character = hero->AddComponent<TessikCharacter>();
+    hero->AddComponent<QuarnEngine::BoxCollider2D>()->set_size(QuarnEngine::Vector2(0.5f, 0.5f));
+    const Ref<QuarnEngine::Rigidbody2D> body = hero->AddComponent<QuarnEngine::Rigidbody2D>();
+    body->set_gravityScale(0.0f);
+    body->set_velocity(QuarnEngine::Vector2(10.0f, 0.0f));
+    harness.StepFrames(2);
+    EXPECT_FALSE(character->CurrentTile);
+    harness.StepFrames(60);
+    EXPECT_EQ(character->CurrentTile.Get(), placement->Tile.Get());
+}
+
+TEST_F(TessikRoomTest, ListViewsFollowTheirListsUntilReplaced)
+{
+    const Ref<GeneratedDungeon> dungeon = MakeDungeon();
+    const Ref<TilePlacement> placement = Place(Corridor("Room"), dungeon, true);
+    const Ref<TileListView> view = dungeon->get_AllTiles();
+    EXPECT_EQ(view->Count(), 1);
+    // Loading stored data puts new lists in the fields; the views then show those.
+    dungeon->AllTiles = TileList::New();
+    EXPECT_EQ(dungeon->get_AllTiles()->Count(), 0);
+    dungeon->AllTiles->Add(placement->Tile);
+    EXPECT_EQ(dungeon->get_AllTiles()->Count(), 1);
+    // A replaced view stays as given; the list behind the old one is untouched.
+    dungeon->set_AllTiles(MakeRef<TileListView>(TileList::New()));
+    EXPECT_EQ(dungeon->get_AllTiles()->Count(), 0);
+    EXPECT_EQ(dungeon->AllTiles->Count(), 1);
 }
 } // namespace
 } // namespace tessiktest
