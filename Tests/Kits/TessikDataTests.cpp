@@ -2,6 +2,7 @@
 // tables, tile sets, keys and the key catalog, and dungeon flows with their references.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -110,6 +111,11 @@ TEST(TessikUtilityNames, PrettifyNameSplitsWordsAndTrims)
     EXPECT_EQ(TessikUtility::PrettifyName("  Room2Door "), "Room2 Door");
     EXPECT_EQ(TessikUtility::PrettifyName("lower"), "lower");
     EXPECT_EQ(TessikUtility::PrettifyName(""), "");
+    // A script may hand over any text; a long one is split like a short one.
+    std::string longName;
+    for (int i = 0; i < 20000; ++i)
+        longName += "Ab";
+    EXPECT_EQ(TessikUtility::PrettifyName(longName).size(), longName.size() * 3 / 2 - 1);
 }
 
 TEST(TessikUtilityValues, ClosestValueTakesTheFirstOnTiesAndRefusesAnEmptyArray)
@@ -294,6 +300,11 @@ TEST_F(TessikTableTest, ADepthCurveScalesTheWeightOnlyWhenSwitchedOn)
     EXPECT_GT(Tally(table, true, 0.0f, 400)["Fading"], 120);
     // A new entry's curve is flat at 1, and a stored entry without a curve scales nothing.
     EXPECT_FLOAT_EQ(MakeRef<WeightedPrefab>()->DepthScale->Evaluate(0.3f), 1.0f);
+    // A one-tile path's depth is 0 / 0; it reads as the start, as do damaged stored keys.
+    fading->DepthScale->keys->Add(MakeRef<DepthCurveKey>(std::nanf(""), 5.0f, 0.0f, 0.0f));
+    fading->DepthScale->keys->Add(nullptr);
+    EXPECT_FLOAT_EQ(fading->GetWeight(true, std::nanf("")), 1.0f);
+    EXPECT_FLOAT_EQ(fading->GetWeight(true, 2.0f), 0.0f);
     fading->DepthScale = nullptr;
     EXPECT_FLOAT_EQ(fading->GetWeight(true, 1.0f), 1.0f);
 }

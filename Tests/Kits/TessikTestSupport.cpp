@@ -55,13 +55,15 @@ Ref<Tessik::GeneratedDungeon> TessikSceneTest::MakeDungeon(const std::string& na
 }
 
 Ref<Tessik::TilePlacement> TessikSceneTest::Place(const Ref<QuarnEngine::GameObject>& prefab, const Ref<Tessik::GeneratedDungeon>& dungeon,
-                                                  bool onMainPath)
+                                                  bool onMainPath, Vector3 position)
 {
     Ref<Tessik::TileTemplate> made = scripting::MakeRef<Tessik::TileTemplate>(prefab, false);
     templates.push_back(made);
     Ref<Tessik::TilePlacement> placement = scripting::MakeRef<Tessik::TilePlacement>(made, onMainPath, nullptr, nullptr, dungeon);
     placement->Root->get_transform()->SetParent(dungeon->get_transform(), true);
+    placement->Root->get_transform()->set_position(position);
     placement->Root->SetActive(true);
+    placement->RecalculateBounds(false);
     dungeon->AddTile(placement->Tile);
     return placement;
 }
@@ -71,12 +73,4 @@ Ref<QuarnEngine::GameObject> TessikSceneTest::MakeDoorPrefab(const std::string& 
     return QuarnEngine::GameObject::New(name);
 }
 
-int CountObjectsNamed(const std::string& name)
-{
-    int count = 0;
-    for (const Ref<QuarnEngine::GameObject>& object : *QuarnEngine::Object::FindObjectsOfType<QuarnEngine::GameObject>())
-        if (QuarnEngine::Object::OperatorBool(object) && object->get_name() == name)
-            ++count;
-    return count;
-}
 } // namespace tessiktest

@@ -40,8 +40,10 @@ protected:
     // A root with a generated dungeon component.
     scripting::Ref<Tessik::GeneratedDungeon> MakeDungeon(const std::string& name = "Dungeon");
     // A tile placed from the prefab into the dungeon, as the generator places one, and activated.
+    // Its bounds are those of the instance moved to the position.
     scripting::Ref<Tessik::TilePlacement> Place(const scripting::Ref<QuarnEngine::GameObject>& prefab,
-                                                const scripting::Ref<Tessik::GeneratedDungeon>& dungeon, bool onMainPath);
+                                                const scripting::Ref<Tessik::GeneratedDungeon>& dungeon, bool onMainPath,
+                                                QuarnEngine::Vector3 position = QuarnEngine::Vector3());
     // A door prefab stand-in.
     scripting::Ref<QuarnEngine::GameObject> MakeDoorPrefab(const std::string& name);
 
@@ -49,7 +51,4 @@ protected:
     scripting::Ref<System::Random> random = scripting::MakeRef<System::Random>(1234);
     std::vector<scripting::Ref<Tessik::TileTemplate>> templates;
 };
-
-// Every object still alive of the names, counted.
-int CountObjectsNamed(const std::string& name);
 } // namespace tessiktest

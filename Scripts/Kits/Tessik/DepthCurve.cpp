@@ -1,5 +1,6 @@
 #include "Scripts/Kits/Tessik/DepthCurve.h"
 
+#include <cmath>
 #include <vector>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
@@ -14,15 +15,16 @@ float DepthCurve::Evaluate(float time) const
 {
     if (!keys || keys->Count() == 0)
         return 0.0f;
-    // The keys as the engine's curve holds them; AddKey keeps them sorted and drops null or
-    // same-time keys that stored data may carry.
+    // The keys as the engine's curve holds them; AddKey keeps them sorted and drops same-time
+    // keys. Null keys and keys without a finite time, which stored data may carry, are left out.
     AnimationCurve curve;
     for (const scripting::Ref<DepthCurveKey>& key : *keys)
-        if (key)
+        if (key && std::isfinite(key->time))
             curve.AddKey(Keyframe(key->time, key->value, key->inSlope, key->outSlope));
     if (curve.GetKeyCount() == 0)
         return 0.0f;
-    return curve.EvaluateClamp(time);
+    // A depth that is not a number (a one-tile path's 0 / 0) reads as the start of the path.
+    return curve.EvaluateClamp(std::isnan(time) ? 0.0f : time);
 }
 
 int32_t DepthCurve::AddKey(float time, float value)

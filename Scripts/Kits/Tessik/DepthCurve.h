@@ -32,6 +32,7 @@ class DepthCurve final : public scripting::ScriptObject
     DepthCurve() = default;
     ~DepthCurve() override;
 
+    // A time that is not a number reads as 0.
     float Evaluate(float time) const;
     // Adds a key, keeping the keys sorted by time; a key at an existing time replaces nothing and
     // gives -1, else the new key's index.

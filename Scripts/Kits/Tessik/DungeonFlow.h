@@ -118,7 +118,7 @@ class DungeonFlow final : public QuarnEngine::ScriptableObject
     void OnDestroy();
 };
 
-#define TESSIK_FLOW_OBJECT_REFERENCE_FIELDS(FIELD) FIELD(protected, scripting::Ref<DungeonFlow>, flow, )
+#define TESSIK_FLOW_OBJECT_REFERENCE_FIELDS(FIELD) FIELD(public, scripting::Ref<DungeonFlow>, flow, )
 
 // A flow remembered by a placed tile.
 class FlowObjectReference : public scripting::ScriptObject
@@ -129,7 +129,7 @@ class FlowObjectReference : public scripting::ScriptObject
     const scripting::Ref<DungeonFlow>& get_Flow() const { return flow; }
 };
 
-#define TESSIK_FLOW_INDEX_REFERENCE_FIELDS(FIELD) FIELD(protected, int32_t, index, 0)
+#define TESSIK_FLOW_INDEX_REFERENCE_FIELDS(FIELD) FIELD(public, int32_t, index, 0)
 
 // A node of a flow, held as the flow and the node's index in its node list.
 class FlowNodeReference final : public FlowObjectReference

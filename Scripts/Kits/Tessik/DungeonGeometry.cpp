@@ -31,7 +31,8 @@ Bounds DungeonGeometry::CalculateObjectBounds(const scripting::Ref<QuarnEngine::
             bounds.GrowToInclude(part);
         taken = true;
     };
-    const auto renderers = object->GetComponentsInDescendants<QuarnEngine::Renderer>(includeInactive);
+    const scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::Renderer>> renderers =
+        object->GetComponentsInDescendants<QuarnEngine::Renderer>(includeInactive);
     for (const scripting::Ref<QuarnEngine::Renderer>& renderer : *renderers)
     {
         const bool mesh = scripting::RefCast<QuarnEngine::MeshRenderer>(renderer) != nullptr;

@@ -46,12 +46,13 @@ QuarnEngine::Color Blend(const QuarnEngine::Color& from, const QuarnEngine::Colo
 DoorStateReceiver::~DoorStateReceiver() = default;
 
 GeneratedDungeon::GeneratedDungeon()
-    : m_AllTilesView(scripting::MakeRef<TileListView>(AllTiles)),
-      m_MainPathTilesView(scripting::MakeRef<TileListView>(MainPathTiles)),
-      m_BranchPathTilesView(scripting::MakeRef<TileListView>(BranchPathTiles)),
-      m_DoorsView(scripting::MakeRef<GameObjectListView>(Doors)),
-      m_ConnectionsView(scripting::MakeRef<DoorwayConnectionListView>(Connections))
 {
+    // The views over the lists the constructor made.
+    get_AllTiles();
+    get_MainPathTiles();
+    get_BranchPathTiles();
+    get_Doors();
+    get_Connections();
 }
 
 GeneratedDungeon::~GeneratedDungeon() = default;

@@ -46,17 +46,18 @@ class GeneratedDungeon : public QuarnEngine::ScriptBehaviour
     GeneratedDungeon();
     ~GeneratedDungeon() override;
 
-    // Each setter replaces the view the getter hands out, not the list behind it.
-    const scripting::Ref<TileListView>& get_AllTiles() const { return m_AllTilesView; }
-    void set_AllTiles(scripting::Ref<TileListView> value) { m_AllTilesView = std::move(value); }
-    const scripting::Ref<TileListView>& get_MainPathTiles() const { return m_MainPathTilesView; }
-    void set_MainPathTiles(scripting::Ref<TileListView> value) { m_MainPathTilesView = std::move(value); }
-    const scripting::Ref<TileListView>& get_BranchPathTiles() const { return m_BranchPathTilesView; }
-    void set_BranchPathTiles(scripting::Ref<TileListView> value) { m_BranchPathTilesView = std::move(value); }
-    const scripting::Ref<GameObjectListView>& get_Doors() const { return m_DoorsView; }
-    void set_Doors(scripting::Ref<GameObjectListView> value) { m_DoorsView = std::move(value); }
-    const scripting::Ref<DoorwayConnectionListView>& get_Connections() const { return m_ConnectionsView; }
-    void set_Connections(scripting::Ref<DoorwayConnectionListView> value) { m_ConnectionsView = std::move(value); }
+    // Each setter replaces the view the getter hands out, not the list behind it. Until then a view
+    // follows its field, also when loading replaced the list the constructor made.
+    const scripting::Ref<TileListView>& get_AllTiles() const { return Follow(m_AllTilesView, AllTiles); }
+    void set_AllTiles(scripting::Ref<TileListView> value) { Replace(m_AllTilesView, std::move(value)); }
+    const scripting::Ref<TileListView>& get_MainPathTiles() const { return Follow(m_MainPathTilesView, MainPathTiles); }
+    void set_MainPathTiles(scripting::Ref<TileListView> value) { Replace(m_MainPathTilesView, std::move(value)); }
+    const scripting::Ref<TileListView>& get_BranchPathTiles() const { return Follow(m_BranchPathTilesView, BranchPathTiles); }
+    void set_BranchPathTiles(scripting::Ref<TileListView> value) { Replace(m_BranchPathTilesView, std::move(value)); }
+    const scripting::Ref<GameObjectListView>& get_Doors() const { return Follow(m_DoorsView, Doors); }
+    void set_Doors(scripting::Ref<GameObjectListView> value) { Replace(m_DoorsView, std::move(value)); }
+    const scripting::Ref<DoorwayConnectionListView>& get_Connections() const { return Follow(m_ConnectionsView, Connections); }
+    void set_Connections(scripting::Ref<DoorwayConnectionListView> value) { Replace(m_ConnectionsView, std::move(value)); }
 
     const scripting::Ref<DungeonFlow>& get_Flow() const { return Flow; }
     void set_Flow(scripting::Ref<DungeonFlow> value) { Flow = std::move(value); }
@@ -83,10 +84,30 @@ class GeneratedDungeon : public QuarnEngine::ScriptBehaviour
     void OnDestroy();
 
 private:
-    scripting::Ref<TileListView> m_AllTilesView;
-    scripting::Ref<TileListView> m_MainPathTilesView;
-    scripting::Ref<TileListView> m_BranchPathTilesView;
-    scripting::Ref<GameObjectListView> m_DoorsView;
-    scripting::Ref<DoorwayConnectionListView> m_ConnectionsView;
+    template<class T>
+    struct View
+    {
+        scripting::Ref<ReadOnlyListView<T>> view;
+        bool replaced = false;
+    };
+    template<class T>
+    static const scripting::Ref<ReadOnlyListView<T>>& Follow(View<T>& slot, const scripting::Ref<scripting::List<T>>& list)
+    {
+        if (!slot.replaced && (!slot.view || slot.view->Source().Get() != list.Get()))
+            slot.view = scripting::MakeRef<ReadOnlyListView<T>>(list);
+        return slot.view;
+    }
+    template<class T>
+    static void Replace(View<T>& slot, scripting::Ref<ReadOnlyListView<T>> value)
+    {
+        slot.view = std::move(value);
+        slot.replaced = true;
+    }
+
+    mutable View<scripting::Ref<Tile>> m_AllTilesView;
+    mutable View<scripting::Ref<Tile>> m_MainPathTilesView;
+    mutable View<scripting::Ref<Tile>> m_BranchPathTilesView;
+    mutable View<scripting::Ref<QuarnEngine::GameObject>> m_DoorsView;
+    mutable View<scripting::Ref<DoorwayConnection>> m_ConnectionsView;
 };
 } // namespace Tessik

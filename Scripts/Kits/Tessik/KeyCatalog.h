@@ -54,7 +54,7 @@ public:
     virtual void OnKeyAssigned(const scripting::Ref<KeyDefinition>& key, const scripting::Ref<KeyCatalog>& catalog) = 0;
 };
 
-#define TESSIK_KEY_CATALOG_FIELDS(FIELD) FIELD(private, scripting::Ref<KeyDefinitionList>, keys, KeyDefinitionList::New())
+#define TESSIK_KEY_CATALOG_FIELDS(FIELD) FIELD(public, scripting::Ref<KeyDefinitionList>, keys, KeyDefinitionList::New())
 
 // The kinds of key a game uses. Its editing operations keep ids and names unique. A data asset.
 class KeyCatalog final : public QuarnEngine::ScriptableObject

@@ -60,6 +60,7 @@ public:
     bool Contains(const T& item) const { return m_List->Contains(item); }
     int32_t IndexOf(const T& item) const { return m_List->IndexOf(item); }
     const std::vector<T>& Items() const { return m_List->Items(); }
+    const scripting::Ref<scripting::List<T>>& Source() const { return m_List; }
     auto begin() const { return m_List->Items().begin(); }
     auto end() const { return m_List->Items().end(); }
 

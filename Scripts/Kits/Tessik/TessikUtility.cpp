@@ -74,15 +74,14 @@ DerivedTypeSequence::Walk::~Walk() = default;
 
 bool DerivedTypeSequence::Walk::MoveNext()
 {
-    if (m_Types == nullptr)
+    if (!m_Started)
     {
-        const scripting::Assembly* assembly = scripting::ScriptRegistry::Get().GetAssembly(kTessikLibrary.assembly);
-        static const std::vector<const scripting::ScriptClass*> s_NoTypes;
-        m_Types = assembly != nullptr ? &assembly->GetClasses() : &s_NoTypes;
+        m_Started = true;
+        m_Assembly = scripting::ScriptRegistry::Get().GetAssembly(kTessikLibrary.assembly);
     }
-    while (m_Next < m_Types->size())
+    while (m_Assembly != nullptr && m_Next < m_Assembly->GetClasses().size())
     {
-        const scripting::ScriptClass* type = (*m_Types)[m_Next++];
+        const scripting::ScriptClass* type = m_Assembly->GetClasses()[m_Next++];
         if (TessikUtility::IsDerivedType(type, m_Base))
         {
             m_Current = type;

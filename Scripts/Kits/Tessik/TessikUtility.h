@@ -10,8 +10,9 @@
 
 namespace scripting
 {
+class Assembly;
 class ScriptClass;
-}
+} // namespace scripting
 
 namespace QuarnEngine
 {
@@ -84,7 +85,10 @@ public:
 
 private:
     const scripting::ScriptClass* m_Base;
-    const std::vector<const scripting::ScriptClass*>* m_Types = nullptr;
+    // The assembly is looked up at the first step; its class list is read again at every step, as
+    // classes used for the first time may join it meanwhile.
+    const scripting::Assembly* m_Assembly = nullptr;
+    bool m_Started = false;
     size_t m_Next = 0;
     const scripting::ScriptClass* m_Current = nullptr;
 };

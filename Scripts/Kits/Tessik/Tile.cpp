@@ -20,22 +20,22 @@ Tile::~Tile() = default;
 
 scripting::Ref<FlowNode> Tile::get_Node() const
 {
-    return node ? node->get_Node() : nullptr;
+    return NodeReference ? NodeReference->get_Node() : nullptr;
 }
 
 void Tile::set_Node(const scripting::Ref<FlowNode>& value)
 {
-    node = value ? scripting::MakeRef<FlowNodeReference>(value->Flow, value) : nullptr;
+    NodeReference = value ? scripting::MakeRef<FlowNodeReference>(value->Flow, value) : nullptr;
 }
 
 scripting::Ref<FlowLine> Tile::get_Line() const
 {
-    return line ? line->get_Line() : nullptr;
+    return LineReference ? LineReference->get_Line() : nullptr;
 }
 
 void Tile::set_Line(const scripting::Ref<FlowLine>& value)
 {
-    line = value ? scripting::MakeRef<FlowLineReference>(value->Flow, value) : nullptr;
+    LineReference = value ? scripting::MakeRef<FlowLineReference>(value->Flow, value) : nullptr;
 }
 
 scripting::Ref<QuarnEngine::GameObject> Tile::AddTriggerVolume()
@@ -108,7 +108,8 @@ void Tile::SetVisible(bool value)
     if (Visible == value)
         return;
     Visible = value;
-    const auto renderers = get_gameObject()->GetComponentsInDescendants<QuarnEngine::Renderer>(false);
+    const scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::Renderer>> renderers =
+        get_gameObject()->GetComponentsInDescendants<QuarnEngine::Renderer>(false);
     for (const scripting::Ref<QuarnEngine::Renderer>& renderer : *renderers)
         renderer->set_enabled(value);
 }
@@ -124,8 +125,8 @@ void Tile::OnDrawGizmos()
 void Tile::OnDestroy()
 {
     Placement = nullptr;
-    node = nullptr;
-    line = nullptr;
+    NodeReference = nullptr;
+    LineReference = nullptr;
     Dungeon = nullptr;
 }
 

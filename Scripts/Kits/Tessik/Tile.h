@@ -17,11 +17,11 @@ class TilePlacement;
     FIELD(public, bool, RotationAllowed, true)                                  \
     FIELD(public, bool, RepeatsAllowed, false)                                  \
     FIELD(public, scripting::Ref<TilePlacement>, Placement, )                   \
-    FIELD(protected, bool, Visible, true)                                       \
+    FIELD(public, bool, Visible, true)                                          \
     FIELD(public, scripting::Ref<PathArchetype>, Archetype, )                   \
     FIELD(public, scripting::Ref<Tessik::TileSet>, TileSet, )                   \
-    FIELD(protected, scripting::Ref<FlowNodeReference>, node, )                 \
-    FIELD(protected, scripting::Ref<FlowLineReference>, line, )                 \
+    FIELD(public, scripting::Ref<FlowNodeReference>, NodeReference, )                 \
+    FIELD(public, scripting::Ref<FlowLineReference>, LineReference, )                 \
     FIELD(public, scripting::Ref<GeneratedDungeon>, Dungeon, )
 
 // The component on the root of every tile. Designers set whether the tile may be rotated and
