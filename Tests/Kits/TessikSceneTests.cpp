@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/MeshRenderer.h"
@@ -620,6 +621,42 @@ TEST_F(TessikCharacterTest, ChangesRaiseTheEventOncePerSubscriptionAndNotForTheS
     EXPECT_EQ(changes[3].previous, first.Get());
 }
 
+// A character that notes its own notification after the event's handlers.
+class NotingCharacter final : public TessikCharacter
+{
+public:
+    std::vector<std::string>* journal = nullptr;
+
+protected:
+    void OnTileChanged(const Ref<Tile>&, const Ref<Tile>& newTile) override
+    {
+        journal->push_back("notified " + newTile->get_gameObject()->get_name());
+    }
+};
+
+TEST_F(TessikCharacterTest, TheNotificationFollowsTheHandlersAndNotAFailingOne)
+{
+    const Ref<GeneratedDungeon> dungeon = MakeDungeon();
+    const Ref<Tile> first = Place(Corridor("First"), dungeon, true)->Tile;
+    const Ref<Tile> second = Place(Corridor("Second"), dungeon, true)->Tile;
+    std::vector<std::string> journal;
+    const Ref<NotingCharacter> character = QuarnEngine::GameObject::New("Hero")->AddComponent<NotingCharacter>();
+    ASSERT_TRUE(character);
+    character->journal = &journal;
+    bool fail = false;
+    character->add_OnTileChanged(CharacterTileChangedHandler::FromFunction([&journal, &fail](Ref<TessikCharacter>, Ref<Tile>, Ref<Tile> tile) {
+        journal.push_back("handled " + tile->get_gameObject()->get_name());
+        if (fail)
+            throw System::InvalidOperationException("handler failed");
+    }));
+    character->SetCurrentTile(first);
+    EXPECT_EQ(journal, (std::vector<std::string>{"handled First(Clone)", "notified First(Clone)"}));
+    fail = true;
+    EXPECT_THROW(character->SetCurrentTile(second), System::InvalidOperationException);
+    EXPECT_EQ(journal.back(), "handled Second(Clone)");
+    EXPECT_EQ(character->CurrentTile.Get(), second.Get());
+}
+
 TEST_F(TessikCharacterTest, RefreshFindsTheFirstTileContainingTheCharacter)
 {
     const Ref<GeneratedDungeon> dungeon = MakeDungeon();
@@ -708,3 +745,8 @@ TEST_F(TessikRoomTest, ListViewsFollowTheirListsUntilReplaced)
 }
 } // namespace
 } // namespace tessiktest
+
+SCRIPT_REGISTER_CLASS(tessiktest::NotingCharacter, "QuarnKitsTests.dll", "TessikTests", "NotingCharacter")
+{
+    c.Base<Tessik::TessikCharacter>();
+}
