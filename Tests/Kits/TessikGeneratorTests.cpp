@@ -21,6 +21,7 @@
 #include "Scripts/Kits/Tessik/TilePlacement.h"
 #include "Scripts/Kits/Tessik/TileSet.h"
 #include "Scripts/Kits/Tessik/ValueSummary.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 #include "TessikGeneratorSupport.h"
@@ -77,6 +78,14 @@ protected:
     SceneHarness harness;
     static inline std::vector<std::shared_ptr<std::vector<GenerationStatus>>> s_Recorded;
 };
+
+// Stored data names the kit's classes through the state machines' list of libraries; the kit keeps
+// its own copy of the names, which must not drift.
+TEST(TessikLibrary, NamesMatchTheStoredLibraryList)
+{
+    EXPECT_STREQ(Tessik::kTessikLibrary.assembly, FsmStoredNames::kDungeonKit.assembly);
+    EXPECT_STREQ(Tessik::kTessikLibrary.nameSpace, FsmStoredNames::kDungeonKit.nameSpace);
+}
 
 TEST_F(TessikGeneratorTest, EqualSeedsGiveEqualDungeonsAndTheSeedAlone)
 {

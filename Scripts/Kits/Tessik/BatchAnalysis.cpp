@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Kits/Tessik/GenerationStatistics.h"
 #include "Scripts/Kits/Tessik/ValueSummary.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Tessik/TessikTypes.h"
 
 namespace Tessik
 {
@@ -56,7 +56,7 @@ void BatchAnalysis::Analyze()
 }
 } // namespace Tessik
 
-SCRIPT_REGISTER_CLASS(Tessik::BatchAnalysis, FsmStoredNames::kDungeonKit.assembly, FsmStoredNames::kDungeonKit.nameSpace, "BatchAnalysis")
+SCRIPT_REGISTER_CLASS(Tessik::BatchAnalysis, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace, "BatchAnalysis")
 {
     using Tessik::BatchAnalysis;
     c.Constructor<int32_t>();

@@ -386,7 +386,7 @@ float DungeonGenerator::IndexToDepth(int32_t index) const { return static_cast<f
 void GeneratedDungeon::PreGenerateDungeon(DungeonGenerator& generator) { Flow = generator.Flow; }
 } // namespace Tessik
 
-SCRIPT_REGISTER_CLASS(Tessik::GenerationStatus, FsmStoredNames::kDungeonKit.assembly, FsmStoredNames::kDungeonKit.nameSpace, "GenerationStatus")
+SCRIPT_REGISTER_CLASS(Tessik::GenerationStatus, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace, "GenerationStatus")
 {
     using Tessik::GenerationStatus;
     c.Item("NotStarted", GenerationStatus::NotStarted);
@@ -399,7 +399,7 @@ SCRIPT_REGISTER_CLASS(Tessik::GenerationStatus, FsmStoredNames::kDungeonKit.asse
     c.Item("Failed", GenerationStatus::Failed);
 }
 
-SCRIPT_REGISTER_CLASS(Tessik::DungeonPostProcessor, FsmStoredNames::kDungeonKit.assembly, FsmStoredNames::kDungeonKit.nameSpace, "DungeonPostProcessor")
+SCRIPT_REGISTER_CLASS(Tessik::DungeonPostProcessor, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace, "DungeonPostProcessor")
 {
     using Tessik::DungeonPostProcessor;
     c.Method<&DungeonPostProcessor::Reset>("Reset");
@@ -407,7 +407,7 @@ SCRIPT_REGISTER_CLASS(Tessik::DungeonPostProcessor, FsmStoredNames::kDungeonKit.
     c.Method<&DungeonPostProcessor::Process>("Process");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(Tessik::DungeonGenerator, FsmStoredNames::kDungeonKit, "DungeonGenerator", TESSIK_DUNGEON_GENERATOR_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(Tessik::DungeonGenerator, Tessik::kTessikLibrary, "DungeonGenerator", TESSIK_DUNGEON_GENERATOR_FIELDS)
 {
     using Tessik::DungeonGenerator;
     c.Flags(scripting::kClassSerializable);

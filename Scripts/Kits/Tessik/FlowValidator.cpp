@@ -15,7 +15,7 @@
 #include "Scripts/Kits/Tessik/TileGraph.h"
 #include "Scripts/Kits/Tessik/TileSet.h"
 #include "Scripts/Kits/Tessik/WeightedPrefab.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Tessik/TessikTypes.h"
 
 namespace Tessik
 {
@@ -144,7 +144,7 @@ bool FlowValidator::IsValid()
 }
 } // namespace Tessik
 
-SCRIPT_REGISTER_CLASS(Tessik::FlowValidator, FsmStoredNames::kDungeonKit.assembly, FsmStoredNames::kDungeonKit.nameSpace, "FlowValidator")
+SCRIPT_REGISTER_CLASS(Tessik::FlowValidator, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace, "FlowValidator")
 {
     using Tessik::FlowValidator;
     c.Constructor<scripting::Ref<Tessik::DungeonFlow>>();

@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Kits/Tessik/GenerationStatus.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Tessik/TessikTypes.h"
 
 namespace Tessik
 {
@@ -73,7 +73,7 @@ scripting::Ref<GenerationStatistics> GenerationStatistics::Clone() const
 }
 } // namespace Tessik
 
-SCRIPT_REGISTER_CLASS(Tessik::GenerationStatistics, FsmStoredNames::kDungeonKit.assembly, FsmStoredNames::kDungeonKit.nameSpace,
+SCRIPT_REGISTER_CLASS(Tessik::GenerationStatistics, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace,
                       "GenerationStatistics")
 {
     using Tessik::GenerationStatistics;

@@ -58,7 +58,7 @@ void DungeonGenerator::GatherTileInjections()
 }
 } // namespace Tessik
 
-SCRIPT_REGISTER_CLASS(Tessik::TileInjectionRequest, FsmStoredNames::kDungeonKit.assembly, FsmStoredNames::kDungeonKit.nameSpace,
+SCRIPT_REGISTER_CLASS(Tessik::TileInjectionRequest, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace,
                       "TileInjectionRequest")
 {
     using Tessik::TileInjectionRequest;

@@ -4,7 +4,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/TextFormatting.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Tessik/TessikTypes.h"
 
 namespace Tessik
 {
@@ -51,7 +51,7 @@ std::string ValueSummary::ToString() const
 }
 } // namespace Tessik
 
-SCRIPT_REGISTER_CLASS(Tessik::ValueSummary, FsmStoredNames::kDungeonKit.assembly, FsmStoredNames::kDungeonKit.nameSpace, "ValueSummary")
+SCRIPT_REGISTER_CLASS(Tessik::ValueSummary, Tessik::kTessikLibrary.assembly, Tessik::kTessikLibrary.nameSpace, "ValueSummary")
 {
     using Tessik::ValueSummary;
     c.Field("Min", &ValueSummary::Min);
