@@ -11,6 +11,7 @@
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TilePlacement.h"
 #include "Scripts/Kits/Tessik/TileSet.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 
 namespace tessikgen
 {
@@ -140,6 +141,28 @@ std::vector<std::string> DescribeLayout(const Ref<Tessik::GeneratedDungeon>& dun
         lines.push_back(line.str());
     }
     return lines;
+}
+
+void GeneratorSceneTest::SetUp()
+{
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+}
+
+void GeneratorSceneTest::TearDown()
+{
+    for (const Ref<Tessik::DungeonGenerator>& generator : generators)
+        generator->Clear();
+    generators.clear();
+    ReleaseMadeFlows();
+    harness.Stop();
+}
+
+Ref<Tessik::DungeonGenerator> GeneratorSceneTest::MakeGenerator(const FlowParts& parts)
+{
+    auto generator = scripting::MakeRef<Tessik::DungeonGenerator>();
+    generator->Flow = parts.flow;
+    generators.push_back(generator);
+    return generator;
 }
 
 void KeyPoint::SpawnKey(const Ref<Tessik::KeyDefinition>& key, const Ref<Tessik::KeyCatalog>&) { spawnedKeys.push_back(key->Id); }

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/DungeonGenerator.h"
 #include "Scripts/Kits/Tessik/KeyCatalog.h"
 #include "Scripts/Kits/Tessik/KeySpawner.h"
+#include "Tests/Harness/SceneHarness.h"
 
 namespace tessikgen
 {
@@ -62,6 +65,19 @@ void ReleaseMadeFlows();
 std::vector<std::string> DescribeLayout(const Ref<Tessik::GeneratedDungeon>& dungeon);
 // The prefab name a tile instance was made from ("Room(Clone)" gives "Room").
 std::string PrefabNameOf(const Ref<Tessik::Tile>& tile);
+
+// A running player with an empty scene; the generators made here are cleared and the flows made by
+// MakeFlow released before the player stops.
+class GeneratorSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Ref<Tessik::DungeonGenerator> MakeGenerator(const FlowParts& parts);
+
+    SceneHarness harness;
+    std::vector<Ref<Tessik::DungeonGenerator>> generators;
+};
 
 // Receives keys in a tile.
 class KeyPoint final : public QuarnEngine::ScriptBehaviour, public Tessik::KeySpawner

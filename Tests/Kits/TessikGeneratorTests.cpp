@@ -33,31 +33,9 @@ namespace
 using Tessik::DungeonGenerator;
 using Tessik::GenerationStatus;
 
-class TessikGeneratorTest : public ::testing::Test
+class TessikGeneratorTest : public GeneratorSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
-    }
-    void TearDown() override
-    {
-        for (const Ref<DungeonGenerator>& generator : generators)
-            generator->Clear();
-        generators.clear();
-        s_Recorded.clear();
-        ReleaseMadeFlows();
-        harness.Stop();
-    }
-
-    Ref<DungeonGenerator> MakeGenerator(const FlowParts& parts)
-    {
-        auto generator = scripting::MakeRef<DungeonGenerator>();
-        generator->Flow = parts.flow;
-        generators.push_back(generator);
-        return generator;
-    }
-    std::vector<Ref<DungeonGenerator>> generators;
     // Records every status the generator announces.
     std::vector<GenerationStatus>& Record(const Ref<DungeonGenerator>& generator)
     {
@@ -75,7 +53,12 @@ protected:
         return names;
     }
 
-    SceneHarness harness;
+    void TearDown() override
+    {
+        s_Recorded.clear();
+        GeneratorSceneTest::TearDown();
+    }
+
     static inline std::vector<std::shared_ptr<std::vector<GenerationStatus>>> s_Recorded;
 };
 

@@ -27,28 +27,9 @@ namespace
 {
 using Tessik::DungeonGenerator;
 
-class TessikPropsTest : public ::testing::Test
+class TessikPropsTest : public GeneratorSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
-    }
-    void TearDown() override
-    {
-        for (const Ref<DungeonGenerator>& generator : generators)
-            generator->Clear();
-        generators.clear();
-        ReleaseMadeFlows();
-        harness.Stop();
-    }
-    Ref<DungeonGenerator> MakeGenerator(const FlowParts& parts)
-    {
-        auto generator = scripting::MakeRef<DungeonGenerator>();
-        generator->Flow = parts.flow;
-        generators.push_back(generator);
-        return generator;
-    }
     static GameObjectRef Child(const GameObjectRef& parent, const std::string& name)
     {
         GameObjectRef child = QuarnEngine::GameObject::New(name);
@@ -72,9 +53,6 @@ protected:
             count += CountNamed(tile->get_gameObject(), prefix);
         return count;
     }
-
-    SceneHarness harness;
-    std::vector<Ref<DungeonGenerator>> generators;
 };
 
 // The props are applied here to a placed tile by hand, as finishing applies them: tables of props do

@@ -15,6 +15,7 @@
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/FlowValidator.h"
 #include "Scripts/Kits/Tessik/GeneratedDungeon.h"
+#include "Scripts/Kits/Tessik/Internal/KitText.h"
 #include "Scripts/Kits/Tessik/Internal/Stopwatch.h"
 #include "Scripts/Kits/Tessik/TessikCharacter.h"
 #include "Scripts/Kits/Tessik/TileInjectionRequest.h"
@@ -26,8 +27,6 @@ namespace
 {
 constexpr const char* kRetryLimitError = "Dungeon generation failed: no complete layout was found in {0} attempts";
 constexpr const char* kPostProcessorTypeError = "The post-processor type \"{0}\" is not a kind of DungeonPostProcessor; the dungeon is generated without one";
-
-std::string FormatOne(const char* format, scripting::Value argument) { return scripting::FormatComposite(format, &argument, 1); }
 
 
 // One frame after a generation, its status becomes Complete and every tracked character looks for
@@ -187,7 +186,7 @@ bool DungeonGenerator::InnerGenerate(bool isRetry)
         {
             if (RetryCount >= MaxAttempts)
             {
-                QuarnEngine::Debug::LogError(scripting::Value(FormatOne(kRetryLimitError, scripting::Value(MaxAttempts))));
+                QuarnEngine::Debug::LogError(scripting::Value(FormatText(kRetryLimitError, MaxAttempts)));
                 ChangeStatus(GenerationStatus::Failed);
                 return false;
             }
@@ -339,7 +338,7 @@ void DungeonGenerator::PreProcess()
     if (TessikUtility::IsDerivedType(type, scripting::ClassOf<DungeonPostProcessor>()))
         PostProcessor = scripting::RefCast<DungeonPostProcessor>(type->CreateObject());
     else
-        QuarnEngine::Debug::LogError(scripting::Value(FormatOne(kPostProcessorTypeError, scripting::Value(type->GetFullName()))));
+        QuarnEngine::Debug::LogError(scripting::Value(FormatText(kPostProcessorTypeError, type->GetFullName())));
 }
 
 scripting::Ref<TileTemplate> DungeonGenerator::GetTemplate(const scripting::Ref<QuarnEngine::GameObject>& prefab)

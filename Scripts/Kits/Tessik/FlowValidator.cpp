@@ -10,6 +10,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
+#include "Scripts/Kits/Tessik/Internal/KitText.h"
 #include "Scripts/Kits/Tessik/GeneratedDungeon.h"
 #include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TileGraph.h"
@@ -36,13 +37,6 @@ constexpr const char* kMissingTileSet = "one of the flow's tile sets is missing"
 constexpr const char* kEmptyTileSet = "the tile set \"{0}\" has no tiles";
 constexpr const char* kEntryWithoutPrefab = "the tile set \"{0}\" has an entry without a prefab";
 constexpr const char* kEntryNeverChosen = "the tile set \"{0}\" has an entry whose main-path and branch weights are both zero; it can never be chosen";
-
-template<class... Arguments>
-std::string ValidatorFormat(const char* text, Arguments... arguments)
-{
-    const scripting::Value values[] = {scripting::Value(), scripting::Value(arguments)...};
-    return scripting::FormatComposite(text, values + 1, sizeof...(Arguments));
-}
 
 bool Error(const std::string& message)
 {
@@ -98,7 +92,7 @@ bool FlowValidator::IsValid()
         if (!node)
             return Error(kMissingNode);
         if (ItemsOf(node->TileSets).empty())
-            return Error(ValidatorFormat(kNodeWithoutTileSets, node->Label));
+            return Error(FormatText(kNodeWithoutTileSets, node->Label));
     }
 
     std::vector<scripting::Ref<PathArchetype>> archetypes;
@@ -119,7 +113,7 @@ bool FlowValidator::IsValid()
                     continue;
                 const int32_t doorways = entry->Value->GetComponentsInDescendants<Doorway>(true)->Length();
                 if (doorways <= 1)
-                    Error(ValidatorFormat(kTooFewDoorways, NameOf(entry->Value), NameOf(tileSet), doorways));
+                    Error(FormatText(kTooFewDoorways, NameOf(entry->Value), NameOf(tileSet), doorways));
             }
         }
     }
@@ -131,13 +125,13 @@ bool FlowValidator::IsValid()
         if (IsMissing(tileSet))
             return Error(kMissingTileSet);
         if (EntryCount(tileSet) == 0)
-            return Error(ValidatorFormat(kEmptyTileSet, NameOf(tileSet)));
+            return Error(FormatText(kEmptyTileSet, NameOf(tileSet)));
         for (const scripting::Ref<WeightedPrefab>& entry : ItemsOf(tileSet->Tiles->Entries))
         {
             if (!entry || IsMissing(entry->Value))
-                Warning(ValidatorFormat(kEntryWithoutPrefab, NameOf(tileSet)));
+                Warning(FormatText(kEntryWithoutPrefab, NameOf(tileSet)));
             if (entry && entry->MainPathWeight <= 0.0f && entry->BranchPathWeight <= 0.0f)
-                Warning(ValidatorFormat(kEntryNeverChosen, NameOf(tileSet)));
+                Warning(FormatText(kEntryNeverChosen, NameOf(tileSet)));
         }
     }
     return true;

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/GUILayout.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
+#include "Scripts/Kits/Tessik/Internal/KitText.h"
 #include "Scripts/Kits/Tessik/Internal/Stopwatch.h"
 #include "Scripts/Kits/Tessik/ValueSummary.h"
 
@@ -38,13 +39,6 @@ constexpr const char* kTotalTilesFormat = "  Total: {0}";
 constexpr const char* kRetriesFormat = "Retries: {0}";
 constexpr const char* kProgressFormat = "Analysing the dungeon flow: {0} of {1} ({2:F1}%){3}";
 constexpr const char* kFailureNotePrefix = ", failed: ";
-
-template<class... Arguments>
-std::string ReportFormat(const char* text, Arguments... arguments)
-{
-    const scripting::Value values[] = {scripting::Value(), scripting::Value(arguments)...};
-    return scripting::FormatComposite(text, values + 1, sizeof...(Arguments));
-}
 
 std::string TextOf(const scripting::Ref<ValueSummary>& summary) { return summary ? summary->ToString() : std::string(); }
 } // namespace
@@ -137,28 +131,28 @@ void RuntimeAnalyzer::BuildReport()
     if (finishedEarly)
         report += std::string(kFinishedEarlyNotice) + "\n";
     const int32_t runs = finishedEarly ? analysis->IterationCount : analysis->TargetIterations;
-    report += ReportFormat(kRunsFormat, runs, MaxFailedAttempts);
-    report += ReportFormat(kElapsedFormat, elapsedSeconds);
+    report += FormatText(kRunsFormat, runs, MaxFailedAttempts);
+    report += FormatText(kElapsedFormat, elapsedSeconds);
     const int32_t target = analysis->TargetIterations;
     const auto percentage =
         static_cast<int32_t>(std::round(static_cast<double>(analysis->SuccessCount) / static_cast<double>(target) * 100.0));
-    report += ReportFormat(kSuccessFormat, percentage, target - analysis->SuccessCount);
+    report += FormatText(kSuccessFormat, percentage, target - analysis->SuccessCount);
     report += "\n\n";
     report += kTimeHeading;
-    report += ReportFormat(kPreProcessFormat, TextOf(analysis->PreProcessTime));
-    report += ReportFormat(kMainPathTimeFormat, TextOf(analysis->MainPathTime));
-    report += ReportFormat(kBranchPathTimeFormat, TextOf(analysis->BranchPathTime));
-    report += ReportFormat(kPostProcessFormat, TextOf(analysis->PostProcessTime));
+    report += FormatText(kPreProcessFormat, TextOf(analysis->PreProcessTime));
+    report += FormatText(kMainPathTimeFormat, TextOf(analysis->MainPathTime));
+    report += FormatText(kBranchPathTimeFormat, TextOf(analysis->BranchPathTime));
+    report += FormatText(kPostProcessFormat, TextOf(analysis->PostProcessTime));
     report += kTimeRule;
-    report += ReportFormat(kTotalTimeFormat, TextOf(analysis->TotalTime));
+    report += FormatText(kTotalTimeFormat, TextOf(analysis->TotalTime));
     report += "\n\n";
     report += std::string(kTileHeading) + "\n";
-    report += ReportFormat(kMainPathTilesFormat, TextOf(analysis->MainPathTileCount));
-    report += ReportFormat(kBranchPathTilesFormat, TextOf(analysis->BranchPathTileCount));
+    report += FormatText(kMainPathTilesFormat, TextOf(analysis->MainPathTileCount));
+    report += FormatText(kBranchPathTilesFormat, TextOf(analysis->BranchPathTileCount));
     report += kTileRule;
-    report += ReportFormat(kTotalTilesFormat, TextOf(analysis->TotalTileCount));
+    report += FormatText(kTotalTilesFormat, TextOf(analysis->TotalTileCount));
     report += "\n\n";
-    report += ReportFormat(kRetriesFormat, TextOf(analysis->TotalRetries));
+    report += FormatText(kRetriesFormat, TextOf(analysis->TotalRetries));
 }
 
 std::string RuntimeAnalyzer::GetDisplayText() const
@@ -171,7 +165,7 @@ std::string RuntimeAnalyzer::GetDisplayText() const
     const int32_t failures = currentIterations - analysis->SuccessCount;
     const std::string note = failures > 0 ? kFailureNotePrefix + std::to_string(failures) : std::string();
     const float percent = static_cast<float>(currentIterations) / static_cast<float>(targetIterations) * 100.0f;
-    return ReportFormat(kProgressFormat, currentIterations, targetIterations, percent, note);
+    return FormatText(kProgressFormat, currentIterations, targetIterations, percent, note);
 }
 
 void RuntimeAnalyzer::OnGUI()
