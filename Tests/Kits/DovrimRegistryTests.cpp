@@ -13,6 +13,7 @@
 #include "Platform/ScriptRuntime/DeclaredClassListing.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace dovrimtest
@@ -282,6 +283,9 @@ TEST_F(DovrimRegistry, InstanceHooksReplaceTheEngineAndAPoolsOwnHooksComeFirst)
 
 TEST(DovrimDeclaredClasses, MatchTheListingKeptInTheRepository)
 {
+    // The kit names its library itself; stored data knows it under the same texts.
+    EXPECT_STREQ(ObjectPool::kObjectPoolLibrary.assembly, FsmStoredNames::kObjectPoolKit.assembly);
+    EXPECT_STREQ(ObjectPool::kObjectPoolLibrary.nameSpace, FsmStoredNames::kObjectPoolKit.nameSpace);
     const std::string actual = scripting::ListDeclaredClasses({FsmStoredNames::kObjectPoolKit.assembly});
     std::ifstream file(QUARN_DOVRIM_LISTING_PATH);
     ASSERT_TRUE(file) << "missing listing; it should read:\n" << actual;

@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
 
 namespace ObjectPool
 {
@@ -29,7 +29,7 @@ void InstanceHooks::Destroy(const scripting::Ref<QuarnEngine::GameObject>& insta
 }
 } // namespace ObjectPool
 
-SCRIPT_REGISTER_CLASS(ObjectPool::InstanceHooks, FsmStoredNames::kObjectPoolKit.assembly, FsmStoredNames::kObjectPoolKit.nameSpace, "InstanceHooks")
+SCRIPT_REGISTER_CLASS(ObjectPool::InstanceHooks, ObjectPool::kObjectPoolLibrary.assembly, ObjectPool::kObjectPoolLibrary.nameSpace, "InstanceHooks")
 {
     c.Method<&ObjectPool::InstanceHooks::Instantiate>("Instantiate");
     c.Method<&ObjectPool::InstanceHooks::Destroy>("Destroy");

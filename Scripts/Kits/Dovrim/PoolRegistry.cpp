@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Kits/Dovrim/Internal/DovrimTexts.h"
 #include "Scripts/Kits/Dovrim/SpawnPool.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
 
 namespace ObjectPool
 {
@@ -200,7 +200,7 @@ std::vector<std::string> PoolRegistry::Keys() const { RefuseChange(Texts::kReadO
 std::vector<scripting::Ref<SpawnPool>> PoolRegistry::Values() const { RefuseChange(Texts::kReadOnlyMap); }
 } // namespace ObjectPool
 
-SCRIPT_REGISTER_CLASS(ObjectPool::PoolRegistry, FsmStoredNames::kObjectPoolKit.assembly, FsmStoredNames::kObjectPoolKit.nameSpace, "PoolRegistry")
+SCRIPT_REGISTER_CLASS(ObjectPool::PoolRegistry, ObjectPool::kObjectPoolLibrary.assembly, ObjectPool::kObjectPoolLibrary.nameSpace, "PoolRegistry")
 {
     using ObjectPool::PoolRegistry;
     c.Property<&PoolRegistry::get_Count>("Count");
@@ -213,7 +213,7 @@ SCRIPT_REGISTER_CLASS(ObjectPool::PoolRegistry, FsmStoredNames::kObjectPoolKit.a
     c.Method<&PoolRegistry::ToString>("ToString");
 }
 
-SCRIPT_REGISTER_CLASS(ObjectPool::Dovrim, FsmStoredNames::kObjectPoolKit.assembly, FsmStoredNames::kObjectPoolKit.nameSpace, "Dovrim")
+SCRIPT_REGISTER_CLASS(ObjectPool::Dovrim, ObjectPool::kObjectPoolLibrary.assembly, ObjectPool::kObjectPoolLibrary.nameSpace, "Dovrim")
 {
     c.Property<&ObjectPool::Dovrim::Pools>("Pools");
 }

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
 #include "Scripts/Kits/Dovrim/SpawnPool.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
 
 namespace ObjectPool
 {
@@ -22,7 +22,7 @@ void PreRuntimePoolItem::Start()
 }
 } // namespace ObjectPool
 
-SCRIPT_REGISTER_DECLARED_CLASS(ObjectPool::PreRuntimePoolItem, FsmStoredNames::kObjectPoolKit, "PreRuntimePoolItem", PRE_RUNTIME_POOL_ITEM_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(ObjectPool::PreRuntimePoolItem, ObjectPool::kObjectPoolLibrary, "PreRuntimePoolItem", PRE_RUNTIME_POOL_ITEM_FIELDS)
 {
     using ObjectPool::PreRuntimePoolItem;
     c.Base<QuarnEngine::ScriptBehaviour>();

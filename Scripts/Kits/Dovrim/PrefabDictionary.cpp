@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Kits/Dovrim/Internal/DovrimTexts.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
 
 namespace ObjectPool
 {
@@ -60,7 +60,7 @@ void PrefabDictionary::CopyTo(const scripting::Ref<scripting::Array<scripting::R
 }
 } // namespace ObjectPool
 
-SCRIPT_REGISTER_CLASS(ObjectPool::PrefabDictionary, FsmStoredNames::kObjectPoolKit.assembly, FsmStoredNames::kObjectPoolKit.nameSpace,
+SCRIPT_REGISTER_CLASS(ObjectPool::PrefabDictionary, ObjectPool::kObjectPoolLibrary.assembly, ObjectPool::kObjectPoolLibrary.nameSpace,
                       "PrefabDictionary")
 {
     using ObjectPool::PrefabDictionary;

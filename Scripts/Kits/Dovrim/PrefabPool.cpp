@@ -10,7 +10,7 @@
 #include "Scripts/Kits/Dovrim/Internal/DovrimTexts.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
 #include "Scripts/Kits/Dovrim/SpawnPool.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
 
 namespace ObjectPool
 {
@@ -319,7 +319,7 @@ void PrefabPool::ApplyLayer(const scripting::Ref<QuarnEngine::Transform>& transf
 }
 } // namespace ObjectPool
 
-SCRIPT_REGISTER_DECLARED_CLASS(ObjectPool::PrefabPool, FsmStoredNames::kObjectPoolKit, "PrefabPool", PREFAB_POOL_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(ObjectPool::PrefabPool, ObjectPool::kObjectPoolLibrary, "PrefabPool", PREFAB_POOL_FIELDS)
 {
     using ObjectPool::PrefabPool;
     c.Flags(scripting::kClassSerializable);

@@ -11,7 +11,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Kits/Dovrim/Internal/DovrimTexts.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
 
 namespace ObjectPool
 {
@@ -369,7 +369,7 @@ bool SpawnPool::Contains(const Ref<Transform>&) const { RefuseChange(Texts::kRea
 void SpawnPool::Clear() { RefuseChange(Texts::kReadOnlyOther); }
 } // namespace ObjectPool
 
-SCRIPT_REGISTER_DECLARED_CLASS(ObjectPool::SpawnPool, FsmStoredNames::kObjectPoolKit, "SpawnPool", SPAWN_POOL_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(ObjectPool::SpawnPool, ObjectPool::kObjectPoolLibrary, "SpawnPool", SPAWN_POOL_FIELDS)
 {
     using ObjectPool::SpawnPool;
     c.Base<QuarnEngine::ScriptBehaviour>();
