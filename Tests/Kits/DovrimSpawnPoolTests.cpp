@@ -132,6 +132,30 @@ TEST_F(DovrimSpawnPool, ParentingFollowsTheGivenParentTheGroupOrNothing)
     EXPECT_EQ(reused->get_parent().Get(), holder.Get());
 }
 
+TEST_F(DovrimSpawnPool, NewInstancesTakeTheGroupsLayerThroughoutAndUnitScaleWhenAsked)
+{
+    struct Case
+    {
+        const char* name;
+        bool flags;
+        int32_t layer;
+        float scale;
+    };
+    for (const Case& c : {Case{"Plain", false, 0, 2.0f}, Case{"Flagged", true, 5, 1.0f}})
+    {
+        Ref<SpawnPool> pool = MakePool(c.name);
+        pool->get_gameObject()->set_layer(5);
+        pool->scaleToOne = c.flags;
+        pool->useGroupLayer = c.flags;
+        Ref<QuarnEngine::GameObject> prefab = MakePrefab(std::string(c.name) + "Leaf");
+        prefab->get_transform()->set_localScale(Vector3(2.0f, 2.0f, 2.0f));
+        Ref<Transform> instance = pool->Spawn(prefab);
+        EXPECT_TRUE(Near(instance->get_localScale(), Vector3(c.scale, c.scale, c.scale))) << c.name;
+        EXPECT_EQ(instance->get_gameObject()->get_layer(), c.layer) << c.name;
+        EXPECT_EQ(instance->GetChild(0)->get_gameObject()->get_layer(), c.layer) << c.name;
+    }
+}
+
 TEST_F(DovrimSpawnPool, ByNameSpawningUsesThePrefabDictionaryAndAnUnknownNameRaises)
 {
     Ref<SpawnPool> pool = MakePool("Named");
