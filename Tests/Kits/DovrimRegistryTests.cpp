@@ -67,6 +67,7 @@ TEST_F(DovrimRegistry, CreateOnAnOwnerKeepsTheOwnersNameAndRefusesATakenCleanedN
     EXPECT_FALSE(second->GetComponent<SpawnPool>());
     EXPECT_EQ(second->get_name(), "Other");
     EXPECT_EQ(harness.Log().CountContaining("A pool named \"Shot\" exists already"), 1u);
+    EXPECT_THROW(Dovrim::Pools()->Create("Loose", nullptr), System::ArgumentNullException);
 }
 
 TEST_F(DovrimRegistry, ASecondPoolOfATakenNameStaysOutAndItsTeardownLeavesTheFirstRegistered)

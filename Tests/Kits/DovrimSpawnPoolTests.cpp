@@ -304,6 +304,7 @@ TEST_F(DovrimSpawnPool, APlacedItemIsAdoptedAtStartAsDespawnedOrSpawned)
     EXPECT_EQ(reused.Get(), stored.Get());
     EXPECT_EQ(barrels->get_TotalCount(), 2);
 
+    EXPECT_THROW(pool->AdoptInstance(nullptr, "Barrel", true, true), System::ArgumentNullException);
     harness.Log().ExpectError("no prefab pool for the prefab \"Keg\"");
     pool->AdoptInstance(lost, "Keg", true, true);
     EXPECT_TRUE(harness.Log().CheckErrors());

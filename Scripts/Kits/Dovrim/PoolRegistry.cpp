@@ -65,6 +65,8 @@ scripting::Ref<SpawnPool> PoolRegistry::Create(const std::string& poolName)
 
 scripting::Ref<SpawnPool> PoolRegistry::Create(const std::string& poolName, const scripting::Ref<QuarnEngine::GameObject>& owner)
 {
+    if (!IsAlive(owner))
+        throw System::ArgumentNullException("owner", "A pool needs a game object to live on.");
     if (!CheckPoolName(poolName))
         return nullptr;
     const std::string ownerName = owner->get_name();

@@ -78,6 +78,9 @@ void SpawnPool::Awake()
 
 void SpawnPool::OnDestroy()
 {
+    // A pool that never woke never registered and holds nothing.
+    if (!group)
+        return;
     if (logActivity)
         PoolLog(0, "Pool \"" + poolName + "\": destroying.");
     Dovrim::Pools()->Unregister(Ref<SpawnPool>(this));
@@ -296,6 +299,8 @@ bool SpawnPool::IsInstanceSpawned(const Ref<Transform>& instance) const
 
 void SpawnPool::AdoptInstance(const Ref<Transform>& instance, const std::string& prefabName, bool fileAsDespawned, bool parentUnderGroup)
 {
+    if (!IsAlive(instance))
+        throw System::ArgumentNullException("instance", "Pool \"" + poolName + "\" cannot adopt a missing object.");
     for (const Ref<PrefabPool>& prefabPool : std::vector(prefabPools->Items()))
     {
         if (!IsAlive(prefabPool->prefabObject))
