@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/ScriptRegistry.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tirrow/NavPolyMap.h"
 #include "Scripts/Kits/Tirrow/PathHeap.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
 #include "TirrowTestSupport.h"
 
 namespace tirrowtest
@@ -140,6 +143,22 @@ TEST_F(TirrowMapTest, BoxMasterShrinksAlongItsDiagonalsAndCarriesNoNodes)
     EXPECT_EQ(map->get_nodesCount(), 0);
     EXPECT_EQ(Tirrow2D::get_current(), map);
     EXPECT_FALSE(map->get_masterCollider()->get_enabled()) << "the master collider only describes the area";
+}
+
+TEST_F(TirrowMapTest, GameScriptsReachTheMapAndRegenerateItByName)
+{
+    Ref<Tirrow2D> map = MakeMap();
+    const scripting::ScriptLibrary& kit = FsmStoredNames::kNavigation2DKit;
+    const scripting::ScriptClass* mapClass = scripting::ScriptRegistry::Get().FindClass(kit.assembly, kit.nameSpace, "Tirrow2D");
+    ASSERT_EQ(mapClass, scripting::ClassOf<Tirrow2D>());
+    const scripting::ScriptProperty* current = mapClass->GetProperty("current");
+    const scripting::ScriptMethod* generate = mapClass->FindMethod("GenerateMap", 1);
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(generate, nullptr);
+    EXPECT_EQ(current->GetValue(static_cast<scripting::ScriptObject*>(nullptr)).GetObject(), map.Get());
+    const int32_t before = map->GetGenerationCount();
+    generate->Invoke(map.Get(), {scripting::Value(true)});
+    EXPECT_EQ(map->GetGenerationCount(), before + 1);
 }
 
 TEST_F(TirrowMapTest, ABoxObstacleGrowsAndCarriesFourLinkedCornerNodes)
