@@ -45,13 +45,6 @@ Ref<A> Fresh()
 class TirrowActionTest : public TirrowSceneTest
 {
 protected:
-    Ref<Tirrow2D> MapWithBlock()
-    {
-        Ref<Tirrow2D> map = MakeMap();
-        AddObstacle("Block", {0, 0}, {2, 2});
-        harness.StepFrame();
-        return map;
-    }
     Ref<EventNotes> Notes()
     {
         Ref<EventNotes> notes = scripting::MakeRef<EventNotes>();

@@ -38,13 +38,6 @@ struct AgentJournal
 class TirrowAgentTest : public TirrowSceneTest
 {
 protected:
-    Ref<Tirrow2D> MapWithBlock()
-    {
-        Ref<Tirrow2D> map = MakeMap();
-        AddObstacle("Block", {0, 0}, {2, 2});
-        harness.StepFrame();
-        return map;
-    }
     // Steps until the agent has neither path nor request, at most the frames given; false if it never
     // came to rest. Every frame the agent must stand on walkable ground at z = 0.
     bool RunUntilIdle(Tirrow2D& map, TirrowAgent& agent, int maxFrames)

@@ -163,9 +163,7 @@ TEST_F(TirrowMapTest, GameScriptsReachTheMapAndRegenerateItByName)
 
 TEST_F(TirrowMapTest, ABoxObstacleGrowsAndCarriesFourLinkedCornerNodes)
 {
-    Ref<Tirrow2D> map = MakeMap();
-    AddObstacle("Block", {0, 0}, {2, 2});
-    harness.StepFrame();
+    Ref<Tirrow2D> map = MapWithBlock();
     const std::vector<NavPolygonRef>& obstacles = map->GetPolyMap()->GetObstaclePolygons();
     ASSERT_EQ(obstacles.size(), 1u);
     const float grown = 0.1f * kHalfDiagonal;
@@ -196,9 +194,7 @@ TEST_F(TirrowMapTest, ABlockBetweenTwoOthersHidesTheirFacingNodes)
 
 TEST_F(TirrowMapTest, PointsInsideHolesOrOutsideTheBoundaryAreNotWalkable)
 {
-    Ref<Tirrow2D> map = MakeMap();
-    AddObstacle("Block", {0, 0}, {2, 2});
-    harness.StepFrame();
+    Ref<Tirrow2D> map = MapWithBlock();
     EXPECT_FALSE(map->PointIsValid({0.5f, 0.5f}));
     EXPECT_FALSE(map->PointIsValid({6, 0}));
     EXPECT_TRUE(map->PointIsValid({3, 3}));
@@ -231,9 +227,7 @@ TEST_F(TirrowMapTest, EverySecondPathOfAPolygonMasterIsAHole)
 
 TEST_F(TirrowMapTest, TheClosestValidPointOfAPointInsideABlockLiesJustOutsideItsNearestEdge)
 {
-    Ref<Tirrow2D> map = MakeMap();
-    AddObstacle("Block", {0, 0}, {2, 2});
-    harness.StepFrame();
+    Ref<Tirrow2D> map = MapWithBlock();
     const Vector2 closest = map->ClosestValidPoint({0.2f, 0.8f});
     EXPECT_TRUE(map->PointIsValid(closest));
     // The top edge of the block grown by 0.1 at its corners, pushed 0.01 further.

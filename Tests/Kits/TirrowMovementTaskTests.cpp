@@ -66,9 +66,7 @@ TEST_F(TirrowMovementTaskTest, TheAgentMovesOnlyWhileTheTaskRunsAndTakesItsSpeed
 
 TEST_F(TirrowMovementTaskTest, AnyResultCountsAsArrivalEvenAtOnce)
 {
-    MakeMap();
-    AddObstacle("Block", {0, 0}, {2, 2});
-    harness.StepFrame();
+    MapWithBlock();
     Ref<Tirrow::TirrowAgent> agent = AddAgent("Agent", {-3, 3});
     agent->retargetInvalidGoals = false;
     Ref<TirrowMovement> task = TaskFor(agent);

@@ -15,12 +15,10 @@ using namespace Tirrow;
 class TirrowPathTest : public TirrowSceneTest
 {
 protected:
-    // A 10 x 10 map with a 2 x 2 block at the origin.
+    // A 10 x 10 map with a 2 x 2 block at the origin; its graph is the permanent one.
     Ref<Tirrow2D> MapWithBlock()
     {
-        Ref<Tirrow2D> map = MakeMap();
-        AddObstacle("Block", {0, 0}, {2, 2});
-        harness.StepFrame();
+        Ref<Tirrow2D> map = TirrowSceneTest::MapWithBlock();
         permanentNodes = map->get_nodesCount();
         return map;
     }

@@ -57,6 +57,14 @@ Ref<Tirrow::Tirrow2D> TirrowSceneTest::MakeMap(Vector2 size)
     return map;
 }
 
+Ref<Tirrow::Tirrow2D> TirrowSceneTest::MapWithBlock()
+{
+    Ref<Tirrow::Tirrow2D> map = MakeMap();
+    AddObstacle("Block", {0, 0}, {2, 2});
+    harness.StepFrame();
+    return map;
+}
+
 Ref<Tirrow::TirrowObstacle> TirrowSceneTest::AddObstacle(const std::string& name, Vector2 centre, Vector2 size)
 {
     Ref<QuarnEngine::GameObject> block = QuarnEngine::GameObject::New(name);

@@ -59,6 +59,8 @@ protected:
 
     // A map whose box master collider of the size is centred at the origin, started by one frame.
     Ref<Tirrow::Tirrow2D> MakeMap(Vector2 size = Vector2(10.0f, 10.0f));
+    // The default map with a 2 x 2 block at the origin, regenerated.
+    Ref<Tirrow::Tirrow2D> MapWithBlock();
     // A box obstacle centred at the point; it registers with the current map at once.
     static Ref<Tirrow::TirrowObstacle> AddObstacle(const std::string& name, Vector2 centre, Vector2 size);
     static Ref<Tirrow::TirrowAgent> AddAgent(const std::string& name, Vector2 position);

@@ -44,6 +44,20 @@ Ref<TirrowAgent> AgentOf(const Ref<QuarnEngine::GameObject>& target)
     return IsAlive(agent.Get()) ? agent : nullptr;
 }
 
+// Resolves the action's target and takes its agent (none when the object has none). Without a target
+// the action finishes and false comes back.
+bool TakeAgent(FsmAction& action, const Quarn::StateMachine::FsmOwnerOrObject* selector, Ref<TirrowAgent>& agent)
+{
+    Ref<QuarnEngine::GameObject> target = ResolveTarget(action, selector);
+    if (!IsAlive(target.Get()))
+    {
+        action.MarkFinished();
+        return false;
+    }
+    agent = AgentOf(target);
+    return true;
+}
+
 // What a set-destination action's result handler needs at the time the result comes.
 template<class Action>
 Ref<TirrowAgent::ResultHandler> DestinationHandler(Action& action)
@@ -66,13 +80,8 @@ void EnterSetDestination(Action& action)
     ActionVisit& visit = action.visit;
     visit.Begin(action.GetInstance());
     const int32_t number = visit.GetNumber();
-    Ref<QuarnEngine::GameObject> target = ResolveTarget(action, action.gameObject.Get());
-    if (!IsAlive(target.Get()))
-    {
-        action.MarkFinished();
+    if (!TakeAgent(action, action.gameObject.Get(), action.agent))
         return;
-    }
-    action.agent = AgentOf(target);
     action.Work();
     // The result may have come at once and its event may have taken the machine out of the state.
     if (!action.everyFrame && visit.Holds(number, action.GetInstance()) && !action.GetFinished())
@@ -132,13 +141,8 @@ void GetAgentDestination::RestoreDefaults()
 
 void GetAgentDestination::Enter()
 {
-    Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
-    if (!IsAlive(target.Get()))
-    {
-        MarkFinished();
+    if (!TakeAgent(*this, gameObject.Get(), agent))
         return;
-    }
-    agent = AgentOf(target);
     Work();
     if (!everyFrame)
         MarkFinished();
@@ -165,13 +169,8 @@ void GetRemainingDistance::RestoreDefaults()
 
 void GetRemainingDistance::Enter()
 {
-    Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
-    if (!IsAlive(target.Get()))
-    {
-        MarkFinished();
+    if (!TakeAgent(*this, gameObject.Get(), agent))
         return;
-    }
-    agent = AgentOf(target);
     Work();
     if (!everyFrame)
         MarkFinished();
