@@ -1,0 +1,260 @@
+#include "Scripts/BehaviourTree/Tasks/Movement/TirrowSteeringTasks.h"
+
+#include <string>
+
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
+#include "Scripts/BehaviourTree/Tasks/Movement/SteeringRules.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+
+namespace Quarn::BehaviourTree::Tasks::Movement
+{
+using QuarnEngine::Vector3;
+using scripting::Ref;
+
+namespace
+{
+QuarnEngine::Transform& OwnerTransform(const Ref<QuarnEngine::Transform>& transform)
+{
+    if (!transform)
+        throw System::NullReferenceException();
+    return *transform;
+}
+
+Vector3 AwayFrom(QuarnEngine::Transform& owner, Vector3 point, float distance)
+{
+    const Vector3 position = owner.get_position();
+    return position + (position - point).get_normalized() * distance;
+}
+} // namespace
+
+TirrowSeek::~TirrowSeek() = default;
+
+Vector3 TirrowSeek::SeekPoint() const
+{
+    if (HoldsObject(target))
+        return TargetPosition(target);
+    if (!targetPosition)
+        throw System::NullReferenceException();
+    return targetPosition->ReadValue();
+}
+
+void TirrowSeek::Begin()
+{
+    TirrowMovement::Begin();
+    SetDestination(SeekPoint());
+}
+
+TaskStatus TirrowSeek::Step()
+{
+    if (HasArrived())
+        return TaskStatus::Success;
+    SetDestination(SeekPoint());
+    return TaskStatus::Running;
+}
+
+void TirrowSeek::RestoreDefaults()
+{
+    TirrowMovement::RestoreDefaults();
+    target = nullptr;
+    targetPosition = SharedVector3::FromVector3(Vector3());
+}
+
+TirrowFlee::~TirrowFlee() = default;
+
+TaskStatus TirrowFlee::Step()
+{
+    QuarnEngine::Transform& owner = OwnerTransform(Transform);
+    const Vector3 from = TargetPosition(target);
+    if ((owner.get_position() - from).get_magnitude() > Read(fleeDistance))
+        return TaskStatus::Success;
+    SetDestination(AwayFrom(owner, from, Read(lookAheadDistance)));
+    return TaskStatus::Running;
+}
+
+void TirrowFlee::RestoreDefaults()
+{
+    TirrowMovement::RestoreDefaults();
+    fleeDistance = SharedFloat::FromFloat(20.0f);
+    lookAheadDistance = SharedFloat::FromFloat(5.0f);
+    target = nullptr;
+}
+
+TirrowPursue::~TirrowPursue() = default;
+
+Vector3 TirrowPursue::Predicted()
+{
+    return PredictedPoint(*this, OwnerTransform(Transform), TargetPosition(target), lastTargetPosition, Read(targetPredictionDistance),
+                          Read(predictionMultiplier));
+}
+
+void TirrowPursue::Begin()
+{
+    TirrowMovement::Begin();
+    lastTargetPosition = TargetPosition(target);
+    SetDestination(Predicted());
+}
+
+TaskStatus TirrowPursue::Step()
+{
+    if (HasArrived())
+        return TaskStatus::Success;
+    SetDestination(Predicted());
+    return TaskStatus::Running;
+}
+
+void TirrowPursue::RestoreDefaults()
+{
+    TirrowMovement::RestoreDefaults();
+    targetPredictionDistance = SharedFloat::FromFloat(20.0f);
+    predictionMultiplier = SharedFloat::FromFloat(20.0f);
+    target = nullptr;
+}
+
+TirrowEvade::~TirrowEvade() = default;
+
+Vector3 TirrowEvade::EvadePoint()
+{
+    QuarnEngine::Transform& owner = OwnerTransform(Transform);
+    const Vector3 predicted =
+        PredictedPoint(*this, owner, TargetPosition(target), lastTargetPosition, Read(targetPredictionDistance), Read(predictionMultiplier));
+    return AwayFrom(owner, predicted, Read(lookAheadDistance));
+}
+
+void TirrowEvade::Begin()
+{
+    TirrowMovement::Begin();
+    lastTargetPosition = TargetPosition(target);
+    SetDestination(EvadePoint());
+}
+
+TaskStatus TirrowEvade::Step()
+{
+    if ((OwnerTransform(Transform).get_position() - TargetPosition(target)).get_magnitude() > Read(evadeDistance))
+        return TaskStatus::Success;
+    SetDestination(EvadePoint());
+    return TaskStatus::Running;
+}
+
+void TirrowEvade::RestoreDefaults()
+{
+    TirrowMovement::RestoreDefaults();
+    evadeDistance = SharedFloat::FromFloat(10.0f);
+    lookAheadDistance = SharedFloat::FromFloat(5.0f);
+    targetPredictionDistance = SharedFloat::FromFloat(20.0f);
+    predictionMultiplier = SharedFloat::FromFloat(20.0f);
+    target = nullptr;
+}
+
+TirrowWander::~TirrowWander() = default;
+
+void TirrowWander::Begin()
+{
+    TirrowMovement::Begin();
+    SetDestination(WanderPoint(OwnerTransform(Transform), Read(wanderDistance), Read(wanderRate)));
+}
+
+TaskStatus TirrowWander::Step()
+{
+    if (HasArrived())
+        SetDestination(WanderPoint(OwnerTransform(Transform), Read(wanderDistance), Read(wanderRate)));
+    return TaskStatus::Running;
+}
+
+void TirrowWander::RestoreDefaults()
+{
+    wanderDistance = SharedFloat::FromFloat(20.0f);
+    wanderRate = SharedFloat::FromFloat(2.0f);
+}
+
+TirrowPatrol::~TirrowPatrol() = default;
+
+int32_t TirrowPatrol::WaypointCount() const
+{
+    if (!waypoints)
+        throw System::NullReferenceException();
+    const Ref<GameObjectList> list = waypoints->ReadValue();
+    if (!list)
+        throw System::NullReferenceException();
+    return list->Count();
+}
+
+Vector3 TirrowPatrol::WaypointPoint() const
+{
+    if (waypointIndex >= 0 && waypointIndex < WaypointCount())
+        if (Ref<QuarnEngine::GameObject> waypoint = waypoints->ReadValue()->Get(waypointIndex))
+            return waypoint->get_transform()->get_position();
+    return OwnerTransform(Transform).get_position();
+}
+
+void TirrowPatrol::Begin()
+{
+    TirrowMovement::Begin();
+    const Vector3 position = OwnerTransform(Transform).get_position();
+    const Ref<GameObjectList> list = WaypointCount() > 0 ? waypoints->ReadValue() : nullptr;
+    float nearest = 0.0f;
+    for (int32_t i = 0; list && i < list->Count(); ++i)
+    {
+        const Ref<QuarnEngine::GameObject> waypoint = list->Get(i);
+        if (!waypoint)
+            continue;
+        const float distance = (waypoint->get_transform()->get_position() - position).get_magnitude();
+        if (i == 0 || distance < nearest)
+        {
+            waypointIndex = i;
+            nearest = distance;
+        }
+    }
+    waypointReachedTime = -Read(waypointPauseDuration);
+    SetDestination(WaypointPoint());
+}
+
+TaskStatus TirrowPatrol::Step()
+{
+    if (!HasArrived())
+        return TaskStatus::Running;
+    const float pause = Read(waypointPauseDuration);
+    const float now = QuarnEngine::Time::get_time();
+    if (waypointReachedTime == -pause)
+        waypointReachedTime = now;
+    if (waypointReachedTime + pause > now)
+        return TaskStatus::Running;
+    if (!randomPatrol)
+        throw System::NullReferenceException();
+    waypointIndex = NextWaypoint(waypointIndex, WaypointCount(), randomPatrol->ReadValue());
+    SetDestination(WaypointPoint());
+    waypointReachedTime = -pause;
+    return TaskStatus::Running;
+}
+
+void TirrowPatrol::RestoreDefaults()
+{
+    TirrowMovement::RestoreDefaults();
+    randomPatrol = SharedBool::FromBool(false);
+    waypointPauseDuration = SharedFloat::FromFloat(0.0f);
+    waypoints = nullptr;
+}
+} // namespace Quarn::BehaviourTree::Tasks::Movement
+
+// The 2D variants are listed under "Movement/Tirrow" and share their icons with the navigation-mesh ones.
+#define TIRROW_REGISTER_STEERING_TASK(Type, FIELDS, iconName, description)                                                        \
+    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::Movement::Type, Quarn::BehaviourTree::Tasks::Movement::kMovementTasks, \
+                                   #Type, FIELDS)                                                                                 \
+    {                                                                                                                             \
+        using namespace Quarn::BehaviourTree;                                                                                     \
+        c.Base<Tasks::Movement::TirrowMovement>();                                                                                \
+        c.ClassAttr<CategoryNote>("Movement/Tirrow");                                                                             \
+        c.ClassAttr<DescriptionNote>(description);                                                                                \
+        c.ClassAttr<IconNote>("Assets/Skellan Movement/Editor/Icons/{SkinColor}" iconName "Icon.png");                            \
+        c.ClassAttr<HelpLinkNote>(Tasks::TaskHelpLink("Movement/Tirrow", #Type));                                                 \
+    }
+TIRROW_REGISTER_STEERING_TASK(TirrowSeek, TIRROW_SEEK_FIELDS, "Seek", "Seek the target specified using Tirrow.")
+TIRROW_REGISTER_STEERING_TASK(TirrowFlee, TIRROW_FLEE_FIELDS, "Flee", "Flee from the target specified using NavMesh 2D.")
+TIRROW_REGISTER_STEERING_TASK(TirrowPursue, TIRROW_PURSUE_FIELDS, "Pursue", "Pursue the target specified using Tirrow.")
+TIRROW_REGISTER_STEERING_TASK(TirrowEvade, TIRROW_EVADE_FIELDS, "Evade", "Evade the target specified using the Tirrow.")
+TIRROW_REGISTER_STEERING_TASK(TirrowWander, TIRROW_WANDER_FIELDS, "Wander", "Wander using Tirrow.")
+TIRROW_REGISTER_STEERING_TASK(TirrowPatrol, TIRROW_PATROL_FIELDS, "Patrol", "Patrol around the specified waypoints using Tirrow.")
+#undef TIRROW_REGISTER_STEERING_TASK
