@@ -14,6 +14,21 @@ inline constexpr scripting::ScriptLibrary kMovementTasks{"Quarn.BehaviourTree.Ta
 
 #define MOVEMENT_TASK_FIELDS(FIELD)
 
+// Registers a 2D movement task: listed under "Movement/Tirrow", sharing its icon (named by iconName) with
+// the navigation-mesh variant. Used at file scope, where DeclaredClass.h, TaskLibrary.h and TaskNotes.h
+// are included.
+#define TIRROW_REGISTER_MOVEMENT_TASK(Type, FIELDS, BaseType, iconName, description)                                                   \
+    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::Movement::Type, Quarn::BehaviourTree::Tasks::Movement::kMovementTasks, \
+                                   #Type, FIELDS)                                                                                 \
+    {                                                                                                                             \
+        using namespace Quarn::BehaviourTree;                                                                                     \
+        c.Base<Tasks::Movement::BaseType>();                                                                                      \
+        c.ClassAttr<CategoryNote>("Movement/Tirrow");                                                                             \
+        c.ClassAttr<DescriptionNote>(description);                                                                                \
+        c.ClassAttr<IconNote>("Assets/Skellan Movement/Editor/Icons/{SkinColor}" iconName "Icon.png");                            \
+        c.ClassAttr<HelpLinkNote>(Tasks::TaskHelpLink("Movement/Tirrow", #Type));                                                 \
+    }
+
 // A task that moves the tree owner's own agent.
 class Movement : public TreeAction
 {

@@ -239,22 +239,9 @@ void TirrowPatrol::RestoreDefaults()
 }
 } // namespace Quarn::BehaviourTree::Tasks::Movement
 
-// The 2D variants are listed under "Movement/Tirrow" and share their icons with the navigation-mesh ones.
-#define TIRROW_REGISTER_STEERING_TASK(Type, FIELDS, iconName, description)                                                        \
-    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::Movement::Type, Quarn::BehaviourTree::Tasks::Movement::kMovementTasks, \
-                                   #Type, FIELDS)                                                                                 \
-    {                                                                                                                             \
-        using namespace Quarn::BehaviourTree;                                                                                     \
-        c.Base<Tasks::Movement::TirrowMovement>();                                                                                \
-        c.ClassAttr<CategoryNote>("Movement/Tirrow");                                                                             \
-        c.ClassAttr<DescriptionNote>(description);                                                                                \
-        c.ClassAttr<IconNote>("Assets/Skellan Movement/Editor/Icons/{SkinColor}" iconName "Icon.png");                            \
-        c.ClassAttr<HelpLinkNote>(Tasks::TaskHelpLink("Movement/Tirrow", #Type));                                                 \
-    }
-TIRROW_REGISTER_STEERING_TASK(TirrowSeek, TIRROW_SEEK_FIELDS, "Seek", "Seek the target specified using Tirrow.")
-TIRROW_REGISTER_STEERING_TASK(TirrowFlee, TIRROW_FLEE_FIELDS, "Flee", "Flee from the target specified using NavMesh 2D.")
-TIRROW_REGISTER_STEERING_TASK(TirrowPursue, TIRROW_PURSUE_FIELDS, "Pursue", "Pursue the target specified using Tirrow.")
-TIRROW_REGISTER_STEERING_TASK(TirrowEvade, TIRROW_EVADE_FIELDS, "Evade", "Evade the target specified using the Tirrow.")
-TIRROW_REGISTER_STEERING_TASK(TirrowWander, TIRROW_WANDER_FIELDS, "Wander", "Wander using Tirrow.")
-TIRROW_REGISTER_STEERING_TASK(TirrowPatrol, TIRROW_PATROL_FIELDS, "Patrol", "Patrol around the specified waypoints using Tirrow.")
-#undef TIRROW_REGISTER_STEERING_TASK
+TIRROW_REGISTER_MOVEMENT_TASK(TirrowSeek, TIRROW_SEEK_FIELDS, TirrowMovement, "Seek", "Seek the target specified using Tirrow.")
+TIRROW_REGISTER_MOVEMENT_TASK(TirrowFlee, TIRROW_FLEE_FIELDS, TirrowMovement, "Flee", "Flee from the target specified using NavMesh 2D.")
+TIRROW_REGISTER_MOVEMENT_TASK(TirrowPursue, TIRROW_PURSUE_FIELDS, TirrowMovement, "Pursue", "Pursue the target specified using Tirrow.")
+TIRROW_REGISTER_MOVEMENT_TASK(TirrowEvade, TIRROW_EVADE_FIELDS, TirrowMovement, "Evade", "Evade the target specified using the Tirrow.")
+TIRROW_REGISTER_MOVEMENT_TASK(TirrowWander, TIRROW_WANDER_FIELDS, TirrowMovement, "Wander", "Wander using Tirrow.")
+TIRROW_REGISTER_MOVEMENT_TASK(TirrowPatrol, TIRROW_PATROL_FIELDS, TirrowMovement, "Patrol", "Patrol around the specified waypoints using Tirrow.")
