@@ -7,6 +7,8 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/BehaviourTree/Tasks/Movement/SteeringRules.h"
 #include "Scripts/BehaviourTree/Tasks/Movement/TirrowSteeringTasks.h"
+#include "Scripts/Engine/Collider2D.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "TirrowTestSupport.h"
 
@@ -249,6 +251,75 @@ TEST_F(TirrowPatrolTest, AnEmptyCircuitHoldsThePatrolInPlace)
         EXPECT_EQ(Walk(*patrol, 5), (std::vector<int32_t>{0})) << random;
         EXPECT_EQ(agent->get_position().x, 1.0f);
     }
+}
+} // namespace
+} // namespace tirrowtest
+
+namespace tirrowtest
+{
+namespace
+{
+using namespace Quarn::BehaviourTree::Tasks::Movement;
+using Quarn::BehaviourTree::SharedBool;
+using Quarn::BehaviourTree::TaskStatus;
+using QuarnEngine::Vector3;
+
+class TirrowCoverTest : public TirrowSceneTest
+{
+protected:
+    static constexpr int32_t kCoverLayer = 8;
+    Ref<TirrowCover> CoverTaskFor(const Ref<Tirrow::TirrowAgent>& agent)
+    {
+        Ref<TirrowCover> cover = scripting::MakeRef<TirrowCover>();
+        cover->SetGameObject(agent->get_gameObject());
+        cover->SetTransform(agent->get_transform());
+        cover->coverLayerMask.m_Mask = 1 << kCoverLayer;
+        cover->Awaken();
+        return cover;
+    }
+};
+
+TEST_F(TirrowCoverTest, CoverIsTheFarSideOfTheFirstWallTheRaysMeetAndTheAgentTurnsToFaceIt)
+{
+    MakeMap(Vector2(20, 20));
+    // A wall to the right of the owner: the rays turn counter-clockwise from up, so they meet it only
+    // after turning through the left and the bottom (270 degrees) when enough are cast.
+    Ref<QuarnEngine::GameObject> wall = QuarnEngine::GameObject::New("Wall");
+    wall->set_layer(kCoverLayer);
+    wall->get_transform()->set_position(Vector3(4, 0, 0));
+    wall->AddComponent<QuarnEngine::BoxCollider2D>()->set_size(Vector2(1, 4));
+    harness.StepFrame();
+    Ref<Tirrow::TirrowAgent> agent = AddAgent("Agent", {0, 0});
+
+    Ref<TirrowCover> tooFew = CoverTaskFor(agent);
+    tooFew->raycastStep = Quarn::BehaviourTree::SharedFloat::FromFloat(10.0f);
+    tooFew->maxRaycasts = Quarn::BehaviourTree::SharedInt::FromInt(20);
+    agent->get_transform()->set_position(Vector3(1, 1, 0));
+    tooFew->Begin();
+    EXPECT_EQ(agent->get_destination().x, 0.0f) << "no cover: the world origin";
+    EXPECT_EQ(agent->get_destination().y, 0.0f);
+    tooFew->Conclude();
+
+    agent->get_transform()->set_position(Vector3(0, 0, 0));
+    Ref<TirrowCover> cover = CoverTaskFor(agent);
+    cover->raycastStep = Quarn::BehaviourTree::SharedFloat::FromFloat(10.0f);
+    cover->maxRaycasts = Quarn::BehaviourTree::SharedInt::FromInt(30);
+    cover->lookAtCoverPoint = SharedBool::FromBool(true);
+    cover->Begin();
+    EXPECT_NEAR(cover->GetCoverPoint().x, 4.5f, 1e-3f);
+    EXPECT_NEAR(agent->get_destination().x, 6.5f, 1e-3f);
+    TaskStatus status = TaskStatus::Running;
+    for (int i = 0; i < 400 && status == TaskStatus::Running; ++i)
+    {
+        harness.StepFrame();
+        status = cover->Step();
+    }
+    EXPECT_EQ(status, TaskStatus::Success);
+    // Facing the cover point on the wall to its left from where it stopped: about a quarter turn about z.
+    const Vector2 at = agent->get_position();
+    const float facing = QuarnEngine::Mathf::Atan2(cover->GetCoverPoint().y - at.y, cover->GetCoverPoint().x - at.x) * 57.29578f - 90.0f;
+    EXPECT_NEAR(QuarnEngine::Mathf::AngleDifference(agent->get_transform()->get_eulerAngles().z, facing), 0.0f, 0.5f);
+    EXPECT_NEAR(QuarnEngine::Mathf::AngleDifference(facing, 90.0f), 0.0f, 10.0f);
 }
 } // namespace
 } // namespace tirrowtest

@@ -6,7 +6,12 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
 #include "Scripts/BehaviourTree/Tasks/Movement/SteeringRules.h"
+#include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Physics2D.h"
+#include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/RaycastHit2D.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -237,6 +242,82 @@ void TirrowPatrol::RestoreDefaults()
     waypointPauseDuration = SharedFloat::FromFloat(0.0f);
     waypoints = nullptr;
 }
+
+TirrowCover::~TirrowCover() = default;
+
+Vector3 TirrowCover::CoverDestination()
+{
+    using QuarnEngine::Vector2;
+    QuarnEngine::Transform& owner = OwnerTransform(Transform);
+    const Vector3 position = owner.get_position();
+    const float searchDistance = Read(coverSearchDistance);
+    const float ownerAngle = owner.get_eulerAngles().z;
+    if (!maxRaycasts)
+        throw System::NullReferenceException();
+    const int32_t rays = maxRaycasts->ReadValue();
+    Vector3 direction = owner.get_up();
+    float angle = 0.0f;
+    for (int32_t ray = 0; ray < rays; ++ray)
+    {
+        const QuarnEngine::RaycastHit2D hit =
+            QuarnEngine::Physics2D::Raycast(Vector2(position.x, position.y), Vector2(direction.x, direction.y), searchDistance, coverLayerMask.m_Mask);
+        if (hit)
+        {
+            // From beyond the cover back along its normal: the first hit on the same collider is its far side.
+            const Ref<QuarnEngine::Collider2D> cover = hit.get_collider();
+            const Vector2 back = hit.get_point() - hit.get_normal() * searchDistance;
+            const Ref<QuarnEngine::RaycastHit2DArray> across = QuarnEngine::Physics2D::RaycastAll(back, hit.get_normal());
+            for (int32_t i = 0; across && i < across->Length(); ++i)
+            {
+                const QuarnEngine::RaycastHit2D& far = (*across)[i];
+                if (far.get_collider().Get() != cover.Get())
+                    continue;
+                coverPoint = Vector3(far.get_point().x, far.get_point().y, 0.0f);
+                const Vector2 destination = far.get_point() + far.get_normal() * Read(coverOffset);
+                return Vector3(destination.x, destination.y, 0.0f);
+            }
+        }
+        angle += Read(raycastStep);
+        direction = QuarnEngine::Quaternion::Euler(0.0f, 0.0f, ownerAngle + angle) * Vector3(0.0f, 1.0f, 0.0f);
+    }
+    return Vector3();
+}
+
+void TirrowCover::Begin()
+{
+    TirrowMovement::Begin();
+    SetDestination(CoverDestination());
+}
+
+TaskStatus TirrowCover::Step()
+{
+    if (!HasArrived())
+        return TaskStatus::Running;
+    QuarnEngine::Transform& owner = OwnerTransform(Transform);
+    const Vector3 position = owner.get_position();
+    const float targetAngle = QuarnEngine::Mathf::Atan2(coverPoint.y - position.y, coverPoint.x - position.x) * 57.29578f - 90.0f;
+    const QuarnEngine::Quaternion look = QuarnEngine::Quaternion::Euler(0.0f, 0.0f, targetAngle);
+    if (!lookAtCoverPoint)
+        throw System::NullReferenceException();
+    if (!lookAtCoverPoint->ReadValue())
+        return TaskStatus::Success;
+    if (QuarnEngine::Quaternion::Angle(owner.get_rotation(), look) < Read(rotationDoneAngle))
+        return TaskStatus::Success;
+    const float turned = QuarnEngine::Mathf::MoveTowardsAngle(owner.get_eulerAngles().z, targetAngle, Read(angularSpeed));
+    owner.set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, turned));
+    return TaskStatus::Running;
+}
+
+void TirrowCover::RestoreDefaults()
+{
+    TirrowMovement::RestoreDefaults();
+    coverSearchDistance = SharedFloat::FromFloat(1000.0f);
+    maxRaycasts = SharedInt::FromInt(100);
+    raycastStep = SharedFloat::FromFloat(1.0f);
+    coverOffset = SharedFloat::FromFloat(2.0f);
+    lookAtCoverPoint = SharedBool::FromBool(false);
+    rotationDoneAngle = SharedFloat::FromFloat(0.5f);
+}
 } // namespace Quarn::BehaviourTree::Tasks::Movement
 
 TIRROW_REGISTER_MOVEMENT_TASK(TirrowSeek, TIRROW_SEEK_FIELDS, TirrowMovement, "Seek", "Seek the target specified using Tirrow.")
@@ -245,3 +326,4 @@ TIRROW_REGISTER_MOVEMENT_TASK(TirrowPursue, TIRROW_PURSUE_FIELDS, TirrowMovement
 TIRROW_REGISTER_MOVEMENT_TASK(TirrowEvade, TIRROW_EVADE_FIELDS, TirrowMovement, "Evade", "Evade the target specified using the Tirrow.")
 TIRROW_REGISTER_MOVEMENT_TASK(TirrowWander, TIRROW_WANDER_FIELDS, TirrowMovement, "Wander", "Wander using Tirrow.")
 TIRROW_REGISTER_MOVEMENT_TASK(TirrowPatrol, TIRROW_PATROL_FIELDS, TirrowMovement, "Patrol", "Patrol around the specified waypoints using Tirrow.")
+TIRROW_REGISTER_MOVEMENT_TASK(TirrowCover, TIRROW_COVER_FIELDS, TirrowMovement, "Cover", "Find a place to hide and move to it using Tirrow.")

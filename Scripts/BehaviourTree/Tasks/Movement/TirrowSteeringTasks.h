@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Scripts/BehaviourTree/Tasks/Movement/TirrowMovement.h"
+#include "Scripts/Engine/LayerMask.h"
 
 // The steering tasks over the 2D agent: seek, flee, pursue, evade, wander and patrol. Each computes a
 // destination in 3D; the base hands its x and y to the agent.
@@ -110,5 +111,32 @@ class TirrowPatrol : public TirrowMovement
 private:
     int32_t WaypointCount() const;
     QuarnEngine::Vector3 WaypointPoint() const;
+};
+#define TIRROW_COVER_FIELDS(FIELD)                                                                                                  \
+    FIELD(public, scripting::Ref<SharedFloat>, coverSearchDistance, SharedFloat::FromFloat(1000.0f), .Attr<TooltipNote>("The distance to search for cover")) \
+    FIELD(public, QuarnEngine::LayerMask, coverLayerMask, , .Attr<TooltipNote>("The layermask of the available cover positions")) \
+    FIELD(public, scripting::Ref<SharedInt>, maxRaycasts, SharedInt::FromInt(100), .Attr<TooltipNote>("The maximum number of raycasts that should be fired before the agent gives up looking for an agent to find cover behind")) \
+    FIELD(public, scripting::Ref<SharedFloat>, raycastStep, SharedFloat::FromFloat(1.0f), .Attr<TooltipNote>("How large the step should be between raycasts")) \
+    FIELD(public, scripting::Ref<SharedFloat>, coverOffset, SharedFloat::FromFloat(2.0f), .Attr<TooltipNote>("Once a cover point has been found, multiply this offset by the normal to prevent the agent from hugging the wall")) \
+    FIELD(public, scripting::Ref<SharedBool>, lookAtCoverPoint, SharedBool::FromBool(false), .Attr<TooltipNote>("Should the agent look at the cover point after it has arrived?")) \
+    FIELD(public, scripting::Ref<SharedFloat>, rotationDoneAngle, SharedFloat::FromFloat(0.5f), .Attr<TooltipNote>("The agent is done rotating to the cover point when the square magnitude is less than this value")) \
+    FIELD(public, scripting::Ref<SharedFloat>, maxRotationDelta, , .Attr<TooltipNote>("Max rotation delta if lookAtCoverPoint"))      \
+    FIELD(private, QuarnEngine::Vector3, coverPoint, )
+
+// Casts 2D rays around the owner, turning counter-clockwise from its up direction by raycastStep degrees
+// a ray, until one meets cover; then heads for the far side of that cover, coverOffset beyond it, and
+// on arrival (when asked) turns to face the cover at the base's angular speed a tick. rotationDoneAngle
+// is compared with an angle in degrees. Without cover it heads for the world origin.
+class TirrowCover : public TirrowMovement
+{
+    SCRIPT_DECLARE_FIELDS(TirrowCover, TIRROW_COVER_FIELDS);
+    ~TirrowCover() override;
+    void Begin() override;
+    TaskStatus Step() override;
+    void RestoreDefaults() override;
+    QuarnEngine::Vector3 GetCoverPoint() const { return coverPoint; }
+
+private:
+    QuarnEngine::Vector3 CoverDestination();
 };
 } // namespace Quarn::BehaviourTree::Tasks::Movement
