@@ -18,16 +18,6 @@ using QuarnEngine::Vector3;
 
 class TirrowMovementTaskTest : public TirrowSceneTest
 {
-protected:
-    // A single-agent task owned by the agent's object, awakened.
-    Ref<TirrowMovement> TaskFor(const Ref<Tirrow::TirrowAgent>& agent)
-    {
-        Ref<TirrowMovement> task = scripting::MakeRef<TirrowMovement>();
-        task->SetGameObject(agent->get_gameObject());
-        task->SetTransform(agent->get_transform());
-        task->Awaken();
-        return task;
-    }
 };
 
 TEST_F(TirrowMovementTaskTest, DefaultsAreFiveAndThreeHundredFiftyUntilRestoredToFiveAndTen)
@@ -44,7 +34,7 @@ TEST_F(TirrowMovementTaskTest, TheAgentMovesOnlyWhileTheTaskRunsAndTakesItsSpeed
 {
     MakeMap();
     Ref<Tirrow::TirrowAgent> agent = AddAgent("Agent", {-3, 3});
-    Ref<TirrowMovement> task = TaskFor(agent);
+    Ref<TirrowMovement> task = AwakenedTaskOf<TirrowMovement>(agent);
     task->speed = SharedFloat::FromFloat(2.0f);
     task->Begin();
     EXPECT_TRUE(agent->get_enabled());
@@ -69,7 +59,7 @@ TEST_F(TirrowMovementTaskTest, AnyResultCountsAsArrivalEvenAtOnce)
     MapWithBlock();
     Ref<Tirrow::TirrowAgent> agent = AddAgent("Agent", {-3, 3});
     agent->retargetInvalidGoals = false;
-    Ref<TirrowMovement> task = TaskFor(agent);
+    Ref<TirrowMovement> task = AwakenedTaskOf<TirrowMovement>(agent);
     task->Begin();
     EXPECT_TRUE(task->SetDestination(Vector3(-3, 3.2f, 0)));
     EXPECT_TRUE(task->HasArrived()) << "within the arrival range the agent answers inside the call";

@@ -92,16 +92,6 @@ TEST_F(TirrowSteeringRules, TheNextWaypointNeverRepeatsAtRandomAndAnEmptyCircuit
 
 class TirrowSteeringTaskTest : public TirrowSceneTest
 {
-protected:
-    template<class T>
-    Ref<T> TaskFor(const Ref<Tirrow::TirrowAgent>& agent)
-    {
-        Ref<T> task = scripting::MakeRef<T>();
-        task->SetGameObject(agent->get_gameObject());
-        task->SetTransform(agent->get_transform());
-        task->Awaken();
-        return task;
-    }
 };
 
 TEST_F(TirrowSteeringTaskTest, SeekFollowsItsTargetAndFallsBackToThePositionWhenTheTargetIsGone)
@@ -109,7 +99,7 @@ TEST_F(TirrowSteeringTaskTest, SeekFollowsItsTargetAndFallsBackToThePositionWhen
     MapWithBlock();
     Ref<Tirrow::TirrowAgent> agent = AddAgent("Agent", {-3, 3});
     Ref<QuarnEngine::GameObject> quarry = Marker("Quarry", {3, 3});
-    Ref<TirrowSeek> seek = TaskFor<TirrowSeek>(agent);
+    Ref<TirrowSeek> seek = AwakenedTaskOf<TirrowSeek>(agent);
     seek->target = SharedGameObject::FromGameObject(quarry);
     seek->targetPosition = SharedVector3::FromVector3(Vector3(-3, -3, 0));
     seek->Begin();
@@ -133,7 +123,7 @@ TEST_F(TirrowSteeringTaskTest, FleeSucceedsOnlyBeyondItsDistance)
     MakeMap(Vector2(20, 20));
     Ref<Tirrow::TirrowAgent> agent = AddAgent("Agent", {-2, 0});
     Ref<QuarnEngine::GameObject> chaser = Marker("Chaser", {1, 0});
-    Ref<TirrowFlee> flee = TaskFor<TirrowFlee>(agent);
+    Ref<TirrowFlee> flee = AwakenedTaskOf<TirrowFlee>(agent);
     flee->target = SharedGameObject::FromGameObject(chaser);
     flee->fleeDistance = SharedFloat::FromFloat(3.0f);
     flee->Begin();
@@ -151,7 +141,7 @@ TEST_F(TirrowSteeringTaskTest, PursuitFirstHeadsForWhereTheTargetStands)
     MapWithBlock();
     Ref<Tirrow::TirrowAgent> agent = AddAgent("Agent", {-3, 3});
     Ref<QuarnEngine::GameObject> quarry = Marker("Quarry", {3, 3});
-    Ref<TirrowPursue> pursue = TaskFor<TirrowPursue>(agent);
+    Ref<TirrowPursue> pursue = AwakenedTaskOf<TirrowPursue>(agent);
     pursue->target = SharedGameObject::FromGameObject(quarry);
     pursue->Begin();
     EXPECT_EQ(agent->get_destination().x, 3.0f);
@@ -162,7 +152,7 @@ TEST_F(TirrowSteeringTaskTest, WanderKeepsRunningAndRestoringLeavesTheSpeedsAlon
 {
     MakeMap(Vector2(20, 20));
     Ref<Tirrow::TirrowAgent> agent = AddAgent("Agent", {0, 0});
-    Ref<TirrowWander> wander = TaskFor<TirrowWander>(agent);
+    Ref<TirrowWander> wander = AwakenedTaskOf<TirrowWander>(agent);
     wander->speed = SharedFloat::FromFloat(7.0f);
     wander->RestoreDefaults();
     EXPECT_EQ(wander->speed->ReadValue(), 7.0f);
@@ -183,7 +173,7 @@ protected:
         Ref<GameObjectList> list = GameObjectList::New();
         for (size_t i = 0; i < points.size(); ++i)
             list->Add(Marker("Waypoint " + std::to_string(i), points[i]));
-        Ref<TirrowPatrol> patrol = TaskFor<TirrowPatrol>(agent);
+        Ref<TirrowPatrol> patrol = AwakenedTaskOf<TirrowPatrol>(agent);
         patrol->waypoints = SharedGameObjectList::FromList(list);
         return patrol;
     }
@@ -270,9 +260,7 @@ protected:
     static constexpr int32_t kCoverLayer = 8;
     Ref<TirrowCover> CoverTaskFor(const Ref<Tirrow::TirrowAgent>& agent)
     {
-        Ref<TirrowCover> cover = scripting::MakeRef<TirrowCover>();
-        cover->SetGameObject(agent->get_gameObject());
-        cover->SetTransform(agent->get_transform());
+        Ref<TirrowCover> cover = TaskOwnedBy<TirrowCover>(agent->get_gameObject());
         cover->coverLayerMask.m_Mask = 1 << kCoverLayer;
         cover->Awaken();
         return cover;

@@ -67,6 +67,24 @@ protected:
     // Four walls that close the square of the half size around the centre.
     static void AddClosedRoom(Vector2 centre, float halfSize);
 
+    // A tree task owned by the object: its game object and transform set, as the tree sets them.
+    template<class T>
+    static Ref<T> TaskOwnedBy(const Ref<QuarnEngine::GameObject>& owner)
+    {
+        Ref<T> task = scripting::MakeRef<T>();
+        task->SetGameObject(owner);
+        task->SetTransform(owner->get_transform());
+        return task;
+    }
+    // The same, awakened, for a task that drives the agent's own object.
+    template<class T>
+    static Ref<T> AwakenedTaskOf(const Ref<Tirrow::TirrowAgent>& agent)
+    {
+        Ref<T> task = TaskOwnedBy<T>(agent->get_gameObject());
+        task->Awaken();
+        return task;
+    }
+
     // A machine component on a new object running the machine from its start state.
     Ref<Quarn::StateMachine::FsmInstance> RunMachine(const std::string& objectName, const Ref<Quarn::StateMachine::FsmInstance>& machine);
     static std::string StateOf(const Ref<Quarn::StateMachine::FsmInstance>& machine) { return machine->GetCurrentStateName(); }

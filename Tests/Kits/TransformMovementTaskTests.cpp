@@ -22,13 +22,12 @@ using QuarnEngine::Vector3;
 class TransformMovementTaskTest : public TirrowSceneTest
 {
 protected:
+    // With its defaults restored, as a new task in the tree editor has them.
     template<class T>
-    Ref<T> TaskOn(const Ref<QuarnEngine::GameObject>& owner)
+    static Ref<T> TaskOn(const Ref<QuarnEngine::GameObject>& owner)
     {
-        Ref<T> task = scripting::MakeRef<T>();
+        Ref<T> task = TaskOwnedBy<T>(owner);
         task->RestoreDefaults();
-        task->SetGameObject(owner);
-        task->SetTransform(owner->get_transform());
         return task;
     }
     // Steps the task once per frame until it stops running; the number of steps it ran.
