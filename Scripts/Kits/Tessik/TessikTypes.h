@@ -7,14 +7,8 @@
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
-
-namespace QuarnEngine
-{
-class GameObject;
-class Object;
-class Transform;
-} // namespace QuarnEngine
 
 namespace Tessik
 {

@@ -11,6 +11,8 @@
 #include "Scripts/Kits/Tessik/DungeonFlow.h"
 #include "Scripts/Kits/Tessik/DungeonGeometry.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
+#include "Scripts/Kits/Tessik/GeneratedDungeon.h"
+#include "Scripts/Kits/Tessik/TileGraph.h"
 #include "Scripts/Kits/Tessik/Tile.h"
 
 namespace Tessik
