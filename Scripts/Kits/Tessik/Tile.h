@@ -1,0 +1,79 @@
+#pragma once
+#include "Scripts/Engine/ScriptBehaviour.h"
+#include "Scripts/Kits/Tessik/DungeonFlow.h"
+#include "Scripts/Kits/Tessik/TessikTypes.h"
+
+namespace QuarnEngine
+{
+class Collider;
+class Collider2D;
+} // namespace QuarnEngine
+
+namespace Tessik
+{
+class TilePlacement;
+
+#define TESSIK_TILE_FIELDS(FIELD)                                               \
+    FIELD(public, bool, RotationAllowed, true)                                  \
+    FIELD(public, bool, RepeatsAllowed, false)                                  \
+    FIELD(public, scripting::Ref<TilePlacement>, Placement, )                   \
+    FIELD(public, bool, Visible, true)                                          \
+    FIELD(public, scripting::Ref<PathArchetype>, Archetype, )                   \
+    FIELD(public, scripting::Ref<Tessik::TileSet>, TileSet, )                   \
+    FIELD(public, scripting::Ref<FlowNodeReference>, NodeReference, )                 \
+    FIELD(public, scripting::Ref<FlowLineReference>, LineReference, )                 \
+    FIELD(public, scripting::Ref<GeneratedDungeon>, Dungeon, )
+
+// The component on the root of every tile. Designers set whether the tile may be rotated and
+// repeated; the generator fills in where it sits in the dungeon. Menu: "Tessik/Tile".
+class Tile : public QuarnEngine::ScriptBehaviour
+{
+    SCRIPT_DECLARE_FIELDS(Tile, TESSIK_TILE_FIELDS);
+    static constexpr const char* kComponentMenuPath = "Tessik/Tile";
+
+    Tile();
+    ~Tile() override;
+
+    bool get_Visible() const { return Visible; }
+    // None without a reference.
+    scripting::Ref<FlowNode> get_Node() const;
+    // A reference over the node's owning flow; none clears it.
+    void set_Node(const scripting::Ref<FlowNode>& value);
+    scripting::Ref<FlowLine> get_Line() const;
+    void set_Line(const scripting::Ref<FlowLine>& value);
+
+    // A 2D trigger box over the placement's bounds, in the tile's own space. A 2D box collider has
+    // no settable offset, so the box sits on a child object at the bounds' centre whose
+    // TileTriggerVolume hands the tile what enters it.
+    scripting::Ref<QuarnEngine::GameObject> AddTriggerVolume();
+    static constexpr const char* kTriggerVolumeName = "Tile Trigger Volume";
+    // Engine messages: a character walking in is told it now stands in this tile.
+    void OnTriggerEnter(const scripting::Ref<QuarnEngine::Collider>& other);
+    void OnTriggerEnter2D(const scripting::Ref<QuarnEngine::Collider2D>& other);
+    // The tiles behind the connected doorways, in order; a new list on every call.
+    scripting::Ref<TileList> GetAdjacentTiles() const;
+    bool IsAdjacentTo(const scripting::Ref<Tile>& other) const;
+    void Show();
+    void Hide();
+    // Enables or disables every renderer of the tile's active objects, when the state changes.
+    void SetVisible(bool value);
+    // The placement bounds as a red wire cube.
+    void OnDrawGizmos();
+    // Engine message: lets go of the placement, flow references and dungeon, which refer back.
+    void OnDestroy();
+
+    // Hands a character on the object this tile; anything else is ignored.
+    void EnteredBy(const scripting::Ref<QuarnEngine::GameObject>& other);
+};
+
+#define TESSIK_TILE_TRIGGER_VOLUME_FIELDS(FIELD) FIELD(public, scripting::Ref<Tessik::Tile>, Tile, )
+
+// The child that carries a tile's trigger box and passes what enters it on to the tile.
+class TileTriggerVolume final : public QuarnEngine::ScriptBehaviour
+{
+    SCRIPT_DECLARE_FIELDS(TileTriggerVolume, TESSIK_TILE_TRIGGER_VOLUME_FIELDS);
+    TileTriggerVolume();
+    ~TileTriggerVolume() override;
+    void OnTriggerEnter2D(const scripting::Ref<QuarnEngine::Collider2D>& other);
+};
+} // namespace Tessik
