@@ -8,6 +8,7 @@
 #include "Runtime/Core/NativePluginTable.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGeneration.h"
 #include "Runtime/GfxDevice/GfxDeviceQueries.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -27,6 +28,10 @@ GfxDevice* g_RenderThreadDevice = nullptr;
 std::atomic<bool> g_HasRenderThread{false};
 ThreadID g_RenderThread{};
 ApiGfxDeviceCreator g_ApiCreators[kGfxApiFamilyCount] = {};
+// Starts at 1 so that a cache that never filled (generation 0) is behind from the outset.
+std::atomic<uint32_t> g_DeviceGeneration{1};
+
+void AdvanceDeviceGeneration() { g_DeviceGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 bool IsClientCapable(int renderer)
 {
@@ -134,15 +139,19 @@ GfxDevice* GetGfxDevicePtr() { return g_CurrentDevice; }
 void SetGfxDevice(GfxDevice* device)
 {
     g_CurrentDevice = device;
+    AdvanceDeviceGeneration();
     SetPluginEventDeviceAccessor(device != nullptr ? &ExecutingDeviceForPlugins : nullptr);
 }
 
 GfxDevice* GetExecutingGfxDevicePtr() { return g_RenderThreadDevice != nullptr ? g_RenderThreadDevice : g_CurrentDevice; }
 GfxDevice& GetExecutingGfxDevice() { return *GetExecutingGfxDevicePtr(); }
 
+uint32_t GetGfxDeviceGeneration() { return g_DeviceGeneration.load(std::memory_order_relaxed); }
+
 void AttachRenderThreadDevice(GfxDevice* device)
 {
     g_RenderThreadDevice = device;
+    AdvanceDeviceGeneration();
     MarkRenderThread();
 }
 
@@ -160,6 +169,7 @@ void DestroyRenderThreadDevice()
         return;
     delete g_RenderThreadDevice;
     g_RenderThreadDevice = nullptr;
+    AdvanceDeviceGeneration();
     // The worker has ended: no thread is the render thread any more.
     g_HasRenderThread.store(false);
 }

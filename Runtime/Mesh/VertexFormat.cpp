@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGeneration.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -133,6 +134,13 @@ void VertexFormat::BuildDeclarationLayout(uint32_t wantedChannels, const VertexF
 
 VertexDeclaration* VertexFormat::GetVertexDeclaration(uint32_t wantedChannels, const VertexFormat* secondFormat)
 {
+    // Formats live for the process and devices do not: what an earlier device made may have gone with it.
+    const uint32_t generation = GetGfxDeviceGeneration();
+    if (generation != m_DeclarationGeneration)
+    {
+        m_Declarations.clear();
+        m_DeclarationGeneration = generation;
+    }
     const uint32_t wanted = NarrowForDeclaration(wantedChannels, secondFormat);
     const uint64_t key = uint64_t(wanted) | (secondFormat != nullptr ? uint64_t(secondFormat->m_ID) << 32 : 0);
     auto position = std::lower_bound(m_Declarations.begin(), m_Declarations.end(), key,

@@ -28,7 +28,9 @@ public:
 
     // The declaration for the wanted channels (narrowed to what this format and the device's default
     // streams can feed, texture coordinates always kept so that a missing set can read a lower one).
-    // The second format's streams follow this format's; its present channels win.
+    // The second format's streams follow this format's; its present channels win. Declarations belong
+    // to the device that made them: the cache is kept for as long as that device stays installed, and
+    // emptied when another device (or none) has been installed since it filled.
     VertexDeclaration* GetVertexDeclaration(uint32_t wantedChannels, const VertexFormat* secondFormat);
     // The layout a declaration is made from; exposed so that the stream walk of a draw can agree.
     void BuildDeclarationLayout(uint32_t wantedChannels, const VertexFormat* secondFormat, VertexChannelsLayout& layout) const;
@@ -42,6 +44,8 @@ private:
     ChannelInfo m_Channels[kShaderChannelCount];
     // Sorted by key: wanted mask in the low 32 bits, the second format's ID in the high 32 bits.
     std::vector<std::pair<uint64_t, VertexDeclaration*>> m_Declarations;
+    // The device generation the declarations were made under.
+    uint32_t m_DeclarationGeneration = 0;
     bool m_IsExecutingDeviceFormat;
 };
 

@@ -46,6 +46,9 @@ class Joint2D : public Behaviour
     virtual void DestroyJoint();
     // Builds the library joint of the concrete class.
     virtual void CreateJoint() = 0;
+    // Called by a joined rigid body after its mass data changed. Joints whose library settings derive
+    // from the masses bring them up to date; the others need nothing.
+    virtual void BodyMassChanged() {}
     b2Joint* GetJoint() const { return m_Joint; }
 
 protected:

@@ -331,8 +331,14 @@ void Rigidbody2D::RecreateJoints()
 
 void Rigidbody2D::ApplyMassRule()
 {
-    if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
+    if (m_Body == nullptr)
         return;
+    if (m_Body->GetType() != b2_dynamicBody)
+    {
+        // The library left the body without mass; springs on it now take the other body's alone.
+        NotifyJointsOfMass();
+        return;
+    }
     // The fixtures as the library sums them, but only those with density that are not triggers.
     float fixtureMass = 0.0f;
     b2Vec2 centre(0.0f, 0.0f);
@@ -365,7 +371,16 @@ void Rigidbody2D::ApplyMassRule()
         massData.I = centredInertia + m_Mass * b2Dot(centre, centre);
     }
     m_Body->SetMassData(&massData);
+    NotifyJointsOfMass();
     ApplyConstraints(true);
+}
+
+void Rigidbody2D::NotifyJointsOfMass()
+{
+    // A spring's stiffness is derived from the masses of both bodies: made before the mass was set (a
+    // joint may build the body early, a script may set the mass later), it would keep the old masses'.
+    for (Joint2D* joint : BodyAttachedJointComponents(m_Body))
+        joint->BodyMassChanged();
 }
 
 void Rigidbody2D::DestroyConstraintJoints()

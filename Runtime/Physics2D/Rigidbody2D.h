@@ -126,6 +126,8 @@ class Rigidbody2D : public Component
 
 private:
     void DestroyConstraintJoints();
+    // Tells every joint component on the body that its mass data changed.
+    void NotifyJointsOfMass();
     // Takes the body and its freeze joints out of the world and the component out of the manager's
     // lists, without touching the game object.
     void ReleaseBody();

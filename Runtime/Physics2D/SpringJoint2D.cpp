@@ -96,6 +96,11 @@ void SpringJoint2D::ApplySpring()
     joint->SetDamping(damping);
 }
 
+void SpringJoint2D::BodyMassChanged()
+{
+    ApplySpring();
+}
+
 void SpringJoint2D::SetDistance(float distance)
 {
     m_Distance = SpringJointClamp(distance, kMinimumDistance, kMaximumDistance);

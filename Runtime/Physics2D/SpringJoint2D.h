@@ -18,6 +18,8 @@ class SpringJoint2D : public AnchoredJoint2D
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void CreateJoint() override;
+    // The stiffness and damping follow the frequency and damping ratio for the bodies' present masses.
+    void BodyMassChanged() override;
 
     float GetDistance() const { return m_Distance; }
     float GetDampingRatio() const { return m_DampingRatio; }
@@ -27,7 +29,8 @@ class SpringJoint2D : public AnchoredJoint2D
     void SetFrequency(float frequency);
 
 private:
-    // Writes length, limits, stiffness and damping into the live joint.
+    // Writes length, limits, stiffness and damping into the live joint; the stiffness and damping are
+    // derived from the masses the two bodies have now.
     void ApplySpring();
 
     float m_Distance;

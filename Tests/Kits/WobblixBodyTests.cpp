@@ -269,6 +269,53 @@ TEST_F(WobblixBodyTest, TheBodyFollowsItsCentralPointAsThePointsFall)
     EXPECT_NEAR(ring.y - central.y, 0.0f, 0.05f);
 }
 
+// The body's points get their mass after their springs are made; the springs must still swing at the
+// configured frequency for that mass. A point hanging from a kinematic centre on a critically damped
+// spring of f hertz settles g / (2 pi f)^2 below its rest place, whatever the mass, plus the 0.005 that
+// the spring's length 0 is raised to.
+TEST_F(WobblixBodyTest, AHangingPointSagsAsItsSpringFrequencyGivesForTheMassItEndsWith)
+{
+    constexpr float kFrequency = 2.0f;
+    const float omega = 2.0f * 3.14159265f * kFrequency;
+    const float expectedSag = 9.81f / (omega * omega) + 0.005f;
+    struct Case
+    {
+        WobblixMassMode mode;
+        float mass;
+    };
+    float x = 0.0f;
+    for (const Case& c : {Case{WobblixMassMode::PerPoint, 4.0f}, Case{WobblixMassMode::Total, 8.0f}, Case{WobblixMassMode::PerPoint, 0.25f}})
+    {
+        SCOPED_TRACE(std::string(c.mode == WobblixMassMode::Total ? "total " : "per point ") + std::to_string(c.mass));
+        x += 10.0f;
+        Ref<BoxWobblix> body = MakeBody(
+            [&](BoxWobblix& b) {
+                b.shape = WobblixShape::Custom;
+                b.customPositions = Wobblix::WobblixVector3List::New();
+                b.customRadii = Wobblix::WobblixFloatList::New();
+                b.customKinematic = Wobblix::WobblixBoolList::New();
+                for (float y : {0.0f, -1.5f})
+                {
+                    b.customPositions->Add(Vector3(0.0f, y, 0.0f));
+                    b.customRadii->Add(0.25f);
+                    b.customKinematic->Add(y == 0.0f);
+                }
+                b.massMode = c.mode;
+                b.mass = c.mass;
+                b.gravityScale = 1.0f;
+                b.springStiffness = kFrequency;
+                b.springDamping = 1.0f;
+            },
+            Vector3(x, 5.0f, 0.0f));
+        ASSERT_EQ(body->get_points()->Count(), 2);
+        harness.StepFrames(200);
+        const Vector3 centre = PositionOf(body->get_points()->Get(0));
+        const Vector3 hanging = PositionOf(body->get_points()->Get(1));
+        EXPECT_NEAR(centre.y - hanging.y - 1.5f, expectedSag, expectedSag * 0.05f);
+        EXPECT_NEAR(hanging.x, centre.x, 1e-3f);
+    }
+}
+
 TEST_F(WobblixBodyTest, A3DBodyLogsThatThe3DPhysicsIsMissingAndBuildsNoPoints)
 {
     harness.Log().ExpectError("3D physics");

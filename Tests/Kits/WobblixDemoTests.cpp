@@ -133,7 +133,9 @@ TEST_F(WobblixDemoTest, TheJumperWaitsForTheGroundThenPushesEveryPointOnce)
         EXPECT_LE(size, c.maxForce + 1e-3f);
         EXPECT_LE(std::fabs(first.x), 0.1f * first.y + 1e-6f) << "within the directions' cone";
         if (c.minDirection == c.maxDirection)
+        {
             EXPECT_NEAR(first.y, c.minForce * 0.02f, 1e-4f);
+        }
         for (const Ref<WobblixPointRecord>& record : *body->get_points())
         {
             EXPECT_NEAR(VelocityOf(record).x, first.x, 1e-4f);
@@ -461,8 +463,12 @@ TEST_F(WobblixDemoTest, TheRowPinnerPinsOneRowOfAGridOnce)
         body->SetPointsKinematic(false, false);
         harness.StepFrame();
         for (const Ref<WobblixPointRecord>& record : *body->get_points())
+        {
             if (!record->isPlaceholder)
+            {
                 EXPECT_FALSE(record->body2D->get_isKinematic()) << "the pinner acts once";
+            }
+        }
         x += 10.0f;
     }
 }
@@ -496,8 +502,12 @@ TEST_F(WobblixDemoTest, TheRowPinnerWarnsAndDisarmsWhenThereIsNoRowToPin)
         EXPECT_FALSE(pinner->armed);
         EXPECT_EQ(harness.Log().CountContaining(c.warning), 1u);
         for (const Ref<WobblixPointRecord>& record : *body->get_points())
+        {
             if (!record->isPlaceholder)
+            {
                 EXPECT_FALSE(record->body2D->get_isKinematic());
+            }
+        }
         x += 10.0f;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mesh/MeshBuffers.h"
 #include "Runtime/Mesh/VertexFormat.h"
@@ -135,6 +136,30 @@ TEST_F(MeshGpuTest, DeclarationsAreCachedPerMaskAndSecondFormat)
     const VertexChannelsLayout& layout = device.LayoutOf(withSecond);
     EXPECT_EQ(layout.channels[kVertexChannelColor], (VertexChannelLayout{1, 0, kVertexFormatUNorm8, 4}));
     EXPECT_EQ(device.LayoutOf(alone).channels[kVertexChannelColor], Absent());
+}
+
+// Formats outlive devices: a declaration cached under one device is never handed out under another,
+// which may have replaced a destroyed one at the same address.
+TEST_F(MeshGpuTest, CachedDeclarationsAreTheInstalledDevicesOnly)
+{
+    const FormatChannels table = PositionAndUV();
+    VertexFormat format(1, table.channels, false);
+    VertexDeclaration* onFixtureDevice = format.GetVertexDeclaration(0x09, nullptr);
+    ASSERT_NE(onFixtureDevice, nullptr);
+    {
+        RecordingGfxDevice replacement;
+        SetGfxDevice(&replacement);
+        VertexDeclaration* onReplacement = format.GetVertexDeclaration(0x09, nullptr);
+        EXPECT_EQ(replacement.declarationRequests, 1) << "the replacement makes its own";
+        EXPECT_EQ(replacement.LayoutOf(onReplacement).channels[kVertexChannelPosition],
+                  (VertexChannelLayout{0, 0, kVertexFormatFloat32, 3}));
+        EXPECT_EQ(format.GetVertexDeclaration(0x09, nullptr), onReplacement);
+        EXPECT_EQ(replacement.declarationRequests, 1) << "and it is cached while it stays installed";
+        SetGfxDevice(nullptr);
+        EXPECT_EQ(format.GetVertexDeclaration(0x09, nullptr), nullptr) << "no device, no declaration";
+    }
+    SetGfxDevice(&device);
+    EXPECT_EQ(format.GetVertexDeclaration(0x09, nullptr), onFixtureDevice) << "the fixture's device keeps its own";
 }
 
 TEST_F(MeshGpuTest, DefaultStreamsOfADrawMatchTheDeclaration)

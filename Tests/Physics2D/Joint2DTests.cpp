@@ -181,6 +181,122 @@ TEST_F(Joint2DTest, SpringScalesItsAnchorAndChangesTheLiveJointInPlace)
     EXPECT_EQ(joint->GetMaxLength(), FLT_MAX);
 }
 
+// A spring of frequency f holds a hanging body at a stretch of g / (2 pi f)^2 whatever its mass, so the
+// stretch tells the stiffness the spring really has. The masses may change after the joint was made: a
+// spring keeps its frequency for the masses the bodies have when the world steps.
+TEST_F(Joint2DTest, SpringKeepsItsFrequencyForTheMassesTheBodiesEndWith)
+{
+    constexpr float kGravity = 9.81f;
+    constexpr float kFrequency = 2.0f;
+    constexpr float kRest = 1.0f;
+    const float omega = 2.0f * 3.14159265f * kFrequency;
+    const float expectedStretch = kGravity / (omega * omega);
+    m_Settings->SetGravity(Vector2f(0.0f, -kGravity));
+    struct Case
+    {
+        const char* name;
+        float bobMassAtJoint;
+        float bobMassAfter;      // 0: unchanged
+        bool anchorDynamicAtJoint; // the anchor starts dynamic (mass 1, no gravity), then turns kinematic
+    } cases[] = {
+        {"mass set before the joint", 4.0f, 0.0f, false},
+        {"mass raised after the joint", 1.0f, 4.0f, false},
+        {"mass lowered after the joint", 4.0f, 0.5f, false},
+        {"anchor turned kinematic after the joint", 4.0f, 0.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        Rigidbody2D& anchor = MakeBody("Ceiling", Vector3f(0.0f, 0.0f, 0.0f));
+        if (c.anchorDynamicAtJoint)
+            anchor.SetGravityScale(0.0f);
+        else
+            anchor.SetIsKinematic(true);
+        Rigidbody2D& bob = MakeBody("Bob", Vector3f(0.0f, -kRest, 0.0f));
+        AddCircleCollider(bob.GetGameObject(), 0.1f);
+        bob.SetConstraints(4);
+        bob.SetMass(c.bobMassAtJoint);
+        auto& spring = AddJoint<SpringJoint2D>(bob, anchor.GetInstanceID());
+        spring.SetDistance(kRest);
+        spring.SetFrequency(kFrequency);
+        spring.SetDampingRatio(1.0f);
+        ASSERT_NE(spring.GetJoint(), nullptr) << c.name;
+        if (c.bobMassAfter > 0.0f)
+            bob.SetMass(c.bobMassAfter);
+        if (c.anchorDynamicAtJoint)
+            anchor.SetIsKinematic(true);
+        Step(200);
+        const float stretch = Joint2DDistanceBetween(anchor, bob) - kRest;
+        EXPECT_NEAR(stretch, expectedStretch, expectedStretch * 0.05f) << c.name;
+
+        // The live spring equals one made after the masses were settled.
+        auto* live = static_cast<b2DistanceJoint*>(spring.GetJoint());
+        const float stiffness = live->GetStiffness();
+        const float damping = live->GetDamping();
+        spring.RecreateJoint();
+        auto* fresh = static_cast<b2DistanceJoint*>(spring.GetJoint());
+        EXPECT_FLOAT_EQ(stiffness, fresh->GetStiffness()) << c.name;
+        EXPECT_FLOAT_EQ(damping, fresh->GetDamping()) << c.name;
+        DestroyObjectChecked(&anchor.GetGameObject(), false);
+        DestroyObjectChecked(&bob.GetGameObject(), false);
+    }
+}
+
+// Two free bodies on an undamped spring swing against each other with the spring's period, counted over
+// several swings, whether their masses were set before or after the joint was made.
+TEST_F(Joint2DTest, FreeBodiesOnASpringSwingWithItsPeriodAfterTheirMassesChange)
+{
+    constexpr float kFrequency = 1.0f;
+    constexpr float kRest = 2.0f;
+    for (const bool massesAfterJoint : {false, true})
+    {
+        Rigidbody2D& left = MakeBody("Left", Vector3f(0.0f, 0.0f, 0.0f));
+        Rigidbody2D& right = MakeBody("Right", Vector3f(kRest + 0.5f, 0.0f, 0.0f));
+        for (Rigidbody2D* body : {&left, &right})
+        {
+            AddCircleCollider(body->GetGameObject(), 0.1f);
+            body->SetConstraints(4);
+        }
+        if (!massesAfterJoint)
+        {
+            left.SetMass(3.0f);
+            right.SetMass(6.0f);
+        }
+        auto& spring = AddJoint<SpringJoint2D>(right, left.GetInstanceID());
+        spring.SetDistance(kRest);
+        spring.SetFrequency(kFrequency);
+        ASSERT_NE(spring.GetJoint(), nullptr);
+        if (massesAfterJoint)
+        {
+            left.SetMass(3.0f);
+            right.SetMass(6.0f);
+        }
+        // Count the steps between the first and the fifth time the stretch turns from positive to negative.
+        const float step = m_Time->GetFixedDeltaTime();
+        float previous = Joint2DDistanceBetween(left, right) - kRest;
+        int firstCrossing = -1;
+        int crossings = 0;
+        int lastCrossing = -1;
+        for (int i = 1; i <= 600 && crossings < 5; ++i)
+        {
+            Step();
+            const float stretch = Joint2DDistanceBetween(left, right) - kRest;
+            if (previous > 0.0f && stretch <= 0.0f)
+            {
+                ++crossings;
+                if (firstCrossing < 0)
+                    firstCrossing = i;
+                lastCrossing = i;
+            }
+            previous = stretch;
+        }
+        ASSERT_EQ(crossings, 5) << "masses after the joint: " << massesAfterJoint;
+        const float period = static_cast<float>(lastCrossing - firstCrossing) * step / 4.0f;
+        EXPECT_NEAR(period, 1.0f / kFrequency, 0.05f / kFrequency) << "masses after the joint: " << massesAfterJoint;
+        DestroyObjectChecked(&left.GetGameObject(), false);
+        DestroyObjectChecked(&right.GetGameObject(), false);
+    }
+}
+
 TEST_F(Joint2DTest, JointFollowsEnableStateAndTheBodiesItJoins)
 {
     Rigidbody2D* anchor = nullptr;

@@ -39,6 +39,19 @@ void RunningGameTest::SetUp()
     {
         QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
     }
+    StartLevel();
+}
+
+void RunningGameTest::TearDown() { StopLevel(); }
+
+void RunningGameTest::RestartLevel()
+{
+    StopLevel();
+    StartLevel();
+}
+
+void RunningGameTest::StartLevel()
+{
     harness.SetScreen(kScreenWidth, kScreenHeight, kScreenScale, kScreenDpi);
     harness.SetGraphicsDeviceMaker(&RunningGameMakeDevice);
     harness.SetFrameTime(kFrameTime);
@@ -50,7 +63,7 @@ void RunningGameTest::SetUp()
     UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
 }
 
-void RunningGameTest::TearDown()
+void RunningGameTest::StopLevel()
 {
     if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_RunningGameBackBuffer.color != nullptr)
     {

@@ -49,6 +49,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Stops the player and starts it again on the same data: a second run in the same process, from
+    // the level's start, with a new graphics device. Check HasFatalFailure after it.
+    void RestartLevel();
 
     // Steps whole frames.
     void Frames(int count) { harness.StepFrames(count); }
@@ -68,6 +71,10 @@ protected:
 
     MesaContextScope mesa;
     SceneHarness harness;
+
+private:
+    void StartLevel();
+    void StopLevel();
 };
 
 bool SameColor(ColorRGBA32 actual, ColorRGBA32 expected, int tolerance = 2);

@@ -33,6 +33,13 @@ using TouchSteering = RunningGameTest;
 TEST_F(TouchSteering, TheStickTiltsTheWorldAndTheButtonFloatsTheBody)
 {
     constexpr int kTraceFrames = kSettleFrames + 1 + kMoveFrames + kHoldFrames + 10;
+    // The same frames without a finger first; then the level starts again in this process for the trace.
+    Frames(kTraceFrames);
+    const float untouchedX = PlayerPosition().x;
+    ASSERT_FALSE(std::isnan(untouchedX)) << "the untouched run has a player";
+    RestartLevel();
+    ASSERT_FALSE(HasFatalFailure());
+
     Frames(kSettleFrames);
     scripting::Ref<QuarnEngine::GameObject> stickObject = Object(Layout::kJoystickName);
     ASSERT_TRUE(stickObject);
@@ -60,8 +67,10 @@ TEST_F(TouchSteering, TheStickTiltsTheWorldAndTheButtonFloatsTheBody)
     Frames(2);
     EXPECT_EQ(Ruskel2::RuskelInput::GetAxis(horizontal), 0.0f) << "two frames after the release";
     Frames(kTraceFrames - (kSettleFrames + 1 + kMoveFrames + kHoldFrames + 2));
-    // Without touches the body stays where it was put (LevelSkeleton's settling check).
-    EXPECT_GT(PlayerPosition().x, Layout::kPlayerStart[0] + 1.0f) << "the tilted world rolled the body right";
+    // Further right than without touches by more than the body's own width: it rolled, whatever its
+    // springs make of the ride.
+    EXPECT_GT(PlayerPosition().x, untouchedX + Layout::kPlayerSize)
+        << "the tilted world rolled the body right; without touches it ended at x " << untouchedX;
     EXPECT_EQ(StateOf(Layout::kCoinName, Layout::kCoinMachine), Layout::kCoinCollectedState) << "the body rolled over the coin";
     EXPECT_EQ(StateOf(Layout::kPlayerName, Layout::kSteerMachine), Layout::kRollState);
 

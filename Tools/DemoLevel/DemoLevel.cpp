@@ -282,6 +282,11 @@ bool DemoLevelAddPlayer(DataFolderWriter& data, SceneWriter& scene, std::string&
     body->massMode = Wobblix::WobblixMassMode::Total;
     body->springStiffness = 8.0f;
     body->springDamping = 0.3f;
+    // Built upright, the ring would land on its single lowest point and squash until the two beside it
+    // touch the ground and spring off again, so the contact machine would end on an exit while the body
+    // rests. Turned by half the spacing of its points, it lands on a flat pair and the next points stay
+    // well clear while it settles.
+    body->bodyRotation = 180.0f / static_cast<float>(body->circlePointCount);
     body->sprite = scripting::Ref<QuarnEngine::Sprite>(dynamic_cast<QuarnEngine::Sprite*>(GetOrCreateScriptingWrapper(sprite)));
     if (!body->sprite)
         return DemoLevelFail(error, "the player's sprite has no script object");

@@ -28,7 +28,18 @@ void SetActiveAll(const scripting::Ref<GameObjectList>& objects, bool active)
 const QuarnEngine::Color Doorway::kArrowColour(0.39f, 0.58f, 0.93f, 1.0f);
 const QuarnEngine::Color Doorway::kOutlineColour(0.0f, 1.0f, 0.0f, 1.0f);
 
+Doorway::Doorway() = default;
 Doorway::~Doorway() = default;
+
+void Doorway::set_Tile(scripting::Ref<Tessik::Tile> value)
+{
+    Tile = std::move(value);
+}
+
+void Doorway::set_Dungeon(scripting::Ref<GeneratedDungeon> value)
+{
+    Dungeon = std::move(value);
+}
 
 bool Doorway::HasDoorPrefabInstance() const
 {
@@ -82,6 +93,7 @@ void Doorway::OnDestroy()
     Dungeon = nullptr;
 }
 
+PlacedDoor::PlacedDoor() = default;
 PlacedDoor::~PlacedDoor() = default;
 
 void PlacedDoor::set_IsOpen(bool open)

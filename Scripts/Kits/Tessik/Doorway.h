@@ -37,7 +37,7 @@ class Doorway : public QuarnEngine::ScriptBehaviour
     static const QuarnEngine::Color kArrowColour;
     static const QuarnEngine::Color kOutlineColour;
 
-    Doorway() = default;
+    Doorway();
     ~Doorway() override;
 
     // Whether two socket numbers may be joined: they are equal.
@@ -48,13 +48,13 @@ class Doorway : public QuarnEngine::ScriptBehaviour
     bool HasOptionalId() const { return OptionalId.has_value(); }
 
     const scripting::Ref<Tessik::Tile>& get_Tile() const { return Tile; }
-    void set_Tile(scripting::Ref<Tessik::Tile> value) { Tile = std::move(value); }
+    void set_Tile(scripting::Ref<Tessik::Tile> value);
     const scripting::Ref<QuarnEngine::GameObject>& get_UsedDoorPrefab() const { return UsedDoorPrefab; }
     void set_UsedDoorPrefab(scripting::Ref<QuarnEngine::GameObject> value) { UsedDoorPrefab = std::move(value); }
     const scripting::Ref<Doorway>& get_ConnectedDoorway() const { return ConnectedDoorway; }
     void set_ConnectedDoorway(scripting::Ref<Doorway> value) { ConnectedDoorway = std::move(value); }
     const scripting::Ref<GeneratedDungeon>& get_Dungeon() const { return Dungeon; }
-    void set_Dungeon(scripting::Ref<GeneratedDungeon> value) { Dungeon = std::move(value); }
+    void set_Dungeon(scripting::Ref<GeneratedDungeon> value);
 
     // A placed door instance that is still alive.
     bool HasDoorPrefabInstance() const;
@@ -82,7 +82,7 @@ class Doorway : public QuarnEngine::ScriptBehaviour
 class PlacedDoor : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(PlacedDoor, TESSIK_PLACED_DOOR_FIELDS);
-    PlacedDoor() = default;
+    PlacedDoor();
     ~PlacedDoor() override;
 
     virtual bool get_IsOpen() const { return IsOpen; }

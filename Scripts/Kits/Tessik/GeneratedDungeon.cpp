@@ -35,6 +35,22 @@ void MoveDoorway(const scripting::Ref<Doorway>& doorway, bool connect)
     }
 }
 
+// A view that follows its list until a setter replaced it.
+template<class T>
+const scripting::Ref<ReadOnlyListView<T>>& Follow(GeneratedDungeon::View<T>& slot, const scripting::Ref<scripting::List<T>>& list)
+{
+    if (!slot.replaced && (!slot.view || slot.view->Source().Get() != list.Get()))
+        slot.view = scripting::MakeRef<ReadOnlyListView<T>>(list);
+    return slot.view;
+}
+
+template<class T>
+void Replace(GeneratedDungeon::View<T>& slot, scripting::Ref<ReadOnlyListView<T>> value)
+{
+    slot.view = std::move(value);
+    slot.replaced = true;
+}
+
 QuarnEngine::Color Blend(const QuarnEngine::Color& from, const QuarnEngine::Color& to, float t)
 {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -56,6 +72,17 @@ GeneratedDungeon::GeneratedDungeon()
 }
 
 GeneratedDungeon::~GeneratedDungeon() = default;
+
+const scripting::Ref<TileListView>& GeneratedDungeon::get_AllTiles() const { return Follow(m_AllTilesView, AllTiles); }
+void GeneratedDungeon::set_AllTiles(scripting::Ref<TileListView> value) { Replace(m_AllTilesView, std::move(value)); }
+const scripting::Ref<TileListView>& GeneratedDungeon::get_MainPathTiles() const { return Follow(m_MainPathTilesView, MainPathTiles); }
+void GeneratedDungeon::set_MainPathTiles(scripting::Ref<TileListView> value) { Replace(m_MainPathTilesView, std::move(value)); }
+const scripting::Ref<TileListView>& GeneratedDungeon::get_BranchPathTiles() const { return Follow(m_BranchPathTilesView, BranchPathTiles); }
+void GeneratedDungeon::set_BranchPathTiles(scripting::Ref<TileListView> value) { Replace(m_BranchPathTilesView, std::move(value)); }
+const scripting::Ref<GameObjectListView>& GeneratedDungeon::get_Doors() const { return Follow(m_DoorsView, Doors); }
+void GeneratedDungeon::set_Doors(scripting::Ref<GameObjectListView> value) { Replace(m_DoorsView, std::move(value)); }
+const scripting::Ref<DoorwayConnectionListView>& GeneratedDungeon::get_Connections() const { return Follow(m_ConnectionsView, Connections); }
+void GeneratedDungeon::set_Connections(scripting::Ref<DoorwayConnectionListView> value) { Replace(m_ConnectionsView, std::move(value)); }
 
 void GeneratedDungeon::PostGenerateDungeon(DungeonGenerator* /*generator*/)
 {

@@ -3,6 +3,7 @@
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
 #include "Scripts/Kits/Tessik/TessikTypes.h"
+#include "Scripts/Kits/Tessik/Tile.h"
 #include "Scripts/Kits/Tessik/TileGraph.h"
 
 namespace System
@@ -48,16 +49,16 @@ class GeneratedDungeon : public QuarnEngine::ScriptBehaviour
 
     // Each setter replaces the view the getter hands out, not the list behind it. Until then a view
     // follows its field, also when loading replaced the list the constructor made.
-    const scripting::Ref<TileListView>& get_AllTiles() const { return Follow(m_AllTilesView, AllTiles); }
-    void set_AllTiles(scripting::Ref<TileListView> value) { Replace(m_AllTilesView, std::move(value)); }
-    const scripting::Ref<TileListView>& get_MainPathTiles() const { return Follow(m_MainPathTilesView, MainPathTiles); }
-    void set_MainPathTiles(scripting::Ref<TileListView> value) { Replace(m_MainPathTilesView, std::move(value)); }
-    const scripting::Ref<TileListView>& get_BranchPathTiles() const { return Follow(m_BranchPathTilesView, BranchPathTiles); }
-    void set_BranchPathTiles(scripting::Ref<TileListView> value) { Replace(m_BranchPathTilesView, std::move(value)); }
-    const scripting::Ref<GameObjectListView>& get_Doors() const { return Follow(m_DoorsView, Doors); }
-    void set_Doors(scripting::Ref<GameObjectListView> value) { Replace(m_DoorsView, std::move(value)); }
-    const scripting::Ref<DoorwayConnectionListView>& get_Connections() const { return Follow(m_ConnectionsView, Connections); }
-    void set_Connections(scripting::Ref<DoorwayConnectionListView> value) { Replace(m_ConnectionsView, std::move(value)); }
+    const scripting::Ref<TileListView>& get_AllTiles() const;
+    void set_AllTiles(scripting::Ref<TileListView> value);
+    const scripting::Ref<TileListView>& get_MainPathTiles() const;
+    void set_MainPathTiles(scripting::Ref<TileListView> value);
+    const scripting::Ref<TileListView>& get_BranchPathTiles() const;
+    void set_BranchPathTiles(scripting::Ref<TileListView> value);
+    const scripting::Ref<GameObjectListView>& get_Doors() const;
+    void set_Doors(scripting::Ref<GameObjectListView> value);
+    const scripting::Ref<DoorwayConnectionListView>& get_Connections() const;
+    void set_Connections(scripting::Ref<DoorwayConnectionListView> value);
 
     const scripting::Ref<DungeonFlow>& get_Flow() const { return Flow; }
     void set_Flow(scripting::Ref<DungeonFlow> value) { Flow = std::move(value); }
@@ -83,27 +84,15 @@ class GeneratedDungeon : public QuarnEngine::ScriptBehaviour
     // Engine message: empties the lists and drops the graph, which refer back to this dungeon.
     void OnDestroy();
 
-private:
+    // A list's view and whether a setter replaced it.
     template<class T>
     struct View
     {
         scripting::Ref<ReadOnlyListView<T>> view;
         bool replaced = false;
     };
-    template<class T>
-    static const scripting::Ref<ReadOnlyListView<T>>& Follow(View<T>& slot, const scripting::Ref<scripting::List<T>>& list)
-    {
-        if (!slot.replaced && (!slot.view || slot.view->Source().Get() != list.Get()))
-            slot.view = scripting::MakeRef<ReadOnlyListView<T>>(list);
-        return slot.view;
-    }
-    template<class T>
-    static void Replace(View<T>& slot, scripting::Ref<ReadOnlyListView<T>> value)
-    {
-        slot.view = std::move(value);
-        slot.replaced = true;
-    }
 
+private:
     mutable View<scripting::Ref<Tile>> m_AllTilesView;
     mutable View<scripting::Ref<Tile>> m_MainPathTilesView;
     mutable View<scripting::Ref<Tile>> m_BranchPathTilesView;

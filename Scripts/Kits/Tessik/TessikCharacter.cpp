@@ -8,7 +8,13 @@
 
 namespace Tessik
 {
+TessikCharacter::TessikCharacter() = default;
 TessikCharacter::~TessikCharacter() = default;
+
+void TessikCharacter::set_CurrentTile(scripting::Ref<Tile> tile)
+{
+    CurrentTile = std::move(tile);
+}
 
 void TessikCharacter::add_OnTileChanged(const scripting::Ref<CharacterTileChangedHandler>& handler)
 {

@@ -19,14 +19,14 @@ class TessikCharacter : public QuarnEngine::ScriptBehaviour
     SCRIPT_DECLARE_FIELDS(TessikCharacter, TESSIK_CHARACTER_FIELDS);
     static constexpr const char* kComponentMenuPath = "Tessik/Character";
 
-    TessikCharacter() = default;
+    TessikCharacter();
     ~TessikCharacter() override;
 
     void add_OnTileChanged(const scripting::Ref<CharacterTileChangedHandler>& handler);
     void remove_OnTileChanged(const scripting::Ref<CharacterTileChangedHandler>& handler);
     const scripting::Ref<Tile>& get_CurrentTile() const { return CurrentTile; }
     // Plain field access; raises nothing.
-    void set_CurrentTile(scripting::Ref<Tile> tile) { CurrentTile = std::move(tile); }
+    void set_CurrentTile(scripting::Ref<Tile> tile);
 
     // Records the tile and, when it differs from the current one, raises the event and the notification.
     void SetCurrentTile(const scripting::Ref<Tile>& newTile);

@@ -7,13 +7,7 @@
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
-
-namespace QuarnEngine
-{
-class GameObject;
-class Object;
-class Transform;
-} // namespace QuarnEngine
+#include "Scripts/Engine/GameObject.h"
 
 namespace Tessik
 {

@@ -11,11 +11,13 @@
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Tessik/Doorway.h"
+#include "Scripts/Kits/Tessik/GeneratedDungeon.h"
 #include "Scripts/Kits/Tessik/TessikCharacter.h"
 #include "Scripts/Kits/Tessik/TilePlacement.h"
 
 namespace Tessik
 {
+Tile::Tile() = default;
 Tile::~Tile() = default;
 
 scripting::Ref<FlowNode> Tile::get_Node() const
@@ -130,6 +132,7 @@ void Tile::OnDestroy()
     Dungeon = nullptr;
 }
 
+TileTriggerVolume::TileTriggerVolume() = default;
 TileTriggerVolume::~TileTriggerVolume() = default;
 
 void TileTriggerVolume::OnTriggerEnter2D(const scripting::Ref<QuarnEngine::Collider2D>& other)

@@ -31,7 +31,7 @@ class Tile : public QuarnEngine::ScriptBehaviour
     SCRIPT_DECLARE_FIELDS(Tile, TESSIK_TILE_FIELDS);
     static constexpr const char* kComponentMenuPath = "Tessik/Tile";
 
-    Tile() = default;
+    Tile();
     ~Tile() override;
 
     bool get_Visible() const { return Visible; }
@@ -72,7 +72,7 @@ class Tile : public QuarnEngine::ScriptBehaviour
 class TileTriggerVolume final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(TileTriggerVolume, TESSIK_TILE_TRIGGER_VOLUME_FIELDS);
-    TileTriggerVolume() = default;
+    TileTriggerVolume();
     ~TileTriggerVolume() override;
     void OnTriggerEnter2D(const scripting::Ref<QuarnEngine::Collider2D>& other);
 };

@@ -13,6 +13,21 @@ namespace Tessik
 TileGraphNode::TileGraphNode(scripting::Ref<Tessik::Tile> tile) : Links(TileGraphLinkList::New()), Tile(std::move(tile)) {}
 TileGraphNode::~TileGraphNode() = default;
 
+void TileGraphNode::set_Tile(scripting::Ref<Tessik::Tile> value)
+{
+    Tile = std::move(value);
+}
+
+void TileGraphLink::set_DoorwayA(scripting::Ref<Doorway> value)
+{
+    DoorwayA = std::move(value);
+}
+
+void TileGraphLink::set_DoorwayB(scripting::Ref<Doorway> value)
+{
+    DoorwayB = std::move(value);
+}
+
 TileGraphLink::TileGraphLink(const scripting::Ref<TileGraphNode>& nodeA, const scripting::Ref<TileGraphNode>& nodeB,
                              scripting::Ref<Doorway> doorwayA, scripting::Ref<Doorway> doorwayB)
     : NodeA(nodeA), NodeB(nodeB), DoorwayA(std::move(doorwayA)), DoorwayB(std::move(doorwayB))

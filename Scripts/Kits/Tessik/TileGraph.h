@@ -14,7 +14,7 @@ public:
     ~TileGraphNode() override;
     void AddLink(const scripting::Ref<TileGraphLink>& link) { Links->Add(link); }
     const scripting::Ref<Tessik::Tile>& get_Tile() const { return Tile; }
-    void set_Tile(scripting::Ref<Tessik::Tile> value) { Tile = std::move(value); }
+    void set_Tile(scripting::Ref<Tessik::Tile> value);
 
     scripting::Ref<TileGraphLinkList> Links;
     scripting::Ref<Tessik::Tile> Tile;
@@ -35,9 +35,9 @@ public:
     const scripting::Ref<TileGraphNode>& get_NodeB() const { return NodeB; }
     void set_NodeB(scripting::Ref<TileGraphNode> value) { NodeB = std::move(value); }
     const scripting::Ref<Doorway>& get_DoorwayA() const { return DoorwayA; }
-    void set_DoorwayA(scripting::Ref<Doorway> value) { DoorwayA = std::move(value); }
+    void set_DoorwayA(scripting::Ref<Doorway> value);
     const scripting::Ref<Doorway>& get_DoorwayB() const { return DoorwayB; }
-    void set_DoorwayB(scripting::Ref<Doorway> value) { DoorwayB = std::move(value); }
+    void set_DoorwayB(scripting::Ref<Doorway> value);
 
     scripting::Ref<TileGraphNode> NodeA;
     scripting::Ref<TileGraphNode> NodeB;
