@@ -448,5 +448,41 @@ TEST_F(TessikGeneratorTest, CoincidentDoorwaysJoinOnlyWhenBothAreFree)
         }
     }
 }
+
+TEST_F(TessikGeneratorTest, DetachedDungeonsStayAndANewOneCanStartFromTheirEnd)
+{
+    FlowParts parts = MakeFlow(4, 4);
+    Ref<DungeonGenerator> generator = MakeGenerator(parts);
+    EXPECT_EQ(generator->DetachDungeon(), nullptr) << "nothing to detach yet";
+
+    ASSERT_TRUE(generator->Generate(31));
+    const GameObjectRef firstRoot = generator->Root;
+    Ref<Tessik::GeneratedDungeon> first = generator->DetachDungeon();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->AllTiles->Count(), 4) << "a detached dungeon keeps its tiles";
+
+    // The current dungeon as the target is detached first, so the new one attaches to it.
+    ASSERT_TRUE(generator->Generate(32));
+    Ref<Tessik::GeneratedDungeon> second = generator->get_CurrentDungeon();
+    EXPECT_FALSE(QuarnEngine::Object::OperatorEqual(generator->Root, firstRoot)) << "a new root for the next dungeon";
+    ASSERT_TRUE(generator->GenerateAttached(second, false));
+    Ref<Tessik::GeneratedDungeon> third = generator->get_CurrentDungeon();
+    EXPECT_NE(third.Get(), second.Get());
+    EXPECT_EQ(second->AllTiles->Count(), 4) << "the target keeps its tiles";
+    const Ref<Tessik::Tile>& end = second->MainPathTiles->Get(3);
+    const Ref<Tessik::Tile>& start = third->MainPathTiles->Get(0);
+    EXPECT_TRUE(start->IsAdjacentTo(end)) << "the new path starts at the target's last tile";
+    ASSERT_TRUE(generator->get_AttachDoorway());
+    EXPECT_EQ(generator->get_AttachDoorway()->Tile, end);
+
+    // The released dungeons are the test's to clear.
+    for (const Ref<Tessik::GeneratedDungeon>& kept : {first, second})
+    {
+        auto holder = scripting::MakeRef<DungeonGenerator>(kept->get_gameObject());
+        holder->Flow = parts.flow;
+        generators.push_back(holder);
+        ASSERT_TRUE(holder->Generate(1)) << "a generator given an existing root takes over its dungeon";
+    }
+}
 } // namespace
 } // namespace tessikgen
