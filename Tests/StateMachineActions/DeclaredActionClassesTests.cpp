@@ -128,7 +128,8 @@ TEST(DeclaredActionClasses, Physics2dActionsCarryTheirCategories)
     }
 }
 
-// The kit actions against their own listing; every concrete one has a category and a tooltip.
+// The kit actions against their own listing; every concrete one has a category and, but for the
+// dungeon kit's actions (which carry no texts), a tooltip.
 TEST(DeclaredActionClasses, KitActionsMatchTheirListing)
 {
     ExpectLibraryMatchesListing(FsmStoredNames::kKitActionsLibrary.assembly, QUARN_STATE_MACHINE_KIT_ACTIONS_LISTING_PATH);
@@ -144,7 +145,10 @@ TEST(DeclaredActionClasses, KitActionsMatchTheirListing)
         const auto* category = scriptClass->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
         ASSERT_NE(category, nullptr) << scriptClass->GetFullName();
         EXPECT_FALSE(category->GetCategory().empty()) << scriptClass->GetFullName();
-        EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr) << scriptClass->GetFullName();
+        if (category->GetCategory() == "Tessik")
+            EXPECT_EQ(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr) << scriptClass->GetFullName();
+        else
+            EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr) << scriptClass->GetFullName();
     }
 }
 

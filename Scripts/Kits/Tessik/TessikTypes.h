@@ -8,11 +8,12 @@
 #include "Platform/ScriptRuntime/List.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/GameObject.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Tessik
 {
-inline constexpr const scripting::ScriptLibrary& kTessikLibrary = FsmStoredNames::kDungeonKit;
+// The same names as the dungeon kit's entry in the state machines' list of stored libraries; the kit
+// does not include the state-machine layer, whose actions build on it.
+inline constexpr scripting::ScriptLibrary kTessikLibrary{"Quarn.Kits.Dungeon.dll", "Quarn.Kits.Dungeon"};
 
 class Doorway;
 class DungeonFlow;

@@ -1,0 +1,204 @@
+// Random props applied while a dungeon is finished, the runtime dungeon component and the analyzer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/ScriptRuntime/Random.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Tessik/BatchAnalysis.h"
+#include "Scripts/Kits/Tessik/DungeonGenerator.h"
+#include "Scripts/Kits/Tessik/GeneratedDungeon.h"
+#include "Scripts/Kits/Tessik/Internal/Stopwatch.h"
+#include "Scripts/Kits/Tessik/RandomProps.h"
+#include "Scripts/Kits/Tessik/RuntimeAnalyzer.h"
+#include "Scripts/Kits/Tessik/RuntimeDungeon.h"
+#include "Scripts/Kits/Tessik/Tile.h"
+#include "Scripts/Kits/Tessik/TilePlacement.h"
+#include "Tests/Harness/SceneHarness.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+#include "TessikGeneratorSupport.h"
+
+namespace tessikgen
+{
+namespace
+{
+using Tessik::DungeonGenerator;
+
+class TessikPropsTest : public GeneratorSceneTest
+{
+protected:
+    static GameObjectRef Child(const GameObjectRef& parent, const std::string& name)
+    {
+        GameObjectRef child = QuarnEngine::GameObject::New(name);
+        child->get_transform()->SetParent(parent->get_transform(), false);
+        return child;
+    }
+    // Live objects under the object (itself included) whose names start with the prefix.
+    static int32_t CountNamed(const GameObjectRef& root, const std::string& prefix)
+    {
+        int32_t count = 0;
+        auto transforms = root->GetComponentsInDescendants<QuarnEngine::Transform>(true);
+        for (int32_t i = 0; i < transforms->Length(); ++i)
+            if (QuarnEngine::Object::OperatorBool((*transforms)[i]) && (*transforms)[i]->get_name().rfind(prefix, 0) == 0)
+                ++count;
+        return count;
+    }
+    static int32_t CountNamed(const Ref<Tessik::GeneratedDungeon>& dungeon, const std::string& prefix)
+    {
+        int32_t count = 0;
+        for (const Ref<Tessik::Tile>& tile : dungeon->AllTiles->Items())
+            count += CountNamed(tile->get_gameObject(), prefix);
+        return count;
+    }
+};
+
+// The props are applied here to a placed tile by hand, as finishing applies them: tables of props do
+// not yet survive the cloning of a prefab.
+TEST_F(TessikPropsTest, LocalPropSetsKeepTheirCountAndDestroyTheRest)
+{
+    FlowParts parts = MakeFlow(3, 3);
+    Ref<DungeonGenerator> generator = MakeGenerator(parts);
+    ASSERT_TRUE(generator->Generate(17));
+    const Ref<Tessik::Tile> tile = generator->get_CurrentDungeon()->MainPathTiles->Get(1);
+    System::Random random(5);
+
+    struct Case
+    {
+        int32_t keepMin, keepMax;
+        float weight;
+        int32_t kept;
+    };
+    for (const Case& c : {Case{1, 1, 1.0f, 1}, Case{5, 5, 1.0f, 3}, Case{0, 0, 1.0f, 0}, Case{2, 2, 0.0f, 0}})
+    {
+        GameObjectRef props = Child(tile->get_gameObject(), "Props");
+        Ref<Tessik::LocalPropSet> set = props->AddComponent<Tessik::LocalPropSet>();
+        set->KeepCount = scripting::MakeRef<Tessik::IntSpan>(c.keepMin, c.keepMax);
+        for (const char* name : {"Crate A", "Crate B", "Crate C"})
+            set->Props->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(Child(props, name), c.weight, c.weight, nullptr));
+        set->Apply(random, tile);
+        harness.StepFrame(); // objects removed during play go at the end of the frame
+        EXPECT_EQ(CountNamed(props, "Crate"), c.kept) << c.keepMin << ".." << c.keepMax << " weight " << c.weight;
+        EXPECT_EQ(set->Props->Entries->Count(), 3) << "the set's own table is left whole";
+        QuarnEngine::Object::DestroyImmediate(props);
+    }
+}
+
+TEST_F(TessikPropsTest, RandomPrefabsPlaceOneAndApplyThePropsInsideIt)
+{
+    FlowParts parts = MakeFlow(3, 3);
+    Ref<DungeonGenerator> generator = MakeGenerator(parts);
+    ASSERT_TRUE(generator->Generate(17));
+    const Ref<Tessik::Tile> tile = generator->get_CurrentDungeon()->MainPathTiles->Get(1);
+    System::Random random(9);
+
+    // An empty table places nothing and draws nothing.
+    Ref<Tessik::RandomPrefab> empty = Child(tile->get_gameObject(), "Empty spot")->AddComponent<Tessik::RandomPrefab>();
+    System::Random untouched(9);
+    empty->Apply(random, tile);
+    EXPECT_EQ(random.Next(), untouched.Next());
+
+    GameObjectRef torch = QuarnEngine::GameObject::New("Torch");
+    torch->SetActive(false);
+    Ref<Tessik::RandomPrefab> spot = Child(tile->get_gameObject(), "Torch spot")->AddComponent<Tessik::RandomPrefab>();
+    spot->Prefabs->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(torch));
+    spot->Apply(random, tile);
+    EXPECT_EQ(CountNamed(spot->get_gameObject(), "Torch("), 1);
+    EXPECT_EQ(spot->Prefabs->Entries->Count(), 0) << "the picked entry leaves the table";
+    spot->Apply(random, tile);
+    EXPECT_EQ(CountNamed(spot->get_gameObject(), "Torch("), 1) << "nothing is left to pick";
+}
+
+TEST_F(TessikPropsTest, GlobalPropGroupsKeepTheFlowsCountAndUnlistedGroupsHide)
+{
+    FlowParts parts = MakeFlow(6, 6);
+    for (const auto& [name, group] : std::vector<std::pair<std::string, int32_t>>{{"Banner", 1}, {"Statue", 2}})
+    {
+        Ref<Tessik::GlobalProp> prop = Child(parts.corridorPrefab, name)->AddComponent<Tessik::GlobalProp>();
+        prop->GroupId = group;
+        prop->DepthScale = Tessik::DepthCurve::MakeLinear(0.0f, 1.0f, 1.0f, 1.0f);
+    }
+    parts.flow->GlobalPropGroupIds->Add(1);
+    parts.flow->GlobalPropRanges->Add(scripting::MakeRef<Tessik::IntSpan>(2, 2));
+    Ref<DungeonGenerator> generator = MakeGenerator(parts);
+    ASSERT_TRUE(generator->Generate(4));
+    int32_t banners = 0;
+    int32_t statues = 0;
+    for (const Ref<Tessik::Tile>& tile : generator->get_CurrentDungeon()->AllTiles->Items())
+    {
+        auto props = tile->get_gameObject()->GetComponentsInDescendants<Tessik::GlobalProp>(true);
+        for (int32_t i = 0; i < props->Length(); ++i)
+            if ((*props)[i]->get_gameObject()->get_activeSelf())
+                ++((*props)[i]->GroupId == 1 ? banners : statues);
+    }
+    EXPECT_EQ(banners, 2);
+    EXPECT_EQ(statues, 0);
+
+    // A group listed without a count range is reported and stays hidden.
+    parts.flow->GlobalPropGroupIds->Add(2);
+    harness.Log().ExpectError("global prop group 2 without a count range");
+    ASSERT_TRUE(generator->Generate(4));
+}
+
+TEST_F(TessikPropsTest, RuntimeDungeonGeneratesOnStartUnlessToldNot)
+{
+    FlowParts parts = MakeFlow(4, 4);
+    Ref<Tessik::RuntimeDungeon> waiting = QuarnEngine::GameObject::New("Waiting")->AddComponent<Tessik::RuntimeDungeon>();
+    waiting->GenerateOnStart = false;
+    waiting->Generator->Flow = parts.flow;
+    generators.push_back(waiting->Generator);
+    Ref<Tessik::RuntimeDungeon> eager = QuarnEngine::GameObject::New("Eager")->AddComponent<Tessik::RuntimeDungeon>();
+    eager->Generator->Flow = parts.flow;
+    generators.push_back(eager->Generator);
+    harness.StepFrames(2);
+    EXPECT_FALSE(waiting->Generator->get_CurrentDungeon());
+    ASSERT_TRUE(eager->Generator->get_CurrentDungeon());
+    EXPECT_EQ(eager->Generator->get_CurrentDungeon()->MainPathTiles->Count(), 4);
+    EXPECT_EQ(eager->Generator->get_Status(), Tessik::GenerationStatus::Complete);
+
+    // Added at run time with the generator's defaults: no flow, so the run fails and says why.
+    harness.Log().ExpectError("no dungeon flow is set");
+    Ref<Tessik::RuntimeDungeon> bare = QuarnEngine::GameObject::New("Bare")->AddComponent<Tessik::RuntimeDungeon>();
+    generators.push_back(bare->Generator);
+    harness.StepFrame();
+    EXPECT_EQ(bare->Generator->get_Status(), Tessik::GenerationStatus::Failed);
+}
+
+TEST_F(TessikPropsTest, AnalyzerRunsItsBatchWithinTheFrameBudgetAndReports)
+{
+    FlowParts parts = MakeFlow(4, 6);
+    Ref<Tessik::RuntimeAnalyzer> analyzer = QuarnEngine::GameObject::New("Analyzer")->AddComponent<Tessik::RuntimeAnalyzer>();
+    analyzer->RunOnStart = false;
+    generators.push_back(analyzer->GetGenerator());
+
+    harness.Log().ExpectError("no dungeon flow to analyse");
+    analyzer->Analyze();
+    analyzer->Flow = parts.flow;
+    analyzer->Iterations = 0;
+    harness.Log().ExpectError("needs at least one iteration");
+    analyzer->Analyze();
+    EXPECT_FALSE(analyzer->IsRunning());
+
+    // A frame budget of 0 runs nothing; a generous one runs the batch in one step.
+    analyzer->Iterations = 5;
+    analyzer->FrameTimeBudget = 0.0f;
+    analyzer->GetGenerator()->UseRandomSeed = false;
+    analyzer->Analyze();
+    analyzer->Update();
+    EXPECT_EQ(analyzer->GetCurrentIterations(), 0);
+    EXPECT_NE(analyzer->GetDisplayText().find("0 of 5"), std::string::npos) << analyzer->GetDisplayText();
+    analyzer->FrameTimeBudget = 1000.0f;
+    analyzer->Update();
+    EXPECT_FALSE(analyzer->IsRunning());
+    ASSERT_TRUE(analyzer->GetAnalysis());
+    EXPECT_EQ(analyzer->GetAnalysis()->SuccessCount, 5);
+    const std::string& report = analyzer->GetReport();
+    EXPECT_NE(report.find("Iterations: 5, max failed attempts: 20"), std::string::npos) << report;
+    EXPECT_NE(report.find("Dungeons generated: 100% (0 failed)"), std::string::npos) << report;
+    EXPECT_EQ(analyzer->GetDisplayText(), report);
+    EXPECT_FALSE(analyzer->GetGenerator()->UseRandomSeed) << "the generator's seed setting comes back";
+}
+} // namespace
+} // namespace tessikgen
