@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <system_error>
+#include <vector>
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -45,6 +47,47 @@ const scripting::ScriptClass* SceneWriterFindScriptClass(const std::string& asse
 }
 
 Object* SceneWriterFind(int32_t instanceID) { return instanceID != 0 ? InstanceIDMapFind(instanceID) : nullptr; }
+
+// The fields of a script object the writer made (a script component's or a scriptable object's
+// instance; each script component's of a game object) that can hold script objects go back to their
+// defaults. The writer's objects never wake, so nothing else ever lets go of what they name: script
+// objects whose fields form a cycle (two components naming each other, a region and the control it
+// hosts) would keep each other alive once the writer destroyed their native objects.
+void SceneWriterReleaseReferences(int32_t instanceID)
+{
+    Object* object = SceneWriterFind(instanceID);
+    std::vector<Object*> scripts;
+    if (auto* gameObject = dynamic_cast<GameObject*>(object))
+    {
+        for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            scripts.push_back(gameObject->GetComponentAt(i));
+    }
+    else if (object != nullptr)
+        scripts.push_back(object);
+    constexpr uint32_t kDeclaredInstanceFields =
+        scripting::kBindingDeclaredOnly | scripting::kBindingInstance | scripting::kBindingPublic | scripting::kBindingNonPublic;
+    for (Object* each : scripts)
+    {
+        auto* behaviour = dynamic_cast<ScriptBehaviour*>(each);
+        scripting::Ref<scripting::ScriptObject> instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        if (!instance)
+            continue;
+        for (const scripting::ScriptClass* scriptClass = instance->GetClass(); scriptClass != nullptr; scriptClass = scriptClass->GetParent())
+            for (const scripting::ScriptField* field : scriptClass->GetFields(kDeclaredInstanceFields))
+            {
+                const scripting::StorageOps& storage = field->GetStorage();
+                if (storage.visit == nullptr || storage.construct == nullptr || storage.copy == nullptr || storage.destroy == nullptr)
+                    continue;
+                // The field takes a default value first; what it held goes afterwards.
+                const std::align_val_t alignment{std::max<size_t>(storage.alignment, alignof(void*))};
+                void* empty = ::operator new(std::max<size_t>(storage.size, 1), alignment);
+                storage.construct(empty);
+                storage.copy(field->GetAddress(instance.Get()), empty);
+                storage.destroy(empty);
+                ::operator delete(empty, alignment);
+            }
+    }
+}
 
 void SceneWriterDestroy(int32_t instanceID)
 {
@@ -163,6 +206,10 @@ SceneWriter::SceneWriter() = default;
 
 SceneWriter::~SceneWriter()
 {
+    for (const StoredGameObject& stored : m_GameObjects)
+        SceneWriterReleaseReferences(stored.instanceID);
+    for (int32_t instanceID : m_Extra)
+        SceneWriterReleaseReferences(instanceID);
     // Children go with their roots; the rest one by one.
     for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
         SceneWriterDestroy(it->instanceID);
@@ -364,6 +411,9 @@ DataFolderWriter::~DataFolderWriter()
     m_Scenes.clear();
     for (int32_t instanceID : m_Managers)
         SceneWriterDestroy(instanceID);
+    for (const auto& [scene, assets] : m_SharedAssets)
+        for (int32_t instanceID : assets)
+            SceneWriterReleaseReferences(instanceID);
     // Assets may refer to the built-in resources (a material to its shader): those go last.
     for (const auto& [scene, assets] : m_SharedAssets)
         for (int32_t instanceID : assets)
