@@ -1,8 +1,11 @@
-// The scene writer lets go of every script instance it made when it goes, also of script components
-// whose stored references form a cycle (two components naming each other, one naming itself, cycles
-// through lists and nested classes), whichever of them was added first.
+// The scene writer stores the references between script components, also with no engine running, and
+// lets go of every script instance it made when it goes, also of script components whose stored
+// references form a cycle (two components naming each other, one naming itself, cycles through lists and
+// nested classes), whichever of them was added first.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Platform/ScriptRuntime/Attribute.h"
@@ -58,6 +61,12 @@ SCRIPT_REGISTER_CLASS(WriterTests::Peer, "WriterTests.dll", "WriterTests", "Peer
 namespace
 {
 using WriterTests::Peer;
+
+std::string WrittenBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 Peer* PeerOf(Component* component)
 {
@@ -118,4 +127,28 @@ TEST_F(SceneWriterReferences, ScriptComponentsNamingEachOtherAreLetGoWhenTheWrit
         EXPECT_EQ(Peer::s_Live, 0) << c.name << ": the writer's script instances outlive it";
         Peer::s_Live = 0;
     }
+}
+
+
+TEST_F(SceneWriterReferences, AReferenceBetweenScriptComponentsReachesTheFileWithNoEngineRunning)
+{
+    // The same two components, once with the first naming the second; the field's stored form is the
+    // same size either way, so the files differ in its bytes only when it is written.
+    std::string files[2];
+    for (int linked = 0; linked < 2; ++linked)
+    {
+        const std::string path = m_Folder.Path(linked != 0 ? "linked" : "plain");
+        SceneWriter scene;
+        Peer* first = PeerOf(scene.AddScript(scene.AddGameObject("First"), "WriterTests.dll", "WriterTests", "Peer"));
+        Peer* second = PeerOf(scene.AddScript(scene.AddGameObject("Second"), "WriterTests.dll", "WriterTests", "Peer"));
+        ASSERT_NE(first, nullptr) << scene.GetError();
+        ASSERT_NE(second, nullptr) << scene.GetError();
+        if (linked != 0)
+            first->other = second;
+        ASSERT_TRUE(scene.WriteFile(path)) << scene.GetError();
+        files[linked] = WrittenBytes(path);
+    }
+    ASSERT_FALSE(files[0].empty());
+    EXPECT_EQ(files[0].size(), files[1].size());
+    EXPECT_TRUE(files[0] != files[1]) << "the reference is left out of the file";
 }

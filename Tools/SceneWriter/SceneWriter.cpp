@@ -159,11 +159,14 @@ namespace
 // assemblies). Files are written before any engine runs, when no manager with the engine's assembly
 // loaded is in its slot; then one stands in, with the engine's assembly and the given ones loaded,
 // until the scope ends. Without it, a script's nested-class fields (and lists of them) would be left out of the
-// file while the player, whose manager loads those assemblies, expects them.
+// file while the player, whose manager loads those assemblies, expects them. For writing script fields
+// it also finds the common classes, as the player's start does (reporting those the script API does not
+// have yet): without them the fields that name engine objects, curves, gradients and styles would be
+// left out.
 class SceneWriterScriptManagerScope
 {
 public:
-    explicit SceneWriterScriptManagerScope(const std::vector<std::string>& assemblies)
+    explicit SceneWriterScriptManagerScope(const std::vector<std::string>& assemblies, bool commonClasses = false)
     {
         if (assemblies.empty() || !scripting::IsScriptRuntimeInitialized() || EngineManagerPresent())
             return;
@@ -178,6 +181,8 @@ public:
         m_StandIn->SetAssemblyNames(names);
         m_StandIn->LoadAssemblies();
         SetGlobalManager(kScriptManagerSlot, m_StandIn);
+        if (commonClasses)
+            m_StandIn->RebuildCommonClasses();
     }
     ~SceneWriterScriptManagerScope()
     {
@@ -335,9 +340,14 @@ bool SceneWriter::WriteFile(const std::string& path) { return WriteFileWith(path
 bool SceneWriter::WriteFileWith(const std::string& path, const std::vector<Object*>& leading, const std::vector<ExternalObject>& externals)
 {
     std::vector<std::string> assemblies;
+    bool scriptInstances = false;
     for (const StoredScript& script : m_Scripts)
+    {
         assemblies.push_back(script.assembly);
-    SceneWriterScriptManagerScope scripts(assemblies);
+        scriptInstances = scriptInstances || (scripting::IsScriptRuntimeInitialized() &&
+                                              SceneWriterFindScriptClass(script.assembly, script.nameSpace, script.className) != nullptr);
+    }
+    SceneWriterScriptManagerScope scripts(assemblies, scriptInstances);
     std::vector<Object*> objects = leading;
     for (int32_t instanceID : m_Extra)
         if (Object* object = SceneWriterFind(instanceID))
