@@ -207,7 +207,7 @@ void RunFieldCommands(const SerializationCommand* begin, const SerializationComm
 // A batch of reads from files on this thread: while one is open, a reference whose script component
 // has no script instance yet (it is read later in the batch) is noted, and the end of the outermost
 // batch fills every such reference whose component has one by then. The persistent manager opens a
-// batch around its reads, through the object model, and ends it before anything read is post-loaded.
+// batch around its reads, through the object model, and ends it before what it read is integrated.
 void BeginScriptReferenceBatch();
 void EndScriptReferenceBatch();
 
