@@ -109,6 +109,18 @@ public:
             hooks->BindProducedScript(static_cast<Component&>(*object), scriptInstanceID, scriptAsset);
     }
 
+    void BeginReadBatch() override
+    {
+        if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
+            hooks->BeginReadBatch();
+    }
+
+    void EndReadBatch() override
+    {
+        if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
+            hooks->EndReadBatch();
+    }
+
     void AwakeLoadedObjects(const LoadedObject* objects, size_t count) override
     {
         // The objects already carry their IDs (set when they were produced); the queue registers them

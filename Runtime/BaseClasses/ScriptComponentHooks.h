@@ -30,6 +30,10 @@ public:
     // A script component just produced for loading, before any field is read: takes the script's ID and
     // is bound to the class of the script (a script asset in memory or queued). Loads nothing.
     virtual void BindProducedScript(Component& component, int32_t scriptInstanceID, Object* scriptAsset) = 0;
+    // A batch of reads from files begins and ends on this thread (see PersistentObjectModel): references
+    // to script components read before the components themselves are resolved at the end.
+    virtual void BeginReadBatch() {}
+    virtual void EndReadBatch() {}
 };
 
 // Installs (or, with null, removes) the bridge's hooks. Not owned.

@@ -124,7 +124,14 @@ struct ReferenceElements
         if (!ResizeScriptArray(data, value, count))
             return;
         for (int32_t i = 0; i < count; ++i)
-            SetArrayElement(value, i, scripting::Value(ScriptingObjectForInstanceID(staging[size_t(i)], data.elementClass, transferFlags)));
+        {
+            bool awaitingInstance = false;
+            const int32_t instanceID = staging[size_t(i)];
+            scripting::ScriptObject* object = ScriptingObjectForInstanceID(instanceID, data.elementClass, transferFlags, &awaitingInstance);
+            SetArrayElement(value, i, scripting::Value(object));
+            if (awaitingInstance)
+                DeferElementReference(data, value, i, instanceID, transferFlags);
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
 namespace
@@ -75,6 +76,9 @@ public:
         if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(&component))
             behaviour->BindProducedScript(scriptInstanceID, dynamic_cast<ScriptAsset*>(scriptAsset));
     }
+
+    void BeginReadBatch() override { BeginScriptReferenceBatch(); }
+    void EndReadBatch() override { EndScriptReferenceBatch(); }
 };
 }
 

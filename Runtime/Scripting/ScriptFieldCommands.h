@@ -87,6 +87,13 @@ struct ScriptObjectTarget
     uint8_t isObject = 1;
     void* instance = nullptr;
     const scripting::ScriptClass* scriptClass = nullptr;
+    // Where a value type lives, so that one of its fields can be found again after the pass: the
+    // script object holding it (an object with the struct inline, or the array or list it is an element
+    // of; null when unknown), the element's index there (-1 inline) and the struct's offset from the
+    // start of the object or of the element. Objects are their own holders and leave these unset.
+    scripting::ScriptObject* holder = nullptr;
+    int32_t holderIndex = -1;
+    uint32_t holderOffset = 0;
 };
 
 // The array of an array or list field and its element count; -1 when the field holds no array. For a
@@ -196,6 +203,13 @@ void BuildFieldCommands(const scripting::ScriptClass* scriptClass, const CommonS
 // Runs commands [begin, end) on the target with the pass's transfer object.
 void RunFieldCommands(const SerializationCommand* begin, const SerializationCommand* end, void* transfer, uint32_t transferFlags,
                       const ScriptObjectTarget& target);
+
+// A batch of reads from files on this thread: while one is open, a reference whose script component
+// has no script instance yet (it is read later in the batch) is noted, and the end of the outermost
+// batch fills every such reference whose component has one by then. The persistent manager opens a
+// batch around its reads, through the object model, and ends it before what it read is integrated.
+void BeginScriptReferenceBatch();
+void EndScriptReferenceBatch();
 
 // A one-dimensional array class, or the core library's generic list.
 bool IsArrayOrList(const scripting::ScriptClass* scriptClass);

@@ -97,6 +97,8 @@ ScriptObjectTarget ElementTarget(const ScriptFieldCommandData& data, ArrayFieldV
     {
         target.isObject = 0;
         target.instance = ArrayElementAddress(value, index);
+        target.holder = value.array.Get();
+        target.holderIndex = index;
         return target;
     }
     scripting::Value element = GetArrayElement(value, index);
@@ -233,6 +235,15 @@ ScriptObjectTarget NestedObjectTarget(const ScriptFieldCommandData& data, const 
         nested.isObject = 0;
         nested.instance = ScriptFieldAddress(data, target);
         nested.scriptClass = data.fieldClass;
+        if (target.isObject != 0)
+            nested.holder = static_cast<scripting::ScriptObject*>(target.instance);
+        else
+        {
+            nested.holder = target.holder;
+            nested.holderIndex = target.holderIndex;
+            nested.holderOffset = target.holderOffset;
+        }
+        nested.holderOffset += data.offset;
         return nested;
     }
     return CreateScriptObjectForField(data, target, true);

@@ -111,7 +111,11 @@ struct ReferenceField
 {
     static void Store(const ScriptFieldCommandData& data, ScriptFieldRunContext& context, int32_t instanceID)
     {
-        SetFieldObject(data, context.target, ScriptingObjectForInstanceID(instanceID, data.fieldClass, context.transferFlags));
+        bool awaitingInstance = false;
+        scripting::ScriptObject* object = ScriptingObjectForInstanceID(instanceID, data.fieldClass, context.transferFlags, &awaitingInstance);
+        SetFieldObject(data, context.target, object);
+        if (awaitingInstance)
+            DeferFieldReference(data, context.target, instanceID, context.transferFlags);
     }
     static void Write(const ScriptFieldCommandData& data, ScriptFieldRunContext& context)
     {

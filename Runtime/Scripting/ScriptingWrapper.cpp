@@ -132,13 +132,18 @@ scripting::ScriptObject* WrapperForInstanceID(int32_t instanceID)
     return GetOrCreateScriptingWrapper(ResolvePPtr(instanceID));
 }
 
-scripting::ScriptObject* ScriptingObjectForInstanceID(int32_t instanceID, const scripting::ScriptClass* fieldClass, uint32_t transferFlags)
+scripting::ScriptObject* ScriptingObjectForInstanceID(int32_t instanceID, const scripting::ScriptClass* fieldClass, uint32_t transferFlags,
+                                                      bool* awaitingInstance)
 {
+    if (awaitingInstance != nullptr)
+        *awaitingInstance = false;
     if (instanceID == 0)
         return nullptr;
     Object* object = transferFlags == 0 ? ResolvePPtr(instanceID)
                                         : ResolvePPtrForLoading(instanceID, (transferFlags & kTransferOnLoadingThread) != 0);
     scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(object);
+    if (awaitingInstance != nullptr && wrapper == nullptr && object != nullptr && object->GetClassID() == ClassIDs::ScriptBehaviour)
+        *awaitingInstance = true;
     if (wrapper != nullptr && fieldClass != nullptr && !fieldClass->IsInstance(wrapper))
         return nullptr;
     return wrapper;

@@ -51,8 +51,11 @@ scripting::ScriptObject* WrapperForInstanceID(int32_t instanceID);
 // The script object a reference field receives for a stored instance ID: null for 0, for an ID that
 // names no object that exists or can be loaded, and for an object whose wrapper is not of the field's
 // class (when one is given). With transfer flags (reads from files) the object is found for loading:
-// from the instance-ID map under its lock, else produced by the persistent manager.
-scripting::ScriptObject* ScriptingObjectForInstanceID(int32_t instanceID, const scripting::ScriptClass* fieldClass, uint32_t transferFlags);
+// from the instance-ID map under its lock, else produced by the persistent manager. A script component
+// whose script instance is not made yet (while a file is read, one whose own read comes later) gives
+// null too; awaitingInstance, when given, tells that case apart.
+scripting::ScriptObject* ScriptingObjectForInstanceID(int32_t instanceID, const scripting::ScriptClass* fieldClass, uint32_t transferFlags,
+                                                      bool* awaitingInstance = nullptr);
 // A new object of the script class bound to the class ID or its nearest bound base; null when none.
 scripting::Ref<scripting::ScriptObject> NewWrapperForClassID(int32_t classID);
 // The wrapper of a native record that is not an engine object: the object the record's handle keeps

@@ -17,6 +17,31 @@ constexpr int kLoadingReadMode = 1;
 constexpr int64_t kUnseenSpanPerID = 8;
 constexpr int64_t kUnseenSpanSlack = 1024;
 
+// The reads of one batch, told to the object model: it resolves at the end what a read could not
+// resolve yet because the object named is read later in the batch. Ends at the latest when it goes.
+class ReadBatchScope
+{
+public:
+    ReadBatchScope() : m_Model(GetPersistentObjectModel())
+    {
+        if (m_Model != nullptr)
+            m_Model->BeginReadBatch();
+    }
+    ~ReadBatchScope() { End(); }
+    ReadBatchScope(const ReadBatchScope&) = delete;
+    ReadBatchScope& operator=(const ReadBatchScope&) = delete;
+
+    void End()
+    {
+        if (m_Model != nullptr)
+            m_Model->EndReadBatch();
+        m_Model = nullptr;
+    }
+
+private:
+    PersistentObjectModel* m_Model;
+};
+
 const char* const kRecursiveLoadMessage =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
     "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
@@ -227,6 +252,7 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
     if (count == 0)
         return;
     Mutex::AutoLock streamLock(m_StreamMutex);
+    ReadBatchScope batch;
     std::vector<int32_t> ids(instanceIDs, instanceIDs + count);
     DropLoadedIDs(ids.data(), ids.size());
     for (int32_t instanceID : ids)
@@ -267,6 +293,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
         return true;
     // Held for the batch, so that nothing closes the file under the reads.
     file->Retain();
+    ReadBatchScope batch;
 
     if (count == -1)
     {
@@ -344,6 +371,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
     }
     SetActiveReadStream(-1);
     ReadUnreadQueued();
+    batch.End();
     m_Unseen.clear();
     m_BatchQueued.clear();
     if (preallocate)
@@ -423,7 +451,10 @@ void PersistentManager::IntegrateAllPending()
     Mutex::AutoLock lock(m_IntegrationMutex);
     while (!m_ActivationQueue.Empty())
     {
-        ReadUnreadQueued();
+        {
+            ReadBatchScope batch;
+            ReadUnreadQueued();
+        }
         AwakeAllQueued();
     }
 }
@@ -440,7 +471,14 @@ PersistentObject* PersistentManager::LoadObject(int32_t instanceID)
         ErrorString(kRecursiveLoadMessage);
         return nullptr;
     }
-    PersistentObject* object = ReadObjectNow(instanceID);
+    PersistentObject* object = nullptr;
+    {
+        // The objects the read produced are read in the same batch, so that its references to them resolve.
+        ReadBatchScope batch;
+        object = ReadObjectNow(instanceID);
+        if (object != nullptr)
+            ReadUnreadQueued();
+    }
     if (object != nullptr)
         IntegrateAllPending();
     return object;
@@ -606,11 +644,15 @@ bool PersistentManager::RereadObject(PersistentObject& object, int32_t instanceI
         return false;
     }
     PersistentObjectModel* model = GetPersistentObjectModel();
-    SetActiveReadStream(global.streamIndex);
-    file->ReadObject(global.pathID, kLoadingReadMode, true, nullptr, nullptr, object);
-    if (model != nullptr)
-        model->PostLoadOnLoadingThread(&object);
-    SetActiveReadStream(-1);
+    {
+        ReadBatchScope batch;
+        SetActiveReadStream(global.streamIndex);
+        file->ReadObject(global.pathID, kLoadingReadMode, true, nullptr, nullptr, object);
+        if (model != nullptr)
+            model->PostLoadOnLoadingThread(&object);
+        SetActiveReadStream(-1);
+        ReadUnreadQueued();
+    }
     if (model != nullptr)
         model->PostLoad(&object, 3);
     IntegrateAllPending();

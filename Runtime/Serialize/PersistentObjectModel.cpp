@@ -24,6 +24,10 @@ void PersistentObjectModel::PostLoad(PersistentObject*, int32_t) {}
 
 void PersistentObjectModel::BindProducedScript(PersistentObject*, int32_t, PersistentObject*) {}
 
+void PersistentObjectModel::BeginReadBatch() {}
+
+void PersistentObjectModel::EndReadBatch() {}
+
 void PersistentObjectModel::AwakeLoadedObjects(const LoadedObject* objects, size_t count)
 {
     for (size_t i = 0; i < count; ++i)

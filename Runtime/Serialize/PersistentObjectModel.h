@@ -72,6 +72,12 @@ public:
     // any of its fields is read. The script is the object in memory or queued under the ID, or null;
     // nothing is loaded. Objects that are no script components are left alone.
     virtual void BindProducedScript(PersistentObject* object, int32_t scriptInstanceID, PersistentObject* script);
+    // A batch of reads on this thread begins and ends; batches nest and only the outermost one counts.
+    // What a read could not resolve yet because the object it names is read later in the batch is
+    // resolved at the end, which comes after every read of the batch and before its objects are
+    // integrated (PostLoad). Here: nothing.
+    virtual void BeginReadBatch();
+    virtual void EndReadBatch();
 
     struct LoadedObject
     {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <system_error>
+#include <vector>
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -45,6 +47,47 @@ const scripting::ScriptClass* SceneWriterFindScriptClass(const std::string& asse
 }
 
 Object* SceneWriterFind(int32_t instanceID) { return instanceID != 0 ? InstanceIDMapFind(instanceID) : nullptr; }
+
+// The fields of a script object the writer made (a script component's or a scriptable object's
+// instance; each script component's of a game object) that can hold script objects go back to their
+// defaults. The writer's objects never wake, so nothing else ever lets go of what they name: script
+// objects whose fields form a cycle (two components naming each other, a region and the control it
+// hosts) would keep each other alive once the writer destroyed their native objects.
+void SceneWriterReleaseReferences(int32_t instanceID)
+{
+    Object* object = SceneWriterFind(instanceID);
+    std::vector<Object*> scripts;
+    if (auto* gameObject = dynamic_cast<GameObject*>(object))
+    {
+        for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            scripts.push_back(gameObject->GetComponentAt(i));
+    }
+    else if (object != nullptr)
+        scripts.push_back(object);
+    constexpr uint32_t kDeclaredInstanceFields =
+        scripting::kBindingDeclaredOnly | scripting::kBindingInstance | scripting::kBindingPublic | scripting::kBindingNonPublic;
+    for (Object* each : scripts)
+    {
+        auto* behaviour = dynamic_cast<ScriptBehaviour*>(each);
+        scripting::Ref<scripting::ScriptObject> instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        if (!instance)
+            continue;
+        for (const scripting::ScriptClass* scriptClass = instance->GetClass(); scriptClass != nullptr; scriptClass = scriptClass->GetParent())
+            for (const scripting::ScriptField* field : scriptClass->GetFields(kDeclaredInstanceFields))
+            {
+                const scripting::StorageOps& storage = field->GetStorage();
+                if (storage.visit == nullptr || storage.construct == nullptr || storage.copy == nullptr || storage.destroy == nullptr)
+                    continue;
+                // The field takes a default value first; what it held goes afterwards.
+                const std::align_val_t alignment{std::max<size_t>(storage.alignment, alignof(void*))};
+                void* empty = ::operator new(std::max<size_t>(storage.size, 1), alignment);
+                storage.construct(empty);
+                storage.copy(field->GetAddress(instance.Get()), empty);
+                storage.destroy(empty);
+                ::operator delete(empty, alignment);
+            }
+    }
+}
 
 void SceneWriterDestroy(int32_t instanceID)
 {
@@ -116,11 +159,14 @@ namespace
 // assemblies). Files are written before any engine runs, when no manager with the engine's assembly
 // loaded is in its slot; then one stands in, with the engine's assembly and the given ones loaded,
 // until the scope ends. Without it, a script's nested-class fields (and lists of them) would be left out of the
-// file while the player, whose manager loads those assemblies, expects them.
+// file while the player, whose manager loads those assemblies, expects them. For writing script fields
+// it also finds the common classes, as the player's start does (reporting those the script API does not
+// have yet): without them the fields that name engine objects, curves, gradients and styles would be
+// left out.
 class SceneWriterScriptManagerScope
 {
 public:
-    explicit SceneWriterScriptManagerScope(const std::vector<std::string>& assemblies)
+    explicit SceneWriterScriptManagerScope(const std::vector<std::string>& assemblies, bool commonClasses = false)
     {
         if (assemblies.empty() || !scripting::IsScriptRuntimeInitialized() || EngineManagerPresent())
             return;
@@ -135,6 +181,8 @@ public:
         m_StandIn->SetAssemblyNames(names);
         m_StandIn->LoadAssemblies();
         SetGlobalManager(kScriptManagerSlot, m_StandIn);
+        if (commonClasses)
+            m_StandIn->RebuildCommonClasses();
     }
     ~SceneWriterScriptManagerScope()
     {
@@ -163,6 +211,10 @@ SceneWriter::SceneWriter() = default;
 
 SceneWriter::~SceneWriter()
 {
+    for (const StoredGameObject& stored : m_GameObjects)
+        SceneWriterReleaseReferences(stored.instanceID);
+    for (int32_t instanceID : m_Extra)
+        SceneWriterReleaseReferences(instanceID);
     // Children go with their roots; the rest one by one.
     for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
         SceneWriterDestroy(it->instanceID);
@@ -288,9 +340,14 @@ bool SceneWriter::WriteFile(const std::string& path) { return WriteFileWith(path
 bool SceneWriter::WriteFileWith(const std::string& path, const std::vector<Object*>& leading, const std::vector<ExternalObject>& externals)
 {
     std::vector<std::string> assemblies;
+    bool scriptInstances = false;
     for (const StoredScript& script : m_Scripts)
+    {
         assemblies.push_back(script.assembly);
-    SceneWriterScriptManagerScope scripts(assemblies);
+        scriptInstances = scriptInstances || (scripting::IsScriptRuntimeInitialized() &&
+                                              SceneWriterFindScriptClass(script.assembly, script.nameSpace, script.className) != nullptr);
+    }
+    SceneWriterScriptManagerScope scripts(assemblies, scriptInstances);
     std::vector<Object*> objects = leading;
     for (int32_t instanceID : m_Extra)
         if (Object* object = SceneWriterFind(instanceID))
@@ -364,6 +421,9 @@ DataFolderWriter::~DataFolderWriter()
     m_Scenes.clear();
     for (int32_t instanceID : m_Managers)
         SceneWriterDestroy(instanceID);
+    for (const auto& [scene, assets] : m_SharedAssets)
+        for (int32_t instanceID : assets)
+            SceneWriterReleaseReferences(instanceID);
     // Assets may refer to the built-in resources (a material to its shader): those go last.
     for (const auto& [scene, assets] : m_SharedAssets)
         for (int32_t instanceID : assets)

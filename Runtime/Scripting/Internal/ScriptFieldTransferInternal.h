@@ -95,6 +95,13 @@ scripting::Ref<scripting::ScriptObject> NewScriptObjectLogged(const scripting::S
 // style wrapper after its record was read or remapped; exceptions are logged; no method, no call.
 void InvokeGUIStyleAfterDeserialize(scripting::ScriptObject* style);
 
+// A reference read from a file into a slot that was left null because the script component it names
+// has no script instance yet: noted while a read batch is open (a no-op otherwise), and filled when the
+// batch ends. The slot is a reference field of the target, or an element of the array or list.
+void DeferFieldReference(const ScriptFieldCommandData& data, const ScriptObjectTarget& target, int32_t instanceID, uint32_t transferFlags);
+void DeferElementReference(const ScriptFieldCommandData& data, const ArrayFieldValue& value, int32_t index, int32_t instanceID,
+                           uint32_t transferFlags);
+
 // Elements of an array field's value (a script array, or a list).
 void* ArrayElementAddress(ArrayFieldValue& value, int32_t index);
 scripting::Value GetArrayElement(ArrayFieldValue& value, int32_t index);
