@@ -46,6 +46,12 @@ protected:
                 ++count;
         return count;
     }
+    // Generates a short dungeon and answers its second main-path tile (null when generation fails).
+    Ref<Tessik::Tile> PlaceTiles()
+    {
+        Ref<DungeonGenerator> generator = MakeGenerator(MakeFlow(3, 3));
+        return generator->Generate(17) ? generator->get_CurrentDungeon()->MainPathTiles->Get(1) : nullptr;
+    }
     static int32_t CountNamed(const Ref<Tessik::GeneratedDungeon>& dungeon, const std::string& prefix)
     {
         int32_t count = 0;
@@ -58,10 +64,8 @@ protected:
 // The props are applied here to a placed tile by hand, as finishing applies them.
 TEST_F(TessikPropsTest, LocalPropSetsKeepTheirCountAndDestroyTheRest)
 {
-    FlowParts parts = MakeFlow(3, 3);
-    Ref<DungeonGenerator> generator = MakeGenerator(parts);
-    ASSERT_TRUE(generator->Generate(17));
-    const Ref<Tessik::Tile> tile = generator->get_CurrentDungeon()->MainPathTiles->Get(1);
+    const Ref<Tessik::Tile> tile = PlaceTiles();
+    ASSERT_TRUE(tile);
     System::Random random(5);
 
     struct Case
@@ -87,10 +91,8 @@ TEST_F(TessikPropsTest, LocalPropSetsKeepTheirCountAndDestroyTheRest)
 
 TEST_F(TessikPropsTest, RandomPrefabsPlaceOneAndApplyThePropsInsideIt)
 {
-    FlowParts parts = MakeFlow(3, 3);
-    Ref<DungeonGenerator> generator = MakeGenerator(parts);
-    ASSERT_TRUE(generator->Generate(17));
-    const Ref<Tessik::Tile> tile = generator->get_CurrentDungeon()->MainPathTiles->Get(1);
+    const Ref<Tessik::Tile> tile = PlaceTiles();
+    ASSERT_TRUE(tile);
     System::Random random(9);
 
     // An empty table places nothing and draws nothing.
@@ -120,11 +122,11 @@ TEST_F(TessikPropsTest, PropsInsideATilePrefabApplyToEveryPlacedTile)
     torch->SetActive(false);
     Ref<Tessik::RandomPrefab> spot = Child(parts.corridorPrefab, "Torch spot")->AddComponent<Tessik::RandomPrefab>();
     spot->Prefabs->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(torch));
-    GameObjectRef crates = Child(parts.corridorPrefab, "Prop set");
-    Ref<Tessik::LocalPropSet> set = crates->AddComponent<Tessik::LocalPropSet>();
+    GameObjectRef propSet = Child(parts.corridorPrefab, "Prop set");
+    Ref<Tessik::LocalPropSet> set = propSet->AddComponent<Tessik::LocalPropSet>();
     set->KeepCount = scripting::MakeRef<Tessik::IntSpan>(1, 1);
     for (const char* name : {"Crate A", "Crate B", "Crate C"})
-        set->Props->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(Child(crates, name)));
+        set->Props->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(Child(propSet, name)));
 
     Ref<DungeonGenerator> generator = MakeGenerator(parts);
     ASSERT_TRUE(generator->Generate(17));
@@ -152,10 +154,8 @@ TEST_F(TessikPropsTest, PropsInsideATilePrefabApplyToEveryPlacedTile)
 // of levels starts again with the next prop.
 TEST_F(TessikPropsTest, RandomPrefabsPlacingEachOtherStopAtSixteenLevels)
 {
-    FlowParts parts = MakeFlow(3, 3);
-    Ref<DungeonGenerator> generator = MakeGenerator(parts);
-    ASSERT_TRUE(generator->Generate(17));
-    const Ref<Tessik::Tile> tile = generator->get_CurrentDungeon()->MainPathTiles->Get(1);
+    const Ref<Tessik::Tile> tile = PlaceTiles();
+    ASSERT_TRUE(tile);
     System::Random random(3);
 
     GameObjectRef echo = QuarnEngine::GameObject::New("Echo");
