@@ -377,6 +377,10 @@ bool IsArrayOrList(const ScriptClass* scriptClass)
     return IsGenericList(scriptClass) && scriptClass->GetAssembly() == scripting::ScriptRegistry::Get().GetCorlib();
 }
 
+// Every assembly but the core library is script code compiled into the program, whether or not the
+// script manager lists it: the list names the assemblies the game's stored scripts come from, and a
+// script component added at run time may come from another. Asking the list here made the nested
+// fields of such a component vanish from every pass, so a copy of it got its constructor's values.
 bool IsSerializableNestedClass(const ScriptClass* scriptClass)
 {
     if (scriptClass == nullptr || !scriptClass->IsSerializable() || scriptClass->IsAbstract() || scriptClass->IsInterface() ||
@@ -385,8 +389,7 @@ bool IsSerializableNestedClass(const ScriptClass* scriptClass)
     const scripting::Assembly* assembly = scriptClass->GetAssembly();
     if (assembly == nullptr || assembly == scripting::ScriptRegistry::Get().GetCorlib())
         return false;
-    ScriptManager* manager = GetScriptManager();
-    return manager != nullptr && manager->GetAssemblyIndex(assembly) >= 0;
+    return GetScriptManager() != nullptr;
 }
 
 void TransferScriptFields(SerializedWriter& transfer, scripting::ScriptObject* object, const ScriptClass* scriptClass, ScriptCommandCacheSlot* cache)

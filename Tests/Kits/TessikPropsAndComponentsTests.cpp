@@ -46,6 +46,12 @@ protected:
                 ++count;
         return count;
     }
+    // Generates a short dungeon and answers its second main-path tile (null when generation fails).
+    Ref<Tessik::Tile> PlaceTiles()
+    {
+        Ref<DungeonGenerator> generator = MakeGenerator(MakeFlow(3, 3));
+        return generator->Generate(17) ? generator->get_CurrentDungeon()->MainPathTiles->Get(1) : nullptr;
+    }
     static int32_t CountNamed(const Ref<Tessik::GeneratedDungeon>& dungeon, const std::string& prefix)
     {
         int32_t count = 0;
@@ -55,14 +61,11 @@ protected:
     }
 };
 
-// The props are applied here to a placed tile by hand, as finishing applies them: tables of props do
-// not yet survive the cloning of a prefab.
+// The props are applied here to a placed tile by hand, as finishing applies them.
 TEST_F(TessikPropsTest, LocalPropSetsKeepTheirCountAndDestroyTheRest)
 {
-    FlowParts parts = MakeFlow(3, 3);
-    Ref<DungeonGenerator> generator = MakeGenerator(parts);
-    ASSERT_TRUE(generator->Generate(17));
-    const Ref<Tessik::Tile> tile = generator->get_CurrentDungeon()->MainPathTiles->Get(1);
+    const Ref<Tessik::Tile> tile = PlaceTiles();
+    ASSERT_TRUE(tile);
     System::Random random(5);
 
     struct Case
@@ -88,10 +91,8 @@ TEST_F(TessikPropsTest, LocalPropSetsKeepTheirCountAndDestroyTheRest)
 
 TEST_F(TessikPropsTest, RandomPrefabsPlaceOneAndApplyThePropsInsideIt)
 {
-    FlowParts parts = MakeFlow(3, 3);
-    Ref<DungeonGenerator> generator = MakeGenerator(parts);
-    ASSERT_TRUE(generator->Generate(17));
-    const Ref<Tessik::Tile> tile = generator->get_CurrentDungeon()->MainPathTiles->Get(1);
+    const Ref<Tessik::Tile> tile = PlaceTiles();
+    ASSERT_TRUE(tile);
     System::Random random(9);
 
     // An empty table places nothing and draws nothing.
@@ -109,6 +110,81 @@ TEST_F(TessikPropsTest, RandomPrefabsPlaceOneAndApplyThePropsInsideIt)
     EXPECT_EQ(spot->Prefabs->Entries->Count(), 0) << "the picked entry leaves the table";
     spot->Apply(random, tile);
     EXPECT_EQ(CountNamed(spot->get_gameObject(), "Torch("), 1) << "nothing is left to pick";
+}
+
+// Props authored inside a tile prefab work once the tile is placed: the placed tile's copies keep their
+// tables, a prop set's entries point at the tile's own objects (not the prefab's), and the prefab keeps
+// all of its own.
+TEST_F(TessikPropsTest, PropsInsideATilePrefabApplyToEveryPlacedTile)
+{
+    FlowParts parts = MakeFlow(5, 5);
+    GameObjectRef torch = QuarnEngine::GameObject::New("Torch");
+    torch->SetActive(false);
+    Ref<Tessik::RandomPrefab> spot = Child(parts.corridorPrefab, "Torch spot")->AddComponent<Tessik::RandomPrefab>();
+    spot->Prefabs->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(torch));
+    GameObjectRef propSet = Child(parts.corridorPrefab, "Prop set");
+    Ref<Tessik::LocalPropSet> set = propSet->AddComponent<Tessik::LocalPropSet>();
+    set->KeepCount = scripting::MakeRef<Tessik::IntSpan>(1, 1);
+    for (const char* name : {"Crate A", "Crate B", "Crate C"})
+        set->Props->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(Child(propSet, name)));
+
+    Ref<DungeonGenerator> generator = MakeGenerator(parts);
+    ASSERT_TRUE(generator->Generate(17));
+    harness.StepFrame(); // objects removed during play go at the end of the frame
+    int32_t corridors = 0;
+    for (const Ref<Tessik::Tile>& tile : generator->get_CurrentDungeon()->AllTiles->Items())
+    {
+        if (PrefabNameOf(tile) != "Corridor")
+            continue;
+        ++corridors;
+        EXPECT_EQ(CountNamed(tile->get_gameObject(), "Torch("), 1) << tile->get_gameObject()->get_name();
+        EXPECT_EQ(CountNamed(tile->get_gameObject(), "Crate"), 1) << tile->get_gameObject()->get_name();
+        auto placedSets = tile->get_gameObject()->GetComponentsInDescendants<Tessik::LocalPropSet>(true);
+        ASSERT_EQ(placedSets->Length(), 1);
+        EXPECT_EQ((*placedSets)[0]->Props->Entries->Count(), 3) << "applying leaves the set's own table whole";
+    }
+    EXPECT_EQ(corridors, 3);
+    EXPECT_EQ(CountNamed(parts.corridorPrefab, "Crate"), 3) << "the prefab keeps its crates";
+    EXPECT_EQ(spot->Prefabs->Entries->Count(), 1) << "the prefab keeps its table";
+}
+
+// Two random prefabs that place each other (a reference to a prefab's own root would follow each copy,
+// so a loop goes through a second prefab): each placed copy carries its table on, and the nesting stops
+// with the error once sixteen levels were applied, the deepest copy placed but left as it is. The count
+// of levels starts again with the next prop.
+TEST_F(TessikPropsTest, RandomPrefabsPlacingEachOtherStopAtSixteenLevels)
+{
+    const Ref<Tessik::Tile> tile = PlaceTiles();
+    ASSERT_TRUE(tile);
+    System::Random random(3);
+
+    GameObjectRef echo = QuarnEngine::GameObject::New("Echo");
+    GameObjectRef answer = QuarnEngine::GameObject::New("Answer");
+    Ref<Tessik::RandomPrefab> echoPlaces = echo->AddComponent<Tessik::RandomPrefab>();
+    echoPlaces->Prefabs->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(answer));
+    answer->AddComponent<Tessik::RandomPrefab>()->Prefabs->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(echo));
+    for (int run = 0; run < 2; ++run)
+    {
+        Ref<Tessik::RandomPrefab> spot = Child(tile->get_gameObject(), "Spot")->AddComponent<Tessik::RandomPrefab>();
+        spot->Prefabs->Entries->Add(scripting::MakeRef<Tessik::WeightedPrefab>(echo));
+        harness.Log().ExpectError(Tessik::RandomPrefab::kTooDeepError);
+        const size_t errorsBefore = harness.Log().Count(Tessik::RandomPrefab::kTooDeepError);
+        spot->Apply(random, tile);
+        EXPECT_EQ(harness.Log().Count(Tessik::RandomPrefab::kTooDeepError), errorsBefore + 1) << "run " << run;
+        EXPECT_TRUE(harness.Log().CheckErrors());
+
+        auto placed = spot->get_gameObject()->GetComponentsInDescendants<Tessik::RandomPrefab>(true);
+        ASSERT_EQ(placed->Length(), Tessik::RandomPrefab::kMaxNesting + 2) << "run " << run << ": the spot and seventeen copies";
+        int32_t applied = 0;
+        int32_t untouched = 0;
+        for (int32_t i = 1; i < placed->Length(); ++i)
+            ++((*placed)[i]->Prefabs->Entries->Count() == 0 ? applied : untouched);
+        EXPECT_EQ(applied, Tessik::RandomPrefab::kMaxNesting) << "run " << run;
+        EXPECT_EQ(untouched, 1) << "run " << run << ": the deepest copy keeps its table";
+        EXPECT_EQ(CountNamed(spot->get_gameObject(), "Echo("), 9) << "run " << run;
+        QuarnEngine::Object::DestroyImmediate(spot->get_gameObject());
+    }
+    EXPECT_EQ(echoPlaces->Prefabs->Entries->Count(), 1) << "the prefab keeps its table";
 }
 
 TEST_F(TessikPropsTest, GlobalPropGroupsKeepTheFlowsCountAndUnlistedGroupsHide)

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Array.h"
+#include "Platform/ScriptRuntime/Attribute.h"
+#include "Platform/ScriptRuntime/List.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Instantiate.h"
 #include "Runtime/Scripting/ScriptAsset.h"
@@ -33,15 +36,80 @@ SCRIPT_REGISTER_CLASS(Game::Warden, "Game.dll", "Game", "Warden")
     c.Field("hp", &Game::Warden::hp).Field("title", &Game::Warden::title).Field("partner", &Game::Warden::partner);
 }
 
+// Classes of an assembly the fixture's script manager does not list, as a kit whose components are
+// only ever added at run time: a component holding a table of entries and a shelf of struct slots.
+namespace Kit
+{
+struct Slot
+{
+    int32_t x = 0;
+    float width = 0.0f;
+};
+class Entry : public scripting::ScriptObject
+{
+public:
+    std::string name;
+    float weight = 1.0f;
+    scripting::Ref<Game::Warden> keeper;
+};
+class Table : public scripting::ScriptObject
+{
+public:
+    scripting::Ref<scripting::List<scripting::Ref<Entry>>> entries = scripting::List<scripting::Ref<Entry>>::New();
+};
+class Shelf : public scripting::ScriptObject
+{
+public:
+    scripting::Ref<scripting::List<Slot>> slots = scripting::List<Slot>::New();
+    scripting::Ref<scripting::Array<Slot>> fixedSlots;
+};
+class Holder : public QuarnEngine::ScriptBehaviour
+{
+public:
+    scripting::Ref<Table> table = scripting::MakeRef<Table>();
+    scripting::Ref<Shelf> shelf = scripting::MakeRef<Shelf>();
+};
+}
+
+SCRIPT_REGISTER_CLASS(Kit::Slot, "Kit.dll", "Kit", "Slot")
+{
+    c.ClassAttr<System::SerializableAttribute>();
+    c.Field("x", &Kit::Slot::x).Field("width", &Kit::Slot::width);
+}
+SCRIPT_REGISTER_CLASS(Kit::Entry, "Kit.dll", "Kit", "Entry")
+{
+    c.ClassAttr<System::SerializableAttribute>();
+    c.Field("name", &Kit::Entry::name).Field("weight", &Kit::Entry::weight).Field("keeper", &Kit::Entry::keeper);
+}
+SCRIPT_REGISTER_CLASS(Kit::Table, "Kit.dll", "Kit", "Table")
+{
+    c.ClassAttr<System::SerializableAttribute>();
+    c.Field("entries", &Kit::Table::entries);
+}
+SCRIPT_REGISTER_CLASS(Kit::Shelf, "Kit.dll", "Kit", "Shelf")
+{
+    c.ClassAttr<System::SerializableAttribute>();
+    c.Field("slots", &Kit::Shelf::slots).Field("fixedSlots", &Kit::Shelf::fixedSlots);
+}
+SCRIPT_REGISTER_CLASS(Kit::Holder, "Kit.dll", "Kit", "Holder")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Field("table", &Kit::Holder::table).Field("shelf", &Kit::Holder::shelf);
+}
+
 namespace
 {
 const scripting::ScriptClass* WardenClass() { return FindClassInAssemblies("Game.dll", "Game", "Warden"); }
+const scripting::ScriptClass* HolderClass() { return scripting::ClassOf<Kit::Holder>(); }
 
-Game::Warden* WardenOf(Object* object)
+template<class T>
+T* InstanceOf(Object* object)
 {
     auto* behaviour = dynamic_cast<ScriptBehaviour*>(object);
-    return behaviour != nullptr ? dynamic_cast<Game::Warden*>(behaviour->GetInstance()) : nullptr;
+    return behaviour != nullptr ? dynamic_cast<T*>(behaviour->GetInstance()) : nullptr;
 }
+
+Game::Warden* WardenOf(Object* object) { return InstanceOf<Game::Warden>(object); }
 
 class ScriptComponentFields : public ScriptComponentTest
 {
@@ -142,6 +210,57 @@ TEST_F(ScriptComponentFields, CopyKeepsFieldValuesAndPointsReferencesIntoTheCopy
     EXPECT_EQ(copiedSecond->partner.Get(), WardenOf(outside));
     // The original is untouched.
     EXPECT_EQ(boss->partner.Get(), WardenOf(second));
+}
+
+// The script manager lists the assemblies the game's stored scripts come from; a component added at run
+// time from another one (bound to its class, as AddComponent binds it) still keeps its nested table with
+// its list of entries, and its lists and arrays of structs, in a copy. An entry's reference into the
+// copied hierarchy follows the copy.
+TEST_F(ScriptComponentFields, CopyKeepsNestedClassesAndListsOfAComponentFromAnUnlistedAssembly)
+{
+    ASSERT_LT(m_Manager->GetAssemblyIndex(HolderClass()->GetAssembly()), 0) << "the fixture must not list the kit's assembly";
+    GameObject* prefab = MakeGameObject("Prefab");
+    ScriptBehaviour* holder = AddScriptOfClass(*prefab, HolderClass(), "holder");
+    ScriptBehaviour* keeper = AddScript(*prefab, MakeScript(WardenClass()), "keeper");
+    Kit::Holder* original = InstanceOf<Kit::Holder>(holder);
+    ASSERT_NE(original, nullptr);
+    for (const char* name : {"crate", "barrel"})
+    {
+        auto entry = scripting::MakeRef<Kit::Entry>();
+        entry->name = name;
+        entry->weight = 0.25f;
+        entry->keeper = WardenOf(keeper);
+        original->table->entries->Add(entry);
+    }
+    original->shelf->slots->Add(Kit::Slot{1, 0.5f});
+    original->shelf->slots->Add(Kit::Slot{2, 1.5f});
+    original->shelf->fixedSlots = scripting::Array<Kit::Slot>::New(1);
+    (*original->shelf->fixedSlots)[0] = Kit::Slot{7, 2.0f};
+
+    auto* copy = dynamic_cast<GameObject*>(CopyObject(*prefab));
+    Own(copy);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetComponentCount(), 3);
+    Kit::Holder* copied = InstanceOf<Kit::Holder>(copy->GetComponentAt(1));
+    ASSERT_NE(copied, nullptr);
+    ASSERT_TRUE(copied->table);
+    EXPECT_NE(copied->table.Get(), original->table.Get()) << "the copy has a table of its own";
+    ASSERT_EQ(copied->table->entries->Count(), 2);
+    EXPECT_EQ(copied->table->entries->Get(0)->name, "crate");
+    EXPECT_EQ(copied->table->entries->Get(1)->name, "barrel");
+    EXPECT_EQ(copied->table->entries->Get(1)->weight, 0.25f);
+    EXPECT_EQ(copied->table->entries->Get(0)->keeper.Get(), WardenOf(copy->GetComponentAt(2)));
+    ASSERT_TRUE(copied->shelf);
+    ASSERT_EQ(copied->shelf->slots->Count(), 2);
+    EXPECT_EQ(copied->shelf->slots->Get(1).x, 2);
+    EXPECT_EQ(copied->shelf->slots->Get(1).width, 1.5f);
+    ASSERT_TRUE(copied->shelf->fixedSlots);
+    ASSERT_EQ(copied->shelf->fixedSlots->Length(), 1);
+    EXPECT_EQ((*copied->shelf->fixedSlots)[0].x, 7);
+    EXPECT_EQ((*copied->shelf->fixedSlots)[0].width, 2.0f);
+    // The original is untouched.
+    EXPECT_EQ(original->table->entries->Count(), 2);
+    EXPECT_EQ(original->table->entries->Get(0)->keeper.Get(), WardenOf(keeper));
 }
 
 TEST_F(ScriptComponentFields, FieldsReadBackFromASerializedFileInEveryReadPass)
