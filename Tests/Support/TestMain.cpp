@@ -30,6 +30,11 @@ int main(int argc, char** argv)
     // Before anything reads the environment.
     IsolatedHome home;
     StartEngineCore(argc, argv);
+    // The engine core runs threads of its own (the batch deletion thread among them). A death test
+    // that only forks copies whatever lock one of them holds at that moment, the sanitizers'
+    // allocator lock included, and its child can hang on it; re-running the program for each death
+    // test starts the child clean. A command-line flag still chooses otherwise.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new UserFoldersUntouched(home));
     int result = RUN_ALL_TESTS();
