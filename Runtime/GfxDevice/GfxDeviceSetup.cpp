@@ -114,13 +114,15 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
     LogPrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     g_ThreadingMode = threaded ? 1 : 2;
     const bool withoutApiDevice = (flags & kGfxCreateClientOnly) != 0;
-    auto* client = new GfxDeviceClient(threaded, withoutApiDevice);
+    // A worker without a thread of its own reads no ring: a client writing into one would wait for
+    // its first answer forever. Such a client calls its device directly.
+    const bool workerThread = threaded && (flags & kGfxCreateWorkerOnCallingThread) == 0;
+    auto* client = new GfxDeviceClient(workerThread, withoutApiDevice);
     if (withoutApiDevice)
     {
         client->AttachRealDevice(nullptr);
         return client;
     }
-    const bool workerThread = threaded && (flags & kGfxCreateWorkerOnCallingThread) == 0;
     GfxThreadableDevice* device = client->GetWorker()->Startup(renderer, workerThread, (flags & kGfxCreatePassThrough) != 0);
     if (device == nullptr)
     {

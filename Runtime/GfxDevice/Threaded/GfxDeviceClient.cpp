@@ -52,6 +52,8 @@ ClientRecordingContext::ClientRecordingContext()
 
 ClientRecordingContext::~ClientRecordingContext()
 {
+    for (ThreadedDisplayList* list : calledLists)
+        list->DropReference();
     delete stream;
 }
 
@@ -65,6 +67,10 @@ void ClientRecordingContext::Reset()
     stencilMask = 0;
     stream->ResetPositions();
     patches.Clear();
+    // Handed to the list the recording became, or given back with the recording.
+    for (ThreadedDisplayList* list : calledLists)
+        list->DropReference();
+    calledLists.clear();
 }
 
 // --- construction ---
@@ -2918,6 +2924,8 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const PropertySheet
     ThreadedDisplayList* list = NewThreadShared<ThreadedDisplayList>(
         kMemGfxThread, *this, static_cast<const uint8_t*>(stream.GetBuffer()), stream.GetWrittenSize(), context);
     const bool uncacheable = context.uncacheable;
+    list->AdoptCalledLists(context.calledLists);
+    context.calledLists.clear();
     context.Reset();
 
     --m_ListDepth;

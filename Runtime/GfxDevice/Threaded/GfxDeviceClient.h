@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxPatchLists.h"
@@ -31,6 +32,8 @@ struct ClientRecordingContext
     bool stageBound[kShaderStageCount] = {};
     int32_t fogPosition = -1; // stream position of the last fog record; -1 none, -2 fog cleared
     int32_t stencilMask = 0;
+    // Lists called while this context recorded: the recording holds one reference to each.
+    std::vector<ThreadedDisplayList*> calledLists;
 };
 
 // The device rendering code uses when the engine renders through a render thread. Each operation

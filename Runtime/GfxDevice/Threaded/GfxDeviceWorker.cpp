@@ -1013,7 +1013,11 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
         {
             auto* list = ReadPointer<ThreadedDisplayList>(stream);
             list->GetRecorded().ApplyPatchValues(stream);
-            // The reference the client took for this call passes to the playback entry.
+            // From the main stream, the reference the client took for this call passes to the
+            // playback entry. A call read from a list belongs to that list, which is played again
+            // and again: the entry takes a reference of its own.
+            if (m_CallDepth > 0)
+                list->AddReference();
             EnterDisplayList(list);
             break;
         }

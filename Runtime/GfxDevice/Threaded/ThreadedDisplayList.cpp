@@ -224,11 +224,20 @@ int32_t ThreadedDisplayList::CopyTrackedRecord(int32_t offset, int32_t length)
     return landed;
 }
 
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* list : m_CalledLists)
+        list->DropReference();
+}
+
 void ThreadedDisplayList::Call(const PropertySheet* sheet)
 {
     if (m_Client.IsWriting())
     {
+        // The queued call's reference; a call recorded into another list is that recording's.
         AddReference();
+        if (m_Client.IsRecording())
+            m_Client.GetCurrentContext().calledLists.push_back(this);
         StreamRingBuffer& stream = *m_Client.GetCurrentStream();
         stream.WriteValueType<uint32_t>(kGfxCmd_CallDisplayList);
         stream.WriteValueType<uint64_t>(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this)));

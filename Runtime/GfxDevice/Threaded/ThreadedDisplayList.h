@@ -41,13 +41,16 @@ public:
                         const ClientRecordingContext& context);
 
     void Call(const PropertySheet* sheet) override;
+    // Takes over the references the recording held to the lists it called; they are given back when
+    // this list goes, so a called list lives as long as any list that calls it.
+    void AdoptCalledLists(const std::vector<ThreadedDisplayList*>& lists) { m_CalledLists = lists; }
 
     DisplayListData& GetRecorded() { return m_Recorded; }
     const DisplayListData& GetTrackedState() const { return m_Tracked; }
     int32_t GetFogIndex() const { return m_FogIndex; }
 
 private:
-    ~ThreadedDisplayList() override = default;
+    ~ThreadedDisplayList() override;
     void ApplyTrackedState(const PropertySheet* sheet);
     // Copies a 32-byte record of the recording and its patches into the tracked bytes.
     int32_t CopyTrackedRecord(int32_t offset, int32_t length);
@@ -59,4 +62,5 @@ private:
     bool m_StageBound[6] = {};
     int32_t m_FogIndex = -1;
     int32_t m_StencilMask = 0;
+    std::vector<ThreadedDisplayList*> m_CalledLists;
 };
