@@ -7,10 +7,13 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include <string>
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/MesaContext.h"
 
@@ -136,6 +139,8 @@ protected:
     }
 
     MesaContextScope mesa;
+    // The fixed-function emulation program names its colour by property.
+    PropertyNamesScope names;
 };
 
 TEST_F(ThreadedClientMesaTest, FrameThroughTheRenderThreadReadsBackTheSamePixelsAsDrawnDirectly)
@@ -171,5 +176,71 @@ TEST_F(ThreadedClientMesaTest, FrameThroughTheRenderThreadReadsBackTheSamePixels
 
     EXPECT_TRUE(threaded == direct) << "the threaded frame differs from the direct one";
     EXPECT_TRUE(again == direct) << "the second threaded frame differs from the direct one";
+}
+} // namespace
+
+namespace
+{
+// Makes its triangle from the vertex index alone: the lower-left half of the target.
+const char* const kVertexIdProgram = "#version 300 es\n"
+                                     "#ifdef VERTEX\n"
+                                     "void main() {\n"
+                                     "  vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0));\n"
+                                     "  gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0);\n"
+                                     "}\n"
+                                     "#endif\n"
+                                     "#ifdef FRAGMENT\n"
+                                     "precision mediump float;\n"
+                                     "out vec4 fragColor;\n"
+                                     "void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); }\n"
+                                     "#endif\n";
+
+// The same Mesa set-up for the OpenGL ES device on its own.
+using GlesProceduralDrawMesaTest = ThreadedClientMesaTest;
+
+TEST_F(GlesProceduralDrawMesaTest, DrawsWithoutVertexBuffersTakeTheirVerticesFromTheProgram)
+{
+    GfxDeviceGLES* device = new GfxDeviceGLES();
+    ASSERT_TRUE(device->Init(2, 5));
+    SetGfxDevice(device);
+    RenderSurfaceBase* color = device->CreateColorTarget(device->AllocateTextureId(), kSize, kSize, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    InitRenderTargetSetup(setup, color, nullptr);
+    device->SetRenderTargets(setup);
+    device->SetViewport(RectInt{0, 0, kSize, kSize});
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncDisabled;
+    device->SetDepthState(device->CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device->SetRasterState(device->CreateRasterState(raster));
+    device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.0f);
+
+    const std::string text = std::string("!!GLES3") + kVertexIdProgram;
+    GpuProgramCreationRecord record;
+    GpuProgram* program = device->BuildGpuProgramFromSource(text.c_str(), text.size(), record);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
+    const uint8_t* blocks[kShaderStageCount] = {};
+    device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device->SetProgramsFromRecording(programs, lists, blocks);
+    device->DrawWithoutVertexBuffers(kPrimitiveTriangles, 3, 1);
+
+    std::vector<uint8_t> pixels(static_cast<size_t>(kSize * kSize * 4), 0);
+    ImageView image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadPixels(image, 0, 0, kSize, kSize, 0, 0));
+    EXPECT_EQ(std::vector<uint8_t>(PixelAt(pixels, 8, 8), PixelAt(pixels, 8, 8) + 4), (std::vector<uint8_t>{255, 128, 64, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(PixelAt(pixels, 56, 56), PixelAt(pixels, 56, 56) + 4), (std::vector<uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ(device->GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    device->FreeGpuProgramObject(program);
+    record.Destroy();
+    device->RestoreBackBufferTargets();
+    device->DestroyTargetSurface(color);
+    SetGfxDevice(nullptr);
+    delete device;
 }
 } // namespace

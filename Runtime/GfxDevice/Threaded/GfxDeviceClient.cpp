@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/GfxDevice/GfxPropertyBlock.h"

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxPropertyBlock.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
