@@ -598,3 +598,33 @@ TEST_F(ThreadedDynamicVBOTest, ChunksTravelWithWhatWasWrittenAndEmptyOnesDrawNot
     EXPECT_EQ(threaded.device->GetViewport(), (RectInt{5, 6, 7, 8}));
 }
 } // namespace
+
+namespace
+{
+TEST(GfxDeviceClient, StatisticsComeFromTheRenderThreadOneRequestLate)
+{
+    TestClient threaded(true);
+    GfxDeviceClient& client = *threaded.client;
+    client.AddDrawStats(10, 30, 2);
+    client.AddBatchStats(4, 12, 3);
+    client.AddSetPassCall();
+    client.SynchronizeStats(); // fetches the snapshot taken before any of this, then asks again
+    EXPECT_EQ(client.GetFrameStats().GetDrawCounters().staticBatches.batches, 0);
+    threaded.Sync();
+    client.SynchronizeStats();
+    const GfxDeviceStats::DrawCounters& counters = client.GetFrameStats().GetDrawCounters();
+    EXPECT_EQ(counters.staticBatches.batches, 1);
+    EXPECT_EQ(counters.staticBatches.primitives, 10);
+    EXPECT_EQ(counters.dynamicBatches.objects, 3);
+    EXPECT_EQ(counters.setPassCalls, 1);
+
+    // A present starts the two per-frame times again; the render thread's counters stay its own.
+    client.GetFrameStats().BeginFrameTiming(1.0);
+    client.GetFrameStats().EndFrameTiming(1.5);
+    client.PresentFrame();
+    EXPECT_EQ(client.GetFrameStats().GetFrameTime(), 0.0f);
+    client.ResetFrameStats();
+    threaded.Sync();
+    EXPECT_EQ(threaded.device->GetFrameStats().GetDrawCounters().setPassCalls, 0);
+}
+} // namespace
