@@ -110,6 +110,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutApiDevice) : m_Threa
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    // The base's support buffers are the client's stand-ins: their deletes go out before the quit.
+    ReleaseHelperBuffers();
     if (m_Threaded && m_RealDevice != nullptr)
     {
         // The ring may be lent to the main thread still; the render thread needs it back to quit.
