@@ -86,6 +86,8 @@ tsan_areas=(
   Player
   Serialize
   Graphics
+  GfxDevice
+  GfxDeviceGLES
   Camera
   BaseClasses
 )

@@ -511,6 +511,14 @@ public:
     const ImmediateModeState* GetImmediateModeState() const { return m_Immediate; }
 
 protected:
+    // Hands the shared dynamic VBO over to a caller that destroys it itself (null when none was made).
+    DynamicVBO* TakeSharedDynamicVBO()
+    {
+        DynamicVBO* vbo = m_SharedDynamicVBO;
+        m_SharedDynamicVBO = nullptr;
+        return vbo;
+    }
+
     // What a stage points at before a back end binds a program.
     struct StageProgramRecord
     {

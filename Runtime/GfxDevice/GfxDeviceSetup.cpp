@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/GfxDeviceQueries.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -26,7 +28,7 @@ int g_SelectedRenderingApi = 0;
 GfxDevice* g_CurrentDevice = nullptr;
 GfxDevice* g_RenderThreadDevice = nullptr;
 std::atomic<bool> g_HasRenderThread{false};
-ThreadID g_RenderThread{};
+std::atomic<ThreadID> g_RenderThread{};
 ApiGfxDeviceCreator g_ApiCreators[kGfxApiFamilyCount] = {};
 // Starts at 1 so that a cache that never filled (generation 0) is behind from the outset.
 std::atomic<uint32_t> g_DeviceGeneration{1};
@@ -108,11 +110,28 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
 {
     if (flags & kGfxCreateApiDevice)
         return CreateApiGfxDevice(renderer, (flags & kGfxCreatePassThrough) != 0);
-    LogPrintf("GfxDevice: creating device client; threaded=%i\n", static_cast<int>(flags & kGfxCreateThreaded));
-    // No recording client is linked into this engine: the client set-up fails as one whose worker
-    // could not be made.
-    g_ThreadingMode = 0;
-    return nullptr;
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    LogPrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    g_ThreadingMode = threaded ? 1 : 2;
+    const bool withoutApiDevice = (flags & kGfxCreateClientOnly) != 0;
+    // A worker without a thread of its own reads no ring: a client writing into one would wait for
+    // its first answer forever. Such a client calls its device directly.
+    const bool workerThread = threaded && (flags & kGfxCreateWorkerOnCallingThread) == 0;
+    auto* client = new GfxDeviceClient(workerThread, withoutApiDevice);
+    if (withoutApiDevice)
+    {
+        client->AttachRealDevice(nullptr);
+        return client;
+    }
+    GfxThreadableDevice* device = client->GetWorker()->Startup(renderer, workerThread, (flags & kGfxCreatePassThrough) != 0);
+    if (device == nullptr)
+    {
+        g_ThreadingMode = 0;
+        delete client;
+        return nullptr;
+    }
+    client->AttachRealDevice(device);
+    return client;
 }
 
 GfxThreadableDevice* CreateApiGfxDevice(GfxDeviceRenderer renderer, bool)
@@ -157,11 +176,11 @@ void AttachRenderThreadDevice(GfxDevice* device)
 
 void MarkRenderThread()
 {
-    g_RenderThread = CurrentThreadID();
+    g_RenderThread.store(CurrentThreadID());
     g_HasRenderThread.store(true);
 }
 
-bool IsRenderThread() { return g_HasRenderThread.load() && pthread_equal(g_RenderThread, CurrentThreadID()) != 0; }
+bool IsRenderThread() { return g_HasRenderThread.load() && pthread_equal(g_RenderThread.load(), CurrentThreadID()) != 0; }
 
 void DestroyRenderThreadDevice()
 {

@@ -63,6 +63,8 @@ public:
     // Together these copy the counters, the extra groups and the two frame-time floats.
     static void CopyCounters(GfxDeviceStats& destination, const GfxDeviceStats& source);
     static void CopyMemoryFigures(GfxDeviceStats& destination, const GfxDeviceStats& source);
+    // Every field: what the render thread's device counted, for the recording client's view.
+    static void CopyAll(GfxDeviceStats& destination, const GfxDeviceStats& source) { destination = source; }
 
     void AddDrawCall() { ++m_Draw.drawCalls; }
     void AddDrawRange(int primitives, int vertices)
@@ -110,6 +112,14 @@ public:
     float GetFrameTime() const { return m_FrameTime; }
     float GetSecondaryTime() const { return m_SecondaryTime; }
     void SetSecondaryTime(float seconds) { m_SecondaryTime = seconds; }
+    // The two per-frame times start again at 0 (a present, or the start of frame timing).
+    void ResetPerFrameTimes()
+    {
+        m_FrameTime = 0.0f;
+        m_SecondaryTime = 0.0f;
+    }
+    // Removes time spent waiting for the other thread of a threaded device from the frame time.
+    void SubtractFrameTime(float seconds) { m_FrameTime -= seconds; }
 
 private:
     static void AddBatch(BatchCounters& counters, int primitives, int vertices, int objects)

@@ -161,6 +161,24 @@ const void* LookUpTextureProperty(const PropertySheet* sheet, const PropertyShee
     }
     return nullptr;
 }
+const Matrix4x4f* LookUpMatrixProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source)
+{
+    return FindMatrixValue(sheet, secondSheet, id, source);
+}
+
+const uint64_t* LookUpBufferProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source)
+{
+    return FindBufferValue(sheet, secondSheet, id, source);
+}
+
+bool BindingOfTextureProperty(const void* record, GfxTextureBinding* binding)
+{
+    if (record == nullptr || g_SheetLookups == nullptr || g_SheetLookups->bindingOfTextureProperty == nullptr)
+        return false;
+    g_SheetLookups->bindingOfTextureProperty(record, binding);
+    return true;
+}
+
 void SetGpuProgramPropertyRegistrar(GpuProgramPropertyRegistrar registrar) { g_PropertyRegistrar = registrar; }
 
 int32_t GpuProgramPropertyID(const char* name)

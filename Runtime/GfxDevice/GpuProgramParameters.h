@@ -60,6 +60,9 @@ struct PropertySheetLookups
     // answers the binding and no record.
     const void* (*findTextureProperty)(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int dimension,
                                        GfxTextureBinding* binding, float* texel, int* source) = nullptr;
+    // The binding a texture-property record (as findTextureProperty answers it) gives now, its
+    // texture resolved on first use. Optional: without it a recorded binding is replayed unchanged.
+    void (*bindingOfTextureProperty)(const void* record, GfxTextureBinding* binding) = nullptr;
 };
 void SetPropertySheetLookups(const PropertySheetLookups* lookups);
 
@@ -69,6 +72,10 @@ const float* LookUpFloatProperty(const PropertySheet* sheet, const PropertySheet
 const Vector4f* LookUpVectorProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source);
 const void* LookUpTextureProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int dimension,
                                   GfxTextureBinding* binding, float* texel, int* source);
+const Matrix4x4f* LookUpMatrixProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source);
+const uint64_t* LookUpBufferProperty(const PropertySheet* sheet, const PropertySheet* secondSheet, int32_t id, int* source);
+// False, leaving the binding alone, when no installed look-up can answer for the record.
+bool BindingOfTextureProperty(const void* record, GfxTextureBinding* binding);
 
 // The shader parameters of one GPU program: which properties it reads, where each value goes and in
 // what form. Filled once while the program is built, then read-only. WriteValues packs the current

@@ -183,6 +183,10 @@ bool StreamRingBuffer::RefreshWriteLimit(uint32_t& position, uint32_t& end)
             SpinPause();
             continue;
         }
+        // What this side holds must be visible before it sleeps, or both sides could wait on each
+        // other: a reader that has consumed everything published waits for bytes this writer has
+        // not published yet.
+        PublishWrite();
         SleepUntilOtherSideMoves(m_PublishedReadTotal, readTotal, m_WriterWaiting, m_WriterWakeUp, m_ReaderWaiting,
                                  m_ReaderWakeUp, m_WriterWaitHook, m_WriterWaitTime);
     }
@@ -231,7 +235,7 @@ void StreamRingBuffer::SleepUntilOtherSideMoves(std::atomic<uint32_t>& otherTota
         hook(1);
     double start = MonotonicSeconds();
     DispatchSemaphore::Wait(*ownWakeUp);
-    waitTime += static_cast<float>(MonotonicSeconds() - start);
+    waitTime += MonotonicSeconds() - start;
     if (hook != nullptr)
         hook(0);
 }
@@ -268,6 +272,8 @@ bool StreamRingBuffer::RefreshReadLimit(uint32_t& position, uint32_t& end)
             SpinPause();
             continue;
         }
+        // Likewise the reader frees what it consumed, so a writer waiting for room can go on.
+        PublishRead();
         SleepUntilOtherSideMoves(m_PublishedWriteTotal, writeTotal, m_ReaderWaiting, m_ReaderWakeUp, m_WriterWaiting,
                                  m_WriterWakeUp, m_ReaderWaitHook, m_ReaderWaitTime);
     }

@@ -78,6 +78,8 @@ public:
     // Seconds each side has spent asleep so far; each is written by its own side only.
     double GetReaderWaitTime() const { return m_ReaderWaitTime; }
     double GetWriterWaitTime() const { return m_WriterWaitTime; }
+    void ResetReaderWaitTime() { m_ReaderWaitTime = 0.0; }
+    void ResetWriterWaitTime() { m_WriterWaitTime = 0.0; }
 
 private:
     static uint32_t SpanOf(uint32_t bytes) { return (bytes + 3u) & ~3u; }

@@ -72,8 +72,17 @@ const uint64_t* SheetLookupBuffer(const PropertySheet* sheet, const PropertyShee
 {
     return ShaderLang::PropertySheet::FindBuffer(sheet, second, id, source);
 }
+// A replayed display list binds its recorded texture property again.
+void SheetBindingOfTextureProperty(const void* record, GfxTextureBinding* binding)
+{
+    // The record is one findTextureProperty answered; binding it resolves its texture on first use.
+    auto* property = const_cast<ShaderLang::TextureProperty*>(static_cast<const ShaderLang::TextureProperty*>(record));
+    *binding = GfxTextureBinding();
+    property->FillDeviceBinding(*binding);
+}
 const PropertySheetLookups kShaderSheetLookups = {&SheetLookupFloat,  &SheetLookupVector, &SheetLookupMatrix,
-                                                  &SheetLookupTexture, &SheetLookupBuffer, &SheetLookupTextureProperty};
+                                                  &SheetLookupTexture, &SheetLookupBuffer, &SheetLookupTextureProperty,
+                                                  &SheetBindingOfTextureProperty};
 
 void StartShaderGlobalState(void*) { CreateGlobalShaderState(); }
 void StopShaderGlobalState(void*) { DestroyGlobalShaderState(); }

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 
 namespace
 {
@@ -198,16 +200,50 @@ TEST_F(GfxDeviceSetupTest, ThreadingDecisionNeverChangesTheDevice)
         SetSelectedRenderingApi(kShellRenderingApiGLES2);
         ASSERT_TRUE(InitializeGfxDevice());
         EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES3x) << "always the API device itself";
+        EXPECT_EQ(dynamic_cast<GfxDeviceClient*>(GetGfxDevicePtr()), nullptr) << "start-up never makes the recording client";
         delete GetGfxDevicePtr();
         SetGfxDevice(nullptr);
     }
 }
 
-TEST_F(GfxDeviceSetupTest, ClientPathFailsWithoutAClient)
+TEST_F(GfxDeviceSetupTest, ClientPathMakesTheRecordingClientOverTheApiDevice)
 {
-    EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded), nullptr);
+    const struct
+    {
+        uint32_t flags;
+        int mode;
+        bool apiDevice;
+        bool renderThread;
+    } cases[] = {
+        {kGfxCreateThreaded, 1, true, true},
+        {kGfxCreateThreaded | kGfxCreateWorkerOnCallingThread, 1, true, false},
+        {0, 2, true, false},
+        {kGfxCreateClientOnly, 2, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        g_GlesCreations = 0;
+        GfxDevice* created = CreateGfxDevice(kGfxRendererOpenGLES3x, c.flags);
+        auto* client = dynamic_cast<GfxDeviceClient*>(created);
+        ASSERT_NE(client, nullptr) << c.flags;
+        EXPECT_EQ(GetGfxThreadingMode(), c.mode) << c.flags;
+        EXPECT_EQ(g_GlesCreations, c.apiDevice ? 1 : 0) << c.flags;
+        EXPECT_EQ(client->GetRealDevice() != nullptr, c.apiDevice) << c.flags;
+        EXPECT_EQ(client->GetWorker() != nullptr && client->GetWorker()->HasRenderThread(), c.renderThread) << c.flags;
+        // The client answers as its device; without one it answers as a client alone.
+        EXPECT_EQ(client->GetRenderer(), c.apiDevice ? kGfxRendererOpenGLES3x : kGfxRendererClientOnly) << c.flags;
+        SetGfxDevice(client);
+        if (c.apiDevice)
+            EXPECT_EQ(&GetExecutingGfxDevice(), static_cast<GfxDevice*>(client->GetRealDevice())) << c.flags;
+        else
+            EXPECT_EQ(&GetExecutingGfxDevice(), created) << c.flags;
+        SetGfxDevice(nullptr);
+        delete client;
+        EXPECT_EQ(GetExecutingGfxDevicePtr(), nullptr) << "the worker destroyed its device";
+    }
+    // A renderer no back end makes leaves no client behind.
+    EXPECT_EQ(CreateGfxDevice(kGfxRendererNone, kGfxCreateThreaded), nullptr);
     EXPECT_EQ(GetGfxThreadingMode(), 0);
-    EXPECT_EQ(g_GlesCreations, 0);
 }
 
 TEST_F(GfxDeviceSetupTest, RenderThreadDeviceExecutes)

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Log.h"
 
-// Collects the log messages raised on the main thread while it lives.
+// Collects the log messages raised while it lives, on any thread.
 class LogCapture
 {
 public:

@@ -162,6 +162,10 @@ public:
     void DrawFromBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                          int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     void RestoreBackBufferTargets() override;
+    // Procedural geometry: the bound program makes its vertices from their index.
+    void DrawWithoutVertexBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    // Line smoothing exists on desktop GL levels only; on OpenGL ES the call does nothing.
+    void SetLineSmoothing(bool) {}
 
     void ReleaseGpuPrograms() override;
     int GetPreferredRenderTextureFormat() const override;

@@ -432,3 +432,9 @@ void GfxDeviceGLES::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSour
             if (DataBufferGLES* data = static_cast<VertexBufferGLES*>(streams[i].buffer)->GetDataBuffer())
                 data->MarkUsed();
 }
+
+void GfxDeviceGLES::DrawWithoutVertexBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    CommitPendingState();
+    m_Api.DrawArrays(topology, 0, vertexCount, instanceCount);
+}
