@@ -398,7 +398,11 @@ bool TextMeshGenerator::WrapWord(int32_t i)
     m_LineHeights.push_back(height);
     if (truncated)
     {
+        // The dropped quad takes its triangles with it: no index may point past the vertices written.
         m_WritePosition -= 4;
+        std::vector<uint16_t>& list = m_Indices[m_Formats.Top().material];
+        if (list.size() >= 6)
+            list.resize(list.size() - 6);
         AlignLine(m_LineStart, i - m_LineStart - m_PendingSpaceCount, m_CursorX - m_PendingSpaceWidth);
         m_LargestLineWidth = std::max(m_LargestLineWidth, m_CursorX);
         m_CursorY += height;

@@ -58,6 +58,12 @@ void UploadRecordingDevice::UpdateTexture2DRegion(TextureID texture, const uint8
     uploads.push_back(std::move(upload));
 }
 
+void UploadRecordingDevice::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    NullGfxDevice::SetViewMatrix(matrix);
+    viewMatrices.push_back(matrix);
+}
+
 void TextTest::SetUp()
 {
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,

@@ -25,7 +25,9 @@ class UploadRecordingDevice : public NullGfxDevice
 public:
     void UpdateTexture2DRegion(TextureID texture, const uint8_t* data, int dataSize, int x, int y, int width, int height, int format,
                                int colorSpace) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
     std::vector<RecordedTextureUpload> uploads;
+    std::vector<Matrix4x4f> viewMatrices;
 };
 
 // The text classes over the object model as engine start-up registers them (FreeType started by the
