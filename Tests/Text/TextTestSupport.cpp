@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
