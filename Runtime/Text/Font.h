@@ -99,6 +99,8 @@ struct RasterizedGlyph
 
 // The m_ConvertCase value of a font rasterised on demand from its own font file.
 constexpr int32_t kDynamicFontConvertCase = -2;
+// The largest side of a font texture; a glyph rendered larger than this could never be packed.
+constexpr int32_t kMaximumFontTextureSide = 4096;
 
 // A font: turns character codes into glyph quads. A static font carries a baked character table and
 // texture for one size; a dynamic font carries its font file and rasterises characters on demand, at any

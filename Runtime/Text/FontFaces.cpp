@@ -433,6 +433,10 @@ const uint8_t* Font::RasterizeGlyph(int32_t code, int32_t size, int32_t style, R
 {
     if (size == 0)
         size = m_FontSize;
+    // A glyph larger than any font texture is never packed; rendering it would only take the memory of
+    // its bitmap (gigabytes for a size tag of six digits).
+    if (size <= 0 || size > kMaximumFontTextureSide)
+        return nullptr;
     FT_Face face = GetFaceForCharacter(style, code);
     if (face == nullptr)
     {
@@ -440,7 +444,7 @@ const uint8_t* Font::RasterizeGlyph(int32_t code, int32_t size, int32_t style, R
         if (builtin != nullptr && builtin != this)
             face = builtin->GetFaceForCharacter(style, code);
     }
-    if (face == nullptr || size <= 0)
+    if (face == nullptr)
         return nullptr;
 
     FT_Matrix transform;

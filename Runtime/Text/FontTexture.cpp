@@ -23,12 +23,10 @@ namespace
 {
 int32_t g_FontRebuildNesting = 0;
 
-constexpr uint32_t kFontTextureMaximumSide = 4096;
-
 uint32_t FontTextureMaximumSide()
 {
     const int deviceMaximum = GetGraphicsCaps().maxTextureSize;
-    return std::min<uint32_t>(deviceMaximum > 0 ? uint32_t(deviceMaximum) : 0u, kFontTextureMaximumSide);
+    return std::min<uint32_t>(deviceMaximum > 0 ? uint32_t(deviceMaximum) : 0u, uint32_t(TextRendering::kMaximumFontTextureSide));
 }
 
 // The smallest power of two not below the value (1 for values of 1 or less).

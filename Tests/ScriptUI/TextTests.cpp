@@ -15,6 +15,7 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/RichText.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Scripts/Engine/Canvas.h"
@@ -109,6 +110,11 @@ TEST_F(UITextTest, ThePlayerStartsTheTextModuleWithTheDefaultFont)
     TextRendering::Font* font = TextRendering::GetBuiltinDefaultFont();
     EXPECT_NE(std::find(font->m_FontNames.begin(), font->m_FontNames.end(), "Arial"), font->m_FontNames.end());
     EXPECT_GT(font->m_Ascent, 0.0f) << "the font file's own ascent";
+    EXPECT_NE(font->GetTexture(), 0) << "its glyph texture loads with it";
+    const std::u16string letters = u"Aq";
+    ASSERT_TRUE(font->RequestCharacters(letters.data(), 2, 20, 0, {}));
+    EXPECT_TRUE(font->IsCharacterCached('A', 20, 0));
+    EXPECT_GT(font->GetCharacterAdvance('q', 20, 0), 0.0f);
     EXPECT_TRUE(qe::Object::OperatorBool(defaultFont->get_material()));
 
     // A text mesh's cached text goes after five frames of nobody asking, through the player loop.

@@ -352,3 +352,19 @@ TEST_F(DynamicFontTest, ATextureBeyondTheLargestSideIsReportedAndTheRequestFails
     EXPECT_EQ(font.textureWidth, 4096u);
     EXPECT_EQ(font.textureHeight, 4096u);
 }
+
+TEST_F(DynamicFontTest, ASizeNoTextureCouldHoldIsNotRenderedAndTakesNoRoom)
+{
+    Font& font = MakeDynamicFont(16);
+    const std::u16string text = U16("a<size=200000>b</size>");
+    const std::vector<RichTextTag> tags = ParseRichTextTags(text.data(), int32_t(text.size()));
+    ASSERT_EQ(tags.size(), 2u);
+    device->uploads.clear();
+    LogCapture log;
+    ASSERT_TRUE(font.RequestCharacters(text.data(), int32_t(text.size()), 0, 0, tags));
+    EXPECT_TRUE(font.IsCharacterCached('a', 16, 0));
+    EXPECT_EQ(device->uploads.size(), 1u) << "only the a has pixels";
+    EXPECT_FLOAT_EQ(font.GetCharacterAdvance('b', 200000, 0), 0.0f);
+    EXPECT_EQ(font.textureHeight, 256u) << "nothing had to grow";
+    EXPECT_TRUE(log.messages.empty());
+}
