@@ -31,10 +31,12 @@
     X(QuarnEngine_Debug, "QuarnEngine.Debug")                                                   \
     X(QuarnEngine_Display, "QuarnEngine.Display")                                               \
     X(QuarnEngine_EdgeCollider2D, "QuarnEngine.EdgeCollider2D")                                 \
+    X(QuarnEngine_Font, "QuarnEngine.Font")                                                 \
     X(QuarnEngine_GameObject, "QuarnEngine.GameObject")                                         \
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                               \
     X(QuarnEngine_Gizmos, "QuarnEngine.Gizmos")                                                 \
     X(QuarnEngine_GL, "QuarnEngine.GL")                                                         \
+    X(QuarnEngine_GUIText, "QuarnEngine.GUIText")                                           \
     X(QuarnEngine_Handheld, "QuarnEngine.Handheld")                                             \
     X(QuarnEngine_Input, "QuarnEngine.Input")                                                   \
     X(QuarnEngine_Joint2D, "QuarnEngine.Joint2D")                                               \
@@ -76,6 +78,8 @@
     X(QuarnEngine_StaticBatchingUtility, "QuarnEngine.StaticBatchingUtility")                   \
     X(QuarnEngine_SystemInfo, "QuarnEngine.SystemInfo")                                         \
     X(QuarnEngine_TextAsset, "QuarnEngine.TextAsset")                                           \
+    X(QuarnEngine_TextGenerator, "QuarnEngine.TextGenerator")                               \
+    X(QuarnEngine_TextMesh, "QuarnEngine.TextMesh")                                         \
     X(QuarnEngine_Texture, "QuarnEngine.Texture")                                               \
     X(QuarnEngine_Texture2D, "QuarnEngine.Texture2D")                                           \
     X(QuarnEngine_Time, "QuarnEngine.Time")                                                     \

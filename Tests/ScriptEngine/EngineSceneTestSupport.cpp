@@ -55,6 +55,10 @@ void RegisterNativeClass_SpriteRenderer();
 void RegisterNativeClass_Renderer();
 void RegisterNativeClass_MeshRenderer();
 void RegisterNativeClass_MeshFilter();
+void RegisterNativeClass_GUIElement();
+void RegisterNativeClass_GUIText();
+void RegisterNativeClass_Font();
+void RegisterNativeClass_TextMesh();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -94,7 +98,11 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_SpriteRenderer,
                                 &RegisterNativeClass_Renderer,
                                 &RegisterNativeClass_MeshRenderer,
-                                &RegisterNativeClass_MeshFilter});
+                                &RegisterNativeClass_MeshFilter,
+                                &RegisterNativeClass_GUIElement,
+                                &RegisterNativeClass_GUIText,
+                                &RegisterNativeClass_Font,
+                                &RegisterNativeClass_TextMesh});
 }
 
 void EngineSceneTest::SetUpTestSuite()
