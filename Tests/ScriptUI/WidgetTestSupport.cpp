@@ -55,12 +55,6 @@ Ref<qe::UI::Image> WidgetSceneTest::MakeImage(const std::string& name, const Ref
     return Add<qe::UI::Image>(rect->get_gameObject());
 }
 
-Ref<qe::GameObject> WidgetSceneTest::MakeImageObject(const std::string& name, const Ref<qe::GameObject>& parent, qe::Vector2 offset,
-                                                     qe::Vector2 size)
-{
-    return MakeImage(name, parent, offset, size)->get_gameObject();
-}
-
 qe::Color WidgetSceneTest::Shown(const Ref<qe::UI::Graphic>& graphic)
 {
     return graphic->GetCanvasRenderer()->GetColor();

@@ -4,24 +4,16 @@
 // made on the canvas with an image as their target graphic.
 #include <string>
 
+#include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Sprite.h"
 #include "Scripts/Engine/Vector2.h"
+#include "Scripts/UI/EventSystem.h"
+#include "Scripts/UI/Image.h"
+#include "Scripts/UI/StandaloneInputModule.h"
 #include "UITestSupport.h"
-
-namespace QuarnEngine
-{
-class Canvas;
-class RectTransform;
-} // namespace QuarnEngine
-
-namespace QuarnEngine::UI
-{
-class EventSystem;
-class Graphic;
-class Image;
-class StandaloneInputModule;
-} // namespace QuarnEngine::UI
 
 namespace uitest
 {
@@ -41,14 +33,12 @@ protected:
     // The same with a canvas renderer and an image: a graphic the raycaster finds once a frame drew it.
     Ref<QuarnEngine::UI::Image> MakeImage(const std::string& name, const Ref<QuarnEngine::GameObject>& parent, QuarnEngine::Vector2 offset,
                                           QuarnEngine::Vector2 size);
-    Ref<QuarnEngine::GameObject> MakeImageObject(const std::string& name, const Ref<QuarnEngine::GameObject>& parent, QuarnEngine::Vector2 offset,
-                                                 QuarnEngine::Vector2 size);
     // An image, then the widget beside it, which takes the image as its target graphic.
     template<class T>
     Ref<T> MakeWidget(const std::string& name, QuarnEngine::Vector2 offset = QuarnEngine::Vector2(),
                       QuarnEngine::Vector2 size = QuarnEngine::Vector2(100.0f, 40.0f), const Ref<QuarnEngine::GameObject>& parent = nullptr)
     {
-        return Add<T>(MakeImageObject(name, parent ? parent : canvasObject, offset, size));
+        return Add<T>(MakeImage(name, parent ? parent : canvasObject, offset, size)->get_gameObject());
     }
 
     // The colour the graphic's renderer shows now.
