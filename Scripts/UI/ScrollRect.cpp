@@ -407,7 +407,7 @@ void ScrollRect::LateUpdate()
     EnsureLayoutHasRebuilt();
     UpdateBounds();
     const float deltaTime = Time::get_unscaledDeltaTime();
-    Vector2 offset = CalculateOffset(Vector2::get_zero());
+    const Vector2 offset = CalculateOffset(Vector2::get_zero());
     if (!m_Dragging && (offset != Vector2::get_zero() || m_Velocity != Vector2::get_zero()))
     {
         const Vector2 current = m_Content->get_anchoredPosition();
@@ -436,11 +436,10 @@ void ScrollRect::LateUpdate()
         }
         if (m_Velocity != Vector2::get_zero())
         {
+            // The clamp puts the content back inside the view; it is no overshoot, so it is not handed
+            // to the scrollbars, whose handles would stay shortened after a glide into an edge.
             if (m_MovementType == ScrollMovement::Clamped)
-            {
-                offset = CalculateOffset(position - current);
-                position = position + offset;
-            }
+                position = position + CalculateOffset(position - current);
             SetContentAnchoredPosition(position);
         }
     }
