@@ -400,6 +400,13 @@ void ScrollRect::OnDisable()
     UIComponentBase::OnDisable();
 }
 
+void ScrollRect::OnDestroy()
+{
+    StopListening(m_HorizontalScrollbar, 0);
+    StopListening(m_VerticalScrollbar, 1);
+    UIComponentBase::OnDestroy();
+}
+
 void ScrollRect::LateUpdate()
 {
     if (ScrollRectIsNull(scripting::Ref<Object>(m_Content)))

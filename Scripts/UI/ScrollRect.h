@@ -113,6 +113,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Takes its listeners off the scrollbars (a setter adds them also while disabled), so that the
+    // scrollbars hold no reference back.
+    void OnDestroy() override;
     // Elastic return, gliding, drag-speed tracking and the change report, once a frame.
     void LateUpdate();
 

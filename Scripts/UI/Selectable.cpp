@@ -439,6 +439,15 @@ void Selectable::OnDisable()
     UIComponentBase::OnDisable();
 }
 
+void Selectable::OnDestroy()
+{
+    m_Navigation.m_SelectOnUp = nullptr;
+    m_Navigation.m_SelectOnDown = nullptr;
+    m_Navigation.m_SelectOnLeft = nullptr;
+    m_Navigation.m_SelectOnRight = nullptr;
+    UIComponentBase::OnDestroy();
+}
+
 void Selectable::OnCanvasGroupChanged()
 {
     RefreshGroupsAllowInteraction();

@@ -119,6 +119,8 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Lets go of the explicit neighbours: widgets that name each other would otherwise keep each other.
+    void OnDestroy() override;
     void OnCanvasGroupChanged() override;
     void OnDidApplyAnimationProperties() override;
 

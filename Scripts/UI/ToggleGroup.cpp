@@ -72,6 +72,12 @@ scripting::Ref<scripting::IEnumerator> ToggleGroup::GetToggledOn()
     return ToggledOnIn(m_Toggles);
 }
 
+void ToggleGroup::OnDestroy()
+{
+    m_Toggles->Clear();
+    UIComponentBase::OnDestroy();
+}
+
 void ToggleGroup::TurnAllOff()
 {
     const bool allowed = m_AllowSwitchOff;

@@ -33,6 +33,9 @@ public:
 
     const scripting::Ref<ToggleList>& GetToggles() const { return m_Toggles; }
 
+    // Lets go of the toggles, which hold the group: a group destroyed before its toggles leaves no cycle.
+    void OnDestroy() override;
+
     // Stored with the scene.
     bool m_AllowSwitchOff = false;
 
