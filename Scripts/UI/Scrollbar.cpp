@@ -10,6 +10,7 @@
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Engine/YieldInstruction.h"
 #include "Scripts/UI/AxisEventInfo.h"
+#include "Scripts/UI/Internal/AxisNavigation.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Scripts/UI/UILibrary.h"
 
@@ -241,65 +242,31 @@ void Scrollbar::OnMove(const scripting::Ref<AxisEventInfo>& eventInfo)
         Selectable::OnMove(eventInfo);
         return;
     }
-    const bool horizontal = GetAxis() == 0;
-    const float step = GetStepSize();
-    const float signedStep = IsReversed() ? -step : step;
-    switch (eventInfo->GetDirection())
-    {
-        case AxisDirection::Left:
-            if (horizontal && ScrollbarIsNull(scripting::Ref<Object>(FindLeftSelectable())))
-                Set(GetValue() - signedStep, true);
-            else
-                Selectable::OnMove(eventInfo);
-            break;
-        case AxisDirection::Right:
-            if (horizontal && ScrollbarIsNull(scripting::Ref<Object>(FindRightSelectable())))
-                Set(GetValue() + signedStep, true);
-            else
-                Selectable::OnMove(eventInfo);
-            break;
-        case AxisDirection::Up:
-            if (!horizontal && ScrollbarIsNull(scripting::Ref<Object>(FindUpSelectable())))
-                Set(GetValue() + signedStep, true);
-            else
-                Selectable::OnMove(eventInfo);
-            break;
-        case AxisDirection::Down:
-            if (!horizontal && ScrollbarIsNull(scripting::Ref<Object>(FindDownSelectable())))
-                Set(GetValue() - signedStep, true);
-            else
-                Selectable::OnMove(eventInfo);
-            break;
-        default: break;
-    }
+    const float sign = AxisNavigation::StepSign(*this, eventInfo->GetDirection(), GetAxis(), IsReversed());
+    if (sign != 0.0f)
+        Set(GetValue() + sign * GetStepSize(), true);
+    else
+        Selectable::OnMove(eventInfo);
 }
 
 scripting::Ref<Selectable> Scrollbar::FindLeftSelectable()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && GetAxis() == 0)
-        return nullptr;
-    return Selectable::FindLeftSelectable();
+    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindLeftSelectable();
 }
 
 scripting::Ref<Selectable> Scrollbar::FindRightSelectable()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && GetAxis() == 0)
-        return nullptr;
-    return Selectable::FindRightSelectable();
+    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindRightSelectable();
 }
 
 scripting::Ref<Selectable> Scrollbar::FindUpSelectable()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && GetAxis() == 1)
-        return nullptr;
-    return Selectable::FindUpSelectable();
+    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindUpSelectable();
 }
 
 scripting::Ref<Selectable> Scrollbar::FindDownSelectable()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && GetAxis() == 1)
-        return nullptr;
-    return Selectable::FindDownSelectable();
+    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindDownSelectable();
 }
 
 void Scrollbar::Rebuild(CanvasRebuildStage) {}

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/UI/AxisEventInfo.h"
 #include "Scripts/UI/Image.h"
+#include "Scripts/UI/Internal/AxisNavigation.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Scripts/UI/UILibrary.h"
 
@@ -287,65 +288,31 @@ void Slider::OnMove(const scripting::Ref<AxisEventInfo>& eventInfo)
         Selectable::OnMove(eventInfo);
         return;
     }
-    const bool horizontal = GetAxis() == 0;
-    const float step = GetStepSize();
-    const float signedStep = IsReversed() ? -step : step;
-    switch (eventInfo->GetDirection())
-    {
-        case AxisDirection::Left:
-            if (horizontal && SliderIsNull(scripting::Ref<Object>(FindLeftSelectable())))
-                ApplyValue(GetValue() - signedStep, true);
-            else
-                Selectable::OnMove(eventInfo);
-            break;
-        case AxisDirection::Right:
-            if (horizontal && SliderIsNull(scripting::Ref<Object>(FindRightSelectable())))
-                ApplyValue(GetValue() + signedStep, true);
-            else
-                Selectable::OnMove(eventInfo);
-            break;
-        case AxisDirection::Up:
-            if (!horizontal && SliderIsNull(scripting::Ref<Object>(FindUpSelectable())))
-                ApplyValue(GetValue() + signedStep, true);
-            else
-                Selectable::OnMove(eventInfo);
-            break;
-        case AxisDirection::Down:
-            if (!horizontal && SliderIsNull(scripting::Ref<Object>(FindDownSelectable())))
-                ApplyValue(GetValue() - signedStep, true);
-            else
-                Selectable::OnMove(eventInfo);
-            break;
-        default: break;
-    }
+    const float sign = AxisNavigation::StepSign(*this, eventInfo->GetDirection(), GetAxis(), IsReversed());
+    if (sign != 0.0f)
+        ApplyValue(GetValue() + sign * GetStepSize(), true);
+    else
+        Selectable::OnMove(eventInfo);
 }
 
 scripting::Ref<Selectable> Slider::FindLeftSelectable()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && GetAxis() == 0)
-        return nullptr;
-    return Selectable::FindLeftSelectable();
+    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindLeftSelectable();
 }
 
 scripting::Ref<Selectable> Slider::FindRightSelectable()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && GetAxis() == 0)
-        return nullptr;
-    return Selectable::FindRightSelectable();
+    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindRightSelectable();
 }
 
 scripting::Ref<Selectable> Slider::FindUpSelectable()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && GetAxis() == 1)
-        return nullptr;
-    return Selectable::FindUpSelectable();
+    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindUpSelectable();
 }
 
 scripting::Ref<Selectable> Slider::FindDownSelectable()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && GetAxis() == 1)
-        return nullptr;
-    return Selectable::FindDownSelectable();
+    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindDownSelectable();
 }
 
 void Slider::Rebuild(CanvasRebuildStage) {}
