@@ -9,6 +9,7 @@
 #include "Scripts/UI/EventSystem.h"
 #include "Scripts/UI/Image.h"
 #include "Scripts/UI/PointerEventInfo.h"
+#include "Scripts/UI/TouchInputModule.h"
 
 namespace uitest
 {
@@ -61,6 +62,21 @@ TEST_F(ButtonTest, ALeftClickRaisesTheClickEventOnceForEveryListener)
     Press(Centre());
     Release(Centre());
     EXPECT_TRUE(clicks.empty()) << "a non-interactable button does not click";
+}
+
+TEST_F(ButtonTest, ATapOfAFingerClicksItThroughTheTouchModule)
+{
+    module->set_enabled(false);
+    Ref<ui::TouchInputModule> touches = Add<ui::TouchInputModule>(eventSystem->get_gameObject());
+    harness.TouchDown(2, Centre().x, Centre().y);
+    harness.StepFrame(); // the touch makes the module current
+    harness.StepFrame();
+    ASSERT_TRUE(qe::Object::OperatorEqual(eventSystem->GetCurrentInputModule(), touches));
+    EXPECT_EQ(button->GetCurrentState(), ui::SelectionState::Pressed);
+    harness.TouchUp(2, Centre().x, Centre().y);
+    harness.StepFrame();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(button->GetCurrentState(), ui::SelectionState::Highlighted) << "the finger left, the selection stays";
 }
 
 TEST_F(ButtonTest, SubmitClicksShowsPressedAndReturnsToItsStateAfterTheFadeTimeInRealTime)
