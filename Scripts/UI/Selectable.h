@@ -141,11 +141,6 @@ public:
     bool m_Interactable = true;
     scripting::Ref<Graphic> m_TargetGraphic;
 
-protected:
-    bool GetPointerInside() const { return m_PointerInside; }
-    bool GetPointerDown() const { return m_PointerDown; }
-    bool GetHasSelection() const { return m_HasSelection; }
-
 private:
     bool m_CanvasGroupsAllow = true;
     SelectionState m_CurrentState = SelectionState::Normal;
