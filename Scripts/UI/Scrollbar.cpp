@@ -10,7 +10,7 @@
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Engine/YieldInstruction.h"
 #include "Scripts/UI/AxisEventInfo.h"
-#include "Scripts/UI/Internal/AxisNavigation.h"
+#include "Scripts/UI/Internal/AxisWidget.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Scripts/UI/UILibrary.h"
 
@@ -106,13 +106,8 @@ void Scrollbar::SetDirection(ScrollbarDirection direction, bool includeRectLayou
     const int32_t oldAxis = GetAxis();
     const bool oldReversed = IsReversed();
     SetDirection(direction);
-    if (!includeRectLayouts)
-        return;
-    scripting::Ref<RectTransform> own(dynamic_cast<RectTransform*>(get_transform().Get()));
-    if (GetAxis() != oldAxis)
-        RectTransformUtility::SwapLayoutAxes(own, true, true);
-    if (IsReversed() != oldReversed)
-        RectTransformUtility::MirrorLayoutOnAxis(own, GetAxis(), true, true);
+    if (includeRectLayouts)
+        AxisWidget::TurnLayout(get_transform(), oldAxis, oldReversed, GetAxis(), IsReversed());
 }
 
 void Scrollbar::UpdateVisuals()
@@ -242,7 +237,7 @@ void Scrollbar::OnMove(const scripting::Ref<AxisEventInfo>& eventInfo)
         Selectable::OnMove(eventInfo);
         return;
     }
-    const float sign = AxisNavigation::StepSign(*this, eventInfo->GetDirection(), GetAxis(), IsReversed());
+    const float sign = AxisWidget::StepSign(*this, eventInfo->GetDirection(), GetAxis(), IsReversed());
     if (sign != 0.0f)
         Set(GetValue() + sign * GetStepSize(), true);
     else
@@ -251,22 +246,22 @@ void Scrollbar::OnMove(const scripting::Ref<AxisEventInfo>& eventInfo)
 
 scripting::Ref<Selectable> Scrollbar::FindLeftSelectable()
 {
-    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindLeftSelectable();
+    return AxisWidget::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindLeftSelectable();
 }
 
 scripting::Ref<Selectable> Scrollbar::FindRightSelectable()
 {
-    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindRightSelectable();
+    return AxisWidget::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindRightSelectable();
 }
 
 scripting::Ref<Selectable> Scrollbar::FindUpSelectable()
 {
-    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindUpSelectable();
+    return AxisWidget::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindUpSelectable();
 }
 
 scripting::Ref<Selectable> Scrollbar::FindDownSelectable()
 {
-    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindDownSelectable();
+    return AxisWidget::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindDownSelectable();
 }
 
 void Scrollbar::Rebuild(CanvasRebuildStage) {}

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/UI/AxisEventInfo.h"
 #include "Scripts/UI/Image.h"
-#include "Scripts/UI/Internal/AxisNavigation.h"
+#include "Scripts/UI/Internal/AxisWidget.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Scripts/UI/UILibrary.h"
 
@@ -218,13 +218,8 @@ void Slider::SetDirectionAndLayout(SliderDirection direction, bool includeRectLa
     const int32_t oldAxis = GetAxis();
     const bool oldReversed = IsReversed();
     SetDirection(direction);
-    if (!includeRectLayouts)
-        return;
-    scripting::Ref<RectTransform> own(dynamic_cast<RectTransform*>(get_transform().Get()));
-    if (GetAxis() != oldAxis)
-        RectTransformUtility::SwapLayoutAxes(own, true, true);
-    if (IsReversed() != oldReversed)
-        RectTransformUtility::MirrorLayoutOnAxis(own, GetAxis(), true, true);
+    if (includeRectLayouts)
+        AxisWidget::TurnLayout(get_transform(), oldAxis, oldReversed, GetAxis(), IsReversed());
 }
 
 bool Slider::CanDrag(const scripting::Ref<PointerEventInfo>& eventInfo)
@@ -288,7 +283,7 @@ void Slider::OnMove(const scripting::Ref<AxisEventInfo>& eventInfo)
         Selectable::OnMove(eventInfo);
         return;
     }
-    const float sign = AxisNavigation::StepSign(*this, eventInfo->GetDirection(), GetAxis(), IsReversed());
+    const float sign = AxisWidget::StepSign(*this, eventInfo->GetDirection(), GetAxis(), IsReversed());
     if (sign != 0.0f)
         ApplyValue(GetValue() + sign * GetStepSize(), true);
     else
@@ -297,22 +292,22 @@ void Slider::OnMove(const scripting::Ref<AxisEventInfo>& eventInfo)
 
 scripting::Ref<Selectable> Slider::FindLeftSelectable()
 {
-    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindLeftSelectable();
+    return AxisWidget::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindLeftSelectable();
 }
 
 scripting::Ref<Selectable> Slider::FindRightSelectable()
 {
-    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindRightSelectable();
+    return AxisWidget::SkipsSearch(m_Navigation, GetAxis(), 0) ? nullptr : Selectable::FindRightSelectable();
 }
 
 scripting::Ref<Selectable> Slider::FindUpSelectable()
 {
-    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindUpSelectable();
+    return AxisWidget::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindUpSelectable();
 }
 
 scripting::Ref<Selectable> Slider::FindDownSelectable()
 {
-    return AxisNavigation::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindDownSelectable();
+    return AxisWidget::SkipsSearch(m_Navigation, GetAxis(), 1) ? nullptr : Selectable::FindDownSelectable();
 }
 
 void Slider::Rebuild(CanvasRebuildStage) {}
