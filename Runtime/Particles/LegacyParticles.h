@@ -10,6 +10,8 @@
 #include "Runtime/Serialize/TransferDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class Transform;
+
 // One particle of a legacy emitter.
 struct LegacyParticle
 {
