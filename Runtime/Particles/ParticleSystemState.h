@@ -50,8 +50,8 @@ struct SubEmitterEvent
 {
     float interval = 0.0f;
     float carriedFraction = 0.0f;
-    Vector3f position;  // world space
-    Vector3f velocity;  // world space
+    Vector3f position{0.0f, 0.0f, 0.0f}; // world space
+    Vector3f velocity{0.0f, 0.0f, 0.0f}; // world space
     int32_t kind = 0;
     int32_t slot = 0;
     int32_t count = 0;
@@ -75,8 +75,8 @@ struct EmissionReplayBatch
 // A wind zone as the external-forces module sees it for one frame.
 struct ForceZone
 {
-    Vector3f position;
-    Vector3f direction; // the zone's z axis with its scale
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    Vector3f direction{0.0f, 0.0f, 0.0f}; // the zone's z axis with its scale
     int32_t mode = 0;   // 0 directional, 1 spherical
     float radius = 0.0f;
     float strength = 0.0f;

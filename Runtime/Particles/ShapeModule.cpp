@@ -311,7 +311,9 @@ void ShapeModule::GetBounds(const Vector3f& emitterScale, float a, float b, Vect
     {
         const float h = R + length * sA;
         pMin = Vector3f(-h, -h, 0.0f);
-        pMax = Vector3f(h, h, length * cA);
+        // Inside the volume the direction is normalised from a point of the disc, so towards the
+        // centre it nears +z and a particle reaches the whole length; on the rim it stays at the angle.
+        pMax = Vector3f(h, h, type == kShapeConeVolume ? length : length * cA);
         break;
     }
     case kShapeDisc:
