@@ -1,7 +1,10 @@
 #include "ParticleTestSupport.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -19,11 +22,26 @@ void RegisterNativeClass_ParticleAnimator();
 void RegisterNativeClass_TimeManager();
 void RegisterNativeClass_QualitySettings();
 
+QUARN_IMPLEMENT_OBJECT_CLASS(ParticleCollisionProbe, kConcreteClass, .initialize = &ParticleCollisionProbe::InitializeClass);
+
 namespace
 {
 double g_ParticleTestClock = 0.0;
 double ParticleTestClock() { return g_ParticleTestClock; }
+
+void ParticleProbeRecord(Object* receiver, int32_t, MessagePayload& data)
+{
+    auto* other = static_cast<GameObject*>(data.pointer);
+    static_cast<ParticleCollisionProbe*>(receiver)->others.push_back(other != nullptr ? other->GetName() : "");
 }
+}
+
+void ParticleCollisionProbe::InitializeClass()
+{
+    RegisterClassMessageHandler(kClassID, EngineMessages::OnParticleCollision, &ParticleProbeRecord, ClassIDs::GameObject);
+}
+
+void RegisterNativeClass_ParticleCollisionProbe();
 
 void ParticleTest::SetUp()
 {
@@ -32,7 +50,7 @@ void ParticleTest::SetUp()
                             &RegisterNativeClass_Renderer, &RegisterNativeClass_ParticleSystem, &RegisterNativeClass_ParticleSystemRenderer,
                             &RegisterNativeClass_ParticleEmitter, &RegisterNativeClass_ParticleAnimator, &RegisterNativeClass_GameManager,
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_TimeManager, &RegisterNativeClass_QualitySettings,
-                            &RegisterNativeClass_DelayedCallManager});
+                            &RegisterNativeClass_DelayedCallManager, &RegisterNativeClass_ParticleCollisionProbe});
     ASSERT_EQ(ParticleSystem::GetActiveSystemCount(), 0u);
     g_ParticleTestClock = 0.0;
     m_Time = static_cast<TimeManager*>(ProduceObject(ClassIDs::TimeManager, 0, kMemBaseObject, kCreateObjectDefault));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,6 +11,15 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
 class Mesh;
+
+// Writes down the particle collisions its game object receives, with the other game object's name.
+class ParticleCollisionProbe : public Component
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(ParticleCollisionProbe, Component, 209)
+    explicit ParticleCollisionProbe(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
+    static void InitializeClass();
+    std::vector<std::string> others;
+};
 class TimeManager;
 
 // The particle classes over the object model, a time manager on a clock of the test's own and an
