@@ -30,6 +30,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // An active game object with a Transform, optionally under a parent.
     GameObject& MakeObject(const char* name = "Particles", Transform* parent = nullptr);
     // A particle system on a new game object (with the renderer its context adds), not playing.
