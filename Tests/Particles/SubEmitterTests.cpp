@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ParticleTestSupport.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -47,7 +47,7 @@ TEST_F(SubEmitterTest, TheModuleListsExistingSystemsByKind)
     EXPECT_EQ(sub.GetAllSubEmitters(all), 3);
     EXPECT_EQ(all[0], &a);
     EXPECT_EQ(all[2], &b);
-    DestroyObjectNow(&a);
+    DestroyObjectChecked(&a.GetGameObject(), false);
     EXPECT_EQ(sub.CountSubEmitters(kSubEmitterBirth), 0) << "a destroyed system counts as absent";
 }
 
@@ -176,8 +176,8 @@ TEST_F(SubEmitterTest, BirthSubEmittersEmitOnlyInsideTheChildsWindow)
         sub.Update(parent, ps, 0, 1, 0.01f);
         EXPECT_EQ(child.GetPendingParticles().Count() > 0, c.emits) << c.looping << " age " << c.age;
         parent.FreeSubEmitterRecords();
-        DestroyObjectNow(&parent.GetGameObject());
-        DestroyObjectNow(&child.GetGameObject());
+        DestroyObjectChecked(&parent.GetGameObject(), false);
+        DestroyObjectChecked(&child.GetGameObject(), false);
     }
 }
 
