@@ -103,10 +103,15 @@ ParticleSystem& ParticleTest::MakeQuietSystem(const char* name, Transform* paren
     return system;
 }
 
-void ParticleTest::Frame(float dt)
+void ParticleTest::Advance(float dt)
 {
     g_ParticleTestClock += double(dt);
     m_Time->Update();
+}
+
+void ParticleTest::Frame(float dt)
+{
+    Advance(dt);
     ParticleSystem::BeginUpdateAll();
     ParticleSystem::EndUpdateAll();
 }

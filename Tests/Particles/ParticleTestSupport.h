@@ -41,6 +41,8 @@ public:
 
     // One frame of the given delta: the time manager moves on, then the begin and end steps run.
     void Frame(float dt);
+    // The time manager moves on by dt, nothing else runs.
+    void Advance(float dt);
     TimeManager& Time() { return *m_Time; }
     // A mesh of the given triangles over the positions (a triangle list).
     Mesh& MakeMesh(const std::vector<Vector3f>& positions, const std::vector<uint32_t>& indices);
