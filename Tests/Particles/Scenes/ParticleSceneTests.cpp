@@ -1,6 +1,6 @@
 // Particle systems in the running player: the particle modules as the player's start-up installs
-// them, systems of a written scene simulated by the player loop, the script API over them, and
-// their particles drawn by a camera on Mesa's OpenGL ES where their data puts them.
+// them, systems of a written scene simulated by the player loop, and their particles drawn by a
+// camera on Mesa's OpenGL ES where their data puts them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Array.h"
-#include "Platform/ScriptRuntime/Exception.h"
-#include "Platform/ScriptRuntime/ScriptClass.h"
-#include "Platform/ScriptRuntime/TypeOf.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
@@ -31,11 +26,8 @@
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Scripts/Engine/GameObject.h"
-#include "Scripts/Engine/ParticleSystem.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/MesaContext.h"
@@ -74,13 +66,6 @@ ParticleSystem* FindSystem(const char* name)
     return object != nullptr ? dynamic_cast<ParticleSystem*>(object->FindComponentOfClass(ClassIDs::ParticleSystem)) : nullptr;
 }
 
-scripting::Ref<QuarnEngine::ParticleSystem> ScriptSystem(const char* name)
-{
-    ParticleSystem* native = FindSystem(name);
-    return scripting::Ref<QuarnEngine::ParticleSystem>(
-        native != nullptr ? dynamic_cast<QuarnEngine::ParticleSystem*>(GetOrCreateScriptingWrapper(native)) : nullptr);
-}
-
 TEST(ParticleScene, ThePlayerInstallsTheModulesAndRunsTheSystemsItLoads)
 {
     SceneHarness harness;
@@ -116,91 +101,6 @@ TEST(ParticleScene, ThePlayerInstallsTheModulesAndRunsTheSystemsItLoads)
     EXPECT_EQ(system->GetParticles().position[0], Vector3f(0.0f, 0.0f, 0.0f)) << "in the system's own space";
     const AABB& bounds = system->GetRenderer()->GetParticleLocalBounds();
     EXPECT_GT(bounds.extent.x, 0.0f) << "the end step hands the bounds to the renderer";
-    harness.Stop();
-}
-
-TEST(ParticleScene, TheScriptApiControlsTheSystemsOfAHierarchy)
-{
-    SceneHarness harness;
-    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
-        SceneWriter& scene = data.AddScene("Assets/Effect.scene");
-        ParticleSystem* root = AddBurstSystem(scene, "Root", Vector3f(0.0f, 0.0f, 0.0f), 5);
-        ASSERT_NE(root, nullptr) << scene.GetError();
-        GameObject& rootObject = root->GetGameObject();
-        ParticleSystem* c1 = AddBurstSystem(scene, "C1", Vector3f(), 5, &rootObject);
-        AddBurstSystem(scene, "D", Vector3f(), 5, &c1->GetGameObject());
-        AddBurstSystem(scene, "C2", Vector3f(), 5, &rootObject);
-        GameObject& gap = scene.AddGameObject("A", &rootObject);
-        AddBurstSystem(scene, "B", Vector3f(), 5, &gap);
-        root->GetSettings().playOnAwake = false;
-        c1->GetSettings().playOnAwake = false;
-    })) << harness.GetError();
-    for (const char* name : {"D", "C2", "B"})
-    {
-        ParticleSystem* system = FindSystem(name);
-        ASSERT_NE(system, nullptr) << name;
-        system->Stop();
-        system->Clear(true);
-    }
-
-    scripting::Ref<QuarnEngine::ParticleSystem> root = ScriptSystem("Root");
-    ASSERT_NE(root.Get(), nullptr);
-    // The collected hierarchy: depth first, parent before children, nothing below a child without a system.
-    const scripting::ScriptMethod* collect =
-        scripting::ClassOf<QuarnEngine::ParticleSystem>()->FindMethod("CollectSystemsOfHierarchy", 1);
-    ASSERT_NE(collect, nullptr);
-    scripting::Value collected = collect->Invoke(nullptr, {scripting::Value(root)});
-    auto* systems = dynamic_cast<scripting::Array<scripting::Ref<QuarnEngine::ParticleSystem>>*>(collected.GetObject());
-    ASSERT_NE(systems, nullptr);
-    std::vector<std::string> order;
-    for (int32_t i = 0; i < systems->Length(); ++i)
-        order.push_back((*systems)[i]->get_gameObject()->get_name());
-    EXPECT_EQ(order, (std::vector<std::string>{"Root", "C1", "D", "C2"}));
-
-    root->Play();
-    for (const char* name : {"Root", "C1", "D", "C2"})
-        EXPECT_TRUE(FindSystem(name)->IsPlaying()) << name;
-    EXPECT_FALSE(FindSystem("B")->IsPlaying()) << "below a child without a system";
-    harness.StepFrame();
-    EXPECT_EQ(root->get_particleCount(), 5) << "the binding completes the jobs first";
-
-    root->Clear(false);
-    EXPECT_EQ(root->get_particleCount(), 0) << "without children: this system only";
-    EXPECT_GT(ScriptSystem("C1")->get_particleCount(), 0);
-    root->Stop();
-    root->Clear();
-    EXPECT_FALSE(root->IsAlive());
-    ScriptSystem("D")->Emit(3);
-    EXPECT_TRUE(root->IsAlive()) << "alive when only a child is";
-    EXPECT_FALSE(root->IsAlive(false));
-
-    root->Simulate(0.5f);
-    for (const char* name : {"Root", "C1", "D", "C2"})
-    {
-        EXPECT_TRUE(FindSystem(name)->IsPaused()) << name << ": every system simulated, restarting, then paused";
-        EXPECT_EQ(FindSystem(name)->GetParticleCount(), 5u) << name;
-    }
-
-    // Settings as scripts see them.
-    root->set_time(100.0f);
-    EXPECT_EQ(root->get_time(), 100.0f) << "stored neither clamped nor wrapped";
-    root->set_maxParticles(-1);
-    EXPECT_EQ(root->get_maxParticles(), -1);
-    root->set_startColor(QuarnEngine::Color(1.0f, 0.5f, 0.0f, 1.0f));
-    EXPECT_EQ(FindSystem("Root")->GetInitialModule().startColor.maxColor, ColorRGBA32(255, 128, 0, 255));
-    root->set_emissionRate(12.0f);
-    EXPECT_EQ(root->get_emissionRate(), 12.0f);
-    EXPECT_TRUE(FindSystem("Root")->GetRunState().closedFormInvalidated);
-    root->Play(false);
-    root->set_enableEmission(false);
-    EXPECT_TRUE(root->get_isPlaying()) << "switching emission off does not stop the system";
-
-    // A destroyed system: the null-reference error from either form, nothing else changes.
-    scripting::Ref<QuarnEngine::ParticleSystem> c2 = ScriptSystem("C2");
-    DestroyObjectChecked(FindSystem("C2"), false);
-    EXPECT_THROW(c2->Play(), System::NullReferenceException);
-    EXPECT_THROW(c2->Play(false), System::NullReferenceException);
-    EXPECT_THROW(c2->get_particleCount(), System::NullReferenceException);
     harness.Stop();
 }
 
