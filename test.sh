@@ -88,6 +88,7 @@ tsan_areas=(
   Graphics
   Camera
   BaseClasses
+  Particles
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done

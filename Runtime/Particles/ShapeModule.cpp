@@ -10,6 +10,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/VertexData.h"
 #include "Runtime/Particles/ParticleBuffer.h"
+#include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/ParticleMeshAccess.h"
 #include "Runtime/Particles/ParticleSystemState.h"
 #include "Runtime/Particles/ParticleTransfer.h"
