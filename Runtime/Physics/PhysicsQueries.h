@@ -66,7 +66,9 @@ public:
     virtual GameObject* GetHitGameObject(const RaycastHit& hit) = 0;
     // At most one hit per segment longer than 0.000001, the nearest non-trigger collider on a layer of
     // the mask; appended to hits, returns how many. staticOnly asks for static colliders alone, which
-    // this default, a ray cast per segment, cannot tell apart and so does not honour.
+    // this default, a ray cast per segment, cannot tell apart and so does not honour. The particles'
+    // world collision calls it from their update jobs on worker threads, while the main thread waits
+    // for them and nothing changes the scene.
     virtual int32_t BatchIntersect(const SegmentQuery* queries, int32_t count, std::vector<SegmentHit>& hits, int32_t mask,
                                    bool staticOnly);
 };

@@ -14,7 +14,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Particles/LegacyParticles.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/ParticleEmitter.h"
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -138,4 +140,24 @@ TEST(ParticleApiScene, ControlMembersActOnTheSystemsOfTheHierarchy)
     harness.Stop();
 }
 
+TEST(ParticleApiScene, TheLegacyAnimatorArmsAndDisarmsAutodestruct)
+{
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        SceneWriter& scene = data.AddScene("Assets/Legacy.scene");
+        GameObject& object = scene.AddGameObject("Smoke");
+        ASSERT_NE(scene.AddComponent(object, "ParticleAnimator"), nullptr) << scene.GetError();
+    })) << harness.GetError();
+    auto* native = dynamic_cast<ParticleAnimator*>(SceneHarness::FindGameObject("Smoke")->FindComponentOfClass(ClassIDs::ParticleAnimator));
+    ASSERT_NE(native, nullptr);
+    scripting::Ref<QuarnEngine::ParticleAnimator> animator(dynamic_cast<QuarnEngine::ParticleAnimator*>(GetOrCreateScriptingWrapper(native)));
+    ASSERT_NE(animator.Get(), nullptr);
+    animator->set_autodestruct(true);
+    EXPECT_EQ(native->GetAutodestructState(), ParticleAnimator::kAutodestructArmed);
+    animator->set_autodestruct(false);
+    EXPECT_EQ(native->GetAutodestructState(), ParticleAnimator::kAutodestructOff);
+    DestroyObjectChecked(native, false);
+    EXPECT_THROW(animator->set_autodestruct(true), System::NullReferenceException);
+    harness.Stop();
+}
 } // namespace
