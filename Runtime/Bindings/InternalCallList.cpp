@@ -51,6 +51,9 @@
     X(QuarnEngine_MeshFilter, "QuarnEngine.MeshFilter")                                         \
     X(QuarnEngine_MeshRenderer, "QuarnEngine.MeshRenderer")                                     \
     X(QuarnEngine_Object, "QuarnEngine.Object")                                                 \
+    X(QuarnEngine_ParticleAnimator, "QuarnEngine.ParticleAnimator")                             \
+    X(QuarnEngine_ParticleEmitter, "QuarnEngine.ParticleEmitter")                               \
+    X(QuarnEngine_ParticleSystem, "QuarnEngine.ParticleSystem")                                 \
     X(QuarnEngine_Physics, "QuarnEngine.Physics")                                               \
     X(QuarnEngine_Physics2D, "QuarnEngine.Physics2D")                                           \
     X(QuarnEngine_PlayerPrefs, "QuarnEngine.PlayerPrefs")                                       \

@@ -33,7 +33,6 @@ TEST_F(ScriptManagerAssemblies, MissingRequiredRowsAreReportedInTheirFormats)
 {
     LogCapture log;
     m_Manager->RebuildCommonClasses();
-    EXPECT_EQ(log.Count("Unable to find type [QuarnEngine.dll]QuarnEngine.Particle"), 1u);
     EXPECT_EQ(log.Count("Unable to find type [corlib.dll]System.Collections.Hashtable"), 1u);
     EXPECT_EQ(log.Count("Unable to find method InvokeStatic in [QuarnEngine.dll]QuarnEngine.SetupCoroutine"), 1u);
     EXPECT_EQ(log.Count("Managed Class SerializePrivateVariables couldn't be found! This might lead to random crashes later on!"), 1u);
@@ -45,7 +44,8 @@ TEST_F(ScriptManagerAssemblies, MissingRequiredRowsAreReportedInTheirFormats)
         EXPECT_EQ(entry.type, kLogTypeError);
     }
     const CommonScriptingClasses& common = m_Manager->GetCommonClasses();
-    EXPECT_EQ(common.particle, nullptr);
+    EXPECT_EQ(log.Count("Unable to find type [QuarnEngine.dll]QuarnEngine.Particle"), 0u) << "the legacy particle record exists";
+    EXPECT_NE(common.particle, nullptr);
     EXPECT_EQ(common.scriptBehaviour, scripting::ClassOf<QuarnEngine::ScriptBehaviour>());
     EXPECT_EQ(common.engineObject, scripting::ClassOf<QuarnEngine::Object>());
     EXPECT_EQ(common.systemString, scripting::ClassOf<std::string>());
