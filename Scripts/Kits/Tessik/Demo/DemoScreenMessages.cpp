@@ -6,6 +6,7 @@
 #include "Scripts/Engine/GUIContent.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Kits/Tessik/TessikTypes.h"
 
 namespace Tessik
 {
