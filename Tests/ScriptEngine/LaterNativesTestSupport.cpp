@@ -87,6 +87,14 @@ void MoveBodyForTest(scripting::ScriptObject* body, const Vector3f*)
 {
     g_LaterNatives.movedBodies.push_back(body);
 }
+
+int32_t MoveControllerForTest(scripting::ScriptObject* controller, const Vector3f*)
+{
+    g_LaterNatives.movedControllers.push_back(controller);
+    return 0;
+}
+
+bool ControllerGroundedForTest(scripting::ScriptObject*) { return true; }
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -111,6 +119,10 @@ void RegisterLaterNativesForTests()
     scripting::RegisterInternalCall("QuarnEngine.Graphics::Internal_BlitMaterial", static_cast<Graphics::BlitMaterialNative>(&BlitMaterialForTest));
     scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition",
                                     static_cast<later_physics_natives::RigidbodyMovePosition>(&MoveBodyForTest));
+    scripting::RegisterInternalCall("QuarnEngine.CharacterController::INTERNAL_CALL_Move",
+                                    static_cast<later_physics_natives::CharacterControllerMove>(&MoveControllerForTest));
+    scripting::RegisterInternalCall("QuarnEngine.CharacterController::get_isGrounded",
+                                    static_cast<later_physics_natives::CharacterControllerIsGrounded>(&ControllerGroundedForTest));
 }
 
 LaterNativesRecord& LaterNatives()

@@ -15,7 +15,7 @@ class ScriptClass;
 
 // Natives of the script API's wrappers that the engine registers only with later work (keeping
 // objects across level loads, resources, text assets, scriptable objects, texture drawing and blits,
-// the 3D body's move), registered by the tests in their place so that the wrappers can be shown to
+// the 3D body's move, the character controller's move and ground test), registered by the tests in their place so that the wrappers can be shown to
 // reach them. They record what they were given.
 struct LaterNativesRecord
 {
@@ -42,6 +42,7 @@ struct LaterNativesRecord
     };
     std::vector<Blit> blits;
     std::vector<scripting::ScriptObject*> movedBodies;
+    std::vector<scripting::ScriptObject*> movedControllers;
 };
 
 // Registers the stand-in natives (replacing any registered under their names) and clears the record.

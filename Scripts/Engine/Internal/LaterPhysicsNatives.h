@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
 struct Vector3f;
@@ -12,4 +14,9 @@ using Wrapper = scripting::ScriptObject*;
 
 // "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition": the body, then the position.
 using RigidbodyMovePosition = void (*)(Wrapper self, const Vector3f* position);
+// "QuarnEngine.CharacterController::INTERNAL_CALL_Move": the controller, then the motion; the collision
+// flags of the move.
+using CharacterControllerMove = int32_t (*)(Wrapper self, const Vector3f* motion);
+// "QuarnEngine.CharacterController::get_isGrounded": whether the last move ended touching the ground.
+using CharacterControllerIsGrounded = bool (*)(Wrapper self);
 } // namespace later_physics_natives
