@@ -298,18 +298,21 @@ void Animation::BlendOptimized()
     const size_t count = size_t(m_ActiveStateCount);
     std::vector<float> weights;
     std::vector<bool> takesPart(count, false);
-    int64_t previousMask = -1;
+    // The weights of the previous row's mask; none yet.
+    bool haveWeights = false;
+    int32_t previousMask = 0;
     BlendFieldNotifier notifier;
     for (size_t j = 0; j < m_BoundTargets.size(); ++j)
     {
         const BoundTarget& row = m_BoundTargets[j];
         const int32_t mask = row.stateMask;
-        if (int64_t(mask) != previousMask)
+        if (!haveWeights || mask != previousMask)
         {
             for (size_t k = 0; k < count; ++k)
                 takesPart[k] = (uint32_t(mask) >> k) & 1u;
             BlendLayerWeights(m_ActiveStates, count, takesPart, weights);
             previousMask = mask;
+            haveWeights = true;
         }
         if (mask == 0 || row.kind == kBoundUnbound)
             continue;

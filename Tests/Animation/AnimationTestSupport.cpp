@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
@@ -96,7 +98,12 @@ AnimationCurve ConstantCurve(float time, float value)
 
 void AnimationSceneTest::SetUp()
 {
-    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+    // The scene holds one script of the tests' assembly, so that the player looks classes up there and
+    // has the script asset of EventNotes, which curves on its fields name.
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        SceneWriter& scene = data.AddScene("Assets/Main.scene");
+        scene.AddScript(scene.AddGameObject("Scripts"), kTestAssembly, "animtest", "EventNotes");
+    })) << harness.GetError();
     // The first frame after the scene load restarts the clock at 0; from the next one on, every frame
     // moves it on by the frame time.
     harness.StepFrame();
@@ -148,6 +155,14 @@ Ref<QuarnEngine::GameObject> AnimationSceneTest::WrapperOf(GameObject& gameObjec
     return scripting::RefCast<QuarnEngine::GameObject>(Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(&gameObject)));
 }
 
+int32_t AnimationSceneTest::ScriptOf(QuarnEngine::ScriptBehaviour& component)
+{
+    const scripting::ScriptClass* scriptClass = static_cast<ScriptBehaviour*>(component.nativePtr)->GetScriptClass();
+    ScriptManager* scripts = GetScriptManager();
+    Object* script = scripts != nullptr ? scripts->FindScriptByClass(scriptClass) : nullptr;
+    return script != nullptr ? script->GetInstanceID() : 0;
+}
+
 Ref<EventNotes> AnimationSceneTest::AddNotes(GameObject& gameObject) { return WrapperOf(gameObject)->AddComponent<EventNotes>(); }
 
 Animation& AnimationSceneTest::AddAnimation(GameObject& gameObject, const std::vector<AnimationClip*>& clips, bool playAutomatically)
@@ -163,12 +178,12 @@ Animation& AnimationSceneTest::AddAnimation(GameObject& gameObject, const std::v
 }
 } // namespace animtest
 
-SCRIPT_REGISTER_CLASS(animtest::EventMood, "QuarnEngine.Animation.Tests.dll", "animtest", "EventMood")
+SCRIPT_REGISTER_CLASS(animtest::EventMood, animtest::kTestAssembly, "animtest", "EventMood")
 {
     c.Item("Calm", animtest::EventMood::Calm).Item("Angry", animtest::EventMood::Angry);
 }
 
-SCRIPT_REGISTER_CLASS(animtest::EventNotes, "QuarnEngine.Animation.Tests.dll", "animtest", "EventNotes")
+SCRIPT_REGISTER_CLASS(animtest::EventNotes, animtest::kTestAssembly, "animtest", "EventNotes")
 {
     using animtest::EventNotes;
     c.Base<QuarnEngine::ScriptBehaviour>();

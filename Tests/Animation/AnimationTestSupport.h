@@ -25,6 +25,8 @@ namespace animtest
 {
 using scripting::Ref;
 
+constexpr const char* kTestAssembly = "QuarnEngine.Animation.Tests.dll";
+
 enum class EventMood : int32_t
 {
     Calm = 0,
@@ -86,6 +88,8 @@ protected:
     static Transform& TransformOf(GameObject& gameObject);
     static Ref<EventNotes> AddNotes(GameObject& gameObject);
     static Ref<QuarnEngine::GameObject> WrapperOf(GameObject& gameObject);
+    // The instance ID of the script asset of the component's class, 0 for none.
+    static int32_t ScriptOf(QuarnEngine::ScriptBehaviour& component);
 
     SceneHarness harness;
 };
