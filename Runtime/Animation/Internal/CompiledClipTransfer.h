@@ -115,9 +115,9 @@ void TransferOffsetArray(TransferFunction& transfer, OffsetArray<T>& array, cons
     }
 }
 
-// A record behind an OffsetPtr: stored as the pointee's fields, with no presence mark. A reader that
-// meets a null pointer first allocates a default record; the writer and the type tree describe a
-// default record when the pointer is null.
+// A record behind an OffsetPtr: stored as the pointee's fields, with no presence mark. The readers and
+// the writer first allocate a default record where the pointer is null; the type tree describes a
+// default record.
 template<class TransferFunction, class T>
 void TransferOffsetRecord(TransferFunction& transfer, OffsetPtr<T>& pointer, const char* name)
 {
@@ -129,7 +129,9 @@ void TransferOffsetRecord(TransferFunction& transfer, OffsetPtr<T>& pointer, con
         T local{};
         if (record == nullptr)
         {
-            if constexpr (kIsStreamReader<TransferFunction> || std::is_same_v<TransferFunction, TypeTreeReader>)
+            // Readers and the writer alike give a missing record an empty one, so that a stored
+            // constant always has it.
+            if constexpr (!std::is_same_v<TransferFunction, TypeTreeBuilder>)
             {
                 skarvel::memory::Allocator* allocator = AllocatorOf(transfer);
                 void* memory = allocator != nullptr ? allocator->Allocate(sizeof(T), alignof(T)) : nullptr;
