@@ -190,6 +190,7 @@ SCRIPT_REGISTER_CLASS(animtest::EventNotes, animtest::kTestAssembly, "animtest",
     c.Field("glow", &EventNotes::glow);
     c.Field("lit", &EventNotes::lit);
     c.Field("offset", &EventNotes::offset);
+    c.Field("target", &EventNotes::target);
     c.Method<&EventNotes::Step>("Step");
     c.Method<&EventNotes::TakeFloat>("TakeFloat");
     c.Method<&EventNotes::TakeInt>("TakeInt");
@@ -200,4 +201,5 @@ SCRIPT_REGISTER_CLASS(animtest::EventNotes, animtest::kTestAssembly, "animtest",
     c.Method<&EventNotes::TakeBool>("TakeBool");
     c.Method<&EventNotes::TakeTwo>("TakeTwo");
     c.Method<&EventNotes::Throw>("Throw");
+    c.Method<&EventNotes::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties");
 }

@@ -15,6 +15,7 @@
 #include "Scripts/Engine/AnimationEvent.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Tests/Harness/SceneHarness.h"
 
@@ -48,6 +49,7 @@ public:
     void TakeBool(bool value);
     void TakeTwo(float a, float b);
     void Throw();
+    void OnDidApplyAnimationProperties() { ++appliedCount; }
 
     struct Call
     {
@@ -64,6 +66,8 @@ public:
     float glow = 0.0f;
     bool lit = false;
     QuarnEngine::Vector3 offset;
+    Ref<QuarnEngine::Transform> target;
+    int appliedCount = 0;
 };
 
 // Key times and values of a float curve, linear between them (tangents from the neighbours).
