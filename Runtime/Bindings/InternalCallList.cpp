@@ -12,6 +12,10 @@
 // One line per class: X(full name with '_' for '.', "full name").
 #define QUARN_INTERNAL_CALL_CLASS_LIST(X)                                                       \
     X(QuarnEngine_AnchoredJoint2D, "QuarnEngine.AnchoredJoint2D")                               \
+    X(QuarnEngine_Animation, "QuarnEngine.Animation")                                           \
+    X(QuarnEngine_AnimationClip, "QuarnEngine.AnimationClip")                                   \
+    X(QuarnEngine_AnimationCurve, "QuarnEngine.AnimationCurve")                                 \
+    X(QuarnEngine_AnimationState, "QuarnEngine.AnimationState")                                 \
     X(QuarnEngine_Application, "QuarnEngine.Application")                                       \
     X(QuarnEngine_AssetBundle, "QuarnEngine.AssetBundle")                                       \
     X(QuarnEngine_AssetBundleCreateRequest, "QuarnEngine.AssetBundleCreateRequest")             \

@@ -50,7 +50,6 @@ int UnhandledExceptionHandler::s_Registrations = 0;
 
 int UnhandledCatcherRegistrations() { return QuarnEngine::UnhandledExceptionHandler::s_Registrations; }
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationState, "QuarnEngine.dll", "QuarnEngine", "AnimationState") {}
 SCRIPT_REGISTER_CLASS(QuarnEngine::StackTraceUtility, "QuarnEngine.dll", "QuarnEngine", "StackTraceUtility")
 {
     c.Method<&QuarnEngine::StackTraceUtility::ExtractStackTrace>("ExtractStackTrace");
