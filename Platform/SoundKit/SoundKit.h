@@ -58,7 +58,7 @@ enum : Result
 };
 
 // The text of a code; codes from 96 on read "Unknown error.".
-const char* ErrorString(Result result);
+const char* ErrorText(Result result);
 
 // Open and play modes (bit flags).
 enum : uint32_t

@@ -29,12 +29,19 @@ public:
             m_Values.push_back(range.defaultValue);
     }
     int32_t Count() const { return static_cast<int32_t>(m_Values.size()); }
+    // A value is kept as given (a value that is not a number as the default); processing reads it inside
+    // its range.
     void Set(int32_t index, float value)
     {
         const ParameterRange& range = m_Ranges[static_cast<size_t>(index)];
-        m_Values[static_cast<size_t>(index)] = std::isfinite(value) ? std::clamp(value, range.min, range.max) : range.defaultValue;
+        m_Values[static_cast<size_t>(index)] = std::isfinite(value) ? value : range.defaultValue;
     }
-    float Get(int32_t index) const { return m_Values[static_cast<size_t>(index)]; }
+    float Stored(int32_t index) const { return m_Values[static_cast<size_t>(index)]; }
+    float Get(int32_t index) const
+    {
+        const ParameterRange& range = m_Ranges[static_cast<size_t>(index)];
+        return std::clamp(m_Values[static_cast<size_t>(index)], range.min, range.max);
+    }
 
 private:
     std::vector<ParameterRange> m_Ranges;
@@ -55,7 +62,7 @@ public:
         m_Parameters.Set(index, value);
         m_Rate = 0;
     }
-    float GetParameter(int32_t index) const override { return m_Parameters.Get(index); }
+    float GetParameter(int32_t index) const override { return m_Parameters.Stored(index); }
     void Reset() override { m_State.assign(m_State.size(), 0.0f); }
     void Process(const float* in, float* out, uint32_t frames, int32_t channels, int32_t sampleRate) override
     {
@@ -109,7 +116,7 @@ class Echo : public BuiltinEffect
 public:
     int32_t ParameterCount() const override { return m_Parameters.Count(); }
     void SetParameter(int32_t index, float value) override { m_Parameters.Set(index, value); }
-    float GetParameter(int32_t index) const override { return m_Parameters.Get(index); }
+    float GetParameter(int32_t index) const override { return m_Parameters.Stored(index); }
     void Reset() override { m_Line.assign(m_Line.size(), 0.0f); }
     void Process(const float* in, float* out, uint32_t frames, int32_t channels, int32_t sampleRate) override
     {
@@ -152,7 +159,7 @@ class Distortion : public BuiltinEffect
 public:
     int32_t ParameterCount() const override { return m_Parameters.Count(); }
     void SetParameter(int32_t index, float value) override { m_Parameters.Set(index, value); }
-    float GetParameter(int32_t index) const override { return m_Parameters.Get(index); }
+    float GetParameter(int32_t index) const override { return m_Parameters.Stored(index); }
     void Reset() override {}
     void Process(const float* in, float* out, uint32_t frames, int32_t channels, int32_t) override
     {
@@ -174,7 +181,7 @@ class Chorus : public BuiltinEffect
 public:
     int32_t ParameterCount() const override { return m_Parameters.Count(); }
     void SetParameter(int32_t index, float value) override { m_Parameters.Set(index, value); }
-    float GetParameter(int32_t index) const override { return m_Parameters.Get(index); }
+    float GetParameter(int32_t index) const override { return m_Parameters.Stored(index); }
     void Reset() override
     {
         m_Line.assign(m_Line.size(), 0.0f);
@@ -254,7 +261,7 @@ public:
         m_Parameters.Set(index, value);
         m_Rate = 0;
     }
-    float GetParameter(int32_t index) const override { return m_Parameters.Get(index); }
+    float GetParameter(int32_t index) const override { return m_Parameters.Stored(index); }
     void Reset() override { m_Rate = 0; }
     void Process(const float* in, float* out, uint32_t frames, int32_t channels, int32_t sampleRate) override
     {
@@ -360,7 +367,7 @@ private:
                                                              {0.1f, 20.0f, 1.0f},
                                                              {0.1f, 2.0f, 0.5f},
                                                              {-10000.0f, 1000.0f, -10000.0f},
-                                                             {0.0f, 0.3f, 0.02f},
+                                                             {0.0f, 2.0f, 0.02f},
                                                              {-10000.0f, 2000.0f, 0.0f},
                                                              {0.0f, 0.1f, 0.04f},
                                                              {0.0f, 100.0f, 100.0f},

@@ -113,7 +113,7 @@ ReallocCallback g_Realloc = nullptr;
 FreeCallback g_Free = nullptr;
 } // namespace
 
-const char* ErrorString(Result result)
+const char* ErrorText(Result result)
 {
     if (result < 0 || result >= kErrCodeCount)
         return "Unknown error.";

@@ -887,6 +887,7 @@ Result ChannelGroup::Release()
     for (NodeImpl* unit : std::vector<NodeImpl*>(self->chain))
         system->RemoveFromNetwork(unit);
     system->DetachGroup(self);
+    system->DestroyNode(self->mix);
     system->DestroyNode(self->head);
     system->groups.erase(std::remove_if(system->groups.begin(), system->groups.end(),
                                         [self](const std::unique_ptr<GroupImpl>& group) { return group.get() == self; }),

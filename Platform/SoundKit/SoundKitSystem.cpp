@@ -165,6 +165,9 @@ GroupImpl* SystemImpl::NewGroup(const char* groupName)
     group->name = groupName != nullptr ? groupName : "";
     group->head = NewNode(NodeKind::GroupHead, "ChannelGroup");
     group->head->headOf = group.get();
+    group->mix = NewNode(NodeKind::GroupMix, "ChannelGroupMix");
+    group->mix->headOf = group.get();
+    Connect(group->mix, group->head);
     GroupImpl* raw = group.get();
     groups.push_back(std::move(group));
     return raw;

@@ -521,11 +521,11 @@ TEST_F(SoundKitTest, TheVirtualChannelCountLimitsPlaysAndTheSoftwareCountLimitsW
 
 TEST_F(SoundKitTest, ErrorTextsCoverEveryCode)
 {
-    EXPECT_STREQ(ErrorString(kOK), "No errors.");
-    EXPECT_STREQ(ErrorString(96), "Unknown error.");
-    EXPECT_STREQ(ErrorString(-1), "Unknown error.");
+    EXPECT_STREQ(ErrorText(kOK), "No errors.");
+    EXPECT_STREQ(ErrorText(96), "Unknown error.");
+    EXPECT_STREQ(ErrorText(-1), "Unknown error.");
     for (Result code = 0; code < kErrCodeCount; ++code)
-        EXPECT_GT(std::strlen(ErrorString(code)), 5u) << code;
+        EXPECT_GT(std::strlen(ErrorText(code)), 5u) << code;
 }
 
 // Without a device the kit mixes on its silent output, on a thread of its own, while the main thread

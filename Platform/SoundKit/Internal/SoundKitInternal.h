@@ -108,6 +108,7 @@ enum class NodeKind
 {
     Output,    // the device: the root of the graph
     GroupHead, // a channel group's head; applies the group's volume and mute
+    GroupMix,  // where a group's channels and child groups meet, below its units
     Channel,   // a playing channel
     Effect,    // built-in or custom unit
     Silent,    // a unit that makes no sound (the system reverb)
@@ -145,7 +146,8 @@ public:
     SystemImpl* system = nullptr;
     std::string name;
     NodeImpl* head = nullptr;
-    std::vector<NodeImpl*> chain; // added units, first added deepest (processes first)
+    NodeImpl* mix = nullptr;
+    std::vector<NodeImpl*> chain; // added units between mix and head, first added deepest (processes first)
     GroupImpl* parent = nullptr;
     std::vector<GroupImpl*> children;
     std::vector<ChannelImpl*> channels;
@@ -155,7 +157,7 @@ public:
     bool isMaster = false;
 
     // The node channels and child groups feed.
-    NodeImpl* InputNode() const { return chain.empty() ? head : chain.front(); }
+    NodeImpl* InputNode() const { return mix; }
     float EffectivePitch() const;
 };
 
