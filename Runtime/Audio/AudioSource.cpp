@@ -102,7 +102,7 @@ int32_t AudioSource::GetOneShotCount() const
 
 AudioClip* AudioSource::GetAudioClip() const
 {
-    Object* object = LoadObjectForInstanceID(m_AudioClip.GetInstanceID());
+    Object* object = ResolvePPtr(m_AudioClip.GetInstanceID());
     return object != nullptr && IsDerivedFrom(object->GetClassID(), ClassIDs::AudioClip) ? static_cast<AudioClip*>(object) : nullptr;
 }
 
@@ -117,7 +117,7 @@ void AudioSource::SetAudioClip(AudioClip* clip)
 
 void AudioSource::WakeOutputMixers()
 {
-    Object* object = LoadObjectForInstanceID(m_OutputAudioMixerGroup.GetInstanceID());
+    Object* object = ResolvePPtr(m_OutputAudioMixerGroup.GetInstanceID());
     if (object == nullptr || !IsDerivedFrom(object->GetClassID(), ClassIDs::AudioMixerGroup))
         return;
     if (AudioMixer* mixer = static_cast<AudioMixerGroup*>(object)->GetAudioMixer())
@@ -491,8 +491,14 @@ void AudioSource::PostLoad(int32_t loadMode)
 
 void AudioSource::JoinManagers()
 {
-    if (m_PlayOnAwake && GetPlayEnvironment().isPlaying)
-        Play(0.0);
+    if (!m_PlayOnAwake || !GetPlayEnvironment().isPlaying)
+        return;
+    // A source added without a clip (a script adding one to fill in later) has nothing to play yet:
+    // it stays quiet instead of warning that only script filters can be played.
+    std::vector<SoundKit::DSP*> dsps;
+    if (GetAudioClip() == nullptr && !GetFilterDSPs(dsps, false))
+        return;
+    Play(0.0);
 }
 
 void AudioSource::LeaveManagers()

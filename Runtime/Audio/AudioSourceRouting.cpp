@@ -37,7 +37,7 @@ void AudioSource::ReparentChannelGroups()
     if (manager == nullptr)
         return;
     SoundKit::ChannelGroup* newParentGroup = nullptr;
-    Object* object = LoadObjectForInstanceID(m_OutputAudioMixerGroup.GetInstanceID());
+    Object* object = ResolvePPtr(m_OutputAudioMixerGroup.GetInstanceID());
     if (object != nullptr && IsDerivedFrom(object->GetClassID(), ClassIDs::AudioMixerGroup))
     {
         auto* group = static_cast<AudioMixerGroup*>(object);

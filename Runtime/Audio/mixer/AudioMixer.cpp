@@ -24,7 +24,7 @@ bool MixerAudioDisabled()
 template<class T>
 T* MixerResolve(int32_t instanceID)
 {
-    Object* object = LoadObjectForInstanceID(instanceID);
+    Object* object = ResolvePPtr(instanceID);
     return object != nullptr && IsDerivedFrom(object->GetClassID(), T::kClassID) ? static_cast<T*>(object) : nullptr;
 }
 
@@ -96,7 +96,7 @@ void AudioMixer::ReleaseBeforeDestroy()
 void AudioMixer::CheckConsistency()
 {
     Super::CheckConsistency();
-    if (LoadObjectForInstanceID(m_StartSnapshot.GetInstanceID()) == nullptr && !m_Snapshots.empty())
+    if (ResolvePPtr(m_StartSnapshot.GetInstanceID()) == nullptr && !m_Snapshots.empty())
         m_StartSnapshot = m_Snapshots.front();
 }
 

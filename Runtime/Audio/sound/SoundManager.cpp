@@ -430,10 +430,10 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int32_t su
         return SoundHandle();
     }
     // A format that primes its decoder loops past the priming samples. The kit object the fix reaches
-    // is the playable sound when the container has been resolved, else the container.
+    // is the playable sound when it is known already (blocking opens), else the container.
     if (clip != nullptr && clip->GetCompressionFormat() == 7)
     {
-        SoundKit::Sound* target = instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound;
+        SoundKit::Sound* target = instance->m_Sound != nullptr ? instance->m_Sound : instance->m_FSB;
         const float end = clip->GetLengthField() * static_cast<float>(clip->GetFrequencyField()) + 2112.0f;
         if (target != nullptr)
             target->SetLoopPoints(2112, SoundKit::kTimeUnitPCM, static_cast<uint32_t>(end), SoundKit::kTimeUnitPCM);
