@@ -30,6 +30,8 @@ void RegisterNativeClass_AudioReverbFilter();
 void RegisterNativeClass_AudioMixer();
 void RegisterNativeClass_AudioMixerGroup();
 void RegisterNativeClass_AudioMixerSnapshot();
+// The tests' stand-in of the 3D rigid body (AudioSourceTests.cpp).
+void RegisterNativeClass_Rigidbody();
 
 namespace
 {
@@ -47,7 +49,7 @@ void EnsureAudioReady()
                                 &RegisterNativeClass_AudioHighPassFilter, &RegisterNativeClass_AudioEchoFilter,
                                 &RegisterNativeClass_AudioDistortionFilter, &RegisterNativeClass_AudioChorusFilter,
                                 &RegisterNativeClass_AudioReverbFilter, &RegisterNativeClass_AudioMixer, &RegisterNativeClass_AudioMixerGroup,
-                                &RegisterNativeClass_AudioMixerSnapshot});
+                                &RegisterNativeClass_AudioMixerSnapshot, &RegisterNativeClass_Rigidbody});
 }
 } // namespace
 
