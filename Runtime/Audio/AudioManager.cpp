@@ -635,9 +635,11 @@ void AudioManager::RemoveMixer(AudioMixer& mixer) { mixer.GetMixerNode().Unlink(
 
 void AudioManager::UnloadMixersRoutedTo(AudioMixer& mixer)
 {
-    ManagerWalk(m_Mixers, [&mixer](AudioListNode& node) {
+    // The mixer may be on its way out and no longer resolvable: routing is matched by its instance ID.
+    const int32_t mixerID = mixer.GetInstanceID();
+    ManagerWalk(m_Mixers, [&mixer, mixerID](AudioListNode& node) {
         AudioMixer* routed = node.Owner<AudioMixer>();
-        if (routed != &mixer && routed->GetOutputMixer() == &mixer)
+        if (routed != &mixer && routed->IsRoutedTo(mixerID))
             routed->Unload();
     });
 }

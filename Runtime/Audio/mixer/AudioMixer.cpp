@@ -129,6 +129,12 @@ AudioMixer* AudioMixer::GetOutputMixer() const
     return group != nullptr ? group->GetAudioMixer() : nullptr;
 }
 
+bool AudioMixer::IsRoutedTo(int32_t mixerInstanceID) const
+{
+    const AudioMixerGroup* group = MixerResolve<AudioMixerGroup>(m_OutputGroup.GetInstanceID());
+    return group != nullptr && mixerInstanceID != 0 && group->GetAudioMixerInstanceID() == mixerInstanceID;
+}
+
 bool AudioMixer::EnsureRuntime()
 {
     if (m_Runtime != nullptr)

@@ -61,6 +61,9 @@ class AudioMixer : public NamedObject
 
     // The mixer the output group belongs to; null for the device output.
     AudioMixer* GetOutputMixer() const;
+    // True when this mixer's output group belongs to the mixer with the instance ID; holds while that
+    // mixer is being destroyed and can no longer be looked up.
+    bool IsRoutedTo(int32_t mixerInstanceID) const;
     AudioListNode& GetMixerNode() { return m_MixerNode; }
     AudioMixerConstant* GetConstant() const { return m_Constant; }
     AudioMixerRuntime* GetRuntime() const { return m_Runtime; }
@@ -100,6 +103,7 @@ class AudioMixerGroup : public NamedObject
     void PostLoad(int32_t loadMode) override;
 
     AudioMixer* GetAudioMixer() const;
+    int32_t GetAudioMixerInstanceID() const { return m_AudioMixer.GetInstanceID(); }
     const GUID& GetGroupID() const { return m_GroupID.value; }
     void SetAudioMixer(AudioMixer* mixer);
     void SetGroupID(const GUID& guid) { m_GroupID.value = guid; }
