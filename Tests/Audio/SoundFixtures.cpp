@@ -8,6 +8,8 @@
 
 #include <sndfile.h>
 
+#include "Tests/Support/ScriptedAudio.h"
+
 namespace sound_fixtures
 {
 namespace
@@ -99,29 +101,7 @@ std::vector<float> Constant(float level, uint32_t frames, int32_t channels)
     return std::vector<float>(static_cast<size_t>(frames) * static_cast<size_t>(channels), level);
 }
 
-std::vector<uint8_t> Wav16(const std::vector<float>& samples, int32_t channels, int32_t rate)
-{
-    std::vector<uint8_t> bytes;
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-    PutLE32(bytes, 36 + dataBytes);
-    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLE32(bytes, 16);
-    PutLE16(bytes, 1);
-    PutLE16(bytes, static_cast<uint32_t>(channels));
-    PutLE32(bytes, static_cast<uint32_t>(rate));
-    PutLE32(bytes, static_cast<uint32_t>(rate * channels * 2));
-    PutLE16(bytes, static_cast<uint32_t>(channels * 2));
-    PutLE16(bytes, 16);
-    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-    PutLE32(bytes, dataBytes);
-    for (float sample : samples)
-    {
-        const long value = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
-        PutLE16(bytes, static_cast<uint32_t>(static_cast<int16_t>(value)) & 0xFFFF);
-    }
-    return bytes;
-}
+std::vector<uint8_t> Wav16(const std::vector<float>& samples, int32_t channels, int32_t rate) { return WaveFile16(samples, channels, rate); }
 
 std::vector<uint8_t> OggVorbis(const std::vector<float>& samples, int32_t channels, int32_t rate)
 {

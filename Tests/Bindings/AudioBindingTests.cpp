@@ -5,13 +5,13 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BindingsTestSupport.h"
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Platform/SoundKit/ScriptedSoundDevice.h"
 #include "Platform/SoundKit/SoundKit.h"
 #include "Runtime/Audio/AudioBuiltinFilters.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -30,7 +30,6 @@
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Bindings/ResourceBindings.h"
 #include "Runtime/Core/ModuleInterfaces.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Web/WWW.h"
@@ -38,7 +37,7 @@
 #include "Scripts/Engine/AudioLowPassFilter.h"
 #include "Scripts/Engine/AudioMixer.h"
 #include "Scripts/Engine/AudioSource.h"
-#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/ScriptedAudio.h"
 
 namespace
 {
@@ -47,35 +46,7 @@ using NRE = System::NullReferenceException;
 using Wrapper = scripting::ScriptObject*;
 using WrapperRef = scripting::Ref<scripting::ScriptObject>;
 
-constexpr int32_t kRate = 48000;
-
-// A mono 16-bit WAV file of the samples.
-std::vector<uint8_t> Wav16(const std::vector<float>& samples)
-{
-    std::vector<uint8_t> bytes;
-    auto put = [&bytes](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
-    auto text = [&bytes](const char* tag) { bytes.insert(bytes.end(), tag, tag + 4); };
-    const uint32_t dataSize = static_cast<uint32_t>(samples.size() * 2);
-    text("RIFF");
-    put(36 + dataSize, 4);
-    text("WAVE");
-    text("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(kRate, 4);
-    put(kRate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    text("data");
-    put(dataSize, 4);
-    for (float sample : samples)
-        put(static_cast<uint32_t>(static_cast<int16_t>(std::lround(sample * 32767.0f))) & 0xFFFFu, 2);
-    return bytes;
-}
+constexpr int32_t kRate = ScriptedAudio::kRate;
 
 class AudioBindings : public ::testing::Test
 {
@@ -98,14 +69,8 @@ protected:
         m_ScriptManager->SetAssemblyNames({"QuarnEngine.dll"});
         m_ScriptManager->PostLoad(kPostLoadFromFile);
 
-        m_PreviousDirectory = SetCurrentDirectory(m_Data.Path());
-        m_Device.sampleRate = kRate;
-        SoundKit::SetSoundDevice(&m_Device);
-        m_Manager = static_cast<AudioManager*>(ProduceObject(ClassIDs::AudioManager, 0, kMemBaseObject, kCreateObjectDefault));
-        SetGlobalManager(kAudioManagerSlot, m_Manager);
-        m_Manager->ResetToDefaults();
-        m_Manager->SetDSPBufferSize(256);
-        m_Manager->PostLoad(kPostLoadDefault);
+        m_Audio.emplace();
+        m_Manager = &m_Audio->Manager();
         ASSERT_NE(m_Manager->GetFMODSystem(), nullptr);
     }
     void TearDown() override
@@ -115,32 +80,13 @@ protected:
         for (int32_t id : m_Assets)
             if (Object* object = InstanceIDMapFind(id))
                 DestroyObjectNow(object);
-        DestroyObjectNow(m_Manager);
-        SetGlobalManager(kAudioManagerSlot, nullptr);
-        SoundKit::SetSoundDevice(nullptr);
-        SetCurrentDirectory(m_PreviousDirectory);
+        m_Audio.reset();
         DestroyObjectNow(m_ScriptManager);
         if (m_OwnsModule)
             AudioModule::Cleanup();
     }
 
-    AudioClip& MakeClip(float seconds)
-    {
-        const std::string name = "clip" + std::to_string(m_Assets.size()) + ".wav";
-        const std::vector<uint8_t> bytes = Wav16(std::vector<float>(static_cast<size_t>(seconds * kRate), 0.25f));
-        WriteBytesToFile(m_Data / name, bytes.data(), bytes.size());
-        auto* clip = static_cast<AudioClip*>(ProduceObject(ClassIDs::AudioClip, 0, kMemBaseObject, kCreateObjectDefault));
-        clip->ResetToDefaults();
-        StreamedResource resource;
-        resource.m_Source = name;
-        resource.m_Offset = 0;
-        resource.m_Size = bytes.size();
-        clip->SetResource(resource);
-        clip->SetFormat(kRate, 1, 16, seconds);
-        clip->PostLoad(kPostLoadDefault);
-        m_Assets.push_back(clip->GetInstanceID());
-        return *clip;
-    }
+    AudioClip& MakeClip(float seconds) { return m_Audio->MakeClip(std::vector<float>(static_cast<size_t>(seconds * kRate), 0.25f)); }
     template<class T>
     T& MakeAsset(int32_t classID, const char* name)
     {
@@ -168,17 +114,7 @@ protected:
         return source;
     }
     static Wrapper W(Object* object) { return GetOrCreateScriptingWrapper(object); }
-    static void WriteBytesToFile(const std::string& path, const uint8_t* data, size_t size)
-    {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
-
-    TemporaryFolder m_Data{"audio-bindings"};
-    std::string m_PreviousDirectory;
-    SoundKit::ScriptedSoundDevice m_Device;
+    std::optional<ScriptedAudio> m_Audio;
     AudioManager* m_Manager = nullptr;
     ScriptManager* m_ScriptManager = nullptr;
     std::vector<GameObject*> m_GameObjects;
@@ -402,7 +338,7 @@ TEST_F(AudioBindings, ListenerStateAndTheClockAreGlobalAndQuietWithoutAManager)
     EXPECT_EQ(getPause(), 0);
     setVolume(0.25f);
     EXPECT_EQ(m_Manager->GetListenerVolume(), 0.25f);
-    m_Device.Render(kRate / 2);
+    m_Audio->Render(kRate / 2);
     EXPECT_NEAR(dspTime(), 0.5, 0.01);
     EXPECT_EQ(dspTime(), m_Manager->GetDSPTime());
 
@@ -542,7 +478,7 @@ TEST_F(AudioBindings, WebDownloadsBecomeClipsThroughTheAudioModule)
 {
     auto getAudioClip = ResolvedBinding<resource_bindings::WWWGetAudioClip>(
         "QuarnEngine.WWW::GetAudioClipInternal(System.Boolean,System.Boolean,System.Boolean,QuarnEngine.AudioType)");
-    const std::vector<uint8_t> wav = Wav16(std::vector<float>(kRate / 10, 0.25f));
+    const std::vector<uint8_t> wav = WaveFile16(std::vector<float>(kRate / 10, 0.25f), 1, kRate);
     struct Case
     {
         const char* url;
