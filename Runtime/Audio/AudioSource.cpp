@@ -78,16 +78,15 @@ void AudioSource::InitializeClass()
     RegisterClassMessageHandler(ClassIDs::AudioSource, EngineMessages::OnDidAddComponent, &SourceDidAddComponent, ClassIDs::Component);
 }
 
-template<class Fn>
-void AudioSource::ForEachChannel(Fn fn)
+void AudioSource::VisitChannels(void (*visit)(SoundChannelInstance& instance, bool oneShot, void* context), void* context)
 {
     if (SoundChannelInstance* instance = m_Channel.Get())
-        fn(*instance, false);
+        visit(*instance, false, context);
     for (AudioListNode* node = m_OneShots.next; node != &m_OneShots;)
     {
         AudioListNode* next = node->next;
         if (SoundChannelInstance* instance = node->Owner<OneShot>()->channel.Get())
-            fn(*instance, true);
+            visit(*instance, true, context);
         node = next;
     }
 }

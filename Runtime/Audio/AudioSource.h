@@ -147,9 +147,13 @@ private:
     bool Update3D(SoundChannelInstance& channel, const Vector3f& position, const Vector3f& velocity);
     void WakeOutputMixers();
     void LoadClipDataIfNeeded(AudioClip* clip);
-    // Applies fn to the main channel's instance and every one-shot's.
+    // Applies fn (instance, is a one-shot) to the main channel's instance and every one-shot's.
     template<class Fn>
-    void ForEachChannel(Fn fn);
+    void ForEachChannel(Fn fn)
+    {
+        VisitChannels([](SoundChannelInstance& instance, bool oneShot, void* context) { (*static_cast<Fn*>(context))(instance, oneShot); }, &fn);
+    }
+    void VisitChannels(void (*visit)(SoundChannelInstance& instance, bool oneShot, void* context), void* context);
 
     // Settings.
     PPtr<AudioMixerGroup> m_OutputAudioMixerGroup;
