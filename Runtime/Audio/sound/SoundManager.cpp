@@ -1,6 +1,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 
 #include <new>
+#include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
