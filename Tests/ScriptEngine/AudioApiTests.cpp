@@ -68,6 +68,24 @@ public:
     }
 };
 
+// Adds 0.1 to every sample.
+class RaisingFilter : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void OnAudioFilterRead(Samples data, int32_t)
+    {
+        for (float& sample : *data)
+            sample += 0.1f;
+    }
+};
+
+// A script component that filters nothing.
+class Bystander : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void Update() {}
+};
+
 class FailingFilter : public QuarnEngine::ScriptBehaviour
 {
 public:
@@ -85,6 +103,18 @@ SCRIPT_REGISTER_CLASS(AudioApiScripts::ToneFilter, "QuarnEngineTests.dll", "Audi
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&AudioApiScripts::ToneFilter::OnAudioFilterRead>("OnAudioFilterRead");
+}
+
+SCRIPT_REGISTER_CLASS(AudioApiScripts::RaisingFilter, "QuarnEngineTests.dll", "AudioApiScripts", "RaisingFilter")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&AudioApiScripts::RaisingFilter::OnAudioFilterRead>("OnAudioFilterRead");
+}
+
+SCRIPT_REGISTER_CLASS(AudioApiScripts::Bystander, "QuarnEngineTests.dll", "AudioApiScripts", "Bystander")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&AudioApiScripts::Bystander::Update>("Update");
 }
 
 SCRIPT_REGISTER_CLASS(AudioApiScripts::FailingFilter, "QuarnEngineTests.dll", "AudioApiScripts", "FailingFilter")
@@ -362,15 +392,52 @@ TEST_F(AudioApi, AScriptFilterChangesTheSoundOfItsSourceWhileEnabled)
     EXPECT_FLOAT_EQ(Level(), ScriptedAudio::Stored16(0.5f) * 0.5f);
 }
 
+TEST_F(AudioApi, ScriptFiltersRunInComponentOrderAndOnlyScriptsWithTheMethodGetOne)
+{
+    struct Case
+    {
+        bool halvingFirst;
+        float expected;
+    };
+    const float level = ScriptedAudio::Stored16(0.5f);
+    for (const Case& c : {Case{true, level * 0.5f + 0.1f}, Case{false, (level + 0.1f) * 0.5f}})
+    {
+        GameObjectRef gameObject = Make("Speaker");
+        SourceRef source = Source(gameObject);
+        Ref<AudioApiScripts::Bystander> bystander = AddScript<AudioApiScripts::Bystander>(gameObject);
+        if (c.halvingFirst)
+        {
+            AddScript<AudioApiScripts::HalvingFilter>(gameObject);
+            AddScript<AudioApiScripts::RaisingFilter>(gameObject);
+        }
+        else
+        {
+            AddScript<AudioApiScripts::RaisingFilter>(gameObject);
+            AddScript<AudioApiScripts::HalvingFilter>(gameObject);
+        }
+        source->set_clip(Clip(0.5f, kBlock * 16));
+        source->Play();
+        EXPECT_NEAR(Level(), c.expected, 1e-6f) << (c.halvingFirst ? "halving first" : "raising first");
+        EXPECT_EQ(static_cast<::ScriptBehaviour*>(GetWrapperCachedPtr(bystander.Get()))->GetDSP(), nullptr) << "no method, no unit";
+        source->Stop();
+    }
+}
+
 TEST_F(AudioApi, AScriptFilterIsTheSoundOfASourceWithoutAClip)
 {
     GameObjectRef gameObject = Make("Synth");
     SourceRef source = Source(gameObject);
-    AddScript<AudioApiScripts::ToneFilter>(gameObject);
+    Ref<AudioApiScripts::ToneFilter> tone = AddScript<AudioApiScripts::ToneFilter>(gameObject);
     source->Play();
     EXPECT_TRUE(source->get_isPlaying());
     EXPECT_NEAR(Level(), 0.25f, 1e-6f);
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+
+    // Destroying the script that makes the sound stops the source.
+    QuarnEngine::Object::Destroy(tone);
+    Frame();
+    EXPECT_FALSE(source->get_isPlaying());
+    EXPECT_EQ(Level(), 0.0f);
 }
 
 TEST_F(AudioApi, AnExceptionInAScriptFilterIsReportedAndMixingGoesOn)
@@ -380,7 +447,7 @@ TEST_F(AudioApi, AnExceptionInAScriptFilterIsReportedAndMixingGoesOn)
     AddScript<AudioApiScripts::FailingFilter>(gameObject);
     source->set_clip(Clip(0.5f, kBlock * 16));
     source->Play();
-    Level();
+    EXPECT_FLOAT_EQ(Level(), ScriptedAudio::Stored16(0.5f)) << "the block passes unchanged";
     Level();
     size_t reports = 0;
     for (const std::string& message : log.messages)
