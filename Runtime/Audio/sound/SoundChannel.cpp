@@ -126,7 +126,7 @@ SoundChannel SoundChannelInstance::GetHandle() const { return SoundChannel(m_Sha
 
 void SoundChannelInstance::SetFMODChannel(SoundKit::Channel* channel)
 {
-    AudioCheckMainThread("void SoundChannelInstance::SetFMODChannel(FMOD::Channel *)");
+    AudioCheckMainThread("void SoundChannelInstance::SetFMODChannel(SoundKit::Channel *)");
     m_FMODChannel = channel;
     if (channel == nullptr)
         return;
@@ -149,7 +149,7 @@ void SoundChannelInstance::ApplyBufferedParameters()
 
 void SoundChannelInstance::ParameterBuffer::Apply(SoundKit::Channel* channel)
 {
-    AudioCheckMainThread("void SoundChannelInstance::ParameterBuffer::Apply(FMOD::Channel *)");
+    AudioCheckMainThread("void SoundChannelInstance::ParameterBuffer::Apply(SoundKit::Channel *)");
     if (!IsPending(kAnyPending))
         return;
     Clear(kAnyPending);
@@ -167,9 +167,9 @@ void SoundChannelInstance::ParameterBuffer::Apply(SoundKit::Channel* channel)
         Clear(kLoop);
     }
     if (IsPending(kPositionPCM))
-        send(kPositionPCM, channel->SetPosition(positionPCM, SoundKit::kTimeUnitPCM), __LINE__, "channel->setPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
+        send(kPositionPCM, channel->SetPosition(positionPCM, SoundKit::kTimeUnitPCM), __LINE__, "channel->setPosition(position_pcm, SoundKit::kTimeUnitPCM)");
     if (IsPending(kPositionMS))
-        send(kPositionMS, channel->SetPosition(positionMS, SoundKit::kTimeUnitMS), __LINE__, "channel->setPosition(position_ms, FMOD_TIMEUNIT_MS)");
+        send(kPositionMS, channel->SetPosition(positionMS, SoundKit::kTimeUnitMS), __LINE__, "channel->setPosition(position_ms, SoundKit::kTimeUnitMS)");
     if (IsPending(kChannelGroup))
         send(kChannelGroup, channel->SetChannelGroup(channelGroup), __LINE__, "channel->setChannelGroup(channelgroup)");
     if (IsPending(kPriority))
@@ -217,7 +217,7 @@ SoundKit::Result SoundChannelInstance::set3DAttributes(const SoundKit::Vector* p
 {
     const uint64_t marks = (position != nullptr ? uint64_t(ParameterBuffer::kPosition) : 0u) | (velocity != nullptr ? uint64_t(ParameterBuffer::kVelocity) : 0u);
     SOUND_CHANNEL_SETTER(
-        "FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR *, const FMOD_VECTOR *)",
+        "SoundKit::Result SoundChannelInstance::set3DAttributes(const SoundKit::Vector *, const SoundKit::Vector *)",
         {
             if (position != nullptr)
                 m_Buffer.position = *position;
@@ -229,7 +229,7 @@ SoundKit::Result SoundChannelInstance::set3DAttributes(const SoundKit::Vector* p
 
 SoundKit::Result SoundChannelInstance::set3DConeOrientation(const SoundKit::Vector* orientation)
 {
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::set3DConeOrientation(FMOD_VECTOR *)",
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::set3DConeOrientation(SoundKit::Vector *)",
                          if (orientation != nullptr) m_Buffer.coneOrientation = *orientation,
                          orientation != nullptr ? uint64_t(ParameterBuffer::kConeOrientation) : 0u, m_FMODChannel->Set3DConeOrientation(orientation),
                          "channel->set3DConeOrientation(orientation)");
@@ -238,7 +238,7 @@ SoundKit::Result SoundChannelInstance::set3DConeOrientation(const SoundKit::Vect
 SoundKit::Result SoundChannelInstance::set3DConeSettings(float insideConeAngle, float outsideConeAngle, float outsideVolume)
 {
     SOUND_CHANNEL_SETTER(
-        "FMOD_RESULT SoundChannelInstance::set3DConeSettings(float, float, float)",
+        "SoundKit::Result SoundChannelInstance::set3DConeSettings(float, float, float)",
         {
             m_Buffer.insideConeAngle = insideConeAngle;
             m_Buffer.outsideConeAngle = outsideConeAngle;
@@ -251,14 +251,14 @@ SoundKit::Result SoundChannelInstance::set3DConeSettings(float insideConeAngle, 
 
 SoundKit::Result SoundChannelInstance::set3DDopplerLevel(float level)
 {
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::set3DDopplerLevel(float)", m_Buffer.dopplerLevel = level,
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::set3DDopplerLevel(float)", m_Buffer.dopplerLevel = level,
                          ParameterBuffer::kDopplerLevel, m_FMODChannel->Set3DDopplerLevel(level), "channel->set3DDopplerLevel(dopplerlevel)");
 }
 
 SoundKit::Result SoundChannelInstance::set3DMinMaxDistance(float minDistance, float maxDistance)
 {
     SOUND_CHANNEL_SETTER(
-        "FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float, float)",
+        "SoundKit::Result SoundChannelInstance::set3DMinMaxDistance(float, float)",
         {
             m_Buffer.minDistance = minDistance;
             m_Buffer.maxDistance = maxDistance;
@@ -270,19 +270,19 @@ SoundKit::Result SoundChannelInstance::set3DMinMaxDistance(float minDistance, fl
 SoundKit::Result SoundChannelInstance::set3DPanLevel(float level)
 {
     // The buffer keeps the value as given; the kit gets it clamped.
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::set3DPanLevel(float)", m_Buffer.panLevel = level, ParameterBuffer::kPanLevel,
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::set3DPanLevel(float)", m_Buffer.panLevel = level, ParameterBuffer::kPanLevel,
                          m_FMODChannel->Set3DPanLevel(std::clamp(level, 0.0f, 1.0f)), "channel->set3DPanLevel(panlevel)");
 }
 
 SoundKit::Result SoundChannelInstance::set3DSpread(float spread)
 {
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::set3DSpread(float)", m_Buffer.spread = spread, ParameterBuffer::kSpread,
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::set3DSpread(float)", m_Buffer.spread = spread, ParameterBuffer::kSpread,
                          m_FMODChannel->Set3DSpread(spread), "channel->set3DSpread(spread)");
 }
 
 SoundKit::Result SoundChannelInstance::setChannelGroup(SoundKit::ChannelGroup* group)
 {
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::setChannelGroup(FMOD::ChannelGroup *)", m_Buffer.channelGroup = group,
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::setChannelGroup(SoundKit::ChannelGroup *)", m_Buffer.channelGroup = group,
                          ParameterBuffer::kChannelGroup, m_FMODChannel->SetChannelGroup(group), "channel->setChannelGroup(channelgroup)");
 }
 
@@ -291,7 +291,7 @@ SoundKit::Result SoundChannelInstance::setDelay(int32_t delayType, uint32_t dela
     if (delayType < 0 || delayType >= SoundKit::kDelayTypeCount)
         return SoundKit::kErrInvalidParam;
     SOUND_CHANNEL_SETTER(
-        "FMOD_RESULT SoundChannelInstance::setDelay(FMOD_DELAYTYPE, unsigned int, unsigned int)",
+        "SoundKit::Result SoundChannelInstance::setDelay(SoundKit::DelayType, unsigned int, unsigned int)",
         {
             m_Buffer.delayHigh[delayType] = delayHigh;
             m_Buffer.delayLow[delayType] = delayLow;
@@ -302,25 +302,25 @@ SoundKit::Result SoundChannelInstance::setDelay(int32_t delayType, uint32_t dela
 
 SoundKit::Result SoundChannelInstance::setMute(bool mute)
 {
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::setMute(bool)", m_Buffer.mute = mute, ParameterBuffer::kMute,
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::setMute(bool)", m_Buffer.mute = mute, ParameterBuffer::kMute,
                          m_FMODChannel->SetMute(mute), "channel->setMute(mute)");
 }
 
 SoundKit::Result SoundChannelInstance::setPan(float pan)
 {
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::setPan(float)", m_Buffer.pan = pan, ParameterBuffer::kPan,
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::setPan(float)", m_Buffer.pan = pan, ParameterBuffer::kPan,
                          m_FMODChannel->SetPan(pan), "channel->setPan(pan)");
 }
 
 SoundKit::Result SoundChannelInstance::setPriority(int32_t priority)
 {
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::setPriority(int)", m_Buffer.priority = priority, ParameterBuffer::kPriority,
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::setPriority(int)", m_Buffer.priority = priority, ParameterBuffer::kPriority,
                          m_FMODChannel->SetPriority(priority), "channel->setPriority(priority)");
 }
 
 SoundKit::Result SoundChannelInstance::setReverbProperties(const SoundKit::ReverbChannelProperties* properties)
 {
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES *)",
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::setReverbProperties(const SoundKit::ReverbChannelProperties *)",
                          if (properties != nullptr) m_Buffer.reverbProperties = *properties,
                          properties != nullptr ? uint64_t(ParameterBuffer::kReverb) : 0u, m_FMODChannel->SetReverbProperties(properties),
                          "channel->setReverbProperties(reverbproperties)");
@@ -328,9 +328,9 @@ SoundKit::Result SoundChannelInstance::setReverbProperties(const SoundKit::Rever
 
 SoundKit::Result SoundChannelInstance::SetLoop(bool loop)
 {
-    SOUND_CHANNEL_SETTER("FMOD_RESULT SoundChannelInstance::SetLoop(bool)", m_Buffer.loop = loop, ParameterBuffer::kLoop,
+    SOUND_CHANNEL_SETTER("SoundKit::Result SoundChannelInstance::SetLoop(bool)", m_Buffer.loop = loop, ParameterBuffer::kLoop,
                          m_FMODChannel->SetMode(loop ? SoundKit::kModeLoopNormal : SoundKit::kModeLoopOff),
-                         "channel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)");
+                         "channel->setMode(loop ? SoundKit::kModeLoopNormal : SoundKit::kModeLoopOff)");
 }
 
 #undef SOUND_CHANNEL_SETTER
@@ -339,7 +339,7 @@ SoundKit::Result SoundChannelInstance::SetLoop(bool loop)
 // Update tries again; they always answer success.
 SoundKit::Result SoundChannelInstance::SetPositionPCM(uint32_t position)
 {
-    AudioCheckMainThread("FMOD_RESULT SoundChannelInstance::SetPositionPCM(unsigned int)");
+    AudioCheckMainThread("SoundKit::Result SoundChannelInstance::SetPositionPCM(unsigned int)");
     m_Buffer.Clear(ParameterBuffer::kPositionPCM | ParameterBuffer::kPositionMS);
     m_Buffer.positionPCM = position;
     if (m_FMODChannel == nullptr)
@@ -357,7 +357,7 @@ SoundKit::Result SoundChannelInstance::SetPositionPCM(uint32_t position)
 
 SoundKit::Result SoundChannelInstance::SetPositionMS(uint32_t position)
 {
-    AudioCheckMainThread("FMOD_RESULT SoundChannelInstance::SetPositionMS(unsigned int)");
+    AudioCheckMainThread("SoundKit::Result SoundChannelInstance::SetPositionMS(unsigned int)");
     m_Buffer.Clear(ParameterBuffer::kPositionPCM | ParameterBuffer::kPositionMS);
     m_Buffer.positionMS = position;
     if (m_FMODChannel == nullptr)
@@ -375,7 +375,7 @@ SoundKit::Result SoundChannelInstance::SetPositionMS(uint32_t position)
 
 SoundKit::Result SoundChannelInstance::isPlaying(bool* playing)
 {
-    AudioCheckMainThread("FMOD_RESULT SoundChannelInstance::isPlaying(bool *)");
+    AudioCheckMainThread("SoundKit::Result SoundChannelInstance::isPlaying(bool *)");
     if (m_FMODChannel == nullptr)
     {
         *playing = false;
@@ -386,31 +386,31 @@ SoundKit::Result SoundChannelInstance::isPlaying(bool* playing)
 
 SoundKit::Result SoundChannelInstance::GetPositionPCM(uint32_t* position)
 {
-    AudioCheckMainThread("FMOD_RESULT SoundChannelInstance::GetPositionPCM(unsigned int *)");
+    AudioCheckMainThread("SoundKit::Result SoundChannelInstance::GetPositionPCM(unsigned int *)");
     if (m_FMODChannel == nullptr)
     {
         *position = m_Buffer.positionPCM;
         return SoundKit::kOK;
     }
     return ChannelReport(m_FMODChannel->GetPosition(position, SoundKit::kTimeUnitPCM), __LINE__,
-                         "m_FMODChannel->getPosition(position, FMOD_TIMEUNIT_PCM)");
+                         "m_FMODChannel->getPosition(position, SoundKit::kTimeUnitPCM)");
 }
 
 SoundKit::Result SoundChannelInstance::GetPositionMS(uint32_t* position)
 {
-    AudioCheckMainThread("FMOD_RESULT SoundChannelInstance::GetPositionMS(unsigned int *)");
+    AudioCheckMainThread("SoundKit::Result SoundChannelInstance::GetPositionMS(unsigned int *)");
     if (m_FMODChannel == nullptr)
     {
         *position = m_Buffer.positionMS;
         return SoundKit::kOK;
     }
     return ChannelReport(m_FMODChannel->GetPosition(position, SoundKit::kTimeUnitMS), __LINE__,
-                         "m_FMODChannel->getPosition(position, FMOD_TIMEUNIT_MS)");
+                         "m_FMODChannel->getPosition(position, SoundKit::kTimeUnitMS)");
 }
 
 SoundKit::Result SoundChannelInstance::getDelay(int32_t delayType, uint32_t* delayHigh, uint32_t* delayLow)
 {
-    AudioCheckMainThread("FMOD_RESULT SoundChannelInstance::getDelay(FMOD_DELAYTYPE, unsigned int *, unsigned int *)");
+    AudioCheckMainThread("SoundKit::Result SoundChannelInstance::getDelay(SoundKit::DelayType, unsigned int *, unsigned int *)");
     if (delayType < 0 || delayType >= SoundKit::kDelayTypeCount)
         return SoundKit::kErrInvalidParam;
     *delayHigh = m_Buffer.delayHigh[delayType];
@@ -420,7 +420,7 @@ SoundKit::Result SoundChannelInstance::getDelay(int32_t delayType, uint32_t* del
 
 SoundKit::Result SoundChannelInstance::getReverbProperties(SoundKit::ReverbChannelProperties* properties)
 {
-    AudioCheckMainThread("FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES *)");
+    AudioCheckMainThread("SoundKit::Result SoundChannelInstance::getReverbProperties(SoundKit::ReverbChannelProperties *)");
     *properties = m_Buffer.reverbProperties;
     if (m_FMODChannel == nullptr)
         return SoundKit::kOK;
@@ -477,7 +477,7 @@ void SoundChannelInstance::Update()
 
 SoundKit::Result SoundChannelInstance::FMODChannelCallback(SoundKit::Channel* channel, int32_t type, void*, void*)
 {
-    AudioCheckMainThread("static FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD_CHANNEL *, FMOD_CHANNEL_CALLBACKTYPE, void *, void *)");
+    AudioCheckMainThread("static SoundKit::Result SoundChannelInstance::FMODChannelCallback(SoundKit::Channel *, int32_t, void *, void *)");
     void* userData = nullptr;
     ChannelReport(channel->GetUserData(&userData), __LINE__, "channel->getUserData(&userData)");
     auto* record = static_cast<SoundUserDataGeneric*>(userData);

@@ -120,7 +120,7 @@ uint32_t SoundHandle::GetLengthPCM() const
     const Instance* instance = GetInstance();
     uint32_t length = 0;
     if (instance != nullptr && instance->m_LoadState == Loaded)
-        AUDIO_REPORT(kSoundManagerSource, "m_Sound->getLength(&length, FMOD_TIMEUNIT_PCM)", instance->m_Sound->GetLength(&length, SoundKit::kTimeUnitPCM));
+        AUDIO_REPORT(kSoundManagerSource, "m_Sound->getLength(&length, SoundKit::kTimeUnitPCM)", instance->m_Sound->GetLength(&length, SoundKit::kTimeUnitPCM));
     return length;
 }
 
@@ -129,7 +129,7 @@ float SoundHandle::GetLengthMS() const
     const Instance* instance = GetInstance();
     uint32_t length = 0;
     if (instance != nullptr && instance->m_LoadState == Loaded)
-        AUDIO_REPORT(kSoundManagerSource, "m_Sound->getLength(&length, FMOD_TIMEUNIT_MS)", instance->m_Sound->GetLength(&length, SoundKit::kTimeUnitMS));
+        AUDIO_REPORT(kSoundManagerSource, "m_Sound->getLength(&length, SoundKit::kTimeUnitMS)", instance->m_Sound->GetLength(&length, SoundKit::kTimeUnitMS));
     return static_cast<float>(length);
 }
 
@@ -396,7 +396,7 @@ SoundManager::~SoundManager()
 SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int32_t subsoundIndex, uint32_t mode, uint32_t flags, SampleClip* clip,
                                     bool)
 {
-    AudioCheckMainThread("SoundHandle SoundManager::GetHandle(const StreamedResource &, int, FMOD_MODE, UInt32, SampleClip *, bool)");
+    AudioCheckMainThread("SoundHandle SoundManager::GetHandle(const StreamedResource &, int, uint32_t, uint32_t, SampleClip *, bool)");
     // The path comes from data: it is opened only inside the data folder.
     std::string path;
     if (!resource.ResolveSourcePath(path))
@@ -444,7 +444,7 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int32_t su
 
 SoundHandle SoundManager::GetHandleFromFMODSound(SoundKit::Sound* sound, uint32_t flags, SampleClip* clip)
 {
-    AudioCheckMainThread("SoundHandle SoundManager::GetHandleFromFMODSound(FMOD::Sound *, UInt32, SampleClip *)");
+    AudioCheckMainThread("SoundHandle SoundManager::GetHandleFromFMODSound(SoundKit::Sound *, uint32_t, SampleClip *)");
     if (sound == nullptr)
         return SoundHandle();
     for (AudioListNode* node = m_Loaded.next; node != &m_Loaded; node = node->next)
