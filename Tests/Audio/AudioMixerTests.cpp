@@ -140,7 +140,7 @@ TEST_F(AudioMixerTest, ASourceRoutedToAMixerGroupPlaysThroughItsGroupAndEffects)
     master->GetParentGroup(&parent);
     EXPECT_EQ(parent, Manager().GetChannelGroup_FX_UseVolume()) << "connected to the device's output";
     AudioFrame();
-    EXPECT_NEAR(Left(Render(kBlock), kBlock - 1), Stored16(0.5f), 1e-3f) << "snapshot A: unity and a low-pass open wide";
+    EXPECT_NEAR(Left(Render(kBlock), kBlock - 1), Stored16(0.5f), 1e-3f) << "snapshot A: gain 1 and a low-pass open wide";
 
     // Snapshot B: the child at -6 dB ramps down within a block and then holds.
     mixer.ApplySnapshot(m_B);
@@ -355,7 +355,7 @@ TEST_F(AudioMixerTest, TheConstantsLookupsAndStoredForm)
     DestroyObjectNow(source);
 }
 
-TEST(AudioMixerUnitsTest, FadersRampOverABlockAndPassThroughAtUnity)
+TEST(AudioMixerUnitsTest, FadersRampOverABlockAndPassThroughAtGainOne)
 {
     FaderState fader;
     fader.flags.store(FaderState::kApplyGain);
@@ -373,6 +373,6 @@ TEST(AudioMixerUnitsTest, FadersRampOverABlockAndPassThroughAtUnity)
     fader.currentGain.store(0.25f);
     fader.targetGain.store(1.0f);
     AudioMixerUnits::FaderProcess(&state, in, out, 4, 1, 1);
-    EXPECT_FLOAT_EQ(out[3], 1.0f) << "at unity the block passes untouched";
+    EXPECT_FLOAT_EQ(out[3], 1.0f) << "at gain 1 the block passes untouched";
     EXPECT_FLOAT_EQ(fader.currentGain.load(), 0.25f) << "and the older gain is kept for the next ramp";
 }
