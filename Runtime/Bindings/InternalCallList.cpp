@@ -20,6 +20,13 @@
     X(QuarnEngine_AssetBundle, "QuarnEngine.AssetBundle")                                       \
     X(QuarnEngine_AssetBundleCreateRequest, "QuarnEngine.AssetBundleCreateRequest")             \
     X(QuarnEngine_AsyncOperation, "QuarnEngine.AsyncOperation")                                 \
+    X(QuarnEngine_Audio_AudioMixer, "QuarnEngine.Audio.AudioMixer")                             \
+    X(QuarnEngine_Audio_AudioMixerSnapshot, "QuarnEngine.Audio.AudioMixerSnapshot")             \
+    X(QuarnEngine_AudioClip, "QuarnEngine.AudioClip")                                           \
+    X(QuarnEngine_AudioListener, "QuarnEngine.AudioListener")                                   \
+    X(QuarnEngine_AudioLowPassFilter, "QuarnEngine.AudioLowPassFilter")                         \
+    X(QuarnEngine_AudioSettings, "QuarnEngine.AudioSettings")                                   \
+    X(QuarnEngine_AudioSource, "QuarnEngine.AudioSource")                                       \
     X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")                                           \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")                                                 \
     X(QuarnEngine_BoxCollider2D, "QuarnEngine.BoxCollider2D")                                   \

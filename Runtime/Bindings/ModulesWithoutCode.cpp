@@ -13,5 +13,4 @@
     QUARN_IMPLEMENT_MODULE(Name, &Initialize##Name##ModuleWithoutCode, &Cleanup##Name##ModuleWithoutCode)
 
 QUARN_IMPLEMENT_MODULE_WITHOUT_CODE(Navigation);
-QUARN_IMPLEMENT_MODULE_WITHOUT_CODE(Audio);
 QUARN_IMPLEMENT_MODULE_WITHOUT_CODE(Physics);
