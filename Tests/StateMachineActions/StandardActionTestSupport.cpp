@@ -32,6 +32,25 @@ void StandardActionTest::UseFrameTime(double seconds)
     harness.StepFrames(2);
 }
 
+Ref<FsmInstance> StandardActionTest::RunLoaded(const std::vector<Ref<FsmAction>>& actions, const Ref<QuarnEngine::GameObject>& host)
+{
+    Ref<FsmInstance> machine = MakeMachine("Test", TestStates(actions));
+    for (const Ref<FsmAction>& action : actions)
+    {
+        action->SetInstance(machine.Get());
+        action->AfterLoad();
+    }
+    const Ref<PlovanFSM> component = host ? AddMachineTo(host, machine) : AddMachine("Host " + std::to_string(++m_Machines), machine);
+    if (component)
+    {
+        // What the component does with a loaded machine: forwarders for the messages it asked for.
+        component->InitMachine();
+        FsmDebugLog::SetLoggingEnabled(true);
+    }
+    machine->Start();
+    return machine;
+}
+
 Ref<FsmInstance> StandardActionTest::RunFromFirstFrame(const Ref<FsmAction>& action)
 {
     Ref<FsmInstance> machine = MakeMachine("Test", TestStates({action}));

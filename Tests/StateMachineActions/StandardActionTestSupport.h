@@ -38,6 +38,8 @@ protected:
     {
         return Run(std::vector<Ref<FsmAction>>{action}, host);
     }
+    // As Run, but every action is first given its machine and AfterLoad, as loading from state data does.
+    Ref<FsmInstance> RunLoaded(const std::vector<Ref<FsmAction>>& actions, const Ref<QuarnEngine::GameObject>& host = nullptr);
     // The same, but the machine starts in the first frame the engine runs.
     Ref<FsmInstance> RunFromFirstFrame(const Ref<FsmAction>& action);
     static bool Finished(const Ref<FsmInstance>& machine) { return StateOf(machine.Get()) == "Done"; }
