@@ -87,6 +87,11 @@ void MoveBodyForTest(scripting::ScriptObject* body, const Vector3f*)
 {
     g_LaterNatives.movedBodies.push_back(body);
 }
+
+void FreezeBodyForTest(scripting::ScriptObject* body, int32_t freeze)
+{
+    g_LaterNatives.frozenBodies.emplace_back(body, freeze);
+}
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -111,6 +116,8 @@ void RegisterLaterNativesForTests()
     scripting::RegisterInternalCall("QuarnEngine.Graphics::Internal_BlitMaterial", static_cast<Graphics::BlitMaterialNative>(&BlitMaterialForTest));
     scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition",
                                     static_cast<later_physics_natives::RigidbodyMovePosition>(&MoveBodyForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::set_freezeRotation",
+                                    static_cast<later_physics_natives::RigidbodySetFreezeRotation>(&FreezeBodyForTest));
 }
 
 LaterNativesRecord& LaterNatives()
