@@ -95,6 +95,11 @@ int32_t MoveControllerForTest(scripting::ScriptObject* controller, const Vector3
 }
 
 bool ControllerGroundedForTest(scripting::ScriptObject*) { return true; }
+
+void FreezeBodyForTest(scripting::ScriptObject* body, int32_t freeze)
+{
+    g_LaterNatives.frozenBodies.emplace_back(body, freeze);
+}
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -123,6 +128,8 @@ void RegisterLaterNativesForTests()
                                     static_cast<later_physics_natives::CharacterControllerMove>(&MoveControllerForTest));
     scripting::RegisterInternalCall("QuarnEngine.CharacterController::get_isGrounded",
                                     static_cast<later_physics_natives::CharacterControllerIsGrounded>(&ControllerGroundedForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::set_freezeRotation",
+                                    static_cast<later_physics_natives::RigidbodySetFreezeRotation>(&FreezeBodyForTest));
 }
 
 LaterNativesRecord& LaterNatives()

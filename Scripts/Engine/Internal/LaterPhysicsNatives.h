@@ -19,4 +19,6 @@ using RigidbodyMovePosition = void (*)(Wrapper self, const Vector3f* position);
 using CharacterControllerMove = int32_t (*)(Wrapper self, const Vector3f* motion);
 // "QuarnEngine.CharacterController::get_isGrounded": whether the last move ended touching the ground.
 using CharacterControllerIsGrounded = bool (*)(Wrapper self);
+// "QuarnEngine.Rigidbody::set_freezeRotation": the body, then whether physics may turn it (0) or not (1).
+using RigidbodySetFreezeRotation = void (*)(Wrapper self, int32_t freeze);
 } // namespace later_physics_natives
