@@ -6,6 +6,12 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Support/ScriptingEnvironment.h"
+#include "Scripts/Engine/Behaviour.h"
+
+// The engine's script classes are found by name, and this program links their library as a plain
+// archive: the behaviour base's registration, which every script component's class builds on, joins it
+// through a member of the class.
+[[gnu::used]] static bool (QuarnEngine::Behaviour::*const kLinkBehaviourRegistration)() = &QuarnEngine::Behaviour::get_enabled;
 
 QUARN_IMPLEMENT_OBJECT_CLASS(WrapTarget, kConcreteClass);
 
