@@ -343,6 +343,7 @@ TEST_F(HubTest, TheDensityScaleFollowsTheScreenAndTheHubsSwitch)
             SetDeviceIdentity(identity);
         }
         ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+        LayOutView();
         hub = Add<GestureEvents>("Hub");
         hub->useDpiScaling = c.scaling;
         EXPECT_FLOAT_EQ(GestureEvents::GetDpiScale(), c.scale) << c.dpi << (c.scaling ? " scaled" : " unscaled");

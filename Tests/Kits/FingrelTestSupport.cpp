@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Platform/Shell/ScriptedShellBackend.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Scripts/Kits/Fingrel/DebugTextOverlay.h"
@@ -89,6 +92,7 @@ std::vector<GestureNote> GestureJournal::Of(const std::string& event) const
 void GestureSceneTest::SetUp()
 {
     ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+    LayOutView();
     hub = Add<GestureEvents>("Hub");
     hub->useDpiScaling = false;
 }
@@ -104,6 +108,18 @@ void GestureSceneTest::TearDown()
     Fingrel::ScreenPointQuery::uiHits->Clear();
     hub = nullptr;
     harness.Stop();
+    ResetShellScreenState();
+}
+
+void GestureSceneTest::LayOutView()
+{
+    // The harness opens no view that lays itself out: the screen manager learns the screen's size (the
+    // harness's landscape window) only from this.
+    int width = 0;
+    int height = 0;
+    harness.Backend().DrawableSize(&width, &height);
+    ASSERT_GT(width, 0);
+    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
 }
 
 void GestureSceneTest::MouseButton(int button, bool pressed) { harness.SetKey(kKeyMouse0 + button, pressed); }

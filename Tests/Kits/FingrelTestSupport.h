@@ -80,6 +80,8 @@ protected:
     // are the input's key states, held from the next frame on; the position stays where it is put.
     void MouseButton(int button, bool pressed);
     void MouseAt(float x, float y);
+    // Tells the screen manager the harness window's size, as a laid-out view would; SetUp does it.
+    void LayOutView();
     // Frames until the harness clock reaches the time (seconds since start-up).
     void RunUntil(double clock);
 
