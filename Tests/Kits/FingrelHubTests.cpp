@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Touch.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/Kits/Fingrel/GestureEvents.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -395,4 +396,7 @@ TEST(FingrelDeclaredClasses, MatchTheListingKeptInTheRepository)
     std::stringstream expected;
     expected << file.rdbuf();
     EXPECT_EQ(scripting::CompareDeclaredClassListings(expected.str(), actual), "") << "the registry now lists:\n" << actual;
+    // The kit spells its library as the state machine's list of stored libraries does.
+    EXPECT_STREQ(Fingrel::kGesturesLibrary.assembly, FsmStoredNames::kGesturesKit.assembly);
+    EXPECT_STREQ(Fingrel::kGesturesLibrary.nameSpace, FsmStoredNames::kGesturesKit.nameSpace);
 }

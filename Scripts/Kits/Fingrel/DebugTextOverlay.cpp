@@ -4,8 +4,8 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/Kits/Fingrel/GestureMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Fingrel
 {
@@ -112,7 +112,7 @@ Ref<scripting::IEnumerator> DebugTextOverlay::ClearMessageRoutine()
 }
 } // namespace Fingrel
 
-SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::DebugTextOverlay, FsmStoredNames::kGesturesKit, "DebugTextOverlay", FINGREL_DEBUG_TEXT_OVERLAY_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::DebugTextOverlay, Fingrel::kGesturesLibrary, "DebugTextOverlay", FINGREL_DEBUG_TEXT_OVERLAY_FIELDS)
 {
     using Fingrel::DebugTextOverlay;
     c.Base<QuarnEngine::ScriptBehaviour>();

@@ -3,9 +3,9 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/Kits/Fingrel/GestureEvents.h"
 #include "Scripts/Kits/Fingrel/GestureMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Fingrel
 {
@@ -199,7 +199,7 @@ Ref<scripting::IEnumerator> DragDetector::MultiFingerDragRoutine(int32_t fingerC
 }
 } // namespace Fingrel
 
-SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::DragDetector, FsmStoredNames::kGesturesKit, "DragDetector", FINGREL_DRAG_DETECTOR_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::DragDetector, Fingrel::kGesturesLibrary, "DragDetector", FINGREL_DRAG_DETECTOR_FIELDS)
 {
     using Fingrel::DragDetector;
     c.Base<QuarnEngine::ScriptBehaviour>();

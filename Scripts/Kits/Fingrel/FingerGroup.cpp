@@ -2,10 +2,10 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/YieldInstruction.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/Kits/Fingrel/GestureEvents.h"
 #include "Scripts/Kits/Fingrel/GestureMath.h"
 #include "Scripts/Kits/Fingrel/TapChargeDetector.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Fingrel
 {
@@ -110,7 +110,7 @@ Ref<scripting::IEnumerator> FingerGroup::Routine(Ref<TapChargeDetector> owner)
 }
 } // namespace Fingrel
 
-SCRIPT_REGISTER_CLASS(Fingrel::FingerGroup, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "FingerGroup")
+SCRIPT_REGISTER_CLASS(Fingrel::FingerGroup, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "FingerGroup")
 {
     using Fingrel::FingerGroup;
     c.Field("fingerIds", &FingerGroup::fingerIds);

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Resolution.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/YieldInstruction.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 
 namespace Fingrel
 {
@@ -298,7 +298,7 @@ Vector2 GestureEvents::ScreenToResolution(float x, float y)
 }
 } // namespace Fingrel
 
-SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::GestureEvents, FsmStoredNames::kGesturesKit, "GestureEvents", FINGREL_GESTURE_EVENTS_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::GestureEvents, Fingrel::kGesturesLibrary, "GestureEvents", FINGREL_GESTURE_EVENTS_FIELDS)
 {
     using Fingrel::GestureEvents;
     c.Base<QuarnEngine::ScriptBehaviour>();

@@ -3,8 +3,8 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/Kits/Fingrel/GestureEvents.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Fingrel
 {
@@ -88,7 +88,7 @@ PinchInfo::PinchInfo(float magnitude, Vector2 pos1, Vector2 pos2) : magnitude(ma
 RotateInfo::RotateInfo(float magnitude, Vector2 pos1, Vector2 pos2) : magnitude(magnitude), pos1(pos1), pos2(pos2) {}
 } // namespace Fingrel
 
-SCRIPT_REGISTER_CLASS(Fingrel::Tap, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "Tap")
+SCRIPT_REGISTER_CLASS(Fingrel::Tap, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "Tap")
 {
     using Fingrel::Tap;
     using QuarnEngine::Vector2;
@@ -109,7 +109,7 @@ SCRIPT_REGISTER_CLASS(Fingrel::Tap, FsmStoredNames::kGesturesKit.assembly, FsmSt
     c.Constructor<int32_t, int32_t, scripting::Ref<Fingrel::PositionArray>, scripting::Ref<Fingrel::FingerIdArray>>();
 }
 
-SCRIPT_REGISTER_CLASS(Fingrel::ChargedInfo, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "ChargedInfo")
+SCRIPT_REGISTER_CLASS(Fingrel::ChargedInfo, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "ChargedInfo")
 {
     using Fingrel::ChargedInfo;
     using QuarnEngine::Vector2;
@@ -125,7 +125,7 @@ SCRIPT_REGISTER_CLASS(Fingrel::ChargedInfo, FsmStoredNames::kGesturesKit.assembl
     c.Constructor<scripting::Ref<Fingrel::PositionArray>, scripting::Ref<Fingrel::FingerIdArray>, Vector2, float>();
 }
 
-SCRIPT_REGISTER_CLASS(Fingrel::DragInfo, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "DragInfo")
+SCRIPT_REGISTER_CLASS(Fingrel::DragInfo, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "DragInfo")
 {
     using Fingrel::DragInfo;
     using QuarnEngine::Vector2;
@@ -141,7 +141,7 @@ SCRIPT_REGISTER_CLASS(Fingrel::DragInfo, FsmStoredNames::kGesturesKit.assembly, 
     c.Constructor<int32_t, int32_t, bool, bool, Vector2, Vector2>();
 }
 
-SCRIPT_REGISTER_CLASS(Fingrel::SwipeInfo, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "SwipeInfo")
+SCRIPT_REGISTER_CLASS(Fingrel::SwipeInfo, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "SwipeInfo")
 {
     using Fingrel::SwipeInfo;
     using QuarnEngine::Vector2;
@@ -157,7 +157,7 @@ SCRIPT_REGISTER_CLASS(Fingrel::SwipeInfo, FsmStoredNames::kGesturesKit.assembly,
     c.Constructor<int32_t, bool, Vector2, Vector2, Vector2, float>();
 }
 
-SCRIPT_REGISTER_CLASS(Fingrel::PinchInfo, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "PinchInfo")
+SCRIPT_REGISTER_CLASS(Fingrel::PinchInfo, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "PinchInfo")
 {
     using Fingrel::PinchInfo;
     c.Field("magnitude", &PinchInfo::magnitude);
@@ -166,7 +166,7 @@ SCRIPT_REGISTER_CLASS(Fingrel::PinchInfo, FsmStoredNames::kGesturesKit.assembly,
     c.Constructor<float, QuarnEngine::Vector2, QuarnEngine::Vector2>();
 }
 
-SCRIPT_REGISTER_CLASS(Fingrel::RotateInfo, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "RotateInfo")
+SCRIPT_REGISTER_CLASS(Fingrel::RotateInfo, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "RotateInfo")
 {
     using Fingrel::RotateInfo;
     c.Field("magnitude", &RotateInfo::magnitude);

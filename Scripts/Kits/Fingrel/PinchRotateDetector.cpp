@@ -5,8 +5,8 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/Kits/Fingrel/GestureEvents.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Fingrel
 {
@@ -145,7 +145,7 @@ float PinchRotateDetector::SmoothedValue()
 }
 } // namespace Fingrel
 
-SCRIPT_REGISTER_CLASS(Fingrel::RotationSmoothing, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "RotationSmoothing")
+SCRIPT_REGISTER_CLASS(Fingrel::RotationSmoothing, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "RotationSmoothing")
 {
     using Fingrel::RotationSmoothing;
     c.Item("Off", RotationSmoothing::Off);
@@ -153,7 +153,7 @@ SCRIPT_REGISTER_CLASS(Fingrel::RotationSmoothing, FsmStoredNames::kGesturesKit.a
     c.Item("WeightedAverage", RotationSmoothing::WeightedAverage);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::PinchRotateDetector, FsmStoredNames::kGesturesKit, "PinchRotateDetector", FINGREL_PINCH_ROTATE_DETECTOR_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::PinchRotateDetector, Fingrel::kGesturesLibrary, "PinchRotateDetector", FINGREL_PINCH_ROTATE_DETECTOR_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&Fingrel::PinchRotateDetector::Update>("Update");

@@ -10,7 +10,7 @@
 #include "Scripts/Engine/RaycastHit.h"
 #include "Scripts/Engine/RaycastHit2D.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/UI/EventSystem.h"
 #include "Scripts/UI/PointerEventInfo.h"
 
@@ -87,7 +87,7 @@ Ref<QuarnEngine::GameObject> ScreenPointQuery::PickObject3D(Ref<QuarnEngine::Cam
 }
 } // namespace Fingrel
 
-SCRIPT_REGISTER_CLASS(Fingrel::ScreenPointQuery, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "ScreenPointQuery")
+SCRIPT_REGISTER_CLASS(Fingrel::ScreenPointQuery, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "ScreenPointQuery")
 {
     using Fingrel::ScreenPointQuery;
     c.Base<QuarnEngine::ScriptBehaviour>();

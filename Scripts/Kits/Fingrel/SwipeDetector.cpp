@@ -7,9 +7,9 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/Kits/Fingrel/GestureEvents.h"
 #include "Scripts/Kits/Fingrel/GestureMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Fingrel
 {
@@ -178,7 +178,7 @@ void SwipeDetector::SwipeEnd(int32_t index, bool isMouse, Vector2 start, Vector2
 void SwipeDetector::SwipeEnd(int32_t index, Vector2 start, Vector2 end, float startTime) { SwipeEnd(index, false, start, end, startTime); }
 } // namespace Fingrel
 
-SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::SwipeDetector, FsmStoredNames::kGesturesKit, "SwipeDetector", FINGREL_SWIPE_DETECTOR_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::SwipeDetector, Fingrel::kGesturesLibrary, "SwipeDetector", FINGREL_SWIPE_DETECTOR_FIELDS)
 {
     using Fingrel::SwipeDetector;
     using QuarnEngine::Vector2;

@@ -1,13 +1,13 @@
 #include "Scripts/Kits/Fingrel/TapChargeDetector.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/Kits/Fingrel/GestureEvents.h"
 #include "Scripts/Kits/Fingrel/GestureMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Fingrel
 {
@@ -384,7 +384,7 @@ Ref<scripting::IEnumerator> TapChargeDetector::GroupCleanupRoutine()
 }
 } // namespace Fingrel
 
-SCRIPT_REGISTER_CLASS(Fingrel::ChargeMode, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "ChargeMode")
+SCRIPT_REGISTER_CLASS(Fingrel::ChargeMode, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "ChargeMode")
 {
     using Fingrel::ChargeMode;
     c.Item("Once", ChargeMode::Once);
@@ -393,7 +393,7 @@ SCRIPT_REGISTER_CLASS(Fingrel::ChargeMode, FsmStoredNames::kGesturesKit.assembly
     c.Item("BackAndForth", ChargeMode::BackAndForth);
 }
 
-SCRIPT_REGISTER_CLASS(Fingrel::TapTracker, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "TapTracker")
+SCRIPT_REGISTER_CLASS(Fingrel::TapTracker, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "TapTracker")
 {
     using Fingrel::TapTracker;
     c.Field("index", &TapTracker::index);
@@ -403,7 +403,7 @@ SCRIPT_REGISTER_CLASS(Fingrel::TapTracker, FsmStoredNames::kGesturesKit.assembly
     c.Field("fingerCount", &TapTracker::fingerCount);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::TapChargeDetector, FsmStoredNames::kGesturesKit, "TapChargeDetector", FINGREL_TAP_CHARGE_DETECTOR_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(Fingrel::TapChargeDetector, Fingrel::kGesturesLibrary, "TapChargeDetector", FINGREL_TAP_CHARGE_DETECTOR_FIELDS)
 {
     using Fingrel::TapChargeDetector;
     c.Base<QuarnEngine::ScriptBehaviour>();

@@ -2,9 +2,9 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Kits/Fingrel/FingrelLibrary.h"
 #include "Scripts/Kits/Fingrel/GestureEvents.h"
 #include "Scripts/Kits/Fingrel/GestureMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Fingrel
 {
@@ -54,7 +54,7 @@ void TouchRelay::Update()
 }
 } // namespace Fingrel
 
-SCRIPT_REGISTER_CLASS(Fingrel::TouchRelay, FsmStoredNames::kGesturesKit.assembly, FsmStoredNames::kGesturesKit.nameSpace, "TouchRelay")
+SCRIPT_REGISTER_CLASS(Fingrel::TouchRelay, Fingrel::kGesturesLibrary.assembly, Fingrel::kGesturesLibrary.nameSpace, "TouchRelay")
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&Fingrel::TouchRelay::Update>("Update");
