@@ -222,7 +222,16 @@ void InputField::OnTextVerticesDirty() { RefreshLabel(); }
 void InputField::OnDisable()
 {
     m_BlinkRoutine = nullptr;
+    const bool wasFocused = IsFocused();
     DeactivateInputField();
+    // A field going away while its text component or interactability is gone leaves the keyboard it
+    // opened with nobody to read it: close it and let go of the handle, which would otherwise outlive
+    // the engine.
+    if (wasFocused && s_Keyboard)
+    {
+        s_Keyboard->set_active(false);
+        s_Keyboard = nullptr;
+    }
     if (Object::OperatorBool(m_TextComponent))
     {
         m_TextComponent->RemoveDirtyVerticesListener(m_MarkGeometryListener);

@@ -102,6 +102,8 @@ Ref<ui::InputField> InputFieldTest::MakeField(const std::string& name, qe::Vecto
     label->SetFont(font);
     label->SetFontSize(32);
     label->SetAlignment(qe::TextAnchor::MiddleLeft);
+    // One line, whatever its length: the field itself decides what of it shows.
+    label->SetHorizontalOverflow(1);
     made->SetTextComponent(label);
     // As a stored field starts: enabled with its text component already set.
     made->set_enabled(false);
