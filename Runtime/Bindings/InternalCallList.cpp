@@ -42,12 +42,14 @@
     X(QuarnEngine_Debug, "QuarnEngine.Debug")                                                   \
     X(QuarnEngine_Display, "QuarnEngine.Display")                                               \
     X(QuarnEngine_EdgeCollider2D, "QuarnEngine.EdgeCollider2D")                                 \
+    X(QuarnEngine_Event, "QuarnEngine.Event")                                                   \
     X(QuarnEngine_Font, "QuarnEngine.Font")                                                 \
     X(QuarnEngine_GameObject, "QuarnEngine.GameObject")                                         \
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                               \
     X(QuarnEngine_Gizmos, "QuarnEngine.Gizmos")                                                 \
     X(QuarnEngine_GL, "QuarnEngine.GL")                                                         \
     X(QuarnEngine_GUIText, "QuarnEngine.GUIText")                                           \
+    X(QuarnEngine_GUIUtility, "QuarnEngine.GUIUtility")                                     \
     X(QuarnEngine_Handheld, "QuarnEngine.Handheld")                                             \
     X(QuarnEngine_Input, "QuarnEngine.Input")                                                   \
     X(QuarnEngine_Joint2D, "QuarnEngine.Joint2D")                                               \
