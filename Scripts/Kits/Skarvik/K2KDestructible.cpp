@@ -383,6 +383,8 @@ void K2KDestructible::OnEnable()
 void K2KDestructible::OnDisable()
 {
     AllDestructibles()->Remove(scripting::Ref<K2KDestructible>(this));
+    if (AllDestructibles()->Count() == 0)
+        ReleaseSharedRendererState();
 }
 } // namespace Skarvik
 

@@ -260,6 +260,8 @@ class K2KDestructible final : public QuarnEngine::ScriptBehaviour
 
 private:
     void RefreshRenderer();
+    // Drops what every destructible's refresh shares, once none is left to use it.
+    static void ReleaseSharedRendererState();
     void WriteGeometry(const QuarnEngine::Rect& uv);
     void WriteAlphaMapping(const QuarnEngine::Rect& uv);
     QuarnEngine::Rect CorrectedUvRect();

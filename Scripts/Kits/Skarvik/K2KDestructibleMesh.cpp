@@ -105,6 +105,12 @@ void K2KDestructible::LateUpdate()
     RefreshRenderer();
 }
 
+void K2KDestructible::ReleaseSharedRendererState()
+{
+    // The block owns a native property sheet, which must go while the engine still runs.
+    MeshQuadScratch().block = nullptr;
+}
+
 scripting::Ref<QuarnEngine::MeshFilter> K2KDestructible::EnsureMeshFilter()
 {
     if (!MeshAlive(scripting::Ref<Object>(meshFilter)))
