@@ -27,11 +27,6 @@ using Skarvik::K2KPoint;
 using Skarvik::K2KRect;
 using Skarvik::K2KSplitGroup;
 
-std::string Text(const K2KRect& r)
-{
-    return std::to_string(r.MinX) + " " + std::to_string(r.MaxX) + " " + std::to_string(r.MinY) + " " + std::to_string(r.MaxY);
-}
-
 int32_t PixelCount(const Ref<K2KIsland>& island)
 {
     return island ? island->Pixels->Count() : 0;
@@ -70,10 +65,10 @@ TEST(SkarvikIslands, ARectangleSearchGathersWhatTouchesItsInnerSidesIntoTheRemai
     EXPECT_EQ(PixelCount(remainder), 25 - 9);
     // Its group, widened, and ringed with the unclaimed transparent pixels around it.
     Ref<K2KSplitGroup> widened = K2KIslandFinder::Islands()->Get(0)->ToSplitGroup(false, true);
-    EXPECT_EQ(Text(widened->Rect), "4 7 4 7");
+    EXPECT_EQ(RectText(widened->Rect), "4 7 4 7");
     EXPECT_EQ(widened->Pixels->Count(), 1);
     Ref<K2KSplitGroup> ringedGroup = K2KIslandFinder::Islands()->Get(0)->ToSplitGroup(true, true);
-    EXPECT_EQ(Text(ringedGroup->Rect), "4 7 4 7");
+    EXPECT_EQ(RectText(ringedGroup->Rect), "4 7 4 7");
     EXPECT_EQ(ringedGroup->Pixels->Count(), 5);
     K2KSplitGroup::ClearSplitGroups(widened);
     K2KSplitGroup::ClearSplitGroups(ringedGroup);
@@ -91,7 +86,7 @@ TEST(SkarvikIslands, RingingAtTheImageEdgeReachesOutsideIt)
     K2KIslandFinder::FindIslands(BytesFromRows({"#.", ".."}), 2, 2);
     ASSERT_EQ(K2KIslandFinder::Islands()->Count(), 1);
     Ref<K2KSplitGroup> group = K2KIslandFinder::Islands()->Get(0)->ToSplitGroup(true, true);
-    EXPECT_EQ(Text(group->Rect), "-1 2 0 3");
+    EXPECT_EQ(RectText(group->Rect), "-1 2 0 3");
     group->BuildData();
     group->MultiplyAlpha(BytesFromRows({"#.", ".."}), 2, 2);
     EXPECT_EQ((*group->Data)[0], 0) << "outside the image becomes transparent";
@@ -105,7 +100,7 @@ TEST(SkarvikSplitGroups, PixelsBuildAMaskThatMultipliesTheSource)
     Ref<K2KSplitGroup> group = K2KSplitGroup::NewSplitGroup(false);
     group->AddPixel(2, 3);
     group->AddPixel(5, 1);
-    EXPECT_EQ(Text(group->Rect), "2 6 1 4");
+    EXPECT_EQ(RectText(group->Rect), "2 6 1 4");
     group->BuildData();
     ASSERT_EQ(group->Data->Length(), 12);
     for (int32_t i = 0; i < 12; ++i)

@@ -108,13 +108,10 @@ std::vector<std::string> RowsOf(Skarvik::K2KDestructible& destructible)
     return rows;
 }
 
-namespace
-{
-std::string SkarvikTestRectText(const Skarvik::K2KRect& r)
+std::string RectText(const Skarvik::K2KRect& r)
 {
     return std::to_string(r.MinX) + " " + std::to_string(r.MaxX) + " " + std::to_string(r.MinY) + " " + std::to_string(r.MaxY);
 }
-} // namespace
 
 EventNotes::EventNotes(Skarvik::K2KDestructible& destructible)
 {
@@ -123,10 +120,10 @@ EventNotes::EventNotes(Skarvik::K2KDestructible& destructible)
     Skarvik::EnsureEvent(destructible.OnAlphaDataReplaced).Subscribe(EventCallback<>::FromFunction([lines]() { lines->push_back("replaced"); }));
     Skarvik::EnsureEvent(destructible.OnAlphaDataModified)
         .Subscribe(EventCallback<Skarvik::K2KRect>::FromFunction(
-            [lines](Skarvik::K2KRect r) { lines->push_back("modified " + SkarvikTestRectText(r)); }));
+            [lines](Skarvik::K2KRect r) { lines->push_back("modified " + RectText(r)); }));
     Skarvik::EnsureEvent(destructible.OnAlphaDataSubset)
         .Subscribe(EventCallback<Skarvik::K2KRect>::FromFunction(
-            [lines](Skarvik::K2KRect r) { lines->push_back("subset " + SkarvikTestRectText(r)); }));
+            [lines](Skarvik::K2KRect r) { lines->push_back("subset " + RectText(r)); }));
     Skarvik::EnsureEvent(destructible.OnDamageChanged)
         .Subscribe(EventCallback<float, float>::FromFunction([lines](float before, float after) {
             char text[64];

@@ -38,6 +38,9 @@ scripting::Ref<Skarvik::K2KDestructible> MakeAlphaOnly(const std::string& name, 
 // '.' 0, '+' anything else).
 std::vector<std::string> RowsOf(Skarvik::K2KDestructible& destructible);
 
+// "MinX MaxX MinY MaxY".
+std::string RectText(const Skarvik::K2KRect& rect);
+
 // What a destructible raised, in order: "replaced", "modified MinX MaxX MinY MaxY", "subset ...",
 // "damage old new", "start split", "end split N".
 class EventNotes

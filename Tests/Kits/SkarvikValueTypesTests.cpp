@@ -20,11 +20,6 @@ using Skarvik::K2KHelper;
 using Skarvik::K2KPoint;
 using Skarvik::K2KRect;
 
-std::string Text(const K2KRect& r)
-{
-    return std::to_string(r.MinX) + " " + std::to_string(r.MaxX) + " " + std::to_string(r.MinY) + " " + std::to_string(r.MaxY);
-}
-
 K2KRect Raw(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY)
 {
     K2KRect r;
@@ -37,45 +32,45 @@ K2KRect Raw(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY)
 
 TEST(SkarvikRect, ConstructionAndSizesKeepOnlyProperRanges)
 {
-    EXPECT_EQ(Text(K2KRect(3, 3, 0, 5)), "0 0 0 0");
-    EXPECT_EQ(Text(K2KRect(4, 2, 0, 5)), "0 0 0 0");
-    EXPECT_EQ(Text(K2KRect(1, 4, -2, 5)), "1 4 -2 5");
+    EXPECT_EQ(RectText(K2KRect(3, 3, 0, 5)), "0 0 0 0");
+    EXPECT_EQ(RectText(K2KRect(4, 2, 0, 5)), "0 0 0 0");
+    EXPECT_EQ(RectText(K2KRect(1, 4, -2, 5)), "1 4 -2 5");
     EXPECT_EQ(K2KRect(1, 4, -2, 5).get_Area(), 21);
     EXPECT_FALSE(K2KRect().get_IsSet());
     EXPECT_FALSE(Raw(0, 0, 2, 6).get_IsSet()) << "empty in x";
-    EXPECT_EQ(Text(K2KRect::CreateFromMinSize(-1, -1, 2, 2)), "-1 1 -1 1");
-    EXPECT_EQ(Text(K2KRect::CreateFromMinSize(3, 3, 0, 2)), "0 0 0 0");
+    EXPECT_EQ(RectText(K2KRect::CreateFromMinSize(-1, -1, 2, 2)), "-1 1 -1 1");
+    EXPECT_EQ(RectText(K2KRect::CreateFromMinSize(3, 3, 0, 2)), "0 0 0 0");
 }
 
 TEST(SkarvikRect, AddTakesAnEmptyAxisWholeAndWidensASetOne)
 {
     K2KRect r;
     r.Add(4, 7);
-    EXPECT_EQ(Text(r), "4 5 7 8");
+    EXPECT_EQ(RectText(r), "4 5 7 8");
     r.Add(2, 9);
-    EXPECT_EQ(Text(r), "2 5 7 10");
+    EXPECT_EQ(RectText(r), "2 5 7 10");
     K2KRect emptyInX = Raw(0, 0, 2, 6);
     emptyInX.Add(4, 7);
-    EXPECT_EQ(Text(emptyInX), "4 5 2 8");
+    EXPECT_EQ(RectText(emptyInX), "4 5 2 8");
     K2KRect inverted;
     inverted.Add(5, 3, 1, 2);
-    EXPECT_EQ(Text(inverted), "5 3 1 2") << "an empty axis stores even an inverted range";
+    EXPECT_EQ(RectText(inverted), "5 3 1 2") << "an empty axis stores even an inverted range";
     r.Add(K2KRect(0, 1, 0, 1));
-    EXPECT_EQ(Text(r), "0 5 0 10");
+    EXPECT_EQ(RectText(r), "0 5 0 10");
 }
 
 TEST(SkarvikRect, ExpandAndClamp)
 {
     K2KRect emptyInX = Raw(0, 0, 2, 6);
     emptyInX.Expand(1);
-    EXPECT_EQ(Text(emptyInX), "0 0 2 6");
+    EXPECT_EQ(RectText(emptyInX), "0 0 2 6");
     K2KRect set(1, 3, 1, 3);
     set.Expand(1);
-    EXPECT_EQ(Text(set), "0 4 0 4");
+    EXPECT_EQ(RectText(set), "0 4 0 4");
     const K2KRect bounds(0, 4, 0, 10);
-    EXPECT_EQ(Text(K2KRect::Clamp(bounds, Raw(-1, 5, 3, 12))), "0 4 3 10");
+    EXPECT_EQ(RectText(K2KRect::Clamp(bounds, Raw(-1, 5, 3, 12))), "0 4 3 10");
     const K2KRect beside = K2KRect::Clamp(bounds, Raw(6, 9, 0, 2));
-    EXPECT_EQ(Text(beside), "4 4 0 2");
+    EXPECT_EQ(RectText(beside), "4 4 0 2");
     EXPECT_FALSE(beside.get_IsSet());
 }
 
