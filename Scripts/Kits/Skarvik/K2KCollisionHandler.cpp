@@ -30,7 +30,7 @@ void K2KCollisionHandler::OnCollisionEnter2D(scripting::Ref<QuarnEngine::Collisi
         nextImpactTime = now + ImpactDelay;
     }
     const uint32_t layer = static_cast<uint32_t>(other->get_gameObject()->get_layer()) % 32u;
-    if ((static_cast<uint32_t>(DamageLayers) & (1u << layer)) == 0)
+    if ((static_cast<uint32_t>(QuarnEngine::LayerMask::ToInt(DamageLayers)) & (1u << layer)) == 0)
         return;
     const scripting::Ref<QuarnEngine::ContactPoint2DArray> contacts = collision->get_contactPoints();
     if (!contacts)

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Scripts/Engine/Collision2D.h"
 #include "Scripts/Engine/FieldDisplayAttributes.h"
+#include "Scripts/Engine/LayerMask.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Kits/Skarvik/K2KEvents.h"
 
@@ -13,7 +14,7 @@ class K2KDestructible;
 
 #define K2K_COLLISION_HANDLER_FIELDS(FIELD)                                                                                     \
     FIELD(public, bool, DebugCollisions, false, .Attr<QuarnEngine::FieldHintAttribute>("Output debug information about collisions?")) \
-    FIELD(public, int32_t, DamageLayers, -1,                                                                                    \
+    FIELD(public, QuarnEngine::LayerMask, DamageLayers, (QuarnEngine::LayerMask::FromInt(-1)),                                                                                    \
           .Attr<QuarnEngine::FieldHintAttribute>("The layers that must hit this collider for damage to get inflicted"))         \
     FIELD(public, float, ImpactThreshold, 1.0f,                                                                                 \
           .Attr<QuarnEngine::FieldHintAttribute>("This amount of damage required to register an impact"))                       \
