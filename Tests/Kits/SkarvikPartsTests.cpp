@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Collision2D.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Physics2D.h"
 #include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Skarvik/K2KAddOns.h"
@@ -28,6 +29,7 @@ using QuarnEngine::Vector3;
 using scripting::Ref;
 using Skarvik::K2KDestructible;
 using Skarvik::K2KPoint;
+using Skarvik::K2KPolygonCollider;
 using Skarvik::K2KQuad;
 using Skarvik::K2KQuadFracturer;
 
@@ -162,11 +164,11 @@ TEST_F(SkarvikPartsTest, ImpactsAboveTheThresholdDamageOncePerContactPoint)
 
     // A layer outside the mask does nothing.
     rock->set_layer(5);
-    handler->DamageLayers = ~(1 << 5);
+    handler->DamageLayers = QuarnEngine::LayerMask::FromInt(~(1 << 5));
     handler->OnCollisionEnter2D(Report(rockCollider, Vector2(0.0f, 9.0f), {1.0f}));
     EXPECT_FLOAT_EQ(destructible->get_Damage(), 3.0f);
     // Without damage on impact the event still fires.
-    handler->DamageLayers = -1;
+    handler->DamageLayers = QuarnEngine::LayerMask::FromInt(-1);
     handler->DamageOnImpact = false;
     handler->OnCollisionEnter2D(Report(rockCollider, Vector2(0.0f, 9.0f), {4.0f}));
     EXPECT_FLOAT_EQ(destructible->get_Damage(), 3.0f);
