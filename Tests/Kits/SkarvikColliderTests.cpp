@@ -317,6 +317,28 @@ TEST_F(SkarvikColliderTest, ASplitLeavesOneChildOnTheSourceAndBuildsFreshOnesFor
     EXPECT_FALSE(QuarnEngine::Physics2D::OverlapPoint(Vector2(0.0f, 0.0f)));
 }
 
+TEST_F(SkarvikColliderTest, AColliderSwitchedOffWhileASplitIsAnnouncedTakesItsChildAlong)
+{
+    Ref<K2KDestructible> destructible =
+        MakeDestructible("Bridge", MakeTexture(24, 8, [](int32_t x, int32_t) { return static_cast<uint8_t>(x < 10 || x >= 14 ? 255 : 0); }));
+    Ref<K2KPolygonCollider> collider = AddCollider<K2KPolygonCollider>(destructible);
+    harness.StepFrame();
+    const Ref<QuarnEngine::GameObject> child = collider->GetChild();
+    // A listener that runs before the collider's own switches it off.
+    destructible->OnStartSplit = nullptr;
+    Skarvik::EnsureEvent(destructible->OnStartSplit).Subscribe(QuarnEngine::EventCallback<>::FromFunction([&]() {
+        EXPECT_TRUE(destructible->IsOnStartSplit);
+        collider->set_enabled(false);
+    }));
+    ASSERT_TRUE(destructible->TrySplit());
+    harness.StepFrame();
+    EXPECT_FALSE(QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(child))) << "destroyed, not copied";
+    // The part's collider was copied switched off, so it built no child either.
+    ASSERT_EQ(K2KDestructible::AllDestructibles()->Count(), 2);
+    for (const auto& part : *K2KDestructible::AllDestructibles())
+        EXPECT_EQ(part->get_transform()->get_childCount(), 0) << part->get_name();
+}
+
 TEST_F(SkarvikColliderTest, EdgeCollidersFollowStampsToo)
 {
     Ref<K2KDestructible> destructible = MakeDestructible("Ledge", MakeSolidTexture(16, 16));

@@ -278,6 +278,33 @@ TEST_F(SkarvikExampleTest, DragToolsActAlongTheDragOnRelease)
     EXPECT_NEAR(spark->get_transform()->get_position().y, -4.0f, 1e-3f);
 }
 
+TEST_F(SkarvikExampleTest, AThrowLaunchesTheProjectileAlongTheDrag)
+{
+    Ref<QuarnEngine::Camera> camera = MakeMainCamera(5.0f);
+    Ref<QuarnEngine::GameObject> stone = MakePrefab<Skarvik::K2KFollow>("Stone")->get_gameObject();
+    stone->AddComponent<QuarnEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+    Ref<Skarvik::K2KDragToThrow> thrower = QuarnEngine::GameObject::New("Sling")->AddComponent<Skarvik::K2KDragToThrow>();
+    thrower->ProjectilePrefab = stone;
+    thrower->ProjectileSpeed = 2.0f;
+    harness.StepFrame();
+    const Vector3 from = camera->WorldToScreenPoint(Vector3(-1.0f, -1.0f, 0.0f));
+    const Vector3 to = camera->WorldToScreenPoint(Vector3(2.0f, -1.0f, 0.0f));
+    harness.MouseDown(1, from.x, from.y);
+    harness.StepFrame();
+    harness.MouseMove(to.x, to.y);
+    harness.StepFrame();
+    harness.MouseUp(1, to.x, to.y);
+    harness.StepFrame();
+    Ref<QuarnEngine::GameObject> thrown = QuarnEngine::GameObject::Find("Stone(Clone)");
+    ASSERT_TRUE(thrown);
+    EXPECT_NEAR(thrown->GetComponent<QuarnEngine::Rigidbody2D>()->get_velocity().x, 6.0f, 1e-3f);
+    EXPECT_NEAR(thrown->GetComponent<QuarnEngine::Rigidbody2D>()->get_velocity().y, 0.0f, 1e-3f);
+    // Without spread its up axis lies exactly along the drag, to the right.
+    const Vector3 up = thrown->get_transform()->get_up();
+    EXPECT_NEAR(up.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(up.y, 0.0f, 1e-4f);
+}
+
 TEST_F(SkarvikExampleTest, HealingBringsPixelsBackBoundedPerStep)
 {
     Ref<K2KDestructible> wall = MakeAlphaOnly("Wall", Bytes({255, 255, 255, 255}), 2, 2);

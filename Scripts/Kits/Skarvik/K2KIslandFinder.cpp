@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SharedItemPool.h"
 #include "Scripts/Kits/Skarvik/Internal/K2KRecordPool.h"
 #include "Scripts/Kits/Skarvik/K2KSplitGroup.h"
