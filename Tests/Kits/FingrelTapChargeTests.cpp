@@ -178,8 +178,9 @@ TEST_F(TapChargeTest, ChargesRunFromTheMinimumTimeToFull)
         Up(1, 200.0f, 200.0f);
         Frames(2);
         EXPECT_EQ(Names(), c.atRelease) << static_cast<int>(c.mode);
-        if (!c.atRelease.empty())
+        if (!c.atRelease.empty()) {
             EXPECT_EQ(Levels("ChargeEnded"), std::vector<float>{1.0f});
+        }
     }
 }
 
