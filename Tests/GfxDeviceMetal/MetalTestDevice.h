@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+
+#include "Platform/Metal/MetalRecorder.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalShellInterface.h"
+
+// A Metal device made the way start-up makes it, on a recorder device and a scripted shell: a main
+// display with a 64 x 32 colour surface (BGRA8) and a depth surface with stencil, one command queue,
+// and a record of the presents. The fixture installs itself as the current device.
+class MetalTestDevice
+{
+public:
+    explicit MetalTestDevice(int physicalMemoryMB = 1024);
+    ~MetalTestDevice();
+
+    GfxDeviceMetal& device() { return *m_Device; }
+    MetalDevice& recorder() { return *m_Recorder; }
+    MetalCommandQueue& queue() { return *m_Queue; }
+    RenderSurfaceMetal& displayColor() { return *m_DisplayColor; }
+    RenderSurfaceMetal& displayDepth() { return *m_DisplayDepth; }
+    int presents() const { return m_Presents; }
+    int frameStarts() const { return m_FrameStarts; }
+    const QuarnMetalFrameStats& lastStats() const { return m_LastStats; }
+
+    // One shell frame start, as the shell's repaint does it.
+    void StartShellFrame();
+    // The open render encoder (null when none).
+    MetalRenderCommandEncoder* encoder();
+
+    // The calls recorded since the last ClearMetalCallLog, of one selector.
+    static size_t Count(const char* selector);
+
+private:
+    std::shared_ptr<MetalDevice> m_Recorder;
+    std::shared_ptr<MetalCommandQueue> m_Queue;
+    RenderSurfaceMetal* m_DisplayColor = nullptr;
+    RenderSurfaceMetal* m_DisplayDepth = nullptr;
+    GfxDeviceMetal* m_Device = nullptr;
+    int m_Presents = 0;
+    int m_FrameStarts = 0;
+    QuarnMetalFrameStats m_LastStats{};
+};
