@@ -264,6 +264,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_VertexDeclarations.Clear();
     m_ConstantRing.Release();
     m_SamplerCache.Clear();
+    RemoveAllMetalTextures();
     m_DefaultAttributeBuffer = nullptr;
     m_PipelineCache.clear();
     m_DepthStencilCache.clear();

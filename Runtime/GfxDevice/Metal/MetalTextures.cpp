@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/Metal/MetalTextures.h"
 
 #include <algorithm>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,6 +111,13 @@ std::shared_ptr<MetalTexture> GetMetalTexture(TextureID texture)
 
 namespace
 {
+// The ids that have a record, so that the device's destruction releases the textures still registered.
+std::set<TextureID>& LiveMetalTextureIds()
+{
+    static std::set<TextureID> ids;
+    return ids;
+}
+
 MetalTextureRecord* InsertMetalTextureRecord(TextureID texture, const std::shared_ptr<MetalTexture>& object)
 {
     TextureIdMap* map = GetTextureIdMap();
@@ -123,6 +131,7 @@ MetalTextureRecord* InsertMetalTextureRecord(TextureID texture, const std::share
         GetMetalTextureRecordPool().Free(record);
         return nullptr;
     }
+    LiveMetalTextureIds().insert(texture);
     return record;
 }
 
@@ -181,6 +190,15 @@ void RemoveMetalTexture(TextureID texture)
     record->holder = nullptr;
     GetMetalTextureRecordPool().Free(record);
     GetTextureIdMap()->Erase(texture);
+    LiveMetalTextureIds().erase(texture);
+}
+
+void RemoveAllMetalTextures()
+{
+    const std::set<TextureID> ids = LiveMetalTextureIds();
+    for (TextureID id : ids)
+        RemoveMetalTexture(id);
+    LiveMetalTextureIds().clear();
 }
 
 uint64_t MetalPixelFormatForRenderTexture(int format, bool sRGB)

@@ -65,6 +65,8 @@ MetalTextureRecord* FindMetalTextureRecord(TextureID texture);
 void BindMetalTexture(TextureID texture, const std::shared_ptr<MetalTexture>& object);
 void SetMetalSamplerParams(TextureID texture, int filter, int wrap, int anisoLevel, bool hasMips);
 void RemoveMetalTexture(TextureID texture);
+// Removes every record still registered (the device's destruction).
+void RemoveAllMetalTextures();
 
 // Pixel formats.
 uint64_t MetalPixelFormatForRenderTexture(int format, bool sRGB);
