@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
@@ -87,3 +88,52 @@ void MetalTestDevice::StartShellFrame() { MetalStartFrame(*m_DisplayColor, *m_Di
 MetalRenderCommandEncoder* MetalTestDevice::encoder() { return GetMetalState().renderEncoder.get(); }
 
 size_t MetalTestDevice::Count(const char* selector) { return FindMetalCalls(selector).size(); }
+
+MetalTestPrograms::MetalTestPrograms()
+{
+    SetGpuProgramPropertyRegistrar([](const char*) { return int32_t(100); });
+    std::shared_ptr<MetalLibrary> library = CompileMetalLibrary("vertex float4 vmain(uint id) {}\nfragment half4 fmain() {}\n");
+    vertex = CreateGpuProgramMetalFromLibrary(library, "vmain", kGpuProgramKindMetalVertex);
+    fragment = CreateGpuProgramMetalFromLibrary(library, "fmain", kGpuProgramKindMetalFragment);
+    vertexParameters = new GpuProgramParameters();
+    const int buffer = vertexParameters->AddConstantBuffer("VertexGlobals", 128, 0);
+    vertexParameters->AddMatrixParam("glstate_matrix_mvp", 0, kShaderParamFloat, 4, 4, buffer, nullptr);
+    vertexParameters->AddMatrixParam("_Object2World", 64, kShaderParamFloat, 4, 4, buffer, nullptr);
+    vertexParameters->MakeReady();
+    fragmentParameters = new GpuProgramParameters();
+    fragmentParameters->AddConstantBuffer("FragmentGlobals", 64, 0);
+    fragmentParameters->MakeReady();
+}
+
+MetalTestPrograms::~MetalTestPrograms()
+{
+    delete vertex;
+    delete fragment;
+    delete vertexParameters;
+    delete fragmentParameters;
+    SetGpuProgramPropertyRegistrar(nullptr);
+}
+
+void MetalTestPrograms::Bind(GfxDeviceMetal& device)
+{
+    GpuProgram* programs[kShaderStageCount] = {vertex, fragment};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {vertexParameters, fragmentParameters};
+    const uint8_t* values[kShaderStageCount] = {};
+    device.SetProgramsFromRecording(programs, parameters, values);
+}
+
+VertexDeclaration* MetalTestDeclaration(GfxDeviceMetal& device)
+{
+    VertexChannelsLayout layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+    return device.GetVertexDeclaration(layout);
+}
+
+ChannelAssigns MetalTestChannels()
+{
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, 0);
+    channels.Bind(kShaderChannelColor, 1);
+    return channels;
+}

@@ -41,3 +41,26 @@ private:
     int m_FrameStarts = 0;
     QuarnMetalFrameStats m_LastStats{};
 };
+
+class GpuProgramParameters;
+class GpuProgramMetal;
+
+// A vertex and a fragment program from one library, with parameter lists whose first constant buffer
+// holds the model-view-projection matrix at byte offset 0 (vertex, 128 bytes) and nothing else
+// (fragment, 64 bytes); bound through the device's recorded-program path.
+struct MetalTestPrograms
+{
+    MetalTestPrograms();
+    ~MetalTestPrograms();
+    void Bind(GfxDeviceMetal& device);
+
+    GpuProgramMetal* vertex = nullptr;
+    GpuProgramMetal* fragment = nullptr;
+    GpuProgramParameters* vertexParameters = nullptr;
+    GpuProgramParameters* fragmentParameters = nullptr;
+};
+
+// A position-and-colour declaration in one stream of 16 bytes, and channels feeding the
+// fixed-function slots 0 (position) and 1 (colour).
+VertexDeclaration* MetalTestDeclaration(GfxDeviceMetal& device);
+ChannelAssigns MetalTestChannels();
