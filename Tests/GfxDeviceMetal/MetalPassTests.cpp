@@ -4,15 +4,6 @@
 
 namespace
 {
-RenderTargetSetup TargetsOf(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    RenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.depth = depth;
-    setup.colorCount = 1;
-    return setup;
-}
-
 TEST(MetalPasses, IdenticalTargetsStartNoPassAndActionsDoNotCount)
 {
     MetalTestDevice fixture;
@@ -21,7 +12,7 @@ TEST(MetalPasses, IdenticalTargetsStartNoPassAndActionsDoNotCount)
     RenderSurfaceBase* color = device.CreateColorTarget(TextureID(), 32, 32, 1, 1, 2, 0, 0);
     RenderSurfaceBase* depth = device.CreateDepthTarget(TextureID(), 32, 32, 1, 2, 1, 0);
     const int changes = device.GetFrameStats().GetDrawCounters().renderTargetChanges;
-    RenderTargetSetup setup = TargetsOf(color, depth);
+    RenderTargetSetup setup = MetalTargetsOf(color, depth);
     device.SetRenderTargets(setup);
     EXPECT_EQ(device.GetFrameStats().GetDrawCounters().renderTargetChanges, changes + 1);
     MetalEnsureRenderEncoder();
@@ -89,7 +80,7 @@ TEST(MetalPasses, AttachmentActionsFollowTheRecordAndTheSampleCount)
     {
         auto* color = static_cast<RenderSurfaceMetal*>(device.CreateColorTarget(TextureID(), 16, 16, c.samples, 1, 2, 0, 0));
         RenderSurfaceBase* depth = device.CreateDepthTarget(TextureID(), 16, 16, c.samples, 2, 1, 0);
-        RenderTargetSetup setup = TargetsOf(color, depth);
+        RenderTargetSetup setup = MetalTargetsOf(color, depth);
         setup.colorLoadAction[0] = c.colorLoad;
         setup.colorStoreAction[0] = c.colorStore;
         setup.depthStoreAction = c.depthStore;
@@ -100,7 +91,7 @@ TEST(MetalPasses, AttachmentActionsFollowTheRecordAndTheSampleCount)
         EXPECT_EQ(pass.colorAttachments[0]->storeAction, c.expectColorStore) << c.samples;
         EXPECT_EQ(pass.depthAttachment->storeAction, c.expectDepthStore) << c.samples;
         EXPECT_EQ(pass.colorAttachments[0]->resolveTexture == color->secondTexture && c.resolve, c.resolve);
-        device.SetRenderTargets(TargetsOf(&GetMetalState().backBufferColor, &GetMetalState().backBufferDepth));
+        device.SetRenderTargets(MetalTargetsOf(&GetMetalState().backBufferColor, &GetMetalState().backBufferDepth));
         device.DestroyTargetSurface(color);
         device.DestroyTargetSurface(depth);
     }
@@ -122,7 +113,7 @@ TEST(MetalPasses, FacesLevelsAndViewportFollowTheTargets)
     const Case cases[] = {{-1, 0, 0, 256, 128}, {7, 0, 5, 256, 128}, {3, 2, 3, 64, 32}};
     for (const Case& c : cases)
     {
-        RenderTargetSetup setup = TargetsOf(color, depth);
+        RenderTargetSetup setup = MetalTargetsOf(color, depth);
         setup.cubemapFace = c.face;
         setup.mipLevel = c.level;
         device.SetRenderTargets(setup);
@@ -132,7 +123,7 @@ TEST(MetalPasses, FacesLevelsAndViewportFollowTheTargets)
         const MetalCall* viewport = FindMetalCalls("setViewport:", fixture.encoder()).back();
         EXPECT_EQ(viewport->reals[2], c.width);
         EXPECT_EQ(viewport->reals[3], c.height);
-        device.SetRenderTargets(TargetsOf(&GetMetalState().backBufferColor, &GetMetalState().backBufferDepth));
+        device.SetRenderTargets(MetalTargetsOf(&GetMetalState().backBufferColor, &GetMetalState().backBufferDepth));
     }
     // Viewport and scissor set while a pass is open reach the encoder; the device keeps its copies.
     MetalEnsureRenderEncoder();
@@ -157,17 +148,17 @@ TEST(MetalPasses, EndingAPassRegeneratesMipmapsAndAnEndedPassReopensWithLoad)
     RenderSurfaceBase* depth = device.CreateDepthTarget(TextureID(), 32, 32, 1, 2, 1, 0);
     for (int round = 0; round < 2; ++round)
     {
-        RenderTargetSetup setup = TargetsOf(color, depth);
+        RenderTargetSetup setup = MetalTargetsOf(color, depth);
         device.SetRenderTargets(setup);
         device.Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
-        device.SetRenderTargets(TargetsOf(&GetMetalState().backBufferColor, &GetMetalState().backBufferDepth));
+        device.SetRenderTargets(MetalTargetsOf(&GetMetalState().backBufferColor, &GetMetalState().backBufferDepth));
     }
     auto mips = FindMetalCalls("generateMipmapsForTexture:");
     ASSERT_EQ(mips.size(), 2u);
     EXPECT_EQ(mips[0]->object, color->texture.get());
 
     // Present ends the pass; the next encoder of the same targets is reopened with Load actions.
-    device.SetRenderTargets(TargetsOf(color, depth));
+    device.SetRenderTargets(MetalTargetsOf(color, depth));
     device.Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
     MetalEndRenderPass();
     EXPECT_EQ(GetMetalState().encoderState, kMetalPassEnded);

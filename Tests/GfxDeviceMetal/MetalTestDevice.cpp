@@ -137,3 +137,12 @@ ChannelAssigns MetalTestChannels()
     channels.Bind(kShaderChannelColor, 1);
     return channels;
 }
+
+RenderTargetSetup MetalTargetsOf(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    return setup;
+}

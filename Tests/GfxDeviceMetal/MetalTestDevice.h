@@ -64,3 +64,6 @@ struct MetalTestPrograms
 // fixed-function slots 0 (position) and 1 (colour).
 VertexDeclaration* MetalTestDeclaration(GfxDeviceMetal& device);
 ChannelAssigns MetalTestChannels();
+
+// One colour surface and a depth surface, face -1, level 0.
+RenderTargetSetup MetalTargetsOf(RenderSurfaceBase* color, RenderSurfaceBase* depth);
