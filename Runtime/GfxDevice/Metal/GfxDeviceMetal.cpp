@@ -264,6 +264,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_VertexDeclarations.Clear();
     m_ConstantRing.Release();
     m_SamplerCache.Clear();
+    ReleaseFixedFunctionPrograms();
     RemoveAllMetalTextures();
     m_DefaultAttributeBuffer = nullptr;
     m_PipelineCache.clear();
@@ -391,9 +392,23 @@ void GfxDeviceMetal::SetGpuProgramDebugName(GpuProgram* program, const char* nam
 }
 
 // Fixed-function state. Metal draws it with generated programs; the device keeps what they read.
-TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage*)
+namespace
 {
-    return new TextureCombiners(stageCount);
+// The stage count and the caller's stage records (which the caller keeps alive).
+class MetalTextureCombiners : public TextureCombiners
+{
+public:
+    MetalTextureCombiners(int stageCount, const TextureCombinerStage* stages) : TextureCombiners(stageCount), m_Stages(stages) {}
+    const TextureCombinerStage* GetStages() const { return m_Stages; }
+
+private:
+    const TextureCombinerStage* m_Stages;
+};
+} // namespace
+
+TextureCombiners* GfxDeviceMetal::CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages)
+{
+    return new MetalTextureCombiners(stageCount, stages);
 }
 
 void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)
@@ -402,12 +417,44 @@ void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)
     combiners = nullptr;
 }
 
+void GfxDeviceMetal::SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet)
+{
+    if (combiners == nullptr)
+        return;
+    const TextureCombinerStage* stages = static_cast<MetalTextureCombiners*>(combiners)->GetStages();
+    const int count = stages != nullptr ? std::clamp(combiners->GetStageCount(), 0, 4) : 0;
+    GfxTextureBinding textures[4];
+    Vector4f texels[4];
+    Vector4f colors[4];
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureCombinerStage& stage = stages[i];
+        int source = 0;
+        float texel[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+        LookUpTextureProperty(sheet, secondSheet, stage.texturePropertyID, 2, &textures[i], texel, &source);
+        texels[i] = Vector4f(texel[0], texel[1], texel[2], texel[3]);
+        if (stage.constantColorPropertyID != -1)
+            colors[i] = *LookUpVectorProperty(sheet, secondSheet, stage.constantColorPropertyID, &source);
+        else
+        {
+            float components[4];
+            for (int c = 0; c < 4; ++c)
+                components[c] = stage.constantColor[c].propertyID == -1
+                                    ? stage.constantColor[c].value
+                                    : *LookUpFloatProperty(sheet, secondSheet, stage.constantColor[c].propertyID, &source);
+            colors[i] = Vector4f(components[0], components[1], components[2], components[3]);
+        }
+    }
+    SetTextureCombinersThreadable(combiners, textures, texels, colors);
+}
+
 void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, const GfxTextureBinding* textures,
                                                    const Vector4f* texelValues, const Vector4f* constantColors)
 {
     if (combiners == nullptr)
         return;
-    const int count = std::min({combiners->GetStageCount(), GetGraphicsCaps().maxTextureBindings, 4});
+    const TextureCombinerStage* stages = static_cast<MetalTextureCombiners*>(combiners)->GetStages();
+    const int count = std::clamp(std::min({combiners->GetStageCount(), GetGraphicsCaps().maxTextureBindings, 4}), 0, 4);
     for (int i = 0; i < count; ++i)
     {
         const int dimension = textures != nullptr ? (textures[i].flags & 0x0F) : 2;
@@ -418,7 +465,11 @@ void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners, 
             stage.color = constantColors[i];
         if (texelValues != nullptr)
             stage.scaleOffset = texelValues[i];
+        stage.colorCombiner = stages != nullptr ? stages[i].combColor : 0;
+        stage.alphaCombiner = stages != nullptr ? stages[i].combAlpha : 0;
         stage.dimension = static_cast<uint8_t>(dimension);
+        // The first flag byte marks a stage that reads the lightmap's scale and offset.
+        stage.lightmap = stages != nullptr && stages[i].flags[0] != 0 ? 1 : 0;
     }
     m_FixedFunctionStageCount = count;
 }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/FixedFunctionKey.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Metal/MetalBuffers.h"
 #include "Runtime/GfxDevice/Metal/MetalState.h"
@@ -123,6 +125,7 @@ public:
 
     TextureCombiners* CreateTextureCombiners(int stageCount, const TextureCombinerStage* stages) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
+    void SetTextureCombiners(TextureCombiners* combiners, const PropertySheet* sheet, const PropertySheet* secondSheet) override;
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
     void ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
                                    int colorSpace) override;
@@ -130,6 +133,11 @@ public:
     bool IsProgramStageBound(int shaderStage) const override;
     void FreeGpuProgramObject(GpuProgram* program) override;
     void RegisterConstantBuffer(int, int) override {}
+    void SetFixedFunctionLighting(bool lightingOn, bool separateSpecular, int colorMaterialMode) override;
+    void SetFixedFunctionMaterial(const GfxFixedFunctionMaterial& material) override;
+    void SetFixedFunctionColor(const ColorRGBAf& color) override;
+    void SetFogParams(const GfxFogParams& fog) override;
+    void ClearFogParams() override;
     void SetFixedFunctionLightCount(int count) override;
     void SetFixedFunctionLight(int index, const GfxFixedFunctionLight& light) override;
     void SetFixedFunctionAmbient(const ColorRGBAf& ambient) override;
@@ -220,6 +228,10 @@ public:
     MetalSamplerCache& GetSamplerCache() { return m_SamplerCache; }
     const std::shared_ptr<MetalBuffer>& GetDefaultAttributeBuffer() const { return m_DefaultAttributeBuffer; }
     int GetLastSeenFrame() const { return m_LastSeenFrame; }
+    // The generated fixed-function programs made so far (each kind keyed by what it depends on).
+    size_t GetFixedFunctionVertexProgramCount() const { return m_FixedFunctionVertexPrograms.size(); }
+    size_t GetFixedFunctionFragmentProgramCount() const { return m_FixedFunctionFragmentPrograms.size(); }
+    const GfxFixedFunctionMaterial& GetFixedFunctionMaterial() const { return m_Material; }
     void FillFrameStats(QuarnMetalFrameStats& stats) const;
 
 private:
@@ -242,6 +254,9 @@ private:
     using StateKey12 = std::array<uint8_t, 12>;
 
     void ApplyRasterState(MetalRenderCommandEncoder& encoder);
+    // Binds generated programs for a draw that lacks a vertex or a fragment program, and fills their constants.
+    void PrepareFixedFunction(const ChannelAssigns& channels);
+    void ReleaseFixedFunctionPrograms();
 
     std::shared_ptr<MetalDevice> m_Device;
     Matrix4x4f m_WorldMatrix;
@@ -284,6 +299,14 @@ private:
     int m_SystemVersion = 80;
     bool m_VertexColorPresent = false;
 
+    std::map<FixedFunctionKey, GpuProgramMetal*, FixedFunctionKeyVertexLess> m_FixedFunctionVertexPrograms;
+    std::map<FixedFunctionKey, GpuProgramMetal*, FixedFunctionKeyFragmentLess> m_FixedFunctionFragmentPrograms;
+    std::unique_ptr<GpuProgramParameters> m_FixedFunctionVertexParameters;
+    std::unique_ptr<GpuProgramParameters> m_FixedFunctionFragmentParameters;
+    GfxFixedFunctionMaterial m_Material;
+    bool m_LightingOn = false;
+    bool m_SpecularOn = false;
+    int m_ColorMaterialMode = 0;
     FixedFunctionStage m_FixedFunctionStages[4];
     int m_FixedFunctionStageCount = 0;
     int m_LightCount = 0;

@@ -260,6 +260,8 @@ void GfxDeviceMetal::DrawFromBuffers(IndexBuffer* indices, const VertexStreamSou
                                      const ChannelAssigns& channels)
 {
     m_VertexColorPresent = channels.GetSourceForTarget(1) == kShaderChannelColor;
+    if (m_Stages[0].program == nullptr || m_Stages[1].program == nullptr)
+        PrepareFixedFunction(channels);
     auto* metalDeclaration = static_cast<VertexDeclarationMetal*>(declaration);
     if (metalDeclaration == nullptr)
         return;
