@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #include "Platform/Metal/MetalRecorder.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/SystemInfo.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -247,6 +249,11 @@ GfxDeviceMetal::GfxDeviceMetal(const std::shared_ptr<MetalDevice>& device) : m_D
     m_ExtraDepthBias = 0.0f;
     m_ExtraSlopeBias = 0.0f;
     m_IsInitialized = true;
+    // The stencil faces follow the system version (as major x 10 + minor); an unreadable one counts as current.
+    int major = 0, minor = 0;
+    const char* version = SystemVersion();
+    if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) >= 1 && major > 0)
+        m_SystemVersion = major * 10 + std::clamp(minor, 0, 9);
     m_LastSeenFrame = -1;
     m_TransformCullFlip = false;
     m_GlobalCullFlip = false;

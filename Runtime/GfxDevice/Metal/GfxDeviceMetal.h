@@ -221,7 +221,8 @@ public:
     std::shared_ptr<MetalDepthStencilState> GetDepthStencilState(const MetalDepthStencilKey& key);
     size_t GetPipelineCacheSize() const { return m_PipelineCache.size(); }
     size_t GetDepthStencilCacheSize() const { return m_DepthStencilCache.size(); }
-    // The operating system's version times 10 (80 for 8.0); the stencil faces follow it.
+    // The operating system's version as major x 10 + minor (80 for 8.0), read from the device
+    // information at construction; the stencil faces follow it.
     void SetSystemVersionForStencilFaces(int version) { m_SystemVersion = version; }
 
     MetalConstantRing& GetConstantRing() { return m_ConstantRing; }
@@ -296,7 +297,7 @@ private:
     int m_LastSeenFrame = -1;
     bool m_TransformCullFlip = false;
     bool m_Wireframe = false;
-    int m_SystemVersion = 80;
+    int m_SystemVersion = 81;
     bool m_VertexColorPresent = false;
 
     std::map<FixedFunctionKey, GpuProgramMetal*, FixedFunctionKeyVertexLess> m_FixedFunctionVertexPrograms;
