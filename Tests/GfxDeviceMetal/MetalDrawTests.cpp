@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/GfxPropertyBlock.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Tests/GfxDeviceMetal/MetalTestDevice.h"
 
@@ -369,5 +370,50 @@ TEST(MetalDraws, ADrawWithoutDeclarationDrawsNothing)
     scene.fixture.device().DrawFromBuffers(scene.indices, &stream, 1, &range, 1, nullptr, scene.channels);
     EXPECT_EQ(MetalTestDevice::Count("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:"), 0u);
     EXPECT_EQ(scene.fixture.device().GetFrameStats().GetDrawCounters().drawCalls, 0);
+}
+}
+
+namespace
+{
+TEST(MetalPropertyBlocks, OverridesReachTheBoundStagesConstantsInTheirStorageType)
+{
+    DrawScene scene;
+    GfxDeviceMetal& device = scene.fixture.device();
+    const TextureID texture = device.AllocateTextureId();
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    device.UploadTexture2D(texture, 2, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    float values[4 + 4 + 4 + 2] = {0.25f, 0.5f, 0.75f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 9.0f, 9.0f, 9.0f, 9.0f};
+    std::memcpy(&values[12], &texture.m_ID, sizeof(texture.m_ID));
+    const GfxPropertyRecord records[] = {
+        {GpuProgramPropertyID("_Tint"), 1, 4, 0, 1, 0},
+        {GpuProgramPropertyID("_HalfTint"), 1, 4, 0, 1, 4},
+        {GpuProgramPropertyID("_Edge"), 1, 4, 0, 1, 8},
+        {GpuProgramPropertyID("_MainTex"), 1, 1, 2, 2, 12},
+        {GpuProgramPropertyID("_Unknown"), 1, 4, 0, 1, 0},
+        {GpuProgramPropertyID("_Tint"), 1, 4, 0, 1, 100}, // values out of range: skipped
+    };
+    GfxPropertyBlockView view;
+    view.records = records;
+    view.recordCount = std::size(records);
+    view.values = values;
+    view.valueCount = std::size(values);
+    device.ApplyPropertyBlock(view);
+    const uint8_t* constants = device.GetConstantRing().StageConstants(2);
+    float tint[4];
+    std::memcpy(tint, constants + 16, sizeof(tint));
+    EXPECT_EQ(tint[1], 0.5f);
+    EXPECT_EQ(tint[3], 1.0f);
+    uint16_t half[3];
+    std::memcpy(half, constants + 32, sizeof(half));
+    EXPECT_EQ(half[0], 0x4000); // 2.0
+    EXPECT_EQ(half[2], 0x4400); // 4.0
+    // The parameter that would run past the block is not written.
+    float edge = 0.0f;
+    std::memcpy(&edge, constants + 60, sizeof(edge));
+    EXPECT_NE(edge, 9.0f);
+    auto bound = FindMetalCalls("setFragmentTexture:atIndex:");
+    ASSERT_EQ(bound.size(), 1u);
+    EXPECT_EQ(bound[0]->ints[0], 2);
+    EXPECT_EQ(FindMetalCalls("setFragmentSamplerState:atIndex:").at(0)->ints[0], 3);
 }
 }

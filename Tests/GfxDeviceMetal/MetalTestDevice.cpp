@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -91,7 +94,7 @@ size_t MetalTestDevice::Count(const char* selector) { return FindMetalCalls(sele
 
 MetalTestPrograms::MetalTestPrograms()
 {
-    SetGpuProgramPropertyRegistrar([](const char*) { return int32_t(100); });
+    SetGpuProgramPropertyRegistrar([](const char* name) { return int32_t(std::hash<std::string>{}(name) % 100000) + 1; });
     std::shared_ptr<MetalLibrary> library = CompileMetalLibrary("vertex float4 vmain(uint id) {}\nfragment half4 fmain() {}\n");
     vertex = CreateGpuProgramMetalFromLibrary(library, "vmain", kGpuProgramKindMetalVertex);
     fragment = CreateGpuProgramMetalFromLibrary(library, "fmain", kGpuProgramKindMetalFragment);
@@ -101,7 +104,11 @@ MetalTestPrograms::MetalTestPrograms()
     vertexParameters->AddMatrixParam("_Object2World", 64, kShaderParamFloat, 4, 4, buffer, nullptr);
     vertexParameters->MakeReady();
     fragmentParameters = new GpuProgramParameters();
-    fragmentParameters->AddConstantBuffer("FragmentGlobals", 64, 0);
+    const int fragmentBuffer = fragmentParameters->AddConstantBuffer("FragmentGlobals", 64, 0);
+    fragmentParameters->AddVectorParam("_Tint", 16, kShaderParamFloat, 4, fragmentBuffer, nullptr);
+    fragmentParameters->AddVectorParam("_HalfTint", 32, kShaderParamHalf, 3, fragmentBuffer, nullptr);
+    fragmentParameters->AddVectorParam("_Edge", 60, kShaderParamFloat, 4, fragmentBuffer, nullptr); // runs past the block
+    fragmentParameters->AddTextureParam(2, 3, "_MainTex", 2, nullptr);
     fragmentParameters->MakeReady();
 }
 

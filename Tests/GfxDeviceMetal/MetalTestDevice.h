@@ -46,8 +46,10 @@ class GpuProgramParameters;
 class GpuProgramMetal;
 
 // A vertex and a fragment program from one library, with parameter lists whose first constant buffer
-// holds the model-view-projection matrix at byte offset 0 (vertex, 128 bytes) and nothing else
-// (fragment, 64 bytes); bound through the device's recorded-program path.
+// holds the model-view-projection and object-to-world matrices (vertex, 128 bytes), and the
+// vectors "_Tint" (float4 at 16), "_HalfTint" (half3 at 32) and "_Edge" (at 60, past the block's
+// end) with the texture "_MainTex" at unit 2, sampler 3 (fragment, 64 bytes); bound through the
+// device's recorded-program path.
 struct MetalTestPrograms
 {
     MetalTestPrograms();

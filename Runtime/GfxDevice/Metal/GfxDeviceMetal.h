@@ -129,7 +129,8 @@ public:
     void SetTexture(int shaderStage, int unit, int sampler, TextureID texture, int dimension, float mipBias) override;
     void ApplyTextureSamplerParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMips,
                                    int colorSpace) override;
-    void ApplyPropertyBlock(const GfxPropertyBlockView&) override {}
+    // Per-renderer overrides written into the constants of every bound stage.
+    void ApplyPropertyBlock(const GfxPropertyBlockView& block) override;
     bool IsProgramStageBound(int shaderStage) const override;
     void FreeGpuProgramObject(GpuProgram* program) override;
     void RegisterConstantBuffer(int, int) override {}
