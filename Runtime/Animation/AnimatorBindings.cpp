@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Animation/AvatarConstant.h"
+#include "Runtime/SkeletalAnimation/AvatarConstant.h"
 #include "Runtime/Animation/ControllerBindingSet.h"
 #include "Runtime/Animation/PropertyBindingCache.h"
 #include "Runtime/BaseClasses/ClassIDs.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/SkeletalAnimation/HumanPose.h"
 #include "Runtime/Renderers/IAnimationBinding.h"
 
 class Object;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/Renderers/IAnimationBinding.h"
 #include "Runtime/Serialize/PPtr.h"
 
