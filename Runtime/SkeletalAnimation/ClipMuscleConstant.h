@@ -52,6 +52,9 @@ struct Clip
     ConstantClip m_ConstantClip;
     OffsetPtr<ValueArrayConstant> m_Binding;
 
+    // Curves are numbered streamed first, then dense, then constant.
+    uint32_t GetCurveCount() const { return m_StreamedClip.curveCount + m_DenseClip.m_CurveCount + m_ConstantClip.data.count; }
+
     static const char* GetTypeString() { return "Clip"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
