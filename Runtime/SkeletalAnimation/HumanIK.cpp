@@ -106,7 +106,10 @@ void IKSolveTwoBone(IKContext& k, int top, int middle, int end, const float4& go
     const float l1 = Length3(b - a), l2 = Length3(b - c);
     const float current = IKInnerAngle(l1, l2, Length3(a - c));
     const float wanted = IKInnerAngle(l1, l2, Length3(a - goal));
-    const float4 normal = Normalize3(Cross(b - c, b - a));
+    float4 normal = Normalize3(Cross(b - c, b - a));
+    // A straight limb has no plane of its own: it bends about the axis of its middle joint's bend muscle.
+    if (Length3(normal) == 0.0f)
+        normal = Normalize3(QuatRotate(k.FrameRotation(middle), F4(0.0f, 0.0f, 1.0f)));
     if (Length3(normal) > 0.0f)
         // Rotating the lower segment about (c - b) x (a - b) closes the inner angle: open it by the difference.
         k.Rotate(middle, QuatAxisAngle(normal, current - wanted));
