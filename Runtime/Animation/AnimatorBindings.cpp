@@ -582,26 +582,26 @@ void WriteBoundTransforms(const AnimatorBindings& bindings, const ValueArray& va
     }
 }
 
-void WriteSkeletonLocalPose(const AvatarTransformTable& table, const std::vector<xform>& pose)
+void WriteSkeletonLocalPose(const AvatarTransformTable& table, const SkeletonPose& pose)
 {
-    for (size_t n = 1; n < table.nodes.size() && n < pose.size(); ++n)
+    for (size_t n = 1; n < table.nodes.size() && n < pose.m_X.count; ++n)
     {
         Transform* transform = table.nodes[n];
         if (transform == nullptr)
             continue;
-        BindingsWriteChannel(*transform, 1, pose[n].t, false);
-        BindingsWriteChannel(*transform, 2, pose[n].q, false);
+        BindingsWriteChannel(*transform, 1, pose.m_X[uint32_t(n)].t, false);
+        BindingsWriteChannel(*transform, 2, pose.m_X[uint32_t(n)].q, false);
     }
 }
 
-void WriteExposedTransforms(const AvatarTransformTable& table, const AnimatorBindings& bindings, const std::vector<xform>& worldPose)
+void WriteExposedTransforms(const AvatarTransformTable& table, const AnimatorBindings& bindings, const SkeletonPose& worldPose)
 {
     for (size_t i = 0; i < table.exposed.size(); ++i)
     {
         const AvatarTransformTable::Exposed& entry = table.exposed[i];
-        if (entry.transform == nullptr || entry.poseIndex < 0 || size_t(entry.poseIndex) >= worldPose.size())
+        if (entry.transform == nullptr || entry.poseIndex < 0 || uint32_t(entry.poseIndex) >= worldPose.m_X.count)
             continue;
-        const xform& x = worldPose[size_t(entry.poseIndex)];
+        const xform& x = worldPose.m_X[uint32_t(entry.poseIndex)];
         Quaternionf rotation(x.q.x, x.q.y, x.q.z, x.q.w);
         const float length = Magnitude(rotation);
         if (length > 0.0f)

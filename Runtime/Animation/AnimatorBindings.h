@@ -12,6 +12,7 @@ class Transform;
 struct AvatarConstant;
 struct ControllerBindingSet;
 struct ControllerConstant;
+struct SkeletonPose;
 struct ValueArray;
 namespace skarvel::memory
 {
@@ -106,6 +107,6 @@ void WriteBoundTransforms(const AnimatorBindings& bindings, const ValueArray& va
 // The float and object-reference values into their bound properties; each changed target is told once.
 void WriteFloatPropertyBindings(const AnimatorBindings& bindings, const ValueArray& values);
 void WriteReferencePropertyBindings(const AnimatorBindings& bindings, const ValueArray& values);
-void WriteSkeletonLocalPose(const AvatarTransformTable& table, const std::vector<xform>& pose);
-void WriteExposedTransforms(const AvatarTransformTable& table, const AnimatorBindings& bindings, const std::vector<xform>& worldPose);
+void WriteSkeletonLocalPose(const AvatarTransformTable& table, const SkeletonPose& pose);
+void WriteExposedTransforms(const AvatarTransformTable& table, const AnimatorBindings& bindings, const SkeletonPose& worldPose);
 void SendPendingTransformChanges(Transform& root);

@@ -149,6 +149,7 @@ constexpr KnownClassType kKnownClassTypes[] = {
     {AnimatorController, RuntimeAnimatorController, "AnimatorController", false},
 
     {AnimationClip, Motion, "AnimationClip", false},
+    {Avatar, NamedObject, "Avatar", false},
 
     {AudioClip, SampleClip, "AudioClip", false},
 };

@@ -55,6 +55,7 @@ enum : int32_t
     RenderTexture = 84,
     ParticleEmitter = 88,
     Cubemap = 89,
+    Avatar = 90,
     AnimatorController = 91,
     GUILayer = 92,
     RuntimeAnimatorController = 93,

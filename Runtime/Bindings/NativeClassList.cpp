@@ -58,6 +58,7 @@
     X(84, RenderTexture) \
     X(88, ParticleEmitter) \
     X(89, Cubemap) \
+    X(90, Avatar) \
     X(91, AnimatorController) \
     X(92, GUILayer) \
     X(93, RuntimeAnimatorController) \

@@ -77,6 +77,7 @@ const ExpectedClass kExpectedClasses[] = {
     {84, 27, "RenderTexture", false},
     {88, 2, "ParticleEmitter", true},
     {89, 28, "Cubemap", false},
+    {90, 130, "Avatar", false},
     {91, 93, "AnimatorController", false},
     {92, 8, "GUILayer", false},
     {93, 130, "RuntimeAnimatorController", true},

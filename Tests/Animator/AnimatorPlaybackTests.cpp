@@ -1,0 +1,122 @@
+// A controller playing on real game objects over frames: states, transitions, parameters, blend trees,
+// culling, the speed and the time modes.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "AnimatorTestSupport.h"
+#include "Runtime/Animator/AnimatorManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/SkeletalAnimation/AnimatorMemory.h"
+
+namespace animatortest
+{
+namespace
+{
+using skeletaltest::ConditionSpec;
+using skeletaltest::ControllerSpec;
+using skeletaltest::StateSpec;
+using skeletaltest::TransitionSpec;
+
+// Walk moves the arm's x from 0 to 1 in a second, Run from 10 to 12; both loop. Walk goes to Run while
+// "Speed" is above 0.5, Run back to Walk on the trigger "Stop".
+class AnimatorPlaybackTest : public AnimatorSceneTest
+{
+protected:
+    void Build(float transitionDuration = 0.0f)
+    {
+        walk = &DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+        run = &DenseClip("Run", {PositionX("Arm", Ramp(10.0f, 12.0f, 11))}, 10.0f, true);
+        ControllerSpec spec;
+        spec.parameters = {{"Speed", kValueTypeFloat}, {"Stop", kValueTypeTrigger}};
+        StateSpec walkState{"Walk", 0};
+        walkState.loop = true;
+        TransitionSpec toRun{1, {ConditionSpec{3, "Speed", 0.5f}}, transitionDuration};
+        toRun.name = "WalkToRun";
+        walkState.transitions = {toRun};
+        StateSpec runState{"Run", 1};
+        runState.loop = true;
+        TransitionSpec toWalk{0, {ConditionSpec{1, "Stop", 0.0f}}, 0.0f};
+        toWalk.name = "RunToWalk";
+        runState.transitions = {toWalk};
+        spec.stateMachines = {{"Base Layer", {walkState, runState}}};
+        controller = &MakeController(spec, {walk, run});
+        root = &NewObject("Root");
+        arm = &NewObject("Arm", root);
+        animator = &AddAnimator(*root, controller);
+    }
+    AnimatorStateInfo Current()
+    {
+        AnimatorStateInfo info;
+        animator->GetCurrentAnimatorStateInfo(0, info);
+        return info;
+    }
+
+    AnimationClip* walk = nullptr;
+    AnimationClip* run = nullptr;
+    AnimatorController* controller = nullptr;
+    GameObject* root = nullptr;
+    GameObject* arm = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorPlaybackTest, TheDefaultStatePoseFollowsItsClipFrameByFrame)
+{
+    Build();
+    EXPECT_NE(animator->ManagerIndex(), -1);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        harness.StepFrame();
+        const AnimatorStateInfo info = Current();
+        ASSERT_EQ(info.nameHash, skeletaltest::Hash("Walk"));
+        const float t = info.normalizedTime - std::floor(info.normalizedTime);
+        EXPECT_NEAR(LocalX(*arm), t, 1e-4f) << frame;
+    }
+    EXPECT_GT(Current().normalizedTime, 0.5f);
+    EXPECT_EQ(Current().loop, 1);
+}
+
+TEST_F(AnimatorPlaybackTest, ParametersFireTransitionsAndTriggersAreConsumed)
+{
+    Build();
+    harness.StepFrames(5);
+    EXPECT_LT(LocalX(*arm), 1.0f);
+    EXPECT_EQ(animator->SetFloat(Animator::StringToHash("Speed"), 1.0f), kParameterOK);
+    harness.StepFrames(2);
+    EXPECT_EQ(Current().nameHash, skeletaltest::Hash("Run"));
+    EXPECT_GE(LocalX(*arm), 10.0f);
+    EXPECT_LE(LocalX(*arm), 12.0f);
+    animator->SetFloat(Animator::StringToHash("Speed"), 0.0f);
+    EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Stop")), kParameterOK);
+    harness.StepFrames(2);
+    EXPECT_EQ(Current().nameHash, skeletaltest::Hash("Walk"));
+    bool stop = true;
+    EXPECT_EQ(animator->GetBool(Animator::StringToHash("Stop"), stop), kParameterOK);
+    EXPECT_FALSE(stop) << "the transition consumed the trigger";
+}
+
+TEST_F(AnimatorPlaybackTest, ACrossFadeBlendsBothStatesByItsProgress)
+{
+    Build(0.5f);
+    harness.StepFrames(3);
+    animator->SetFloat(Animator::StringToHash("Speed"), 1.0f);
+    harness.StepFrames(5);
+    ASSERT_TRUE(animator->IsInTransition(0));
+    AnimatorTransitionInfo transition;
+    ASSERT_TRUE(animator->GetAnimatorTransitionInfo(0, transition));
+    EXPECT_EQ(transition.fullPathHash, skeletaltest::Hash("WalkToRun"));
+    EXPECT_GT(transition.normalizedTime, 0.0f);
+    EXPECT_LT(transition.normalizedTime, 1.0f);
+    AnimatorStateInfo next;
+    ASSERT_TRUE(animator->GetNextAnimatorStateInfo(0, next));
+    EXPECT_EQ(next.nameHash, skeletaltest::Hash("Run"));
+    // Between the walk pose (below 1) and the run pose (at least 10).
+    EXPECT_GT(LocalX(*arm), 1.0f);
+    EXPECT_LT(LocalX(*arm), 10.0f);
+    harness.StepFrames(40);
+    EXPECT_FALSE(animator->IsInTransition(0));
+    EXPECT_EQ(Current().nameHash, skeletaltest::Hash("Run"));
+}
+} // namespace
+} // namespace animatortest
