@@ -14,6 +14,8 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Mesh/SharedMeshData.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/SkinningPose.h"
 #include "Runtime/SkeletalAnimation/AvatarConstant.h"
 #include "Runtime/SkeletalAnimation/SkeletonPose.h"
@@ -26,6 +28,7 @@ namespace AnimatorModule
 void StartUp()
 {
     SetSkinningPoseCallback(&SkinningPoseCallbackImpl);
+    GetPlayerLoopHooks().updateSkinnedMeshes = &UpdateSkinnedMeshesForRendering;
     if (GetIAnimation() == nullptr)
         SetIAnimation(new SkarvelAnimation());
     AnimationModule::StartUp();
@@ -36,6 +39,8 @@ void CleanUp()
     AnimationModule::CleanUp();
     if (GetSkinningPoseCallback() == &SkinningPoseCallbackImpl)
         SetSkinningPoseCallback(nullptr);
+    if (GetPlayerLoopHooks().updateSkinnedMeshes == &UpdateSkinnedMeshesForRendering)
+        GetPlayerLoopHooks().updateSkinnedMeshes = nullptr;
     delete GetIAnimation();
     SetIAnimation(nullptr);
 }

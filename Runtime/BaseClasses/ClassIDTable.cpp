@@ -79,6 +79,7 @@ constexpr KnownClassType kKnownClassTypes[] = {
     {CloudServiceHandlerBehaviour, Behaviour, "CloudServiceHandlerBehaviour", false},
 
     {MeshRenderer, Renderer, "MeshRenderer", false},
+    {SkinnedMeshRenderer, Renderer, "SkinnedMeshRenderer", false},
     {ParticleSystemRenderer, Renderer, "ParticleSystemRenderer", false},
     {SpriteRenderer, Renderer, "SpriteRenderer", false},
 

@@ -84,6 +84,7 @@ enum : int32_t
     PhysicMaterial = 134,
     SphereCollider = 135,
     CapsuleCollider = 136,
+    SkinnedMeshRenderer = 137,
     BuildSettings = 141,
     AssetBundle = 142,
     CharacterController = 143,

@@ -87,6 +87,7 @@
     X(134, PhysicMaterial) \
     X(135, SphereCollider) \
     X(136, CapsuleCollider) \
+    X(137, SkinnedMeshRenderer) \
     X(141, BuildSettings) \
     X(142, AssetBundle) \
     X(143, CharacterController) \

@@ -106,6 +106,7 @@ const ExpectedClass kExpectedClasses[] = {
     {134, 130, "PhysicMaterial", false},
     {135, 56, "SphereCollider", false},
     {136, 56, "CapsuleCollider", false},
+    {137, 25, "SkinnedMeshRenderer", false},
     {141, 6, "BuildSettings", false},
     {142, 130, "AssetBundle", false},
     {143, 56, "CharacterController", false},
