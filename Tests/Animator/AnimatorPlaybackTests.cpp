@@ -1,5 +1,5 @@
-// A controller playing on real game objects over frames: states, transitions, parameters, blend trees,
-// culling, the speed and the time modes.
+// A controller playing on real game objects over frames: states, transitions, parameters, blend trees
+// and the speed.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -117,6 +117,70 @@ TEST_F(AnimatorPlaybackTest, ACrossFadeBlendsBothStatesByItsProgress)
     harness.StepFrames(40);
     EXPECT_FALSE(animator->IsInTransition(0));
     EXPECT_EQ(Current().nameHash, skeletaltest::Hash("Run"));
+}
+// One state whose blend tree mixes a clip holding x at 0 with one holding it at 10 by "Speed"
+// (thresholds 0 and 1).
+TEST_F(AnimatorSceneTest, ABlendTreeMixesItsClipsByItsParameter)
+{
+    AnimationClip& still = DenseClip("Still", {PositionX("Arm", Ramp(0.0f, 0.0f, 11))}, 10.0f, true);
+    AnimationClip& far = DenseClip("Far", {PositionX("Arm", Ramp(10.0f, 10.0f, 11))}, 10.0f, true);
+    ControllerSpec spec;
+    spec.parameters = {{"Speed", kValueTypeFloat}};
+    StateSpec move{"Move", -1};
+    move.loop = true;
+    skeletaltest::BlendNodeSpec rootNode;
+    rootNode.type = kBlendTree1D;
+    rootNode.parameter = "Speed";
+    rootNode.children = {1, 2};
+    rootNode.thresholds = {0.0f, 1.0f};
+    skeletaltest::BlendNodeSpec first;
+    first.clip = 0;
+    skeletaltest::BlendNodeSpec second;
+    second.clip = 1;
+    move.tree = {rootNode, first, second};
+    spec.stateMachines = {{"Base Layer", {move}}};
+    AnimatorController& controller = MakeController(spec, {&still, &far});
+    GameObject& root = NewObject("Root");
+    GameObject& arm = NewObject("Arm", &root);
+    Animator& animator = AddAnimator(root, &controller);
+    const struct
+    {
+        float speed;
+        float x;
+    } cases[] = {{0.0f, 0.0f}, {0.25f, 2.5f}, {0.5f, 5.0f}, {1.0f, 10.0f}, {3.0f, 10.0f}, {-1.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        animator.SetFloat(Animator::StringToHash("Speed"), c.speed);
+        harness.StepFrames(2);
+        EXPECT_NEAR(LocalX(arm), c.x, 1e-4f) << "Speed " << c.speed;
+    }
+}
+
+// The Animator's speed scales the time of its states; 0 holds the pose.
+TEST_F(AnimatorSceneTest, TheAnimatorsSpeedScalesItsStatesTime)
+{
+    AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    ControllerSpec spec;
+    StateSpec walkState{"Walk", 0};
+    walkState.loop = true;
+    spec.stateMachines = {{"Base Layer", {walkState}}};
+    AnimatorController& controller = MakeController(spec, {&walk});
+    for (const float speed : {0.0f, 1.0f, 2.0f})
+    {
+        GameObject& root = NewObject("Root");
+        GameObject& arm = NewObject("Arm", &root);
+        Animator& animator = AddAnimator(root, &controller);
+        harness.StepFrame();
+        animator.SetSpeed(speed);
+        AnimatorStateInfo before;
+        animator.GetCurrentAnimatorStateInfo(0, before);
+        harness.StepFrames(10);
+        AnimatorStateInfo after;
+        animator.GetCurrentAnimatorStateInfo(0, after);
+        // Ten frames of 0.02 s over a one-second state.
+        EXPECT_NEAR(after.normalizedTime - before.normalizedTime, 0.2f * speed, 1e-4f) << "speed " << speed;
+        EXPECT_NEAR(LocalX(arm), after.normalizedTime - std::floor(after.normalizedTime), 1e-4f);
+    }
 }
 } // namespace
 } // namespace animatortest
