@@ -626,6 +626,10 @@ SkinMeshJob* SkinnedMeshRenderer::PrepareSkinJob(uint32_t flags, JobBatchDispatc
     int32_t copiedBlendShapes = 0;
     if (skinned)
     {
+        // The device's pose buffer, made the first time GPU skinning may run.
+        if ((flags & kSkinAllowGPU) != 0 && m_PoseBuffer == nullptr && m_Cloth == nullptr && HasGfxDevice() &&
+            GetGraphicsCaps().hasGPUSkinning && GetPlayerSettings() != nullptr && GetPlayerSettings()->gpuSkinning)
+            m_PoseBuffer = GetGfxDevice().AllocateSkinPoseBuffer();
         copiedBlendShapes = activeBlendShapes;
         gpu = activeBlendShapes == 0 && (flags & kSkinAllowGPU) != 0 && UseGPUSkinning();
     }

@@ -1,18 +1,27 @@
 // A humanoid Animator on the headless player: the avatar's human rig found under the Animator's
-// transforms, the human queries of the script API, and a hand goal set in OnAnimatorIK reached by the
-// arm's transforms.
+// transforms, the human queries of the script API, a hand goal set in OnAnimatorIK reached by the arm's
+// transforms, and a skinned mesh following the skeleton of an Animator that keeps no transforms.
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AnimatorTestSupport.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/SharedMeshData.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tests/Support/HumanoidRigBuilder.h"
 
@@ -113,6 +122,65 @@ TEST_F(HumanoidAnimatorTest, AHandGoalSetInTheIKPassIsReachedByTheArm)
     notes->hook = nullptr;
     harness.StepFrames(2);
     EXPECT_NEAR(World("LeftHand").y, shoulder.y, 2e-3f);
+}
+
+// A skinned mesh without listed bones takes its matrices from the skeleton pose of an Animator that keeps
+// no transforms: a vertex bound to the left hand lands where the hand of the same humanoid with
+// transforms is.
+TEST_F(HumanoidAnimatorTest, ASkinnedMeshFollowsTheSkeletonOfAnAnimatorWithoutTransforms)
+{
+    Build();
+    GameObject& ghost = NewObject("Ghost");
+    auto* skeletal = static_cast<Animator*>(AddComponentValidated(ghost, ClassIDs::Animator, nullptr, nullptr));
+    ASSERT_NE(skeletal, nullptr);
+    skeletal->SetHasTransformHierarchy(false);
+    skeletal->SetAvatar(avatar);
+    skeletal->SetRuntimeAnimatorController(controller);
+
+    int leftHand = -1;
+    const std::vector<skeletaltest::HumanoidNode>& nodes = skeletaltest::HumanoidNodes();
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (std::string(nodes[i].name) == "LeftHand")
+            leftHand = int(i);
+    ASSERT_GE(leftHand, 0);
+    const std::string path = skeletaltest::HumanoidPath(leftHand);
+    const uint32_t hash = skeletaltest::Hash(path);
+    Mesh* mesh = CreateMeshObject();
+    const Vector3f origin(0.0f, 0.0f, 0.0f);
+    const Vector3f triangle[] = {origin, origin, origin};
+    mesh->SetVertices(triangle, 3);
+    mesh->SetSubMeshCount(1, false);
+    const uint32_t indices[] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices32(indices, 3, 0, kPrimitiveTriangles));
+    std::vector<BoneInfluence> skin(3);
+    for (BoneInfluence& influence : skin)
+        influence.weight[0] = 1.0f;
+    mesh->SetSkin(skin.data(), 3);
+    mesh->SetBindPoses(&Matrix4x4f::identity, 1);
+    mesh->SetBoneNameHashes(&hash, 1);
+    auto* renderer = static_cast<SkinnedMeshRenderer*>(AddComponentValidated(ghost, ClassIDs::SkinnedMeshRenderer, nullptr, nullptr));
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetMesh(mesh);
+
+    harness.StepFrames(3);
+    ASSERT_TRUE(renderer->IsBoundToAnimator());
+    ASSERT_EQ(renderer->GetSkeletonIndices().size(), 1u);
+    EXPECT_EQ(renderer->GetSkeletonIndices()[0], uint16_t(leftHand));
+    ASSERT_TRUE(renderer->GetSkinnedThisFrame());
+    const std::vector<uint8_t>& bytes = NullGfxDevice::GetBufferBytes(*renderer->GetSkinnedVertexBuffer());
+    ASSERT_GE(bytes.size(), sizeof(Vector3f));
+    Vector3f skinned;
+    std::memcpy(&skinned, bytes.data(), sizeof(skinned));
+    // Both Animators play the same standing pose; the vertex is in the space of the ghost's root.
+    const Vector3f hand = World("LeftHand") - TransformOf(*body).GetPosition();
+    EXPECT_GT(Magnitude(hand), 0.5f);
+    EXPECT_NEAR(skinned.x, hand.x, 2e-3f);
+    EXPECT_NEAR(skinned.y, hand.y, 2e-3f);
+    EXPECT_NEAR(skinned.z, hand.z, 2e-3f);
+
+    // The Animator going away unbinds the renderer.
+    DestroyObjectChecked(skeletal, false);
+    EXPECT_FALSE(renderer->IsBoundToAnimator());
 }
 } // namespace
 } // namespace animatortest
