@@ -13,10 +13,13 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/SkeletalAnimation/Allocator.h"
 #include "Runtime/SkeletalAnimation/AvatarConstant.h"
 #include "Runtime/SkeletalAnimation/ControllerClipSet.h"
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
+#include "Runtime/SkeletalAnimation/SkeletonPose.h"
 #include "Runtime/SkeletalAnimation/ValueArray.h"
 
 namespace
@@ -322,13 +325,23 @@ AvatarTransformTable* BuildExposedTransformTable(Transform& root, const AvatarCo
         table->rootGameObjectID = root.GetGameObject().GetInstanceID();
     std::vector<TransformRecord> records;
     CollectTransformRecords(root, records, avatar, 0);
-    // Skinned mesh renderers could name a root bone that places a child too; this build has none.
+    const Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
     for (const TransformRecord& record : records)
-        if (record.transform->GetParent() == &root && record.skeletonIndex != -1)
-        {
-            table->exposed.push_back(AvatarTransformTable::Exposed{record.transform, record.skeletonIndex, record.skeletonIndex});
-            BindingsWatch(*table, record.transform, &BindingsOnAvatarTableEvent);
-        }
+    {
+        if (record.transform->GetParent() != &root)
+            continue;
+        AvatarTransformTable::Exposed entry{record.transform, record.skeletonIndex, record.skeletonIndex};
+        // A skinned mesh below the root is placed by the node of its mesh's root bone.
+        if (skeleton != nullptr && record.transform->GetGameObjectPtr() != nullptr)
+            if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(record.transform->GetGameObject().FindComponentOfClass(ClassIDs::SkinnedMeshRenderer)))
+                if (const Mesh* mesh = skin->GetMesh(); mesh != nullptr && mesh->GetRootBoneNameHash() != 0)
+                    if (const int32_t node = FindSkeletonNodeByID(*skeleton, mesh->GetRootBoneNameHash()); node != -1)
+                        entry.poseIndex = node;
+        if (entry.poseIndex == -1)
+            continue;
+        table->exposed.push_back(entry);
+        BindingsWatch(*table, record.transform, &BindingsOnAvatarTableEvent);
+    }
     return table;
 }
 

@@ -259,7 +259,7 @@ bool ResolveAttribute(TypeTreeCache& cache, int32_t classID, Object& target, con
     value = nullptr;
     kindWord = 0;
     // Blend-shape weights: "blendShape." + a channel name of the skinned mesh renderer's mesh.
-    if (classID == ClassIDs::SkinnedMeshRenderer && std::strncmp(attribute, "blendShape.", 11) == 0)
+    if (classID == ClassIDs::SkinnedMeshRenderer && BinderStartsWith(attribute, "blendShape."))
     {
         auto* skin = dynamic_cast<SkinnedMeshRenderer*>(&target);
         Mesh* mesh = skin != nullptr ? skin->GetMesh() : nullptr;

@@ -86,10 +86,15 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
+// Objects are deleted on the batch-delete thread once ReleaseBeforeDestroy has released everything on the
+// main thread; only an Animator that never got that far still holds runtime data or renderers here.
 Animator::~Animator()
 {
-    ReleaseRuntimeData();
-    RemoveCullingRenderers();
+    if (m_AnimatorMemory != nullptr || m_AnimatorScratch != nullptr || m_AnimatorStepInput != nullptr || m_AnimatorStepOutput != nullptr ||
+        !m_StateMachineBehaviours.empty())
+        ReleaseRuntimeData();
+    if (!m_CullingRenderers.empty())
+        RemoveCullingRenderers();
 }
 
 void Animator::InitializeClass()
@@ -467,6 +472,8 @@ void Animator::InstantiateStateMachineBehaviours(RuntimeAnimatorController& cont
 
 void Animator::DestroyStateMachineBehaviours()
 {
+    if (m_StateMachineBehaviours.empty())
+        return;
     const ScriptingManager* scripting = GetScriptingManager();
     const scripting::ScriptClass* shared = scripting != nullptr ? scripting->GetCommonClasses().sharedBetweenAnimatorsAttribute : nullptr;
     std::vector<int32_t> behaviours;

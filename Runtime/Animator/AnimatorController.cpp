@@ -1,12 +1,15 @@
 #include "Runtime/Animator/AnimatorController.h"
 
+#include <string>
 #include <type_traits>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ControllerBindingSet.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
@@ -173,6 +176,16 @@ void AnimatorController::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_StateMachineBehaviours, "m_StateMachineBehaviours");
     transfer.Transfer(m_MultiThreadedStateMachine, "m_MultiThreadedStateMachine", 1);
     transfer.Align();
+    if constexpr (kControllerIsReader<TransferFunction>)
+    {
+        // A damaged constant would send evaluation outside its records: the controller then plays nothing.
+        std::string problem;
+        if (m_Controller != nullptr && !CheckControllerConstant(*m_Controller, problem))
+        {
+            ErrorStringObject(FormatToString("The Animator Controller (%s) cannot be played: %s.", GetName(), problem.c_str()), GetInstanceID());
+            m_Controller = nullptr;
+        }
+    }
 }
 IMPLEMENT_TRANSFER_PASSES(AnimatorController)
 

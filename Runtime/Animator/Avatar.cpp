@@ -1,9 +1,11 @@
 #include "Runtime/Animator/Avatar.h"
 
+#include <string>
 #include <type_traits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/SkeletalAnimation/AvatarConstant.h"
 
@@ -59,6 +61,17 @@ void Avatar::Transfer(TransferFunction& transfer)
     }
     transfer.SetUserData(previous);
     transfer.Transfer(m_TOS, "m_TOS");
+    if constexpr (reader)
+    {
+        // A damaged avatar would send evaluation outside its skeleton: it is dropped, as if it had none.
+        std::string problem;
+        if (m_Avatar != nullptr && !CheckAvatarConstant(*m_Avatar, problem))
+        {
+            ErrorStringObject(FormatToString("The Avatar (%s) cannot be used: %s.", GetName(), problem.c_str()), GetInstanceID());
+            m_Avatar = nullptr;
+            m_Allocator.Reset();
+        }
+    }
 }
 IMPLEMENT_TRANSFER_PASSES(Avatar)
 

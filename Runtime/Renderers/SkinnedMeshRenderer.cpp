@@ -302,12 +302,9 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode m
 {
 }
 
-SkinnedMeshRenderer::~SkinnedMeshRenderer()
-{
-    UnlinkActive();
-    if (m_GeometryJobSlot != 0)
-        g_FreeJobSlots.push_back(m_GeometryJobSlot);
-}
+// Objects may be deleted on another thread: the list and the job slots are left on the main thread, in
+// ReleaseBeforeDestroy.
+SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
 
 template<class TransferFunction>
 void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
@@ -334,6 +331,9 @@ void SkinnedMeshRenderer::ReleaseBeforeDestroy()
     UnbindAnimator();
     WaitForSkinning();
     UnlinkActive();
+    if (m_GeometryJobSlot != 0)
+        g_FreeJobSlots.push_back(m_GeometryJobSlot);
+    m_GeometryJobSlot = 0;
     if (m_SkinnedVertexBuffer != nullptr && HasGfxDevice())
         GetGfxDevice().DeleteVertexBuffer(m_SkinnedVertexBuffer);
     m_SkinnedVertexBuffer = nullptr;

@@ -105,6 +105,78 @@ INSTANTIATE_TRANSFER_ROUTINE(HumanHand)
 INSTANTIATE_TRANSFER_ROUTINE(HumanRig)
 INSTANTIATE_TRANSFER_ROUTINE(AvatarConstant)
 
+namespace
+{
+bool SkeletonValid(const Skeleton& skeleton)
+{
+    if (skeleton.m_ID.count != skeleton.m_Node.count)
+        return false;
+    for (uint32_t i = 0; i < skeleton.m_Node.count; ++i)
+    {
+        const SkeletonNode& node = skeleton.m_Node[i];
+        if ((i == 0 ? node.m_ParentId != -1 : (node.m_ParentId < 0 || uint32_t(node.m_ParentId) >= i)) ||
+            (node.m_AxesId != -1 && (node.m_AxesId < 0 || uint32_t(node.m_AxesId) >= skeleton.m_AxesArray.count)))
+            return false;
+    }
+    return true;
+}
+
+bool PoseFits(const OffsetPtr<SkeletonPose>& pose, const Skeleton& skeleton)
+{
+    return pose.IsNull() || pose->m_X.count == skeleton.m_Node.count;
+}
+
+bool IndexInside(int32_t index, uint32_t count) { return index == -1 || (index >= 0 && uint32_t(index) < count); }
+
+bool IndicesInside(const OffsetArray<int32_t>& indices, uint32_t count)
+{
+    for (uint32_t i = 0; i < indices.count; ++i)
+        if (!IndexInside(indices[i], count))
+            return false;
+    return true;
+}
+} // namespace
+
+bool CheckAvatarConstant(const AvatarConstant& avatar, std::string& problem)
+{
+    const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const uint32_t nodes = skeleton != nullptr ? skeleton->m_Node.count : 0;
+    if (skeleton != nullptr && !SkeletonValid(*skeleton))
+        return problem = "its skeleton's nodes are out of order or name missing frames", false;
+    if (skeleton != nullptr && (!PoseFits(avatar.m_AvatarSkeletonPose, *skeleton) || !PoseFits(avatar.m_DefaultPose, *skeleton)))
+        return problem = "a pose does not fit its skeleton", false;
+    if (avatar.m_SkeletonNameIDArray.count != 0 && avatar.m_SkeletonNameIDArray.count != nodes)
+        return problem = "the node names do not fit the skeleton", false;
+    if (const HumanRig* human = avatar.m_Human.Get())
+    {
+        const Skeleton* humanSkeleton = human->m_Skeleton.Get();
+        const uint32_t humanNodes = humanSkeleton != nullptr ? humanSkeleton->m_Node.count : 0;
+        if (humanSkeleton != nullptr && (!SkeletonValid(*humanSkeleton) || !PoseFits(human->m_SkeletonPose, *humanSkeleton)))
+            return problem = "its human skeleton is out of order or its pose does not fit", false;
+        for (int32_t bone = 0; bone < HumanRig::kBoneCount; ++bone)
+            if (!IndexInside(human->m_HumanBoneIndex[bone], humanNodes))
+                return problem = "a human bone is not a node of the human skeleton", false;
+        for (const HumanHand* hand : {human->m_LeftHand.Get(), human->m_RightHand.Get()})
+            for (int32_t bone = 0; hand != nullptr && bone < HumanHand::kBoneCount; ++bone)
+                if (!IndexInside(hand->m_HandBoneIndex[bone], humanNodes))
+                    return problem = "a hand bone is not a node of the human skeleton", false;
+        if (!IndicesInside(avatar.m_HumanSkeletonIndexArray, nodes) || !IndicesInside(avatar.m_HumanSkeletonReverseIndexArray, humanNodes))
+            return problem = "the map between the skeleton and the human skeleton names missing nodes", false;
+        if (avatar.m_HumanSkeletonIndexArray.count != 0 && avatar.m_HumanSkeletonIndexArray.count != humanNodes)
+            return problem = "the map between the skeleton and the human skeleton does not fit", false;
+        if (avatar.m_HumanSkeletonReverseIndexArray.count != 0 && avatar.m_HumanSkeletonReverseIndexArray.count != nodes)
+            return problem = "the map between the skeleton and the human skeleton does not fit", false;
+    }
+    if (!IndexInside(avatar.m_RootMotionBoneIndex, nodes))
+        return problem = "the root-motion bone is not a node of the skeleton", false;
+    if (const Skeleton* motion = avatar.m_RootMotionSkeleton.Get())
+    {
+        if (!SkeletonValid(*motion) || !PoseFits(avatar.m_RootMotionSkeletonPose, *motion) || !IndicesInside(avatar.m_RootMotionSkeletonIndexArray, nodes))
+            return problem = "its root-motion skeleton is out of order or names missing nodes", false;
+    }
+    return true;
+}
+
 AvatarConstant* AvatarConstantAllocate(skarvel::memory::Allocator& allocator)
 {
     void* memory = allocator.Allocate(sizeof(AvatarConstant), 16);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "Runtime/SkeletalAnimation/HumanPose.h"
 #include "Runtime/SkeletalAnimation/OffsetPtr.h"
@@ -152,6 +153,10 @@ struct AvatarConstant
 // A new empty constant from the allocator (16-byte aligned): every offset and count 0, no root-motion
 // bone, an identity root-motion transform. Null when the allocator refuses.
 AvatarConstant* AvatarConstantAllocate(skarvel::memory::Allocator& allocator);
+// Whether an avatar read from a file can be evaluated: skeletons in parent-before-child order with one
+// identifier per node, joint-frame indices inside the frames, poses of the skeletons' sizes, and every
+// human, hand, root-motion and index-map entry naming a node that exists. False with the first problem.
+bool CheckAvatarConstant(const AvatarConstant& avatar, std::string& problem);
 
 // The human rig of a human avatar (one whose rig has a skeleton with at least one node), else null.
 const HumanRig* AvatarHumanRig(const AvatarConstant* avatar);

@@ -1,5 +1,7 @@
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
 
+#include <algorithm>
+
 #include "Runtime/SkeletalAnimation/Internal/BlobTransfer.h"
 #include "Runtime/Serialize/TypeConverter.h"
 
@@ -267,6 +269,102 @@ int32_t FindStateIndex(const StateMachineConstant& stateMachine, uint32_t id)
             return int32_t(i);
     }
     return -1;
+}
+
+namespace
+{
+bool ConditionsPresent(const OffsetArray<OffsetPtr<ConditionConstant>>& conditions)
+{
+    for (uint32_t i = 0; i < conditions.count; ++i)
+        if (conditions[i].IsNull())
+            return false;
+    return true;
+}
+
+bool DestinationValid(const StateMachineConstant& machine, uint32_t destination)
+{
+    if (destination == kNoDestination || destination < machine.m_StateConstantArray.count)
+        return true;
+    return destination >= kSelectorStateEncoding && destination - kSelectorStateEncoding < machine.m_SelectorStateConstantArray.count;
+}
+
+bool TransitionsValid(const StateMachineConstant& machine, const OffsetArray<OffsetPtr<TransitionConstant>>& transitions)
+{
+    for (uint32_t i = 0; i < transitions.count; ++i)
+    {
+        const TransitionConstant* transition = transitions[i].Get();
+        if (transition == nullptr || !ConditionsPresent(transition->m_ConditionConstantArray) ||
+            !DestinationValid(machine, transition->m_DestinationState))
+            return false;
+    }
+    return true;
+}
+
+bool StateMachineValid(const StateMachineConstant& machine, std::string& problem)
+{
+    if (machine.m_StateConstantArray.count > 0 && machine.m_DefaultState >= machine.m_StateConstantArray.count)
+        return problem = "the default state is not one of its states", false;
+    for (uint32_t s = 0; s < machine.m_StateConstantArray.count; ++s)
+    {
+        const StateConstant* state = machine.m_StateConstantArray[s].Get();
+        if (state == nullptr)
+            return problem = "a state is missing", false;
+        if (!TransitionsValid(machine, state->m_TransitionConstantArray))
+            return problem = "a transition is missing, lacks a condition or leads nowhere", false;
+        for (uint32_t t = 0; t < state->m_BlendTreeConstantArray.count; ++t)
+            if (state->m_BlendTreeConstantArray[t].IsNull())
+                return problem = "a blend tree is missing", false;
+    }
+    if (!TransitionsValid(machine, machine.m_AnyStateTransitionConstantArray))
+        return problem = "a transition is missing, lacks a condition or leads nowhere", false;
+    for (uint32_t s = 0; s < machine.m_SelectorStateConstantArray.count; ++s)
+    {
+        const SelectorStateConstant* selector = machine.m_SelectorStateConstantArray[s].Get();
+        if (selector == nullptr)
+            return problem = "a selector is missing", false;
+        for (uint32_t t = 0; t < selector->m_TransitionConstantArray.count; ++t)
+        {
+            const SelectorTransitionConstant* transition = selector->m_TransitionConstantArray[t].Get();
+            if (transition == nullptr || !ConditionsPresent(transition->m_ConditionConstantArray) ||
+                !DestinationValid(machine, transition->m_Destination))
+                return problem = "a selector transition is missing, lacks a condition or leads nowhere", false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool CheckControllerConstant(const ControllerConstant& controller, std::string& problem)
+{
+    const ValueArrayConstant* values = controller.m_Values.Get();
+    if (values == nullptr)
+        return problem = "it has no parameter description", false;
+    if (!values->IndicesInRange())
+        return problem = "a parameter's index lies outside the parameter values", false;
+    if (const ValueArray* defaults = controller.m_DefaultValues.Get(); defaults != nullptr && !values->Covers(*defaults))
+        return problem = "the default values do not cover the parameters", false;
+    for (uint32_t m = 0; m < controller.m_StateMachineArray.count; ++m)
+    {
+        const StateMachineConstant* machine = controller.m_StateMachineArray[m].Get();
+        if (machine == nullptr)
+            return problem = "a state machine is missing", false;
+        if (!StateMachineValid(*machine, problem))
+            return false;
+    }
+    for (uint32_t l = 0; l < controller.m_LayerArray.count; ++l)
+    {
+        const LayerConstant* layer = controller.m_LayerArray[l].Get();
+        if (layer == nullptr)
+            return problem = "a layer is missing", false;
+        if (layer->m_StateMachineIndex == LayerConstant::kNoStateMachine)
+            continue;
+        if (layer->m_StateMachineIndex >= controller.m_StateMachineArray.count)
+            return problem = "a layer's state machine is not one of its state machines", false;
+        const StateMachineConstant* machine = controller.m_StateMachineArray[layer->m_StateMachineIndex].Get();
+        if (layer->m_StateMachineMotionSetIndex >= std::max<uint32_t>(machine->m_MotionSetCount, 1))
+            return problem = "a layer's motion set is not one of its state machine's", false;
+    }
+    return true;
 }
 
 void RegisterControllerConstantRenamedFields()

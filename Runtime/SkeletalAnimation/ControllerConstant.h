@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "Runtime/SkeletalAnimation/OffsetPtr.h"
 #include "Runtime/SkeletalAnimation/ValueArray.h"
@@ -308,6 +309,10 @@ struct ControllerConstant
 // The first state, in array order, whose full path, path or name identifier (tested in that order)
 // is the identifier; -1 for none.
 int32_t FindStateIndex(const StateMachineConstant& stateMachine, uint32_t id);
+// Whether a constant read from a file can be evaluated: every record present, every state, selector,
+// state-machine and motion-set index inside its array, every value index inside the value arrays and the
+// defaults covering them. False with the first problem found.
+bool CheckControllerConstant(const ControllerConstant& controller, std::string& problem);
 
 // The old field names of the controller's records, read into their current fields.
 void RegisterControllerConstantRenamedFields();

@@ -211,6 +211,37 @@ int32_t FindValueIndex(const ValueArrayConstant* description, uint32_t id)
 
 // ---- value arrays ----
 
+bool ValueArrayConstant::IndicesInRange() const
+{
+    const ValueArrayCounts counts = ValueArrayCountTypes(this);
+    for (const ValueConstant& value : m_ValueArray)
+    {
+        uint32_t limit = 0;
+        switch (value.m_Type)
+        {
+            case kValueTypeBool:
+            case kValueTypeTrigger: limit = counts.bools; break;
+            case kValueTypeInt: limit = counts.ints; break;
+            case kValueTypeFloat: limit = counts.floats; break;
+            case kValueTypePosition: limit = counts.positions; break;
+            case kValueTypeQuaternion: limit = counts.quaternions; break;
+            case kValueTypeScale: limit = counts.scales; break;
+            default: continue;
+        }
+        if (value.m_Index >= limit)
+            return false;
+    }
+    return true;
+}
+
+bool ValueArrayConstant::Covers(const ValueArray& values) const
+{
+    const ValueArrayCounts counts = ValueArrayCountTypes(this);
+    return values.m_BoolValues.count >= counts.bools && values.m_IntValues.count >= counts.ints && values.m_FloatValues.count >= counts.floats &&
+           values.m_PositionValues.count >= counts.positions && values.m_QuaternionValues.count >= counts.quaternions &&
+           values.m_ScaleValues.count >= counts.scales;
+}
+
 ValueArray* ValueArray::Create(const ValueArrayConstant* description, skarvel::memory::Allocator& allocator)
 {
     void* memory = allocator.Allocate(sizeof(ValueArray), 8);

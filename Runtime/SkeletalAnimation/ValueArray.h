@@ -47,6 +47,10 @@ struct ValueArrayConstant
     // count entries of one type with indices 0 .. count - 1 (no entry array for 0); null when the record
     // cannot be had.
     static ValueArrayConstant* Create(uint32_t type, uint32_t count, skarvel::memory::Allocator& allocator);
+    // Every value's index lies inside the arrays of its kind that ValueArray::Create makes for the description.
+    bool IndicesInRange() const;
+    // The values have at least as many entries of each kind as the description gives.
+    bool Covers(const struct ValueArray& values) const;
     // A copy of the first count entries.
     static ValueArrayConstant* Copy(const ValueArrayConstant& source, uint32_t count, skarvel::memory::Allocator& allocator);
     static void Destroy(ValueArrayConstant* description, skarvel::memory::Allocator& allocator);

@@ -126,17 +126,11 @@ TEST_F(HumanoidAnimatorTest, AHandGoalSetInTheIKPassIsReachedByTheArm)
 
 // A skinned mesh without listed bones takes its matrices from the skeleton pose of an Animator that keeps
 // no transforms: a vertex bound to the left hand lands where the hand of the same humanoid with
-// transforms is.
+// transforms is, and a child whose skinned mesh has the hand as root bone is placed there.
 TEST_F(HumanoidAnimatorTest, ASkinnedMeshFollowsTheSkeletonOfAnAnimatorWithoutTransforms)
 {
     Build();
     GameObject& ghost = NewObject("Ghost");
-    auto* skeletal = static_cast<Animator*>(AddComponentValidated(ghost, ClassIDs::Animator, nullptr, nullptr));
-    ASSERT_NE(skeletal, nullptr);
-    skeletal->SetHasTransformHierarchy(false);
-    skeletal->SetAvatar(avatar);
-    skeletal->SetRuntimeAnimatorController(controller);
-
     int leftHand = -1;
     const std::vector<skeletaltest::HumanoidNode>& nodes = skeletaltest::HumanoidNodes();
     for (size_t i = 0; i < nodes.size(); ++i)
@@ -161,6 +155,19 @@ TEST_F(HumanoidAnimatorTest, ASkinnedMeshFollowsTheSkeletonOfAnAnimatorWithoutTr
     auto* renderer = static_cast<SkinnedMeshRenderer*>(AddComponentValidated(ghost, ClassIDs::SkinnedMeshRenderer, nullptr, nullptr));
     ASSERT_NE(renderer, nullptr);
     renderer->SetMesh(mesh);
+    // A child with a skinned mesh whose root bone is the hand: the Animator places the child there.
+    Mesh* handMesh = CreateMeshObject();
+    handMesh->SetRootBoneNameHash(hash);
+    GameObject& glove = NewObject("Glove", &ghost);
+    auto* gloveRenderer = static_cast<SkinnedMeshRenderer*>(AddComponentValidated(glove, ClassIDs::SkinnedMeshRenderer, nullptr, nullptr));
+    ASSERT_NE(gloveRenderer, nullptr);
+    gloveRenderer->SetMesh(handMesh);
+
+    auto* skeletal = static_cast<Animator*>(AddComponentValidated(ghost, ClassIDs::Animator, nullptr, nullptr));
+    ASSERT_NE(skeletal, nullptr);
+    skeletal->SetHasTransformHierarchy(false);
+    skeletal->SetAvatar(avatar);
+    skeletal->SetRuntimeAnimatorController(controller);
 
     harness.StepFrames(3);
     ASSERT_TRUE(renderer->IsBoundToAnimator());
@@ -177,6 +184,10 @@ TEST_F(HumanoidAnimatorTest, ASkinnedMeshFollowsTheSkeletonOfAnAnimatorWithoutTr
     EXPECT_NEAR(skinned.x, hand.x, 2e-3f);
     EXPECT_NEAR(skinned.y, hand.y, 2e-3f);
     EXPECT_NEAR(skinned.z, hand.z, 2e-3f);
+    const Vector3f placed = TransformOf(glove).GetPosition();
+    EXPECT_NEAR(placed.x, hand.x, 2e-3f);
+    EXPECT_NEAR(placed.y, hand.y, 2e-3f);
+    EXPECT_NEAR(placed.z, hand.z, 2e-3f);
 
     // The Animator going away unbinds the renderer.
     DestroyObjectChecked(skeletal, false);
