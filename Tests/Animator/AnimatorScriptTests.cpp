@@ -1,5 +1,5 @@
 // What reaches scripts from an Animator on the headless player: state-machine behaviour messages, animation
-// events of the playing clips, and the script API's members over their natives.
+// events of the playing clips, and the script API's members over their natives; and the module's start-up.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,7 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "AnimatorTestSupport.h"
+#include "Runtime/Animator/AnimatorModule.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SkinningPose.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Scripts/Engine/AnimatorInfo.h"
 
@@ -187,6 +194,24 @@ TEST_F(AnimatorScriptTest, TheScriptApiReachesTheNativeAnimator)
     EXPECT_TRUE(transition.get_isEntry() && transition.get_isExit());
     transition.m_TransitionType = 1;
     EXPECT_FALSE(transition.get_isEntry() || transition.get_isExit());
+}
+// The harness starts the player as the shell does: the Animator's module entry installs its parts.
+TEST_F(AnimatorSceneTest, ThePlayerStartsTheAnimatorModuleOnItsStartUpPath)
+{
+    EXPECT_NE(dynamic_cast<SkarvelAnimation*>(GetIAnimation()), nullptr);
+    EXPECT_EQ(GetSkinningPoseCallback(), &SkinningPoseCallbackImpl);
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    EXPECT_NE(hooks.animatorFrameFirstPass, nullptr);
+    EXPECT_NE(hooks.animatorFrameSecondPass, nullptr);
+    EXPECT_NE(hooks.animatorFixedFirstPass, nullptr);
+    EXPECT_NE(hooks.animatorFixedSecondPass, nullptr);
+    EXPECT_EQ(hooks.updateSkinnedMeshes, &UpdateSkinnedMeshesForRendering);
+    for (int32_t classID : {ClassIDs::Animator, ClassIDs::AnimatorController, ClassIDs::Avatar, ClassIDs::SkinnedMeshRenderer})
+    {
+        const ClassRTTI* rtti = LookupClassRTTI(classID);
+        ASSERT_NE(rtti, nullptr) << classID;
+        EXPECT_NE(rtti->factory, nullptr) << classID;
+    }
 }
 } // namespace
 } // namespace animatortest
