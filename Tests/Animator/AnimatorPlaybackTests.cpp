@@ -1,5 +1,5 @@
-// A controller playing on real game objects over frames: states, transitions, parameters, blend trees
-// and the speed.
+// A controller playing on real game objects over frames: states, transitions, parameters, blend trees,
+// the speed and the update modes.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/SkeletalAnimation/AnimatorMemory.h"
+#include "Runtime/Time/TimeManager.h"
 
 namespace animatortest
 {
@@ -180,6 +181,48 @@ TEST_F(AnimatorSceneTest, TheAnimatorsSpeedScalesItsStatesTime)
         // Ten frames of 0.02 s over a one-second state.
         EXPECT_NEAR(after.normalizedTime - before.normalizedTime, 0.2f * speed, 1e-4f) << "speed " << speed;
         EXPECT_NEAR(LocalX(arm), after.normalizedTime - std::floor(after.normalizedTime), 1e-4f);
+    }
+}
+// With time stopped (scale 0) only an Animator in unscaled time goes on; one in the physics step moves
+// with the fixed steps, which stop too.
+TEST_F(AnimatorSceneTest, TheUpdateModeChoosesTheClockTheAnimatorFollows)
+{
+    AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    ControllerSpec spec;
+    StateSpec walkState{"Walk", 0};
+    walkState.loop = true;
+    spec.stateMachines = {{"Base Layer", {walkState}}};
+    AnimatorController& controller = MakeController(spec, {&walk});
+    const struct
+    {
+        int32_t mode;
+        float scaledAdvance;   // over ten frames at time scale 1
+        float stoppedAdvance;  // over ten frames at time scale 0
+    } cases[] = {{Animator::kUpdateNormal, 0.2f, 0.0f}, {Animator::kUpdateAnimatePhysics, 0.2f, 0.0f}, {Animator::kUpdateUnscaledTime, 0.2f, 0.2f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        GetTimeManager()->SetTimeScale(1.0f);
+        GameObject& root = NewObject("Root");
+        NewObject("Arm", &root);
+        Animator& animator = AddAnimator(root, &controller);
+        animator.SetUpdateMode(c.mode);
+        harness.StepFrame();
+        auto time = [&] {
+            AnimatorStateInfo info;
+            animator.GetCurrentAnimatorStateInfo(0, info);
+            return info.normalizedTime;
+        };
+        const float before = time();
+        harness.StepFrames(10);
+        const float running = time();
+        EXPECT_NEAR(running - before, c.scaledAdvance, 1e-3f);
+        GetTimeManager()->SetTimeScale(0.0f);
+        harness.StepFrame();
+        const float stopped = time();
+        harness.StepFrames(10);
+        EXPECT_NEAR(time() - stopped, c.stoppedAdvance, 1e-3f);
+        GetTimeManager()->SetTimeScale(1.0f);
     }
 }
 } // namespace
