@@ -173,6 +173,12 @@ void EvaluationPhase(Animator* const* animators, size_t count, float deltaTime, 
         if (Animator* animator = list.GetInitialized(i))
             if (ControllerMemory* memory = ControllerMemoryOf(*animator); memory != nullptr && memory->m_FirstEval == 1)
                 memory->m_FirstEval = 2;
+        // An Animator culled completely that no camera sees is evaluated once for its first pose; the
+        // output pass, which would end its first evaluation, skips it, so the first evaluation ends here.
+        if (Animator* animator = list.GetInitialized(i); animator != nullptr && animator->GetCullingMode() == Animator::kCullCompletely &&
+                                                         !animator->IsVisible())
+            if (AnimatorMemory* memory = animator->GetAnimatorMemory())
+                memory->m_FirstEval = memory->m_FirstEval && times[i] == 0.0f;
     }
 }
 

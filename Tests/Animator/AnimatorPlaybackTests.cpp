@@ -1,12 +1,15 @@
 // A controller playing on real game objects over frames: states, transitions, parameters, blend trees,
-// the speed and the update modes.
+// the speed, the update modes and culling.
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "AnimatorTestSupport.h"
 #include "Runtime/Animator/AnimatorManager.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/SkeletalAnimation/AnimatorMemory.h"
 #include "Runtime/Time/TimeManager.h"
@@ -224,6 +227,54 @@ TEST_F(AnimatorSceneTest, TheUpdateModeChoosesTheClockTheAnimatorFollows)
         EXPECT_NEAR(time() - stopped, c.stoppedAdvance, 1e-3f);
         GetTimeManager()->SetTimeScale(1.0f);
     }
+}
+// Culled completely, an Animator whose renderers have all become invisible holds its state; a renderer
+// that becomes visible lets it go on. Always animating, it goes on regardless. Culled without any
+// renderer, it counts as unseen from the start.
+TEST_F(AnimatorSceneTest, CullingCompletelyHoldsTheStateWhileNoRendererIsVisible)
+{
+    AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    ControllerSpec spec;
+    StateSpec walkState{"Walk", 0};
+    walkState.loop = true;
+    spec.stateMachines = {{"Base Layer", {walkState}}};
+    AnimatorController& controller = MakeController(spec, {&walk});
+    for (const int32_t mode : {Animator::kCullAlwaysAnimate, Animator::kCullCompletely})
+    {
+        SCOPED_TRACE(mode);
+        GameObject& root = NewObject("Root");
+        GameObject& arm = NewObject("Arm", &root);
+        Component* renderer = AddComponentValidated(arm, ClassIDs::MeshRenderer, nullptr, nullptr);
+        ASSERT_NE(renderer, nullptr);
+        Animator& animator = AddAnimator(root, &controller);
+        animator.SetCullingMode(mode);
+        // The renderer reports that no camera sees it (it is in no render scene here).
+        InvokeObjectEventCallbacks(renderer, kObjectEventBecameInvisible);
+        harness.StepFrames(2);
+        auto time = [&] {
+            AnimatorStateInfo info;
+            animator.GetCurrentAnimatorStateInfo(0, info);
+            return info.normalizedTime;
+        };
+        const float before = time();
+        harness.StepFrames(10);
+        EXPECT_NEAR(time() - before, mode == Animator::kCullCompletely ? 0.0f : 0.2f, 1e-3f) << "no camera sees the arm";
+        InvokeObjectEventCallbacks(renderer, kObjectEventBecameVisible);
+        const float seen = time();
+        harness.StepFrames(10);
+        EXPECT_NEAR(time() - seen, 0.2f, 1e-3f) << "the arm's renderer became visible";
+    }
+    GameObject& bare = NewObject("Bare");
+    NewObject("Arm", &bare);
+    Animator& unseen = AddAnimator(bare, &controller);
+    unseen.SetCullingMode(Animator::kCullCompletely);
+    harness.StepFrames(2);
+    AnimatorStateInfo before;
+    unseen.GetCurrentAnimatorStateInfo(0, before);
+    harness.StepFrames(10);
+    AnimatorStateInfo after;
+    unseen.GetCurrentAnimatorStateInfo(0, after);
+    EXPECT_EQ(after.normalizedTime, before.normalizedTime) << "no renderer: never seen";
 }
 } // namespace
 } // namespace animatortest
