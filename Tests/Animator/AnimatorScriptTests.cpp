@@ -188,6 +188,17 @@ TEST_F(AnimatorScriptTest, TheScriptApiReachesTheNativeAnimator)
     animator->SetLookAtWeight(0.7f);
     EXPECT_EQ(harness.Log().CountContaining("outside OnAnimatorIK"), warnings + 2) << "the short forms warn once";
 
+    // The controller's parameters, made by the native side with their defaults.
+    Ref<QuarnEngine::AnimatorControllerParameterArray> parameters = animator->get_parameters();
+    ASSERT_TRUE(parameters.Get() != nullptr);
+    ASSERT_EQ(parameters->Length(), 1);
+    const Ref<QuarnEngine::AnimatorControllerParameter>& go = (*parameters)[0];
+    EXPECT_EQ(go->get_name(), "Go");
+    EXPECT_EQ(go->get_type(), int32_t(kValueTypeTrigger));
+    EXPECT_EQ(go->get_nameHash(), QuarnEngine::Animator::StringToHash("Go"));
+    EXPECT_FALSE(go->get_defaultBool());
+    EXPECT_EQ(go->GetHashCode(), animator->get_parameters()->operator[](0)->GetHashCode()) << "the name's hash";
+
     // Transition types: bit 1 entry, bit 2 exit.
     QuarnEngine::AnimatorTransitionInfo transition;
     transition.m_TransitionType = 6;
