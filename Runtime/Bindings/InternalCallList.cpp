@@ -16,6 +16,7 @@
     X(QuarnEngine_AnimationClip, "QuarnEngine.AnimationClip")                                   \
     X(QuarnEngine_AnimationCurve, "QuarnEngine.AnimationCurve")                                 \
     X(QuarnEngine_AnimationState, "QuarnEngine.AnimationState")                                 \
+    X(QuarnEngine_Animator, "QuarnEngine.Animator")                                             \
     X(QuarnEngine_Application, "QuarnEngine.Application")                                       \
     X(QuarnEngine_AssetBundle, "QuarnEngine.AssetBundle")                                       \
     X(QuarnEngine_AssetBundleCreateRequest, "QuarnEngine.AssetBundleCreateRequest")             \

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/ChainedAllocator.h"
+#include "Runtime/SkeletalAnimation/Allocator.h"
 
 #include <algorithm>
 #include <new>
@@ -19,6 +19,33 @@ uintptr_t ChainedAlignUp(uintptr_t value, size_t alignment)
     return (value + alignment - 1) / alignment * alignment;
 }
 } // namespace
+
+void* SkarvelAllocator::Allocate(size_t size, size_t alignment)
+{
+    try
+    {
+        return AllocateWithLabel(size == 0 ? 1 : size, m_Label, alignment < 16 ? 16 : alignment, __FILE__, __LINE__);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void SkarvelAllocator::Deallocate(void* pointer)
+{
+    if (pointer != nullptr)
+        FreeWithLabel(pointer, m_Label);
+}
+
+void* InPlaceAllocator::Allocate(size_t size, size_t alignment)
+{
+    const uintptr_t aligned = ChainedAlignUp(reinterpret_cast<uintptr_t>(m_Cursor), alignment == 0 ? 1 : alignment);
+    if (aligned + size > reinterpret_cast<uintptr_t>(m_Start) + m_Capacity)
+        return nullptr;
+    m_Cursor = reinterpret_cast<uint8_t*>(aligned + size);
+    return reinterpret_cast<void*>(aligned);
+}
 
 ChainedAllocator::Block* ChainedAllocator::NewBlock(size_t capacity)
 {

@@ -1,12 +1,12 @@
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 
 #include <algorithm>
 
-#include "Runtime/Animation/Internal/CompiledClipTransfer.h"
+#include "Runtime/SkeletalAnimation/Internal/BlobTransfer.h"
 
-using compiled_clip_transfer::TransferOffsetArray;
-using compiled_clip_transfer::TransferOffsetRecord;
-using compiled_clip_transfer::TransferStaticVector;
+using blob_transfer::TransferOffsetArray;
+using blob_transfer::TransferOffsetRecord;
+using blob_transfer::TransferStaticVector;
 
 template<class TransferFunction>
 void StreamedClip::Transfer(TransferFunction& transfer)
@@ -29,21 +29,6 @@ template<class TransferFunction>
 void ConstantClip::Transfer(TransferFunction& transfer)
 {
     TransferOffsetArray(transfer, data, "data");
-}
-
-template<class TransferFunction>
-void ValueConstant::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_ID, "m_ID");
-    transfer.Transfer(m_TypeID, "m_TypeID");
-    transfer.Transfer(m_Type, "m_Type");
-    transfer.Transfer(m_Index, "m_Index");
-}
-
-template<class TransferFunction>
-void ValueArrayConstant::Transfer(TransferFunction& transfer)
-{
-    TransferOffsetArray(transfer, m_ValueArray, "m_ValueArray");
 }
 
 template<class TransferFunction>
@@ -107,8 +92,6 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
 INSTANTIATE_TRANSFER_ROUTINE(StreamedClip)
 INSTANTIATE_TRANSFER_ROUTINE(DenseClip)
 INSTANTIATE_TRANSFER_ROUTINE(ConstantClip)
-INSTANTIATE_TRANSFER_ROUTINE(ValueConstant)
-INSTANTIATE_TRANSFER_ROUTINE(ValueArrayConstant)
 INSTANTIATE_TRANSFER_ROUTINE(Clip)
 INSTANTIATE_TRANSFER_ROUTINE(ValueDelta)
 INSTANTIATE_TRANSFER_ROUTINE(ClipMuscleConstant)

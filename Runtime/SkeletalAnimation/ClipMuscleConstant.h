@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Animation/HumanPose.h"
-#include "Runtime/Animation/OffsetPtr.h"
+#include "Runtime/SkeletalAnimation/HumanPose.h"
+#include "Runtime/SkeletalAnimation/OffsetPtr.h"
+#include "Runtime/SkeletalAnimation/ValueArray.h"
 
 // The compiled form of a clip, which the skeletal-animation runtime evaluates: its curves as streamed,
 // dense and constant value tables with the bindings of their values, the root and foot start poses, the
-// pose change over the clip, loop settings and averages. This program only loads and saves it.
+// pose change over the clip, loop settings and averages. Loaded and saved with the clip; the runtime samples it.
 //
 // In memory the constant and everything it points to live in one allocator (the clip's chained
 // allocator): variable arrays are (count, OffsetPtr), so the whole family can be copied as a block and is
@@ -44,35 +45,15 @@ struct ConstantClip
     void Transfer(TransferFunction& transfer);
 };
 
-// One animated value: its target's identifier, the CRC-32 of its value type's name ("PositionX", ...),
-// and the type and index the runtime uses.
-struct ValueConstant
-{
-    uint32_t m_ID = 0;
-    uint32_t m_TypeID = 0;
-    uint32_t m_Type = 0;
-    uint32_t m_Index = 0;
-
-    static const char* GetTypeString() { return "ValueConstant"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
-struct ValueArrayConstant
-{
-    OffsetArray<ValueConstant> m_ValueArray;
-
-    static const char* GetTypeString() { return "ValueArrayConstant"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
 struct Clip
 {
     StreamedClip m_StreamedClip;
     DenseClip m_DenseClip;
     ConstantClip m_ConstantClip;
     OffsetPtr<ValueArrayConstant> m_Binding;
+
+    // Curves are numbered streamed first, then dense, then constant.
+    uint32_t GetCurveCount() const { return m_StreamedClip.curveCount + m_DenseClip.m_CurveCount + m_ConstantClip.data.count; }
 
     static const char* GetTypeString() { return "Clip"; }
     template<class TransferFunction>

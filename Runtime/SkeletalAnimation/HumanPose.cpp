@@ -1,8 +1,8 @@
-#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/SkeletalAnimation/HumanPose.h"
 
-#include "Runtime/Animation/Internal/CompiledClipTransfer.h"
+#include "Runtime/SkeletalAnimation/Internal/BlobTransfer.h"
 
-using compiled_clip_transfer::TransferStaticVector;
+using blob_transfer::TransferStaticVector;
 
 template<class TransferFunction>
 void float4::Transfer(TransferFunction& transfer)

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Memory/MemoryLabels.h"
+
 namespace skarvel::memory
 {
 // What the skeletal-animation records are allocated through, so that a family of records can share one
@@ -13,6 +15,36 @@ public:
     // Null when the engine refuses the memory.
     virtual void* Allocate(size_t size, size_t alignment) = 0;
     virtual void Deallocate(void* pointer) = 0;
+};
+
+// Engine memory under one label, aligned: the allocator of an Animator's records, of its recorder and of
+// short-lived poses (the temporary label).
+class SkarvelAllocator final : public Allocator
+{
+public:
+    explicit SkarvelAllocator(MemoryLabel label) : m_Label(label) {}
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void* pointer) override;
+    MemoryLabel GetLabel() const { return m_Label; }
+
+private:
+    MemoryLabel m_Label;
+};
+
+// A cursor over a region the caller owns: aligned bumps while the region lasts, then null with the
+// cursor left where it was. Deallocate does nothing.
+class InPlaceAllocator final : public Allocator
+{
+public:
+    InPlaceAllocator(void* start, size_t capacity) : m_Cursor(static_cast<uint8_t*>(start)), m_Start(static_cast<uint8_t*>(start)), m_Capacity(capacity) {}
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void*) override {}
+    size_t GetUsed() const { return size_t(m_Cursor - m_Start); }
+
+private:
+    uint8_t* m_Cursor;
+    uint8_t* m_Start;
+    size_t m_Capacity;
 };
 
 // A bump allocator over a chain of blocks under the "Animation" label, 16-byte aligned. Nothing is freed
