@@ -19,4 +19,8 @@ using RigidbodyMovePosition = void (*)(Wrapper self, const Vector3f* position);
 using CharacterControllerMove = int32_t (*)(Wrapper self, const Vector3f* motion);
 // "QuarnEngine.CharacterController::get_isGrounded": whether the last move ended touching the ground.
 using CharacterControllerIsGrounded = bool (*)(Wrapper self);
+// "QuarnEngine.BoxCollider::INTERNAL_get_center" and "...::INTERNAL_get_size": the box in local space.
+using BoxColliderGetVector = void (*)(Wrapper self, Vector3f* value);
+// "QuarnEngine.BoxCollider::INTERNAL_set_center" and "...::INTERNAL_set_size".
+using BoxColliderSetVector = void (*)(Wrapper self, const Vector3f* value);
 } // namespace later_physics_natives
