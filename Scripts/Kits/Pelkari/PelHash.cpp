@@ -55,7 +55,7 @@ int32_t PelHash::HashCodeOf(const scripting::Value& value)
     case scripting::ValueKind::Struct:
     case scripting::ValueKind::Object:
     {
-        const scripting::ScriptClass* type = value.GetType();
+        const scripting::ScriptClass* type = value.GetKind() == scripting::ValueKind::Struct ? value.GetClass() : value.GetObject()->GetClass();
         if (const scripting::ScriptMethod* method = type != nullptr ? type->FindMethod("GetHashCode", 0) : nullptr)
         {
             scripting::Value target = value;
