@@ -27,42 +27,6 @@ using QuarnEngine::Rect;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
-// What one DrawOn appended.
-struct Drawn
-{
-    std::vector<Vector3> vertices;
-    std::vector<Vector2> uvs;
-    std::vector<int32_t> indices;
-};
-
-Drawn DrawSprite(PelSprite& sprite)
-{
-    PelBuffer<Vector3> vertices;
-    PelBuffer<QuarnEngine::Color32> colors;
-    PelBuffer<Vector2> uvs;
-    PelBuffer<int32_t> indices;
-    PelGeometryBuffers buffers{vertices, colors, uvs, indices};
-    Ref<QuarnEngine::Material> material;
-    sprite.DrawOn(buffers, material);
-    Drawn drawn;
-    for (int32_t i = 0; i < vertices.count(); ++i)
-    {
-        drawn.vertices.push_back(vertices[i]);
-        drawn.uvs.push_back(uvs[i]);
-    }
-    for (int32_t i = 0; i < indices.count(); ++i)
-        drawn.indices.push_back(indices[i]);
-    EXPECT_EQ(colors.count(), vertices.count());
-    return drawn;
-}
-
-::testing::AssertionResult Near(const Vector2& a, const Vector2& b)
-{
-    if (std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") is not (" << b.x << ", " << b.y << ")";
-}
-
 class PelkariSprites : public PelkariSceneTest
 {
 protected:

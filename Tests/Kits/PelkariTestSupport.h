@@ -13,6 +13,7 @@
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/Vector2.h"
@@ -20,6 +21,8 @@
 #include "Scripts/Kits/Pelkari/PelGuiRoot.h"
 #include "Scripts/Kits/Pelkari/PelPanel.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
+#include "Scripts/Kits/Pelkari/PelBitmapFont.h"
+#include "Scripts/Kits/Pelkari/PelText.h"
 #include "Tests/Harness/SceneHarness.h"
 
 namespace pelkaritest
@@ -49,6 +52,23 @@ public:
 // The box collider natives record here, by the collider's script object.
 std::map<const scripting::ScriptObject*, RecordedBox>& RecordedBoxes();
 
+// A font of a 256 x 256 texture whose lines are 32 pixels high (so one texture pixel is 0.75 GUI units
+// at the text size 24): 'A' 16 x 32 advancing 16, 'B' 16 x 16 set 2 right and 8 up advancing 16, the
+// space advancing 8, the hyphen 8 x 4 advancing 8; one kerning pair.
+extern const char* const kTestFontDescriptor;
+
+// What one DrawOn of a sprite appended to empty buffers.
+struct Drawn
+{
+    std::vector<QuarnEngine::Vector3> vertices;
+    std::vector<QuarnEngine::Vector2> uvs;
+    std::vector<int32_t> indices;
+    Ref<QuarnEngine::Material> material;
+};
+Drawn DrawSprite(PelLevelManager::PelSprite& sprite);
+
+::testing::AssertionResult Near(const QuarnEngine::Vector2& a, const QuarnEngine::Vector2& b);
+
 class PelkariSceneTest : public ::testing::Test
 {
 protected:
@@ -74,6 +94,12 @@ protected:
         object->get_transform()->SetParent(parent->get_transform(), false);
         return object->AddComponent<T>();
     }
+    // A text sprite under the panel in the font, made the same way.
+    Ref<PelLevelManager::PelText> MakeText(const std::string& name, const Ref<PelLevelManager::PelBitmapFont>& font, const std::string& text,
+                                           bool withCollider = false);
+    // A font object with the description, drawn with the material of the shader over the texture.
+    Ref<PelLevelManager::PelBitmapFont> MakeFont(const std::string& description, const Ref<QuarnEngine::Texture2D>& texture,
+                                                 const std::string& shaderName = PelLevelManager::PelSprite::kTexturedShader);
     // Adds a stand-in box collider to the object (the 3D physics' collider is not built here).
     static void AddBoxCollider(const Ref<QuarnEngine::GameObject>& object);
     // A texture of the size in one colour; readable.
