@@ -101,6 +101,7 @@ void PelPanel::OnDestroy()
     m_Sprites.Clear();
     m_Hovered.Clear();
     m_Pressed.Clear();
+    m_MousePressed.Clear();
     focusedSprite = nullptr;
     m_FocusChanged = nullptr;
 }
@@ -204,7 +205,7 @@ Ref<scripting::Array<Ref<PelPanel>>> PelPanel::AllPanels()
 
 void PelPanel::TraceSets(const scripting::RefVisitor& visitor) const
 {
-    for (const PelSpriteSet* set : {&m_Sprites, &m_Hovered, &m_Pressed})
+    for (const PelSpriteSet* set : {&m_Sprites, &m_Hovered, &m_Pressed, &m_MousePressed})
         for (const Ref<PelSprite>& sprite : set->Items())
             visitor(sprite.Get());
     visitor(m_FocusChanged.Get());

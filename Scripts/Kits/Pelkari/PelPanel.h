@@ -135,6 +135,9 @@ private:
     PelSpriteSet m_Sprites;
     PelSpriteSet m_Hovered;
     PelSpriteSet m_Pressed;
+    // The pressed sprites the left mouse button pressed: a frame without touches does not release
+    // them, the button going up does.
+    PelSpriteSet m_MousePressed;
     scripting::Ref<PelFocusChangedHandler> m_FocusChanged;
     const scripting::ScriptMethod* m_PointerDataMethod = nullptr;
 };

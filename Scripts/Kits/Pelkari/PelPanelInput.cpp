@@ -130,6 +130,7 @@ void PelPanel::ProcessTouches()
             if (phase == QuarnEngine::TouchPhase::Began)
             {
                 m_Pressed.Add(sprite);
+                m_MousePressed.Remove(sprite.Get());
                 PelSprite::Raise(sprite->get_onTouchEnter(), sprite);
             }
             else if (phase == QuarnEngine::TouchPhase::Ended && m_Pressed.Contains(sprite.Get()))
@@ -142,18 +143,24 @@ void PelPanel::ProcessTouches()
             {
                 PelSprite::Raise(sprite->get_onTouchExit(), sprite);
                 m_Pressed.Remove(sprite.Get());
+                m_MousePressed.Remove(sprite.Get());
             }
         }
     }
+    // Without a touch, a sprite the mouse button holds stays pressed until the button goes up:
+    // releasing it here would leave the mouse pass no pressed sprite to raise its mouse up on.
     std::vector<Ref<PelSprite>> released;
     for (const Ref<PelSprite>& sprite : m_Pressed.Snapshot())
-        if (!hits.Contains(sprite.Get()))
+        if (!hits.Contains(sprite.Get()) && !(count == 0 && m_MousePressed.Contains(sprite.Get())))
         {
             released.push_back(sprite);
             PelSprite::Raise(sprite->get_onTouchExit(), sprite);
         }
     for (const Ref<PelSprite>& sprite : released)
+    {
         m_Pressed.Remove(sprite.Get());
+        m_MousePressed.Remove(sprite.Get());
+    }
 }
 
 void PelPanel::ProcessMouse()
@@ -174,7 +181,10 @@ void PelPanel::ProcessMouse()
         if (m_Hovered.Add(sprite))
             PelSprite::Raise(sprite->get_onHoverEnter(), sprite);
         if (IsInsideDraggingLayout(sprite))
+        {
             m_Pressed.Remove(sprite.Get());
+            m_MousePressed.Remove(sprite.Get());
+        }
     }
     if (hits.Count() != m_Hovered.Count())
     {
@@ -195,6 +205,7 @@ void PelPanel::ProcessMouse()
         {
             PelSprite::Raise(sprite->get_onMouseDown(), sprite);
             m_Pressed.Add(sprite);
+            m_MousePressed.Add(sprite);
         }
     if (!QuarnEngine::Input::GetMouseButtonUp(0))
         return;
@@ -207,6 +218,7 @@ void PelPanel::ProcessMouse()
                 sprite->SetFocus(true);
         }
     m_Pressed.Clear();
+    m_MousePressed.Clear();
     if (focusChangeCount != changesBefore)
         return;
     // A click that moved no focus takes it away.

@@ -55,7 +55,6 @@ const Ref<PelSpriteEventHandler>& PelSharedEmptyHandler(int slot)
     return s_Empty[slot];
 }
 
-bool PelSpriteAlive(const Ref<Object>& object) { return Object::OperatorBool(object); }
 template<class T>
 bool PelSpriteAlive(const Ref<T>& object)
 {
