@@ -72,6 +72,8 @@ public:
     bool IsStopped() const { return m_Stopped; }
     bool HasStarted() const { return m_Started; }
     float GetDuration() const { return m_Duration; }
+    // The argument table it was started with.
+    const scripting::Ref<GlidraArgs>& GetArgs() const { return m_Args; }
     // Ends the tween now, without its completion message; its component goes at the end of the frame.
     void Stop();
 
