@@ -1,6 +1,7 @@
-// The paged drag layout of the level screens on the headless player, driven by scripted touches over
-// real frames: the drag threshold, slow drags that switch to the nearer page, fast swipes that skip
-// pages, page requests, a single page, a second finger, and the time scale at start. The GUI is one
+// The drag layouts of the level screens on the headless player, driven by scripted touches over real
+// frames. The paged layout: the drag threshold, slow drags that switch to the nearer page, fast swipes
+// that skip pages, page requests, a single page, a second finger, and the time scale at start. The
+// free layout: bounds that hold the content over the screen, moves, inertia and stored drag areas. The GUI is one
 // unit a pixel here, so finger moves are GUI moves.
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "PelkariTestSupport.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Pelkari/PelFreeLayout.h"
 #include "Scripts/Kits/Pelkari/PelPagedLayout.h"
 #include "Scripts/Kits/Pelkari/PelTexts.h"
 
@@ -216,6 +218,107 @@ TEST_F(PelkariPages, AStartWithTheTimeScaleAtZeroRunsAtOne)
     harness.StepFrame();
     EXPECT_FLOAT_EQ(QuarnEngine::Time::get_timeScale(), 1.0f);
     EXPECT_EQ(harness.Log().CountContaining(PelTexts::kTimeScaleZero), 1u) << "with a warning";
+}
+
+// The screen is 512 x 384 GUI units around the panel's origin.
+class PelkariFree : public PelkariSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        PelkariSceneTest::SetUp();
+        StartScene();
+        root->scaleMode = PelScaleMode::PixelPerfect;
+        layout = MakeChild<PelFreeLayout>("Map", panel->get_gameObject());
+        layout->dragBounds = QuarnEngine::Bounds(Vector3(), Vector3(1000, 1000, 0));
+        harness.StepFrame();
+    }
+    void TearDown() override
+    {
+        layout = nullptr;
+        PelkariSceneTest::TearDown();
+    }
+    Vector3 Content() { return layout->get_transform()->get_localPosition(); }
+    // A finger moved by the steps, one a frame, then held for the frames and lifted.
+    void Drag(const std::vector<Vector2>& steps, int holdFrames)
+    {
+        Vector2 finger(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+        harness.TouchDown(0, finger.x, finger.y);
+        harness.StepFrame();
+        for (const Vector2& step : steps)
+        {
+            finger = finger + step;
+            harness.TouchMove(0, finger.x, finger.y);
+            harness.StepFrame();
+        }
+        for (int i = 0; i < holdFrames; ++i)
+        {
+            harness.TouchMove(0, finger.x, finger.y);
+            harness.StepFrame();
+        }
+        harness.TouchUp(0, finger.x, finger.y);
+        harness.StepFrame();
+    }
+
+    Ref<PelFreeLayout> layout;
+};
+
+TEST_F(PelkariFree, TheContentFollowsTheFingerAndItsEdgesStopAtTheScreensEdges)
+{
+    Drag({Vector2(100, 0), Vector2(100, 0)}, 6);
+    EXPECT_NEAR(Content().x, 200.0f, 1e-3f) << "it follows the finger";
+    Drag({Vector2(200, 0), Vector2(200, 0)}, 6);
+    EXPECT_NEAR(Content().x, 244.0f, 1e-3f) << "the bounds' left edge (-500) stays on the screen's (-256)";
+    Drag({Vector2(0, -300), Vector2(0, -300)}, 6);
+    EXPECT_NEAR(Content().y, -308.0f, 1e-3f) << "the top edge (500) stays on the screen's (192)";
+}
+
+TEST_F(PelkariFree, BoundsNarrowerThanTheScreenCentreTheContentOnThatAxis)
+{
+    layout->dragBounds = QuarnEngine::Bounds(Vector3(50, 0, 0), Vector3(200, 1000, 0));
+    harness.StepFrame();
+    Drag({Vector2(100, 50), Vector2(100, 50)}, 6);
+    EXPECT_NEAR(Content().x, -50.0f, 1e-3f) << "the bounds' middle on the screen's, whatever the drag";
+    EXPECT_NEAR(Content().y, 100.0f, 1e-3f) << "free along the other axis";
+}
+
+TEST_F(PelkariFree, AReleaseGlidesOnUnlessInertiaIsOffAndMovesClampOrAnimate)
+{
+    layout->inertia = false;
+    Drag({Vector2(30, 0), Vector2(30, 0), Vector2(30, 0)}, 0);
+    const float released = Content().x;
+    harness.StepFrames(30);
+    EXPECT_NEAR(Content().x, released, 1e-3f) << "without inertia it stays";
+
+    layout->inertia = true;
+    Drag({Vector2(-30, 0), Vector2(-30, 0), Vector2(-30, 0)}, 0);
+    const float glideStart = Content().x;
+    harness.StepFrames(30);
+    EXPECT_LT(Content().x, glideStart - 1.0f) << "it glides on the way it went";
+
+    // Moves go to a scroll position: the content's offset is its negation.
+    layout->MoveTo(Vector2(5000, 0));
+    harness.StepFrame();
+    EXPECT_NEAR(Content().x, -244.0f, 1e-3f) << "a move without a duration is clamped into the bounds";
+    layout->MoveTo(0, Vector2(0, 0), 0.5f);
+    EXPECT_TRUE(layout->IsMoving());
+    harness.StepFrames(5);
+    EXPECT_LT(Content().x, 0.0f);
+    EXPECT_GT(Content().x, -244.0f) << "on its way";
+    harness.StepFrames(30);
+    EXPECT_NEAR(Content().x, 0.0f, 1e-3f);
+}
+
+TEST_F(PelkariFree, AStoredDragAreaBecomesTheBoundsAtStart)
+{
+    Ref<PelFreeLayout> stored = MakeChild<PelFreeLayout>("Stored", panel->get_gameObject());
+    stored->legacyDragArea = QuarnEngine::Rect(-30, 10, 100, 60);
+    harness.StepFrame();
+    const QuarnEngine::Bounds bounds = stored->dragBounds;
+    EXPECT_NEAR(bounds.get_center().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(bounds.get_center().y, 40.0f, 1e-3f);
+    EXPECT_NEAR(bounds.get_size().x, 100.0f, 1e-3f);
+    EXPECT_NEAR(bounds.get_size().y, 60.0f, 1e-3f);
 }
 } // namespace
 } // namespace pelkaritest
