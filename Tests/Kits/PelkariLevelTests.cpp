@@ -9,6 +9,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Kits/Pelkari/PelLevelFlow.h"
 #include "Scripts/Kits/Pelkari/PelLevelQuery.h"
 #include "Scripts/Kits/Pelkari/PelProfileBackendSettings.h"
@@ -231,6 +232,45 @@ TEST_F(PelkariLevels, SetValueAppendsNewNamesAndUpdatesTheFirstOfDuplicates)
     };
     EXPECT_EQ(settings->Invoke(operation).ToInt64(), 5);
     EXPECT_EQ(argumentCount, 0u);
+}
+
+TEST_F(PelkariLevels, SceneEntriesAreValidWhileTheirSceneObjectIsThere)
+{
+    Ref<PelLevelEntry> level = (*configuration->levels)[0];
+    Ref<QuarnEngine::GameObject> sceneObject = QuarnEngine::GameObject::New("SceneAsset");
+    level->sceneObject = sceneObject;
+    EXPECT_TRUE(level->IsValid());
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(sceneObject));
+    EXPECT_FALSE(level->IsValid()) << "a destroyed scene object";
+    level->sceneObject = nullptr;
+    EXPECT_FALSE(level->IsValid());
+}
+
+TEST_F(PelkariLevels, TheBackendIsTheNamedClassOrThePreferencesWhenItCannotBeFound)
+{
+    Ref<PelProfileBackendSettings> settings = scripting::RefCast<PelProfileBackendSettings>(
+        QuarnEngine::ScriptableObject::CreateInstance(scripting::ClassOf<PelProfileBackendSettings>()));
+    struct Case
+    {
+        const char* what;
+        std::string typeName;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"the default", PelProfileBackendSettings::DefaultBackendTypeName(), nullptr},
+        {"no name", "", nullptr},
+        {"a class that is not there", "Nowhere.Backend", PelProfileBackendSettings::kBackendNotFoundAfter},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        settings->backendTypeName = c.typeName;
+        const size_t before = harness.Log().CountContaining(PelProfileBackendSettings::kBackendNotFoundAfter);
+        const Ref<PelProfileBackend> backend = settings->CreateBackend();
+        ASSERT_TRUE(backend);
+        EXPECT_NE(dynamic_cast<PelPrefsBackend*>(backend.Get()), nullptr);
+        EXPECT_EQ(harness.Log().CountContaining(PelProfileBackendSettings::kBackendNotFoundAfter) - before, c.warning ? 1u : 0u);
+    }
 }
 } // namespace
 } // namespace pelkaritest
