@@ -320,5 +320,39 @@ TEST_F(PelkariFree, AStoredDragAreaBecomesTheBoundsAtStart)
     EXPECT_NEAR(bounds.get_size().x, 100.0f, 1e-3f);
     EXPECT_NEAR(bounds.get_size().y, 60.0f, 1e-3f);
 }
+
+TEST_F(PelkariFree, ABareStoredDragLayoutIsReplacedByTheKindItNames)
+{
+    struct Case
+    {
+        const char* what;
+        PelLegacyLayoutKind kind;
+        bool free;
+    };
+    const Case cases[] = {{"free", PelLegacyLayoutKind::Free, true}, {"paged", PelLegacyLayoutKind::Paged, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New(c.what);
+        object->get_transform()->SetParent(panel->get_transform(), false);
+        Ref<PelDragLayout> bare = object->AddComponent<PelDragLayout>();
+        bare->legacyKind = c.kind;
+        bare->legacyArea = QuarnEngine::Rect(0, 0, 100, 50);
+        bare->legacyMaxScale = 3.0f;
+        bare->legacyMinScale = 0.5f;
+        harness.StepFrame();
+        EXPECT_FALSE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(bare))) << "the bare layout is gone";
+        Ref<PelFreeLayout> free = object->GetComponent<PelFreeLayout>();
+        Ref<PelPagedLayout> paged = object->GetComponent<PelPagedLayout>();
+        EXPECT_EQ(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(free)), c.free);
+        EXPECT_EQ(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(paged)), !c.free);
+        if (c.free)
+        {
+            EXPECT_FLOAT_EQ(free->maxScale, 3.0f);
+            EXPECT_FLOAT_EQ(free->minScale, 0.5f);
+        }
+    }
+    EXPECT_EQ(harness.Log().CountContaining(PelTexts::kLegacyLayoutMigrated), 2u);
+}
 } // namespace
 } // namespace pelkaritest
