@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/Bindings/ObjectBindings.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
 #include "Scripts/Engine/Resources.h"
 
@@ -100,6 +101,8 @@ void FreezeBodyForTest(scripting::ScriptObject* body, int32_t freeze)
 {
     g_LaterNatives.frozenBodies.emplace_back(body, freeze);
 }
+void BoxColliderGetForTest(scripting::ScriptObject*, Vector3f* value) { *value = Vector3f(0.0f, 0.0f, 0.0f); }
+void BoxColliderSetForTest(scripting::ScriptObject*, const Vector3f*) {}
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -130,6 +133,10 @@ void RegisterLaterNativesForTests()
                                     static_cast<later_physics_natives::CharacterControllerIsGrounded>(&ControllerGroundedForTest));
     scripting::RegisterInternalCall("QuarnEngine.Rigidbody::set_freezeRotation",
                                     static_cast<later_physics_natives::RigidbodySetFreezeRotation>(&FreezeBodyForTest));
+    for (const char* name : {"QuarnEngine.BoxCollider::INTERNAL_get_center", "QuarnEngine.BoxCollider::INTERNAL_get_size"})
+        scripting::RegisterInternalCall(name, static_cast<later_physics_natives::BoxColliderGetVector>(&BoxColliderGetForTest));
+    for (const char* name : {"QuarnEngine.BoxCollider::INTERNAL_set_center", "QuarnEngine.BoxCollider::INTERNAL_set_size"})
+        scripting::RegisterInternalCall(name, static_cast<later_physics_natives::BoxColliderSetVector>(&BoxColliderSetForTest));
 }
 
 LaterNativesRecord& LaterNatives()

@@ -17,7 +17,7 @@ class ScriptClass;
 
 // Natives of the script API's wrappers that the engine registers only with later work (keeping
 // objects across level loads, resources, text assets, scriptable objects, texture drawing and blits,
-// the 3D body's move and rotation lock, the character controller's move and ground test), registered by the tests in their place so that the wrappers can be shown to
+// the 3D body's move and rotation lock, the character controller's move and ground test, the box collider's centre and size), registered by the tests in their place so that the wrappers can be shown to
 // reach them. They record what they were given.
 struct LaterNativesRecord
 {

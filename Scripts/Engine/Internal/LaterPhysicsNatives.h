@@ -21,4 +21,8 @@ using CharacterControllerMove = int32_t (*)(Wrapper self, const Vector3f* motion
 using CharacterControllerIsGrounded = bool (*)(Wrapper self);
 // "QuarnEngine.Rigidbody::set_freezeRotation": the body, then whether physics may turn it (0) or not (1).
 using RigidbodySetFreezeRotation = void (*)(Wrapper self, int32_t freeze);
+// "QuarnEngine.BoxCollider::INTERNAL_get_center" and "...::INTERNAL_get_size": the box in local space.
+using BoxColliderGetVector = void (*)(Wrapper self, Vector3f* value);
+// "QuarnEngine.BoxCollider::INTERNAL_set_center" and "...::INTERNAL_set_size".
+using BoxColliderSetVector = void (*)(Wrapper self, const Vector3f* value);
 } // namespace later_physics_natives
