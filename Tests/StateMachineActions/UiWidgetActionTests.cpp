@@ -13,6 +13,7 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture2D.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
+#include "Scripts/StateMachine/Actions/UI/UiEventSystemActions.h"
 #include "Scripts/StateMachine/Actions/UI/UiWidgetActions.h"
 #include "Scripts/UI/CanvasRebuildRegistry.h"
 #include "Scripts/UI/EventSystem.h"
@@ -237,5 +238,35 @@ TEST_F(UiWidgetActions, TheSelectionIsHandedToTheActiveEventSystemAndAnEmptyValu
     clear->gameObject = FsmGameObject::FromGameObject(nullptr);
     Run(clear);
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(system->GetSelectedGameObject()));
+}
+
+TEST_F(UiWidgetActions, TheSelectionIsReadOnEnteringAndAChangeByTheFirstTickRaisesTheEvent)
+{
+    Ref<UiEventSystemGetSelectedObject> unserved = Restored<UiEventSystemGetSelectedObject>();
+    const GameObjectRef kept = Make("Kept");
+    unserved->storeGameObject = FsmGameObject::FromGameObject(kept);
+    Run(unserved);
+    harness.StepFrame();
+    EXPECT_EQ(unserved->storeGameObject->ReadValue(), kept) << "no event system: nothing is stored";
+
+    const Ref<ui::EventSystem> system = Make("EventSystem")->AddComponent<ui::EventSystem>();
+    harness.StepFrame();
+    const GameObjectRef first = Widget("First");
+    const GameObjectRef second = Widget("Second");
+    for (bool changed : {false, true})
+    {
+        system->SetSelectedGameObject(first);
+        Ref<UiEventSystemGetSelectedObject> get = Restored<UiEventSystemGetSelectedObject>();
+        get->storeGameObject = FsmGameObject::FromGameObject(nullptr);
+        get->selectionChangedEvent = EventRef("A");
+        const Ref<FsmInstance> machine = Run(get);
+        EXPECT_EQ(get->storeGameObject->ReadValue(), first) << changed;
+        EXPECT_EQ(StateOf(machine.Get()), "Test") << "it does not finish on entering";
+        if (changed)
+            system->SetSelectedGameObject(second);
+        harness.StepFrame();
+        EXPECT_EQ(StateOf(machine.Get()), changed ? "A" : "Done") << changed;
+        EXPECT_EQ(get->storeGameObject->ReadValue(), changed ? second : first) << changed;
+    }
 }
 } // namespace
