@@ -46,6 +46,16 @@ public:
         c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                            \
     }
 
+// The same for an action of the add-on library (its own assembly and namespace).
+#define FSM_REGISTER_ADD_ON_ACTION(Type, FIELDS, BaseType, category, tooltip)                                                \
+    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kAddOnActionsLibrary, #Type, FIELDS) \
+    {                                                                                                                      \
+        using namespace Quarn::StateMachine;                                                                               \
+        c.Base<BaseType>();                                                                                                \
+        c.ClassAttr<FsmCategoryAttribute>(category);                                                                       \
+        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                         \
+    }
+
 // Field metadata shorthands for field lists: the required mark, the result-variable hint, a tooltip,
 // a title and the multi-line text hint.
 #define FSM_REQUIRED .Attr<FsmRequiredFieldAttribute>()
