@@ -164,7 +164,9 @@ TEST_F(SonvanePlay, ARandomPoolPlaysEachVariationOnceBeforeAnyRepeatsAndNeverRep
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, (std::vector<std::string>{"A", "B", "C", "D"})) << "cycle " << cycle;
         if (cycle > 0)
+        {
             EXPECT_NE(cycleNames.front(), lastOfCycle) << "cycle " << cycle << " starts with the variation the last one ended with";
+        }
         lastOfCycle = cycleNames.back();
     }
 }

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Platform/SoundKit/SoundKit.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/Transform.h"
@@ -128,6 +130,10 @@ void SonvaneSceneTest::Frames(int count)
     {
         harness.StepFrame();
         audio->Render(frames);
+        // A device's mixer ends channels between frames and the kit tells those ends at its next
+        // update; telling them right after the mix keeps a sound that just ended from being read
+        // through its dead channel by the next frame's scripts and source updates.
+        audio->Manager().GetFMODSystem()->Update();
     }
 }
 

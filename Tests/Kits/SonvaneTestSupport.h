@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,12 @@ struct VariationSpec
     int32_t weight = 1;
     float volume = 1.0f;
     std::function<void(Sonvane::SoundGroupVariation&, QuarnEngine::AudioSource&)> configure;
+
+    VariationSpec(std::string name_, float seconds_ = 0.5f, int32_t weight_ = 1, float volume_ = 1.0f,
+                  std::function<void(Sonvane::SoundGroupVariation&, QuarnEngine::AudioSource&)> configure_ = nullptr)
+        : name(std::move(name_)), seconds(seconds_), weight(weight_), volume(volume_), configure(std::move(configure_))
+    {
+    }
 };
 
 class SonvaneSceneTest : public ::testing::Test
