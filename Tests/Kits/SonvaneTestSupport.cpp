@@ -17,6 +17,12 @@ using namespace Sonvane;
 using QuarnEngine::AudioSource;
 using QuarnEngine::GameObject;
 
+void MixAndTellEnds(ScriptedAudio& audio, uint32_t frames)
+{
+    audio.Render(frames);
+    audio.Manager().GetFMODSystem()->Update();
+}
+
 void SonvaneSceneTest::SetUp()
 {
     SonvaneManager::ResetClassState();
@@ -129,11 +135,7 @@ void SonvaneSceneTest::Frames(int count)
     for (int i = 0; i < count; ++i)
     {
         harness.StepFrame();
-        audio->Render(frames);
-        // A device's mixer ends channels between frames and the kit tells those ends at its next
-        // update; telling them right after the mix keeps a sound that just ended from being read
-        // through its dead channel by the next frame's scripts and source updates.
-        audio->Manager().GetFMODSystem()->Update();
+        MixAndTellEnds(*audio, frames);
     }
 }
 

@@ -22,6 +22,12 @@
 
 namespace sonvanetest
 {
+// Mixes the frames and then tells the kit's ended channels at once: a device's mixer ends channels
+// between frames and the kit tells those ends at its next update; telling them right after the mix
+// keeps a sound that just ended from being read through its dead channel by the next frame's scripts
+// and source updates.
+void MixAndTellEnds(ScriptedAudio& audio, uint32_t frames);
+
 using scripting::Ref;
 using GameObjectRef = Ref<QuarnEngine::GameObject>;
 using ClipRef = Ref<QuarnEngine::AudioClip>;
