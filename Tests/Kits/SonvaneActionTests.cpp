@@ -15,7 +15,7 @@
 #include "Scripts/StateMachine/FsmCallStack.h"
 #include "Scripts/StateMachine/FsmDebugLog.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
-#include "Tests/Kits/SonvaneTestSupport.h"
+#include "SonvaneTestSupport.h"
 #include "Tests/Support/FsmMachineBuilder.h"
 
 namespace sonvanetest
