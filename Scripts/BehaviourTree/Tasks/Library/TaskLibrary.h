@@ -31,6 +31,7 @@ inline constexpr scripting::ScriptLibrary kQuaternionTasks{"Quarn.BehaviourTree.
 inline constexpr scripting::ScriptLibrary kVector2Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector2"};
 inline constexpr scripting::ScriptLibrary kVector3Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector3"};
 inline constexpr scripting::ScriptLibrary kPhysicsTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Physics"};
+inline constexpr scripting::ScriptLibrary kAudioSourceTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.AudioSource"};
 
 // Where each task's documentation page lives: this address, the category's path and the task name.
 inline constexpr const char* kTaskHelpAddress = "https://docs.quarn.dev/behaviour-tree-tasks/";
