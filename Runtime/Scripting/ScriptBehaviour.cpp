@@ -32,6 +32,8 @@ QUARN_IMPLEMENT_OBJECT_CLASS(ScriptBehaviour, kConcreteClass, .initialize = &Scr
 namespace
 {
 BehaviourListNode* g_ScriptRenderObjectList = nullptr;
+BehaviourListNode* g_ScriptGUIList = nullptr;
+void (*g_ScriptGUIOwnerDataDeleter)(void* data) = nullptr;
 
 constexpr int32_t kStartCallMode = kRunAfterFixedStep | kRunAfterUpdate | kRunAtFrameStart;
 constexpr const char* kDestroyInsideCallback =
@@ -88,6 +90,8 @@ ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)
 ScriptBehaviour::~ScriptBehaviour()
 {
     UnlinkNodes();
+    if (m_GUIOwnerData != nullptr && g_ScriptGUIOwnerDataDeleter != nullptr)
+        g_ScriptGUIOwnerDataDeleter(m_GUIOwnerData);
     if (m_Cache != nullptr)
         m_Cache->Release();
 }
@@ -505,11 +509,19 @@ void ScriptBehaviour::LateUpdate() { CallUpdateMethod(kScriptMethodLateUpdate); 
 
 void ScriptBehaviour::SetRenderObjectList(BehaviourListNode* head) { g_ScriptRenderObjectList = head; }
 BehaviourListNode* ScriptBehaviour::GetRenderObjectList() { return g_ScriptRenderObjectList; }
+void ScriptBehaviour::SetGUIList(BehaviourListNode* head) { g_ScriptGUIList = head; }
+BehaviourListNode* ScriptBehaviour::GetGUIList() { return g_ScriptGUIList; }
+void ScriptBehaviour::SetGUIOwnerDataDeleter(void (*deleter)(void* data)) { g_ScriptGUIOwnerDataDeleter = deleter; }
 
 void ScriptBehaviour::AddToUpdateLists()
 {
     if (g_ScriptRenderObjectList != nullptr && GetMethod(kScriptMethodOnRenderObject) != nullptr && !m_RenderObjectNode.IsLinked())
         m_RenderObjectNode.InsertBefore(*g_ScriptRenderObjectList);
+    if (g_ScriptGUIList != nullptr && GetMethod(kScriptMethodOnGUI) != nullptr)
+    {
+        m_GUINode.Unlink();
+        m_GUINode.InsertBefore(*g_ScriptGUIList);
+    }
     const int32_t order = GetExecutionOrder();
     if (GetMethod(kScriptMethodUpdate) != nullptr)
         GetBehaviourManager().InsertPending(m_UpdateNode, order);

@@ -54,6 +54,15 @@ public:
     // the camera registry's, installed with it (null: none, they join nothing).
     static void SetRenderObjectList(BehaviourListNode* head);
     static BehaviourListNode* GetRenderObjectList();
+    // The list behaviours whose script defines OnGUI join while they are in their managers: the GUI
+    // dispatcher's, installed with it (null: none, they join nothing).
+    static void SetGUIList(BehaviourListNode* head);
+    static BehaviourListNode* GetGUIList();
+    // What the immediate-mode GUI keeps per owner (its control-ID list), made by the GUI on first use and
+    // freed with the behaviour by the deleter the GUI installs.
+    void* GetGUIOwnerData() const { return m_GUIOwnerData; }
+    void SetGUIOwnerData(void* data) { m_GUIOwnerData = data; }
+    static void SetGUIOwnerDataDeleter(void (*deleter)(void* data));
     // The message handler of the class: delivers engine messages to the script's methods.
     static void HandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
     static bool WillHandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
@@ -148,6 +157,7 @@ private:
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
+    void* m_GUIOwnerData = nullptr;
 };
 
 // The delayed-call callback that runs Start.

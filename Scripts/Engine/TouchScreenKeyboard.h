@@ -55,7 +55,11 @@ public:
     static scripting::Ref<TouchScreenKeyboard> Open(const std::string& text, TouchScreenKeyboardType keyboardType, bool autocorrection,
                                                     bool multiline);
 
+    // The keyboard's current text.
+    std::string get_text();
     void set_text(const std::string& text);
+    // True once the user closed the keyboard with its done key.
+    bool get_done();
     static void set_hideInput(bool hidden);
     bool get_active();
     void set_active(bool active);
