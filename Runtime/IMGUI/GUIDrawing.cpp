@@ -182,6 +182,8 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     if (!FillGUIQuadChunk(*vbo, grid, color, simple))
         return;
     ApplyGUITextureToSheet(material->GetPropertySheet(), *texture);
+    // The quad is in GUI pixels already: whatever object was drawn last must not move it.
+    device->SetWorldMatrix(Matrix4x4f::identity);
     DrawGUIQuadChunk(*vbo, *material);
 }
 
@@ -261,6 +263,9 @@ Object* GetDefaultGUISkin(int index)
     Object* skin = g_GUIDrawing.defaultSkins[0] != 0 ? ResolvePPtr(g_GUIDrawing.defaultSkins[0]) : nullptr;
     if (skin == nullptr)
     {
+        // The built-in file loads one object at a time, and a script object cannot load its script
+        // asset while it is being read: the skin's class goes first.
+        GetDefaultResourceTable().Find(ClassIDs::ScriptAsset, "GUISkin");
         skin = GetDefaultResourceTable().Find(ClassIDs::ScriptBehaviour, "GameSkin/GameSkin.guiskin");
         g_GUIDrawing.defaultSkins[0] = skin != nullptr ? skin->GetInstanceID() : 0;
     }
