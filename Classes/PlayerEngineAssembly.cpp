@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
-#include "Runtime/IMGUI/GUIDispatcher.h"
+#include "Runtime/GUIDispatch/GUIDispatcher.h"
 
 namespace
 {

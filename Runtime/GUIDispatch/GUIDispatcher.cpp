@@ -1,4 +1,4 @@
-#include "Runtime/IMGUI/GUIDispatcher.h"
+#include "Runtime/GUIDispatch/GUIDispatcher.h"
 
 #include <algorithm>
 
