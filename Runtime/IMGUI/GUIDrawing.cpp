@@ -260,13 +260,16 @@ Object* GetDefaultGUISkin(int index)
 {
     if (index < 0 || index >= 3)
         return nullptr;
-    Object* skin = g_GUIDrawing.defaultSkins[0] != 0 ? ResolvePPtr(g_GUIDrawing.defaultSkins[0]) : nullptr;
+    Object* skin = InstanceIDMapFind(g_GUIDrawing.defaultSkins[0]);
     if (skin == nullptr)
     {
         // The built-in file loads one object at a time, and a script object cannot load its script
-        // asset while it is being read: the skin's class goes first.
+        // asset while it is being read: the skin's class goes first, whether the skin loads again
+        // (after an unload) or for the first time.
         GetDefaultResourceTable().Find(ClassIDs::ScriptAsset, "GUISkin");
-        skin = GetDefaultResourceTable().Find(ClassIDs::ScriptBehaviour, "GameSkin/GameSkin.guiskin");
+        skin = g_GUIDrawing.defaultSkins[0] != 0 ? ResolvePPtr(g_GUIDrawing.defaultSkins[0]) : nullptr;
+        if (skin == nullptr)
+            skin = GetDefaultResourceTable().Find(ClassIDs::ScriptBehaviour, "GameSkin/GameSkin.guiskin");
         g_GUIDrawing.defaultSkins[0] = skin != nullptr ? skin->GetInstanceID() : 0;
     }
     return index == 0 ? skin : nullptr;
