@@ -26,11 +26,10 @@ attribute highp vec4 _glesMultiTexCoord0;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 glstate_matrix_modelview0;
 uniform highp mat4 _GUIClipTextureMatrix;
-uniform highp vec4 _MainTex_ST;
 void main()
 {
     v_Color = _glesColor;
-    v_TexCoord = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_TexCoord = _glesMultiTexCoord0.xy;
     v_ClipUV = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * _glesVertex)).xy;
     gl_Position = glstate_matrix_mvp * _glesVertex;
 }
@@ -59,11 +58,10 @@ out highp vec2 v_ClipUV;
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 glstate_matrix_modelview0;
 uniform highp mat4 _GUIClipTextureMatrix;
-uniform highp vec4 _MainTex_ST;
 void main()
 {
     v_Color = in_COLOR0;
-    v_TexCoord = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_TexCoord = in_TEXCOORD0.xy;
     v_ClipUV = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * in_POSITION0)).xy;
     gl_Position = glstate_matrix_mvp * in_POSITION0;
 }
