@@ -1,0 +1,329 @@
+// The immediate-mode GUI in the headless player: a panel script's OnGUI runs with the events the
+// player queues from the harness's touches, with the default skin of the built-in resources. Buttons,
+// toggles, sliders, a text field fed by a stand-in on-screen keyboard, a scroll view and the automatic
+// layout are checked by what they return.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/Shell/OnScreenKeyboard.h"
+#include "Platform/Shell/ShellSettings.h"
+#include "Scripts/Engine/Event.h"
+#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/GUIContent.h"
+#include "Scripts/Engine/GUILayout.h"
+#include "Scripts/Engine/GUILayoutUtility.h"
+#include "Scripts/Engine/GUISkin.h"
+#include "Scripts/Engine/GUIStyle.h"
+#include "Scripts/Engine/ScriptBehaviour.h"
+#include "Tests/Harness/SceneHarness.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+namespace GUIScenes
+{
+// What the panel draws on each of its GUI events; set by the test.
+std::function<void()>& PanelDraw()
+{
+    static std::function<void()> draw;
+    return draw;
+}
+
+class GUIPanel : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        if (PanelDraw())
+            PanelDraw()();
+    }
+};
+} // namespace GUIScenes
+
+SCRIPT_REGISTER_CLASS(GUIScenes::GUIPanel, "GUIScenes.dll", "GUIScenes", "GUIPanel")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&GUIScenes::GUIPanel::OnGUI>("OnGUI");
+}
+
+namespace GUISceneTests
+{
+using QuarnEngine::GUI;
+using QuarnEngine::Rect;
+using Texts = std::vector<std::string>;
+
+// The on-screen keyboard the text field opens: remembers what it was opened with; the test types into it
+// and presses its done key.
+class StandInKeyboard : public OnScreenKeyboard
+{
+public:
+    void setKeyboardParams(const KeyboardParams& params) override
+    {
+        ++opened;
+        openedWith = params.text != nullptr ? params.text : "";
+        text = openedWith;
+        isDone = false;
+    }
+    void show() override { shown = true; }
+    void hide() override { shown = false; }
+    void setText(const std::string& value) override { text = value; }
+    std::string getText() const override { return text; }
+    bool active() const override { return shown; }
+    bool done() const override { return isDone; }
+    bool canceled() const override { return false; }
+    void updateInputHidden() override {}
+
+    int opened = 0;
+    std::string openedWith;
+    std::string text;
+    bool isDone = false;
+    bool shown = false;
+};
+
+StandInKeyboard* g_Keyboard = nullptr;
+
+// A frozen GUI clock: a held scrollbar never repeats its paging, however slowly the frames run.
+QuarnEngine::GUI::DateTime FrozenGUIClock() { return QuarnEngine::GUI::DateTime(std::chrono::seconds(1000)); }
+
+class GUIControlScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GUIScenes::PanelDraw() = nullptr;
+        ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+            SceneWriter& scene = data.AddScene("Assets/GUI.scene");
+            EXPECT_NE(scene.AddScript(scene.AddGameObject("Panel"), "GUIScenes.dll", "GUIScenes", "GUIPanel"), nullptr) << scene.GetError();
+        })) << harness.GetError();
+        m_PreviousKeyboard = GetOnScreenKeyboardProvider();
+        g_Keyboard = &keyboard;
+        SetOnScreenKeyboardProvider([](bool) -> OnScreenKeyboard* { return g_Keyboard; });
+        GUI::SetClock(&FrozenGUIClock);
+        harness.StepFrame();
+    }
+    void TearDown() override
+    {
+        GUIScenes::PanelDraw() = nullptr;
+        harness.Stop();
+        GUI::SetClock(nullptr);
+        SetOnScreenKeyboardProvider(m_PreviousKeyboard);
+        g_Keyboard = nullptr;
+    }
+
+    // Touches at GUI pixels (origin top left), turned into the harness's screen pixels (origin bottom left).
+    static float ScreenY(float guiY) { return static_cast<float>(GetScreenSettings().height) * GetScreenSettings().scale - guiY; }
+    void Down(float x, float y)
+    {
+        harness.TouchDown(1, x, ScreenY(y));
+        harness.StepFrame();
+    }
+    void Move(float x, float y)
+    {
+        harness.TouchMove(1, x, ScreenY(y));
+        harness.StepFrame();
+    }
+    void Up(float x, float y)
+    {
+        harness.TouchUp(1, x, ScreenY(y));
+        harness.StepFrames(2);
+    }
+    void Tap(float x, float y)
+    {
+        Down(x, y);
+        Up(x, y);
+    }
+    static bool IsRepaint()
+    {
+        return QuarnEngine::Event::get_current()->get_type() == QuarnEngine::GUIEventKind::Repaint;
+    }
+
+    SceneHarness harness;
+    StandInKeyboard keyboard;
+
+private:
+    OnScreenKeyboardProvider m_PreviousKeyboard = nullptr;
+};
+
+// A button clicks when a touch lands and lifts on it; a toggle beside it flips once per such tap.
+TEST_F(GUIControlScene, AButtonClicksAndAToggleFlipsOnlyForATouchThatLandsAndLiftsOnThem)
+{
+    int clicks = 0;
+    bool on = false;
+    GUIScenes::PanelDraw() = [&] {
+        clicks += GUI::Button(Rect(20.0f, 20.0f, 100.0f, 30.0f), "Press") ? 1 : 0;
+        on = GUI::Toggle(Rect(20.0f, 70.0f, 100.0f, 20.0f), on, "Sound");
+    };
+    struct Case
+    {
+        const char* what;
+        float downX, downY, upX, upY;
+        int clicks;
+        bool on;
+    };
+    const Case cases[] = {
+        {"a tap on the button", 70, 35, 70, 35, 1, false},
+        {"a slide off the button", 70, 35, 300, 35, 0, false},
+        {"a slide onto the button", 300, 35, 70, 35, 0, false},
+        {"just below the button", 70, 50, 70, 50, 0, false},
+        {"a tap on the toggle", 30, 80, 30, 80, 0, true},
+        {"a tap on the toggle's label", 110, 80, 110, 80, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        clicks = 0;
+        Down(c.downX, c.downY);
+        if (c.upX != c.downX)
+            Move(c.upX, c.upY);
+        Up(c.upX, c.upY);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(on, c.on);
+    }
+}
+
+// The default skin's slider: its thumb is 10 pixels wide and its trough padding -1 on each side, so a
+// 200-pixel slider over 0 to 100 moves its thumb by 1.92 pixels per unit.
+TEST_F(GUIControlScene, ASliderFollowsTheDraggedThumbClampsAtItsEndsAndJumpsToATouchOnItsTrough)
+{
+    float value = 0.0f;
+    GUIScenes::PanelDraw() = [&] {
+        const scripting::Ref<QuarnEngine::GUISkin> skin = GUI::get_skin();
+        value = GUI::HorizontalSlider(Rect(20.0f, 100.0f, 200.0f, 20.0f), value, 0.0f, 100.0f, skin->get_horizontalSlider(),
+                                      skin->get_horizontalSliderThumb());
+    };
+    harness.StepFrame();
+    // The thumb sits over x 19 to 29.
+    Down(24.0f, 110.0f);
+    EXPECT_EQ(value, 0.0f);
+    Move(24.0f + 96.0f, 112.0f);
+    EXPECT_NEAR(value, 50.0f, 1e-3f);
+    Move(400.0f, 110.0f);
+    EXPECT_EQ(value, 100.0f) << "dragged past the end";
+    Move(0.0f, 110.0f);
+    EXPECT_EQ(value, 0.0f) << "dragged past the start";
+    Move(24.0f + 48.0f, 300.0f);
+    EXPECT_NEAR(value, 25.0f, 1e-3f) << "the drag goes on off the slider";
+    Up(24.0f + 48.0f, 300.0f);
+    EXPECT_NEAR(value, 25.0f, 1e-3f);
+
+    // A touch on the trough away from the thumb puts the thumb's middle under it.
+    Tap(20.0f + 5.0f + 1.92f * 80.0f - 1.0f, 110.0f);
+    EXPECT_NEAR(value, 80.0f - 1.0f / 1.92f, 1e-3f);
+    // Outside the slider nothing moves.
+    Down(24.0f, 140.0f);
+    Move(200.0f, 110.0f);
+    Up(200.0f, 110.0f);
+    EXPECT_NEAR(value, 80.0f - 1.0f / 1.92f, 1e-3f);
+}
+
+// Touching the field opens the keyboard with the field's text; each repaint takes the keyboard's text,
+// and the done key marks the GUI changed once and ends the link.
+TEST_F(GUIControlScene, ATextFieldOpensTheKeyboardTakesItsTextOnRepaintAndReportsTheDoneKeyOnce)
+{
+    std::string text = "abc";
+    int changedFrames = 0;
+    GUIScenes::PanelDraw() = [&] {
+        GUI::set_changed(false);
+        text = GUI::TextField(Rect(20.0f, 150.0f, 200.0f, 24.0f), text);
+        changedFrames += GUI::get_changed() && IsRepaint() ? 1 : 0;
+    };
+    harness.StepFrame();
+    EXPECT_EQ(keyboard.opened, 0);
+    Tap(300.0f, 160.0f);
+    EXPECT_EQ(keyboard.opened, 0) << "a touch beside the field";
+    Tap(100.0f, 160.0f);
+    ASSERT_EQ(keyboard.opened, 1);
+    EXPECT_EQ(keyboard.openedWith, "abc");
+
+    keyboard.text = "abc def";
+    harness.StepFrame();
+    EXPECT_EQ(text, "abc def");
+    EXPECT_EQ(changedFrames, 0) << "typing is not a change until the keyboard is done";
+    keyboard.isDone = true;
+    harness.StepFrames(2);
+    EXPECT_EQ(changedFrames, 1);
+    keyboard.text = "after";
+    harness.StepFrame();
+    EXPECT_EQ(text, "abc def") << "the keyboard no longer feeds the field";
+
+    // Touched again, the field opens the keyboard anew with its current text.
+    Tap(100.0f, 160.0f);
+    EXPECT_EQ(keyboard.opened, 2);
+    EXPECT_EQ(keyboard.openedWith, "abc def");
+}
+
+// A 100 x 100 view over content 400 high: the vertical scrollbar takes the right 16 pixels (its width
+// and margin); a touch on its trough below the thumb pages down by nine tenths of the view. A button
+// 150 pixels down the content is only reached once it has scrolled into view.
+TEST_F(GUIControlScene, AScrollViewPagesDownFromItsTroughAndItsContentAnswersTouchesWhereItIsShown)
+{
+    QuarnEngine::Vector2 scroll(0.0f, 0.0f);
+    int deepClicks = 0;
+    GUIScenes::PanelDraw() = [&] {
+        const scripting::Ref<QuarnEngine::GUISkin> skin = GUI::get_skin();
+        scroll = GUI::BeginScrollView(Rect(250.0f, 20.0f, 100.0f, 100.0f), scroll, Rect(0.0f, 0.0f, 80.0f, 400.0f), false, false,
+                                      skin->get_horizontalScrollbar(), skin->get_verticalScrollbar(), skin->get_scrollView());
+        deepClicks += GUI::Button(Rect(0.0f, 150.0f, 80.0f, 30.0f), "Deep") ? 1 : 0;
+        GUI::EndScrollView(true);
+    };
+    harness.StepFrame();
+    Tap(290.0f, 95.0f);
+    EXPECT_EQ(deepClicks, 0) << "the content there is empty";
+    EXPECT_EQ(scroll.y, 0.0f);
+
+    Tap(342.0f, 100.0f);
+    EXPECT_NEAR(scroll.y, 90.0f, 1e-3f);
+    EXPECT_EQ(scroll.x, 0.0f) << "the content is narrower than the view: no horizontal bar";
+    Tap(290.0f, 95.0f);
+    EXPECT_EQ(deepClicks, 1) << "content y 165 is shown at y 95";
+    Tap(290.0f, 130.0f);
+    EXPECT_EQ(deepClicks, 1) << "below the view the button is clipped away";
+}
+
+// Rectangles the automatic layout hands out inside an area: the layout event asks (0, 0, 1, 1) of every
+// request; then a column stacks its items one margin apart (neighbouring margins collapse to the larger),
+// a row puts them side by side, and a flexible space pushes what follows to the far edge. The outer
+// margins of a group's first and last items become the group's own, which an area does not keep: the
+// items reach the area's edges.
+TEST_F(GUIControlScene, TheLayoutStacksColumnsAndRowsAndAFlexibleSpaceTakesTheSpareRoom)
+{
+    std::vector<Rect> layoutRects;
+    std::vector<Rect> rects;
+    int clicks = 0;
+    GUIScenes::PanelDraw() = [&] {
+        const scripting::Ref<QuarnEngine::GUIStyle> button = GUI::get_skin()->get_button();
+        const bool layout = QuarnEngine::Event::get_current()->get_type() == QuarnEngine::GUIEventKind::Layout;
+        std::vector<Rect>& into = layout ? layoutRects : rects;
+        into.clear();
+        QuarnEngine::GUILayout::BeginArea(Rect(10.0f, 200.0f, 300.0f, 200.0f));
+        into.push_back(QuarnEngine::GUILayoutUtility::GetRect(50.0f, 20.0f, button, nullptr));
+        into.push_back(QuarnEngine::GUILayoutUtility::GetRect(80.0f, 30.0f, button, nullptr));
+        QuarnEngine::GUILayout::BeginHorizontal(nullptr);
+        into.push_back(QuarnEngine::GUILayoutUtility::GetRect(40.0f, 20.0f, button, nullptr));
+        into.push_back(QuarnEngine::GUILayoutUtility::GetRect(40.0f, 20.0f, button, nullptr));
+        QuarnEngine::GUILayout::FlexibleSpace();
+        clicks += QuarnEngine::GUILayout::Button("Last", nullptr) ? 1 : 0;
+        QuarnEngine::GUILayout::EndHorizontal();
+        QuarnEngine::GUILayout::EndArea();
+    };
+    harness.StepFrame();
+    ASSERT_EQ(layoutRects.size(), 4u);
+    for (const Rect& rect : layoutRects)
+        EXPECT_EQ(rect, Rect(0.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_EQ(rects.size(), 4u);
+    // The column's items stretch over the area's width.
+    EXPECT_EQ(rects[0], Rect(0.0f, 0.0f, 300.0f, 20.0f));
+    EXPECT_EQ(rects[1], Rect(0.0f, 24.0f, 300.0f, 30.0f));
+    // The row follows one margin below; its fixed-size items sit one margin apart.
+    EXPECT_EQ(rects[2], Rect(0.0f, 58.0f, 40.0f, 20.0f));
+    EXPECT_EQ(rects[3], Rect(44.0f, 58.0f, 40.0f, 20.0f));
+    // The button after the flexible space ends at the area's right edge: a tap there (in screen
+    // coordinates, the area starts at (10, 200)) clicks it, one in the spare room does not.
+    Tap(10.0f + 300.0f - 3.0f, 200.0f + 58.0f + 5.0f);
+    EXPECT_EQ(clicks, 1);
+    Tap(10.0f + 150.0f, 200.0f + 58.0f + 5.0f);
+    EXPECT_EQ(clicks, 1);
+}
+} // namespace GUISceneTests
