@@ -18,6 +18,7 @@
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/GUISkin.h"
 #include "Scripts/Engine/GUIStyle.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -325,5 +326,70 @@ TEST_F(GUIControlScene, TheLayoutStacksColumnsAndRowsAndAFlexibleSpaceTakesTheSp
     EXPECT_EQ(clicks, 1);
     Tap(10.0f + 150.0f, 200.0f + 58.0f + 5.0f);
     EXPECT_EQ(clicks, 1);
+}
+
+// A grid of five cells in two columns has three rows; a touch selects the cell it lifts on, one in the
+// gap between cells the nearest cell, one outside the grid nothing. A toolbar is a one-row grid.
+TEST_F(GUIControlScene, AButtonGridSelectsTheCellATouchLiftsOnAndTheNearestOneFromAGap)
+{
+    int32_t selected = 0;
+    int32_t tool = 1;
+    scripting::Ref<scripting::Array<std::string>> texts = scripting::Array<std::string>::New(5);
+    for (int32_t i = 0; i < 5; ++i)
+        (*texts)[i] = "Cell " + std::to_string(i);
+    const scripting::Ref<QuarnEngine::GUIContent::Array> cells = QuarnEngine::GUIContent::FromTexts(texts);
+    GUIScenes::PanelDraw() = [&] {
+        const scripting::Ref<QuarnEngine::GUIStyle> button = GUI::get_skin()->get_button();
+        // 200 x 90 over three rows with the button style's margin of 4 between cells: cells 98 x 27.33.
+        selected = GUI::ButtonGrid(Rect(20.0f, 300.0f, 200.0f, 90.0f), selected, cells, 2, button);
+        tool = GUI::Toolbar(Rect(20.0f, 420.0f, 300.0f, 24.0f), tool, QuarnEngine::GUIContent::FromTexts(texts), button);
+    };
+    struct Case
+    {
+        float x, y;
+        int32_t selected;
+    };
+    const Case cases[] = {
+        {170, 310, 1}, {60, 380, 4}, {60, 345, 2}, {170, 345, 3},
+        {119, 310, 0}, // the gap between the first row's cells, nearer the left one
+        {400, 345, -1}, // outside the grid: nothing changes
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+        selected = -1;
+        Tap(c.x, c.y);
+        EXPECT_EQ(selected, c.selected);
+    }
+    Tap(20.0f + 300.0f - 5.0f, 430.0f);
+    EXPECT_EQ(tool, 4);
+    Tap(25.0f, 430.0f);
+    EXPECT_EQ(tool, 0);
+}
+
+// The default skin from the built-in resources: styles by name whatever the case, a missing one warns
+// and draws with the error style; the skin's button looks as the skin file says.
+TEST_F(GUIControlScene, TheDefaultSkinFindsStylesWithoutRegardToCaseAndWarnsOfAMissingOne)
+{
+    scripting::Ref<QuarnEngine::GUISkin> skin;
+    scripting::Ref<QuarnEngine::GUIStyle> found, upper, missing;
+    GUIScenes::PanelDraw() = [&] {
+        skin = GUI::get_skin();
+        found = skin->FindStyle("button");
+        upper = skin->FindStyle("HorizontalSLIDERThumb");
+        if (IsRepaint())
+            missing = skin->GetStyle("no such style");
+    };
+    harness.StepFrame();
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(found.Get(), skin->get_button().Get());
+    EXPECT_EQ(upper.Get(), skin->get_horizontalSliderThumb().Get());
+    EXPECT_EQ(missing.Get(), QuarnEngine::GUISkin::get_error().Get());
+    EXPECT_TRUE(harness.Log().ExpectOnce("Unable to find style 'no such style' in skin 'GameSkin' (event type 7)"));
+    EXPECT_EQ(found->get_name(), "button");
+    EXPECT_EQ(found->get_margin()->get_left(), 4);
+    EXPECT_EQ(found->get_margin().Get(), found->get_margin().Get()) << "one offset object for the style's margin";
+    EXPECT_FALSE(found->get_wordWrap());
+    EXPECT_TRUE(skin->get_label()->get_wordWrap());
 }
 } // namespace GUISceneTests
