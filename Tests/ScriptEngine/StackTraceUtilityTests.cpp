@@ -150,7 +150,9 @@ TEST(NativeHandleReference, ReferencesAreEqualWhenTheirHandlesAreAndNullEqualsAN
         EXPECT_EQ(NativeHandleReference::OperatorEqual(c.x, c.y), c.equal);
         EXPECT_EQ(NativeHandleReference::OperatorNotEqual(c.x, c.y), !c.equal);
         if (c.x)
+        {
             EXPECT_EQ(c.x->EqualsObject(scripting::Value(c.y)), c.equal);
+        }
     }
     EXPECT_EQ(a->GetHashCode(), sameAsA->GetHashCode());
     EXPECT_TRUE(empty->EqualsObject(scripting::Value(std::string("not a reference")))) << "another object counts as null";
