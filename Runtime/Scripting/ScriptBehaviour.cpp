@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Scripting/ScriptManager.h"
@@ -104,6 +105,7 @@ void ScriptBehaviour::InitializeClass()
     InstallComponentScriptHooks();
     InstallRectTransformScriptHooks();
     RegisterClassDefaultMessageHandler(ClassIDs::ScriptBehaviour, &ScriptBehaviour::HandleMessage, &ScriptBehaviour::WillHandleMessage);
+    CreateScriptBehaviourPropertyBinding();
 }
 
 void ScriptBehaviour::CleanupClass()
@@ -111,6 +113,7 @@ void ScriptBehaviour::CleanupClass()
     SetScriptComponentHooks(nullptr);
     SetComponentScriptHooks(nullptr);
     SetRectTransformHooks(nullptr);
+    DestroyScriptBehaviourPropertyBinding();
 }
 
 template<class TransferFunction>
