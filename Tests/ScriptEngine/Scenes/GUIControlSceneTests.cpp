@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/Shell/OnScreenKeyboard.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Scripts/Engine/Event.h"
@@ -18,6 +19,7 @@
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/GUISkin.h"
 #include "Scripts/Engine/GUIStyle.h"
+#include "Scripts/Engine/GUIUtility.h"
 #include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Tests/Harness/SceneHarness.h"
@@ -391,5 +393,50 @@ TEST_F(GUIControlScene, TheDefaultSkinFindsStylesWithoutRegardToCaseAndWarnsOfAM
     EXPECT_EQ(found->get_margin().Get(), found->get_margin().Get()) << "one offset object for the style's margin";
     EXPECT_FALSE(found->get_wordWrap());
     EXPECT_TRUE(skin->get_label()->get_wordWrap());
+}
+
+// Leaving the GUI from inside OnGUI skips the rest of that pass and logs nothing; an OnGUI that throws
+// anything else has its exception logged against the panel, and either way the next passes run whole.
+TEST_F(GUIControlScene, LeavingTheGUIEndsThePassQuietlyAndAThrowingPassIsLoggedWithoutBreakingTheNext)
+{
+    enum class Ending
+    {
+        Leave,
+        Throw,
+        Normal
+    };
+    Ending ending = Ending::Leave;
+    int before = 0, after = 0, clicks = 0;
+    GUIScenes::PanelDraw() = [&] {
+        ++before;
+        clicks += GUI::Button(Rect(20.0f, 20.0f, 100.0f, 30.0f), "Press") ? 1 : 0;
+        if (ending == Ending::Leave)
+            QuarnEngine::GUIUtility::LeaveGUI();
+        if (ending == Ending::Throw)
+            throw System::InvalidOperationException("the panel broke");
+        ++after;
+    };
+    harness.StepFrames(2);
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(after, 0) << "nothing after the exit runs";
+    EXPECT_EQ(harness.Log().CountContaining("ExitGUI"), 0u);
+    EXPECT_TRUE(harness.Log().CheckErrors()) << "leaving the GUI is no error";
+
+    ending = Ending::Throw;
+    harness.Log().ExpectError("the panel broke");
+    harness.StepFrame();
+    const HarnessLog::Entry* logged = nullptr;
+    for (const HarnessLog::Entry& entry : harness.Log().Entries())
+        if (entry.text.find("the panel broke") != std::string::npos)
+            logged = &entry;
+    ASSERT_NE(logged, nullptr);
+    EXPECT_EQ(logged->contextName, "Panel") << "logged against the panel";
+    EXPECT_TRUE(harness.Log().CheckErrors());
+
+    ending = Ending::Normal;
+    before = after = 0;
+    Tap(70.0f, 35.0f);
+    EXPECT_EQ(clicks, 1) << "the button still answers after the broken passes";
+    EXPECT_EQ(after, before);
 }
 } // namespace GUISceneTests
