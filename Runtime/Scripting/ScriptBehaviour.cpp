@@ -414,6 +414,23 @@ void ScriptBehaviour::CallAwake()
         SetEnabled(false);
 }
 
+void ScriptBehaviour::CallOnRenderObject()
+{
+    if (IsStateMachineBehaviourAsset() || GetInstance() == nullptr)
+        return;
+    const int32_t id = GetInstanceID();
+    if (!m_DidStart)
+    {
+        CallDelayedStart();
+        // Start may have destroyed the component or let its instance go.
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+        CallMethod(GetMethod(kScriptMethodOnRenderObject));
+}
+
 void ScriptBehaviour::CallDelayedStart()
 {
     if (m_DidStart)

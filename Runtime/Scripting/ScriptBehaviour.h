@@ -116,6 +116,9 @@ public:
     bool CallMethodByName(const char* name);
     void CallAwake();
     void CallDelayedStart();
+    // The render loop's OnRenderObject: Start first when it has not run yet, then the callback when the
+    // game object is active. Nothing for a state-machine behaviour asset or without an instance.
+    void CallOnRenderObject();
     void CallUpdateMethod(int32_t entry);
 
     bool DidAwake() const { return m_DidAwake; }

@@ -103,6 +103,13 @@ public:
     }
 };
 
+class RenderObjectStarter : public Recorder
+{
+public:
+    void Start() { Note("Start"); }
+    void OnRenderObject() { Note("OnRenderObject"); }
+};
+
 class ThrowingAwake : public Recorder
 {
 public:
@@ -307,6 +314,12 @@ SCRIPT_REGISTER_CLASS(Game::MessageReceiver, "Game.dll", "Game", "MessageReceive
     c.Method<&Game::MessageReceiver::OnWillRenderObject>("OnWillRenderObject");
     c.Method<&Game::MessageReceiver::OnBecameVisible>("OnBecameVisible");
     c.Method<&Game::MessageReceiver::OnApplicationPause>("OnApplicationPause");
+}
+SCRIPT_REGISTER_CLASS(Game::RenderObjectStarter, "Game.dll", "Game", "RenderObjectStarter")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::RenderObjectStarter::Start>("Start");
+    c.Method<&Game::RenderObjectStarter::OnRenderObject>("OnRenderObject");
 }
 SCRIPT_REGISTER_CLASS(Game::ThrowingAwake, "Game.dll", "Game", "ThrowingAwake")
 {
@@ -1059,5 +1072,23 @@ TEST_F(ScriptBehaviourLifecycle, AnAnimatedEnabledFlagSwitchesTheComponentOffNea
 
     // Made only where the animation module is: the test program has none.
     EXPECT_EQ(GetScriptBehaviourPropertyBinding(), nullptr);
+}
+
+// A component drawn before its first frame catches up on Start first; an inactive one is not called.
+TEST_F(ScriptBehaviourLifecycle, OnRenderObjectRunsStartFirstWhenItHasNotRunAndSkipsInactiveObjects)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScriptOfClass(*hero, GameClass("RenderObjectStarter"), "R");
+    ScriptCallLog().clear();
+    behaviour->CallOnRenderObject();
+    EXPECT_EQ(ScriptCallLog(), (Log{"R:Start", "R:OnRenderObject"}));
+    ScriptCallLog().clear();
+    behaviour->CallOnRenderObject();
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"R:OnRenderObject"})) << "Start runs once";
+    hero->SetActive(false);
+    ScriptCallLog().clear();
+    behaviour->CallOnRenderObject();
+    EXPECT_TRUE(ScriptCallLog().empty());
 }
 }
