@@ -19,6 +19,7 @@
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/GUISkin.h"
 #include "Scripts/Engine/GUIStyle.h"
+#include "Scripts/Engine/GUITextEditor.h"
 #include "Scripts/Engine/GUIUtility.h"
 #include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
@@ -438,5 +439,106 @@ TEST_F(GUIControlScene, LeavingTheGUIEndsThePassQuietlyAndAThrowingPassIsLoggedW
     Tap(70.0f, 35.0f);
     EXPECT_EQ(clicks, 1) << "the button still answers after the broken passes";
     EXPECT_EQ(after, before);
+}
+
+// A text control's editing state inside a GUI pass: copying the selection whichever end the cursor is
+// at, pasting through the engine's copy buffer (line breaks become one space each in a single line),
+// and the focus update that follows the keyboard control and clamps indexes left beyond a shortened text.
+TEST_F(GUIControlScene, TheTextEditorCopiesAndPastesThroughTheCopyBufferAndClampsItsIndexesOnFocus)
+{
+    using QuarnEngine::GUITextEditor;
+    using QuarnEngine::GUIUtility;
+    const auto editor = [](const std::string& text, int32_t cursor, int32_t select, bool multiline = false) {
+        scripting::Ref<GUITextEditor> e = scripting::MakeRef<GUITextEditor>();
+        e->content->set_text(text);
+        e->cursorIndex = cursor;
+        e->selectIndex = select;
+        e->multiline = multiline;
+        return e;
+    };
+    bool ran = false;
+    GUIScenes::PanelDraw() = [&] {
+        if (ran || !IsRepaint())
+            return;
+        ran = true;
+        struct CopyCase
+        {
+            int32_t cursor, select;
+            bool password;
+            const char* buffer;
+        };
+        for (const CopyCase& c : {CopyCase{6, 11, false, "world"}, CopyCase{11, 6, false, "world"}, CopyCase{3, 3, false, "before"},
+                                  CopyCase{6, 11, true, "before"}})
+        {
+            SCOPED_TRACE(testing::Message() << c.cursor << "-" << c.select << (c.password ? " password" : ""));
+            GUIUtility::set_systemCopyBuffer("before");
+            scripting::Ref<GUITextEditor> e = editor("hello world", c.cursor, c.select);
+            e->isPasswordField = c.password;
+            e->Copy();
+            EXPECT_EQ(GUIUtility::get_systemCopyBuffer(), c.buffer);
+        }
+
+        struct PasteCase
+        {
+            const char* buffer;
+            bool multiline;
+            bool pasted;
+            const char* text;
+            int32_t index;
+        };
+        for (const PasteCase& c : {PasteCase{"a\r\nb", false, true, "xa bz", 4}, PasteCase{"a\nb\rc", false, true, "xa b cz", 6},
+                                   PasteCase{"a\r\nb", true, true, "xa\r\nbz", 5}, PasteCase{"", false, false, "xYz", 1}})
+        {
+            SCOPED_TRACE(c.buffer);
+            GUIUtility::set_systemCopyBuffer(c.buffer);
+            scripting::Ref<GUITextEditor> e = editor("xYz", 1, 2, c.multiline);
+            EXPECT_EQ(e->Paste(), c.pasted);
+            EXPECT_EQ(e->content->get_text(), c.text);
+            EXPECT_EQ(e->cursorIndex, c.index);
+            EXPECT_EQ(e->selectIndex, c.pasted ? c.index : 2);
+        }
+
+        // Gaining the keyboard control: a single line selects all, several lines start at the top.
+        for (const bool multiline : {false, true})
+        {
+            SCOPED_TRACE(multiline);
+            scripting::Ref<GUITextEditor> e = editor("focus me", 3, 3, multiline);
+            e->controlId = 4711;
+            GUIUtility::set_keyboardControl(4711);
+            e->UpdateFocus();
+            EXPECT_TRUE(e->hasFocus);
+            EXPECT_EQ(e->cursorIndex, 0);
+            EXPECT_EQ(e->selectIndex, multiline ? 0 : 8);
+            // The text shortened from outside: the next update clamps both indexes to it.
+            e->content->set_text("foc");
+            e->cursorIndex = 20;
+            e->selectIndex = -2;
+            e->UpdateFocus();
+            EXPECT_EQ(e->cursorIndex, 3);
+            EXPECT_EQ(e->selectIndex, 0);
+            // Losing the keyboard control loses the focus and the scrolling.
+            e->scrollOffset = QuarnEngine::Vector2(5.0f, 0.0f);
+            GUIUtility::set_keyboardControl(0);
+            e->UpdateFocus();
+            EXPECT_FALSE(e->hasFocus);
+            EXPECT_EQ(e->scrollOffset.x, 0.0f);
+        }
+
+        // A text that fits its control never scrolls sideways, wherever the cursor stands.
+        scripting::Ref<GUITextEditor> fits = editor("short", 5, 5);
+        fits->style = GUI::get_skin()->get_textField();
+        fits->position = Rect(0.0f, 0.0f, 300.0f, 24.0f);
+        fits->scrollOffset = QuarnEngine::Vector2(40.0f, 0.0f);
+        fits->UpdateScrollOffset();
+        EXPECT_EQ(fits->scrollOffset.x, 0.0f);
+        // One much wider than its control scrolls to keep the cursor at its end in view.
+        scripting::Ref<GUITextEditor> wide = editor(std::string(80, 'W'), 80, 80);
+        wide->style = GUI::get_skin()->get_textField();
+        wide->position = Rect(0.0f, 0.0f, 60.0f, 24.0f);
+        wide->UpdateScrollOffset();
+        EXPECT_GT(wide->scrollOffset.x, 60.0f);
+    };
+    harness.StepFrames(2);
+    EXPECT_TRUE(ran);
 }
 } // namespace GUISceneTests
