@@ -103,7 +103,7 @@ std::string GUILayerRunScene()
 
     std::string failures;
     // The texture covers x 16 to 48 and y 32 to 64 (from the bottom), red; beside it the background.
-    for (const auto [x, y] : {std::pair{17, 33}, std::pair{32, 48}, std::pair{46, 62}})
+    for (const auto& [x, y] : {std::pair{17, 33}, std::pair{32, 48}, std::pair{46, 62}})
         if (const ColorRGBA32 p = at(x, y); p.r < 250 || p.g > 5 || p.b > 5)
             failures += " texture-" + std::to_string(x) + "," + std::to_string(y) + "=" + std::to_string(p.r) + "/" + std::to_string(p.g) +
                         "/" + std::to_string(p.b);
