@@ -541,4 +541,57 @@ TEST_F(GUIControlScene, TheTextEditorCopiesAndPastesThroughTheCopyBufferAndClamp
     harness.StepFrames(2);
     EXPECT_TRUE(ran);
 }
+
+// A repeat button answers true on every repaint while a touch holds it over the button, false while the
+// held touch is off it, true again when it comes back, and nothing once released outside.
+TEST_F(GUIControlScene, ARepeatButtonRepeatsOnlyWhileItsTouchIsOverIt)
+{
+    int repeats = 0;
+    GUIScenes::PanelDraw() = [&] {
+        const bool pressed = GUI::RepeatButton(Rect(20.0f, 20.0f, 100.0f, 30.0f), scripting::MakeRef<QuarnEngine::GUIContent>("More"),
+                                               GUI::get_skin()->get_button());
+        repeats += pressed && IsRepaint() ? 1 : 0;
+    };
+    harness.StepFrame();
+    EXPECT_EQ(repeats, 0);
+    Down(70.0f, 35.0f);
+    harness.StepFrames(2);
+    EXPECT_EQ(repeats, 3) << "one per frame held over it";
+    Move(300.0f, 35.0f);
+    harness.StepFrame();
+    EXPECT_EQ(repeats, 3) << "held off the button";
+    Move(60.0f, 30.0f);
+    EXPECT_EQ(repeats, 4) << "back over it";
+    Move(300.0f, 35.0f);
+    repeats = 0;
+    Up(300.0f, 35.0f);
+    harness.StepFrames(2);
+    EXPECT_EQ(repeats, 0) << "released outside";
+}
+
+// Two text fields share the one keyboard: touching the second moves the keyboard's link to it, and the
+// first takes no more keyboard text.
+TEST_F(GUIControlScene, TouchingASecondTextFieldMovesTheKeyboardToIt)
+{
+    std::string first = "one", second = "two";
+    GUIScenes::PanelDraw() = [&] {
+        first = GUI::TextField(Rect(20.0f, 150.0f, 200.0f, 24.0f), first);
+        second = GUI::TextField(Rect(20.0f, 200.0f, 200.0f, 24.0f), second);
+    };
+    harness.StepFrame();
+    Tap(100.0f, 160.0f);
+    ASSERT_EQ(keyboard.opened, 1);
+    EXPECT_EQ(keyboard.openedWith, "one");
+    keyboard.text = "one!";
+    harness.StepFrame();
+    EXPECT_EQ(first, "one!");
+
+    Tap(100.0f, 210.0f);
+    ASSERT_EQ(keyboard.opened, 2);
+    EXPECT_EQ(keyboard.openedWith, "two");
+    keyboard.text = "two?";
+    harness.StepFrame();
+    EXPECT_EQ(second, "two?");
+    EXPECT_EQ(first, "one!") << "the first field lost the keyboard";
+}
 } // namespace GUISceneTests
