@@ -594,4 +594,43 @@ TEST_F(GUIControlScene, TouchingASecondTextFieldMovesTheKeyboardToIt)
     EXPECT_EQ(second, "two?");
     EXPECT_EQ(first, "one!") << "the first field lost the keyboard";
 }
+
+// The same drag of the slider's left end by 96 pixels (half the travel) over other ranges and styles: a
+// reversed range moves the value the other way, an empty range and a missing style leave it alone.
+TEST_F(GUIControlScene, AReversedSliderMovesTheOtherWayAndAnEmptyRangeOrMissingStyleKeepsTheValue)
+{
+    struct Case
+    {
+        const char* what;
+        float start, end, initial;
+        bool thumbStyle;
+        float expected;
+    };
+    const Case cases[] = {
+        {"a reversed range", 100.0f, 0.0f, 100.0f, true, 50.0f},
+        {"an empty range", 50.0f, 50.0f, 50.0f, true, 50.0f},
+        {"no thumb style", 0.0f, 100.0f, 0.0f, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        float value = c.initial;
+        GUIScenes::PanelDraw() = [&] {
+            const scripting::Ref<QuarnEngine::GUISkin> skin = GUI::get_skin();
+            value = GUI::HorizontalSlider(Rect(20.0f, 100.0f, 200.0f, 20.0f), value, c.start, c.end, skin->get_horizontalSlider(),
+                                          c.thumbStyle ? skin->get_horizontalSliderThumb() : scripting::Ref<QuarnEngine::GUIStyle>());
+        };
+        harness.StepFrame();
+        Down(24.0f, 110.0f);
+        Move(24.0f + 96.0f, 110.0f);
+        EXPECT_NEAR(value, c.expected, 1e-3f);
+        Up(24.0f + 96.0f, 110.0f);
+        EXPECT_NEAR(value, c.expected, 1e-3f);
+        Tap(150.0f, 110.0f);
+        if (c.start == c.end || !c.thumbStyle)
+        {
+            EXPECT_EQ(value, c.expected) << "a touch on the trough changes nothing";
+        }
+    }
+}
 } // namespace GUISceneTests
