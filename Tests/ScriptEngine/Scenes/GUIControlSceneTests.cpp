@@ -12,6 +12,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/Shell/OnScreenKeyboard.h"
 #include "Platform/Shell/ShellSettings.h"
+#include "Runtime/IMGUI/GUIEventRecord.h"
 #include "Scripts/Engine/Event.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUIContent.h"
@@ -632,5 +633,57 @@ TEST_F(GUIControlScene, AReversedSliderMovesTheOtherWayAndAnEmptyRangeOrMissingS
             EXPECT_EQ(value, c.expected) << "a touch on the trough changes nothing";
         }
     }
+}
+
+// Comparing script-side events inside a GUI pass: key events by key code and modifiers (bit 5 aside),
+// mouse events by position within a millionth of a pixel, other events never; a plain event hashes to
+// 37; a used event reads as used both ways.
+TEST_F(GUIControlScene, EventsCompareByKeyOrPositionAndAUsedOneReadsAsUsed)
+{
+    using QuarnEngine::Event;
+    const auto event = [](int32_t type, uint16_t keyCode, int32_t modifiers, float x, float y) {
+        scripting::Ref<Event> e = scripting::MakeRef<Event>();
+        auto* record = static_cast<GUIEventRecord*>(e->handlePtr);
+        record->type = type;
+        record->keyCode = keyCode;
+        record->modifiers = modifiers;
+        record->mousePosition[0] = x;
+        record->mousePosition[1] = y;
+        return e;
+    };
+    bool ran = false;
+    GUIScenes::PanelDraw() = [&] {
+        if (ran || !IsRepaint())
+            return;
+        ran = true;
+        struct Case
+        {
+            const char* what;
+            scripting::Ref<Event> a, b;
+            bool equal;
+        };
+        const Case cases[] = {
+            {"keys apart in bit 5 only", event(kGUIEventKeyDown, 97, 0, 0, 0), event(kGUIEventKeyDown, 97, 32, 0, 0), true},
+            {"keys with other modifiers", event(kGUIEventKeyDown, 97, 0, 0, 0), event(kGUIEventKeyDown, 97, 1, 0, 0), false},
+            {"different keys", event(kGUIEventKeyDown, 97, 0, 0, 0), event(kGUIEventKeyDown, 98, 0, 0, 0), false},
+            {"touches a millionth apart", event(kGUIEventMouseDown, 0, 0, 10, 10), event(kGUIEventMouseDown, 0, 0, 10.000001f, 10), true},
+            {"touches a pixel apart", event(kGUIEventMouseDown, 0, 0, 10, 10), event(kGUIEventMouseDown, 0, 0, 11, 10), false},
+            {"two equal repaints", event(kGUIEventRepaint, 0, 0, 0, 0), event(kGUIEventRepaint, 0, 0, 0, 0), false},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(c.a->Equals(scripting::Value(c.b)), c.equal);
+        }
+        const scripting::Ref<Event> repaint = event(kGUIEventRepaint, 0, 0, 0, 0);
+        EXPECT_TRUE(repaint->Equals(scripting::Value(repaint))) << "an event is equal to itself";
+        EXPECT_EQ(repaint->GetHashCode(), 37);
+        const scripting::Ref<Event> touch = event(kGUIEventMouseDown, 0, 0, 10, 10);
+        touch->Use();
+        EXPECT_EQ(touch->get_type(), QuarnEngine::GUIEventKind::Used);
+        EXPECT_EQ(touch->get_rawType(), QuarnEngine::GUIEventKind::Used);
+    };
+    harness.StepFrames(2);
+    EXPECT_TRUE(ran);
 }
 } // namespace GUISceneTests
