@@ -92,6 +92,13 @@ StandInKeyboard* g_Keyboard = nullptr;
 // A frozen GUI clock: a held scrollbar never repeats its paging, however slowly the frames run.
 QuarnEngine::GUI::DateTime FrozenGUIClock() { return QuarnEngine::GUI::DateTime(std::chrono::seconds(1000)); }
 
+// A GUI clock the test moves by hand, in milliseconds.
+int64_t g_GUIClockMilliseconds = 0;
+QuarnEngine::GUI::DateTime SteppedGUIClock()
+{
+    return QuarnEngine::GUI::DateTime(std::chrono::seconds(1000)) + std::chrono::milliseconds(g_GUIClockMilliseconds);
+}
+
 class GUIControlScene : public ::testing::Test
 {
 protected:
@@ -685,5 +692,48 @@ TEST_F(GUIControlScene, EventsCompareByKeyOrPositionAndAUsedOneReadsAsUsed)
     };
     harness.StepFrames(2);
     EXPECT_TRUE(ran);
+}
+
+// A scrollbar's step button held down: one step of 10 at the touch, none until 250 ms have passed, then
+// at most one per 30 ms of the GUI clock, one per repaint.
+TEST_F(GUIControlScene, AHeldScrollbarStepButtonStepsAtOnceThenAfterTheDelayAtMostOncePerInterval)
+{
+    g_GUIClockMilliseconds = 0;
+    GUI::SetClock(&SteppedGUIClock);
+    float value = 0.0f;
+    GUIScenes::PanelDraw() = [&] {
+        const scripting::Ref<QuarnEngine::GUISkin> skin = GUI::get_skin();
+        // Any style of a fixed width serves as the step buttons' (the skin's own have none): the vertical
+        // scrollbar's is 15 pixels wide, so the buttons cover x 20 to 35 and 245 to 260.
+        const scripting::Ref<QuarnEngine::GUIStyle> button = skin->get_verticalScrollbar();
+        value = GUI::ScrollbarCore(Rect(20.0f, 300.0f, 240.0f, 15.0f), value, 10.0f, 0.0f, 100.0f, skin->get_horizontalScrollbar(),
+                                   skin->get_horizontalScrollbarThumb(), button, button, true);
+    };
+    harness.StepFrame();
+    Down(252.0f, 307.0f);
+    EXPECT_EQ(value, 10.0f) << "one step at the touch";
+    struct Moment
+    {
+        int64_t milliseconds;
+        float value;
+    };
+    for (const Moment& m : {Moment{100, 10}, Moment{249, 10}, Moment{250, 20}, Moment{260, 20}, Moment{279, 20}, Moment{280, 30},
+                            Moment{400, 40}, Moment{401, 40}})
+    {
+        SCOPED_TRACE(m.milliseconds);
+        g_GUIClockMilliseconds = m.milliseconds;
+        harness.StepFrame();
+        EXPECT_EQ(value, m.value);
+    }
+    Move(150.0f, 400.0f);
+    Up(150.0f, 400.0f);
+    g_GUIClockMilliseconds = 2000;
+    harness.StepFrames(2);
+    EXPECT_EQ(value, 40.0f) << "released: no more steps";
+    // The other button steps back, starting over with its own first step.
+    Down(27.0f, 307.0f);
+    EXPECT_EQ(value, 30.0f);
+    Move(150.0f, 400.0f);
+    Up(150.0f, 400.0f);
 }
 } // namespace GUISceneTests
