@@ -736,4 +736,49 @@ TEST_F(GUIControlScene, AHeldScrollbarStepButtonStepsAtOnceThenAfterTheDelayAtMo
     Move(150.0f, 400.0f);
     Up(150.0f, 400.0f);
 }
+
+// The skin's custom styles join its name lookup: one named like a standard style (in other letters'
+// case) takes that name's place there while the standard field keeps its own style. A style's padding
+// is one object that writes through to the style.
+TEST_F(GUIControlScene, ACustomStyleNamedLikeAStandardOneReplacesItInTheLookupOnly)
+{
+    using QuarnEngine::GUISkin;
+    using QuarnEngine::GUIStyle;
+    scripting::Ref<GUISkin> skin;
+    scripting::Ref<GUIStyle> standard, custom, fancy, foundButton, foundFancy;
+    bool ran = false;
+    GUIScenes::PanelDraw() = [&] {
+        if (ran || !IsRepaint())
+            return;
+        ran = true;
+        skin = GUI::get_skin();
+        standard = skin->get_button();
+        custom = scripting::MakeRef<GUIStyle>(standard);
+        custom->set_name("BUTTON");
+        fancy = scripting::MakeRef<GUIStyle>(standard);
+        fancy->set_name("Fancy");
+        const scripting::Ref<GUISkin::StyleArray> previous = skin->get_customStyles();
+        scripting::Ref<GUISkin::StyleArray> styles = GUISkin::StyleArray::New(2);
+        (*styles)[0] = custom;
+        (*styles)[1] = fancy;
+        skin->set_customStyles(styles);
+        skin->Apply();
+        foundButton = skin->FindStyle("button");
+        foundFancy = skin->FindStyle("fancy");
+        EXPECT_EQ(skin->get_button().Get(), standard.Get()) << "the standard field keeps its style";
+        skin->set_customStyles(previous);
+        skin->Apply();
+        EXPECT_EQ(skin->FindStyle("button").Get(), standard.Get()) << "without the custom style the standard one is found again";
+
+        const scripting::Ref<QuarnEngine::RectOffset> padding = fancy->get_padding();
+        EXPECT_EQ(padding.Get(), fancy->get_padding().Get());
+        padding->set_left(17);
+        EXPECT_EQ(fancy->get_padding()->get_left(), 17);
+        EXPECT_EQ(standard->get_padding()->get_left(), 6) << "the copy has padding of its own";
+    };
+    harness.StepFrames(2);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(foundButton.Get(), custom.Get());
+    EXPECT_EQ(foundFancy.Get(), fancy.Get());
+}
 } // namespace GUISceneTests
