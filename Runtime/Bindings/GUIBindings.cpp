@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Files/CopyBuffer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIContent.h"
@@ -180,8 +181,9 @@ void GUIUtility_SetMouseUsed(bool value) { GUIState().mouseUsed = value; }
 int32_t GUIUtility_GetGUIDepth() { return GetGUIGlobalState() != nullptr ? GetGUIGlobalState()->ownerPassDepth : 0; }
 // Leaving the GUI early is the script side's exception; nothing is left to do natively.
 void GUIUtility_ExitGUI() {}
-std::string GUIUtility_GetCopyBuffer() { return GetGUICopyBuffer(); }
-void GUIUtility_SetCopyBuffer(const char* text) { SetGUICopyBuffer(text != nullptr ? text : ""); }
+// The process-wide copy buffer (no platform clipboard).
+std::string GUIUtility_GetCopyBuffer() { return GetCopyBufferText(); }
+void GUIUtility_SetCopyBuffer(const char* text) { SetCopyBufferText(text != nullptr ? text : ""); }
 
 int32_t GUIUtility_GetControlID(int32_t hint, int32_t focusType)
 {

@@ -12,10 +12,21 @@
 // One line per class: X(full name with '_' for '.', "full name").
 #define QUARN_INTERNAL_CALL_CLASS_LIST(X)                                                       \
     X(QuarnEngine_AnchoredJoint2D, "QuarnEngine.AnchoredJoint2D")                               \
+    X(QuarnEngine_Animation, "QuarnEngine.Animation")                                           \
+    X(QuarnEngine_AnimationClip, "QuarnEngine.AnimationClip")                                   \
+    X(QuarnEngine_AnimationCurve, "QuarnEngine.AnimationCurve")                                 \
+    X(QuarnEngine_AnimationState, "QuarnEngine.AnimationState")                                 \
     X(QuarnEngine_Application, "QuarnEngine.Application")                                       \
     X(QuarnEngine_AssetBundle, "QuarnEngine.AssetBundle")                                       \
     X(QuarnEngine_AssetBundleCreateRequest, "QuarnEngine.AssetBundleCreateRequest")             \
     X(QuarnEngine_AsyncOperation, "QuarnEngine.AsyncOperation")                                 \
+    X(QuarnEngine_Audio_AudioMixer, "QuarnEngine.Audio.AudioMixer")                             \
+    X(QuarnEngine_Audio_AudioMixerSnapshot, "QuarnEngine.Audio.AudioMixerSnapshot")             \
+    X(QuarnEngine_AudioClip, "QuarnEngine.AudioClip")                                           \
+    X(QuarnEngine_AudioListener, "QuarnEngine.AudioListener")                                   \
+    X(QuarnEngine_AudioLowPassFilter, "QuarnEngine.AudioLowPassFilter")                         \
+    X(QuarnEngine_AudioSettings, "QuarnEngine.AudioSettings")                                   \
+    X(QuarnEngine_AudioSource, "QuarnEngine.AudioSource")                                       \
     X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")                                           \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")                                                 \
     X(QuarnEngine_BoxCollider2D, "QuarnEngine.BoxCollider2D")                                   \
@@ -62,6 +73,9 @@
     X(QuarnEngine_MeshFilter, "QuarnEngine.MeshFilter")                                         \
     X(QuarnEngine_MeshRenderer, "QuarnEngine.MeshRenderer")                                     \
     X(QuarnEngine_Object, "QuarnEngine.Object")                                                 \
+    X(QuarnEngine_ParticleAnimator, "QuarnEngine.ParticleAnimator")                             \
+    X(QuarnEngine_ParticleEmitter, "QuarnEngine.ParticleEmitter")                               \
+    X(QuarnEngine_ParticleSystem, "QuarnEngine.ParticleSystem")                                 \
     X(QuarnEngine_Physics, "QuarnEngine.Physics")                                               \
     X(QuarnEngine_Physics2D, "QuarnEngine.Physics2D")                                           \
     X(QuarnEngine_PlayerPrefs, "QuarnEngine.PlayerPrefs")                                       \

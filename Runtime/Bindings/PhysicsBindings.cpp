@@ -6,6 +6,8 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -40,6 +42,21 @@ scripting::Ref<scripting::ScriptObject> NewColliderArray(const std::vector<Compo
     return array;
 }
 
+void FillRaycastResult(IRaycast& raycast, const RaycastHit& hit, PhysicsRaycastResult& result)
+{
+    result.point = hit.point;
+    result.normal = hit.normal;
+    result.faceID = hit.faceID;
+    result.distance = hit.distance;
+    result.uv = hit.uv;
+    if (hit.collider == nullptr)
+        return;
+    result.collider = GetOrCreateScriptingWrapper(hit.collider);
+    if (GameObject* hitObject = raycast.GetHitGameObject(hit))
+        if (Transform* transform = QueryTransform(*hitObject))
+            result.transform = GetOrCreateScriptingWrapper(transform);
+}
+
 scripting::Ref<scripting::ScriptObject> Physics_OverlapSphere(const Vector3f* centre, float radius, int32_t mask)
 {
     IPhysics* physics = PhysicsModuleFor("OverlapSphere");
@@ -62,13 +79,7 @@ bool Physics_Raycast(const Ray* ray, float distance, int32_t mask, PhysicsRaycas
     RaycastHit hit;
     if (!raycast->Raycast(*ray, distance, hit, mask))
         return false;
-    result->point = hit.point;
-    result->normal = hit.normal;
-    result->faceID = hit.faceID;
-    result->distance = hit.distance;
-    result->uv = hit.uv;
-    if (hit.collider != nullptr)
-        result->collider = GetOrCreateScriptingWrapper(hit.collider);
+    FillRaycastResult(*raycast, hit, *result);
     return true;
 }
 
@@ -83,16 +94,7 @@ void Physics_RaycastAll(const Ray* ray, float distance, int32_t mask, std::vecto
     std::vector<RaycastHit> hits;
     raycast->RaycastAll(*ray, distance, mask, hits);
     for (const RaycastHit& hit : hits)
-    {
-        PhysicsRaycastResult& result = results->emplace_back();
-        result.point = hit.point;
-        result.normal = hit.normal;
-        result.faceID = hit.faceID;
-        result.distance = hit.distance;
-        result.uv = hit.uv;
-        if (hit.collider != nullptr)
-            result.collider = GetOrCreateScriptingWrapper(hit.collider);
-    }
+        FillRaycastResult(*raycast, hit, results->emplace_back());
 }
 
 bool Physics_CheckSphere(const Vector3f* centre, float radius, int32_t mask)

@@ -28,6 +28,8 @@ struct PhysicsRaycastResult
     float distance = 0.0f;
     Vector2f uv{0.0f, 0.0f};
     scripting::Ref<scripting::ScriptObject> collider;
+    // The transform of the hit collider's rigid body, else the collider's own, as its script object.
+    scripting::Ref<scripting::ScriptObject> transform;
 };
 // The closest hit within the distance through the module's ray casts (GetIRaycast); the result is
 // left all zero when nothing is hit. False without a module (after the logged error).

@@ -9,7 +9,6 @@ namespace
 {
 GUIGlobalState* g_GUIGlobalState = nullptr;
 GUIControlRecord* g_GUIControlRecord = nullptr;
-std::string g_GUICopyBuffer;
 
 // The script side's per-event reset: it makes the record of its master event the current one. Looked
 // up once per state; a program without the script-side GUI has none, and events then stay in the
@@ -212,6 +211,3 @@ void CycleKeyboardFocus(const std::vector<ControlIDList*>& lists, bool forward)
     if (GUIGlobalState* state = GetGUIGlobalState())
         state->keyboardControl = FindNextKeyboardControl(lists, forward);
 }
-
-std::string GetGUICopyBuffer() { return g_GUICopyBuffer; }
-void SetGUICopyBuffer(const std::string& text) { g_GUICopyBuffer = text; }

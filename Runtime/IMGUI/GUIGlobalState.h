@@ -77,6 +77,3 @@ int32_t GetEventTypeForControl(const GUIEventRecord& event, int32_t controlID);
 int32_t FindNextKeyboardControl(const std::vector<ControlIDList*>& lists, bool forward);
 void CycleKeyboardFocus(const std::vector<ControlIDList*>& lists, bool forward);
 
-// The engine's process-wide copy buffer (there is no platform clipboard).
-std::string GetGUICopyBuffer();
-void SetGUICopyBuffer(const std::string& text);

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Text/RichText.h"
 #include "Runtime/Time/TimeManager.h"
 
 QUARN_IMPLEMENT_NAMESPACED_OBJECT_CLASS(TextRendering, Font, kConcreteClass, .initialize = &TextRendering::Font::InitializeClass,

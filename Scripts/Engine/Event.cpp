@@ -204,6 +204,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Event, "QuarnEngine.dll", "QuarnEngine", "Eve
     c.Property<&Event::get_character>("character");
     c.Property<&Event::get_keyCode>("keyCode");
     c.Property<&Event::get_commandName>("commandName");
+    c.Method<&Event::Init>("Init");
     c.Method<&Event::Use>("Use");
     c.Property<&Event::get_isKey>("isKey");
     c.Property<&Event::get_isMouse>("isMouse");

@@ -11,6 +11,8 @@ namespace QuarnEngine
 {
 // The numbers of GUI event types, shared with the native event queue and GUI state.
 using GUIEventKind = ::GUIEventKind;
+// The script-facing name of the same numbers.
+using EventType = GUIEventKind;
 
 // One GUI event as script code sees it: the native event record it owns (handlePtr, made by the
 // constructor, freed with the object) read through bindings. The master event is made once and made
@@ -23,6 +25,7 @@ public:
     Event& operator=(const Event&) = delete;
     ~Event() override;
 
+    // Gives the event a fresh native record (type 11, everything else empty), freeing the one it had.
     void Init();
     void Cleanup();
 

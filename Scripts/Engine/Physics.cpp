@@ -62,12 +62,19 @@ bool Physics::INTERNAL_CALL_Internal_Raycast(Ray& ray, float distance, RaycastHi
     hitInfo.distance = result.distance;
     hitInfo.uv = Vector2(result.uv.x, result.uv.y);
     hitInfo.collider = scripting::RefCast<Collider>(result.collider);
+    hitInfo.hitTransform = scripting::RefCast<Component>(result.transform);
     return hit;
 }
 
 bool Physics::Raycast(Ray ray, RaycastHit& hitInfo, float distance, int32_t layerMask)
 {
     return INTERNAL_CALL_Internal_Raycast(ray, distance, hitInfo, layerMask);
+}
+
+bool Physics::Linecast(Vector3 start, Vector3 end, RaycastHit& hitInfo, int32_t layerMask)
+{
+    const Vector3 direction = end - start;
+    return Raycast(Ray(start, direction), hitInfo, direction.get_magnitude(), layerMask);
 }
 
 scripting::Ref<RaycastHitArray> Physics::INTERNAL_CALL_RaycastAll(Ray& ray, float distance, int32_t layerMask)
@@ -85,6 +92,7 @@ scripting::Ref<RaycastHitArray> Physics::INTERNAL_CALL_RaycastAll(Ray& ray, floa
         hit.distance = results[i].distance;
         hit.uv = Vector2(results[i].uv.x, results[i].uv.y);
         hit.collider = scripting::RefCast<Collider>(results[i].collider);
+        hit.hitTransform = scripting::RefCast<Component>(results[i].transform);
     }
     return hits;
 }
@@ -107,6 +115,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Physics, "QuarnEngine.dll", "QuarnEngine", "P
     c.Method<&Physics::CheckSphere>("CheckSphere");
     c.Method<&Physics::INTERNAL_CALL_Internal_Raycast>("INTERNAL_CALL_Internal_Raycast", scripting::kMethodPrivate);
     c.Method<&Physics::Raycast>("Raycast");
+    c.Method<&Physics::Linecast>("Linecast");
     c.Method<&Physics::INTERNAL_CALL_RaycastAll>("INTERNAL_CALL_RaycastAll", scripting::kMethodPrivate);
     c.Method<&Physics::RaycastAll>("RaycastAll");
 }

@@ -30,6 +30,9 @@ public:
     // The closest collider the ray hits within the distance on the mask's layers; hitInfo gets the
     // hit, or all zero when there is none.
     static bool Raycast(Ray ray, RaycastHit& hitInfo, float distance, int32_t layerMask);
+    // The closest hit on the segment from start to end: a ray from start towards end, as long as their
+    // distance.
+    static bool Linecast(Vector3 start, Vector3 end, RaycastHit& hitInfo, int32_t layerMask);
     static scripting::Ref<RaycastHitArray> INTERNAL_CALL_RaycastAll(Ray& ray, float distance, int32_t layerMask);
     // Every collider the ray hits within the distance on the mask's layers, in no promised order; an
     // empty array when there is none.

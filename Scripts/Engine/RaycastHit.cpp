@@ -2,6 +2,17 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/Transform.h"
+
+namespace QuarnEngine
+{
+scripting::Ref<Transform> RaycastHit::get_transform() const
+{
+    if (!Object::OperatorBool(scripting::Ref<Object>(hitTransform.Get())))
+        return nullptr;
+    return scripting::RefCast<Transform>(hitTransform);
+}
+} // namespace QuarnEngine
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::RaycastHit, "QuarnEngine.dll", "QuarnEngine", "RaycastHit")
 {
@@ -11,4 +22,5 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::RaycastHit, "QuarnEngine.dll", "QuarnEngine",
     c.Field("m_Distance", &QuarnEngine::RaycastHit::distance, scripting::kFieldPrivate);
     c.Field("m_UV", &QuarnEngine::RaycastHit::uv, scripting::kFieldPrivate);
     c.Field("m_Collider", &QuarnEngine::RaycastHit::collider, scripting::kFieldPrivate);
+    c.Method<&QuarnEngine::RaycastHit::get_transform>("get_transform");
 }

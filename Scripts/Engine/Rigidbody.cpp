@@ -14,6 +14,8 @@ struct RigidbodyWrapperSlots
 {
     detail::WrapperSlot<later_physics_natives::RigidbodyMovePosition> movePosition{
         "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition(QuarnEngine.Rigidbody,QuarnEngine.Vector3&)"};
+    detail::WrapperSlot<later_physics_natives::RigidbodySetFreezeRotation> setFreezeRotation{
+        "QuarnEngine.Rigidbody::set_freezeRotation(System.Boolean)"};
 };
 RigidbodyWrapperSlots g_RigidbodySlots;
 } // namespace
@@ -32,6 +34,7 @@ void Rigidbody::MovePosition(Vector3 position)
 {
     INTERNAL_CALL_MovePosition(scripting::Ref<Rigidbody>(this), position);
 }
+void Rigidbody::set_freezeRotation(bool freeze) { g_RigidbodySlots.setFreezeRotation()(this, freeze ? 1 : 0); }
 } // namespace QuarnEngine
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::Rigidbody, "QuarnEngine.dll", "QuarnEngine", "Rigidbody")
@@ -39,4 +42,5 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Rigidbody, "QuarnEngine.dll", "QuarnEngine", 
     c.Base<QuarnEngine::Component>();
     c.Method<&QuarnEngine::Rigidbody::INTERNAL_CALL_MovePosition>("INTERNAL_CALL_MovePosition", scripting::kMethodPrivate);
     c.Method<&QuarnEngine::Rigidbody::MovePosition>("MovePosition");
+    c.Method<&QuarnEngine::Rigidbody::set_freezeRotation>("set_freezeRotation", scripting::kMethodPublic | scripting::kMethodSpecialName);
 }

@@ -14,5 +14,7 @@ public:
     // Moves the body to the position in the next physics step. A null self raises System.NullReferenceException.
     static void INTERNAL_CALL_MovePosition(const scripting::Ref<Rigidbody>& self, Vector3& position);
     void MovePosition(Vector3 position);
+    // Whether physics may turn the body (false) or keeps its rotation (true).
+    void set_freezeRotation(bool freeze);
 };
 } // namespace QuarnEngine

@@ -17,6 +17,7 @@
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/StartupTable.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "BindingsTestSupport.h"
 
 namespace
@@ -440,8 +441,14 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
     }
     table.initialize.Invoke();
     EXPECT_NE(GetIPhysics2D(), nullptr) << "the 2D physics module publishes its manager";
+    EXPECT_NE(GetIAudio(), nullptr) << "the audio module publishes itself";
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    EXPECT_TRUE(hooks.audioFixedUpdate && hooks.audioUpdate && hooks.audioRenderUpdate && hooks.audioSetPause && hooks.audioApplicationQuit)
+        << "the player loop reaches the audio module";
     table.cleanup.Invoke();
     EXPECT_EQ(GetIPhysics2D(), nullptr);
+    EXPECT_EQ(GetIAudio(), nullptr);
+    EXPECT_EQ(GetPlayerLoopHooks().audioUpdate, nullptr);
 }
 
 // Graphics strings whose bodies belong to the image filters join the binding list with those, so until

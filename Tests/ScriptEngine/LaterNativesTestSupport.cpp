@@ -87,6 +87,19 @@ void MoveBodyForTest(scripting::ScriptObject* body, const Vector3f*)
 {
     g_LaterNatives.movedBodies.push_back(body);
 }
+
+int32_t MoveControllerForTest(scripting::ScriptObject* controller, const Vector3f*)
+{
+    g_LaterNatives.movedControllers.push_back(controller);
+    return 0;
+}
+
+bool ControllerGroundedForTest(scripting::ScriptObject*) { return true; }
+
+void FreezeBodyForTest(scripting::ScriptObject* body, int32_t freeze)
+{
+    g_LaterNatives.frozenBodies.emplace_back(body, freeze);
+}
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -111,6 +124,12 @@ void RegisterLaterNativesForTests()
     scripting::RegisterInternalCall("QuarnEngine.Graphics::Internal_BlitMaterial", static_cast<Graphics::BlitMaterialNative>(&BlitMaterialForTest));
     scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition",
                                     static_cast<later_physics_natives::RigidbodyMovePosition>(&MoveBodyForTest));
+    scripting::RegisterInternalCall("QuarnEngine.CharacterController::INTERNAL_CALL_Move",
+                                    static_cast<later_physics_natives::CharacterControllerMove>(&MoveControllerForTest));
+    scripting::RegisterInternalCall("QuarnEngine.CharacterController::get_isGrounded",
+                                    static_cast<later_physics_natives::CharacterControllerIsGrounded>(&ControllerGroundedForTest));
+    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::set_freezeRotation",
+                                    static_cast<later_physics_natives::RigidbodySetFreezeRotation>(&FreezeBodyForTest));
 }
 
 LaterNativesRecord& LaterNatives()

@@ -22,6 +22,7 @@
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/UI/CanvasRebuildRegistry.h"
 #include "Scripts/UI/FontDataRecord.h"

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
 struct Vector3f;
@@ -12,4 +14,11 @@ using Wrapper = scripting::ScriptObject*;
 
 // "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition": the body, then the position.
 using RigidbodyMovePosition = void (*)(Wrapper self, const Vector3f* position);
+// "QuarnEngine.CharacterController::INTERNAL_CALL_Move": the controller, then the motion; the collision
+// flags of the move.
+using CharacterControllerMove = int32_t (*)(Wrapper self, const Vector3f* motion);
+// "QuarnEngine.CharacterController::get_isGrounded": whether the last move ended touching the ground.
+using CharacterControllerIsGrounded = bool (*)(Wrapper self);
+// "QuarnEngine.Rigidbody::set_freezeRotation": the body, then whether physics may turn it (0) or not (1).
+using RigidbodySetFreezeRotation = void (*)(Wrapper self, int32_t freeze);
 } // namespace later_physics_natives
