@@ -7,7 +7,7 @@ namespace
 {
 ScriptBehaviourPropertyBinding* g_ScriptBehaviourPropertyBinding = nullptr;
 
-ScriptBehaviour* BoundScriptBehaviour(const BoundCurve& bind) { return dynamic_cast<ScriptBehaviour*>(bind.targetObject); }
+ScriptBehaviour* BoundScriptBehaviour(const BoundProperty& bind) { return dynamic_cast<ScriptBehaviour*>(bind.target); }
 }
 
 void CreateScriptBehaviourPropertyBinding()
@@ -33,15 +33,15 @@ bool ScriptBehaviourPropertyBinding::GenerateBinding(const std::string& attribut
     return true;
 }
 
-int32_t ScriptBehaviourPropertyBinding::BindValue(Object&, const GenericBinding&, BoundCurve&) const { return kBindBool; }
+int32_t ScriptBehaviourPropertyBinding::BindValue(Object&, const GenericBinding&, BoundProperty&) const { return kBindBool; }
 
-float ScriptBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bind) const
+float ScriptBehaviourPropertyBinding::GetFloatValue(const BoundProperty& bind) const
 {
     const ScriptBehaviour* behaviour = BoundScriptBehaviour(bind);
     return behaviour != nullptr && behaviour->GetEnabled() ? 1.0f : 0.0f;
 }
 
-void ScriptBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bind, float value) const
+void ScriptBehaviourPropertyBinding::SetFloatValue(const BoundProperty& bind, float value) const
 {
     // A curve passing through zero lands near it rather than on it.
     if (ScriptBehaviour* behaviour = BoundScriptBehaviour(bind))

@@ -8,12 +8,12 @@ class ScriptBehaviourPropertyBinding : public IAnimationBinding
 public:
     static constexpr int32_t kCustomBindingType = 24;
 
-    float GetFloatValue(const BoundCurve& bind) const override;
-    void SetFloatValue(const BoundCurve& bind, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    float GetFloatValue(const BoundProperty& bind) const override;
+    void SetFloatValue(const BoundProperty& bind, float value) const override;
+    void SetPPtrValue(const BoundProperty&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundProperty&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isReferenceCurve, GenericBinding& outBinding) const override;
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& outBind) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& outBind) const override;
 };
 
 // Made by the script component's class initialiser only when the animation module is present.

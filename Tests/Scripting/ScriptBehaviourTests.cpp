@@ -1051,9 +1051,9 @@ TEST_F(ScriptBehaviourLifecycle, AnAnimatedEnabledFlagSwitchesTheComponentOffNea
     ScriptBehaviour* behaviour = AddScriptOfClass(*hero, GameClass("Lifecycle"), "L");
     GenericBinding generic;
     ASSERT_TRUE(binding.GenerateBinding("m_Enabled", false, generic));
-    BoundCurve bound;
+    BoundProperty bound;
     EXPECT_EQ(binding.BindValue(*behaviour, generic, bound), IAnimationBinding::kBindBool);
-    bound.targetObject = behaviour;
+    bound.target = behaviour;
     const struct
     {
         float value;
