@@ -453,15 +453,15 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
     EXPECT_EQ(GetPlayerLoopHooks().audioUpdate, nullptr);
 }
 
-// Graphics strings whose bodies belong to the GUI drawing and the image filters: they join the binding
-// list with those, so until then a script call into them fails loudly instead of doing nothing.
+// Graphics strings whose bodies belong to the image filters join the binding list with those, so until
+// then a script call into them fails loudly instead of doing nothing; the GUI's texture draw is there.
 TEST(InternalCallList, GraphicsDrawingStringsComeWithTheirOwnersAndNoStringIsRegisteredTwice)
 {
     const std::vector<std::string> strings = CollectRegistrationStrings();
-    const char* const later[] = {"QuarnEngine.Graphics::DrawTexture", "QuarnEngine.Graphics::Blit",
-                                 "QuarnEngine.Graphics::Internal_BlitMaterial"};
+    const char* const later[] = {"QuarnEngine.Graphics::Blit", "QuarnEngine.Graphics::Internal_BlitMaterial"};
     for (const char* name : later)
         EXPECT_EQ(std::count(strings.begin(), strings.end(), name), 0) << name;
+    EXPECT_EQ(std::count(strings.begin(), strings.end(), "QuarnEngine.Graphics::DrawTexture"), 1);
 
     std::vector<std::string> sorted = strings;
     std::sort(sorted.begin(), sorted.end());

@@ -179,7 +179,14 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
     std::string others = out;
     const size_t warning = others.find(expectedWarning);
     if (warning != std::string::npos)
-        others.erase(warning, others.find('\n', warning) - warning);
+    {
+        // The warning's entry runs to its source position when it carries a stack text.
+        size_t end = others.find('\n', warning);
+        const size_t position = others.find("(Filename:", warning);
+        if (position != std::string::npos && others.find("\n-> ", warning) > position)
+            end = others.find('\n', position);
+        others.erase(warning, end - warning);
+    }
     EXPECT_EQ(others.find("Filename:"), std::string::npos) << out;
     EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("\n \n"), std::string::npos) << out;
