@@ -31,12 +31,20 @@ inline constexpr scripting::ScriptLibrary kQuaternionTasks{"Quarn.BehaviourTree.
 inline constexpr scripting::ScriptLibrary kVector2Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector2"};
 inline constexpr scripting::ScriptLibrary kVector3Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector3"};
 inline constexpr scripting::ScriptLibrary kPhysicsTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Physics"};
+inline constexpr scripting::ScriptLibrary kRigidbodyTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Rigidbody"};
+inline constexpr scripting::ScriptLibrary kRigidbody2DTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Rigidbody2D"};
+inline constexpr scripting::ScriptLibrary kLightTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Light"};
+inline constexpr scripting::ScriptLibrary kTransformTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Transform"};
+inline constexpr scripting::ScriptLibrary kPlayerPrefsTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.PlayerPrefs"};
 
 // Where each task's documentation page lives: this address, the category's path and the task name.
 inline constexpr const char* kTaskHelpAddress = "https://docs.quarn.dev/behaviour-tree-tasks/";
 
 // The documentation address of a task: the category path in lower case, then the task name.
 std::string TaskHelpLink(const char* category, const char* taskName);
+
+// The warning of every task that drives a 3D body, the 2D moves listed with them included.
+inline constexpr const char* kRigidbodyMissingWarning = "The target GameObject has no Rigidbody.";
 
 // Every component of two values equal, as the engine's boxed value types compare: NaN equals NaN.
 bool SameComponent(float a, float b);
