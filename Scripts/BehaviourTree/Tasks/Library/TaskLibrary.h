@@ -36,6 +36,8 @@ inline constexpr scripting::ScriptLibrary kRigidbody2DTasks{"Quarn.BehaviourTree
 inline constexpr scripting::ScriptLibrary kLightTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Light"};
 inline constexpr scripting::ScriptLibrary kTransformTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Transform"};
 inline constexpr scripting::ScriptLibrary kPlayerPrefsTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.PlayerPrefs"};
+inline constexpr scripting::ScriptLibrary kStringTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.String"};
+inline constexpr scripting::ScriptLibrary kTimeTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Time"};
 
 // Where each task's documentation page lives: this address, the category's path and the task name.
 inline constexpr const char* kTaskHelpAddress = "https://docs.quarn.dev/behaviour-tree-tasks/";
