@@ -191,6 +191,7 @@ using Quarn::BehaviourTree::CategoryNote;
 using Quarn::BehaviourTree::DescriptionNote;
 using Quarn::BehaviourTree::HelpLinkNote;
 using Quarn::BehaviourTree::IconNote;
+using Quarn::BehaviourTree::OptionalVariableNote;
 using Quarn::BehaviourTree::OutputVariableNote;
 using Quarn::BehaviourTree::TooltipNote;
 using Quarn::BehaviourTree::Tasks::TaskHelpLink;
