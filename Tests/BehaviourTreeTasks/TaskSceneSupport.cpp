@@ -20,6 +20,7 @@
 void RegisterNativeClass_TagManager();
 void RegisterNativeClass_TimeManager();
 void RegisterNativeClass_Light();
+void RegisterNativeClass_ParticleSystem();
 void RegisterNativeClass_Physics2DSettings();
 void RegisterNativeClass_Rigidbody2D();
 
@@ -34,7 +35,7 @@ void EnsureTaskSceneClasses()
         return;
     s_Ready = true;
     Physics2DModule::Initialize();
-    EnsureScriptingEnvironment({&RegisterNativeClass_TagManager, &RegisterNativeClass_TimeManager, &RegisterNativeClass_Light,
+    EnsureScriptingEnvironment({&RegisterNativeClass_TagManager, &RegisterNativeClass_TimeManager, &RegisterNativeClass_Light, &RegisterNativeClass_ParticleSystem,
                                 &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D});
 }
 
