@@ -21,6 +21,9 @@ void RegisterNativeClass_TagManager();
 void RegisterNativeClass_TimeManager();
 void RegisterNativeClass_Light();
 void RegisterNativeClass_ParticleSystem();
+void RegisterNativeClass_Animation();
+void RegisterNativeClass_AnimationClip();
+void RegisterNativeClass_Motion();
 void RegisterNativeClass_Physics2DSettings();
 void RegisterNativeClass_Rigidbody2D();
 
@@ -36,6 +39,7 @@ void EnsureTaskSceneClasses()
     s_Ready = true;
     Physics2DModule::Initialize();
     EnsureScriptingEnvironment({&RegisterNativeClass_TagManager, &RegisterNativeClass_TimeManager, &RegisterNativeClass_Light, &RegisterNativeClass_ParticleSystem,
+                                &RegisterNativeClass_Motion, &RegisterNativeClass_AnimationClip, &RegisterNativeClass_Animation,
                                 &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D});
 }
 

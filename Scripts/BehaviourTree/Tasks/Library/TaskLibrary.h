@@ -40,6 +40,7 @@ inline constexpr scripting::ScriptLibrary kStringTasks{"Quarn.BehaviourTree.Task
 inline constexpr scripting::ScriptLibrary kTimeTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Time"};
 inline constexpr scripting::ScriptLibrary kReflectionTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Reflection"};
 inline constexpr scripting::ScriptLibrary kParticleSystemTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.ParticleSystem"};
+inline constexpr scripting::ScriptLibrary kAnimationTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Animation"};
 
 // Where each task's documentation page lives: this address, the category's path and the task name.
 inline constexpr const char* kTaskHelpAddress = "https://docs.quarn.dev/behaviour-tree-tasks/";
