@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -8,7 +9,11 @@
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
+#include "Scripts/BehaviourTree/Tasks/Physics2D/Physics2DQueryTasks.h"
 #include "Scripts/BehaviourTree/Tasks/Rigidbody2D/Rigidbody2DTasks.h"
+#include "Scripts/Engine/Collider2D.h"
+#include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Vector2.h"
 #include "TaskSceneSupport.h"
@@ -88,6 +93,14 @@ protected:
         Ref<QuarnEngine::Rigidbody2D> body = object->AddComponent<QuarnEngine::Rigidbody2D>();
         EXPECT_TRUE(QuarnEngine::Object::OperatorBool(body));
         return body;
+    }
+    // A one-unit box collider at the position, without a body.
+    Ref<QuarnEngine::GameObject> NewBox(const char* name, float x, float y)
+    {
+        Ref<QuarnEngine::GameObject> object = MakeObject(name);
+        object->get_transform()->set_position(QuarnEngine::Vector3(x, y, 0));
+        EXPECT_TRUE(QuarnEngine::Object::OperatorBool(object->AddComponent<QuarnEngine::BoxCollider2D>()));
+        return object;
     }
 
 private:
@@ -197,4 +210,101 @@ TEST_F(Rigidbody2DTaskTest, RestoreDefaultsGivesSeparateZeroVariables)
     ASSERT_NE(push->force, nullptr);
     EXPECT_NE(push->force, push->position);
     EXPECT_TRUE(push->force->ReadValue() == Vector2(0, 0));
+}
+
+namespace Q2 = Quarn::BehaviourTree::Tasks::Physics2DQueryTasks;
+
+TEST_F(Rigidbody2DTaskTest, CastsStoreTheHitAndFailOnAMissLeavingTheStores)
+{
+    Ref<QuarnEngine::GameObject> east = NewBox("East", 5, 0);
+    Ref<QuarnEngine::GameObject> north = NewBox("North", 0, 5);
+    Ref<QuarnEngine::GameObject> turned = MakeObject("Turned");
+    turned->get_transform()->set_rotation(QuarnEngine::Quaternion::Euler(0, 0, 90));
+    Ref<QuarnEngine::GameObject> gone = MakeObject("Gone");
+    QuarnEngine::Object::DestroyImmediate(gone);
+    struct Case
+    {
+        const char* name;
+        Ref<QuarnEngine::GameObject> origin;
+        QuarnEngine::Space space;
+        float distance;
+        bool circle;
+        Ref<QuarnEngine::GameObject> expectedHit;
+        float expectedDistance;
+    };
+    const Case cases[] = {
+        {"along the world x", nullptr, QuarnEngine::Space::Self, -1, false, east, 4.5f},
+        {"turned object in its own axes", turned, QuarnEngine::Space::Self, -1, false, north, 4.5f},
+        {"turned object in world axes", turned, QuarnEngine::Space::World, -1, false, east, 4.5f},
+        {"destroyed origin uses the position", gone, QuarnEngine::Space::Self, -1, false, east, 4.5f},
+        {"too short", nullptr, QuarnEngine::Space::World, 4, false, nullptr, 0},
+        {"circle", nullptr, QuarnEngine::Space::World, -1, true, east, 4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<SharedGameObject> hitObject = SharedGameObject::FromGameObject(nullptr);
+        Ref<SharedVector2> hitPoint = SharedVector2::FromVector2(Vector2(-7, -7));
+        Ref<SharedVector2> hitNormal = SharedVector2::FromVector2(Vector2(-7, -7));
+        Ref<SharedFloat> hitDistance = SharedFloat::FromFloat(-7);
+        Ref<TreeTask> task;
+        if (c.circle)
+        {
+            Ref<Q2::Circlecast> cast = MakeRef<Q2::Circlecast>();
+            cast->RestoreDefaults();
+            cast->radius->WriteValue(0.5f);
+            cast->originGameObject = SharedGameObject::FromGameObject(c.origin);
+            cast->direction->WriteValue(Vector2(1, 0));
+            cast->distance->WriteValue(c.distance);
+            cast->space = c.space;
+            cast->storeHitObject = hitObject;
+            cast->storeHitPoint = hitPoint;
+            cast->storeHitNormal = hitNormal;
+            cast->storeHitDistance = hitDistance;
+            task = cast;
+        }
+        else
+        {
+            Ref<Q2::Raycast> cast = MakeRef<Q2::Raycast>();
+            cast->RestoreDefaults();
+            cast->originGameObject = SharedGameObject::FromGameObject(c.origin);
+            cast->direction->WriteValue(Vector2(1, 0));
+            cast->distance->WriteValue(c.distance);
+            cast->space = c.space;
+            cast->storeHitObject = hitObject;
+            cast->storeHitPoint = hitPoint;
+            cast->storeHitNormal = hitNormal;
+            cast->storeHitDistance = hitDistance;
+            task = cast;
+        }
+        if (!c.expectedHit)
+        {
+            EXPECT_EQ(RunTree(task), TaskStatus::Failure);
+            EXPECT_TRUE(hitPoint->ReadValue() == Vector2(-7, -7));
+            EXPECT_EQ(hitDistance->ReadValue(), -7.0f);
+            continue;
+        }
+        EXPECT_EQ(RunTree(task), TaskStatus::Success);
+        EXPECT_TRUE(QuarnEngine::Object::OperatorEqual(hitObject->ReadValue(), c.expectedHit));
+        EXPECT_NEAR(hitDistance->ReadValue(), c.expectedDistance, 1e-2f);
+        const Vector2 normal = hitNormal->ReadValue();
+        EXPECT_NEAR(std::fabs(normal.x) + std::fabs(normal.y), 1.0f, 1e-3f);
+    }
+
+    struct LineCase
+    {
+        Vector2 end;
+        TaskStatus expected;
+    };
+    for (const LineCase& c : {LineCase{Vector2(10, 0), TaskStatus::Success}, LineCase{Vector2(3, 0), TaskStatus::Failure}})
+    {
+        Ref<Q2::Linecast> line = MakeRef<Q2::Linecast>();
+        line->RestoreDefaults();
+        line->endPosition->WriteValue(c.end);
+        EXPECT_EQ(RunTree(line), c.expected);
+    }
+    Ref<Q2::Raycast> fresh = MakeRef<Q2::Raycast>();
+    EXPECT_EQ(fresh->distance->ReadValue(), -1.0f);
+    EXPECT_EQ(QuarnEngine::LayerMask::ToInt(fresh->layerMask), -1);
+    EXPECT_EQ(fresh->space, QuarnEngine::Space::Self);
 }

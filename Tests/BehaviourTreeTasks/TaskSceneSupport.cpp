@@ -24,6 +24,11 @@ void RegisterNativeClass_ParticleSystem();
 void RegisterNativeClass_Animation();
 void RegisterNativeClass_AnimationClip();
 void RegisterNativeClass_Motion();
+void RegisterNativeClass_Renderer();
+void RegisterNativeClass_MeshRenderer();
+void RegisterNativeClass_PhysicsMaterial2D();
+void RegisterNativeClass_Collider2D();
+void RegisterNativeClass_BoxCollider2D();
 void RegisterNativeClass_Physics2DSettings();
 void RegisterNativeClass_Rigidbody2D();
 
@@ -40,6 +45,8 @@ void EnsureTaskSceneClasses()
     Physics2DModule::Initialize();
     EnsureScriptingEnvironment({&RegisterNativeClass_TagManager, &RegisterNativeClass_TimeManager, &RegisterNativeClass_Light, &RegisterNativeClass_ParticleSystem,
                                 &RegisterNativeClass_Motion, &RegisterNativeClass_AnimationClip, &RegisterNativeClass_Animation,
+                                &RegisterNativeClass_Renderer, &RegisterNativeClass_MeshRenderer, &RegisterNativeClass_PhysicsMaterial2D,
+                                &RegisterNativeClass_Collider2D, &RegisterNativeClass_BoxCollider2D,
                                 &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D});
 }
 
