@@ -54,7 +54,7 @@ void CrossFade::Begin()
 void CrossFade::RestoreDefaults()
 {
     targetGameObject = nullptr;
-    animationName->WriteValue("");
+    RestoreInto(animationName, "");
     fadeLength = 0.3f;
     playMode = 0;
 }
@@ -79,7 +79,7 @@ void CrossFadeQueued::Begin()
 void CrossFadeQueued::RestoreDefaults()
 {
     targetGameObject = nullptr;
-    animationName->WriteValue("");
+    RestoreInto(animationName, "");
     fadeLength = 0.3f;
     queueMode = 0;
     playMode = 0;
@@ -105,7 +105,7 @@ void GetAnimatePhysics::Begin()
 void GetAnimatePhysics::RestoreDefaults()
 {
     targetGameObject = nullptr;
-    storeResult->WriteValue(false);
+    RestoreInto(storeResult, false);
 }
 
 TaskStatus GetAnimatePhysics::Step()
@@ -128,7 +128,7 @@ void IsPlaying::Begin()
 void IsPlaying::RestoreDefaults()
 {
     targetGameObject = nullptr;
-    animationName->WriteValue("");
+    RestoreInto(animationName, "");
 }
 
 TaskStatus IsPlaying::Step()
@@ -151,7 +151,7 @@ void Play::Begin()
 void Play::RestoreDefaults()
 {
     targetGameObject = nullptr;
-    animationName->WriteValue("");
+    RestoreInto(animationName, "");
     playMode = 0;
 }
 
@@ -178,7 +178,7 @@ void PlayQueued::Begin()
 void PlayQueued::RestoreDefaults()
 {
     targetGameObject = nullptr;
-    animationName->WriteValue("");
+    RestoreInto(animationName, "");
     queueMode = 0;
     playMode = 0;
 }
@@ -203,7 +203,7 @@ void Rewind::Begin()
 void Rewind::RestoreDefaults()
 {
     targetGameObject = nullptr;
-    animationName->WriteValue("");
+    RestoreInto(animationName, "");
 }
 
 TaskStatus Rewind::Step()
@@ -251,7 +251,7 @@ void SetAnimatePhysics::Begin()
 void SetAnimatePhysics::RestoreDefaults()
 {
     targetGameObject = nullptr;
-    animatePhysics->WriteValue(false);
+    RestoreInto(animatePhysics, false);
 }
 
 TaskStatus SetAnimatePhysics::Step()

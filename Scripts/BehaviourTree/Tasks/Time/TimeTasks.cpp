@@ -16,7 +16,7 @@ TaskStatus GetDeltaTime::Step()
 
 void GetDeltaTime::RestoreDefaults()
 {
-    storeResult->WriteValue(0.0f);
+    RestoreInto(storeResult, 0.0f);
 }
 
 GetRealtimeSinceStartup::~GetRealtimeSinceStartup() = default;
@@ -29,7 +29,7 @@ TaskStatus GetRealtimeSinceStartup::Step()
 
 void GetRealtimeSinceStartup::RestoreDefaults()
 {
-    storeResult->WriteValue(0.0f);
+    RestoreInto(storeResult, 0.0f);
 }
 
 GetTime::~GetTime() = default;
@@ -42,7 +42,7 @@ TaskStatus GetTime::Step()
 
 void GetTime::RestoreDefaults()
 {
-    storeResult->WriteValue(0.0f);
+    RestoreInto(storeResult, 0.0f);
 }
 
 GetTimeScale::~GetTimeScale() = default;
@@ -55,7 +55,7 @@ TaskStatus GetTimeScale::Step()
 
 void GetTimeScale::RestoreDefaults()
 {
-    storeResult->WriteValue(0.0f);
+    RestoreInto(storeResult, 0.0f);
 }
 
 SetTimeScale::~SetTimeScale() = default;
@@ -68,7 +68,7 @@ TaskStatus SetTimeScale::Step()
 
 void SetTimeScale::RestoreDefaults()
 {
-    timeScale->WriteValue(0.0f);
+    RestoreInto(timeScale, 0.0f);
 }
 
 } // namespace Quarn::BehaviourTree::Tasks::TimeTasks
