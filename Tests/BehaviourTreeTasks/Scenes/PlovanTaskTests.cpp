@@ -10,8 +10,12 @@
 #include "Scripts/BehaviourTree/Tasks/Plovan/PlovanBridge.h"
 #include "Scripts/BehaviourTree/Tasks/Plovan/PlovanTasks.h"
 #include "Scripts/BehaviourTree/Tasks/Plovan/ResumeFromPlovan.h"
+#include "Scripts/BehaviourTree/Tasks/Plovan/SynchronizeTasks.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/StateMachine/FsmAction.h"
+#include "Scripts/StateMachine/FsmGlobalsAsset.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmVariables.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
@@ -22,7 +26,10 @@
 using namespace Quarn::BehaviourTree;
 namespace Pl = Quarn::BehaviourTree::Tasks::Plovan;
 using Quarn::StateMachine::FsmAction;
+using Quarn::StateMachine::FsmArray;
+using Quarn::StateMachine::FsmGlobalsAsset;
 using Quarn::StateMachine::FsmInstance;
+using Quarn::StateMachine::FsmVariableSet;
 using Quarn::StateMachine::PlovanFSM;
 using fsmtest::StateSpec;
 using scripting::MakeRef;
@@ -36,6 +43,23 @@ Ref<FsmAction> Resume(bool success)
     action->RestoreDefaults();
     action->success->WriteValue(success);
     return action;
+}
+
+template<class V, class T>
+Ref<V> MachineVariable(const char* name, const T& value)
+{
+    Ref<V> variable = MakeRef<V>(std::string_view(name));
+    variable->WriteValue(value);
+    return variable;
+}
+
+template<class V>
+Ref<FsmArray<V>> ArrayOf(std::vector<Ref<V>> variables)
+{
+    Ref<FsmArray<V>> array = FsmArray<V>::New(static_cast<int32_t>(variables.size()));
+    for (size_t i = 0; i < variables.size(); ++i)
+        (*array)[static_cast<int32_t>(i)] = variables[i];
+    return array;
 }
 
 // Counts the entries of its state; finishes at once.
@@ -342,4 +366,136 @@ TEST_F(PlovanTaskTest, ResumeFromPlovanWithoutAWaitingTaskOnlyFinishes)
 TEST_F(PlovanTaskTest, TheMachineStopOperationIsInstalledWithTheLibrary)
 {
     EXPECT_NE(BehaviorManager::GetIntegrationStopOperation(Pl::kMachineObjectKind), nullptr);
+}
+
+TEST_F(PlovanTaskTest, BulkCopiesMatchVariablesByNameAndStopAtTheFirstValueOfAnotherType)
+{
+    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Copies");
+    Ref<Tasks::BehaviorTree> tree = object->AddComponent<Tasks::BehaviorTree>();
+    ASSERT_TRUE(tree);
+    Ref<TreeSource> source = tree->GetSource();
+    Ref<FsmVariableSet> set = MakeRef<FsmVariableSet>();
+    Ref<Quarn::StateMachine::FsmFloat> speed = MachineVariable<Quarn::StateMachine::FsmFloat>("speed", 0.0f);
+    Ref<Quarn::StateMachine::FsmBool> alive = MachineVariable<Quarn::StateMachine::FsmBool>("alive", false);
+    Ref<Quarn::StateMachine::FsmString> label = MachineVariable<Quarn::StateMachine::FsmString>("label", std::string("machine"));
+    set->SetFloatArray(ArrayOf<Quarn::StateMachine::FsmFloat>({speed}));
+    set->SetBoolArray(ArrayOf<Quarn::StateMachine::FsmBool>({alive}));
+    set->SetStringArray(ArrayOf<Quarn::StateMachine::FsmString>({label}));
+
+    // Only the names the tree knows are copied, both ways.
+    Ref<SharedFloat> treeSpeed = SharedFloat::FromFloat(4.0f);
+    source->AssignVariable("speed", treeSpeed);
+    Pl::PlovanBridge::CopyTreeVariablesToFsm(set.Get(), source.Get());
+    EXPECT_EQ(speed->ReadValue(), 4.0f);
+    EXPECT_FALSE(alive->ReadValue());
+    EXPECT_EQ(label->ReadValue(), "machine");
+    speed->WriteValue(9.0f);
+    Pl::PlovanBridge::CopyFsmVariablesToTree(set.Get(), source.Get());
+    EXPECT_EQ(treeSpeed->ReadValue(), 9.0f);
+
+    // A tree int under the machine float's name: the bool, earlier in the walk, was copied; the
+    // text, later, was not.
+    source->AssignVariable("alive", SharedBool::FromBool(true));
+    source->AssignVariable("label", SharedString::FromString("tree"));
+    Ref<FsmVariableSet> mismatched = MakeRef<FsmVariableSet>();
+    mismatched->SetFloatArray(ArrayOf<Quarn::StateMachine::FsmFloat>({MachineVariable<Quarn::StateMachine::FsmFloat>("count", 1.0f)}));
+    mismatched->SetBoolArray(ArrayOf<Quarn::StateMachine::FsmBool>({alive}));
+    mismatched->SetStringArray(ArrayOf<Quarn::StateMachine::FsmString>({label}));
+    source->AssignVariable("count", SharedInt::FromInt(3));
+    EXPECT_THROW(Pl::PlovanBridge::CopyTreeVariablesToFsm(mismatched.Get(), source.Get()), System::InvalidCastException);
+    EXPECT_TRUE(alive->ReadValue());
+    EXPECT_EQ(label->ReadValue(), "machine");
+    EXPECT_THROW(Pl::PlovanBridge::CopyFsmVariablesToTree(mismatched.Get(), source.Get()), System::InvalidCastException);
+
+    // Nothing to copy between: no effect.
+    Pl::PlovanBridge::CopyTreeVariablesToFsm(nullptr, source.Get());
+    Pl::PlovanBridge::CopyTreeVariablesToFsm(set.Get(), nullptr);
+}
+
+TEST_F(PlovanTaskTest, SynchronizeTasksCopyOneVariableOfTheirKindEitherWay)
+{
+    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Synced");
+    Ref<FsmInstance> machine = fsmtest::MakeMachine("Worker", {StateSpec{"Idle", {}, {}}});
+    AddMachine(object, machine);
+    Ref<Quarn::StateMachine::FsmFloat> speed = MachineVariable<Quarn::StateMachine::FsmFloat>("speed", 2.5f);
+    machine->GetVariableSet()->SetFloatArray(ArrayOf<Quarn::StateMachine::FsmFloat>({speed}));
+    machine->GetVariableSet()->SetIntegerArray(
+        ArrayOf<Quarn::StateMachine::FsmInteger>({MachineVariable<Quarn::StateMachine::FsmInteger>("lives", 3)}));
+
+    struct Case
+    {
+        const char* name;
+        const char* variableName;
+        bool copyFromFsm;
+        float treeValue;
+        TaskStatus expected;
+        float treeAfter;
+        float machineAfter;
+    };
+    const std::vector<Case> cases = {
+        {"from the machine", "speed", true, 0.0f, TaskStatus::Success, 2.5f, 2.5f},
+        {"into the machine", "speed", false, 7.0f, TaskStatus::Success, 7.0f, 7.0f},
+        {"another kind of the name", "lives", true, 1.0f, TaskStatus::Failure, 1.0f, 7.0f},
+        {"no such name", "height", false, 1.0f, TaskStatus::Failure, 1.0f, 7.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<Pl::SynchronizeFloat> task = TaskOn<Pl::SynchronizeFloat>(object, "Worker");
+        task->sharedVariable = SharedFloat::FromFloat(c.treeValue);
+        task->variableName = SharedString::FromString(c.variableName);
+        task->copyFromFsm = SharedBool::FromBool(c.copyFromFsm);
+        EXPECT_EQ(RunToEnd(StartTree(QuarnEngine::GameObject::New("Tree"), task)), c.expected);
+        EXPECT_EQ(task->sharedVariable->ReadValue(), c.treeAfter);
+        EXPECT_EQ(speed->ReadValue(), c.machineAfter);
+    }
+
+    // No machine on the target: failure, without an error.
+    Ref<Pl::SynchronizeFloat> missing = TaskOn<Pl::SynchronizeFloat>(QuarnEngine::GameObject::New("Bare"), "Worker");
+    missing->sharedVariable = SharedFloat::FromFloat(1.0f);
+    missing->variableName = SharedString::FromString("speed");
+    EXPECT_EQ(RunToEnd(StartTree(QuarnEngine::GameObject::New("Tree"), missing)), TaskStatus::Failure);
+}
+
+TEST_F(PlovanTaskTest, AGlobalSynchronizeUsesTheGlobalSetWhateverTheTarget)
+{
+    FsmVariableSet* globals = FsmGlobalsAsset::GetVariableSet();
+    ASSERT_NE(globals, nullptr);
+    const Ref<FsmArray<Quarn::StateMachine::FsmBool>> before = globals->GetBoolArray();
+    Ref<Quarn::StateMachine::FsmBool> paused = MachineVariable<Quarn::StateMachine::FsmBool>("paused", true);
+    globals->SetBoolArray(ArrayOf<Quarn::StateMachine::FsmBool>({paused}));
+    Ref<Pl::SynchronizeBool> task = TaskOn<Pl::SynchronizeBool>(QuarnEngine::GameObject::New("Bare"), "Nothing");
+    task->sharedVariable = SharedBool::FromBool(false);
+    task->variableName = SharedString::FromString("paused");
+    task->isGlobalFsmVariable = SharedBool::FromBool(true);
+    EXPECT_EQ(RunToEnd(StartTree(QuarnEngine::GameObject::New("Tree"), task)), TaskStatus::Success);
+    EXPECT_TRUE(task->sharedVariable->ReadValue());
+    globals->SetBoolArray(before);
+}
+
+TEST_F(PlovanTaskTest, StartFsmCopiesTheTreeVariablesInAtTheStartAndBackAtTheEnd)
+{
+    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Starter");
+    Ref<FsmInstance> machine = fsmtest::MakeMachine("Worker", {StateSpec{"Idle", {}, {{"Go", "Busy"}}}, StateSpec{"Busy", {}, {{"Done", "Report"}}},
+                                                               StateSpec{"Report", {Resume(true)}, {}}});
+    AddMachine(object, machine);
+    Ref<Quarn::StateMachine::FsmFloat> speed = MachineVariable<Quarn::StateMachine::FsmFloat>("speed", 0.0f);
+    machine->GetVariableSet()->SetFloatArray(ArrayOf<Quarn::StateMachine::FsmFloat>({speed}));
+    Ref<Pl::StartFSM> task = TaskOn<Pl::StartFSM>(object, "Worker");
+    task->startEventName = SharedString::FromString("Go");
+    task->synchronizeLocalVariables = SharedBool::FromBool(true);
+    Ref<Tasks::BehaviorTree> tree = object->AddComponent<Tasks::BehaviorTree>();
+    ASSERT_TRUE(tree);
+    Ref<SharedFloat> treeSpeed = SharedFloat::FromFloat(3.0f);
+    tree->GetSource()->AssignVariable("speed", treeSpeed);
+    tree->SetStartOnEnable(false);
+    tree->GetSource()->SetTasks(nullptr, task, nullptr);
+    tree->GetSource()->SetHasLoaded(true);
+    tree->StartTree();
+    harness.StepFrame();
+    EXPECT_EQ(speed->ReadValue(), 3.0f);
+    speed->WriteValue(8.0f);
+    machine->RaiseEventByName("Done");
+    EXPECT_EQ(RunToEnd(tree), TaskStatus::Success);
+    EXPECT_EQ(treeSpeed->ReadValue(), 8.0f);
 }

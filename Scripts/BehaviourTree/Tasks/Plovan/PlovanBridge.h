@@ -4,11 +4,13 @@
 namespace Quarn::StateMachine
 {
 class FsmInstance;
-}
+class FsmVariableSet;
+} // namespace Quarn::StateMachine
 
 namespace Quarn::BehaviourTree
 {
 class BehaviorManager;
+class IVariableSource;
 class TreeTask;
 } // namespace Quarn::BehaviourTree
 
@@ -22,4 +24,17 @@ void ReportFsmResult(BehaviorManager* manager, StateMachine::FsmInstance* machin
 // Called for a popped StartFSM that waited: raises its end event and, with resetOnComplete,
 // restarts its machine. The manager's stop operation for machines; installed at start-up.
 bool StopFsmTask(TreeTask* task);
+
+// Copies between a machine's variables and a tree's by name. The machine's set is walked kind by
+// kind (bool, colour, float, game object, integer, object, quaternion, rect, text, 2-vector,
+// 3-vector; material and texture variables are never copied), each kind in the set's order; a
+// machine variable whose name the tree source does not know is skipped. A tree value of another
+// type than the machine variable's raises System.InvalidCastException (a null for a value kind
+// System.NullReferenceException) and ends the copy there; what was copied before stays. Nothing
+// happens when the set or the source is null.
+void CopyTreeVariablesToFsm(StateMachine::FsmVariableSet* variables, IVariableSource* source);
+void CopyFsmVariablesToTree(StateMachine::FsmVariableSet* variables, IVariableSource* source);
+// The same between the machines' global set and the trees' global variables, when both exist.
+void CopyTreeGlobalsToFsm();
+void CopyFsmGlobalsToTree();
 } // namespace Quarn::BehaviourTree::Tasks::Plovan::PlovanBridge

@@ -5,9 +5,12 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/BehaviourTree/TaskHandlers.h"
 #include "Scripts/BehaviourTree/BehaviorManager.h"
+#include "Scripts/BehaviourTree/Loading/TreeSource.h"
+#include "Scripts/BehaviourTree/Tasks/Plovan/PlovanBridge.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 
 namespace Quarn::BehaviourTree::Tasks::Plovan
@@ -20,6 +23,18 @@ using StateMachine::PlovanFSM;
 std::string TextOf(const scripting::Ref<SharedString>& variable)
 {
     return variable != nullptr ? variable->ReadValue() : std::string();
+}
+
+bool FlagOf(const scripting::Ref<SharedBool>& variable)
+{
+    return variable != nullptr && variable->ReadValue();
+}
+
+// The variables of the tree that runs the task; null outside a tree.
+IVariableSource* TreeSourceOf(const TreeTask& task)
+{
+    TreeOwnerBehavior* owner = task.GetOwnerBehavior();
+    return owner != nullptr ? owner->GetSource().Get() : nullptr;
 }
 
 bool IsLive(const PlovanFSM* component)
@@ -213,6 +228,10 @@ void StartFSM::Begin()
     }
     m_Status = static_cast<int32_t>(wait ? TaskStatus::Running : TaskStatus::Success);
     scripting::Ref<StartFSM> keep(this);
+    if (FlagOf(synchronizeLocalVariables))
+        PlovanBridge::CopyTreeVariablesToFsm(m_FsmComponent->GetVariableSet().Get(), TreeSourceOf(*this));
+    if (FlagOf(synchronizeGlobalVariables))
+        PlovanBridge::CopyTreeGlobalsToFsm();
     m_FsmComponent->GetInstance()->RaiseEventByName(TextOf(startEventName));
 }
 
@@ -232,6 +251,12 @@ void StartFSM::SetPaused(bool paused)
 
 void StartFSM::Conclude()
 {
+    if (!IsLive(m_FsmComponent.Get()) || m_FsmComponent->GetMachine() == nullptr)
+        return;
+    if (FlagOf(synchronizeLocalVariables))
+        PlovanBridge::CopyFsmVariablesToTree(m_FsmComponent->GetVariableSet().Get(), TreeSourceOf(*this));
+    if (FlagOf(synchronizeGlobalVariables))
+        PlovanBridge::CopyFsmGlobalsToTree();
 }
 
 StopFSM::StopFSM()
