@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Delegate.h"
 #include "Scripts/BehaviourTree/BehaviorManager.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/Tasks/Plovan/PlovanBridge.h"
 #include "Scripts/BehaviourTree/Tasks/Plovan/PlovanTasks.h"
 #include "Scripts/BehaviourTree/Tasks/Plovan/ResumeFromPlovan.h"
 #include "Scripts/BehaviourTree/Tasks/Plovan/SynchronizeTasks.h"
+#include "Scripts/BehaviourTree/Tasks/Plovan/TreeControlActions.h"
+#include "Scripts/BehaviourTree/Tasks/General/GeneralActions.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/StateMachine/FsmAction.h"
@@ -498,4 +501,149 @@ TEST_F(PlovanTaskTest, StartFsmCopiesTheTreeVariablesInAtTheStartAndBackAtTheEnd
     machine->RaiseEventByName("Done");
     EXPECT_EQ(RunToEnd(tree), TaskStatus::Success);
     EXPECT_EQ(treeSpeed->ReadValue(), 8.0f);
+}
+
+namespace
+{
+// A tree on the object that is not started; its root given.
+Ref<Tasks::BehaviorTree> AddIdleTree(const Ref<QuarnEngine::GameObject>& object, const Ref<TreeTask>& root, int32_t group)
+{
+    Ref<Tasks::BehaviorTree> tree = object->AddComponent<Tasks::BehaviorTree>();
+    EXPECT_TRUE(tree);
+    if (!tree)
+        return nullptr;
+    tree->SetStartOnEnable(false);
+    tree->SetGroup(group);
+    tree->GetSource()->SetTasks(nullptr, root, nullptr);
+    tree->GetSource()->SetHasLoaded(true);
+    return tree;
+}
+
+Ref<TreeTask> WaitFor(float seconds)
+{
+    Ref<Tasks::Wait> wait = MakeRef<Tasks::Wait>();
+    wait->waitTime = SharedFloat::FromFloat(seconds);
+    return wait;
+}
+
+Ref<Pl::StartBehaviorTreeAction> StartAction(bool wait)
+{
+    Ref<Pl::StartBehaviorTreeAction> action = MakeRef<Pl::StartBehaviorTreeAction>();
+    action->RestoreDefaults();
+    action->waitUntilFinished->WriteValue(wait);
+    action->result = MakeRef<Quarn::StateMachine::FsmBool>();
+    action->gameObject = MakeRef<Quarn::StateMachine::FsmOwnerOrObject>();
+    return action;
+}
+} // namespace
+
+TEST_F(PlovanTaskTest, StartBehaviorTreeActionWaitsForTheTreeAndStoresWhetherItSucceeded)
+{
+    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Driver");
+    Ref<Tasks::BehaviorTree> tree = AddIdleTree(object, WaitFor(0.03f), 0);
+    Ref<Pl::StartBehaviorTreeAction> action = StartAction(true);
+    Ref<FsmInstance> machine = fsmtest::MakeMachine("Driver", {StateSpec{"Run", {action}, {{"FINISHED", "Done"}}}, StateSpec{"Done", {}, {}}});
+    AddMachine(object, machine);
+    EXPECT_TRUE(BehaviorManager::Instance()->IsTreeRunning(tree.Get()));
+    EXPECT_EQ(machine->GetCurrentStateName(), "Run");
+    for (int frame = 0; frame < 6 && machine->GetCurrentStateName() == "Run"; ++frame)
+        harness.StepFrame();
+    EXPECT_EQ(tree->GetExecutionStatus(), TaskStatus::Success);
+    EXPECT_EQ(machine->GetCurrentStateName(), "Done");
+    EXPECT_TRUE(action->result->ReadValue());
+}
+
+TEST_F(PlovanTaskTest, StartBehaviorTreeActionWithoutWaitingFinishesAtOnceAndStillCopiesBackOnLeaving)
+{
+    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Driver");
+    Ref<Tasks::BehaviorTree> tree = AddIdleTree(object, MakeRef<Tasks::Idle>(), 0);
+    Ref<SharedFloat> treeSpeed = SharedFloat::FromFloat(0.0f);
+    tree->GetSource()->AssignVariable("speed", treeSpeed);
+    Ref<Pl::StartBehaviorTreeAction> action = StartAction(false);
+    action->synchronizeLocalVariables->WriteValue(true);
+    action->result->WriteValue(true);
+    Ref<FsmInstance> machine =
+        fsmtest::MakeMachine("Driver", {StateSpec{"Run", {action}, {{"Leave", "Done"}}}, StateSpec{"Done", {}, {}}});
+    Ref<Quarn::StateMachine::FsmFloat> speed = MachineVariable<Quarn::StateMachine::FsmFloat>("speed", 5.0f);
+    machine->GetVariableSet()->SetFloatArray(ArrayOf<Quarn::StateMachine::FsmFloat>({speed}));
+    AddMachine(object, machine);
+    // The machine's value went into the tree on entering.
+    EXPECT_EQ(treeSpeed->ReadValue(), 5.0f);
+    EXPECT_TRUE(BehaviorManager::Instance()->IsTreeRunning(tree.Get()));
+    harness.StepFrame();
+    treeSpeed->WriteValue(6.0f);
+    machine->RaiseEventByName("Leave");
+    EXPECT_EQ(speed->ReadValue(), 6.0f);
+    EXPECT_TRUE(action->result->ReadValue());
+}
+
+TEST_F(PlovanTaskTest, TreeActionsChooseTheTreeByGroupOnlyAmongSeveral)
+{
+    struct Case
+    {
+        std::vector<int32_t> groups;
+        int32_t group;
+        int expectedIndex;
+    };
+    const std::vector<Case> cases = {
+        {{0, 1}, 1, 1},
+        {{0, 1}, 5, 0},
+        {{3}, 7, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.group);
+        Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Trees");
+        std::vector<Ref<Tasks::BehaviorTree>> trees;
+        for (int32_t group : c.groups)
+        {
+            trees.push_back(AddIdleTree(object, MakeRef<Tasks::Idle>(), group));
+            trees.back()->StartTree();
+        }
+        Ref<Pl::StopBehaviorTreeAction> stop = MakeRef<Pl::StopBehaviorTreeAction>();
+        stop->RestoreDefaults();
+    stop->gameObject = MakeRef<Quarn::StateMachine::FsmOwnerOrObject>();
+        stop->group->WriteValue(c.group);
+        AddMachine(object, fsmtest::MakeMachine("Stopper", {StateSpec{"Stop", {stop}, {}}}));
+        for (size_t i = 0; i < trees.size(); ++i)
+            EXPECT_EQ(BehaviorManager::Instance()->IsTreeRunning(trees[i].Get()), static_cast<int>(i) != c.expectedIndex) << i;
+    }
+}
+
+TEST_F(PlovanTaskTest, APausedTreeResumesWhereItWasWhenStartedAgain)
+{
+    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Trees");
+    Ref<Tasks::BehaviorTree> tree = AddIdleTree(object, MakeRef<Tasks::Idle>(), 0);
+    tree->StartTree();
+    harness.StepFrame();
+    TreeRuntimeRecord* record = BehaviorManager::Instance()->RecordOf(tree.Get());
+    ASSERT_NE(record, nullptr);
+    Ref<Pl::StopBehaviorTreeAction> stop = MakeRef<Pl::StopBehaviorTreeAction>();
+    stop->RestoreDefaults();
+    stop->gameObject = MakeRef<Quarn::StateMachine::FsmOwnerOrObject>();
+    stop->pause->WriteValue(true);
+    Ref<Pl::StartBehaviorTreeAction> start = StartAction(false);
+    Ref<FsmInstance> machine = fsmtest::MakeMachine("Driver", {StateSpec{"Pause", {stop}, {{"Go", "Start"}}}, StateSpec{"Start", {start}, {}}});
+    AddMachine(object, machine);
+    EXPECT_TRUE(BehaviorManager::Instance()->IsTreePaused(tree.Get()));
+    machine->RaiseEventByName("Go");
+    EXPECT_TRUE(BehaviorManager::Instance()->IsTreeRunning(tree.Get()));
+    EXPECT_FALSE(BehaviorManager::Instance()->IsTreePaused(tree.Get()));
+    // The same built record: the tree was resumed, not built again.
+    EXPECT_EQ(BehaviorManager::Instance()->RecordOf(tree.Get()), record);
+}
+
+TEST_F(PlovanTaskTest, SendBehaviorTreeEventActionRaisesTheEventInTheTree)
+{
+    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Trees");
+    Ref<Tasks::BehaviorTree> tree = AddIdleTree(object, MakeRef<Tasks::Idle>(), 0);
+    int received = 0;
+    tree->RegisterEvent("Ping", TreeEventHandler::FromFunction([&received] { ++received; }));
+    tree->StartTree();
+    Ref<Pl::SendBehaviorTreeEventAction> send = MakeRef<Pl::SendBehaviorTreeEventAction>();
+    send->RestoreDefaults();
+    send->gameObject = MakeRef<Quarn::StateMachine::FsmOwnerOrObject>();
+    send->eventName->WriteValue(std::string("Ping"));
+    AddMachine(object, fsmtest::MakeMachine("Sender", {StateSpec{"Send", {send}, {}}}));
+    EXPECT_EQ(received, 1);
 }
