@@ -63,3 +63,10 @@ public:
 #define FSM_TIP(text) .Attr<FsmTooltipAttribute>(text)
 #define FSM_TITLE(text) .Attr<FsmTitleAttribute>(text)
 #define FSM_UI_TEXT_AREA .Attr<FsmUiHintAttribute>(FsmUiHint::TextArea)
+
+namespace Quarn::StateMachine::Actions
+{
+// The tag the engine gives untagged objects; as a filter it means no filter, and a main camera that
+// gives up its place gets it.
+inline constexpr const char* kUntaggedTag = "Untagged";
+} // namespace Quarn::StateMachine::Actions

@@ -1,5 +1,6 @@
 #include "Scripts/StateMachine/Actions/Base/UpdateTypeAction.h"
 
+#include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 
 namespace Quarn::StateMachine::Actions

@@ -1,5 +1,6 @@
 #include "Scripts/StateMachine/Actions/Events/PlovanEventSetup.h"
 
+#include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/Actions/Events/PlovanUtils.h"

@@ -1,5 +1,6 @@
 #include "Scripts/StateMachine/Actions/Math/QuaternionActions.h"
 
+#include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"

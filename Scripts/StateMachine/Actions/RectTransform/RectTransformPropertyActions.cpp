@@ -1,5 +1,6 @@
 #include "Scripts/StateMachine/Actions/RectTransform/RectTransformPropertyActions.h"
 
+#include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Rect.h"
 #include "Scripts/Engine/RectTransformUtility.h"

@@ -1,5 +1,6 @@
 #include "Scripts/StateMachine/Actions/UI/PlovanQGuiCanvasRaycastFilterEventsProxy.h"
 
+#include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Quarn::StateMachine::Actions
