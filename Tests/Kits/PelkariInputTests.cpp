@@ -446,14 +446,14 @@ TEST_F(PelkariInput, ListenersSendAMessageOrPlayAClipOnTheirEvent)
     const Vector2 on = At(Vector2(0, 0));
     harness.TouchDown(0, on.x, on.y);
     EXPECT_EQ(Frame(), Events{"A:TouchEnter"}) << "the listeners keep the handlers already there";
-    EXPECT_EQ(harness.Log().CountContaining("audio API"), 1u) << "this build has no audio: said once";
+    EXPECT_EQ(harness.Log().CountContaining("audio API"), 0u) << "a sound without a clip plays nothing and asks for no audio";
     harness.TouchUp(0, on.x, on.y);
     harness.StepFrame();
     EXPECT_EQ(notes->pressed, 1);
     EXPECT_EQ(ownNotes->pressed, 1) << "no target: its own object";
     harness.TouchDown(0, on.x, on.y);
     harness.StepFrame();
-    EXPECT_EQ(harness.Log().CountContaining("audio API"), 1u);
+    EXPECT_EQ(harness.Log().CountContaining("audio API"), 0u);
     harness.TouchUp(0, on.x, on.y);
     harness.StepFrames(2);
 

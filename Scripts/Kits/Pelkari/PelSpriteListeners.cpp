@@ -29,6 +29,9 @@ void PelCombineInto(Ref<PelSpriteEventHandler>& slot, const Ref<PelSpriteEventHa
 
 void PelPlayClipAtPosition(const Ref<Object>& clip, const QuarnEngine::Vector3& position, float volume)
 {
+    // Without a clip there is nothing to hear; the engine would still leave a one-shot object behind.
+    if (!PelListenerLive(clip))
+        return;
     const scripting::ScriptClass* source = scripting::ScriptRegistry::Get().FindClass("QuarnEngine.dll", "QuarnEngine", "AudioSource");
     const scripting::ScriptMethod* play = source != nullptr ? source->FindMethod("PlayClipAtPosition", 3) : nullptr;
     if (play == nullptr)
