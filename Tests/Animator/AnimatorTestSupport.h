@@ -93,7 +93,7 @@ protected:
     // A compiled clip sampled at `rate` frames a second from time 0 (its length is (frames - 1) / rate).
     static AnimationClip& DenseClip(const std::string& name, const std::vector<Track>& tracks, float rate, bool loop = false,
                                     std::vector<AnimationEvent> events = {});
-    // The controller of the spec over the clips; every parameter, layer, machine and state name is named.
+    // The controller `spec` describes, over the clips; every parameter, layer, machine and state name is named.
     static AnimatorController& MakeController(const skeletaltest::ControllerSpec& spec, const std::vector<AnimationClip*>& clips);
     static GameObject& NewObject(const std::string& name, GameObject* parent = nullptr);
     static Transform& TransformOf(GameObject& gameObject);
