@@ -57,6 +57,17 @@ protected:
         CleanupPersistentManager();
     }
 
+    // Runs an empty operation to its end, which leaves the loader thread waiting for the next one: an
+    // operation queued after it is read without any main-thread step taking part.
+    void StartLoaderThread()
+    {
+        auto* warmUp = new LoadOperation;
+        m_Preload.QueueOperation(warmUp);
+        while (!warmUp->IsDone())
+            m_Preload.IntegrateFrontOperation(0);
+        warmUp->Release();
+    }
+
     // A file of empty named objects of the given classes at path IDs 1, 2, ...; their instance IDs.
     std::vector<int32_t> WriteObjects(const std::string& name, const std::vector<int32_t>& classIDs)
     {
@@ -188,9 +199,9 @@ TEST_F(LoadOperationTest, ProgressClimbsWhileReadingAndTheOperationIsDoneOnlyAft
     operation->GetInstanceIDs() = ids;
     LoadProbe::s_Watched.store(operation);
 
-    m_Preload.QueueOperation(operation);
+    StartLoaderThread();
     EXPECT_EQ(operation->GetProgress(), 0.0f);
-    m_Preload.IntegrateFrontOperation(0);
+    m_Preload.QueueOperation(operation);
     while (operation->GetState() != PreloadManagerOperation::kPerformed)
         std::this_thread::yield();
 
@@ -220,8 +231,9 @@ TEST_F(LoadOperationTest, BusyIntegrationLockDelaysIntegrationAndLosesNothing)
     std::vector<int32_t> ids = WriteObjects("textures.assets", {ClassIDs::Texture2D, ClassIDs::Texture2D});
     auto* operation = new LoadOperation;
     operation->GetInstanceIDs() = ids;
+    // The loader thread runs before the operation is queued, so nothing is integrated before the lock is held.
+    StartLoaderThread();
     m_Preload.QueueOperation(operation);
-    m_Preload.IntegrateFrontOperation(0);
     while (operation->GetState() != PreloadManagerOperation::kPerformed)
         std::this_thread::yield();
     const uint32_t queued = operation->GetIntegrationQueue().GetBytesQueued();
