@@ -162,7 +162,9 @@ public:
             type = m_Callback->postFilter(m_Filter.data, hit);
         if (type == kKitHitNone)
             return true;
-        if ((m_Filter.flags & kKitQueryNoBlock) != 0)
+        // Without block reports every hit touches, unless the collector has no room for touches: then
+        // the first hit found is all it keeps.
+        if ((m_Filter.flags & kKitQueryNoBlock) != 0 && m_Hits.touches != nullptr && m_Hits.maxNbTouches > 0)
             type = kKitHitTouch;
         if (type == kKitHitBlock)
         {

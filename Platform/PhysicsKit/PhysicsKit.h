@@ -122,12 +122,21 @@ protected:
     virtual ~KitMaterial() = default;
 };
 
-// Cooked meshes: shared by the shapes that use them (each shape holds a reference; release() gives up
-// the caller's).
-class KitConvexMesh
+// What every object the kit hands out as an opaque handle shares: its release.
+class KitBase
 {
 public:
     virtual void release() = 0;
+
+protected:
+    virtual ~KitBase() = default;
+};
+
+// Cooked meshes: shared by the shapes that use them (each shape holds a reference; release() gives up
+// the caller's).
+class KitConvexMesh : public KitBase
+{
+public:
     virtual void acquireReference() = 0;
     virtual uint32_t getNbVertices() const = 0;
     virtual const KitVec3* getVertices() const = 0;
@@ -137,10 +146,9 @@ protected:
     virtual ~KitConvexMesh() = default;
 };
 
-class KitTriangleMesh
+class KitTriangleMesh : public KitBase
 {
 public:
-    virtual void release() = 0;
     virtual void acquireReference() = 0;
     virtual uint32_t getNbTriangles() const = 0;
     // For each cooked triangle, the index of the source triangle it came from.

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "PhysicsTestSupport.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -57,20 +59,15 @@ uint32_t ReportEverything(uint32_t attributes0, const KitFilterData&, uint32_t a
     return kKitFilterDefault;
 }
 
-struct CollectedErrors final : public KitErrorCallback
-{
-    std::vector<std::string> messages;
-    void reportError(int32_t, const char* message, const char*, int) override { messages.push_back(message); }
-};
-
-class PhysicsKit : public ::testing::Test
+// The kit the engine started, with a scene of the test's own.
+class PhysicsKit : public PhysicsTest
 {
 protected:
     void SetUp() override
     {
-        m_Foundation = KitCreateFoundation(kKitVersion, GetPhysicsKitAllocator(), m_Errors);
-        ASSERT_NE(m_Foundation, nullptr);
-        m_Physics = KitCreatePhysics(kKitVersion, *m_Foundation, KitTolerancesScale());
+        PhysicsTest::SetUp();
+        m_Physics = GetKitPhysics();
+        ASSERT_NE(m_Physics, nullptr);
         KitSceneDesc desc;
         desc.filterShader = &ReportEverything;
         desc.cpuDispatcher = &GetPhysicsKitJobDispatcher();
@@ -84,8 +81,8 @@ protected:
         for (KitActor* actor : m_Made)
             actor->release();
         m_Scene->release();
-        m_Physics->release();
-        m_Foundation->release();
+        m_Material->release();
+        PhysicsTest::TearDown();
     }
 
     KitRigidStatic& Ground()
@@ -120,10 +117,8 @@ protected:
         return shape;
     }
 
-    CollectedErrors m_Errors;
     RecordedReports m_Reports;
     CompletionTask m_Completion;
-    KitFoundation* m_Foundation = nullptr;
     KitPhysics* m_Physics = nullptr;
     KitScene* m_Scene = nullptr;
     KitMaterial* m_Material = nullptr;
@@ -243,12 +238,15 @@ TEST_F(PhysicsKit, AControllerWalksStepsUpAndStopsAtAWall)
     manager->release();
 }
 
-TEST_F(PhysicsKit, InvalidParametersAreReportedWithTheKitsOwnFileAndRefused)
+TEST_F(PhysicsKit, InvalidParametersAreReportedAsEngineErrorsAndRefused)
 {
     KitRigidDynamic& ball = Ball({0, 0, 0});
+    LogCapture log;
     ball.setMass(-1.0f);
     EXPECT_EQ(ball.getMass(), 1.0f);
     EXPECT_EQ(ball.createShape(KitGeometry::Sphere(0.0f), *m_Material, kKitShapeSimulation), nullptr);
-    EXPECT_EQ(m_Errors.messages.size(), 2u);
+    ASSERT_EQ(log.messages.size(), 2u);
+    EXPECT_EQ(log.types[0], kLogTypeError);
+    EXPECT_EQ(log.messages[0], "RigidDynamic::setMass: invalid float");
 }
 } // namespace
