@@ -17,6 +17,7 @@
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/StartupTable.h"
+#include "Runtime/Mesh/MeshCollisionShapes.h"
 #include "BindingsTestSupport.h"
 
 namespace
@@ -329,9 +330,9 @@ TEST(NativeClassList, EveryClassResolvesToItsNameAndBaseAfterRegistration)
 TEST(NativeClassList, ClassesWithoutCodeProduceNothingWhileBuiltClassesKeepTheirFactories)
 {
     RegisterEveryClassOnce();
-    // PhysicMaterial's entry has no code behind it; its base NamedObject must still come from its own entry.
-    EXPECT_EQ(LookupClassRTTI(ClassIDs::PhysicMaterial)->factory, nullptr);
-    EXPECT_EQ(ProduceObject(ClassIDs::PhysicMaterial, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    // Font's entry has no code behind it; its base NamedObject must still come from its own entry.
+    EXPECT_EQ(LookupClassRTTI(ClassIDs::Font)->factory, nullptr);
+    EXPECT_EQ(ProduceObject(ClassIDs::Font, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_NE(LookupClassRTTI(ClassIDs::Material)->factory, nullptr);
     EXPECT_EQ(LookupClassRTTI(ClassIDs::NamedObject)->size, static_cast<int32_t>(sizeof(NamedObject)));
     EXPECT_NE(LookupClassRTTI(ClassIDs::GameObject)->factory, nullptr);
@@ -438,10 +439,17 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
         for (size_t j = 0; j < i; ++j)
             EXPECT_NE(table.initialize.GetSlot(static_cast<int>(j)), alone.initialize.GetSlot(0)) << list[i].name;
     }
+    IPhysics* const physicsBefore = GetIPhysics();
+    SetIPhysics(nullptr);
     table.initialize.Invoke();
     EXPECT_NE(GetIPhysics2D(), nullptr) << "the 2D physics module publishes its manager";
+    EXPECT_NE(GetIPhysics(), nullptr) << "the 3D physics module publishes its interface";
+    EXPECT_NE(GetMeshCollisionShapeFactory(), nullptr) << "and cooks the meshes' collision shapes";
     table.cleanup.Invoke();
     EXPECT_EQ(GetIPhysics2D(), nullptr);
+    EXPECT_EQ(GetIPhysics(), nullptr);
+    EXPECT_EQ(GetMeshCollisionShapeFactory(), nullptr);
+    SetIPhysics(physicsBefore);
 }
 
 // Graphics strings whose bodies belong to the GUI drawing and the image filters: they join the binding

@@ -21,7 +21,6 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GUIContent.h"
 #include "Scripts/Engine/GUILayout.h"
-#include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
 #include "Scripts/Engine/Internal/LaterScriptCode.h"
 #include "Tests/Harness/FakeModules.h"
 
@@ -58,7 +57,6 @@ enum HarnessBindingIndex
     kBitStreamSerializev,
     kBitStreamGetIsWriting,
     kBitStreamGetUnreadBitCount,
-    kRigidbodyMovePosition,
     kHarnessBindingCount
 };
 
@@ -357,14 +355,6 @@ int32_t HarnessBitStreamUnreadBits(scripting::ScriptObject* self)
     return static_cast<int32_t>(std::min<int64_t>(bits, INT32_MAX));
 }
 
-// The 3D rigid body.
-void HarnessRigidbodyMovePosition(scripting::ScriptObject* self, const Vector3f* position)
-{
-    if (auto before = HarnessBefore<later_physics_natives::RigidbodyMovePosition>(kRigidbodyMovePosition))
-        return before(self, position);
-    HarnessAnswering(kRigidbodyMovePosition).Rigidbodies().moves.push_back({GetWrapperInstanceID(self), *position});
-}
-
 template<class F>
 HarnessBinding HarnessStandIn(const char* owner, const char* name, F function)
 {
@@ -435,8 +425,6 @@ void HarnessFillBindingList()
         HarnessStandIn<BitStreamGetFlag>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_isWriting", &HarnessBitStreamIsWriting);
     b[kBitStreamGetUnreadBitCount] = HarnessStandIn<BitStreamGetCount>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_unreadBitCount",
                                                                       &HarnessBitStreamUnreadBits);
-    b[kRigidbodyMovePosition] = HarnessStandIn<later_physics_natives::RigidbodyMovePosition>(
-        "QuarnEngine.Rigidbody", "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", &HarnessRigidbodyMovePosition);
 }
 } // namespace
 

@@ -3,7 +3,6 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/Bindings/ObjectBindings.h"
-#include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
 #include "Scripts/Engine/Resources.h"
 
 namespace
@@ -82,11 +81,6 @@ void BlitMaterialForTest(scripting::ScriptObject* source, scripting::ScriptObjec
 {
     g_LaterNatives.blits.push_back({source, dest, mat, pass, setRT});
 }
-
-void MoveBodyForTest(scripting::ScriptObject* body, const Vector3f*)
-{
-    g_LaterNatives.movedBodies.push_back(body);
-}
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -109,8 +103,6 @@ void RegisterLaterNativesForTests()
     scripting::RegisterInternalCall("QuarnEngine.Graphics::DrawTexture", static_cast<Graphics::DrawTextureNative>(&DrawTextureForTest));
     scripting::RegisterInternalCall("QuarnEngine.Graphics::Blit", static_cast<Graphics::BlitNative>(&BlitForTest));
     scripting::RegisterInternalCall("QuarnEngine.Graphics::Internal_BlitMaterial", static_cast<Graphics::BlitMaterialNative>(&BlitMaterialForTest));
-    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition",
-                                    static_cast<later_physics_natives::RigidbodyMovePosition>(&MoveBodyForTest));
 }
 
 LaterNativesRecord& LaterNatives()

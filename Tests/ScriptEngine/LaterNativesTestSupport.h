@@ -41,7 +41,6 @@ struct LaterNativesRecord
         bool setRT;
     };
     std::vector<Blit> blits;
-    std::vector<scripting::ScriptObject*> movedBodies;
 };
 
 // Registers the stand-in natives (replacing any registered under their names) and clears the record.

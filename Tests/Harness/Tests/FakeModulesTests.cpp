@@ -21,7 +21,6 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/BitStream.h"
 #include "Scripts/Engine/Event.h"
-#include "Scripts/Engine/Rigidbody.h"
 #include "Tests/Harness/FakeModules.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -32,8 +31,8 @@ namespace
 std::vector<Component*> FakeTestsOverlapCaller() { return GetIPhysics()->OverlapSphere(Vector3f(0.0f, 0.0f, 0.0f), 1.0f, -1); }
 bool FakeTestsRayCaller(RaycastHit& hit) { return GetIRaycast()->Raycast(Ray(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)), 10.0f, hit, -1); }
 
-// A real module in the IPhysics slot: it answers its own colliders.
-class FakeTestsOtherPhysics : public IPhysics
+// Another module in the IPhysics slot: it answers its own colliders.
+class FakeTestsOtherPhysics : public FakePhysics
 {
 public:
     const std::vector<Component*>& OverlapSphere(const Vector3f&, float, int32_t) override { return found; }
@@ -129,7 +128,8 @@ TEST_F(FakeModulesTest, ARealImplementationInTheSlotSwitchesEveryCaller)
     EXPECT_EQ(m_Fakes->InUse().front(), "IRaycast");
     m_Fakes.reset();
     EXPECT_EQ(GetIPhysics(), &real) << "the fakes leave a slot alone once something else fills it";
-    EXPECT_EQ(GetIRaycast(), nullptr);
+    EXPECT_NE(GetIRaycast(), nullptr) << "the scene's own ray casts are back in their slot";
+    EXPECT_EQ(dynamic_cast<FakePhysics*>(GetIRaycast()), nullptr);
     SetIPhysics(nullptr);
 }
 
@@ -362,23 +362,6 @@ TEST_F(FakeModulesTest, ABitStreamReadOutOfOrderOrPastTheEndFailsAndLeavesTheVal
     }
 }
 
-TEST_F(FakeModulesTest, ARigidbodysMoveIsRecordedWithItsBodyAndPosition)
-{
-    StartWith();
-    Component* body = StandIn("Crate", "Rigidbody");
-    ASSERT_NE(body, nullptr);
-    auto* script = dynamic_cast<QuarnEngine::Rigidbody*>(GetOrCreateScriptingWrapper(body));
-    ASSERT_NE(script, nullptr);
-    script->MovePosition(QuarnEngine::Vector3(1.0f, 2.0f, 3.0f));
-    const std::vector<FakeRigidbodies::Move>& moves = m_Fakes->Rigidbodies().moves;
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0].body, body->GetInstanceID());
-    EXPECT_EQ(moves[0].position, Vector3f(1.0f, 2.0f, 3.0f));
-
-    m_Fakes.reset();
-    EXPECT_THROW(script->MovePosition(QuarnEngine::Vector3(0.0f, 0.0f, 0.0f)), System::MissingMethodException);
-}
-
 TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
 {
     for (const bool scripted : {false, true})
@@ -436,6 +419,5 @@ TEST_F(FakeModulesTest, FakesStillInUse)
 {
     StartWith();
     EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.GUI", "QuarnEngine.Event", "QuarnEngine.GUIStyle",
-                                                          "QuarnEngine.GUILayout", "QuarnEngine.BitStream",
-                                                          "QuarnEngine.Rigidbody", "Tirrow2D"}));
+                                                          "QuarnEngine.GUILayout", "QuarnEngine.BitStream", "Tirrow2D"}));
 }
