@@ -1,11 +1,10 @@
 #pragma once
 #include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Vector3.h"
 
 namespace QuarnEngine
 {
-class CharacterController;
-class Collider;
 class GameObject;
 
 // What a character controller reports, with "OnControllerColliderHit", for each collider it touched
