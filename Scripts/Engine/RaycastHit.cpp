@@ -17,7 +17,7 @@ namespace QuarnEngine
 {
 scripting::Ref<Rigidbody> RaycastHit::get_rigidbody() const
 {
-    if (!Object::HasNativeObject(collider))
+    if (!collider || !Object::HasNativeObject(collider))
         return nullptr;
     return collider->get_attachedRigidbody();
 }
@@ -25,9 +25,9 @@ scripting::Ref<Rigidbody> RaycastHit::get_rigidbody() const
 scripting::Ref<Transform> RaycastHit::get_transform() const
 {
     scripting::Ref<Rigidbody> body = get_rigidbody();
-    if (Object::HasNativeObject(body))
+    if (Object::OperatorBool(body))
         return body->get_transform();
-    if (Object::HasNativeObject(collider))
+    if (Object::OperatorBool(collider))
         return collider->get_transform();
     return nullptr;
 }
