@@ -279,14 +279,21 @@ void Joint::ReleaseJoint()
 {
     if (m_Joint == nullptr)
         return;
+    // The two bodies wake through the joint's own actors: a teardown may already have freed the game
+    // object, while the kit lets go of a released actor in every joint that held it.
+    KitRigidActor* actors[2] = {nullptr, nullptr};
+    m_Joint->getActors(actors[0], actors[1]);
+    for (KitRigidActor* actor : actors)
+        if (actor != nullptr && actor->getType() == kKitActorRigidDynamic && actor->getScene() != nullptr)
+        {
+            auto* body = static_cast<KitRigidDynamic*>(actor);
+            if (!body->isKinematic())
+                body->wakeUp();
+        }
     if (GetKitPhysics() != nullptr)
         m_Joint->release();
     m_Joint = nullptr;
     m_FramesInitialised = false;
-    if (Rigidbody* connected = ConnectedBody())
-        connected->WakeUp();
-    if (Rigidbody* own = OwnBody())
-        own->WakeUp();
 }
 
 void Joint::PostLoad(int32_t loadMode)

@@ -24,10 +24,11 @@ class ContactProbe : public Component
     QUARN_DECLARE_OBJECT_CLASS_WITH_ID(ContactProbe, Component, 210)
     explicit ContactProbe(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
     static void InitializeClass();
-    // Like a script with every contact handler: stay, enter and exit, trigger stay.
-    uint32_t ComputeMessageMask() override { return listens ? 0x1u | 0x2u | 0x200u : 0u; }
+    // Like a script with every contact handler: stay (unless told otherwise), enter and exit, trigger stay.
+    uint32_t ComputeMessageMask() override { return listens ? (stayListens ? 0x1u : 0u) | 0x2u | 0x200u : 0u; }
 
     bool listens = true;
+    bool stayListens = true;
 
     struct Entry
     {
