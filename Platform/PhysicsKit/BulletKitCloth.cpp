@@ -178,10 +178,13 @@ private:
 
 void BulletCloth::Step(float dt, const KitVec3& gravity)
 {
-    // The cloth moves with its target pose; the particles stay put in the world meanwhile.
+    // The cloth moves with its target pose; free particles stay put in the world meanwhile, fixed ones
+    // (no inverse mass) are carried along in the cloth's own frame.
     const btTransform toNew = ToBullet(m_Target).inverse() * ToBullet(m_Pose);
     for (size_t i = 0; i < m_Current.size(); ++i)
     {
+        if (m_Current[i].invWeight <= 0.0f)
+            continue;
         m_Current[i].pos = FromBullet(toNew * Bt(m_Current[i].pos));
         m_Previous[i].pos = FromBullet(toNew * Bt(m_Previous[i].pos));
     }

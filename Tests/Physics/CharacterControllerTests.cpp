@@ -8,21 +8,10 @@
 
 namespace
 {
-double g_ControllerClock = 0.0;
-double ControllerClock() { return g_ControllerClock; }
-
 class Controllers : public PhysicsTest
 {
 protected:
-    // Inside a fixed step of the time manager, where the frame time is the fixed delta (0.02).
-    void EnterFixedStep()
-    {
-        m_Time->SetClock(&ControllerClock);
-        m_Time->ResetTime();
-        g_ControllerClock += 1.0;
-        m_Time->Update();
-        m_Time->NextFixedStep();
-    }
+
     CharacterController& ControllerAt(const char* name, const Vector3f& position)
     {
         GameObject& object = MakeObject(name, position);

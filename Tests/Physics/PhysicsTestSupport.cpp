@@ -47,6 +47,9 @@ void SupportRecord(Object* receiver, int32_t messageID, MessagePayload& data)
         ContactProbe::onMessage(*probe, entry.message);
 }
 
+double g_TestClock = 0.0;
+double TestClock() { return g_TestClock; }
+
 void EnsurePhysicsReady()
 {
     static bool s_Ready = false;
@@ -168,4 +171,13 @@ void PhysicsTest::Step(int count)
 {
     for (int i = 0; i < count; ++i)
         Manager().SimulateStep();
+}
+
+void PhysicsTest::EnterFixedStep()
+{
+    m_Time->SetClock(&TestClock);
+    m_Time->ResetTime();
+    g_TestClock += 1.0;
+    m_Time->Update();
+    m_Time->NextFixedStep();
 }

@@ -70,6 +70,8 @@ protected:
     GameObject& MakeGround(float y = 0.0f);
     static Transform& TransformOf(const Component& component) { return *QueryTransform(component.GetGameObject()); }
     void Step(int count = 1);
+    // Puts the time manager inside a fixed step, where the frame time is the fixed delta (0.02).
+    void EnterFixedStep();
 
     TimeManager* m_Time = nullptr;
     PhysicsManager* m_Manager = nullptr;
