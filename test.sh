@@ -90,6 +90,7 @@ tsan_areas=(
   GfxDeviceGLES
   Camera
   BaseClasses
+  Physics
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
