@@ -51,22 +51,6 @@ float ManagerFixedDeltaTime()
     return time != nullptr ? time->GetFixedDeltaTime() : kManagerDefaultFixedStep;
 }
 
-void ManagerSetTransformChangedBit(int32_t classID, bool handles)
-{
-    const int32_t messageID = EngineMessages::OnTransformChanged.messageID;
-    if (messageID < 0)
-        return;
-    MessageRegistry& registry = GetMessageHandlerTable();
-    // Only a class with a handler gets the bit back: a class without one never had it.
-    if (handles)
-    {
-        const ClassMessageHandlers* handlers = registry.GetClassHandlers(classID);
-        if (handlers == nullptr || !handlers->HasHandler(messageID))
-            return;
-    }
-    SetClassHandlesMessage(registry, classID, messageID, handles);
-}
-
 template<class Visit>
 void ManagerWalkList(PhysicsListNode& head, Visit visit)
 {
@@ -620,7 +604,7 @@ void PhysicsManager::AddInterpolation(InterpolationRecord& record) { record.link
 void PhysicsManager::SetTransformChangeInterest(bool interested)
 {
     for (int32_t classID : m_ColliderClassIDs)
-        ManagerSetTransformChangedBit(classID, interested);
+        SetClassHandlesTransformChanged(classID, interested);
     m_TransformChangeInterest = interested;
 }
 
@@ -979,7 +963,7 @@ void PhysicsManager::InterpolateRigidbodies()
     if (time == nullptr)
         return;
     SetTransformChangeInterest(false);
-    ManagerSetTransformChangedBit(ClassIDs::Rigidbody, false);
+    SetClassHandlesTransformChanged(ClassIDs::Rigidbody, false);
     const float elapsed = static_cast<float>(time->GetCurTime()) - static_cast<float>(time->GetFixedStepTime());
     const float fixedDelta = time->GetFixedDeltaTime();
     const float t = std::clamp(fixedDelta > 0.0f ? elapsed / fixedDelta : 1.0f, 0.0f, 1.0f);
@@ -1021,13 +1005,13 @@ void PhysicsManager::InterpolateRigidbodies()
         transform->SetPositionAndRotation(position, rotation);
     });
     SetTransformChangeInterest(true);
-    ManagerSetTransformChangedBit(ClassIDs::Rigidbody, true);
+    SetClassHandlesTransformChanged(ClassIDs::Rigidbody, true);
 }
 
 void PhysicsManager::ResetInterpolatedPoses()
 {
     SetTransformChangeInterest(false);
-    ManagerSetTransformChangedBit(ClassIDs::Rigidbody, false);
+    SetClassHandlesTransformChanged(ClassIDs::Rigidbody, false);
     ManagerWalkList(m_InterpolationList, [](PhysicsListNode& node) {
         InterpolationRecord& record = *static_cast<InterpolationRecord*>(node.owner);
         Rigidbody* body = record.owner;
@@ -1040,7 +1024,7 @@ void PhysicsManager::ResetInterpolatedPoses()
         }
     });
     SetTransformChangeInterest(true);
-    ManagerSetTransformChangedBit(ClassIDs::Rigidbody, true);
+    SetClassHandlesTransformChanged(ClassIDs::Rigidbody, true);
 }
 
 void PhysicsManager::ClothStep()
