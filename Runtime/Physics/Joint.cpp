@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/RendererBounds.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/VectorSteps.h"
 #include "Runtime/Physics/PhysicsManager.h"

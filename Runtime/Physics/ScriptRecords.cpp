@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ConvertCollisionForScripts.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/Vector3.h"
 
