@@ -364,8 +364,10 @@ TEST_F(WobblixBodyTest, A3DCircleBuildsSpherePointsOnSpringJointsKeptInTheImages
     }
     for (size_t i = 0; i < colliders.size(); ++i)
         for (size_t j = 0; j < colliders.size(); ++j)
+        {
             if (i != j)
                 EXPECT_TRUE(colliders[i]->IsIgnoring(colliders[j])) << i << " " << j;
+        }
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
