@@ -18,6 +18,9 @@ namespace
 {
 constexpr float kClothUnconstrained = 3.40282347e38f;
 
+// The least stretching stiffness the kit is given: with none the fabric would fall apart.
+constexpr float kClothLeastStretching = 1e-4f;
+
 // Clamps to [0, 1] (or only below), reporting what was out of range.
 float ClothClampUnit(float value, bool upper = true)
 {
@@ -54,7 +57,7 @@ void Cloth::SetBendingStiffness(float value)
 {
     m_BendingStiffness = ClothClampUnit(value);
     if (m_Cloth != nullptr)
-        m_Cloth->setStretchConfig(m_BendingStiffness, m_StretchingStiffness);
+        m_Cloth->setStretchConfig(m_BendingStiffness, std::max(m_StretchingStiffness, kClothLeastStretching));
 }
 
 void Cloth::SetStretchingStiffness(float value)
@@ -62,7 +65,7 @@ void Cloth::SetStretchingStiffness(float value)
     if (value <= 0.0f)
     {
         ErrorString("value must be greater than 0");
-        // With no stiffness the fabric would fall apart: the kit keeps a sliver of it.
+        // Stored as 0; the kit keeps the least stiffness.
         value = 0.0f;
     }
     else if (value > 1.0f)
@@ -72,7 +75,7 @@ void Cloth::SetStretchingStiffness(float value)
     }
     m_StretchingStiffness = value;
     if (m_Cloth != nullptr)
-        m_Cloth->setStretchConfig(m_BendingStiffness, std::max(m_StretchingStiffness, 1e-4f));
+        m_Cloth->setStretchConfig(m_BendingStiffness, std::max(m_StretchingStiffness, kClothLeastStretching));
 }
 
 void Cloth::ApplyTethers()

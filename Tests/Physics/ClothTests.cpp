@@ -117,6 +117,23 @@ TEST_F(Cloths, ASheetWithoutFixedParticlesHasNoTethersAndWithAFixedRowItHangsThe
     EXPECT_TRUE(cloth.HasFixedParticles());
     EXPECT_EQ(cloth.GetKitCloth()->getTetherStiffness(), 1.0f);
 
+    // A stretching stiffness of 0 is stored as asked while the kit keeps a little, whichever setter
+    // passes it on; then the sheet gets its own values back.
+    const float bending = cloth.GetBendingStiffness();
+    const float stretching = cloth.GetStretchingStiffness();
+    {
+        LogCapture log;
+        cloth.SetStretchingStiffness(0.0f);
+        EXPECT_EQ(log.Count("value must be greater than 0"), 1u);
+    }
+    EXPECT_EQ(cloth.GetStretchingStiffness(), 0.0f);
+    EXPECT_GT(cloth.GetKitCloth()->getStretchStiffness(), 0.0f);
+    cloth.SetBendingStiffness(bending > 0.5f ? 0.25f : 0.75f);
+    EXPECT_GT(cloth.GetKitCloth()->getStretchStiffness(), 0.0f) << "the bending setter hands over the stretching too";
+    cloth.SetBendingStiffness(bending);
+    cloth.SetStretchingStiffness(stretching);
+    EXPECT_EQ(cloth.GetKitCloth()->getStretchStiffness(), stretching);
+
     // The skinned vertices as the renderer hands them over, about the root without its position; the
     // cloth writes back into them.
     EnterFixedStep();
