@@ -23,6 +23,7 @@
 #include "Platform/ShellSDL/SdlGameControllerSystem.h"
 #include "Platform/ShellSDL/SdlMotionDevice.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
+#include "Platform/SoundKitSDL/SdlSoundDevice.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Bindings/RegistrationLists.h"
@@ -143,6 +144,10 @@ int main(int argc, char** argv)
     // The controller starts the motion sensors with graphics; until then nothing reads them.
     SetGyroscopeAutoStart(false);
 
+    // Sound goes to SDL's audio device; where there is none the kit plays on its silent output.
+    SdlSoundDevice sound;
+    SoundKit::SetSoundDevice(&sound);
+
     int status = 0;
     {
         // Motion comes from the device's sensors where it has them, else from the stand-in, which
@@ -197,5 +202,6 @@ int main(int argc, char** argv)
     }
     // Without a launch nothing shut the engine down; after one this does nothing.
     ProcessTeardown();
+    SoundKit::SetSoundDevice(nullptr);
     return status;
 }

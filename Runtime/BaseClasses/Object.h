@@ -117,6 +117,12 @@ public:
     // For the persistent manager, which sets positive IDs before RegisterWithExistingInstanceID.
     void SetInstanceID(int32_t instanceID) { m_InstanceID = instanceID; }
     uint32_t GetFlags() const { return m_Flags; }
+    // Bit 13 of the flags word is free in the object model. A pass of one area may mark objects with it
+    // for its own duration (the legacy animation marks the transforms it binds while it binds them),
+    // and clears every mark it set before it ends.
+    static constexpr uint32_t kTransientMarkBit = 1u << 13;
+    bool HasTransientMark() const { return (m_Flags & kTransientMarkBit) != 0; }
+    void SetTransientMark(bool marked) { m_Flags = marked ? (m_Flags | kTransientMarkBit) : (m_Flags & ~kTransientMarkBit); }
     uint32_t GetHideFlags() const { return (m_Flags & kHideFlagsMask) >> kHideFlagsShift; }
     bool IsPersistent() const override { return (m_Flags & kPersistentBit) != 0; }
     bool IsModelObject() const final { return true; }

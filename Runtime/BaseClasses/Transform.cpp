@@ -233,6 +233,27 @@ void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotatio
     NotifyTransformChanged(kChangeTRS);
 }
 
+void Transform::StoreLocalPositionWithoutNotification(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    MarkLocalChange();
+    MarkQuietLapse();
+}
+
+void Transform::StoreLocalRotationWithoutNotification(const Quaternionf& rotation)
+{
+    m_LocalRotation = rotation;
+    MarkLocalChange();
+    MarkQuietLapse();
+}
+
+void Transform::StoreLocalScaleWithoutNotification(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    MarkLocalChange();
+    MarkQuietLapse();
+}
+
 void Transform::SetLocalPositionDeferred(const Vector3f& position)
 {
     if (SqrMagnitude(position - m_LocalPosition) > kDeferredEpsilon * kDeferredEpsilon)

@@ -71,6 +71,12 @@ class Transform : public Component
     void SetLocalScale(const Vector3f& scale);
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
     // Animation writers: compare with a tolerance, collect the change in the pending mask, send nothing.
+    // Stores the value as it is, without notification, and marks the world caches stale; the writer
+    // sends the change afterwards (NotifyTransformChanged on the topmost transform it wrote). The scale's
+    // class is left for the writer to recompute (ClassifyLocalScale).
+    void StoreLocalPositionWithoutNotification(const Vector3f& position);
+    void StoreLocalRotationWithoutNotification(const Quaternionf& rotation);
+    void StoreLocalScaleWithoutNotification(const Vector3f& scale);
     void SetLocalPositionDeferred(const Vector3f& position);
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
@@ -78,6 +84,8 @@ class Transform : public Component
     void CopyLocalTransform(const Transform& source);
     uint8_t GetScaleClass() const { return m_ScaleClass; }
     uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
+    // Marks changes that the next FlushPendingChanges (or notification) sends.
+    void AddPendingChanges(uint8_t mask) { m_PendingChangeMask |= mask; }
     bool WantsTransformChanged() const { return m_WantsTransformChanged; }
     void SetWantsTransformChanged(bool wants);
 

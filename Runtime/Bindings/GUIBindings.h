@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
@@ -15,5 +16,14 @@ using Wrapper = scripting::ScriptObject*;
 using GUIDoLabel = void (*)(const void* rect, Wrapper content, void* style);
 using GUIDoButton = bool (*)(const void* rect, Wrapper content, void* style);
 using EventGetType = int32_t (*)(Wrapper self);
+// The event record behind a QuarnEngine.Event: made by Init, freed by Cleanup. The accessors, Use and
+// PopEvent (of its argument) raise System.NullReferenceException "GetRef" for an event without one.
+using EventAction = void (*)(Wrapper self);
+using EventGetInt = int32_t (*)(Wrapper self);
+using EventGetChar = uint16_t (*)(Wrapper self);
+using EventPop = bool (*)(Wrapper event);
+// The process-wide copy buffer (no platform clipboard).
+using GUIUtilityGetString = std::string (*)();
+using GUIUtilitySetString = void (*)(const char* text);
 using StyleCalcSize = void (*)(void* style, Wrapper content, void* size);
 } // namespace gui_bindings

@@ -12,10 +12,21 @@
 // One line per class: X(full name with '_' for '.', "full name").
 #define QUARN_INTERNAL_CALL_CLASS_LIST(X)                                                       \
     X(QuarnEngine_AnchoredJoint2D, "QuarnEngine.AnchoredJoint2D")                               \
+    X(QuarnEngine_Animation, "QuarnEngine.Animation")                                           \
+    X(QuarnEngine_AnimationClip, "QuarnEngine.AnimationClip")                                   \
+    X(QuarnEngine_AnimationCurve, "QuarnEngine.AnimationCurve")                                 \
+    X(QuarnEngine_AnimationState, "QuarnEngine.AnimationState")                                 \
     X(QuarnEngine_Application, "QuarnEngine.Application")                                       \
     X(QuarnEngine_AssetBundle, "QuarnEngine.AssetBundle")                                       \
     X(QuarnEngine_AssetBundleCreateRequest, "QuarnEngine.AssetBundleCreateRequest")             \
     X(QuarnEngine_AsyncOperation, "QuarnEngine.AsyncOperation")                                 \
+    X(QuarnEngine_Audio_AudioMixer, "QuarnEngine.Audio.AudioMixer")                             \
+    X(QuarnEngine_Audio_AudioMixerSnapshot, "QuarnEngine.Audio.AudioMixerSnapshot")             \
+    X(QuarnEngine_AudioClip, "QuarnEngine.AudioClip")                                           \
+    X(QuarnEngine_AudioListener, "QuarnEngine.AudioListener")                                   \
+    X(QuarnEngine_AudioLowPassFilter, "QuarnEngine.AudioLowPassFilter")                         \
+    X(QuarnEngine_AudioSettings, "QuarnEngine.AudioSettings")                                   \
+    X(QuarnEngine_AudioSource, "QuarnEngine.AudioSource")                                       \
     X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")                                           \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")                                                 \
     X(QuarnEngine_BoxCollider, "QuarnEngine.BoxCollider")                                       \
@@ -35,10 +46,14 @@
     X(QuarnEngine_Debug, "QuarnEngine.Debug")                                                   \
     X(QuarnEngine_Display, "QuarnEngine.Display")                                               \
     X(QuarnEngine_EdgeCollider2D, "QuarnEngine.EdgeCollider2D")                                 \
+    X(QuarnEngine_Event, "QuarnEngine.Event")                                                   \
+    X(QuarnEngine_Font, "QuarnEngine.Font")                                                 \
     X(QuarnEngine_GameObject, "QuarnEngine.GameObject")                                         \
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                               \
     X(QuarnEngine_Gizmos, "QuarnEngine.Gizmos")                                                 \
     X(QuarnEngine_GL, "QuarnEngine.GL")                                                         \
+    X(QuarnEngine_GUIText, "QuarnEngine.GUIText")                                           \
+    X(QuarnEngine_GUIUtility, "QuarnEngine.GUIUtility")                                     \
     X(QuarnEngine_Handheld, "QuarnEngine.Handheld")                                             \
     X(QuarnEngine_Input, "QuarnEngine.Input")                                                   \
     X(QuarnEngine_Joint, "QuarnEngine.Joint")                                                   \
@@ -54,6 +69,9 @@
     X(QuarnEngine_MeshFilter, "QuarnEngine.MeshFilter")                                         \
     X(QuarnEngine_MeshRenderer, "QuarnEngine.MeshRenderer")                                     \
     X(QuarnEngine_Object, "QuarnEngine.Object")                                                 \
+    X(QuarnEngine_ParticleAnimator, "QuarnEngine.ParticleAnimator")                             \
+    X(QuarnEngine_ParticleEmitter, "QuarnEngine.ParticleEmitter")                               \
+    X(QuarnEngine_ParticleSystem, "QuarnEngine.ParticleSystem")                                 \
     X(QuarnEngine_Physics, "QuarnEngine.Physics")                                               \
     X(QuarnEngine_Physics2D, "QuarnEngine.Physics2D")                                           \
     X(QuarnEngine_PlayerPrefs, "QuarnEngine.PlayerPrefs")                                       \
@@ -84,6 +102,8 @@
     X(QuarnEngine_StaticBatchingUtility, "QuarnEngine.StaticBatchingUtility")                   \
     X(QuarnEngine_SystemInfo, "QuarnEngine.SystemInfo")                                         \
     X(QuarnEngine_TextAsset, "QuarnEngine.TextAsset")                                           \
+    X(QuarnEngine_TextGenerator, "QuarnEngine.TextGenerator")                               \
+    X(QuarnEngine_TextMesh, "QuarnEngine.TextMesh")                                         \
     X(QuarnEngine_Texture, "QuarnEngine.Texture")                                               \
     X(QuarnEngine_Texture2D, "QuarnEngine.Texture2D")                                           \
     X(QuarnEngine_Time, "QuarnEngine.Time")                                                     \

@@ -7,7 +7,9 @@
 #include "Runtime/Bindings/BindingRegistration.h"
 #include "Runtime/Bindings/TextureBindings.h"
 #include "Runtime/Bindings/ResourceBindings.h"
+#include "Runtime/Core/IAudio.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ImageLoading.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -168,8 +170,17 @@ scripting::ScriptObject* WWW_GetTexture(scripting::ScriptObject* self, bool mark
     return wrapper;
 }
 
-// No audio module in this player: the request is not examined.
-scripting::ScriptObject* WWW_GetAudioClipInternal(scripting::ScriptObject*, bool, bool, bool, int32_t) { return nullptr; }
+// Without an audio module the request is not examined. The three-dimensional flag is not passed on.
+scripting::ScriptObject* WWW_GetAudioClipInternal(scripting::ScriptObject* self, bool, bool stream, bool compressed, int32_t audioType)
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    WWW& request = ReadWWW(self);
+    if (WWWRefusesCachedAccess(request, __LINE__))
+        return nullptr;
+    return GetOrCreateScriptingWrapper(audio->CreateAudioClipFromWWW(request, stream, compressed, audioType));
+}
 
 bool WWW_GetIsDone(scripting::ScriptObject* self) { return ReadWWW(self).IsDone(); }
 } // namespace

@@ -21,6 +21,8 @@
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Core/IParticleSystem.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -142,6 +144,9 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
+    // Particle renderers read the particles as this frame's update left them.
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncJobs();
     if (!device->IsInsideFrame())
         device->BeginFrame();
     m_IsRendering = true;

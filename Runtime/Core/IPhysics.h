@@ -15,6 +15,8 @@ class Matrix4x4f;
 class Object;
 struct Ray;
 struct RaycastHit;
+struct SegmentHit;
+struct SegmentQuery;
 struct SegmentRecord;
 struct Vector3f;
 
@@ -111,4 +113,12 @@ public:
     virtual void RaycastAll(const Ray& ray, float distance, int32_t mask, std::vector<RaycastHit>& hits) = 0;
     // The game object of the hit collider's rigidbody, or of the collider itself; null without one.
     virtual GameObject* GetHitGameObject(const RaycastHit& hit) = 0;
+    // The segments' hits as RaycastBatch finds them (at most one per segment longer than 1e-6, the
+    // nearest non-trigger collider on a layer of the mask, static colliders alone when staticOnly),
+    // appended to hits with the segment's position in the batch; returns how many. SegmentQuery and
+    // SegmentHit are in Runtime/Physics/PhysicsQueries.h, where this default is. The particles' world
+    // collision calls it from their update jobs on worker threads, while the main thread waits for
+    // them and nothing changes the scene.
+    virtual int32_t BatchIntersect(const SegmentQuery* queries, int32_t count, std::vector<SegmentHit>& hits, int32_t mask,
+                                   bool staticOnly);
 };

@@ -388,3 +388,29 @@ int32_t SceneRaycast::RaycastBatch(const SegmentRecord* segments, size_t count, 
     }
     return written;
 }
+
+int32_t IRaycast::BatchIntersect(const SegmentQuery* queries, int32_t count, std::vector<SegmentHit>& hits, int32_t mask, bool staticOnly)
+{
+    if (queries == nullptr || count <= 0)
+        return 0;
+    std::vector<SegmentRecord> segments(static_cast<size_t>(count));
+    for (int32_t q = 0; q < count; ++q)
+    {
+        SegmentRecord& segment = segments[static_cast<size_t>(q)];
+        segment.tag = q;
+        for (int i = 0; i < 3; ++i)
+        {
+            segment.start[i] = queries[q].from[i];
+            segment.end[i] = queries[q].to[i];
+        }
+    }
+    std::vector<RaycastSegmentHit> found(segments.size());
+    const int32_t written = RaycastBatch(segments.data(), segments.size(), found.data(), mask, staticOnly);
+    for (int32_t h = 0; h < written; ++h)
+    {
+        const RaycastSegmentHit& hit = found[static_cast<size_t>(h)];
+        hits.push_back(SegmentHit{hit.segmentTag, Vector3f(hit.point[0], hit.point[1], hit.point[2]),
+                                  Vector3f(hit.normal[0], hit.normal[1], hit.normal[2]), hit.colliderInstanceID, hit.rigidbodyInstanceID});
+    }
+    return written;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/IPhysics.h"
 #include "Runtime/Geometry/Ray.h"
@@ -18,4 +19,22 @@ struct RaycastHit
     float distance = 0.0f;
     Vector2f uv{0.0f, 0.0f}; // barycentric coordinates on the hit triangle; 0 for sweeps
     Component* collider = nullptr;
+};
+
+// One segment of a batch query (IRaycast::BatchIntersect), and the nearest hit of one segment (world
+// space). The index is the caller's own; the body is the instance ID of the rigid body the collider
+// belongs to, or the collider's own ID when it has none.
+struct SegmentQuery
+{
+    int32_t index;
+    Vector3f from;
+    Vector3f to;
+};
+struct SegmentHit
+{
+    int32_t queryIndex; // the position of the query in the batch
+    Vector3f point;
+    Vector3f normal;
+    int32_t colliderInstanceID;
+    int32_t bodyInstanceID;
 };

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Core/IAnimation.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector4f.h"
@@ -19,7 +21,7 @@ constexpr char kBindingMaterialPropertyPrefix[] = "material.";
 RendererAnimationBinding* g_RendererAnimationBinding = nullptr;
 RendererMaterialAnimationBinding* g_RendererMaterialAnimationBinding = nullptr;
 
-Renderer* BindingRendererOf(const BoundCurve& bind) { return dynamic_cast<Renderer*>(bind.targetObject); }
+Renderer* BindingRendererOf(const BoundProperty& bind) { return dynamic_cast<Renderer*>(bind.target); }
 
 bool BindingStartsWith(const std::string& text, const char* prefix)
 {
@@ -29,11 +31,20 @@ bool BindingStartsWith(const std::string& text, const char* prefix)
 
 void CreateRendererAnimationBindings()
 {
-    // Only an engine with the animation module animates renderer properties.
-    if (GetIAnimation() == nullptr || g_RendererAnimationBinding != nullptr)
+    // Only an engine with the animation module animates renderer properties. The module may start after
+    // the renderer class (it calls this again then) and may start more than once: the bindings are made
+    // once and registered with every start.
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr)
         return;
-    g_RendererAnimationBinding = new RendererAnimationBinding();
-    g_RendererMaterialAnimationBinding = new RendererMaterialAnimationBinding();
+    if (g_RendererAnimationBinding == nullptr)
+    {
+        g_RendererAnimationBinding = new RendererAnimationBinding();
+        g_RendererMaterialAnimationBinding = new RendererMaterialAnimationBinding();
+    }
+    animation->RegisterBinding(ClassIDs::Renderer, RendererAnimationBinding::kCustomBindingType, g_RendererAnimationBinding);
+    animation->RegisterBinding(ClassIDs::Renderer, RendererMaterialAnimationBinding::kCustomBindingType,
+                               g_RendererMaterialAnimationBinding);
 }
 
 void DestroyRendererAnimationBindings()
@@ -64,13 +75,13 @@ bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, boo
     return true;
 }
 
-int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& outBind) const
+int32_t RendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundProperty& outBind) const
 {
     outBind.boundAttribute = binding.attribute;
     return kBindMaterialReference;
 }
 
-int32_t RendererAnimationBinding::GetPPtrValue(const BoundCurve& bind) const
+int32_t RendererAnimationBinding::GetPPtrValue(const BoundProperty& bind) const
 {
     Renderer* renderer = BindingRendererOf(bind);
     const int32_t index = static_cast<int32_t>(bind.boundAttribute);
@@ -79,7 +90,7 @@ int32_t RendererAnimationBinding::GetPPtrValue(const BoundCurve& bind) const
     return renderer->GetMaterial(index);
 }
 
-void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bind, int32_t instanceID) const
+void RendererAnimationBinding::SetPPtrValue(const BoundProperty& bind, int32_t instanceID) const
 {
     Renderer* renderer = BindingRendererOf(bind);
     const int32_t index = static_cast<int32_t>(bind.boundAttribute);
@@ -125,7 +136,7 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attrib
     return true;
 }
 
-int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& outBind) const
+int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBinding& binding, BoundProperty& outBind) const
 {
     int32_t id = -1;
     FindPropertyIDByHash(&id, GetHashOrID(binding.attribute));
@@ -136,7 +147,7 @@ int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBindin
     return kBindFloat;
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bind) const
+float RendererMaterialAnimationBinding::GetFloatValue(const BoundProperty& bind) const
 {
     Renderer* renderer = BindingRendererOf(bind);
     if (renderer == nullptr)
@@ -178,7 +189,7 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bind) co
     return 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bind, float value) const
+void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bind, float value) const
 {
     Renderer* renderer = BindingRendererOf(bind);
     if (renderer == nullptr)

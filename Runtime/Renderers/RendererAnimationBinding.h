@@ -7,12 +7,12 @@ class RendererAnimationBinding : public IAnimationBinding
 public:
     static constexpr int32_t kCustomBindingType = 21;
 
-    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
-    void SetFloatValue(const BoundCurve&, float) const override {}
-    void SetPPtrValue(const BoundCurve& bind, int32_t instanceID) const override;
-    int32_t GetPPtrValue(const BoundCurve& bind) const override;
+    float GetFloatValue(const BoundProperty&) const override { return 0.0f; }
+    void SetFloatValue(const BoundProperty&, float) const override {}
+    void SetPPtrValue(const BoundProperty& bind, int32_t instanceID) const override;
+    int32_t GetPPtrValue(const BoundProperty& bind) const override;
     bool GenerateBinding(const std::string& attribute, bool isReferenceCurve, GenericBinding& outBinding) const override;
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& outBind) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& outBind) const override;
 };
 
 // Shader property values seen by a renderer: "material.<name>" with an optional ".x"/".r"-style
@@ -31,19 +31,20 @@ public:
         kKindFloat = 2,
     };
 
-    float GetFloatValue(const BoundCurve& bind) const override;
-    void SetFloatValue(const BoundCurve& bind, float value) const override;
-    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
-    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    float GetFloatValue(const BoundProperty& bind) const override;
+    void SetFloatValue(const BoundProperty& bind, float value) const override;
+    void SetPPtrValue(const BoundProperty&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundProperty&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isReferenceCurve, GenericBinding& outBinding) const override;
-    int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& outBind) const override;
+    int32_t BindValue(Object& target, const GenericBinding& binding, BoundProperty& outBind) const override;
 
     static uint32_t GetKind(uint32_t attribute) { return attribute >> 30; }
     static uint32_t GetComponent(uint32_t attribute) { return (attribute >> 28) & 3u; }
     static uint32_t GetHashOrID(uint32_t attribute) { return attribute & 0x0FFFFFFFu; }
 };
 
-// Made by the renderer class's initialiser only when the animation module is present; null otherwise.
+// Made and registered with the animation module (GetIAnimation) when it is present: by the renderer class's
+// initialiser, and by the module's start-up when it starts later; null without the module.
 void CreateRendererAnimationBindings();
 void DestroyRendererAnimationBindings();
 const RendererAnimationBinding* GetRendererAnimationBinding();

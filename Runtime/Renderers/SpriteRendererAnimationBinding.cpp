@@ -1,5 +1,7 @@
 #include "Runtime/Renderers/SpriteRendererAnimationBinding.h"
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Core/IAnimation.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 
@@ -7,14 +9,19 @@ namespace
 {
 SpriteRendererAnimationBinding* g_SpriteRendererAnimationBinding = nullptr;
 
-SpriteRenderer* SpriteBindingRendererOf(const BoundCurve& bind) { return dynamic_cast<SpriteRenderer*>(bind.targetObject); }
+SpriteRenderer* SpriteBindingRendererOf(const BoundProperty& bind) { return dynamic_cast<SpriteRenderer*>(bind.target); }
 }
 
 void CreateSpriteRendererAnimationBinding()
 {
-    if (GetIAnimation() == nullptr || g_SpriteRendererAnimationBinding != nullptr)
+    // As the renderer's bindings: made once the animation module is there, registered with every start.
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr)
         return;
-    g_SpriteRendererAnimationBinding = new SpriteRendererAnimationBinding();
+    if (g_SpriteRendererAnimationBinding == nullptr)
+        g_SpriteRendererAnimationBinding = new SpriteRendererAnimationBinding();
+    animation->RegisterBinding(ClassIDs::SpriteRenderer, SpriteRendererAnimationBinding::kCustomBindingType,
+                               g_SpriteRendererAnimationBinding);
 }
 
 void DestroySpriteRendererAnimationBinding()
@@ -33,15 +40,15 @@ bool SpriteRendererAnimationBinding::GenerateBinding(const std::string& attribut
     return true;
 }
 
-int32_t SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding&, BoundCurve&) const { return kBindSpriteReference; }
+int32_t SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding&, BoundProperty&) const { return kBindSpriteReference; }
 
-int32_t SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& bind) const
+int32_t SpriteRendererAnimationBinding::GetPPtrValue(const BoundProperty& bind) const
 {
     const SpriteRenderer* renderer = SpriteBindingRendererOf(bind);
     return renderer != nullptr ? renderer->GetSpriteRef() : 0;
 }
 
-void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& bind, int32_t instanceID) const
+void SpriteRendererAnimationBinding::SetPPtrValue(const BoundProperty& bind, int32_t instanceID) const
 {
     if (SpriteRenderer* renderer = SpriteBindingRendererOf(bind))
         renderer->SetSprite(instanceID);

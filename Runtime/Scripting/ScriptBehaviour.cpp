@@ -13,7 +13,9 @@
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/ComponentScriptHooks.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
+#include "Runtime/Core/IAudio.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -549,6 +551,10 @@ void ScriptBehaviour::AddToManager()
         if (!IsInstanceAlive(id) || !GetEnabled())
             return;
     }
+    // An enabled script filter processes its blocks.
+    if (IAudio* audio = GetIAudio())
+        if (SoundKit::DSP* dsp = GetOrCreateDSP())
+            audio->SetDSPBypass(dsp, false);
 }
 
 void ScriptBehaviour::RemoveFromManager()
@@ -557,6 +563,10 @@ void ScriptBehaviour::RemoveFromManager()
     // While the object is being freed nothing may call into its script.
     if (m_Released || IsStateMachineBehaviourAsset())
         return;
+    // A disabled script filter passes its blocks through untouched.
+    if (IAudio* audio = GetIAudio())
+        if (SoundKit::DSP* dsp = GetOrCreateDSP())
+            audio->SetDSPBypass(dsp, true);
     const int32_t id = GetInstanceID();
     if (GetInstance() == nullptr)
         return;
@@ -686,8 +696,36 @@ void ScriptBehaviour::Deactivate(int32_t reason)
     Super::Deactivate(reason);
 }
 
+SoundKit::DSP* ScriptBehaviour::GetOrCreateDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr)
+    {
+        const GameObject* gameObject = GetGameObjectPtr();
+        if (GetMethod(kScriptMethodOnAudioFilterRead) == nullptr || gameObject == nullptr ||
+            !const_cast<GameObject*>(gameObject)->IsActiveInHierarchy())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateCustomFilter(this);
+    }
+    return audio->GetCustomFilterDSP(m_AudioCustomFilter);
+}
+
+SoundKit::DSP* ScriptBehaviour::GetDSP() const
+{
+    IAudio* audio = GetIAudio();
+    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetExistingCustomFilterDSP(m_AudioCustomFilter) : nullptr;
+}
+
 void ScriptBehaviour::ReleaseBeforeDestroy()
 {
+    if (m_AudioCustomFilter != nullptr)
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->DestroyCustomFilter(m_AudioCustomFilter);
+        m_AudioCustomFilter = nullptr;
+    }
     m_Released = true;
     UnlinkNodes();
     if (DelayedCallManager* manager = GetDelayedCallManager())

@@ -7,11 +7,16 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/PPtr.h"
 
+class AudioCustomFilter;
 class EngineObjectWrapper;
 class ScriptAsset;
 class ScriptAssetCache;
 struct MessagePayload;
 struct Coroutine;
+namespace SoundKit
+{
+class DSP;
+}
 namespace scripting
 {
 class ScriptClass;
@@ -109,6 +114,13 @@ public:
     void CallDelayedStart();
     void CallUpdateMethod(int32_t entry);
 
+    // The script filter of a class that defines "OnAudioFilterRead": its unit, made (with its record) on
+    // first request while the audio module exists and the game object is active; null otherwise. GetDSP
+    // makes nothing.
+    SoundKit::DSP* GetOrCreateDSP();
+    SoundKit::DSP* GetDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
     bool IsDestroying() const { return m_Destroying; }
@@ -148,6 +160,7 @@ private:
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 // The delayed-call callback that runs Start.

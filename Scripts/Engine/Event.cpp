@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/GUIBindings.h"
+#include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine
@@ -11,6 +12,14 @@ namespace
 struct EventWrapperSlots
 {
     detail::WrapperSlot<gui_bindings::EventGetType> getType{"QuarnEngine.Event::get_type()"};
+    detail::WrapperSlot<gui_bindings::EventAction> init{"QuarnEngine.Event::Init()"};
+    detail::WrapperSlot<gui_bindings::EventAction> cleanup{"QuarnEngine.Event::Cleanup()"};
+    detail::WrapperSlot<gui_bindings::EventGetInt> getRawType{"QuarnEngine.Event::get_rawType()"};
+    detail::WrapperSlot<gui_bindings::EventGetInt> getModifiers{"QuarnEngine.Event::get_modifiers()"};
+    detail::WrapperSlot<gui_bindings::EventGetChar> getCharacter{"QuarnEngine.Event::get_character()"};
+    detail::WrapperSlot<gui_bindings::EventGetChar> getKeyCode{"QuarnEngine.Event::get_keyCode()"};
+    detail::WrapperSlot<gui_bindings::EventAction> use{"QuarnEngine.Event::Use()"};
+    detail::WrapperSlot<gui_bindings::EventPop> popEvent{"QuarnEngine.Event::PopEvent(QuarnEngine.Event)"};
 };
 EventWrapperSlots g_EventSlots;
 } // namespace
@@ -24,7 +33,29 @@ scripting::Ref<Event> Event::get_current()
     return s_Current;
 }
 
+Event::~Event()
+{
+    if (handlePtr == nullptr)
+        return;
+    // The release must not stop the rest of the object from going; what it raises is reported.
+    try
+    {
+        g_EventSlots.cleanup()(this);
+    }
+    catch (...)
+    {
+        LogScriptException(std::current_exception(), 0);
+    }
+}
+
+void Event::Init() { g_EventSlots.init()(this); }
 EventType Event::get_type() { return static_cast<EventType>(g_EventSlots.getType()(this)); }
+EventType Event::get_rawType() { return static_cast<EventType>(g_EventSlots.getRawType()(this)); }
+int32_t Event::get_modifiers() { return g_EventSlots.getModifiers()(this); }
+char16_t Event::get_character() { return static_cast<char16_t>(g_EventSlots.getCharacter()(this)); }
+int32_t Event::get_keyCode() { return g_EventSlots.getKeyCode()(this); }
+void Event::Use() { g_EventSlots.use()(this); }
+bool Event::PopEvent(const scripting::Ref<Event>& outEvent) { return g_EventSlots.popEvent()(outEvent.Get()); }
 } // namespace QuarnEngine
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::EventType, "QuarnEngine.dll", "QuarnEngine", "EventType")
@@ -42,4 +73,11 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Event, "QuarnEngine.dll", "QuarnEngine", "Eve
     c.StaticField("s_Current", &Event::s_Current, scripting::kFieldPrivate);
     c.Property<&Event::get_current>("current");
     c.Property<&Event::get_type>("type");
+    c.Property<&Event::get_rawType>("rawType");
+    c.Property<&Event::get_modifiers>("modifiers");
+    c.Property<&Event::get_character>("character");
+    c.Property<&Event::get_keyCode>("keyCode");
+    c.Method<&Event::Init>("Init");
+    c.Method<&Event::Use>("Use");
+    c.Method<&Event::PopEvent>("PopEvent");
 }

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/GUIBindings.h"
 #include "Scripts/Engine/GUIContent.h"
+#include "Scripts/Engine/GUIStyle.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 
 namespace QuarnEngine
@@ -29,6 +30,11 @@ void GUI::Label(Rect position, const std::string& text)
     INTERNAL_CALL_DoLabel(position, scripting::MakeRef<GUIContent>(text), nullptr);
 }
 
+void GUI::Label(Rect position, const scripting::Ref<GUIContent>& content, const scripting::Ref<GUIStyle>& style)
+{
+    INTERNAL_CALL_DoLabel(position, content, style ? style->handlePtr : nullptr);
+}
+
 bool GUI::INTERNAL_CALL_DoButton(Rect& position, const scripting::Ref<GUIContent>& content, void* style)
 {
     return g_GUISlots.doButton()(&position, content.Get(), style);
@@ -43,6 +49,8 @@ bool GUI::Button(Rect position, const std::string& text)
 SCRIPT_REGISTER_CLASS(QuarnEngine::GUI, "QuarnEngine.dll", "QuarnEngine", "GUI")
 {
     using QuarnEngine::GUI;
-    c.Method<&GUI::Label>("Label");
+    c.Method<static_cast<void (*)(QuarnEngine::Rect, const std::string&)>(&GUI::Label)>("Label");
+    c.Method<static_cast<void (*)(QuarnEngine::Rect, const scripting::Ref<QuarnEngine::GUIContent>&, const scripting::Ref<QuarnEngine::GUIStyle>&)>(
+        &GUI::Label)>("Label");
     c.Method<&GUI::Button>("Button");
 }

@@ -13,6 +13,7 @@ using namespace later_script_code;
 struct GUILayoutWrapperSlots
 {
     detail::WrapperSlot<LayoutControl> label{"QuarnEngine.GUILayout::Label(System.String,QuarnEngine.GUILayoutSizeOption[])"};
+    detail::WrapperSlot<LayoutControl> box{"QuarnEngine.GUILayout::Box(System.String,QuarnEngine.GUILayoutSizeOption[])"};
     detail::WrapperSlot<LayoutControl> button{"QuarnEngine.GUILayout::Button(System.String,QuarnEngine.GUILayoutSizeOption[])"};
     detail::WrapperSlot<LayoutBeginArea> beginArea{"QuarnEngine.GUILayout::BeginArea(QuarnEngine.Rect)"};
     detail::WrapperSlot<LayoutEnd> endArea{"QuarnEngine.GUILayout::EndArea()"};
@@ -51,6 +52,11 @@ void GUILayout::Label(const std::string& text, const scripting::Ref<GUILayoutOpt
     g_GUILayoutSlots.label()(text.c_str(), options.Get());
 }
 
+void GUILayout::Box(const std::string& text, const scripting::Ref<GUILayoutOptions>& options)
+{
+    g_GUILayoutSlots.box()(text.c_str(), options.Get());
+}
+
 bool GUILayout::Button(const std::string& text, const scripting::Ref<GUILayoutOptions>& options)
 {
     return g_GUILayoutSlots.button()(text.c_str(), options.Get());
@@ -83,6 +89,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::GUILayout, "QuarnEngine.dll", "QuarnEngine", 
     c.Method<&GUILayout::ExpandWidthOption>("ExpandWidthOption");
     c.Method<&GUILayout::ExpandHeightOption>("ExpandHeightOption");
     c.Method<&GUILayout::Label>("Label");
+    c.Method<&GUILayout::Box>("Box");
     c.Method<&GUILayout::Button>("Button");
     c.Method<&GUILayout::BeginArea>("BeginArea");
     c.Method<&GUILayout::EndArea>("EndArea");

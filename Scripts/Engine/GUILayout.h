@@ -48,6 +48,8 @@ public:
     static scripting::Ref<GUILayoutSizeOption> ExpandHeightOption(bool expand);
 
     static void Label(const std::string& text, const scripting::Ref<GUILayoutOptions>& options);
+    // A box in the skin's box style, taking the next rectangle of the layout.
+    static void Box(const std::string& text, const scripting::Ref<GUILayoutOptions>& options);
     // True in the GUI event in which the button is clicked.
     static bool Button(const std::string& text, const scripting::Ref<GUILayoutOptions>& options);
     static void BeginArea(Rect screenRect);

@@ -149,6 +149,8 @@ scripting::Ref<scripting::Array<scripting::Ref<T>>> Object::FindObjectsOfType()
 template<class T>
 scripting::Ref<T> Object::FindObjectOfType()
 {
+    // The native side answers with an array of the type: its array class has to be known first.
+    (void)scripting::ClassOf<scripting::Array<scripting::Ref<T>>>();
     return detail::CastReference<T>(FindObjectOfType(scripting::ClassOf<T>()));
 }
 } // namespace QuarnEngine

@@ -169,7 +169,9 @@ void RectTransform::SetSizeAlongAxis(int32_t axis, float size)
 
 Vector2 RectTransform::GetParentSize()
 {
-    scripting::Ref<RectTransform> parent = detail::CastReference<RectTransform>(get_parent());
+    // A parent that is a plain transform has no rectangle: no size, rather than a failed cast.
+    scripting::Ref<Transform> parentTransform = get_parent();
+    scripting::Ref<RectTransform> parent(dynamic_cast<RectTransform*>(parentTransform.Get()));
     if (!Object::OperatorBool(parent))
         return Vector2(0.0f, 0.0f);
     const Rect rect = parent->get_rect();

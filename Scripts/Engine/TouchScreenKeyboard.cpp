@@ -25,6 +25,8 @@ struct KeyboardWrapperSlots
     detail::WrapperSlot<KeyboardGetBool> getActive{"QuarnEngine.TouchScreenKeyboard::get_active()"};
     detail::WrapperSlot<KeyboardSetBool> setActive{"QuarnEngine.TouchScreenKeyboard::set_active(System.Boolean)"};
     detail::WrapperSlot<KeyboardGetBool> getWasCanceled{"QuarnEngine.TouchScreenKeyboard::get_wasCanceled()"};
+    detail::WrapperSlot<KeyboardGetText> getText{"QuarnEngine.TouchScreenKeyboard::get_text()"};
+    detail::WrapperSlot<KeyboardGetBool> getDone{"QuarnEngine.TouchScreenKeyboard::get_done()"};
 };
 KeyboardWrapperSlots g_KeyboardSlots;
 
@@ -112,6 +114,8 @@ void TouchScreenKeyboard::set_hideInput(bool hidden) { g_KeyboardSlots.setHideIn
 bool TouchScreenKeyboard::get_active() { return g_KeyboardSlots.getActive()(this); }
 void TouchScreenKeyboard::set_active(bool active) { g_KeyboardSlots.setActive()(this, active); }
 bool TouchScreenKeyboard::get_wasCanceled() { return g_KeyboardSlots.getWasCanceled()(this); }
+std::string TouchScreenKeyboard::get_text() { return g_KeyboardSlots.getText()(this); }
+bool TouchScreenKeyboard::get_done() { return g_KeyboardSlots.getDone()(this); }
 } // namespace QuarnEngine
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::TouchScreenKeyboardType, "QuarnEngine.dll", "QuarnEngine", "TouchScreenKeyboardType")
@@ -146,6 +150,8 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::TouchScreenKeyboard, "QuarnEngine.dll", "Quar
         &TouchScreenKeyboard::Open)>("Open");
     c.Method<static_cast<KeyboardRef (*)(const std::string&, TouchScreenKeyboardType, bool, bool)>(&TouchScreenKeyboard::Open)>("Open");
     c.Method<&TouchScreenKeyboard::set_text>("set_text", scripting::kMethodPublic | scripting::kMethodSpecialName);
+    c.Method<&TouchScreenKeyboard::get_text>("get_text", scripting::kMethodPublic | scripting::kMethodSpecialName);
+    c.Property<&TouchScreenKeyboard::get_done>("done");
     c.Method<&TouchScreenKeyboard::set_hideInput>("set_hideInput", scripting::kMethodPublic | scripting::kMethodSpecialName);
     c.Property<&TouchScreenKeyboard::get_active, &TouchScreenKeyboard::set_active>("active");
     c.Property<&TouchScreenKeyboard::get_wasCanceled>("wasCanceled");

@@ -56,6 +56,10 @@ public:
                                                     bool multiline);
 
     void set_text(const std::string& text);
+    // What the keyboard holds now (empty once its native keyboard is gone).
+    std::string get_text();
+    // True once the keyboard was closed (with its done key, or cancelled).
+    bool get_done();
     static void set_hideInput(bool hidden);
     bool get_active();
     void set_active(bool active);

@@ -34,7 +34,7 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmActionCategory, FsmStoredNames::kS
     c.Item("Animation", FsmActionCategory::Animation);
     c.Item("Audio", FsmActionCategory::Audio);
     c.Item("Debug", FsmActionCategory::Debug);
-    c.Item("Effects", FsmActionCategory::Effects);
+    c.Item("Quaternion", FsmActionCategory::Quaternion);
     c.Item("GameObject", FsmActionCategory::GameObject);
     c.Item("GUI", FsmActionCategory::GUI);
     c.Item("Input", FsmActionCategory::Input);
@@ -44,7 +44,7 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmActionCategory, FsmStoredNames::kS
     c.Item("Renderer", FsmActionCategory::Renderer);
     c.Item("ScriptControl", FsmActionCategory::ScriptControl);
     c.Item("StateMachine", FsmActionCategory::StateMachine);
-    c.Item("Quaternion", FsmActionCategory::Quaternion);
+    c.Item("Effects", FsmActionCategory::Effects);
     c.Item("Transform", FsmActionCategory::Transform);
     c.Item("Trigonometry", FsmActionCategory::Trigonometry);
     c.Item("String", FsmActionCategory::String);
@@ -71,7 +71,7 @@ SCRIPT_REGISTER_CLASS(Quarn::StateMachine::FsmActionCategory, FsmStoredNames::kS
     c.Item("AnimateVariables", FsmActionCategory::AnimateVariables);
     c.Item("Scene", FsmActionCategory::Scene);
     c.Item("Rect", FsmActionCategory::Rect);
-    c.Item("Variables", FsmActionCategory::Variables);
+    c.Item("EngineObject", FsmActionCategory::EngineObject);
     c.Item("Application", FsmActionCategory::Application);
     c.Item("Pool", FsmActionCategory::Pool);
     c.Item("UI", FsmActionCategory::UI);

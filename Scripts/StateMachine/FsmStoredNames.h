@@ -157,6 +157,76 @@ inline constexpr const char* kSoftBodyDemoHidePointsLabel = "Hide reference poin
 inline constexpr const char* kSoftBodyDemoMarkerMeshName = "Wobblix Point Marker";
 inline constexpr const char* kSoftBodyDemoPinnerWarning = "Wobblix row pinner: the body is not a grid, so no row is pinned";
 
+// The events the gesture proxy broadcasts to every machine, one per kind of gesture it forwards (a
+// swipe also sends at most one of the four direction events after its own). Machine data selects
+// transitions by these names.
+enum GestureProxyEvent : int
+{
+    kGestureTouch,
+    kGestureTouchUp,
+    kGestureTouchDown,
+    kGestureSwipe,
+    kGestureSwipeRight,
+    kGestureSwipeUp,
+    kGestureSwipeLeft,
+    kGestureSwipeDown,
+    kGesturePinch,
+    kGestureRotate,
+    kGestureChargeBegan,
+    kGestureChargeProgressed,
+    kGestureChargeEnded,
+    kGestureMultiFingerChargeBegan,
+    kGestureMultiFingerChargeProgressed,
+    kGestureMultiFingerChargeEnded,
+    kGestureDragBegan,
+    kGestureDragMoved,
+    kGestureDragEnded,
+    kGestureMultiFingerDragBegan,
+    kGestureMultiFingerDragMoved,
+    kGestureMultiFingerDragEnded,
+    kGestureSingleTap,
+    kGestureDoubleTap,
+    kGestureMultiTap,
+    kGestureLongTap,
+    kGestureMultiFingerSingleTap,
+    kGestureMultiFingerDoubleTap,
+    kGestureMultiFingerMultiTap,
+    kGestureMultiFingerLongTap,
+    kGestureProxyEventCount
+};
+inline constexpr const char* kGestureProxyEvents[kGestureProxyEventCount] = {
+    "GESTURE TOUCH",
+    "GESTURE TOUCH UP",
+    "GESTURE TOUCH DOWN",
+    "GESTURE SWIPE",
+    "GESTURE SWIPE RIGHT",
+    "GESTURE SWIPE UP",
+    "GESTURE SWIPE LEFT",
+    "GESTURE SWIPE DOWN",
+    "GESTURE PINCH",
+    "GESTURE ROTATE",
+    "GESTURE CHARGE BEGAN",
+    "GESTURE CHARGE PROGRESSED",
+    "GESTURE CHARGE ENDED",
+    "GESTURE MULTI FINGER CHARGE BEGAN",
+    "GESTURE MULTI FINGER CHARGE PROGRESSED",
+    "GESTURE MULTI FINGER CHARGE ENDED",
+    "GESTURE DRAG BEGAN",
+    "GESTURE DRAG MOVED",
+    "GESTURE DRAG ENDED",
+    "GESTURE MULTI FINGER DRAG BEGAN",
+    "GESTURE MULTI FINGER DRAG MOVED",
+    "GESTURE MULTI FINGER DRAG ENDED",
+    "GESTURE SINGLE TAP",
+    "GESTURE DOUBLE TAP",
+    "GESTURE MULTI TAP",
+    "GESTURE LONG TAP",
+    "GESTURE MULTI FINGER SINGLE TAP",
+    "GESTURE MULTI FINGER DOUBLE TAP",
+    "GESTURE MULTI FINGER MULTI TAP",
+    "GESTURE MULTI FINGER LONG TAP",
+};
+
 // The text form of an empty object or game-object variable, and of an unnamed any-kind value.
 inline constexpr const char* kNoneText = "None";
 } // namespace FsmStoredNames

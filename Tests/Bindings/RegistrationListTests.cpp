@@ -18,6 +18,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Mesh/MeshCollisionShapes.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "BindingsTestSupport.h"
 
 namespace
@@ -445,10 +446,16 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
     EXPECT_NE(GetIPhysics2D(), nullptr) << "the 2D physics module publishes its manager";
     EXPECT_NE(GetIPhysics(), nullptr) << "the 3D physics module publishes its interface";
     EXPECT_NE(GetMeshCollisionShapeFactory(), nullptr) << "and cooks the meshes' collision shapes";
+    EXPECT_NE(GetIAudio(), nullptr) << "the audio module publishes itself";
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    EXPECT_TRUE(hooks.audioFixedUpdate && hooks.audioUpdate && hooks.audioRenderUpdate && hooks.audioSetPause && hooks.audioApplicationQuit)
+        << "the player loop reaches the audio module";
     table.cleanup.Invoke();
     EXPECT_EQ(GetIPhysics2D(), nullptr);
     EXPECT_EQ(GetIPhysics(), nullptr);
     EXPECT_EQ(GetMeshCollisionShapeFactory(), nullptr);
+    EXPECT_EQ(GetIAudio(), nullptr);
+    EXPECT_EQ(GetPlayerLoopHooks().audioUpdate, nullptr);
     SetIPhysics(physicsBefore);
 }
 

@@ -42,6 +42,7 @@ enum HarnessBindingIndex
     kEventGetType,
     kStyleCalcSize,
     kLayoutLabel,
+    kLayoutBox,
     kLayoutButton,
     kLayoutBeginArea,
     kLayoutEndArea,
@@ -220,7 +221,8 @@ bool HarnessLayoutControl(const char* text, scripting::ScriptObject* options)
 {
     if (auto before = HarnessBefore<later_script_code::LayoutControl>(Index))
         return before(text, options);
-    return HarnessRecordControl(Index, Index == kLayoutButton ? "GUILayout.Button" : "GUILayout.Label", text != nullptr ? text : "",
+    const char* member = Index == kLayoutButton ? "GUILayout.Button" : Index == kLayoutBox ? "GUILayout.Box" : "GUILayout.Label";
+    return HarnessRecordControl(Index, member, text != nullptr ? text : "",
                                 Rectf(0.0f, 0.0f, 0.0f, 0.0f), HarnessLayoutOptions(options), Index == kLayoutButton);
 }
 
@@ -397,6 +399,7 @@ void HarnessFillBindingList()
     b[kStyleCalcSize] = HarnessStandIn<StyleCalcSize>("QuarnEngine.GUIStyle", "QuarnEngine.GUIStyle::Internal_CalcSize", &HarnessStyleCalcSize);
     using namespace later_script_code;
     b[kLayoutLabel] = HarnessStandIn<LayoutControl>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::Label", &HarnessLayoutControl<kLayoutLabel>);
+    b[kLayoutBox] = HarnessStandIn<LayoutControl>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::Box", &HarnessLayoutControl<kLayoutBox>);
     b[kLayoutButton] = HarnessStandIn<LayoutControl>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::Button", &HarnessLayoutControl<kLayoutButton>);
     b[kLayoutBeginArea] = HarnessStandIn<LayoutBeginArea>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::BeginArea", &HarnessLayoutBeginArea);
     b[kLayoutEndArea] = HarnessStandIn<LayoutEnd>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::EndArea", &HarnessLayoutEnd<kLayoutEndArea>);

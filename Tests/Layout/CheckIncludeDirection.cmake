@@ -45,11 +45,17 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   so the request base is tested through them, as the player creates requests.
 #   Tests/UI -> Runtime/Bindings: the UI module's entry is found in the static module list the
 #   player starts its modules from, which the bindings area holds.
+#   Tests/Text -> Runtime/Bindings: the same for the text-rendering module's entry.
+#   Tests/Animation -> Scripts/Engine, Runtime/Bindings: clips are played on the headless player
+#   against script components (animation events call script methods, curves animate script fields)
+#   and the script API's animation classes are tested over the natives they reach; the module's entry
+#   is found in the static module list, as for Tests/UI.
 # Every test folder may use Tests/Harness: the headless scene harness is the shared stand-in that
 # script-side libraries, kits and the game are tested on, frame by frame, as the player runs them.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
     "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine" "Tests/Web>Classes"
-    "Tests/UI>Runtime/Bindings")
+    "Tests/UI>Runtime/Bindings" "Tests/Text>Runtime/Bindings"
+    "Tests/Animation>Scripts/Engine" "Tests/Animation>Runtime/Bindings")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 

@@ -78,8 +78,8 @@ TEST_F(RendererTest, MaterialReferencesAnimateOnlyExistingSlots)
     const RendererAnimationBinding binding;
     GenericBinding generic;
     ASSERT_TRUE(binding.GenerateBinding("m_Materials.Array.data[1]", true, generic));
-    BoundCurve bound;
-    bound.targetObject = &renderer;
+    BoundProperty bound;
+    bound.target = &renderer;
     EXPECT_EQ(binding.BindValue(renderer, generic, bound), IAnimationBinding::kBindMaterialReference);
     binding.SetPPtrValue(bound, 1234);
     EXPECT_EQ(renderer.GetMaterial(1), 1234);
@@ -96,8 +96,8 @@ TEST_F(RendererTest, AnimatedPropertyValuesGoToTheRenderersOwnBlock)
 {
     MeshRenderer& renderer = AddMeshRenderer(MakeObject());
     const RendererMaterialAnimationBinding binding;
-    BoundCurve bound;
-    bound.targetObject = &renderer;
+    BoundProperty bound;
+    bound.target = &renderer;
     const auto bind = [&](const char* attribute) {
         GenericBinding generic;
         EXPECT_TRUE(binding.GenerateBinding(attribute, false, generic)) << attribute;
@@ -133,7 +133,7 @@ TEST_F(RendererTest, APropertyNoNameMatchesDoesNotBind)
     const RendererMaterialAnimationBinding binding;
     GenericBinding generic;
     generic.attribute = 2u << 30 | (HashPropertyName("_NeverRegisteredAnywhere") ^ 0x0ABCDEFu);
-    BoundCurve bound;
+    BoundProperty bound;
     int32_t id = 0;
     FindPropertyIDByHash(&id, generic.attribute & 0x0FFFFFFFu);
     ASSERT_EQ(id, -1);

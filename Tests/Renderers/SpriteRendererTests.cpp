@@ -433,8 +433,8 @@ TEST_F(SpriteRendererTest, TheAnimationBindingReadsAndSetsTheSprite)
     Sprite* first = MakeSprite(MakeTexture(16));
     Sprite* second = MakeSprite(MakeTexture(32));
     SpriteRenderer& renderer = MakeSpriteRenderer(first);
-    BoundCurve bound;
-    bound.targetObject = &renderer;
+    BoundProperty bound;
+    bound.target = &renderer;
     EXPECT_EQ(binding.BindValue(renderer, GenericBinding(), bound), IAnimationBinding::kBindSpriteReference);
     EXPECT_EQ(binding.GetPPtrValue(bound), first->GetInstanceID());
     AABB world;

@@ -1,5 +1,6 @@
 #include "EngineSceneTestSupport.h"
 
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -55,6 +56,22 @@ void RegisterNativeClass_SpriteRenderer();
 void RegisterNativeClass_Renderer();
 void RegisterNativeClass_MeshRenderer();
 void RegisterNativeClass_MeshFilter();
+void RegisterNativeClass_GUIElement();
+void RegisterNativeClass_GUIText();
+void RegisterNativeClass_Font();
+void RegisterNativeClass_TextMesh();
+// The audio classes.
+void RegisterNativeClass_AudioManager();
+void RegisterNativeClass_SampleClip();
+void RegisterNativeClass_AudioClip();
+void RegisterNativeClass_AudioBehaviour();
+void RegisterNativeClass_AudioSource();
+void RegisterNativeClass_AudioListener();
+void RegisterNativeClass_AudioFilter();
+void RegisterNativeClass_AudioLowPassFilter();
+void RegisterNativeClass_AudioMixer();
+void RegisterNativeClass_AudioMixerGroup();
+void RegisterNativeClass_AudioMixerSnapshot();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -62,8 +79,10 @@ void EnsureScriptEngineTestEnvironment()
     if (s_Ready)
         return;
     s_Ready = true;
-    // The 2D physics as engine start-up brings it: its module's manager before the class initialisers.
+    // The 2D physics and the audio as engine start-up brings them: their modules before the class
+    // initialisers.
     Physics2DModule::Initialize();
+    AudioModule::Initialize();
     EnsureScriptingEnvironment({&RegisterNativeClass_RectTransform, &RegisterNativeClass_TimeManager, &RegisterNativeClass_Physics2DSettings,
                                 &RegisterNativeClass_Rigidbody2D, &RegisterNativeClass_PhysicsMaterial2D, &RegisterNativeClass_Collider2D,
                                 &RegisterNativeClass_BoxCollider2D, &RegisterNativeClass_CircleCollider2D, &RegisterNativeClass_EdgeCollider2D,
@@ -94,7 +113,22 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_SpriteRenderer,
                                 &RegisterNativeClass_Renderer,
                                 &RegisterNativeClass_MeshRenderer,
-                                &RegisterNativeClass_MeshFilter});
+                                &RegisterNativeClass_MeshFilter,
+                                &RegisterNativeClass_GUIElement,
+                                &RegisterNativeClass_GUIText,
+                                &RegisterNativeClass_Font,
+                                &RegisterNativeClass_TextMesh,
+                                &RegisterNativeClass_AudioManager,
+                                &RegisterNativeClass_SampleClip,
+                                &RegisterNativeClass_AudioClip,
+                                &RegisterNativeClass_AudioBehaviour,
+                                &RegisterNativeClass_AudioSource,
+                                &RegisterNativeClass_AudioListener,
+                                &RegisterNativeClass_AudioFilter,
+                                &RegisterNativeClass_AudioLowPassFilter,
+                                &RegisterNativeClass_AudioMixer,
+                                &RegisterNativeClass_AudioMixerGroup,
+                                &RegisterNativeClass_AudioMixerSnapshot});
 }
 
 void EngineSceneTest::SetUpTestSuite()

@@ -33,6 +33,7 @@
 #include "Scripts/UI/StencilMaterialRegistry.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/MesaContext.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 #include "UITestSupport.h"
 
 namespace

@@ -37,12 +37,14 @@ std::string IDOf(const ScriptObject* object)
     return std::to_string(GetWrapperInstanceID(object));
 }
 
+::AnimationCurve* NativeCurveOf(QuarnEngine::AnimationCurve& curve) { return static_cast<::AnimationCurve*>(curve.handlePtr); }
+
 std::string DumpCurve(QuarnEngine::AnimationCurve* curve)
 {
     if (curve == nullptr)
         return "null";
-    std::string text = "curve" + std::to_string(curve->Native()->GetPreInfinityInternal());
-    for (const Keyframe& key : curve->Native()->GetKeys())
+    std::string text = "curve" + std::to_string(NativeCurveOf(*curve)->GetPreInfinityInternal());
+    for (const Keyframe& key : NativeCurveOf(*curve)->GetKeys())
         text += FormatToString("(%g,%g)", key.time, key.value);
     return text;
 }
@@ -112,9 +114,9 @@ std::string Dump(AllKinds& a)
 Ref<QuarnEngine::AnimationCurve> MakeCurve(float time, float value, int32_t preInfinity)
 {
     auto curve = MakeRef<QuarnEngine::AnimationCurve>();
-    curve->Native()->AddKey(Keyframe(time, value));
-    curve->Native()->AddKey(Keyframe(time + 1.0f, value * 2.0f));
-    curve->Native()->SetPreInfinityInternal(preInfinity);
+    NativeCurveOf(*curve)->AddKey(Keyframe(time, value));
+    NativeCurveOf(*curve)->AddKey(Keyframe(time + 1.0f, value * 2.0f));
+    NativeCurveOf(*curve)->SetPreInfinityInternal(preInfinity);
     return curve;
 }
 
@@ -679,8 +681,8 @@ TEST_F(ScriptFieldTest, CurveAndGradientFieldsCopyThroughTheirNativeRecords)
     EXPECT_EQ(target->gradient, gradient); // the wrapper keeps its identity
     EXPECT_EQ(gradient->Native()->GetKey(0), ColorRGBA32(1, 2, 3, 4));
     ASSERT_TRUE(target->curve);            // a null field gets a new wrapper
-    EXPECT_EQ(target->curve->Native()->GetKeyCount(), 0);
-    EXPECT_EQ(target->curve->Native()->GetPreInfinityInternal(), kCurveWrapClamp);
+    EXPECT_EQ(NativeCurveOf(*target->curve)->GetKeyCount(), 0);
+    EXPECT_EQ(NativeCurveOf(*target->curve)->GetPreInfinityInternal(), kCurveWrapClamp);
 }
 
 struct RaceContext

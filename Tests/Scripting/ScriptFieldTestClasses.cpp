@@ -13,7 +13,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::SerializePrivateVariables, "Game.dll", "Game"
 {
     c.Base<System::Attribute>();
 }
-SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationCurve, "QuarnEngine.dll", "QuarnEngine", "AnimationCurve") {}
 SCRIPT_REGISTER_CLASS(QuarnEngine::Gradient, "QuarnEngine.dll", "QuarnEngine", "Gradient") {}
 
 SCRIPT_REGISTER_CLASS(Game::Item, "Game.dll", "Game", "Item") { c.Base<QuarnEngine::Object>(); }

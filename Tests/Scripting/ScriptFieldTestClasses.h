@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Bounds.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/Color32.h"
@@ -28,19 +29,12 @@
 #include "Scripts/Engine/Vector4.h"
 #include "ScriptingTestSupport.h"
 
-// Stand-ins for the engine assembly's private-variables mark and the script classes that wrap
-// a native curve or gradient.
+// Stand-ins for the engine assembly's private-variables mark and the script class that wraps a native
+// gradient. Curves are the script API's own (QuarnEngine::AnimationCurve).
 namespace QuarnEngine
 {
 class SerializePrivateVariables : public System::Attribute
 {
-};
-class AnimationCurve : public ScriptingHandleObject
-{
-public:
-    AnimationCurve() { handlePtr = new ::AnimationCurve(); }
-    ~AnimationCurve() override { delete Native(); }
-    ::AnimationCurve* Native() { return static_cast<::AnimationCurve*>(handlePtr); }
 };
 class Gradient : public ScriptingHandleObject
 {

@@ -6,6 +6,12 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Support/ScriptingEnvironment.h"
+#include "Scripts/Engine/Behaviour.h"
+
+// The engine's script classes are found by name, and this program links their library as a plain
+// archive: the behaviour base's registration, which every script component's class builds on, joins it
+// through a member of the class.
+[[gnu::used]] static bool (QuarnEngine::Behaviour::*const kLinkBehaviourRegistration)() = &QuarnEngine::Behaviour::get_enabled;
 
 QUARN_IMPLEMENT_OBJECT_CLASS(WrapTarget, kConcreteClass);
 
@@ -50,7 +56,6 @@ int UnhandledExceptionHandler::s_Registrations = 0;
 
 int UnhandledCatcherRegistrations() { return QuarnEngine::UnhandledExceptionHandler::s_Registrations; }
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationState, "QuarnEngine.dll", "QuarnEngine", "AnimationState") {}
 SCRIPT_REGISTER_CLASS(QuarnEngine::StackTraceUtility, "QuarnEngine.dll", "QuarnEngine", "StackTraceUtility")
 {
     c.Method<&QuarnEngine::StackTraceUtility::ExtractStackTrace>("ExtractStackTrace");

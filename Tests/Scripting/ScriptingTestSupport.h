@@ -21,10 +21,6 @@
 // "QuarnEngine.dll" the way the engine's script API registers them, and a game assembly.
 namespace QuarnEngine
 {
-class AnimationState : public ScriptingHandleObject
-{
-};
-
 // Answers set by each test.
 class StackTraceUtility : public scripting::ScriptObject
 {

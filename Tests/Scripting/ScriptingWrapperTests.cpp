@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "ScriptingTestSupport.h"
+#include "Scripts/Engine/Animation.h"
 
 namespace
 {

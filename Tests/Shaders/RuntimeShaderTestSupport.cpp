@@ -20,6 +20,7 @@ void RegisterNativeClass_Texture2D();
 void RegisterNativeClass_PreloadData();
 void RegisterNativeClass_Material();
 void RegisterNativeClass_PlayerSettings();
+void RegisterNativeClass_Font();
 
 const char* const kTestErrorShaderText = R"(Shader "Hidden/InternalErrorShader" {
 SubShader { Pass {
@@ -91,7 +92,7 @@ void EnsureShaderTestClasses()
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
                             &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram, &RegisterNativeClass_Material,
                             &RegisterNativeClass_PlayerSettings, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
-                            &RegisterNativeClass_PreloadData});
+                            &RegisterNativeClass_PreloadData, &RegisterNativeClass_Font});
 }
 
 void ShaderRuntimeTest::SetUp()

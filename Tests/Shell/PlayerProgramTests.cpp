@@ -1,5 +1,5 @@
 // The player program run as a user runs it: bad options, unusable settings, signals, the preferences
-// from one run to the next, and the fall-back to offscreen.
+// from one run to the next, and the fall-backs to offscreen and to the silent sound output.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -219,6 +219,21 @@ TEST_F(PlayerProgramTest, ADisplayThatCannotBeOpenedFallsBackToOffscreenAndEndsB
     EXPECT_NE(result.output.find("DISPLAY=:9999 could not be opened"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("; running offscreen\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Ran 120 frames on offscreen"), std::string::npos) << result.output;
+}
+
+TEST_F(PlayerProgramTest, WithoutASoundDeviceTheAudioPlaysOnTheSilentOutputAndSaysSoOnce)
+{
+    const std::string notice = "No sound output device was found: sound plays on the silent output\n";
+    ProgramResult missing = Player({"-frames", "5"}, {"SDL_AUDIODRIVER=none-such"});
+    EXPECT_EQ(missing.status, 0) << missing.output;
+    EXPECT_EQ(Count(missing.output, notice), 1u) << missing.output;
+    EXPECT_NE(missing.output.find("Ran 5 frames on offscreen\n"), std::string::npos) << missing.output;
+
+    // SDL's own silent driver is a device: the audio mixes for it and nothing is said.
+    ProgramResult dummy = Player({"-frames", "5"}, {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(dummy.status, 0) << dummy.output;
+    EXPECT_EQ(Count(dummy.output, notice), 0u) << dummy.output;
+    EXPECT_NE(dummy.output.find("Ran 5 frames on offscreen\n"), std::string::npos) << dummy.output;
 }
 
 TEST_F(PlayerProgramTest, ThePlayerStartsFromTheDataFolderBesideItAndStopsWithoutOne)

@@ -353,7 +353,7 @@ TEST(FsmActionStore, EveryWrittenKindComesBackFromTheBuild)
     a.nested->label = "inner";
     a.nested->count = 9;
     a.curve = MakeRef<QuarnEngine::AnimationCurve>();
-    a.curve->keyCount = 3;
+    a.curve->AddKey(1.0f, 3.0f);
     a.fsmFloat = MakeRef<FsmFloat>(FsmNameArg("speed"));
     a.fsmInteger = FsmInteger::FromInt(77);
     a.fsmBool = FsmBool::FromBool(true);

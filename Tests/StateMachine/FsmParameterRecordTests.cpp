@@ -209,11 +209,13 @@ TEST(FsmLayoutArg, CopyAndResetMakeNewVariables)
 
 TEST(FsmCurveHolder, NewHolderHasItsOwnEmptyCurve)
 {
+    // A curve's native part is made through the engine's bindings.
+    EnsureEngineLogBindings();
     Ref<FsmCurveHolder> first = MakeRef<FsmCurveHolder>();
     Ref<FsmCurveHolder> second = MakeRef<FsmCurveHolder>();
     Ref<QuarnEngine::AnimationCurve> curve = scripting::RefCast<QuarnEngine::AnimationCurve>(first->curve);
     ASSERT_TRUE(curve);
-    EXPECT_EQ(curve->keyCount, 0);
+    EXPECT_EQ(curve->get_length(), 0);
     EXPECT_NE(first->curve.Get(), second->curve.Get());
 }
 

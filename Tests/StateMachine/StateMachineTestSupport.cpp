@@ -10,11 +10,6 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationCurve, "QuarnEngine.dll", "QuarnEngine", "AnimationCurve")
-{
-    c.Field("keyCount", &QuarnEngine::AnimationCurve::keyCount);
-}
-
 ScopedGlobalVariables::ScopedGlobalVariables(scripting::Ref<Quarn::StateMachine::FsmVariableSet> variables)
 {
     scripting::Ref<Quarn::StateMachine::FsmGlobalsAsset> asset = scripting::MakeRef<Quarn::StateMachine::FsmGlobalsAsset>();

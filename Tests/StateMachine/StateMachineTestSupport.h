@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
@@ -16,17 +17,6 @@
 
 class ScriptManager;
 
-// Stand-ins for engine classes the script API does not have yet, under the names the state
-// machines look them up by: the engine's animation curve, and the immediate-mode GUI's layout class
-// with the options it makes. Materials and textures are the script API's own.
-namespace QuarnEngine
-{
-class AnimationCurve : public scripting::ScriptObject
-{
-public:
-    int32_t keyCount = 0;
-};
-} // namespace QuarnEngine
 
 // A wrapper of class T standing for a live native object (a pointer that is never followed), or,
 // with alive false, for one already destroyed.

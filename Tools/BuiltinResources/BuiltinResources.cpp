@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -9,6 +13,11 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Player/DefaultResourceTable.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -81,7 +90,117 @@ Texture2D* BuiltinMakeSoftDisc(std::string& error)
     texture->SetName("Soft");
     return texture;
 }
+
+// The glyph texture of the default font: empty alpha, the size a new dynamic font starts with.
+Texture2D* BuiltinMakeDefaultFontTexture(std::string& error)
+{
+    auto* texture = dynamic_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    if (texture == nullptr)
+    {
+        error = "\"Arial.ttf\" cannot be made: the Texture2D class is not registered";
+        return nullptr;
+    }
+    texture->ResetToDefaults();
+    constexpr int kSide = 256;
+    if (!texture->ResetSizeAndFormat(kSide, kSide, kTexFormatAlpha8, 0, 1))
+    {
+        DestroyObjectNow(texture);
+        error = "\"Arial.ttf\" cannot be made: its texture was refused";
+        return nullptr;
+    }
+    ImageView pixels = texture->GetImageReference(0, 0);
+    for (int y = 0; y < pixels.GetHeight() && pixels.HasData(); ++y)
+        std::memset(pixels.GetData() + size_t(y) * size_t(pixels.GetRowBytes()), 0, size_t(pixels.GetWidth()));
+    texture->GetSettings().m_WrapMode = 1;
+    texture->GetSettings().m_FilterMode = 1;
+    texture->SetName("Font Texture");
+    return texture;
+}
+
+Material* BuiltinMakeTextMaterial(Shader* shader, const char* name, Texture2D* texture, std::string& error)
+{
+    Material* material = Material::NewForShader(shader, 0);
+    if (material == nullptr)
+    {
+        error = std::string("\"") + name + "\" cannot be made: the Material class is not registered";
+        return nullptr;
+    }
+    material->SetName(name);
+    if (texture != nullptr)
+        material->SetTexture(PropertyIDForName("_MainTex"), texture);
+    return material;
+}
+
+bool BuiltinReadFontFile(const std::string& path, std::vector<char>& bytes, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "the default font file \"" + path + "\" cannot be read (setup.sh installs fonts-dejavu-core)";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+    {
+        error = "the default font file \"" + path + "\" is empty";
+        return false;
+    }
+    return true;
+}
+
+template<class T>
+bool BuiltinAddOrDestroy(DataFolderWriter& data, int64_t localID, T* object, std::string& error)
+{
+    if (data.AddBuiltinResource(localID, object))
+        return true;
+    DestroyObjectNow(object);
+    error = data.GetError();
+    return false;
+}
+
+bool BuiltinAddDefaultFont(DataFolderWriter& data, Shader* fontShader, std::string& error)
+{
+    if (fontShader == nullptr)
+    {
+        error = "the default font cannot be made: there is no Font.shader";
+        return false;
+    }
+    std::vector<char> fontFile;
+    if (!BuiltinReadFontFile(GetDefaultFontFilePath(), fontFile, error))
+        return false;
+    Texture2D* texture = BuiltinMakeDefaultFontTexture(error);
+    if (texture == nullptr || !BuiltinAddOrDestroy(data, kDefaultFontTextureLocalID, texture, error))
+        return false;
+    Material* fontMaterial = BuiltinMakeTextMaterial(fontShader, "Font Material", texture, error);
+    if (fontMaterial == nullptr || !BuiltinAddOrDestroy(data, kDefaultFontMaterialLocalID, fontMaterial, error))
+        return false;
+    Material* textMaterial = BuiltinMakeTextMaterial(fontShader, "Font", nullptr, error);
+    if (textMaterial == nullptr || !BuiltinAddOrDestroy(data, DefaultResourceTable::kFontMaterialLocalID, textMaterial, error))
+        return false;
+    auto* font = dynamic_cast<TextRendering::Font*>(ProduceObject(ClassIDs::Font, 0, kMemFont, kCreateObjectDefault));
+    if (font == nullptr)
+    {
+        error = "\"Arial.ttf\" cannot be made: the Font class is not registered";
+        return false;
+    }
+    font->ResetToDefaults();
+    font->SetName("Arial");
+    font->m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+    font->m_FontSize = kDefaultFontSize;
+    font->m_FontNames = {"Arial"};
+    font->m_FontData = std::move(fontFile);
+    font->m_Texture = PPtr<Texture>(texture->GetInstanceID());
+    font->m_DefaultMaterial = PPtr<Material>(fontMaterial->GetInstanceID());
+    return BuiltinAddOrDestroy(data, kDefaultFontLocalID, font, error);
+}
 } // namespace
+
+std::string GetDefaultFontFilePath()
+{
+    if (const char* chosen = std::getenv("QUARN_DEFAULT_FONT_FILE"); chosen != nullptr && *chosen != '\0')
+        return chosen;
+    return QUARN_BUILD_DEFAULT_FONT_FILE;
+}
 
 const char* FindBuiltinShaderText(const std::string& assetName)
 {
@@ -122,6 +241,7 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
         return false;
     }
     Shader* spriteShader = nullptr;
+    Shader* fontShader = nullptr;
     for (const BuiltinShaderText& source : GetBuiltinShaderTexts())
     {
         Shader* shader = BuiltinMakeShader(source, error);
@@ -129,6 +249,8 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
             return false;
         if (std::string(source.assetName) == kBuiltinSpriteShaderAssetName)
             spriteShader = shader;
+        if (std::string(source.assetName) == "Font.shader")
+            fontShader = shader;
         const int64_t localID = BuiltinShaderLocalID(source.assetName);
         if (localID != 0)
         {
@@ -172,5 +294,5 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
         error = data.GetError();
         return false;
     }
-    return true;
+    return BuiltinAddDefaultFont(data, fontShader, error);
 }

@@ -29,9 +29,18 @@ constexpr int64_t kSoftDiscLocalID = 10001;
 // "Sprites-Default.mat": the sprite shader's material.
 constexpr int64_t kSpriteMaterialLocalID = 10754;
 
+// The default font "Arial.ttf": a dynamic font over the font file the build names (a Debian font
+// package's), its glyph texture and its material under the same name, and the text material "Font.mat".
+constexpr int64_t kDefaultFontMaterialLocalID = 10100;
+constexpr int64_t kDefaultFontLocalID = 10102;
+constexpr int64_t kDefaultFontTextureLocalID = 10103;
+constexpr int32_t kDefaultFontSize = 16;
+// The font file the default font carries: the build's default unless QUARN_DEFAULT_FONT_FILE names another.
+std::string GetDefaultFontFilePath();
+
 // Adds the engine's content to a data folder: the built-in shaders, the sprite material and the
 // "Soft.psd" texture to the built-in resource file under their local IDs, the UI and sky shaders to
-// the first scene's shared assets, and every shader under its parsed name to the shader name map
-// (`ScriptMapper`) of "mainData". Needs the Shader, Material, Texture2D and ScriptMapper classes
-// registered. False with the reason.
+// the first scene's shared assets, the default font with its texture and materials, and every shader under its parsed name to the shader name map
+// (`ScriptMapper`) of "mainData". Needs the Shader, Material, Texture2D, Font and ScriptMapper
+// classes registered. False with the reason.
 bool AddBuiltinResources(DataFolderWriter& data, std::string& error);

@@ -17,8 +17,9 @@ namespace Tessik
 class DungeonGeometry final : public scripting::ScriptObject
 {
 public:
-    // World bounds of the mesh and sprite renderers (sprites unless excluded) and then the 2D
-    // colliders of the object and its descendants; the empty bounds when it has none.
+    // World bounds of the mesh and sprite renderers (sprites unless excluded) of the object and its
+    // descendants; the empty bounds when it has none. Colliders take no part: the engine's colliders
+    // report no world bounds yet.
     static QuarnEngine::Bounds CalculateObjectBounds(const scripting::Ref<QuarnEngine::GameObject>& object, bool includeInactive,
                                                      bool excludeSpriteBounds);
     // Every face that has an outward-facing doorway on it moved onto the doorway's plane.

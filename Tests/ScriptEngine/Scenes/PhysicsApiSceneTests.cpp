@@ -243,6 +243,23 @@ TEST_F(PhysicsApiScene, ForceOverloadsAndUnknownModesActAsForceWhileImpulsesDepe
     EXPECT_NEAR(shortAtPosition->get_angularVelocity().get_magnitude(), 0.0f, 1e-5f) << "at the centre of mass: no turn";
 }
 
+TEST_F(PhysicsApiScene, TheBodysMoveAndRotationLockReachTheBodyItself)
+{
+    Ref<QuarnEngine::Rigidbody> body = FreeBody("Mover", 1.0f);
+    harness.StepFrame();
+    body->set_freezeRotation(true);
+    EXPECT_TRUE(body->get_freezeRotation());
+    EXPECT_EQ(body->get_constraints(), QuarnEngine::RigidbodyConstraints::FreezeRotation);
+    body->set_freezeRotation(false);
+    EXPECT_FALSE(body->get_freezeRotation());
+    EXPECT_EQ(body->get_constraints(), QuarnEngine::RigidbodyConstraints::None);
+    body->MovePosition(Vector3(1.0f, 2.0f, 3.0f));
+    const Vector3 moved = body->get_position();
+    EXPECT_NEAR(moved.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(moved.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(moved.z, 3.0f, 1e-5f) << "a body that is not kinematic is put there at once";
+}
+
 TEST_F(PhysicsApiScene, TwoScriptsOnOneObjectReceiveTwoEqualCollisionsOfTheirOwn)
 {
     GameObjectRef ground = MakeAt("Ground", Vector3(0.0f, -0.5f, 0.0f));

@@ -33,6 +33,20 @@ float Read(const Ref<SharedFloat>& variable)
     return variable->ReadValue();
 }
 
+Vector3 Read(const Ref<SharedVector3>& variable)
+{
+    if (!variable)
+        throw System::NullReferenceException();
+    return variable->ReadValue();
+}
+
+bool Read(const Ref<SharedBool>& variable)
+{
+    if (!variable)
+        throw System::NullReferenceException();
+    return variable->ReadValue();
+}
+
 Vector3 WanderPoint(QuarnEngine::Transform& owner, float wanderDistance, float wanderRate)
 {
     const Vector3 direction = owner.get_forward() + QuarnEngine::Random::get_insideUnitSphere() * wanderRate;

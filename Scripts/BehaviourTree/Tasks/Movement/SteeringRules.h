@@ -23,6 +23,8 @@ QuarnEngine::Vector3 TargetPosition(const scripting::Ref<SharedGameObject>& targ
 bool HoldsObject(const scripting::Ref<SharedGameObject>& target);
 // A variable's value; a missing variable fails as a null reference.
 float Read(const scripting::Ref<SharedFloat>& variable);
+QuarnEngine::Vector3 Read(const scripting::Ref<SharedVector3>& variable);
+bool Read(const scripting::Ref<SharedBool>& variable);
 
 // A point wanderDistance ahead, turned off the owner's forward by up to wanderRate at random.
 QuarnEngine::Vector3 WanderPoint(QuarnEngine::Transform& owner, float wanderDistance, float wanderRate);

@@ -1,0 +1,736 @@
+// Byte sources and decoders: WAV and the other containers libsndfile reads, Ogg Vorbis, MPEG audio,
+// tracker modules, raw PCM and the kit's sound bank.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <mpg123.h>
+#include <sndfile.h>
+#include <vorbis/vorbisfile.h>
+#include <xmp.h>
+
+#include "Platform/SoundKit/Internal/SoundKitInternal.h"
+
+namespace SoundKit::detail
+{
+namespace
+{
+// A file through callbacks: [offset, offset + length) of it.
+class CallbackFileSource : public ByteSource
+{
+public:
+    CallbackFileSource(const FileCallbacks& callbacks, void* handle, void* userData, uint32_t offset, uint32_t length)
+        : m_Callbacks(callbacks), m_Handle(handle), m_UserData(userData), m_Offset(offset), m_Length(length)
+    {
+    }
+    ~CallbackFileSource() override { m_Callbacks.close(m_Handle, m_UserData); }
+
+    Result Read(void* buffer, uint32_t size, uint32_t* bytesRead) override
+    {
+        *bytesRead = 0;
+        const uint32_t wanted = std::min(size, m_Length - std::min(m_Position, m_Length));
+        if (wanted == 0)
+            return kErrFileEOF;
+        if (!m_Placed)
+        {
+            const Result placed = m_Callbacks.seek(m_Handle, m_Offset + m_Position, m_UserData);
+            if (placed != kOK)
+                return placed;
+            m_Placed = true;
+        }
+        uint32_t got = 0;
+        const Result result = m_Callbacks.read(m_Handle, buffer, wanted, &got, m_UserData);
+        got = std::min(got, wanted);
+        m_Position += got;
+        *bytesRead = got;
+        if (result == kErrNotReady)
+        {
+            m_Placed = false;
+            return kErrNotReady;
+        }
+        if (result != kOK && result != kErrFileEOF)
+            return result;
+        return got < size ? kErrFileEOF : kOK;
+    }
+    Result Seek(uint32_t position) override
+    {
+        if (position > m_Length)
+            return kErrFileCouldNotSeek;
+        m_Position = position;
+        m_Placed = false;
+        return kOK;
+    }
+    uint32_t Size() const override { return m_Length; }
+    uint32_t Tell() const override { return m_Position; }
+
+private:
+    FileCallbacks m_Callbacks;
+    void* m_Handle;
+    void* m_UserData;
+    uint32_t m_Offset;
+    uint32_t m_Length;
+    uint32_t m_Position = 0;
+    bool m_Placed = false;
+};
+
+class StdioFileSource : public ByteSource
+{
+public:
+    StdioFileSource(std::FILE* file, uint32_t offset, uint32_t length) : m_File(file), m_Offset(offset), m_Length(length) {}
+    ~StdioFileSource() override { std::fclose(m_File); }
+
+    Result Read(void* buffer, uint32_t size, uint32_t* bytesRead) override
+    {
+        const uint32_t wanted = std::min(size, m_Length - std::min(m_Position, m_Length));
+        uint32_t got = 0;
+        if (wanted > 0 && std::fseek(m_File, static_cast<long>(m_Offset + m_Position), SEEK_SET) == 0)
+            got = static_cast<uint32_t>(std::fread(buffer, 1, wanted, m_File));
+        m_Position += got;
+        *bytesRead = got;
+        return got < size ? kErrFileEOF : kOK;
+    }
+    Result Seek(uint32_t position) override
+    {
+        if (position > m_Length)
+            return kErrFileCouldNotSeek;
+        m_Position = position;
+        return kOK;
+    }
+    uint32_t Size() const override { return m_Length; }
+    uint32_t Tell() const override { return m_Position; }
+
+private:
+    std::FILE* m_File;
+    uint32_t m_Offset;
+    uint32_t m_Length;
+    uint32_t m_Position = 0;
+};
+
+class MemorySource : public ByteSource
+{
+public:
+    explicit MemorySource(std::shared_ptr<const std::vector<uint8_t>> bytes) : m_Bytes(std::move(bytes)) {}
+
+    Result Read(void* buffer, uint32_t size, uint32_t* bytesRead) override
+    {
+        const uint32_t total = Size();
+        const uint32_t got = std::min(size, total - std::min(m_Position, total));
+        if (got > 0)
+            std::memcpy(buffer, m_Bytes->data() + m_Position, got);
+        m_Position += got;
+        *bytesRead = got;
+        return got < size ? kErrFileEOF : kOK;
+    }
+    Result Seek(uint32_t position) override
+    {
+        if (position > Size())
+            return kErrFileCouldNotSeek;
+        m_Position = position;
+        return kOK;
+    }
+    uint32_t Size() const override { return static_cast<uint32_t>(m_Bytes->size()); }
+    uint32_t Tell() const override { return m_Position; }
+
+private:
+    std::shared_ptr<const std::vector<uint8_t>> m_Bytes;
+    uint32_t m_Position = 0;
+};
+
+int16_t ReadLE16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+uint32_t ReadLE32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// libsndfile over a byte source.
+sf_count_t SndfileLength(void* user) { return static_cast<ByteSource*>(user)->Size(); }
+sf_count_t SndfileSeek(sf_count_t offset, int whence, void* user)
+{
+    auto* source = static_cast<ByteSource*>(user);
+    sf_count_t target = offset;
+    if (whence == SEEK_CUR)
+        target = source->Tell() + offset;
+    else if (whence == SEEK_END)
+        target = source->Size() + offset;
+    if (target < 0 || target > static_cast<sf_count_t>(source->Size()))
+        return -1;
+    source->Seek(static_cast<uint32_t>(target));
+    return target;
+}
+sf_count_t SndfileRead(void* buffer, sf_count_t count, void* user)
+{
+    uint32_t got = 0;
+    static_cast<ByteSource*>(user)->Read(buffer, static_cast<uint32_t>(count), &got);
+    return got;
+}
+sf_count_t SndfileTell(void* user) { return static_cast<ByteSource*>(user)->Tell(); }
+
+class SndfileDecoder : public Decoder
+{
+public:
+    ~SndfileDecoder() override
+    {
+        if (m_File != nullptr)
+            sf_close(m_File);
+    }
+    Result Open(std::unique_ptr<ByteSource> source)
+    {
+        m_Source = std::move(source);
+        m_IO = SF_VIRTUAL_IO{&SndfileLength, &SndfileSeek, &SndfileRead, nullptr, &SndfileTell};
+        SF_INFO info{};
+        m_File = sf_open_virtual(&m_IO, SFM_READ, &info, m_Source.get());
+        if (m_File == nullptr || info.channels <= 0 || info.samplerate <= 0)
+            return kErrFormat;
+        channels = info.channels;
+        sampleRate = info.samplerate;
+        lengthFrames = static_cast<uint64_t>(std::max<sf_count_t>(info.frames, 0));
+        type = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV ? kSoundTypeWAV : kSoundTypeUnknown;
+        switch (info.format & SF_FORMAT_SUBMASK)
+        {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8: format = kSoundFormatPCM8; bits = 8; break;
+        case SF_FORMAT_PCM_24: format = kSoundFormatPCM24; bits = 24; break;
+        case SF_FORMAT_PCM_32: format = kSoundFormatPCM32; bits = 32; break;
+        case SF_FORMAT_FLOAT:
+        case SF_FORMAT_DOUBLE: format = kSoundFormatPCMFloat; bits = 32; break;
+        default: format = kSoundFormatPCM16; bits = 16; break;
+        }
+        // Integer data is read back at its own scale, so 16-bit samples come out as n / 32768.
+        sf_command(m_File, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+        return kOK;
+    }
+    uint32_t Read(float* out, uint32_t frames, bool& notReady) override
+    {
+        notReady = false;
+        const sf_count_t got = sf_readf_float(m_File, out, frames);
+        return got > 0 ? static_cast<uint32_t>(got) : 0;
+    }
+    bool Seek(uint64_t frame) override { return sf_seek(m_File, static_cast<sf_count_t>(frame), SEEK_SET) >= 0; }
+
+private:
+    std::unique_ptr<ByteSource> m_Source;
+    SF_VIRTUAL_IO m_IO{};
+    SNDFILE* m_File = nullptr;
+};
+
+// libvorbisfile over a byte source.
+size_t VorbisRead(void* buffer, size_t size, size_t count, void* user)
+{
+    uint32_t got = 0;
+    static_cast<ByteSource*>(user)->Read(buffer, static_cast<uint32_t>(size * count), &got);
+    return size > 0 ? got / size : 0;
+}
+int VorbisSeek(void* user, ogg_int64_t offset, int whence)
+{
+    return SndfileSeek(static_cast<sf_count_t>(offset), whence, user) < 0 ? -1 : 0;
+}
+long VorbisTell(void* user) { return static_cast<long>(static_cast<ByteSource*>(user)->Tell()); }
+
+class VorbisDecoder : public Decoder
+{
+public:
+    ~VorbisDecoder() override
+    {
+        if (m_Open)
+            ov_clear(&m_File);
+    }
+    Result Open(std::unique_ptr<ByteSource> source)
+    {
+        m_Source = std::move(source);
+        const ov_callbacks callbacks{&VorbisRead, &VorbisSeek, nullptr, &VorbisTell};
+        if (ov_open_callbacks(m_Source.get(), &m_File, nullptr, 0, callbacks) != 0)
+            return kErrFormat;
+        m_Open = true;
+        const vorbis_info* info = ov_info(&m_File, -1);
+        if (info == nullptr || info->channels <= 0)
+            return kErrFormat;
+        channels = info->channels;
+        sampleRate = static_cast<int32_t>(info->rate);
+        const ogg_int64_t total = ov_pcm_total(&m_File, -1);
+        lengthFrames = total > 0 ? static_cast<uint64_t>(total) : 0;
+        type = kSoundTypeOggVorbis;
+        return kOK;
+    }
+    uint32_t Read(float* out, uint32_t frames, bool& notReady) override
+    {
+        notReady = false;
+        uint32_t written = 0;
+        while (written < frames)
+        {
+            float** planes = nullptr;
+            int section = 0;
+            const long got = ov_read_float(&m_File, &planes, static_cast<int>(frames - written), &section);
+            if (got <= 0)
+                break;
+            for (long frame = 0; frame < got; ++frame)
+                for (int32_t channel = 0; channel < channels; ++channel)
+                    out[(static_cast<size_t>(written) + static_cast<size_t>(frame)) * static_cast<size_t>(channels) + static_cast<size_t>(channel)] =
+                        planes[channel][frame];
+            written += static_cast<uint32_t>(got);
+        }
+        return written;
+    }
+    bool Seek(uint64_t frame) override { return ov_pcm_seek(&m_File, static_cast<ogg_int64_t>(frame)) == 0; }
+
+private:
+    std::unique_ptr<ByteSource> m_Source;
+    OggVorbis_File m_File{};
+    bool m_Open = false;
+};
+
+// MPEG audio through libmpg123's feed interface: bytes go in as the source yields them, so a stream
+// whose data has not arrived yet only waits.
+class MpegDecoder : public Decoder
+{
+public:
+    ~MpegDecoder() override
+    {
+        if (m_Handle != nullptr)
+        {
+            mpg123_close(m_Handle);
+            mpg123_delete(m_Handle);
+        }
+    }
+    Result Open(std::unique_ptr<ByteSource> source, int32_t)
+    {
+        static const bool s_Initialised = mpg123_init() == MPG123_OK;
+        if (!s_Initialised)
+            return kErrInternal;
+        m_Source = std::move(source);
+        int error = 0;
+        m_Handle = mpg123_new(nullptr, &error);
+        if (m_Handle == nullptr)
+            return kErrMemory;
+        mpg123_param(m_Handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+        mpg123_format_none(m_Handle);
+        const long* rates = nullptr;
+        size_t rateCount = 0;
+        mpg123_rates(&rates, &rateCount);
+        for (size_t i = 0; i < rateCount; ++i)
+            mpg123_format(m_Handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+        if (mpg123_open_feed(m_Handle) != MPG123_OK)
+            return kErrFormat;
+        // Decode until the format is known.
+        long rate = 0;
+        int channelCount = 0;
+        int encoding = 0;
+        for (int attempt = 0; attempt < 4096; ++attempt)
+        {
+            size_t done = 0;
+            unsigned char probe[1];
+            const int result = mpg123_read(m_Handle, probe, 0, &done);
+            if (result == MPG123_NEW_FORMAT)
+            {
+                mpg123_getformat(m_Handle, &rate, &channelCount, &encoding);
+                break;
+            }
+            if (result == MPG123_NEED_MORE)
+            {
+                if (!Feed())
+                    return kErrFormat;
+                continue;
+            }
+            if (result != MPG123_OK)
+                return kErrFormat;
+        }
+        if (rate <= 0 || channelCount <= 0)
+            return kErrFormat;
+        channels = channelCount;
+        sampleRate = static_cast<int32_t>(rate);
+        type = kSoundTypeMPEG;
+        // The length: every byte scanned once (fed to a second decoder), as a feed cannot seek back.
+        lengthFrames = CountFrames();
+        return kOK;
+    }
+    uint32_t Read(float* out, uint32_t frames, bool& notReady) override
+    {
+        notReady = false;
+        uint32_t written = 0;
+        while (written < frames)
+        {
+            size_t done = 0;
+            const int result = mpg123_read(m_Handle, reinterpret_cast<unsigned char*>(out + static_cast<size_t>(written) * static_cast<size_t>(channels)),
+                                           static_cast<size_t>(frames - written) * static_cast<size_t>(channels) * sizeof(float), &done);
+            written += static_cast<uint32_t>(done / (sizeof(float) * static_cast<size_t>(channels)));
+            if (result == MPG123_NEED_MORE)
+            {
+                if (!Feed())
+                {
+                    notReady = m_NotReady && written == 0;
+                    break;
+                }
+                continue;
+            }
+            if (result == MPG123_NEW_FORMAT)
+                continue;
+            if (result != MPG123_OK)
+                break;
+        }
+        return written;
+    }
+    bool Seek(uint64_t frame) override
+    {
+        // Start over and decode up to the frame.
+        mpg123_close(m_Handle);
+        if (mpg123_open_feed(m_Handle) != MPG123_OK)
+            return false;
+        m_Source->Seek(0);
+        std::vector<float> skip(4096 * static_cast<size_t>(channels));
+        uint64_t skipped = 0;
+        bool notReady = false;
+        while (skipped < frame)
+        {
+            const uint32_t got = Read(skip.data(), static_cast<uint32_t>(std::min<uint64_t>(frame - skipped, 4096)), notReady);
+            if (got == 0)
+                return false;
+            skipped += got;
+        }
+        return true;
+    }
+
+private:
+    bool Feed()
+    {
+        unsigned char chunk[8192];
+        uint32_t got = 0;
+        const Result result = m_Source->Read(chunk, sizeof(chunk), &got);
+        m_NotReady = result == kErrNotReady;
+        if (got == 0)
+            return false;
+        mpg123_feed(m_Handle, chunk, got);
+        return true;
+    }
+    uint64_t CountFrames()
+    {
+        const uint32_t resume = m_Source->Tell();
+        mpg123_handle* counter = mpg123_new(nullptr, nullptr);
+        uint64_t total = 0;
+        if (counter != nullptr)
+        {
+            mpg123_param(counter, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+            mpg123_format_none(counter);
+            mpg123_format(counter, sampleRate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+            mpg123_open_feed(counter);
+            m_Source->Seek(0);
+            std::vector<unsigned char> decoded(65536);
+            unsigned char chunk[8192];
+            while (true)
+            {
+                size_t done = 0;
+                const int result = mpg123_read(counter, decoded.data(), decoded.size(), &done);
+                total += done / (sizeof(float) * static_cast<size_t>(channels));
+                if (result == MPG123_NEED_MORE)
+                {
+                    uint32_t got = 0;
+                    m_Source->Read(chunk, sizeof(chunk), &got);
+                    if (got == 0)
+                        break;
+                    mpg123_feed(counter, chunk, got);
+                }
+                else if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+                    break;
+            }
+            mpg123_close(counter);
+            mpg123_delete(counter);
+        }
+        m_Source->Seek(resume);
+        return total;
+    }
+
+    std::unique_ptr<ByteSource> m_Source;
+    mpg123_handle* m_Handle = nullptr;
+    bool m_NotReady = false;
+};
+
+// Tracker modules through libxmp, rendered at the output rate as 16-bit stereo.
+class TrackerDecoder : public Decoder
+{
+public:
+    ~TrackerDecoder() override
+    {
+        if (m_Context != nullptr)
+        {
+            if (m_Started)
+                xmp_end_player(m_Context);
+            if (m_Loaded)
+                xmp_release_module(m_Context);
+            xmp_free_context(m_Context);
+        }
+    }
+    Result Open(std::unique_ptr<ByteSource> source, int32_t outputRate)
+    {
+        std::vector<uint8_t> bytes;
+        const Result read = ReadAll(*source, bytes);
+        if (read != kOK)
+            return read;
+        m_Context = xmp_create_context();
+        if (m_Context == nullptr)
+            return kErrMemory;
+        if (xmp_load_module_from_memory(m_Context, bytes.data(), static_cast<long>(bytes.size())) != 0)
+            return kErrFormat;
+        m_Loaded = true;
+        if (xmp_start_player(m_Context, outputRate, 0) != 0)
+            return kErrFormat;
+        m_Started = true;
+        channels = 2;
+        sampleRate = outputRate;
+        xmp_frame_info info{};
+        xmp_get_frame_info(m_Context, &info);
+        lengthFrames = static_cast<uint64_t>(info.total_time) * static_cast<uint64_t>(outputRate) / 1000;
+        xmp_module_info moduleInfo{};
+        xmp_get_module_info(m_Context, &moduleInfo);
+        const char* kind = moduleInfo.mod != nullptr ? moduleInfo.mod->type : "";
+        type = std::strstr(kind, "Impulse") != nullptr ? kSoundTypeIT
+               : std::strstr(kind, "Scream Tracker 3") != nullptr ? kSoundTypeS3M
+               : std::strstr(kind, "Fast Tracker") != nullptr || std::strstr(kind, "FastTracker") != nullptr ? kSoundTypeXM
+               : kSoundTypeMOD;
+        return kOK;
+    }
+    uint32_t Read(float* out, uint32_t frames, bool& notReady) override
+    {
+        notReady = false;
+        std::vector<int16_t> rendered(static_cast<size_t>(frames) * 2);
+        if (xmp_play_buffer(m_Context, rendered.data(), static_cast<int>(rendered.size() * sizeof(int16_t)), 1) != 0)
+            return 0;
+        for (size_t i = 0; i < rendered.size(); ++i)
+            out[i] = static_cast<float>(rendered[i]) / 32768.0f;
+        return frames;
+    }
+    bool Seek(uint64_t frame) override
+    {
+        return xmp_seek_time(m_Context, static_cast<int>(frame * 1000 / static_cast<uint64_t>(sampleRate))) >= 0;
+    }
+
+private:
+    xmp_context m_Context = nullptr;
+    bool m_Loaded = false;
+    bool m_Started = false;
+};
+
+// Raw PCM of the channel count, rate and sample format the creation info gives.
+class RawDecoder : public Decoder
+{
+public:
+    Result Open(std::unique_ptr<ByteSource> source, const CreateSoundExInfo* exinfo)
+    {
+        if (exinfo == nullptr || exinfo->numchannels <= 0 || exinfo->defaultfrequency <= 0)
+            return kErrInvalidParam;
+        m_Source = std::move(source);
+        channels = exinfo->numchannels;
+        sampleRate = exinfo->defaultfrequency;
+        format = exinfo->format == kSoundFormatNone ? kSoundFormatPCM16 : exinfo->format;
+        bits = format == kSoundFormatPCM8 ? 8 : format == kSoundFormatPCM24 ? 24 : format == kSoundFormatPCM16 ? 16 : 32;
+        m_FrameBytes = static_cast<uint32_t>(channels) * static_cast<uint32_t>(bits / 8);
+        lengthFrames = m_Source->Size() / m_FrameBytes;
+        type = kSoundTypeRaw;
+        return kOK;
+    }
+    uint32_t Read(float* out, uint32_t frames, bool& notReady) override
+    {
+        std::vector<uint8_t> bytes(static_cast<size_t>(frames) * m_FrameBytes);
+        uint32_t got = 0;
+        notReady = m_Source->Read(bytes.data(), static_cast<uint32_t>(bytes.size()), &got) == kErrNotReady && got == 0;
+        const uint32_t whole = got / m_FrameBytes;
+        const size_t samples = static_cast<size_t>(whole) * static_cast<size_t>(channels);
+        const uint8_t* p = bytes.data();
+        for (size_t i = 0; i < samples; ++i)
+        {
+            switch (format)
+            {
+            case kSoundFormatPCM8: out[i] = (static_cast<float>(p[i]) - 128.0f) / 128.0f; break;
+            case kSoundFormatPCM24:
+            {
+                const int32_t value = static_cast<int32_t>((static_cast<uint32_t>(p[i * 3]) << 8) | (static_cast<uint32_t>(p[i * 3 + 1]) << 16) |
+                                                           (static_cast<uint32_t>(p[i * 3 + 2]) << 24)) >> 8;
+                out[i] = static_cast<float>(value) / 8388608.0f;
+                break;
+            }
+            case kSoundFormatPCM32: out[i] = static_cast<float>(static_cast<int32_t>(ReadLE32(p + i * 4))) / 2147483648.0f; break;
+            case kSoundFormatPCMFloat:
+            {
+                const uint32_t word = ReadLE32(p + i * 4);
+                std::memcpy(&out[i], &word, sizeof(float));
+                break;
+            }
+            default: out[i] = static_cast<float>(ReadLE16(p + i * 2)) / 32768.0f; break;
+            }
+        }
+        return whole;
+    }
+    bool Seek(uint64_t frame) override { return m_Source->Seek(static_cast<uint32_t>(frame * m_FrameBytes)) == kOK; }
+
+private:
+    std::unique_ptr<ByteSource> m_Source;
+    uint32_t m_FrameBytes = 2;
+};
+
+constexpr char kBankMagic[8] = {'Q', 'S', 'N', 'D', 'B', 'A', 'N', 'K'};
+} // namespace
+
+Result OpenFileSource(const char* name, const FileCallbacks& callbacks, uint32_t offset, uint32_t length,
+                      std::unique_ptr<ByteSource>& source)
+{
+    if (callbacks.open != nullptr && callbacks.read != nullptr && callbacks.seek != nullptr && callbacks.close != nullptr)
+    {
+        uint32_t fileSize = 0;
+        void* handle = nullptr;
+        void* userData = nullptr;
+        const Result result = callbacks.open(name, 0, &fileSize, &handle, &userData);
+        if (result != kOK)
+            return result;
+        if (offset > fileSize)
+        {
+            callbacks.close(handle, userData);
+            return kErrFileCouldNotSeek;
+        }
+        const uint32_t available = fileSize - offset;
+        source = std::make_unique<CallbackFileSource>(callbacks, handle, userData, offset,
+                                                      length == 0 ? available : std::min(length, available));
+        return kOK;
+    }
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr)
+        return kErrFileNotFound;
+    if (std::fseek(file, 0, SEEK_END) != 0)
+    {
+        std::fclose(file);
+        return kErrFileBad;
+    }
+    const long size = std::ftell(file);
+    if (size < 0 || static_cast<uint64_t>(size) < offset)
+    {
+        std::fclose(file);
+        return kErrFileCouldNotSeek;
+    }
+    const uint32_t available = static_cast<uint32_t>(size) - offset;
+    source = std::make_unique<StdioFileSource>(file, offset, length == 0 ? available : std::min(length, available));
+    return kOK;
+}
+
+std::unique_ptr<ByteSource> MakeMemorySource(std::shared_ptr<const std::vector<uint8_t>> bytes)
+{
+    return std::make_unique<MemorySource>(std::move(bytes));
+}
+
+Result ReadAll(ByteSource& source, std::vector<uint8_t>& bytes)
+{
+    bytes.resize(source.Size());
+    source.Seek(0);
+    uint32_t total = 0;
+    while (total < bytes.size())
+    {
+        uint32_t got = 0;
+        const Result result = source.Read(bytes.data() + total, static_cast<uint32_t>(bytes.size()) - total, &got);
+        total += got;
+        if (result == kErrNotReady)
+            return kErrNotReady;
+        if (got == 0)
+            break;
+    }
+    bytes.resize(total);
+    source.Seek(0);
+    return kOK;
+}
+
+SoundType DetectSoundType(const uint8_t* bytes, size_t count)
+{
+    if (count >= sizeof(kBankMagic) && std::memcmp(bytes, kBankMagic, sizeof(kBankMagic)) == 0)
+        return kSoundTypeBank;
+    if (count >= 12 && (std::memcmp(bytes, "RIFF", 4) == 0 || std::memcmp(bytes, "RIFX", 4) == 0) && std::memcmp(bytes + 8, "WAVE", 4) == 0)
+        return kSoundTypeWAV;
+    if (count >= 4 && (std::memcmp(bytes, "FORM", 4) == 0 || std::memcmp(bytes, "fLaC", 4) == 0))
+        return kSoundTypeWAV;
+    if (count >= 4 && std::memcmp(bytes, "OggS", 4) == 0)
+        return kSoundTypeOggVorbis;
+    if (count >= 3 && std::memcmp(bytes, "ID3", 3) == 0)
+        return kSoundTypeMPEG;
+    if (count >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0 && (bytes[1] & 0x06) != 0)
+        return kSoundTypeMPEG;
+    if (count >= 17 && std::memcmp(bytes, "Extended Module: ", 17) == 0)
+        return kSoundTypeXM;
+    if (count >= 4 && std::memcmp(bytes, "IMPM", 4) == 0)
+        return kSoundTypeIT;
+    return kSoundTypeUnknown;
+}
+
+bool IsTrackerModule(ByteSource& source)
+{
+    std::vector<uint8_t> bytes;
+    if (ReadAll(source, bytes) != kOK || bytes.empty())
+        return false;
+    xmp_test_info info{};
+    return xmp_test_module_from_memory(bytes.data(), static_cast<long>(bytes.size()), &info) == 0;
+}
+
+bool ParseBank(const uint8_t* bytes, size_t count, std::vector<BankEntry>& entries)
+{
+    entries.clear();
+    if (count < 16 || std::memcmp(bytes, kBankMagic, sizeof(kBankMagic)) != 0 || ReadLE32(bytes + 8) != 1)
+        return false;
+    const uint32_t subsounds = ReadLE32(bytes + 12);
+    // Every count and range is checked against the bytes there are before any is used.
+    if (subsounds > (count - 16) / 8)
+        return false;
+    for (uint32_t i = 0; i < subsounds; ++i)
+    {
+        BankEntry entry{ReadLE32(bytes + 16 + i * 8), ReadLE32(bytes + 20 + i * 8)};
+        if (entry.offset > count || entry.length > count - entry.offset || entry.length == 0)
+            return false;
+        entries.push_back(entry);
+    }
+    return true;
+}
+
+Result CreateDecoder(SoundType type, std::unique_ptr<ByteSource> source, const CreateSoundExInfo* exinfo, int32_t outputRate,
+                     std::unique_ptr<Decoder>& decoder)
+{
+    decoder.reset();
+    Result result = kErrFormat;
+    switch (type)
+    {
+    case kSoundTypeWAV:
+    {
+        auto made = std::make_unique<SndfileDecoder>();
+        result = made->Open(std::move(source));
+        decoder = std::move(made);
+        break;
+    }
+    case kSoundTypeOggVorbis:
+    {
+        auto made = std::make_unique<VorbisDecoder>();
+        result = made->Open(std::move(source));
+        decoder = std::move(made);
+        break;
+    }
+    case kSoundTypeMPEG:
+    {
+        auto made = std::make_unique<MpegDecoder>();
+        result = made->Open(std::move(source), outputRate);
+        decoder = std::move(made);
+        break;
+    }
+    case kSoundTypeIT:
+    case kSoundTypeMOD:
+    case kSoundTypeS3M:
+    case kSoundTypeXM:
+    {
+        auto made = std::make_unique<TrackerDecoder>();
+        result = made->Open(std::move(source), outputRate);
+        decoder = std::move(made);
+        break;
+    }
+    case kSoundTypeRaw:
+    {
+        auto made = std::make_unique<RawDecoder>();
+        result = made->Open(std::move(source), exinfo);
+        decoder = std::move(made);
+        break;
+    }
+    default: break;
+    }
+    if (result != kOK)
+        decoder.reset();
+    return result;
+}
+} // namespace SoundKit::detail

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/LayerMask.h"
+#include "Scripts/Engine/Vector3.h"
+
+namespace QuarnEngine
+{
+class GameObject;
+class Transform;
+} // namespace QuarnEngine
+
+// The sight tests the perception conditions and the search task share, each in a 3D form over the 3D
+// physics and a 2D form over the 2D physics. The owner is the looking character's transform; the eye
+// point is the owner's transform applied to an offset; an object's position is its transform's.
+namespace Quarn::BehaviourTree::Tasks::Movement
+{
+// The layer whose colliders line-of-sight tests look through unless told otherwise.
+inline constexpr const char* kDefaultIgnoredLayer = "Ignore Raycast";
+// The mask of that layer; empty when no layer has the name.
+QuarnEngine::LayerMask DefaultIgnoreLayerMask();
+
+class PerceptionUtility
+{
+public:
+    using GameObjectRef = scripting::Ref<QuarnEngine::GameObject>;
+
+    // The object when it lies closer than viewDistance and less than half the field of view from the
+    // owner's forward (3D, distance measured in the horizontal plane) or up (2D, in the x-y plane), and
+    // either the line from the eye reaches it or nothing could stop the line: it has no collider of the
+    // mode's physics and is active by its own flag. angle gets the angle in degrees in every case.
+    static GameObjectRef WithinSeeingRange(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, float fieldOfViewAngle,
+                                           float viewDistance, const GameObjectRef& targetObject, QuarnEngine::Vector3 targetOffset,
+                                           bool usePhysics2D, int32_t ignoreLayerMask, float& angle);
+    static GameObjectRef WithinSeeingRange3D(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, float fieldOfViewAngle,
+                                             float viewDistance, const GameObjectRef& targetObject, QuarnEngine::Vector3 targetOffset,
+                                             int32_t ignoreLayerMask);
+    static GameObjectRef WithinSeeingRange2D(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, float fieldOfViewAngle,
+                                             float viewDistance, const GameObjectRef& targetObject, QuarnEngine::Vector3 targetOffset,
+                                             int32_t ignoreLayerMask);
+
+    // Of the objects whose colliders overlap the sphere (3D) or circle (2D) of radius viewDistance
+    // around the owner's position, the seen one nearest to the centre of view; a later candidate
+    // replaces it only when strictly nearer.
+    static GameObjectRef WithinSeeingRange3D(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, float fieldOfViewAngle,
+                                             float viewDistance, QuarnEngine::LayerMask objectLayerMask, QuarnEngine::Vector3 targetOffset,
+                                             int32_t ignoreLayerMask);
+    static GameObjectRef WithinSeeingRange2D(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, float fieldOfViewAngle,
+                                             float viewDistance, QuarnEngine::LayerMask objectLayerMask, QuarnEngine::Vector3 targetOffset,
+                                             int32_t ignoreLayerMask);
+
+    // The object when a line cast from the eye point to the object's transform applied to targetOffset,
+    // through every layer but those of the ignore mask, first hits the object (in 3D also a collider
+    // whose transform the object lies under). A line that reaches no collider at all gives none.
+    static GameObjectRef LineOfSight(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, const GameObjectRef& targetObject,
+                                     QuarnEngine::Vector3 targetOffset, bool usePhysics2D, int32_t ignoreLayerMask);
+};
+} // namespace Quarn::BehaviourTree::Tasks::Movement

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Platform/ScriptRuntime/Value.h"
+#include "Scripts/Engine/Vector3.h"
+
+namespace Skarvik
+{
+// A point on the alpha-pixel grid: corners of fracture quads, triangle vertices, raycast steps.
+struct K2KPoint
+{
+    int32_t X = 0;
+    int32_t Y = 0;
+
+    K2KPoint() = default;
+    K2KPoint(int32_t x, int32_t y) : X(x), Y(y) {}
+
+    static int32_t SqrDistance(const K2KPoint& a, const K2KPoint& b);
+    // Computed in double precision from the integer squares.
+    float get_Magnitude() const;
+    QuarnEngine::Vector3 ToVector3() const;
+
+    static K2KPoint Add(const K2KPoint& a, const K2KPoint& b) { return K2KPoint(a.X + b.X, a.Y + b.Y); }
+    static K2KPoint Subtract(const K2KPoint& a, const K2KPoint& b) { return K2KPoint(a.X - b.X, a.Y - b.Y); }
+    // Each coordinate times f, truncated toward zero.
+    static K2KPoint Multiply(const K2KPoint& a, float f);
+    // Integer division truncating toward zero; a divisor of 0 raises System.ArgumentOutOfRangeException.
+    static K2KPoint Divide(const K2KPoint& a, int32_t n);
+    static bool OperatorEqual(const K2KPoint& a, const K2KPoint& b) { return a.X == b.X && a.Y == b.Y; }
+    static bool OperatorNotEqual(const K2KPoint& a, const K2KPoint& b) { return !OperatorEqual(a, b); }
+
+    // True only for a boxed K2KPoint with the same coordinates.
+    bool EqualsObject(const scripting::Value& other) const;
+    int32_t GetHashCode() const { return X ^ Y; }
+    std::string ToString() const;
+};
+
+inline K2KPoint operator+(const K2KPoint& a, const K2KPoint& b) { return K2KPoint::Add(a, b); }
+inline K2KPoint operator-(const K2KPoint& a, const K2KPoint& b) { return K2KPoint::Subtract(a, b); }
+inline K2KPoint operator*(const K2KPoint& a, float f) { return K2KPoint::Multiply(a, f); }
+inline K2KPoint operator/(const K2KPoint& a, int32_t n) { return K2KPoint::Divide(a, n); }
+inline bool operator==(const K2KPoint& a, const K2KPoint& b) { return K2KPoint::OperatorEqual(a, b); }
+inline bool operator!=(const K2KPoint& a, const K2KPoint& b) { return K2KPoint::OperatorNotEqual(a, b); }
+} // namespace Skarvik

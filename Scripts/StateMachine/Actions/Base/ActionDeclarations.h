@@ -1,0 +1,55 @@
+#pragma once
+// Shorthands for declaring and registering standard actions, for the action folders whose classes
+// share one step pattern. Each expands to plain declarations; read a class's comment for what it does.
+#include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/StateMachine/FsmActionAttributes.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
+
+// The operations of an action that works once in Enter (and finishes unless everyFrame) and again
+// in every Tick: Work is the one step both run.
+#define FSM_EVERY_FRAME_ACTION_OPS   \
+    void RestoreDefaults() override; \
+    void Enter() override;           \
+    void Tick() override;            \
+                                     \
+private:                             \
+    void Work();                     \
+                                     \
+public:
+
+// The operations of an action that works once in Enter and finishes there.
+#define FSM_ONCE_ACTION_OPS          \
+    void RestoreDefaults() override; \
+    void Enter() override;
+
+// Enter and Tick of an FSM_EVERY_FRAME_ACTION_OPS action.
+#define FSM_DEFINE_EVERY_FRAME_STEPS(Action) \
+    void Action::Enter()                     \
+    {                                        \
+        Work();                              \
+        if (!everyFrame)                     \
+            MarkFinished();                  \
+    }                                        \
+    void Action::Tick()                      \
+    {                                        \
+        Work();                              \
+    }
+
+// Registers a standard action declared through its field list, with its script base class, its
+// category (a category code or a category text) and its tooltip. Used at file scope.
+#define FSM_REGISTER_STANDARD_ACTION(Type, FIELDS, BaseType, category, tooltip)                                                \
+    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kStandardActionsLibrary, #Type, FIELDS) \
+    {                                                                                                                         \
+        using namespace Quarn::StateMachine;                                                                                  \
+        c.Base<BaseType>();                                                                                                   \
+        c.ClassAttr<FsmCategoryAttribute>(category);                                                                          \
+        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                            \
+    }
+
+// Field metadata shorthands for field lists: the required mark, the result-variable hint, a tooltip,
+// a title and the multi-line text hint.
+#define FSM_REQUIRED .Attr<FsmRequiredFieldAttribute>()
+#define FSM_RESULT .Attr<FsmUiHintAttribute>(FsmUiHint::Variable)
+#define FSM_TIP(text) .Attr<FsmTooltipAttribute>(text)
+#define FSM_TITLE(text) .Attr<FsmTitleAttribute>(text)
+#define FSM_UI_TEXT_AREA .Attr<FsmUiHintAttribute>(FsmUiHint::TextArea)

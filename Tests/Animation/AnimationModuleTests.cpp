@@ -1,0 +1,62 @@
+// The animation module as the real player assembles it.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "AnimationTestSupport.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/PropertyBindingCache.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Bindings/RegistrationLists.h"
+#include "Runtime/Core/IAnimationStateNetworkProvider.h"
+#include "Runtime/Core/ModuleCallbackTable.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Renderers/SpriteRendererAnimationBinding.h"
+
+namespace animtest
+{
+namespace
+{
+using AnimationModuleTest = AnimationSceneTest;
+
+TEST_F(AnimationModuleTest, ThePlayerStartsTheModuleWithItsInterfacesHooksAndClasses)
+{
+    EXPECT_NE(dynamic_cast<SkarvelAnimation*>(GetIAnimation()), nullptr);
+    EXPECT_NE(GetIAnimationStateNetworkProvider(), nullptr);
+    EXPECT_NE(GetPlayerLoopHooks().animationUpdate, nullptr);
+    EXPECT_NE(AnimationManager::Get(), nullptr);
+    for (int32_t classID : {ClassIDs::Animation, ClassIDs::AnimationClip})
+    {
+        const ClassRTTI* rtti = LookupClassRTTI(classID);
+        ASSERT_NE(rtti, nullptr) << classID;
+        EXPECT_NE(rtti->factory, nullptr) << classID;
+    }
+    EXPECT_EQ(AnimationClip::GetStateHook(), &AnimationState::OnLegacyClipChanged);
+}
+
+TEST_F(AnimationModuleTest, TheRenderersAnimationBindingsAreMadeAndRegisteredWithTheModule)
+{
+    ASSERT_NE(GetRendererAnimationBinding(), nullptr);
+    ASSERT_NE(GetRendererMaterialAnimationBinding(), nullptr);
+    ASSERT_NE(GetSpriteRendererAnimationBinding(), nullptr);
+    PropertyBindingCache* cache = PropertyBindingCache::Get();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetCustomBinding(RendererAnimationBinding::kCustomBindingType), GetRendererAnimationBinding());
+    EXPECT_EQ(cache->GetCustomBinding(RendererMaterialAnimationBinding::kCustomBindingType), GetRendererMaterialAnimationBinding());
+    EXPECT_EQ(cache->GetCustomBinding(SpriteRendererAnimationBinding::kCustomBindingType), GetSpriteRendererAnimationBinding());
+}
+
+TEST(AnimationModuleListTest, TheModuleListEntryRegistersRealCallbacks)
+{
+    ModuleCallbackTable table;
+    for (const StaticModuleListEntry& entry : GetStaticModuleList())
+        if (std::string(entry.name) == "Animation")
+            entry.registerModule(table);
+    EXPECT_EQ(table.initialize.GetSlot(0), &AnimationModule::StartUp);
+    EXPECT_EQ(table.cleanup.GetSlot(0), &AnimationModule::CleanUp);
+}
+} // namespace
+} // namespace animtest

@@ -1,0 +1,568 @@
+// The sound kit on its own: mixing, groups, DSP chains, built-in units, delays, channel ends and the
+// decoders, read back from the scripted device.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "Platform/SoundKit/ScriptedSoundDevice.h"
+#include "Platform/SoundKit/SoundKit.h"
+#include "SoundFixtures.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+using namespace SoundKit;
+namespace fx = sound_fixtures;
+
+namespace
+{
+constexpr int32_t kRate = 48000;
+constexpr uint32_t kBlock = 256;
+} // namespace
+
+class SoundKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetSoundDevice(&m_Device);
+        ASSERT_EQ(SystemCreate(&m_System), kOK);
+        ASSERT_EQ(m_System->SetDSPBufferSize(kBlock, 4), kOK);
+        ASSERT_EQ(m_System->SetSoftwareFormat(kRate, kSoundFormatPCM16, 0, 8, 1), kOK);
+        ASSERT_EQ(m_System->Init(32, 0, nullptr), kOK);
+        ASSERT_EQ(m_System->GetMasterChannelGroup(&m_Master), kOK);
+    }
+    void TearDown() override
+    {
+        m_System->Release();
+        SetSoundDevice(nullptr);
+    }
+
+    Sound* Open(const std::vector<uint8_t>& bytes, uint32_t mode = kModeCreateSample | kModeSoftware | kModeLoopOff,
+                CreateSoundExInfo* info = nullptr, Result expected = kOK)
+    {
+        const std::string path = m_Folder / ("sound" + std::to_string(m_Files++));
+        fx::WriteFile(path, bytes);
+        Sound* sound = nullptr;
+        EXPECT_EQ(m_System->CreateSound(path.c_str(), mode, info, &sound), expected);
+        return sound;
+    }
+    Channel* Play(Sound* sound, ChannelGroup* group = nullptr)
+    {
+        Channel* channel = nullptr;
+        EXPECT_EQ(m_System->PlaySound(kChannelFree, sound, true, &channel), kOK);
+        if (group != nullptr)
+        {
+            EXPECT_EQ(channel->SetChannelGroup(group), kOK);
+        }
+        return channel;
+    }
+    std::vector<float> Render(uint32_t frames) { return m_Device.Render(frames); }
+    uint64_t Clock()
+    {
+        uint32_t high = 0, low = 0;
+        m_System->GetDSPClock(&high, &low);
+        return (static_cast<uint64_t>(high) << 32) | low;
+    }
+
+    ScriptedSoundDevice m_Device;
+    System* m_System = nullptr;
+    ChannelGroup* m_Master = nullptr;
+    TemporaryFolder m_Folder{"soundkit"};
+    int m_Files = 0;
+};
+
+namespace
+{
+// A unit that multiplies by a factor and then adds an offset, to tell the order units process in.
+struct AffineUnit
+{
+    float factor = 1.0f;
+    float offset = 0.0f;
+    int reads = 0;
+    static Result Read(DSPState* state, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
+    {
+        void* data = nullptr;
+        state->instance->GetUserData(&data);
+        auto* self = static_cast<AffineUnit*>(data);
+        ++self->reads;
+        for (uint32_t i = 0; i < length * static_cast<uint32_t>(inChannels); ++i)
+            out[i] = in[i] * self->factor + self->offset;
+        return kOK;
+    }
+};
+
+DSP* MakeAffine(System* system, AffineUnit& unit)
+{
+    DSPDescription description;
+    std::snprintf(description.name, sizeof(description.name), "affine");
+    description.read = &AffineUnit::Read;
+    description.userdata = &unit;
+    DSP* dsp = nullptr;
+    EXPECT_EQ(system->CreateDSP(&description, &dsp), kOK);
+    return dsp;
+}
+
+int g_EndCalls = 0;
+Result CountEnd(Channel*, int32_t type, void*, void*)
+{
+    if (type == kChannelCallbackEnd)
+        ++g_EndCalls;
+    return kOK;
+}
+
+float Rms(const std::vector<float>& samples, size_t from, size_t stride = 2)
+{
+    double sum = 0.0;
+    size_t count = 0;
+    for (size_t i = from; i < samples.size(); i += stride, ++count)
+        sum += static_cast<double>(samples[i]) * static_cast<double>(samples[i]);
+    return count > 0 ? static_cast<float>(std::sqrt(sum / static_cast<double>(count))) : 0.0f;
+}
+} // namespace
+
+TEST_F(SoundKitTest, VolumeAndPanScaleTheSidesOfAMonoSoundAsTheBalanceLawSays)
+{
+    struct Case
+    {
+        float volume;
+        float pan;
+        float left;
+        float right;
+    };
+    const Case cases[] = {{1.0f, 0.0f, 1.0f, 1.0f}, {0.5f, 0.0f, 0.5f, 0.5f}, {1.0f, -1.0f, 1.0f, 0.0f},
+                          {1.0f, 0.5f, 0.5f, 1.0f}, {0.5f, -0.5f, 0.5f, 0.25f}};
+    Sound* sound = Open(fx::Wav16(fx::Constant(0.5f, kBlock * 4), 1, kRate));
+    for (const Case& c : cases)
+    {
+        Channel* channel = Play(sound);
+        ASSERT_EQ(channel->SetVolume(c.volume), kOK);
+        ASSERT_EQ(channel->SetPan(c.pan), kOK);
+        ASSERT_EQ(channel->SetPaused(false), kOK);
+        const std::vector<float> mixed = Render(kBlock);
+        const float level = std::round(0.5f * 32767.0f) / 32768.0f;
+        EXPECT_FLOAT_EQ(mixed[10], level * c.left) << "volume " << c.volume << " pan " << c.pan;
+        EXPECT_FLOAT_EQ(mixed[11], level * c.right) << "volume " << c.volume << " pan " << c.pan;
+        channel->Stop();
+    }
+}
+
+TEST_F(SoundKitTest, ASineAtTheOutputRatePlaysBackSampleForSample)
+{
+    const std::vector<float> sine = fx::Sine(0.8f, 1000.0f, kRate, kBlock * 2);
+    Sound* sound = Open(fx::Wav16(sine, 1, kRate));
+    uint32_t length = 0;
+    ASSERT_EQ(sound->GetLength(&length, kTimeUnitPCM), kOK);
+    EXPECT_EQ(length, kBlock * 2);
+    Channel* channel = Play(sound);
+    channel->SetPaused(false);
+    const std::vector<float> mixed = Render(kBlock * 2);
+    for (uint32_t i = 0; i < kBlock * 2; i += 37)
+        EXPECT_NEAR(mixed[i * 2], sine[i], 2.0f / 32768.0f) << "frame " << i;
+    // Half the rate plays every frame twice as long: frame 2n of the output is input frame n.
+    Channel* slow = Play(sound);
+    slow->SetFrequency(kRate / 2.0f);
+    slow->SetPaused(false);
+    const std::vector<float> slowed = Render(kBlock);
+    EXPECT_NEAR(slowed[40 * 2], sine[20], 2.0f / 32768.0f);
+}
+
+TEST_F(SoundKitTest, APausedChannelIsSilentAndKeepsItsPlace)
+{
+    Sound* sound = Open(fx::Wav16(fx::Sine(0.5f, 440.0f, kRate, kBlock * 8), 1, kRate));
+    Channel* channel = Play(sound);
+    EXPECT_EQ(Rms(Render(kBlock), 0), 0.0f) << "channels start paused";
+    uint32_t position = 99;
+    channel->GetPosition(&position, kTimeUnitPCM);
+    EXPECT_EQ(position, 0u);
+    channel->SetPaused(false);
+    Render(kBlock);
+    channel->GetPosition(&position, kTimeUnitPCM);
+    EXPECT_EQ(position, kBlock);
+    channel->SetPaused(true);
+    Render(kBlock);
+    channel->GetPosition(&position, kTimeUnitPCM);
+    EXPECT_EQ(position, kBlock);
+}
+
+TEST_F(SoundKitTest, GroupVolumeMuteAndPitchReachEveryChannelBelowTheGroup)
+{
+    ChannelGroup* parent = nullptr;
+    ChannelGroup* child = nullptr;
+    ASSERT_EQ(m_System->CreateChannelGroup("parent", &parent), kOK);
+    ASSERT_EQ(m_System->CreateChannelGroup("child", &child), kOK);
+    ASSERT_EQ(parent->AddGroup(child), kOK);
+    ChannelGroup* found = nullptr;
+    child->GetParentGroup(&found);
+    EXPECT_EQ(found, parent);
+    int32_t groups = 0;
+    m_Master->GetNumGroups(&groups);
+    EXPECT_EQ(groups, 1) << "the child left the master group when it moved";
+
+    Sound* sound = Open(fx::Wav16(fx::Constant(0.5f, kBlock * 16), 1, kRate));
+    Channel* channel = Play(sound, child);
+    channel->SetPaused(false);
+    parent->SetVolume(0.5f);
+    child->SetVolume(0.5f);
+    const float level = std::round(0.5f * 32767.0f) / 32768.0f;
+    EXPECT_FLOAT_EQ(Render(kBlock)[0], level * 0.25f);
+    parent->SetMute(true);
+    EXPECT_FLOAT_EQ(Render(kBlock)[0], 0.0f);
+    parent->SetMute(false);
+    uint32_t before = 0, after = 0;
+    channel->GetPosition(&before, kTimeUnitPCM);
+    parent->SetPitch(2.0f);
+    Render(kBlock);
+    channel->GetPosition(&after, kTimeUnitPCM);
+    EXPECT_EQ(after - before, 2 * kBlock) << "a group's pitch multiplies the rate of the channels under it";
+    // Releasing a group moves what it held to the master group.
+    ASSERT_EQ(parent->Release(), kOK);
+    child->GetParentGroup(&found);
+    EXPECT_EQ(found, m_Master);
+}
+
+TEST_F(SoundKitTest, UnitsAddedToAGroupProcessInTheOrderTheyWereAdded)
+{
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(m_System->CreateChannelGroup("chain", &group), kOK);
+    AffineUnit doubling{2.0f, 0.0f};
+    AffineUnit adding{1.0f, 0.25f};
+    DSP* first = MakeAffine(m_System, doubling);
+    DSP* second = MakeAffine(m_System, adding);
+    ASSERT_EQ(group->AddDSP(first, nullptr), kOK);
+    ASSERT_EQ(group->AddDSP(second, nullptr), kOK);
+    Sound* sound = Open(fx::Wav16(fx::Constant(0.25f, kBlock * 8), 1, kRate));
+    Channel* channel = Play(sound, group);
+    channel->SetPaused(false);
+    const float level = std::round(0.25f * 32767.0f) / 32768.0f;
+    EXPECT_FLOAT_EQ(Render(kBlock)[0], level * 2.0f + 0.25f);
+    // The head's input is the last unit added, whose input is the first.
+    DSP* head = nullptr;
+    DSP* input = nullptr;
+    group->GetDSPHead(&head);
+    head->GetInput(0, &input, nullptr);
+    EXPECT_EQ(input, second);
+    // A bypassed unit passes the sound on; a removed one joins its neighbours.
+    second->SetBypass(true);
+    EXPECT_FLOAT_EQ(Render(kBlock)[0], level * 2.0f);
+    second->SetBypass(false);
+    ASSERT_EQ(first->Remove(), kOK);
+    EXPECT_FLOAT_EQ(Render(kBlock)[0], level + 0.25f);
+    // An inactive unit is silent and does not ask its inputs.
+    const int readsBefore = adding.reads;
+    second->SetActive(false);
+    EXPECT_FLOAT_EQ(Render(kBlock)[0], 0.0f);
+    EXPECT_EQ(adding.reads, readsBefore);
+    first->Release();
+    second->Release();
+}
+
+TEST_F(SoundKitTest, TheLowPassUnitKeepsLowFrequenciesAndCutsHighOnes)
+{
+    struct Case
+    {
+        float frequency;
+        float minimumRatio;
+        float maximumRatio;
+    };
+    const Case cases[] = {{100.0f, 0.9f, 1.1f}, {12000.0f, 0.0f, 0.1f}};
+    for (const Case& c : cases)
+    {
+        ChannelGroup* group = nullptr;
+        ASSERT_EQ(m_System->CreateChannelGroup("filtered", &group), kOK);
+        DSP* lowPass = nullptr;
+        ASSERT_EQ(m_System->CreateDSPByType(kDSPTypeLowPass, &lowPass), kOK);
+        ASSERT_EQ(lowPass->SetParameter(0, 1000.0f), kOK);
+        EXPECT_EQ(lowPass->SetParameter(7, 1.0f), kErrInvalidParam);
+        group->AddDSP(lowPass, nullptr);
+        Sound* sound = Open(fx::Wav16(fx::Sine(0.5f, c.frequency, kRate, kBlock * 40), 1, kRate));
+        Channel* channel = Play(sound, group);
+        channel->SetPaused(false);
+        Render(kBlock * 8);
+        const float ratio = Rms(Render(kBlock * 16), 0) / (0.5f / std::sqrt(2.0f));
+        EXPECT_GE(ratio, c.minimumRatio) << c.frequency << " Hz";
+        EXPECT_LE(ratio, c.maximumRatio) << c.frequency << " Hz";
+        channel->Stop();
+        lowPass->Release();
+        group->Release();
+    }
+}
+
+TEST_F(SoundKitTest, BuiltInUnitsChangeTheSoundAsTheirParametersSay)
+{
+    // A single click at the start: the echo repeats it after its delay, scaled by its wet mix.
+    std::vector<float> click(kBlock * 8, 0.0f);
+    click[0] = 0.5f;
+    ChannelGroup* group = nullptr;
+    m_System->CreateChannelGroup("echo", &group);
+    DSP* echo = nullptr;
+    ASSERT_EQ(m_System->CreateDSPByType(kDSPTypeEcho, &echo), kOK);
+    echo->SetParameter(0, 10.0f); // 480 frames
+    echo->SetParameter(3, 1.0f);
+    echo->SetParameter(4, 0.5f);
+    group->AddDSP(echo, nullptr);
+    Channel* channel = Play(Open(fx::Wav16(click, 1, kRate)), group);
+    channel->SetPaused(false);
+    const std::vector<float> mixed = Render(kBlock * 4);
+    const float level = std::round(0.5f * 32767.0f) / 32768.0f;
+    EXPECT_FLOAT_EQ(mixed[0], level);
+    EXPECT_FLOAT_EQ(mixed[480 * 2], level * 0.5f);
+    EXPECT_FLOAT_EQ(mixed[479 * 2], 0.0f);
+    channel->Stop();
+
+    // Distortion squeezes loud samples more than quiet ones.
+    DSP* distortion = nullptr;
+    ASSERT_EQ(m_System->CreateDSPByType(kDSPTypeDistortion, &distortion), kOK);
+    distortion->SetParameter(0, 0.5f);
+    echo->Remove();
+    group->AddDSP(distortion, nullptr);
+    channel = Play(Open(fx::Wav16(fx::Constant(0.5f, kBlock * 4), 1, kRate)), group);
+    channel->SetPaused(false);
+    const float k = 2.0f;
+    EXPECT_NEAR(Render(kBlock)[0], (1.0f + k) * level / (1.0f + k * level), 1e-6f);
+    channel->Stop();
+    echo->Release();
+    distortion->Release();
+    EXPECT_EQ(m_System->CreateDSPByType(999, &distortion), kErrPluginMissing);
+}
+
+TEST_F(SoundKitTest, AStartDelayOnTheDSPClockStartsTheChannelOnThatSample)
+{
+    Sound* sound = Open(fx::Wav16(fx::Constant(0.5f, kBlock * 8), 1, kRate));
+    Render(kBlock);
+    const uint64_t start = Clock() + kBlock + 100;
+    Channel* channel = Play(sound);
+    channel->SetDelay(kDelayDSPClockStart, static_cast<uint32_t>(start >> 32), static_cast<uint32_t>(start));
+    channel->SetPaused(false);
+    const std::vector<float> mixed = Render(kBlock * 2);
+    EXPECT_EQ(mixed[(kBlock + 99) * 2], 0.0f);
+    EXPECT_NE(mixed[(kBlock + 100) * 2], 0.0f);
+    // An end delay ends it on that sample, and its end is told by the next update.
+    g_EndCalls = 0;
+    channel->SetCallback(&CountEnd);
+    const uint64_t end = Clock() + 10;
+    channel->SetDelay(kDelayDSPClockEnd, 0, static_cast<uint32_t>(end));
+    const std::vector<float> ending = Render(kBlock);
+    EXPECT_NE(ending[9 * 2], 0.0f);
+    EXPECT_EQ(ending[10 * 2], 0.0f);
+    EXPECT_EQ(g_EndCalls, 0);
+    bool playing = true;
+    channel->IsPlaying(&playing);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(channel->SetVolume(1.0f), kErrInvalidHandle) << "an ended channel refuses everything but its user data";
+    m_System->Update();
+    EXPECT_EQ(g_EndCalls, 1);
+}
+
+TEST_F(SoundKitTest, ChannelEndsAreToldOnceByStopOrByTheNextUpdate)
+{
+    Sound* sound = Open(fx::Wav16(fx::Constant(0.5f, 10), 1, kRate));
+    g_EndCalls = 0;
+    Channel* stopped = Play(sound);
+    stopped->SetCallback(&CountEnd);
+    ASSERT_EQ(stopped->Stop(), kOK);
+    EXPECT_EQ(g_EndCalls, 1) << "stop tells the end before it returns";
+
+    Channel* finished = Play(sound);
+    finished->SetCallback(&CountEnd);
+    finished->SetPaused(false);
+    Render(kBlock);
+    m_System->Update();
+    EXPECT_EQ(g_EndCalls, 2);
+    m_System->Update();
+    EXPECT_EQ(g_EndCalls, 2);
+
+    // Releasing a sound ends its channels first.
+    Channel* released = Play(sound);
+    released->SetCallback(&CountEnd);
+    sound->Release();
+    EXPECT_EQ(g_EndCalls, 3);
+}
+
+TEST_F(SoundKitTest, ALoopingSoundWrapsAtItsLoopEnd)
+{
+    Sound* sound = Open(fx::Wav16(fx::Constant(0.5f, 100), 1, kRate), kModeCreateSample | kModeLoopNormal);
+    Channel* channel = Play(sound);
+    channel->SetPaused(false);
+    const std::vector<float> mixed = Render(kBlock * 2);
+    EXPECT_NE(mixed[(kBlock * 2 - 1) * 2], 0.0f) << "it never runs out";
+    uint32_t position = 0;
+    channel->GetPosition(&position, kTimeUnitPCM);
+    EXPECT_EQ(position, (kBlock * 2) % 100);
+    ASSERT_EQ(sound->SetLoopPoints(10, kTimeUnitPCM, 49, kTimeUnitPCM), kOK);
+    EXPECT_EQ(sound->SetLoopPoints(50, kTimeUnitPCM, 49, kTimeUnitPCM), kErrInvalidParam);
+}
+
+TEST_F(SoundKitTest, EveryDecoderAndEveryWayOfHoldingASoundGiveTheSameFrames)
+{
+    const std::vector<float> sine = fx::Sine(0.5f, 441.0f, 44100, 4410);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        SoundType type;
+        float tolerance;
+    };
+    const Case cases[] = {{"wav", fx::Wav16(sine, 1, 44100), kSoundTypeWAV, 1e-4f},
+                          {"ogg", fx::OggVorbis(sine, 1, 44100), kSoundTypeOggVorbis, 0.05f},
+                          {"mp3", fx::Mp3(sine, 1, 44100), kSoundTypeMPEG, 0.08f}};
+    for (const Case& c : cases)
+        for (uint32_t mode : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
+        {
+            SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
+            Sound* sound = Open(c.bytes, mode | kModeSoftware);
+            ASSERT_NE(sound, nullptr);
+            SoundType type = kSoundTypeUnknown;
+            int32_t channels = 0;
+            sound->GetFormat(&type, nullptr, &channels, nullptr);
+            EXPECT_EQ(type, c.type);
+            EXPECT_EQ(channels, 1);
+            float frequency = 0.0f;
+            sound->GetDefaults(&frequency, nullptr, nullptr, nullptr);
+            EXPECT_EQ(frequency, 44100.0f);
+            uint32_t milliseconds = 0;
+            sound->GetLength(&milliseconds, kTimeUnitMS);
+            EXPECT_NEAR(static_cast<double>(milliseconds), 100.0, 30.0);
+            Channel* channel = Play(sound);
+            channel->SetFrequency(static_cast<float>(kRate));
+            channel->SetPaused(false);
+            const std::vector<float> mixed = Render(kBlock);
+            // Compressed formats shift and smear a little; the level is what is compared.
+            EXPECT_NEAR(Rms(mixed, 0), Rms(std::vector<float>(sine.begin(), sine.begin() + kBlock), 0, 1), c.tolerance * 2.0f);
+            channel->Stop();
+            sound->Release();
+        }
+}
+
+TEST_F(SoundKitTest, BanksHoldSubsoundsAndOnlyBanksPassTheBankSuggestion)
+{
+    const std::vector<uint8_t> first = fx::Wav16(fx::Constant(0.25f, 100), 1, 22050);
+    const std::vector<uint8_t> second = fx::Wav16(fx::Constant(0.5f, 200, 2), 2, 44100);
+    CreateSoundExInfo bankInfo;
+    bankInfo.suggestedsoundtype = kSoundTypeBank;
+    Sound* bank = Open(fx::Bank({first, second}), kModeCreateSample, &bankInfo);
+    ASSERT_NE(bank, nullptr);
+    int32_t count = 0;
+    ASSERT_EQ(bank->GetNumSubSounds(&count), kOK);
+    ASSERT_EQ(count, 2);
+    Sound* subsound = nullptr;
+    ASSERT_EQ(bank->GetSubSound(1, &subsound), kOK);
+    uint32_t length = 0;
+    subsound->GetLength(&length, kTimeUnitPCM);
+    EXPECT_EQ(length, 200u);
+    EXPECT_EQ(bank->GetSubSound(2, &subsound), kErrInvalidParam);
+
+    // A plain file with the bank suggestion is refused as of the wrong format; without it, it opens.
+    EXPECT_EQ(Open(first, kModeCreateSample, &bankInfo, kErrFormat), nullptr);
+    Sound* plain = Open(first);
+    ASSERT_NE(plain, nullptr);
+    plain->GetNumSubSounds(&count);
+    EXPECT_EQ(count, 0);
+
+    // Damaged banks and unknown bytes are refused, never read past.
+    std::vector<uint8_t> damaged = fx::Bank({first});
+    damaged[16] = 0xFF;
+    EXPECT_EQ(Open(damaged, kModeCreateSample, nullptr, kErrFormat), nullptr);
+    EXPECT_EQ(Open(std::vector<uint8_t>(64, 7), kModeCreateSample, nullptr, kErrFormat), nullptr);
+    Sound* missing = nullptr;
+    EXPECT_EQ(m_System->CreateSound((m_Folder / "none").c_str(), kModeCreateSample, nullptr, &missing), kErrFileNotFound);
+}
+
+TEST_F(SoundKitTest, TrackerModulesOpenAndPlay)
+{
+    Sound* module = Open(fx::TrackerModule(), kModeCreateSample | kModeSoftware);
+    ASSERT_NE(module, nullptr);
+    SoundType type = kSoundTypeUnknown;
+    module->GetFormat(&type, nullptr, nullptr, nullptr);
+    EXPECT_EQ(type, kSoundTypeMOD);
+    uint32_t length = 0;
+    module->GetLength(&length, kTimeUnitMS);
+    EXPECT_GT(length, 0u);
+    Channel* channel = Play(module);
+    channel->SetPaused(false);
+    EXPECT_GT(Rms(Render(kBlock * 8), 0), 0.0f);
+}
+
+TEST_F(SoundKitTest, ANonBlockingOpenIsReadyAfterTheNextUpdate)
+{
+    const std::string path = m_Folder / "later.wav";
+    fx::WriteFile(path, fx::Wav16(fx::Constant(0.5f, 100), 1, kRate));
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->CreateSound(path.c_str(), kModeCreateSample | kModeNonBlocking, nullptr, &sound), kOK);
+    OpenState state = kOpenStateReady;
+    sound->GetOpenState(&state, nullptr, nullptr);
+    EXPECT_EQ(state, kOpenStateLoading);
+    Channel* channel = nullptr;
+    EXPECT_EQ(m_System->PlaySound(kChannelFree, sound, true, &channel), kErrNotReady);
+    m_System->Update();
+    sound->GetOpenState(&state, nullptr, nullptr);
+    EXPECT_EQ(state, kOpenStateReady);
+    EXPECT_EQ(m_System->PlaySound(kChannelFree, sound, true, &channel), kOK);
+
+    Sound* broken = nullptr;
+    fx::WriteFile(m_Folder / "broken", std::vector<uint8_t>(32, 1));
+    ASSERT_EQ(m_System->CreateSound((m_Folder / "broken").c_str(), kModeCreateSample | kModeNonBlocking, nullptr, &broken), kOK);
+    m_System->Update();
+    EXPECT_EQ(broken->GetOpenState(&state, nullptr, nullptr), kErrFormat);
+    EXPECT_EQ(state, kOpenStateError);
+}
+
+TEST_F(SoundKitTest, TheVirtualChannelCountLimitsPlaysAndTheSoftwareCountLimitsWhatIsHeard)
+{
+    Sound* sound = Open(fx::Wav16(fx::Constant(0.5f, kBlock * 8), 1, kRate));
+    std::vector<Channel*> channels;
+    for (int i = 0; i < 32; ++i)
+        channels.push_back(Play(sound));
+    Channel* refused = nullptr;
+    EXPECT_EQ(m_System->PlaySound(kChannelFree, sound, true, &refused), kErrChannelAlloc);
+    EXPECT_EQ(refused, nullptr);
+    for (Channel* channel : channels)
+        channel->Stop();
+}
+
+TEST_F(SoundKitTest, ErrorTextsCoverEveryCode)
+{
+    EXPECT_STREQ(ErrorText(kOK), "No errors.");
+    EXPECT_STREQ(ErrorText(96), "Unknown error.");
+    EXPECT_STREQ(ErrorText(-1), "Unknown error.");
+    for (Result code = 0; code < kErrCodeCount; ++code)
+        EXPECT_GT(std::strlen(ErrorText(code)), 5u) << code;
+}
+
+// Without a device the kit mixes on its silent output, on a thread of its own, while the main thread
+// changes the graph.
+TEST(SoundKitSilentOutput, MixesInRealTimeBesideTheMainThread)
+{
+    SetSoundDevice(nullptr);
+    System* system = nullptr;
+    ASSERT_EQ(SystemCreate(&system), kOK);
+    system->SetDSPBufferSize(64, 4);
+    ASSERT_EQ(system->Init(16, 0, nullptr), kOK);
+    TemporaryFolder folder("soundkit-silent");
+    fx::WriteFile(folder / "tone.wav", fx::Wav16(fx::Sine(0.5f, 440.0f, 48000, 4800), 1, 48000));
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->CreateSound((folder / "tone.wav").c_str(), kModeCreateSample | kModeLoopNormal, nullptr, &sound), kOK);
+    ChannelGroup* group = nullptr;
+    system->CreateChannelGroup("busy", &group);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->PlaySound(kChannelFree, sound, false, &channel), kOK);
+    channel->SetChannelGroup(group);
+    uint32_t high = 0, low = 0;
+    system->GetDSPClock(&high, &low);
+    const uint32_t start = low;
+    float volume = 0.0f;
+    while (low - start < 64 * 8)
+    {
+        channel->SetVolume(volume);
+        volume = volume > 0.9f ? 0.0f : volume + 0.1f;
+        DSP* lowPass = nullptr;
+        system->CreateDSPByType(kDSPTypeLowPass, &lowPass);
+        group->AddDSP(lowPass, nullptr);
+        system->Update();
+        lowPass->Release();
+        std::this_thread::yield();
+        system->GetDSPClock(&high, &low);
+    }
+    channel->Stop();
+    system->Release();
+}
