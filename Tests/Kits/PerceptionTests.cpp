@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/BehaviourTree/Tasks/Movement/PerceptionConditions.h"
