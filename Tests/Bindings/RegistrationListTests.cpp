@@ -331,9 +331,9 @@ TEST(NativeClassList, EveryClassResolvesToItsNameAndBaseAfterRegistration)
 TEST(NativeClassList, ClassesWithoutCodeProduceNothingWhileBuiltClassesKeepTheirFactories)
 {
     RegisterEveryClassOnce();
-    // Font's entry has no code behind it; its base NamedObject must still come from its own entry.
-    EXPECT_EQ(LookupClassRTTI(ClassIDs::Font)->factory, nullptr);
-    EXPECT_EQ(ProduceObject(ClassIDs::Font, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    // Flare's entry has no code behind it; its base NamedObject must still come from its own entry.
+    EXPECT_EQ(LookupClassRTTI(ClassIDs::Flare)->factory, nullptr);
+    EXPECT_EQ(ProduceObject(ClassIDs::Flare, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_NE(LookupClassRTTI(ClassIDs::Material)->factory, nullptr);
     EXPECT_EQ(LookupClassRTTI(ClassIDs::NamedObject)->size, static_cast<int32_t>(sizeof(NamedObject)));
     EXPECT_NE(LookupClassRTTI(ClassIDs::GameObject)->factory, nullptr);
