@@ -71,8 +71,8 @@ end
 # lock-free job scheduler, the stream ring buffer, the thread primitives, the asynchronous file
 # reader, shared mesh data, the web transport with its loopback test server, the player's loader
 # thread, the texture uploads the loading thread queues, the cameras' culling jobs, the sound kit's
-# output thread, ...) run once more under ThreadSanitizer; only their test executables are built there
-# (not the player program, whose run is the sanitizer build's test).
+# output thread, the animators' evaluation and skin jobs, ...) run once more under ThreadSanitizer; only
+# their test executables are built there (not the player program, whose run is the sanitizer build's test).
 # Files are compiled one by one here, so a name clash that batching would hide cannot slip through.
 tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
 # The areas with threaded code, one per line; each has its test program test_<area in lower case>.
@@ -93,6 +93,7 @@ tsan_areas=(
   Physics
   Particles
   Audio
+  Animator
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
+#include "Runtime/GUIDispatch/GUIDispatcher.h"
 
 namespace
 {
@@ -26,6 +27,8 @@ void AssemblePlayerEngine()
     ModuleCallbackTable& modules = *GetModuleCallbackTable();
     RunModuleRegistrationsOnce(modules);
     modules.initialize.Invoke();
+    // The immediate-mode GUI's steps of the frame; engine initialisation makes its dispatcher.
+    InstallGUIHooks();
 }
 
 void DisassemblePlayerEngine()

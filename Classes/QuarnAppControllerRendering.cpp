@@ -14,6 +14,8 @@
 #include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Metal/MetalShellInterface.h"
+#include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -23,8 +25,11 @@ namespace
 {
 int g_SelectedRenderingAPI = 0;
 
-// This platform has no Metal device: the candidate always fails and OpenGL ES is tried next.
-bool RenderingMetalDeviceAvailable() { return false; }
+// The Metal device's calls into the shell, installed when Metal is chosen.
+void RenderingMetalScreenSize(int* width, int* height) { GetRequestedRenderingSize(width, height); }
+std::shared_ptr<MetalDevice> RenderingMetalDevice() { return GetMetalDevice(); }
+bool RenderingNotifyPresent(const void*);
+void RenderingMetalPresent(const void* stats) { RenderingNotifyPresent(stats); }
 
 // The on-screen camera pass the camera area installed, run after the clear below.
 PlayerLoopHooks::Hook g_RenderingCamerasOnscreen = nullptr;
@@ -58,8 +63,17 @@ void QuarnAppController::SelectRenderingAPI()
     const ShellProcessState& state = GetShellProcessState();
     // The window's OpenGL ES context was made with the window; a version needs a context of it.
     const int glVersion = m_Application != nullptr ? m_Application->GetGLVersion() : 0;
-    g_SelectedRenderingAPI = ChooseRenderingAPI(buildAPIs, glVersion, state.osAtLeast7, state.osAtLeast8, RenderingMetalDeviceAvailable());
+    // Metal is asked for at run time; the framework here has no device, so OpenGL ES follows it.
+    g_SelectedRenderingAPI = ChooseRenderingAPI(buildAPIs, glVersion, state.osAtLeast7, state.osAtLeast8, &ProbeMetalDevice);
     SetSelectedRenderingApi(g_SelectedRenderingAPI);
+    if (g_SelectedRenderingAPI == kShellRenderingApiMetal)
+    {
+        MetalShellInterface shell;
+        shell.getScreenSize = &RenderingMetalScreenSize;
+        shell.getMetalDevice = &RenderingMetalDevice;
+        shell.callbackPresent = &RenderingMetalPresent;
+        SetMetalShellInterface(&shell);
+    }
     if (g_SelectedRenderingAPI == kShellRenderingApiGLES2 || g_SelectedRenderingAPI == kShellRenderingApiGLES3)
         if (auto* contexts = m_Application != nullptr ? dynamic_cast<GLESContextProvider*>(&m_Application->GetBackend()) : nullptr)
             SetGLESContextProvider(contexts);
@@ -165,6 +179,11 @@ void NotifyGfxInited()
 {
     if (QuarnAppController* controller = GetAppController())
         controller->CallbackGfxInited();
+}
+
+namespace
+{
+bool RenderingNotifyPresent(const void*) { return NotifyFramePresent(); }
 }
 
 bool NotifyFramePresent()

@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+#include "Platform/Metal/MetalRecorder.h"
+
+namespace
+{
+std::shared_ptr<MetalBundle> g_MetalBundle;
+std::shared_ptr<MetalDevice> g_MetalDevice;
+} // namespace
+
 std::vector<int> RenderingApiCandidates(const std::vector<int32_t>& buildGraphicsAPIs)
 {
     std::vector<int> candidates;
@@ -30,4 +38,50 @@ int ChooseRenderingAPI(const std::vector<int32_t>& buildGraphicsAPIs, int glCont
             return candidate;
     }
     return 0;
+}
+
+int ChooseRenderingAPI(const std::vector<int32_t>& buildGraphicsAPIs, int glContextVersion, bool osAtLeast7, bool osAtLeast8,
+                       bool (*probeMetalDevice)())
+{
+    for (int candidate : RenderingApiCandidates(buildGraphicsAPIs))
+    {
+        if (candidate == 4)
+        {
+            if (osAtLeast8 && probeMetalDevice != nullptr && probeMetalDevice())
+                return candidate;
+            continue;
+        }
+        if (ChooseRenderingAPI(std::vector<int32_t>{candidate == 3 ? 11 : 8}, glContextVersion, osAtLeast7, osAtLeast8, false) != 0)
+            return candidate;
+    }
+    return 0;
+}
+
+bool ProbeMetalDevice()
+{
+    ReleaseMetalDevice();
+    std::shared_ptr<MetalBundle> bundle = MetalBundleWithPath("/System/Library/Frameworks/Metal.framework");
+    if (bundle == nullptr || !bundle->load())
+        return false;
+    MetalBundle::DeviceCreator create = bundle->lookupFunction("MTLCreateSystemDefaultDevice");
+    std::shared_ptr<MetalDevice> device = create != nullptr ? create() : nullptr;
+    if (device == nullptr)
+    {
+        bundle->unload();
+        return false;
+    }
+    g_MetalBundle = std::move(bundle);
+    g_MetalDevice = std::move(device);
+    return true;
+}
+
+std::shared_ptr<MetalBundle> GetMetalBundle() { return g_MetalBundle; }
+std::shared_ptr<MetalDevice> GetMetalDevice() { return g_MetalDevice; }
+
+void ReleaseMetalDevice()
+{
+    if (g_MetalBundle != nullptr)
+        g_MetalBundle->unload();
+    g_MetalBundle = nullptr;
+    g_MetalDevice = nullptr;
 }

@@ -30,6 +30,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/GameControllers.h"
@@ -164,11 +165,15 @@ int main(int argc, char** argv)
 
         SdlShellBackend backend;
         // The window's OpenGL ES contexts carry the OpenGL ES device; without graphics the null
-        // device takes its place and nothing is drawn.
+        // device takes its place and nothing is drawn. The Metal device is registered for a shell
+        // that chooses Metal; this platform's framework offers no Metal device, so it never does.
         if (options.noGraphics)
             RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, &CreateNullGfxDevice);
         else
+        {
             RegisterGfxDeviceGLES();
+            RegisterGfxDeviceMetal();
+        }
         PlayerRun run{&backend};
         QuarnAppController controller;
         controller.SetTerminationReport(&ReportRunEnd, &run);

@@ -285,5 +285,14 @@ SCRIPT_REGISTER_CLASS(System::Security::SecurityException, "corlib.dll", "System
 SCRIPT_REGISTER_CLASS(QuarnEngine::QuarnException, "QuarnEngine.dll", "QuarnEngine", "QuarnException")
 {
     c.Base<System::SystemException>();
+    c.Constructor<>();
     c.Constructor<std::string>();
+    c.Method<&QuarnEngine::QuarnException::GetHResult>("get_HResult", scripting::kMethodPublic | scripting::kMethodSpecialName);
+}
+SCRIPT_REGISTER_CLASS(QuarnEngine::DestroyedObjectException, "QuarnEngine.dll", "QuarnEngine", "DestroyedObjectException")
+{
+    c.Base<System::SystemException>();
+    c.Constructor<>();
+    c.Constructor<std::string>();
+    c.Method<&QuarnEngine::DestroyedObjectException::GetHResult>("get_HResult", scripting::kMethodPublic | scripting::kMethodSpecialName);
 }

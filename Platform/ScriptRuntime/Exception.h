@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdarg>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -120,9 +121,37 @@ SCRIPT_EXCEPTION_CLASS(SecurityException, SystemException);
 
 namespace QuarnEngine
 {
-// The engine's own exception.
-SCRIPT_EXCEPTION_CLASS(QuarnException, System::SystemException);
-}
+// The error code both engine exceptions carry, and the message of their parameterless constructors.
+constexpr int32_t kEngineExceptionHResult = static_cast<int32_t>(0x80004003u);
+constexpr const char* kEngineExceptionDefaultMessage = "An engine operation failed.";
+
+// The engine's own exception, which script-facing engine code raises (ThrowQuarnException).
+class QuarnException : public System::SystemException
+{
+public:
+    QuarnException() : SystemException(kEngineExceptionDefaultMessage) {}
+    explicit QuarnException(std::string message) : SystemException(std::move(message)) {}
+    QuarnException(std::string message, std::exception_ptr innerException) : SystemException(std::move(message), innerException) {}
+    int32_t GetHResult() const { return kEngineExceptionHResult; }
+    [[noreturn]] void Throw() const override { throw *this; }
+    ::scripting::Ref<::System::Exception> Clone() const override { return ::scripting::Ref<::System::Exception>(new QuarnException(*this)); }
+};
+
+// The engine's second exception: an object the caller relies on has been destroyed (the object pool
+// raises it for a reused instance that is gone).
+class DestroyedObjectException : public System::SystemException
+{
+public:
+    DestroyedObjectException() : SystemException(kEngineExceptionDefaultMessage) {}
+    explicit DestroyedObjectException(std::string message) : SystemException(std::move(message)) {}
+    int32_t GetHResult() const { return kEngineExceptionHResult; }
+    [[noreturn]] void Throw() const override { throw *this; }
+    ::scripting::Ref<::System::Exception> Clone() const override
+    {
+        return ::scripting::Ref<::System::Exception>(new DestroyedObjectException(*this));
+    }
+};
+} // namespace QuarnEngine
 
 namespace scripting
 {

@@ -5,9 +5,10 @@
 #include <limits>
 #include <new>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/Animation/CurveComponentMerge.h"
 #include "Runtime/Animation/HumanTraitNames.h"
+#include "Runtime/SkeletalAnimation/GenericCurveNames.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationEvent.h"
-#include "Runtime/Animation/ChainedAllocator.h"
+#include "Runtime/SkeletalAnimation/Allocator.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"

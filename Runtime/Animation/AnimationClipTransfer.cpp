@@ -3,7 +3,7 @@
 
 #include <type_traits>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Mesh/CompressedAnimationCurve.h"

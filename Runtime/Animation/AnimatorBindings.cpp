@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Animation/AvatarConstant.h"
+#include "Runtime/SkeletalAnimation/AvatarConstant.h"
 #include "Runtime/Animation/ControllerBindingSet.h"
 #include "Runtime/Animation/PropertyBindingCache.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -13,6 +13,14 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/SkeletalAnimation/Allocator.h"
+#include "Runtime/SkeletalAnimation/AvatarConstant.h"
+#include "Runtime/SkeletalAnimation/ControllerClipSet.h"
+#include "Runtime/SkeletalAnimation/ControllerConstant.h"
+#include "Runtime/SkeletalAnimation/SkeletonPose.h"
+#include "Runtime/SkeletalAnimation/ValueArray.h"
 
 namespace
 {
@@ -146,26 +154,31 @@ void BindingsUnwatchAll(Table& table, ObjectEventCallback callback)
     table.watched.clear();
 }
 
-// The value array of the counts, positions and scales of w 1 where a scale goes.
-void BindingsSizeValues(AnimatorValueArray& values, const int32_t channelCounts[3], size_t floats, size_t objectReferences)
+// The defaults and values of the bindings: the clip set's values less the trimmed transform bindings.
+void BindingsSizeValues(AnimatorBindingMemory& memory, const ControllerBindingSet& set, int32_t keptTransforms, skarvel::memory::Allocator& allocator)
 {
-    values.positions.assign(size_t(channelCounts[0]), float4{});
-    values.rotations.assign(size_t(channelCounts[1]), float4{0.0f, 0.0f, 0.0f, 1.0f});
-    values.scales.assign(size_t(channelCounts[2]), float4{1.0f, 1.0f, 1.0f, 1.0f});
-    values.floats.assign(floats, 0.0f);
-    values.objectReferences.assign(objectReferences, 0);
+    const ControllerClipSet* clipSet = set.clipSet;
+    const ValueArrayConstant* full = clipSet != nullptr ? clipSet->valueArrayConstant : nullptr;
+    const size_t properties = set.floatBindings.size() + set.objectReferenceBindings.size();
+    uint32_t kept = 0;
+    if (full != nullptr)
+        kept = uint32_t(std::min<size_t>(full->m_ValueArray.count, properties + size_t(std::max(keptTransforms, 0))));
+    ValueArrayConstant* shape = full != nullptr ? ValueArrayConstant::Copy(*full, kept, allocator) : nullptr;
+    memory.defaults = ValueArray::Create(shape, allocator);
+    memory.values = ValueArray::Create(shape, allocator);
+    ValueArrayConstant::Destroy(shape, allocator);
 }
 
-float4& BindingsChannelValue(AnimatorValueArray& values, uint32_t channel, int32_t index)
+float4* BindingsChannelValue(ValueArray& values, uint32_t channel, int32_t index)
 {
-    std::vector<float4>& list = channel == 1 ? values.positions : channel == 2 ? values.rotations : values.scales;
-    return list[size_t(index)];
+    OffsetArray<float4>& list = channel == 1 ? values.m_PositionValues : channel == 2 ? values.m_QuaternionValues : values.m_ScaleValues;
+    return index >= 0 && uint32_t(index) < list.count ? &list[uint32_t(index)] : nullptr;
 }
 
-const float4& BindingsChannelValue(const AnimatorValueArray& values, uint32_t channel, int32_t index)
+const float4* BindingsChannelValue(const ValueArray& values, uint32_t channel, int32_t index)
 {
-    const std::vector<float4>& list = channel == 1 ? values.positions : channel == 2 ? values.rotations : values.scales;
-    return list[size_t(index)];
+    const OffsetArray<float4>& list = channel == 1 ? values.m_PositionValues : channel == 2 ? values.m_QuaternionValues : values.m_ScaleValues;
+    return index >= 0 && uint32_t(index) < list.count ? &list[uint32_t(index)] : nullptr;
 }
 
 void BindingsLayerRootMotion(AnimatorBindingMemory& memory, const ControllerConstant* controller, const AvatarConstant* avatar)
@@ -176,11 +189,13 @@ void BindingsLayerRootMotion(AnimatorBindingMemory& memory, const ControllerCons
     if (avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0 && !avatar->m_AvatarSkeleton.IsNull() &&
         uint32_t(avatar->m_RootMotionBoneIndex) < avatar->m_AvatarSkeleton->m_ID.count)
         rootMotionNode = avatar->m_AvatarSkeleton->m_ID[uint32_t(avatar->m_RootMotionBoneIndex)];
-    for (const ControllerLayerConstant& layer : controller->m_Layers)
+    for (uint32_t l = 0; l < controller->m_LayerArray.count; ++l)
     {
-        bool through = layer.m_BodyMask.empty();
-        for (const BodyMaskElement& element : layer.m_BodyMask)
-            through = through || (element.m_PathHash == rootMotionNode && element.m_Weight > 0.0f);
+        const LayerConstant* layer = controller->m_LayerArray[l].Get();
+        const SkeletonMask* mask = layer != nullptr ? layer->m_SkeletonMask.Get() : nullptr;
+        bool through = mask == nullptr || mask->m_Data.count == 0;
+        for (uint32_t e = 0; mask != nullptr && e < mask->m_Data.count; ++e)
+            through = through || (mask->m_Data[e].m_PathHash == rootMotionNode && mask->m_Data[e].m_Weight > 0.0f);
         memory.layerRootMotion.push_back(through ? 1 : 0);
     }
 }
@@ -203,13 +218,15 @@ void BindingsBindProperties(const ControllerBindingSet& set, AnimatorBindings& b
 void BindingsCaptureProperties(AnimatorBindings& bindings)
 {
     AnimatorBindingMemory& memory = bindings.memory;
-    for (size_t i = 0; i < bindings.floats.size(); ++i)
+    if (memory.defaults == nullptr || memory.values == nullptr)
+        return;
+    for (size_t i = 0; i < bindings.floats.size() && i < memory.defaults->m_FloatValues.count; ++i)
         if (bindings.floats[i].kind != 0 && bindings.floats[i].target != nullptr)
-            memory.defaults.floats[i] = bindings.floats[i].GetFloat();
-    for (size_t i = 0; i < bindings.objectReferences.size(); ++i)
+            memory.defaults->m_FloatValues[uint32_t(i)] = bindings.floats[i].GetFloat();
+    for (size_t i = 0; i < bindings.objectReferences.size() && i < memory.defaults->m_IntValues.count; ++i)
         if (bindings.objectReferences[i].kind != 0 && bindings.objectReferences[i].target != nullptr)
-            memory.defaults.objectReferences[i] = bindings.objectReferences[i].GetObjectRef();
-    memory.values = memory.defaults;
+            memory.defaults->m_IntValues[uint32_t(i)] = bindings.objectReferences[i].GetObjectRef();
+    ValueArray::Copy(*memory.defaults, *memory.values);
 }
 
 void BindingsWatchProperties(AnimatorBindings& bindings)
@@ -308,13 +325,23 @@ AvatarTransformTable* BuildExposedTransformTable(Transform& root, const AvatarCo
         table->rootGameObjectID = root.GetGameObject().GetInstanceID();
     std::vector<TransformRecord> records;
     CollectTransformRecords(root, records, avatar, 0);
-    // Skinned mesh renderers could name a root bone that places a child too; this build has none.
+    const Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
     for (const TransformRecord& record : records)
-        if (record.transform->GetParent() == &root && record.skeletonIndex != -1)
-        {
-            table->exposed.push_back(AvatarTransformTable::Exposed{record.transform, record.skeletonIndex, record.skeletonIndex});
-            BindingsWatch(*table, record.transform, &BindingsOnAvatarTableEvent);
-        }
+    {
+        if (record.transform->GetParent() != &root)
+            continue;
+        AvatarTransformTable::Exposed entry{record.transform, record.skeletonIndex, record.skeletonIndex};
+        // A skinned mesh below the root is placed by the node of its mesh's root bone.
+        if (skeleton != nullptr && record.transform->GetGameObjectPtr() != nullptr)
+            if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(record.transform->GetGameObject().FindComponentOfClass(ClassIDs::SkinnedMeshRenderer)))
+                if (const Mesh* mesh = skin->GetMesh(); mesh != nullptr && mesh->GetRootBoneNameHash() != 0)
+                    if (const int32_t node = FindSkeletonNodeByID(*skeleton, mesh->GetRootBoneNameHash()); node != -1)
+                        entry.poseIndex = node;
+        if (entry.poseIndex == -1)
+            continue;
+        table->exposed.push_back(entry);
+        BindingsWatch(*table, record.transform, &BindingsOnAvatarTableEvent);
+    }
     return table;
 }
 
@@ -370,9 +397,10 @@ int32_t CountNeededTransformBindings(const ControllerBindingSet& set, const std:
 }
 
 AnimatorBindings* BuildAnimatorBindings(const ControllerBindingSet& set, Transform& root, const AvatarConstant* avatar,
-                                        const ControllerConstant* controller, bool trim)
+                                        const ControllerConstant* controller, bool trim, skarvel::memory::Allocator& allocator)
 {
     auto* bindings = new AnimatorBindings();
+    bindings->allocator = &allocator;
     std::vector<TransformRecord> records;
     CollectTransformRecords(root, records, avatar, 1);
     std::vector<int32_t> recordOf(set.transformBindings.size(), -1);
@@ -416,17 +444,18 @@ AnimatorBindings* BuildAnimatorBindings(const ControllerBindingSet& set, Transfo
     AnimatorBindingMemory& memory = bindings->memory;
     memory.avatar = avatar;
     memory.controller = controller;
-    memory.animationSet = &set.animationSet;
+    memory.clipSet = set.clipSet;
     BindingsLayerRootMotion(memory, controller, avatar);
-    BindingsSizeValues(memory.defaults, channelCounts, bindings->floats.size(), bindings->objectReferences.size());
+    BindingsSizeValues(memory, set, count, allocator);
     int32_t running[3] = {};
     for (const AnimatorBindings::TransformBinding& binding : bindings->transforms)
     {
         if (binding.channel < 1 || binding.channel > 3)
             continue;
         const int32_t index = running[binding.channel - 1]++;
-        if (binding.transform != nullptr)
-            BindingsChannelValue(memory.defaults, uint32_t(binding.channel), index) = BindingsSceneValue(*binding.transform, uint32_t(binding.channel));
+        float4* slot = memory.defaults != nullptr ? BindingsChannelValue(*memory.defaults, uint32_t(binding.channel), index) : nullptr;
+        if (binding.transform != nullptr && slot != nullptr)
+            *slot = BindingsSceneValue(*binding.transform, uint32_t(binding.channel));
     }
     BindingsCaptureProperties(*bindings);
     BindingsWatchProperties(*bindings);
@@ -435,9 +464,11 @@ AnimatorBindings* BuildAnimatorBindings(const ControllerBindingSet& set, Transfo
 }
 
 AnimatorBindings* BuildOptimizedAnimatorBindings(const ControllerBindingSet& set, Transform& root, const AvatarConstant* avatar,
-                                                 const ControllerConstant* controller, const AvatarTransformTable& avatarTable, bool trim)
+                                                 const ControllerConstant* controller, const AvatarTransformTable& avatarTable, bool trim,
+                                                 skarvel::memory::Allocator& allocator)
 {
     auto* bindings = new AnimatorBindings();
+    bindings->allocator = &allocator;
     std::vector<TransformRecord> records;
     CollectTransformRecords(root, records, avatar, 0);
     const int32_t count = trim ? CountNeededTransformBindings(set, records, {}, avatar, 0) : int32_t(set.transformBindings.size());
@@ -483,14 +514,15 @@ AnimatorBindings* BuildOptimizedAnimatorBindings(const ControllerBindingSet& set
     });
     memory.avatar = avatar;
     memory.controller = controller;
-    memory.animationSet = &set.animationSet;
+    memory.clipSet = set.clipSet;
     BindingsLayerRootMotion(memory, controller, avatar);
-    BindingsSizeValues(memory.defaults, channelCounts, bindings->floats.size(), bindings->objectReferences.size());
+    BindingsSizeValues(memory, set, count, allocator);
     const std::vector<xform> pose = BindingsDefaultPose(avatar);
     for (size_t n = 0; n < nodeCount && n < pose.size(); ++n)
         for (uint32_t channel = 1; channel <= 3; ++channel)
-            if (const int32_t index = memory.skeletonValueIndices[n][channel - 1]; index >= 0)
-                BindingsChannelValue(memory.defaults, channel, index) = BindingsPoseValue(pose[n], channel);
+            if (const int32_t index = memory.skeletonValueIndices[n][channel - 1]; index >= 0 && memory.defaults != nullptr)
+                if (float4* slot = BindingsChannelValue(*memory.defaults, channel, index))
+                    *slot = BindingsPoseValue(pose[n], channel);
     BindingsCaptureProperties(*bindings);
     BindingsWatchProperties(*bindings);
     bindings->allDefaultsMatch = trim && count == set.varyingTransformCount;
@@ -502,6 +534,11 @@ void ReleaseAnimatorBindings(AnimatorBindings* bindings)
     if (bindings == nullptr)
         return;
     BindingsUnwatchAll(*bindings, &BindingsOnBindingsEvent);
+    if (bindings->allocator != nullptr)
+    {
+        ValueArray::Destroy(bindings->memory.defaults, *bindings->allocator);
+        ValueArray::Destroy(bindings->memory.values, *bindings->allocator);
+    }
     delete bindings;
 }
 
@@ -514,19 +551,36 @@ bool RootTransformBound(const AnimatorBindings& bindings, bool skipPositionAndRo
     return bindings.rootScaleIndex != -1;
 }
 
-void WriteRootTransform(const AnimatorBindings& bindings, const AnimatorValueArray& values, Transform& root, bool skipPositionAndRotation)
+void WriteRootTransform(const AnimatorBindings& bindings, const ValueArray& values, Transform& root, bool skipPositionAndRotation)
 {
     const bool viaIfChanged = bindings.hasRectTransform;
-    if (!skipPositionAndRotation && bindings.rootPositionIndex >= 0)
-        BindingsWriteChannel(root, 1, BindingsChannelValue(values, 1, bindings.rootPositionIndex), viaIfChanged);
-    if (!skipPositionAndRotation && bindings.rootRotationIndex >= 0)
-        BindingsWriteChannel(root, 2, BindingsChannelValue(values, 2, bindings.rootRotationIndex), viaIfChanged);
-    if (bindings.rootScaleIndex >= 0)
-        BindingsWriteChannel(root, 3, BindingsChannelValue(values, 3, bindings.rootScaleIndex), viaIfChanged);
+    const float4* position = BindingsChannelValue(values, 1, bindings.rootPositionIndex);
+    const float4* rotation = BindingsChannelValue(values, 2, bindings.rootRotationIndex);
+    const float4* scale = BindingsChannelValue(values, 3, bindings.rootScaleIndex);
+    if (!skipPositionAndRotation && position != nullptr)
+        BindingsWriteChannel(root, 1, *position, viaIfChanged);
+    if (!skipPositionAndRotation && rotation != nullptr)
+        BindingsWriteChannel(root, 2, *rotation, viaIfChanged);
+    if (scale != nullptr)
+        BindingsWriteChannel(root, 3, *scale, viaIfChanged);
     SendPendingTransformChanges(root);
 }
 
-void WriteBoundTransforms(const AnimatorBindings& bindings, const AnimatorValueArray& values, const Transform* excluded)
+void WriteFloatPropertyBindings(const AnimatorBindings& bindings, const ValueArray& values)
+{
+    const size_t count = std::min<size_t>(bindings.floats.size(), values.m_FloatValues.count);
+    if (count > 0)
+        BoundProperty::ApplyFloats(bindings.floats.data(), values.m_FloatValues.begin(), count);
+}
+
+void WriteReferencePropertyBindings(const AnimatorBindings& bindings, const ValueArray& values)
+{
+    const size_t count = std::min<size_t>(bindings.objectReferences.size(), values.m_IntValues.count);
+    if (count > 0)
+        BoundProperty::ApplyObjectRefs(bindings.objectReferences.data(), values.m_IntValues.begin(), count);
+}
+
+void WriteBoundTransforms(const AnimatorBindings& bindings, const ValueArray& values, const Transform* excluded)
 {
     int32_t running[3] = {};
     for (const AnimatorBindings::TransformBinding& binding : bindings.transforms)
@@ -534,33 +588,33 @@ void WriteBoundTransforms(const AnimatorBindings& bindings, const AnimatorValueA
         if (binding.channel < 1 || binding.channel > 3)
             continue;
         const int32_t index = running[binding.channel - 1]++;
-        if (binding.transform == nullptr || binding.transform == excluded)
+        const float4* value = BindingsChannelValue(values, uint32_t(binding.channel), index);
+        if (binding.transform == nullptr || binding.transform == excluded || value == nullptr)
             continue;
-        BindingsWriteChannel(*binding.transform, uint32_t(binding.channel), BindingsChannelValue(values, uint32_t(binding.channel), index),
-                             bindings.hasRectTransform);
+        BindingsWriteChannel(*binding.transform, uint32_t(binding.channel), *value, bindings.hasRectTransform);
     }
 }
 
-void WriteSkeletonLocalPose(const AvatarTransformTable& table, const std::vector<xform>& pose)
+void WriteSkeletonLocalPose(const AvatarTransformTable& table, const SkeletonPose& pose)
 {
-    for (size_t n = 1; n < table.nodes.size() && n < pose.size(); ++n)
+    for (size_t n = 1; n < table.nodes.size() && n < pose.m_X.count; ++n)
     {
         Transform* transform = table.nodes[n];
         if (transform == nullptr)
             continue;
-        BindingsWriteChannel(*transform, 1, pose[n].t, false);
-        BindingsWriteChannel(*transform, 2, pose[n].q, false);
+        BindingsWriteChannel(*transform, 1, pose.m_X[uint32_t(n)].t, false);
+        BindingsWriteChannel(*transform, 2, pose.m_X[uint32_t(n)].q, false);
     }
 }
 
-void WriteExposedTransforms(const AvatarTransformTable& table, const AnimatorBindings& bindings, const std::vector<xform>& worldPose)
+void WriteExposedTransforms(const AvatarTransformTable& table, const AnimatorBindings& bindings, const SkeletonPose& worldPose)
 {
     for (size_t i = 0; i < table.exposed.size(); ++i)
     {
         const AvatarTransformTable::Exposed& entry = table.exposed[i];
-        if (entry.transform == nullptr || entry.poseIndex < 0 || size_t(entry.poseIndex) >= worldPose.size())
+        if (entry.transform == nullptr || entry.poseIndex < 0 || uint32_t(entry.poseIndex) >= worldPose.m_X.count)
             continue;
-        const xform& x = worldPose[size_t(entry.poseIndex)];
+        const xform& x = worldPose.m_X[uint32_t(entry.poseIndex)];
         Quaternionf rotation(x.q.x, x.q.y, x.q.z, x.q.w);
         const float length = Magnitude(rotation);
         if (length > 0.0f)

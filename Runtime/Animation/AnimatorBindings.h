@@ -3,15 +3,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/HumanPose.h"
 #include "Runtime/Renderers/IAnimationBinding.h"
+#include "Runtime/SkeletalAnimation/AnimatorRuntime.h"
+#include "Runtime/SkeletalAnimation/HumanPose.h"
 
 class Object;
 class Transform;
 struct AvatarConstant;
-struct ControllerAnimationSet;
 struct ControllerBindingSet;
 struct ControllerConstant;
+struct SkeletonPose;
+struct ValueArray;
+namespace skarvel::memory
+{
+class Allocator;
+}
 
 // The Animator's connection of its avatar skeleton and its controller's merged bindings to the
 // Transforms and components below it: tables of targets found by path hash, the scene's values captured
@@ -55,30 +61,6 @@ AvatarTransformTable* BuildAvatarTransformTable(Transform& root, const AvatarCon
 AvatarTransformTable* BuildExposedTransformTable(Transform& root, const AvatarConstant* avatar);
 void ReleaseAvatarTransformTable(AvatarTransformTable* table);
 
-// The values an evaluation reads and writes: positions (x, y, z, unused), rotations and scales (x, y,
-// z, 1) per channel index, floats and object references (instance IDs) per binding.
-struct AnimatorValueArray
-{
-    std::vector<float4> positions;
-    std::vector<float4> rotations;
-    std::vector<float4> scales;
-    std::vector<float> floats;
-    std::vector<int32_t> objectReferences;
-};
-
-struct AnimatorBindingMemory
-{
-    AnimatorValueArray defaults;
-    AnimatorValueArray values;
-    // Per skeleton node: its position, rotation and scale value indices (-1 for none).
-    std::vector<std::array<int32_t, 3>> skeletonValueIndices;
-    // Per controller layer: 1 when its body mask is empty or lets the root-motion node through.
-    std::vector<uint8_t> layerRootMotion;
-    const AvatarConstant* avatar = nullptr;
-    const ControllerConstant* controller = nullptr;
-    const ControllerAnimationSet* animationSet = nullptr;
-};
-
 struct AnimatorBindings
 {
     struct TransformBinding
@@ -94,7 +76,10 @@ struct AnimatorBindings
     std::vector<uint8_t> scaleFlags;
     uint32_t channelMask = 0;
     bool hasRectTransform = false;
+    // The evaluation's defaults and values, shaped by the clip set's values less the trimmed
+    // transform bindings, from the allocator the bindings were built with.
     AnimatorBindingMemory memory;
+    skarvel::memory::Allocator* allocator = nullptr;
     bool allDefaultsMatch = false;
     int32_t rootPositionIndex = -1;
     int32_t rootRotationIndex = -1;
@@ -105,9 +90,10 @@ struct AnimatorBindings
 // With trim set, constant transform bindings at the end whose constant the scene already shows are left
 // out (neither evaluated nor written).
 AnimatorBindings* BuildAnimatorBindings(const ControllerBindingSet& set, Transform& root, const AvatarConstant* avatar,
-                                        const ControllerConstant* controller, bool trim);
+                                        const ControllerConstant* controller, bool trim, skarvel::memory::Allocator& allocator);
 AnimatorBindings* BuildOptimizedAnimatorBindings(const ControllerBindingSet& set, Transform& root, const AvatarConstant* avatar,
-                                                 const ControllerConstant* controller, const AvatarTransformTable& avatarTable, bool trim);
+                                                 const ControllerConstant* controller, const AvatarTransformTable& avatarTable, bool trim,
+                                                 skarvel::memory::Allocator& allocator);
 void ReleaseAnimatorBindings(AnimatorBindings* bindings);
 // The number of transform bindings to keep: the varying ones, and the constant ones up to the last whose
 // constant differs from what the scene (or, optimized, the avatar's default pose) shows by more than 1e-5.
@@ -115,9 +101,12 @@ int32_t CountNeededTransformBindings(const ControllerBindingSet& set, const std:
                                      const std::vector<int32_t>& recordOfBinding, const AvatarConstant* avatar, int mode);
 
 bool RootTransformBound(const AnimatorBindings& bindings, bool skipPositionAndRotation);
-void WriteRootTransform(const AnimatorBindings& bindings, const AnimatorValueArray& values, Transform& root, bool skipPositionAndRotation);
+void WriteRootTransform(const AnimatorBindings& bindings, const ValueArray& values, Transform& root, bool skipPositionAndRotation);
 // Pending changes are left for SendPendingTransformChanges.
-void WriteBoundTransforms(const AnimatorBindings& bindings, const AnimatorValueArray& values, const Transform* excluded);
-void WriteSkeletonLocalPose(const AvatarTransformTable& table, const std::vector<xform>& pose);
-void WriteExposedTransforms(const AvatarTransformTable& table, const AnimatorBindings& bindings, const std::vector<xform>& worldPose);
+void WriteBoundTransforms(const AnimatorBindings& bindings, const ValueArray& values, const Transform* excluded);
+// The float and object-reference values into their bound properties; each changed target is told once.
+void WriteFloatPropertyBindings(const AnimatorBindings& bindings, const ValueArray& values);
+void WriteReferencePropertyBindings(const AnimatorBindings& bindings, const ValueArray& values);
+void WriteSkeletonLocalPose(const AvatarTransformTable& table, const SkeletonPose& pose);
+void WriteExposedTransforms(const AvatarTransformTable& table, const AnimatorBindings& bindings, const SkeletonPose& worldPose);
 void SendPendingTransformChanges(Transform& root);

@@ -7,7 +7,11 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Core/Crc32.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/ControllerClipSet.h"
+#include "Runtime/SkeletalAnimation/ControllerConstant.h"
+#include "Runtime/SkeletalAnimation/NamedIdentifiers.h"
+#include "Runtime/SkeletalAnimation/ValueArray.h"
 
 namespace
 {
@@ -41,6 +45,25 @@ struct SetKeyOrder
     }
 };
 
+// Value types of the merged bindings (the skeletal runtime's type codes; object references are ints).
+constexpr int32_t kControllerValueFloat = kValueTypeFloat;
+constexpr int32_t kControllerValueObjectReference = kValueTypeInt;
+constexpr int32_t kControllerValuePosition = kValueTypePosition;
+constexpr int32_t kControllerValueRotation = kValueTypeQuaternion;
+constexpr int32_t kControllerValueScale = kValueTypeScale;
+constexpr int32_t kControllerValueNone = kValueTypeUnset;
+
+// The clip binding's maps, in the order CreateClipBindingMaps takes them.
+enum SetMap
+{
+    kSetMapPosition,
+    kSetMapRotation,
+    kSetMapScale,
+    kSetMapFloat,
+    kSetMapInt,
+    kSetMapCount,
+};
+
 struct SetEntry
 {
     int32_t type = kControllerValueNone;
@@ -71,11 +94,11 @@ int SetMapOf(int32_t type)
 {
     switch (type)
     {
-        case kControllerValuePosition: return ControllerClipRecord::kMapPosition;
-        case kControllerValueRotation: return ControllerClipRecord::kMapRotation;
-        case kControllerValueScale: return ControllerClipRecord::kMapScale;
-        case kControllerValueFloat: return ControllerClipRecord::kMapFloat;
-        case kControllerValueObjectReference: return ControllerClipRecord::kMapObjectReference;
+        case kControllerValuePosition: return kSetMapPosition;
+        case kControllerValueRotation: return kSetMapRotation;
+        case kControllerValueScale: return kSetMapScale;
+        case kControllerValueFloat: return kSetMapFloat;
+        case kControllerValueObjectReference: return kSetMapInt;
         default: return -1;
     }
 }
@@ -97,34 +120,47 @@ float SetConstantValue(const ClipMuscleConstant& constant, uint32_t curve)
 }
 } // namespace
 
-std::unique_ptr<ControllerBindingSet> ControllerBindingSet::Build(const ControllerConstant* controller, const std::vector<PPtr<AnimationClip>>& clipList)
+ControllerBindingSet::~ControllerBindingSet()
+{
+    if (allocator != nullptr)
+        DestroyControllerClipSet(clipSet, *allocator);
+}
+
+std::unique_ptr<ControllerBindingSet> ControllerBindingSet::Build(const ControllerConstant* controller, const std::vector<PPtr<AnimationClip>>& clipList,
+                                                                  skarvel::memory::Allocator& allocator)
 {
     if (controller == nullptr)
         return nullptr;
     auto set = std::make_unique<ControllerBindingSet>();
-    ControllerAnimationSet& animationSet = set->animationSet;
-    animationSet.clips.resize(clipList.size());
+    set->allocator = &allocator;
+    ControllerClipSet* clipSet = CreateControllerClipSet(controller, uint32_t(clipList.size()), allocator);
+    if (clipSet == nullptr)
+        return set;
+    set->clipSet = clipSet;
+    clipSet->intStride = 4;
 
-    std::vector<AnimationClip*> clips(clipList.size(), nullptr);
-    for (size_t i = 0; i < clipList.size(); ++i)
+    std::vector<AnimationClip*> clips(clipSet->clipCount, nullptr);
+    for (uint32_t i = 0; i < clipSet->clipCount; ++i)
     {
         clips[i] = dynamic_cast<AnimationClip*>(ResolvePPtr(clipList[i].GetInstanceID()));
-        ControllerClipRecord& record = animationSet.clips[i];
-        record.clipIndex = int32_t(i);
+        ClipBinding& record = clipSet->clipBindings[i];
+        record.clipID = int32_t(i);
         if (clips[i] == nullptr)
             continue;
         record.clipConstant = clips[i]->GetCompiledClip();
-        record.pptrCurveMapping = &clips[i]->GetBindingConstant().pptrCurveMapping;
+        const std::vector<PPtr<Object>>& references = clips[i]->GetBindingConstant().pptrCurveMapping;
+        record.intTable = references.empty() ? nullptr : references.data();
+        record.intTableCount = uint32_t(references.size());
         if (record.clipConstant != nullptr)
             for (int k = 0; k < 7; ++k)
-                animationSet.rootMotion = animationSet.rootMotion || record.clipConstant->m_IndexArray[k] != -1;
+                clipSet->hasRootCurves = clipSet->hasRootCurves || record.clipConstant->m_IndexArray[k] != -1;
     }
 
     // Merge every clip's bindings, noting which transform channels stay at one value in every clip.
     std::map<GenericBinding, SetEntry, SetKeyOrder> merged;
-    for (size_t i = 0; i < clips.size(); ++i)
+    for (uint32_t i = 0; i < clips.size(); ++i)
     {
-        const ClipMuscleConstant* constant = animationSet.clips[i].clipConstant;
+        const ClipMuscleConstant* constant = clipSet->clipBindings[i].clipConstant;
         if (constant == nullptr)
             continue;
         const uint32_t animated = SetAnimatedCurveCount(*constant);
@@ -177,26 +213,26 @@ std::unique_ptr<ControllerBindingSet> ControllerBindingSet::Build(const Controll
                 set->defaultValues.insert(set->defaultValues.end(), entry->defaults, entry->defaults + entry->size);
         }
     }
-    const int32_t typeCounts[ControllerClipRecord::kMapCount] = {counters[kControllerValuePosition], counters[kControllerValueRotation],
-                                                                 counters[kControllerValueScale], counters[kControllerValueFloat],
-                                                                 counters[kControllerValueObjectReference]};
+    const uint32_t typeCounts[kSetMapCount] = {uint32_t(counters[kControllerValuePosition]), uint32_t(counters[kControllerValueRotation]),
+                                               uint32_t(counters[kControllerValueScale]), uint32_t(counters[kControllerValueFloat]),
+                                               uint32_t(counters[kControllerValueObjectReference])};
 
     // Per clip: where each value's curves start.
-    for (size_t i = 0; i < clips.size(); ++i)
+    for (uint32_t i = 0; i < clips.size(); ++i)
     {
-        ControllerClipRecord& record = animationSet.clips[i];
+        ClipBinding& record = clipSet->clipBindings[i];
         if (record.clipConstant == nullptr)
             continue;
-        for (int m = 0; m < ControllerClipRecord::kMapCount; ++m)
-            record.maps[m].assign(size_t(typeCounts[m]), int16_t(-1));
+        CreateClipBindingMaps(record, typeCounts, allocator);
+        int16_t* maps[kSetMapCount] = {record.positionIndex, record.rotationIndex, record.scaleIndex, record.floatIndex, record.intIndex};
         uint32_t curve = 0;
         uint32_t afterLastVarying = 0;
         for (const GenericBinding& binding : clips[i]->GetBindingConstant().genericBindings)
         {
             const SetEntry& entry = merged[binding];
             const int map = SetMapOf(entry.type);
-            if (map >= 0 && entry.index >= 0)
-                record.maps[map][size_t(entry.index)] = int16_t(curve);
+            if (map >= 0 && entry.index >= 0 && maps[map] != nullptr)
+                maps[map][entry.index] = int16_t(curve);
             curve += uint32_t(entry.size);
             if (entry.state == kSetStateVaries)
                 afterLastVarying = curve;
@@ -204,66 +240,78 @@ std::unique_ptr<ControllerBindingSet> ControllerBindingSet::Build(const Controll
         int32_t largestIndex = -1;
         for (int32_t index : record.clipConstant->m_IndexArray)
             largestIndex = std::max(largestIndex, index);
-        record.neededCurveCount = std::max(int32_t(afterLastVarying), 1 + largestIndex);
+        record.curveCount = uint32_t(std::max(int32_t(afterLastVarying), 1 + largestIndex));
     }
 
     // The merged value constant: floats, object references, then transforms by channel.
+    std::vector<ValueConstant> values;
     for (size_t j = 0; j < set->floatBindings.size(); ++j)
-        animationSet.values.push_back(ValueConstant{set->floatBindings[j].attribute, 0, kControllerValueFloat, uint32_t(j)});
+        values.push_back(ValueConstant{set->floatBindings[j].attribute, 0, uint32_t(kControllerValueFloat), uint32_t(j)});
     for (size_t j = 0; j < set->objectReferenceBindings.size(); ++j)
-        animationSet.values.push_back(ValueConstant{set->objectReferenceBindings[j].attribute, 0, kControllerValueObjectReference, uint32_t(j)});
+        values.push_back(ValueConstant{set->objectReferenceBindings[j].attribute, 0, uint32_t(kControllerValueObjectReference), uint32_t(j)});
     uint32_t channelIndex[3] = {};
     for (const TransformBindingKey& key : set->transformBindings)
     {
         if (key.attribute < 1 || key.attribute > 3)
             continue;
-        animationSet.values.push_back(ValueConstant{key.path, 0, uint32_t(kControllerValuePosition + int32_t(key.attribute) - 1),
-                                                    channelIndex[key.attribute - 1]++});
+        const uint32_t type = key.attribute == 1 ? kControllerValuePosition : key.attribute == 2 ? kControllerValueRotation : kControllerValueScale;
+        values.push_back(ValueConstant{key.path, 0, type, channelIndex[key.attribute - 1]++});
     }
+    clipSet->valueArrayConstant = ValueArrayConstant::Create(kValueTypeUnset, uint32_t(values.size()), allocator);
+    if (clipSet->valueArrayConstant != nullptr)
+        for (uint32_t j = 0; j < clipSet->valueArrayConstant->m_ValueArray.count; ++j)
+            clipSet->valueArrayConstant->m_ValueArray[j] = values[j];
 
-    // Per layer: the values its body mask lets it drive.
-    for (const ControllerLayerConstant& layer : controller->m_Layers)
+    // Per layer: the values its skeleton mask lets it drive.
+    for (uint32_t l = 0; l < clipSet->layerCount; ++l)
     {
-        ControllerLayerValueMask mask;
-        const bool masked = !layer.m_BodyMask.empty();
+        ValueMask* mask = ValueMask::Create(clipSet->valueArrayConstant, allocator);
+        clipSet->layerMasks[l] = mask;
+        if (mask == nullptr)
+            continue;
+        const LayerConstant* layer = controller->m_LayerArray[l].Get();
+        const SkeletonMask* skeletonMask = layer != nullptr ? layer->m_SkeletonMask.Get() : nullptr;
+        const bool masked = skeletonMask != nullptr && skeletonMask->m_Data.count > 0;
         auto on = [&](uint32_t id) {
             if (!masked)
                 return true;
-            for (const BodyMaskElement& element : layer.m_BodyMask)
+            for (const SkeletonMaskElement& element : skeletonMask->m_Data)
                 if (element.m_Weight > 0.0f && (id == 0 || element.m_PathHash == id))
                     return true;
             return false;
         };
-        for (const ValueConstant& value : animationSet.values)
+        for (const ValueConstant& value : values)
         {
+            OffsetArray<uint8_t>* flags = nullptr;
             switch (int32_t(value.m_Type))
             {
-                case kControllerValueFloat: mask.floats.push_back(1); break;
-                case kControllerValueObjectReference: mask.objectReferences.push_back(on(value.m_ID) ? 1 : 0); break;
-                case kControllerValuePosition: mask.positions.push_back(on(value.m_ID) ? 1 : 0); break;
-                case kControllerValueRotation: mask.rotations.push_back(on(value.m_ID) ? 1 : 0); break;
-                case kControllerValueScale: mask.scales.push_back(on(value.m_ID) ? 1 : 0); break;
+                case kControllerValueFloat: flags = &mask->m_FloatValues; break;
+                case kControllerValueObjectReference: flags = &mask->m_IntValues; break;
+                case kControllerValuePosition: flags = &mask->m_PositionValues; break;
+                case kControllerValueRotation: flags = &mask->m_QuaternionValues; break;
+                case kControllerValueScale: flags = &mask->m_ScaleValues; break;
                 default: break;
             }
+            if (flags != nullptr && value.m_Index < flags->count)
+                (*flags)[value.m_Index] = value.m_Type == uint32_t(kControllerValueFloat) || on(value.m_ID) ? 1 : 0;
         }
-        animationSet.layerMasks.push_back(std::move(mask));
     }
 
     // Controller parameters that clips animate.
-    animationSet.parameterMap.assign(controller->m_ValueIDs.size(), -1);
-    for (size_t j = 0; j < set->floatBindings.size(); ++j)
+    const ValueArrayConstant* parameters = controller->m_Values.Get();
+    for (size_t j = 0; j < set->floatBindings.size() && parameters != nullptr; ++j)
     {
         if (set->floatBindings[j].classID != ClassIDs::Animator)
             continue;
-        const auto found = std::find(controller->m_ValueIDs.begin(), controller->m_ValueIDs.end(), set->floatBindings[j].attribute);
-        if (found != controller->m_ValueIDs.end())
-            animationSet.parameterMap[size_t(found - controller->m_ValueIDs.begin())] = int32_t(j);
+        const int32_t found = FindValueIndex(parameters, set->floatBindings[j].attribute);
+        if (found >= 0 && uint32_t(found) < clipSet->parameterCount)
+            clipSet->parameterBindingIndices[found] = int32_t(j);
     }
-    const uint32_t gravityWeight = ComputeCrc32("GravityWeight", 13);
-    for (const ValueConstant& value : animationSet.values)
-        if (value.m_ID == gravityWeight && value.m_Type == kControllerValueFloat)
+    const uint32_t gravityWeight = GetNamedIdentifier(kNamedIdentifierGravityWeight);
+    for (const ValueConstant& value : values)
+        if (value.m_ID == gravityWeight && value.m_Type == uint32_t(kControllerValueFloat))
         {
-            animationSet.gravityWeightIndex = int32_t(value.m_Index);
+            clipSet->gravityWeightIndex = int32_t(value.m_Index);
             break;
         }
     return set;

@@ -10,7 +10,9 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -256,8 +258,19 @@ bool ResolveAttribute(TypeTreeCache& cache, int32_t classID, Object& target, con
 {
     value = nullptr;
     kindWord = 0;
-    // Blend-shape weights ("blendShape." + channel) belong to skinned mesh renderers (ClassID 137),
-    // which this build does not have: such attributes go on to the serialized fields below.
+    // Blend-shape weights: "blendShape." + a channel name of the skinned mesh renderer's mesh.
+    if (classID == ClassIDs::SkinnedMeshRenderer && BinderStartsWith(attribute, "blendShape."))
+    {
+        auto* skin = dynamic_cast<SkinnedMeshRenderer*>(&target);
+        Mesh* mesh = skin != nullptr ? skin->GetMesh() : nullptr;
+        const int32_t channel = mesh != nullptr ? mesh->GetBlendShapeData().GetChannelIndex(attribute + 11) : -1;
+        if (channel != -1)
+        {
+            value = &target;
+            kindWord = (uint32_t(channel) << 4) | kBoundBlendShape;
+            return true;
+        }
+    }
     if (classID == ClassIDs::GameObject && std::strcmp(attribute, "m_IsActive") == 0)
     {
         value = &target;
@@ -402,6 +415,9 @@ bool WriteFloat(const BoundTarget& row, float x)
                 material->SetFloat(id, x);
             return true;
         }
+        case kBoundBlendShape:
+            static_cast<SkinnedMeshRenderer*>(row.target)->SetBlendShapeWeight(row.kind >> 4, x);
+            return true;
         default: return false;
     }
 }

@@ -19,10 +19,3 @@ void Release();
 const std::vector<std::string>& MuscleNames();
 const std::vector<std::string>& BoneNames();
 } // namespace HumanTraitNames
-
-// The 134 attribute names of the skeletal runtime's generic curves (motion, root, the four goals, the
-// body muscles and the finger muscles), in index order; identified by the CRC-32 of the name.
-constexpr int kGenericCurveCount = 134;
-// The index of the name whose CRC-32 is the identifier; -1 for none.
-int32_t GenericCurveIndexFromId(uint32_t id);
-const char* GenericCurveName(int32_t index);

@@ -173,8 +173,10 @@ bool ValidateScriptAddition(GameObject& gameObject, const scripting::ScriptClass
         }
         else
         {
+            // A required script component is added as the class being added is: a script asset need
+            // not name it (a component added from code may require classes no scene lists).
             ComponentScriptHooks::ScriptInfo requiredScript;
-            if (!g_ScriptHooks->FindScriptByClass(type, requiredScript))
+            if (!g_ScriptHooks->FindScriptByClass(type, requiredScript) && !g_ScriptHooks->IsBehaviourClass(type))
                 continue;
             wantedClassID = ClassIDs::ScriptBehaviour;
             wantedScriptClass = type;

@@ -79,6 +79,7 @@ constexpr KnownClassType kKnownClassTypes[] = {
     {CloudServiceHandlerBehaviour, Behaviour, "CloudServiceHandlerBehaviour", false},
 
     {MeshRenderer, Renderer, "MeshRenderer", false},
+    {SkinnedMeshRenderer, Renderer, "SkinnedMeshRenderer", false},
     {ParticleSystemRenderer, Renderer, "ParticleSystemRenderer", false},
     {SpriteRenderer, Renderer, "SpriteRenderer", false},
 
@@ -149,6 +150,7 @@ constexpr KnownClassType kKnownClassTypes[] = {
     {AnimatorController, RuntimeAnimatorController, "AnimatorController", false},
 
     {AnimationClip, Motion, "AnimationClip", false},
+    {Avatar, NamedObject, "Avatar", false},
 
     {AudioClip, SampleClip, "AudioClip", false},
 };

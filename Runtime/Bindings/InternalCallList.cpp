@@ -16,6 +16,7 @@
     X(QuarnEngine_AnimationClip, "QuarnEngine.AnimationClip")                                   \
     X(QuarnEngine_AnimationCurve, "QuarnEngine.AnimationCurve")                                 \
     X(QuarnEngine_AnimationState, "QuarnEngine.AnimationState")                                 \
+    X(QuarnEngine_Animator, "QuarnEngine.Animator")                                             \
     X(QuarnEngine_Application, "QuarnEngine.Application")                                       \
     X(QuarnEngine_AssetBundle, "QuarnEngine.AssetBundle")                                       \
     X(QuarnEngine_AssetBundleCreateRequest, "QuarnEngine.AssetBundleCreateRequest")             \
@@ -47,13 +48,22 @@
     X(QuarnEngine_Display, "QuarnEngine.Display")                                               \
     X(QuarnEngine_EdgeCollider2D, "QuarnEngine.EdgeCollider2D")                                 \
     X(QuarnEngine_Event, "QuarnEngine.Event")                                                   \
-    X(QuarnEngine_Font, "QuarnEngine.Font")                                                 \
+    X(QuarnEngine_Font, "QuarnEngine.Font")                                                     \
     X(QuarnEngine_GameObject, "QuarnEngine.GameObject")                                         \
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                               \
     X(QuarnEngine_Gizmos, "QuarnEngine.Gizmos")                                                 \
     X(QuarnEngine_GL, "QuarnEngine.GL")                                                         \
-    X(QuarnEngine_GUIText, "QuarnEngine.GUIText")                                           \
-    X(QuarnEngine_GUIUtility, "QuarnEngine.GUIUtility")                                     \
+    X(QuarnEngine_Graphics, "QuarnEngine.Graphics")                                             \
+    X(QuarnEngine_GUI, "QuarnEngine.GUI")                                                       \
+    X(QuarnEngine_GUIClip, "QuarnEngine.GUIClip")                                               \
+    X(QuarnEngine_GUIElement, "QuarnEngine.GUIElement")                                         \
+    X(QuarnEngine_GUILayer, "QuarnEngine.GUILayer")                                             \
+    X(QuarnEngine_GUILayoutUtility, "QuarnEngine.GUILayoutUtility")                             \
+    X(QuarnEngine_GUIStyle, "QuarnEngine.GUIStyle")                                             \
+    X(QuarnEngine_GUIStyleState, "QuarnEngine.GUIStyleState")                                   \
+    X(QuarnEngine_GUIText, "QuarnEngine.GUIText")                                               \
+    X(QuarnEngine_GUITexture, "QuarnEngine.GUITexture")                                         \
+    X(QuarnEngine_GUIUtility, "QuarnEngine.GUIUtility")                                         \
     X(QuarnEngine_Handheld, "QuarnEngine.Handheld")                                             \
     X(QuarnEngine_Input, "QuarnEngine.Input")                                                   \
     X(QuarnEngine_Joint, "QuarnEngine.Joint")                                                   \
@@ -80,6 +90,7 @@
     X(QuarnEngine_QualitySettings, "QuarnEngine.QualitySettings")                               \
     X(QuarnEngine_Quaternion, "QuarnEngine.Quaternion")                                         \
     X(QuarnEngine_Random, "QuarnEngine.Random")                                                 \
+    X(QuarnEngine_RectOffset, "QuarnEngine.RectOffset")                                         \
     X(QuarnEngine_RectTransform, "QuarnEngine.RectTransform")                                   \
     X(QuarnEngine_RectTransformUtility, "QuarnEngine.RectTransformUtility")                     \
     X(QuarnEngine_Renderer, "QuarnEngine.Renderer")                                             \
@@ -102,8 +113,8 @@
     X(QuarnEngine_StaticBatchingUtility, "QuarnEngine.StaticBatchingUtility")                   \
     X(QuarnEngine_SystemInfo, "QuarnEngine.SystemInfo")                                         \
     X(QuarnEngine_TextAsset, "QuarnEngine.TextAsset")                                           \
-    X(QuarnEngine_TextGenerator, "QuarnEngine.TextGenerator")                               \
-    X(QuarnEngine_TextMesh, "QuarnEngine.TextMesh")                                         \
+    X(QuarnEngine_TextGenerator, "QuarnEngine.TextGenerator")                                   \
+    X(QuarnEngine_TextMesh, "QuarnEngine.TextMesh")                                             \
     X(QuarnEngine_Texture, "QuarnEngine.Texture")                                               \
     X(QuarnEngine_Texture2D, "QuarnEngine.Texture2D")                                           \
     X(QuarnEngine_Time, "QuarnEngine.Time")                                                     \

@@ -58,6 +58,7 @@
     X(84, RenderTexture) \
     X(88, ParticleEmitter) \
     X(89, Cubemap) \
+    X(90, Avatar) \
     X(91, AnimatorController) \
     X(92, GUILayer) \
     X(93, RuntimeAnimatorController) \
@@ -86,6 +87,7 @@
     X(134, PhysicMaterial) \
     X(135, SphereCollider) \
     X(136, CapsuleCollider) \
+    X(137, SkinnedMeshRenderer) \
     X(141, BuildSettings) \
     X(142, AssetBundle) \
     X(143, CharacterController) \

@@ -226,12 +226,8 @@ void CameraRegistry::RenderScriptCallbacks()
         BehaviourListNode* node = pending.next;
         node->Unlink();
         node->InsertBefore(m_RenderObjectList);
-        auto* behaviour = dynamic_cast<ScriptBehaviour*>(node->behaviour);
-        if (behaviour == nullptr)
-            continue;
-        GameObject* gameObject = behaviour->GetGameObjectPtr();
-        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
-            behaviour->CallMethod(behaviour->GetMethod(kScriptMethodOnRenderObject));
+        if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(node->behaviour))
+            behaviour->CallOnRenderObject();
     }
 }
 

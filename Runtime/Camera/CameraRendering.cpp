@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -49,6 +51,7 @@ using Quarn::Material;
 namespace
 {
 StereoDisplayDevice* g_StereoDisplayDevice = nullptr;
+CameraGUILayerRenderer g_CameraGUILayerRenderer = nullptr;
 int32_t g_CameraRenderingReflectionProperty = -1;
 
 // The script runtime's static callback of that kind with the camera, when the runtime is up.
@@ -113,6 +116,9 @@ Matrix4x4f CameraRenderingScale(float x, float y, float z)
 
 StereoDisplayDevice* GetStereoDisplayDevice() { return g_StereoDisplayDevice; }
 void SetStereoDisplayDevice(StereoDisplayDevice* device) { g_StereoDisplayDevice = device; }
+
+void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer) { g_CameraGUILayerRenderer = renderer; }
+CameraGUILayerRenderer GetCameraGUILayerRenderer() { return g_CameraGUILayerRenderer; }
 
 void Camera::GetDefaultRenderMatrices(CameraRenderMatrices& matrices) const
 {
@@ -198,7 +204,12 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
     m_CurrentTargetTexture = GetTargetTexturePtr();
     m_IsRendering = false;
 
-    // The GUI layer belongs to a later part of the engine; a camera has none yet.
+    if (afterSteps && g_CameraGUILayerRenderer != nullptr)
+    {
+        auto* layer = dynamic_cast<Behaviour*>(GetGameObject().FindComponentOfClass(ClassIDs::GUILayer));
+        if (layer != nullptr && layer->GetEnabled())
+            g_CameraGUILayerRenderer(*layer);
+    }
     if (afterSteps)
         m_CommandBuffers.ExecuteEvent(kCameraEventAfterEverything, properties);
 

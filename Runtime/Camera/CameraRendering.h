@@ -72,3 +72,10 @@ public:
 };
 StereoDisplayDevice* GetStereoDisplayDevice();
 void SetStereoDisplayDevice(StereoDisplayDevice* device);
+
+// What draws a camera's screen-space GUI after the camera rendered its scene, given the enabled GUI
+// layer (class 92) of the camera's game object; installed by the GUI layer class (null: nothing).
+class Behaviour;
+using CameraGUILayerRenderer = void (*)(Behaviour& layer);
+void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer);
+CameraGUILayerRenderer GetCameraGUILayerRenderer();

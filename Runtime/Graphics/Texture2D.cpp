@@ -104,6 +104,7 @@ void Texture2D::PostLoadOnLoadingThread()
 {
     {
         Mutex::AutoLock lock(GetPendingTextureUploadMutex());
+        m_UploadQueued.store(true);
         PendingTextureUploads().push_back(this);
     }
     // Gives the main thread a chance to take the queue between textures.
@@ -136,10 +137,16 @@ void ProcessPendingTextureUploads()
     for (Texture2D* texture : batch)
     {
         if (texture != nullptr && texture->GetTextureData() != nullptr)
-            texture->SendPixelsToDevice(false);
+            texture->UploadIfStillQueued();
     }
     if (locked)
         mutex.Unlock();
+}
+
+void Texture2D::UploadIfStillQueued()
+{
+    if (m_UploadQueued.exchange(false))
+        SendPixelsToDevice(false);
 }
 
 void Texture2D::ResetToDefaults()
@@ -418,6 +425,7 @@ void Texture2D::SendPixelsToDevice(bool force)
     const int colorWord = GetColorWordForDevice();
     const uint32_t passedFlag = (creationFlags & kTexture2DPassUploadFlag) != 0 ? 0x04u : 0u;
 
+    m_UploadQueued.store(false);
     uint32_t flags = (force || !isUploaded) ? 3u : 1u;
     flags |= passedFlag;
     if (m_IsReadable)

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Graphics/Texture.h"
@@ -37,6 +38,9 @@ class Texture2D : public Texture
     void ReleaseBeforeDestroy() override;
     void PostLoad(int32_t loadMode) override;
     void PostLoadOnLoadingThread() override;
+    // The queued upload of a texture the loading thread read: sends the pixels unless an upload since
+    // the texture was queued has sent them already (pixels drawn on the device since then stay).
+    void UploadIfStillQueued();
     void ResetToDefaults() override;
     size_t GetExtraMemoryUsage() const override { return 192; }
 
@@ -134,6 +138,8 @@ protected:
     bool m_ReadAllowed = true;
     bool dataReleased = false;
     TextureID unscaledTexID;
+    // Set when the loading thread queues the texture, cleared by every upload.
+    std::atomic<bool> m_UploadQueued{false};
 };
 
 // The device size of one side: raised to the block multiple, and to a power of two unless the device

@@ -1,16 +1,18 @@
 #include "Runtime/IMGUI/GUIEventManager.h"
 
+#include "Runtime/Core/StartupTable.h"
+
 namespace
 {
-// Types never queued: ignore, and the type the GUI uses for what it discards.
-constexpr int32_t kUnqueuedTypes[] = {GUIEventRecord::kInitialType, 16};
-} // namespace
+LabelledStatic<GUIEventManager> g_GUIEventManager(kMemDefault, "IMGUI", "GUIEventManager", kCreateInStartupPass, 0);
+
+constexpr int32_t kGUIEventNotQueuedType = 16;
+}
 
 void GUIEventManager::QueueEvent(const GUIEventRecord& event)
 {
-    for (int32_t type : kUnqueuedTypes)
-        if (event.type == type)
-            return;
+    if (event.type == kGUIEventIgnore || event.type == kGUIEventNotQueuedType)
+        return;
     m_Events.push_back(event);
 }
 
@@ -23,15 +25,11 @@ bool GUIEventManager::PopEvent(GUIEventRecord& out)
     return true;
 }
 
-void GUIEventManager::RemoveEvent(int32_t index)
+void GUIEventManager::RemoveEvent(size_t index)
 {
-    if (index < 0 || index >= GetCount())
-        return;
-    m_Events.erase(m_Events.begin() + index);
+    if (index < m_Events.size())
+        m_Events.erase(m_Events.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-GUIEventManager& GetGUIEventManager()
-{
-    static GUIEventManager manager;
-    return manager;
-}
+GUIEventManager& GetGUIEventManager() { return g_GUIEventManager.GetOrCreate(); }
+GUIEventManager* GetGUIEventManagerPtr() { return g_GUIEventManager.Get(); }

@@ -1,29 +1,35 @@
 #pragma once
-#include <cstdint>
 #include <cstddef>
 #include <deque>
 
 #include "Runtime/IMGUI/GUIEventRecord.h"
 
-// The queue of input events for the immediate-mode GUI and for script code that takes events itself
-// (QuarnEngine.Event.PopEvent): first in, first out, each a copy of the record it was given. Main thread.
+// The queue of GUI input events: the input layer appends the mouse events it makes from touches, the
+// GUI dispatcher reads them by index once per frame and removes those a control used, scripts may
+// take the oldest out (QuarnEngine.Event.PopEvent), and the player loop empties it at the end of every
+// frame. Every queued record is the queue's own copy. Main thread only.
 class GUIEventManager
 {
 public:
-    // Appends a copy; events of type 11 (ignore) and 16 are not queued.
+    // Events of type 11 (ignore) and 16 are not queued.
     void QueueEvent(const GUIEventRecord& event);
-    // False when empty; otherwise the oldest event replaces the record's contents and leaves the queue.
+    // False, leaving the record untouched, when the queue is empty; otherwise moves the oldest event
+    // into the record (replacing its contents) and removes it.
     bool PopEvent(GUIEventRecord& out);
-    int32_t GetCount() const { return static_cast<int32_t>(m_Events.size()); }
-    // The i-th event from the oldest; i must be below the count.
-    const GUIEventRecord& GetEvent(int32_t index) const { return m_Events[static_cast<size_t>(index)]; }
-    // Keeps the order of the rest; an index outside the queue removes nothing.
-    void RemoveEvent(int32_t index);
+    size_t GetCount() const { return m_Events.size(); }
+    // The i-th event from the oldest.
+    const GUIEventRecord& GetEvent(size_t index) const { return m_Events[index]; }
+    // Removes the i-th event from the oldest, keeping the order of the rest; an index past the end
+    // removes nothing.
+    void RemoveEvent(size_t index);
     void Clear() { m_Events.clear(); }
 
 private:
     std::deque<GUIEventRecord> m_Events;
 };
 
-// The one queue of the process, made on first use.
+// The one queue, made by the start-up pass and destroyed by the clean-up pass; made on first use
+// when asked for before the start-up pass.
 GUIEventManager& GetGUIEventManager();
+// Null outside the start-up and clean-up passes.
+GUIEventManager* GetGUIEventManagerPtr();

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
 
-// The native record behind a script-side GUI event. It owns its command-name text: copies duplicate
-// it, assignment frees the target's first.
+#include "Runtime/IMGUI/GUIEventKind.h"
+
+// The native record behind a script-side GUI event (type, mouse position and delta in GUI pixels from
+// the top left, button, modifier bits with bit 0 shift, the typed character and key code). It owns its
+// command-name text: copies duplicate it, assignment frees the target's first.
 struct GUIEventRecord
 {
-    static constexpr int32_t kInitialType = 11;
+    static constexpr int32_t kInitialType = kGUIEventIgnore;
 
     int32_t type = kInitialType;
     uint32_t value = 0;

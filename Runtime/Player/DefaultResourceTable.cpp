@@ -65,7 +65,7 @@ constexpr BuiltinEntry kBuiltins[] = {
     {10411, "WarningSign.psd", "Texture2D"},
     {10753, "Sprites-Default.shader", "Shader"},
     {10754, "Sprites-Default.mat", "Material"},
-    {11000, "GameSkin/GameSkin.guiskin", "ScriptBehaviour"},
+    {DefaultResourceTable::kDefaultSkinLocalID, "GameSkin/GameSkin.guiskin", "ScriptBehaviour"},
 };
 
 // Local IDs 11001 onwards, in this order.
@@ -97,12 +97,12 @@ constexpr const char* kSkinTextures[] = {
     "GameSkin/textfield on.png",
     "GameSkin/textfield hover.png",
 };
-constexpr int64_t kFirstSkinTextureID = 11001;
+constexpr int64_t kFirstSkinTextureID = DefaultResourceTable::kFirstSkinTextureLocalID;
 
 constexpr BuiltinEntry kBuiltinScripts[] = {
     {11998, "DeveloperConsole", "ScriptAsset"},
     {11999, "UserAuthorizationDialog", "ScriptAsset"},
-    {12001, "GUISkin", "ScriptAsset"},
+    {DefaultResourceTable::kSkinScriptLocalID, "GUISkin", "ScriptAsset"},
 };
 
 // Asked for before graphics start, so answered even while the table is empty.
@@ -123,6 +123,8 @@ bool EntryBefore(const DefaultResourceTable::Entry& entry, const char* name, int
     return order != 0 ? order < 0 : entry.classID < classID;
 }
 }
+
+std::span<const char* const> GetBuiltinSkinTextureNames() { return kSkinTextures; }
 
 DefaultResourceTable& GetDefaultResourceTable()
 {

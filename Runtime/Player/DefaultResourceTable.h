@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ public:
     // The path ID of the text material "Font.mat" in the built-in file; whatever writes that file
     // stores the material under it.
     static constexpr int64_t kFontMaterialLocalID = 10104;
+    // The default skin "GameSkin/GameSkin.guiskin" (a script object), the script asset naming its
+    // class, and the first of its textures (GetBuiltinSkinTextureNames, in that order).
+    static constexpr int64_t kDefaultSkinLocalID = 11000;
+    static constexpr int64_t kSkinScriptLocalID = 12001;
+    static constexpr int64_t kFirstSkinTextureLocalID = 11001;
 
     // Registers every built-in entry under the logical path, marks the table filled and sorts it.
     void RegisterBuiltins();
@@ -52,3 +58,6 @@ private:
 
 // The process's table, created empty by the start-up pass and destroyed by the clean-up pass.
 DefaultResourceTable& GetDefaultResourceTable();
+// The names of the default skin's textures ("GameSkin/box.png", ...), at local IDs
+// kFirstSkinTextureLocalID onwards.
+std::span<const char* const> GetBuiltinSkinTextureNames();

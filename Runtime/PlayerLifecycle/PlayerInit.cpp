@@ -1,4 +1,5 @@
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerScreenServices.h"
 
 #include <filesystem>
@@ -111,6 +112,9 @@ bool InitializeEngine()
         g_EngineAssembly();
     }
     FillGlobalManagerClassIDs();
+    // The immediate-mode GUI's dispatcher and state, when the program has the GUI.
+    if (PlayerLoopHooks::Hook createGUI = GetPlayerLoopHooks().createGUIManager)
+        createGUI();
     // The temporary render-texture pool, then the platform's screen manager.
     StartScreenServices();
     SetScreenshotSceneRenderer(&PlayerRenderScreenshotScene);

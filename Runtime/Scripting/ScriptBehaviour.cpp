@@ -19,6 +19,7 @@
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Runtime/Scripting/ScriptFieldCommands.h"
 #include "Runtime/Scripting/ScriptManager.h"
@@ -34,6 +35,8 @@ QUARN_IMPLEMENT_OBJECT_CLASS(ScriptBehaviour, kConcreteClass, .initialize = &Scr
 namespace
 {
 BehaviourListNode* g_ScriptRenderObjectList = nullptr;
+BehaviourListNode* g_ScriptGUIList = nullptr;
+void (*g_ScriptGUIOwnerDataDeleter)(void* data) = nullptr;
 
 constexpr int32_t kStartCallMode = kRunAfterFixedStep | kRunAfterUpdate | kRunAtFrameStart;
 constexpr const char* kDestroyInsideCallback =
@@ -90,6 +93,8 @@ ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode)
 ScriptBehaviour::~ScriptBehaviour()
 {
     UnlinkNodes();
+    if (m_GUIOwnerData != nullptr && g_ScriptGUIOwnerDataDeleter != nullptr)
+        g_ScriptGUIOwnerDataDeleter(m_GUIOwnerData);
     if (m_Cache != nullptr)
         m_Cache->Release();
 }
@@ -102,6 +107,7 @@ void ScriptBehaviour::InitializeClass()
     InstallComponentScriptHooks();
     InstallRectTransformScriptHooks();
     RegisterClassDefaultMessageHandler(ClassIDs::ScriptBehaviour, &ScriptBehaviour::HandleMessage, &ScriptBehaviour::WillHandleMessage);
+    CreateScriptBehaviourPropertyBinding();
 }
 
 void ScriptBehaviour::CleanupClass()
@@ -109,6 +115,7 @@ void ScriptBehaviour::CleanupClass()
     SetScriptComponentHooks(nullptr);
     SetComponentScriptHooks(nullptr);
     SetRectTransformHooks(nullptr);
+    DestroyScriptBehaviourPropertyBinding();
 }
 
 template<class TransferFunction>
@@ -409,6 +416,23 @@ void ScriptBehaviour::CallAwake()
         SetEnabled(false);
 }
 
+void ScriptBehaviour::CallOnRenderObject()
+{
+    if (IsStateMachineBehaviourAsset() || GetInstance() == nullptr)
+        return;
+    const int32_t id = GetInstanceID();
+    if (!m_DidStart)
+    {
+        CallDelayedStart();
+        // Start may have destroyed the component or let its instance go.
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+        CallMethod(GetMethod(kScriptMethodOnRenderObject));
+}
+
 void ScriptBehaviour::CallDelayedStart()
 {
     if (m_DidStart)
@@ -507,11 +531,19 @@ void ScriptBehaviour::LateUpdate() { CallUpdateMethod(kScriptMethodLateUpdate); 
 
 void ScriptBehaviour::SetRenderObjectList(BehaviourListNode* head) { g_ScriptRenderObjectList = head; }
 BehaviourListNode* ScriptBehaviour::GetRenderObjectList() { return g_ScriptRenderObjectList; }
+void ScriptBehaviour::SetGUIList(BehaviourListNode* head) { g_ScriptGUIList = head; }
+BehaviourListNode* ScriptBehaviour::GetGUIList() { return g_ScriptGUIList; }
+void ScriptBehaviour::SetGUIOwnerDataDeleter(void (*deleter)(void* data)) { g_ScriptGUIOwnerDataDeleter = deleter; }
 
 void ScriptBehaviour::AddToUpdateLists()
 {
     if (g_ScriptRenderObjectList != nullptr && GetMethod(kScriptMethodOnRenderObject) != nullptr && !m_RenderObjectNode.IsLinked())
         m_RenderObjectNode.InsertBefore(*g_ScriptRenderObjectList);
+    if (g_ScriptGUIList != nullptr && GetMethod(kScriptMethodOnGUI) != nullptr)
+    {
+        m_GUINode.Unlink();
+        m_GUINode.InsertBefore(*g_ScriptGUIList);
+    }
     const int32_t order = GetExecutionOrder();
     if (GetMethod(kScriptMethodUpdate) != nullptr)
         GetBehaviourManager().InsertPending(m_UpdateNode, order);

@@ -59,6 +59,15 @@ public:
     // the camera registry's, installed with it (null: none, they join nothing).
     static void SetRenderObjectList(BehaviourListNode* head);
     static BehaviourListNode* GetRenderObjectList();
+    // The list behaviours whose script defines OnGUI join while they are in their managers: the GUI
+    // dispatcher's, installed with it (null: none, they join nothing).
+    static void SetGUIList(BehaviourListNode* head);
+    static BehaviourListNode* GetGUIList();
+    // What the immediate-mode GUI keeps per owner (its control-ID list), made by the GUI on first use and
+    // freed with the behaviour by the deleter the GUI installs.
+    void* GetGUIOwnerData() const { return m_GUIOwnerData; }
+    void SetGUIOwnerData(void* data) { m_GUIOwnerData = data; }
+    static void SetGUIOwnerDataDeleter(void (*deleter)(void* data));
     // The message handler of the class: delivers engine messages to the script's methods.
     static void HandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
     static bool WillHandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
@@ -112,6 +121,9 @@ public:
     bool CallMethodByName(const char* name);
     void CallAwake();
     void CallDelayedStart();
+    // The render loop's OnRenderObject: Start first when it has not run yet, then the callback when the
+    // game object is active. Nothing for a state-machine behaviour asset or without an instance.
+    void CallOnRenderObject();
     void CallUpdateMethod(int32_t entry);
 
     // The script filter of a class that defines "OnAudioFilterRead": its unit, made (with its record) on
@@ -160,6 +172,7 @@ private:
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
+    void* m_GUIOwnerData = nullptr;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 

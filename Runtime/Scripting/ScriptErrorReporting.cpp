@@ -23,8 +23,9 @@ thread_local bool t_InStackTraceHook = false;
 
 bool g_ProjectFolderSet = false;
 
-// A heap copy of a caught exception that script code can take as an argument.
-scripting::Ref<System::Exception> ExceptionObject(std::exception_ptr exception)
+} // namespace
+
+scripting::Ref<System::Exception> ScriptExceptionObject(std::exception_ptr exception)
 {
     try
     {
@@ -43,6 +44,10 @@ scripting::Ref<System::Exception> ExceptionObject(std::exception_ptr exception)
         return scripting::MakeRef<System::Exception>("An exception of an unknown type was thrown.");
     }
 }
+
+namespace
+{
+scripting::Ref<System::Exception> ExceptionObject(std::exception_ptr exception) { return ScriptExceptionObject(exception); }
 
 std::string TextOf(const scripting::Value& value)
 {

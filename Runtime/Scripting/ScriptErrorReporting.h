@@ -3,6 +3,13 @@
 #include <exception>
 #include <string>
 
+#include "Platform/ScriptRuntime/ScriptObject.h"
+
+namespace System
+{
+class Exception;
+}
+
 // Script stack traces for log entries and the logging of script exceptions, through the managed engine's
 // own stack-trace helpers (QuarnEngine.StackTraceUtility).
 
@@ -29,3 +36,6 @@ void ExtractExceptionInfo(std::exception_ptr exception, ScriptExceptionRecord& r
 // Logs a script exception as an error entry of the object with the instance ID (0 for none); a prefix is
 // put before the message.
 void LogScriptException(std::exception_ptr exception, int32_t instanceID, const std::string& prefix = std::string());
+// A heap copy of a caught exception that script code can take as an argument (a native exception
+// becomes a System.Exception with its text).
+scripting::Ref<System::Exception> ScriptExceptionObject(std::exception_ptr exception);

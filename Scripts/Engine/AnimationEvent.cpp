@@ -30,25 +30,6 @@ AnimatorClipInfo AnimationEvent::get_animatorClipInfo()
 }
 } // namespace QuarnEngine
 
-SCRIPT_REGISTER_CLASS(QuarnEngine::AnimatorStateInfo, "QuarnEngine.dll", "QuarnEngine", "AnimatorStateInfo")
-{
-    using QuarnEngine::AnimatorStateInfo;
-    c.Field("m_Name", &AnimatorStateInfo::m_Name, scripting::kFieldPrivate);
-    c.Field("m_Path", &AnimatorStateInfo::m_Path, scripting::kFieldPrivate);
-    c.Field("m_FullPath", &AnimatorStateInfo::m_FullPath, scripting::kFieldPrivate);
-    c.Field("m_NormalizedTime", &AnimatorStateInfo::m_NormalizedTime, scripting::kFieldPrivate);
-    c.Field("m_Length", &AnimatorStateInfo::m_Length, scripting::kFieldPrivate);
-    c.Field("m_Tag", &AnimatorStateInfo::m_Tag, scripting::kFieldPrivate);
-    c.Field("m_Loop", &AnimatorStateInfo::m_Loop, scripting::kFieldPrivate);
-}
-
-SCRIPT_REGISTER_CLASS(QuarnEngine::AnimatorClipInfo, "QuarnEngine.dll", "QuarnEngine", "AnimatorClipInfo")
-{
-    using QuarnEngine::AnimatorClipInfo;
-    c.Field("m_ClipInstanceID", &AnimatorClipInfo::m_ClipInstanceID, scripting::kFieldPrivate);
-    c.Field("m_Weight", &AnimatorClipInfo::m_Weight, scripting::kFieldPrivate);
-}
-
 SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationEvent, "QuarnEngine.dll", "QuarnEngine", "AnimationEvent")
 {
     using QuarnEngine::AnimationEvent;

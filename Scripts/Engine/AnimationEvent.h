@@ -3,31 +3,13 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Scripts/Engine/AnimatorInfo.h"
 #include "Scripts/Engine/Component.h"
 
 namespace QuarnEngine
 {
 class AnimationState;
 class Object;
-
-// What the native side copies in with an event an Animator sends: the state it was in (seven 32-bit
-// values) and the clip it played.
-struct AnimatorStateInfo
-{
-    int32_t m_Name = 0;
-    int32_t m_Path = 0;
-    int32_t m_FullPath = 0;
-    float m_NormalizedTime = 0.0f;
-    float m_Length = 0.0f;
-    int32_t m_Tag = 0;
-    int32_t m_Loop = 0;
-};
-
-struct AnimatorClipInfo
-{
-    int32_t m_ClipInstanceID = 0;
-    float m_Weight = 0.0f;
-};
 
 // What a script method receives when an animation event fires (or what a script makes to describe
 // one): the event's time, function and parameters, and who sent it. The sender's getters log an error

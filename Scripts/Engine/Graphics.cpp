@@ -1,6 +1,9 @@
 #include "Scripts/Engine/Graphics.h"
 
+#include <cstddef>
+
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Bindings/GUIBindings.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RenderTexture.h"
@@ -8,6 +11,15 @@
 
 namespace QuarnEngine
 {
+// The native draw reads the script record as its own: the same fields at the same places, object
+// references as one pointer to the script object.
+static_assert(sizeof(InternalDrawTextureArguments) == sizeof(gui_bindings::DrawTextureArguments), "draw arguments layout");
+static_assert(offsetof(InternalDrawTextureArguments, texture) == offsetof(gui_bindings::DrawTextureArguments, texture), "draw arguments layout");
+static_assert(offsetof(InternalDrawTextureArguments, sourceRect) == offsetof(gui_bindings::DrawTextureArguments, sourceRect), "draw arguments layout");
+static_assert(offsetof(InternalDrawTextureArguments, leftBorder) == offsetof(gui_bindings::DrawTextureArguments, leftBorder), "draw arguments layout");
+static_assert(offsetof(InternalDrawTextureArguments, color) == offsetof(gui_bindings::DrawTextureArguments, color), "draw arguments layout");
+static_assert(offsetof(InternalDrawTextureArguments, mat) == offsetof(gui_bindings::DrawTextureArguments, material), "draw arguments layout");
+
 namespace
 {
 struct GraphicsWrapperSlots

@@ -39,7 +39,8 @@ class Graphics : public scripting::ScriptObject
 {
 public:
     // The natives behind the members, under the registration strings in Graphics.cpp.
-    using DrawTextureNative = void (*)(InternalDrawTextureArguments* arguments);
+    // The texture draw reads the arguments record in the layout of the native one (gui_bindings::DrawTextureArguments).
+    using DrawTextureNative = void (*)(const void* arguments);
     using BlitNative = void (*)(scripting::ScriptObject* source, scripting::ScriptObject* dest);
     using BlitMaterialNative = void (*)(scripting::ScriptObject* source, scripting::ScriptObject* dest, scripting::ScriptObject* mat,
                                         int32_t pass, bool setRT);

@@ -20,13 +20,13 @@ struct KeyboardWrapperSlots
         "QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(QuarnEngine.TouchScreenKeyboard_"
         "InternalConstructorHelperArguments&,System.String,System.String)"};
     detail::WrapperSlot<KeyboardAction> destroy{"QuarnEngine.TouchScreenKeyboard::Destroy()"};
+    detail::WrapperSlot<KeyboardGetText> getText{"QuarnEngine.TouchScreenKeyboard::get_text()"};
     detail::WrapperSlot<KeyboardSetText> setText{"QuarnEngine.TouchScreenKeyboard::set_text(System.String)"};
+    detail::WrapperSlot<KeyboardGetBool> getDone{"QuarnEngine.TouchScreenKeyboard::get_done()"};
     detail::WrapperSlot<KeyboardSetHideInput> setHideInput{"QuarnEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)"};
     detail::WrapperSlot<KeyboardGetBool> getActive{"QuarnEngine.TouchScreenKeyboard::get_active()"};
     detail::WrapperSlot<KeyboardSetBool> setActive{"QuarnEngine.TouchScreenKeyboard::set_active(System.Boolean)"};
     detail::WrapperSlot<KeyboardGetBool> getWasCanceled{"QuarnEngine.TouchScreenKeyboard::get_wasCanceled()"};
-    detail::WrapperSlot<KeyboardGetText> getText{"QuarnEngine.TouchScreenKeyboard::get_text()"};
-    detail::WrapperSlot<KeyboardGetBool> getDone{"QuarnEngine.TouchScreenKeyboard::get_done()"};
 };
 KeyboardWrapperSlots g_KeyboardSlots;
 
@@ -109,13 +109,13 @@ scripting::Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(const std::string&
     return Open(text, keyboardType, autocorrection, multiline, false, false, std::string());
 }
 
+std::string TouchScreenKeyboard::get_text() { return g_KeyboardSlots.getText()(this); }
 void TouchScreenKeyboard::set_text(const std::string& text) { g_KeyboardSlots.setText()(this, text.c_str()); }
+bool TouchScreenKeyboard::get_done() { return g_KeyboardSlots.getDone()(this); }
 void TouchScreenKeyboard::set_hideInput(bool hidden) { g_KeyboardSlots.setHideInput()(hidden); }
 bool TouchScreenKeyboard::get_active() { return g_KeyboardSlots.getActive()(this); }
 void TouchScreenKeyboard::set_active(bool active) { g_KeyboardSlots.setActive()(this, active); }
 bool TouchScreenKeyboard::get_wasCanceled() { return g_KeyboardSlots.getWasCanceled()(this); }
-std::string TouchScreenKeyboard::get_text() { return g_KeyboardSlots.getText()(this); }
-bool TouchScreenKeyboard::get_done() { return g_KeyboardSlots.getDone()(this); }
 } // namespace QuarnEngine
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::TouchScreenKeyboardType, "QuarnEngine.dll", "QuarnEngine", "TouchScreenKeyboardType")
@@ -149,8 +149,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::TouchScreenKeyboard, "QuarnEngine.dll", "Quar
     c.Method<static_cast<KeyboardRef (*)(const std::string&, TouchScreenKeyboardType, bool, bool, bool, bool, const std::string&)>(
         &TouchScreenKeyboard::Open)>("Open");
     c.Method<static_cast<KeyboardRef (*)(const std::string&, TouchScreenKeyboardType, bool, bool)>(&TouchScreenKeyboard::Open)>("Open");
-    c.Method<&TouchScreenKeyboard::set_text>("set_text", scripting::kMethodPublic | scripting::kMethodSpecialName);
-    c.Method<&TouchScreenKeyboard::get_text>("get_text", scripting::kMethodPublic | scripting::kMethodSpecialName);
+    c.Property<&TouchScreenKeyboard::get_text, &TouchScreenKeyboard::set_text>("text");
     c.Property<&TouchScreenKeyboard::get_done>("done");
     c.Method<&TouchScreenKeyboard::set_hideInput>("set_hideInput", scripting::kMethodPublic | scripting::kMethodSpecialName);
     c.Property<&TouchScreenKeyboard::get_active, &TouchScreenKeyboard::set_active>("active");

@@ -55,10 +55,10 @@ public:
     static scripting::Ref<TouchScreenKeyboard> Open(const std::string& text, TouchScreenKeyboardType keyboardType, bool autocorrection,
                                                     bool multiline);
 
-    void set_text(const std::string& text);
-    // What the keyboard holds now (empty once its native keyboard is gone).
+    // The keyboard's current text.
     std::string get_text();
-    // True once the keyboard was closed (with its done key, or cancelled).
+    void set_text(const std::string& text);
+    // True once the user closed the keyboard with its done key.
     bool get_done();
     static void set_hideInput(bool hidden);
     bool get_active();

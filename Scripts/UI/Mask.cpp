@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Scripts/Engine/AnnotationAttributes.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/EngineAttributes.h"

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "AnimationTestSupport.h"
-#include "Runtime/Animation/ClipMuscleConstant.h"
-#include "Runtime/Animation/HumanPose.h"
-#include "Runtime/Animation/Internal/CompiledClipTransfer.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/HumanPose.h"
+#include "Runtime/SkeletalAnimation/Internal/BlobTransfer.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -75,7 +75,7 @@ struct ShortIndexConstant
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        compiled_clip_transfer::TransferStaticVector(transfer, indices, 10, "m_IndexArray", sizeof(int32_t));
+        blob_transfer::TransferStaticVector(transfer, indices, 10, "m_IndexArray", sizeof(int32_t));
     }
 };
 

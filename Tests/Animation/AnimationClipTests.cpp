@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimationTestSupport.h"
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"

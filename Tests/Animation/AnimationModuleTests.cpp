@@ -5,6 +5,7 @@
 
 #include "AnimationTestSupport.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animator/AnimatorModule.h"
 #include "Runtime/Animation/PropertyBindingCache.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -55,8 +56,9 @@ TEST(AnimationModuleListTest, TheModuleListEntryRegistersRealCallbacks)
     for (const StaticModuleListEntry& entry : GetStaticModuleList())
         if (std::string(entry.name) == "Animation")
             entry.registerModule(table);
-    EXPECT_EQ(table.initialize.GetSlot(0), &AnimationModule::StartUp);
-    EXPECT_EQ(table.cleanup.GetSlot(0), &AnimationModule::CleanUp);
+    // The Animator's module entry, which starts legacy animation's part after its own.
+    EXPECT_EQ(table.initialize.GetSlot(0), &AnimatorModule::StartUp);
+    EXPECT_EQ(table.cleanup.GetSlot(0), &AnimatorModule::CleanUp);
 }
 } // namespace
 } // namespace animtest

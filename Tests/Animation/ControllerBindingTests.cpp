@@ -14,6 +14,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/SkeletalAnimation/Allocator.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
+#include "Runtime/SkeletalAnimation/ControllerClipSet.h"
+#include "Runtime/SkeletalAnimation/ValueArray.h"
+#include "Tests/Support/ControllerConstantBuilder.h"
 
 namespace animtest
 {
@@ -62,13 +67,22 @@ protected:
         loaded.SetName(name);
         return loaded;
     }
-    static std::unique_ptr<ControllerBindingSet> Merge(const std::vector<AnimationClip*>& clips, const ControllerConstant& controller = {})
+    // The controller's constant: one layer, and the parameters given.
+    const ControllerConstant& Controller(std::vector<skeletaltest::ParameterSpec> parameters = {})
+    {
+        skeletaltest::ControllerSpec spec;
+        spec.parameters = std::move(parameters);
+        return *skeletaltest::BuildControllerConstant(spec, allocator);
+    }
+    std::unique_ptr<ControllerBindingSet> Merge(const std::vector<AnimationClip*>& clips, const ControllerConstant* controller = nullptr)
     {
         std::vector<PPtr<AnimationClip>> list;
         for (AnimationClip* clip : clips)
             list.emplace_back(clip != nullptr ? clip->GetInstanceID() : 0);
-        return ControllerBindingSet::Build(&controller, list);
+        return ControllerBindingSet::Build(controller != nullptr ? controller : &Controller(), list, allocator);
     }
+
+    skarvel::memory::ChainedAllocator allocator;
 };
 
 TEST_F(ControllerBindingTest, TransformChannelsStayConstantOnlyWithOneValueInEveryClip)
@@ -87,8 +101,8 @@ TEST_F(ControllerBindingTest, TransformChannelsStayConstantOnlyWithOneValueInEve
     ASSERT_EQ(varying->transformBindings.size(), 2u);
     EXPECT_EQ(varying->varyingTransformCount, 2) << "a different constant, and a channel one clip animates";
     EXPECT_TRUE(varying->defaultValues.empty());
-    EXPECT_EQ(varying->animationSet.clips[2].maps[ControllerClipRecord::kMapPosition][0], -1) << "Moving lacks the arm's position";
-    EXPECT_EQ(varying->animationSet.clips[2].maps[ControllerClipRecord::kMapRotation][0], 0);
+    EXPECT_EQ(varying->clipSet->clipBindings[2].positionIndex[0], -1) << "Moving lacks the arm's position";
+    EXPECT_EQ(varying->clipSet->clipBindings[2].rotationIndex[0], 0);
 }
 
 TEST_F(ControllerBindingTest, PropertiesShareOneValuePerIdentityAndTypeAndParametersMapToThem)
@@ -97,22 +111,22 @@ TEST_F(ControllerBindingTest, PropertiesShareOneValuePerIdentityAndTypeAndParame
     AnimationClip& b = CompiledClip("B", {PropertyBinding(ClassIDs::Light, "m_Intensity"), PropertyBinding(ClassIDs::Light, "m_Intensity", true)}, 2,
                                     {});
     AnimationClip& none = MakeClip("None");
-    ControllerConstant controller;
-    controller.m_ValueIDs = {GenericBindingHash("Jump"), GenericBindingHash("Speed")};
-    controller.m_Layers.resize(1);
-    std::unique_ptr<ControllerBindingSet> set = Merge({&a, &b, &none, nullptr}, controller);
+    const ControllerConstant& controller = Controller({{"Jump", kValueTypeBool}, {"Speed", kValueTypeFloat}});
+    std::unique_ptr<ControllerBindingSet> set = Merge({&a, &b, &none, nullptr}, &controller);
     EXPECT_EQ(set->floatBindings.size(), 2u) << "the light's intensity once, and the parameter";
     ASSERT_EQ(set->objectReferenceBindings.size(), 1u) << "an object-reference curve of the same property is a value of its own";
     // Values in the merge order: by class, so the Animator's parameter before the light.
-    EXPECT_EQ(set->animationSet.clips[0].maps[ControllerClipRecord::kMapFloat], (std::vector<int16_t>{1, 0}));
-    EXPECT_EQ(set->animationSet.clips[1].maps[ControllerClipRecord::kMapFloat], (std::vector<int16_t>{-1, 0})) << "B lacks the parameter";
-    EXPECT_EQ(set->animationSet.clips[1].maps[ControllerClipRecord::kMapObjectReference], std::vector<int16_t>{1});
-    EXPECT_EQ(set->animationSet.parameterMap, (std::vector<int32_t>{-1, 0}));
-    EXPECT_TRUE(set->animationSet.clips[2].maps[0].empty()) << "a clip without a compiled clip contributes nothing";
-    EXPECT_EQ(set->animationSet.clips[3].clipConstant, nullptr);
-    ASSERT_EQ(set->animationSet.layerMasks.size(), 1u);
-    EXPECT_EQ(set->animationSet.layerMasks[0].floats.size(), 2u);
-    EXPECT_EQ(ControllerBindingSet::Build(nullptr, {}), nullptr);
+    const ClipBinding* clips = set->clipSet->clipBindings;
+    EXPECT_EQ(std::vector<int16_t>(clips[0].floatIndex, clips[0].floatIndex + 2), (std::vector<int16_t>{1, 0}));
+    EXPECT_EQ(std::vector<int16_t>(clips[1].floatIndex, clips[1].floatIndex + 2), (std::vector<int16_t>{-1, 0})) << "B lacks the parameter";
+    EXPECT_EQ(clips[1].intIndex[0], 1) << "object references are the set's int values";
+    EXPECT_EQ(std::vector<int32_t>(set->clipSet->parameterBindingIndices, set->clipSet->parameterBindingIndices + 2), (std::vector<int32_t>{-1, 0}));
+    EXPECT_EQ(clips[2].positionIndex, nullptr) << "a clip without a compiled clip contributes nothing";
+    EXPECT_EQ(clips[3].clipConstant, nullptr);
+    ASSERT_EQ(set->clipSet->layerCount, 1u);
+    EXPECT_EQ(set->clipSet->layerMasks[0]->m_FloatValues.count, 2u);
+    EXPECT_EQ(set->clipSet->valueArrayConstant->m_ValueArray[2].m_Type, uint32_t(kValueTypeInt));
+    EXPECT_EQ(ControllerBindingSet::Build(nullptr, {}, allocator), nullptr);
 }
 
 class AnimatorBindingTest : public ControllerBindingTest
@@ -133,13 +147,14 @@ TEST_F(AnimatorBindingTest, AnUnfoundTransformKeepsItsSlotAndIsNeverWritten)
 {
     AnimationClip& clip = CompiledClip("Clip", {TransformBinding("Missing", 1), TransformBinding("Arm", 1)}, 6, {});
     std::unique_ptr<ControllerBindingSet> set = Merge({&clip});
-    AnimatorBindings* bindings = BuildAnimatorBindings(*set, TransformOf(*root), nullptr, nullptr, false);
+    AnimatorBindings* bindings = BuildAnimatorBindings(*set, TransformOf(*root), nullptr, nullptr, false, allocator);
     ASSERT_EQ(bindings->transforms.size(), 2u);
     EXPECT_EQ(bindings->transforms[0].transform, nullptr);
     EXPECT_EQ(bindings->transforms[1].transform, &TransformOf(*arm));
-    EXPECT_EQ(bindings->memory.defaults.positions[1].y, 2.0f) << "the scene's value captured as the default";
-    AnimatorValueArray values = bindings->memory.values;
-    values.positions[1] = float4{5.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(bindings->memory.defaults->m_PositionValues[1].y, 2.0f) << "the scene's value captured as the default";
+    ValueArray& values = *bindings->memory.values;
+    EXPECT_EQ(values.m_PositionValues[1].y, 2.0f) << "the defaults are the first values";
+    values.m_PositionValues[1] = float4{5.0f, 0.0f, 0.0f, 0.0f};
     WriteBoundTransforms(*bindings, values, nullptr);
     SendPendingTransformChanges(TransformOf(*root));
     EXPECT_EQ(TransformOf(*arm).GetLocalPosition().x, 5.0f);
@@ -156,7 +171,7 @@ TEST_F(AnimatorBindingTest, TrimmingDropsTrailingConstantsTheSceneAlreadyShows)
     {
         AnimationClip& clip = CompiledClip("Still", {TransformBinding("Arm", 1)}, 0, {1.0f + offset, 2.0f, 3.0f});
         std::unique_ptr<ControllerBindingSet> set = Merge({&clip});
-        AnimatorBindings* bindings = BuildAnimatorBindings(*set, TransformOf(*root), nullptr, nullptr, true);
+        AnimatorBindings* bindings = BuildAnimatorBindings(*set, TransformOf(*root), nullptr, nullptr, true, allocator);
         EXPECT_EQ(bindings->transforms.size(), kept) << "off by " << offset;
         EXPECT_EQ(bindings->allDefaultsMatch, kept == 0);
         ReleaseAnimatorBindings(bindings);
@@ -167,10 +182,10 @@ TEST_F(AnimatorBindingTest, RectTransformsAreWrittenOnlyWhenTheValueChanged)
 {
     AnimationClip& clip = CompiledClip("Turn", {TransformBinding("Arm", 2)}, 4, {});
     std::unique_ptr<ControllerBindingSet> set = Merge({&clip});
-    AnimatorBindings* bindings = BuildAnimatorBindings(*set, TransformOf(*root), nullptr, nullptr, false);
+    AnimatorBindings* bindings = BuildAnimatorBindings(*set, TransformOf(*root), nullptr, nullptr, false, allocator);
     const Quaternionf q = TransformOf(*arm).GetLocalRotation();
-    AnimatorValueArray values = bindings->memory.values;
-    values.rotations[0] = float4{-q.x, -q.y, -q.z, -q.w};
+    ValueArray& values = *bindings->memory.values;
+    values.m_QuaternionValues[0] = float4{-q.x, -q.y, -q.z, -q.w};
     bindings->hasRectTransform = true;
     WriteBoundTransforms(*bindings, values, nullptr);
     EXPECT_EQ(TransformOf(*arm).GetPendingChangeMask(), 0) << "-q is the rotation it has";

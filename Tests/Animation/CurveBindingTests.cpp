@@ -11,7 +11,10 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mesh/BlendShapeData.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
@@ -200,6 +203,34 @@ TEST_F(CurveBindingTest, AnAnimatedMaterialIsTheRenderersOwnCopy)
     EXPECT_EQ(ResolvePPtr(renderer->GetMaterial(0)), own) << "later writes go to the same copy";
     EXPECT_FALSE(CurveBinder::WriteFloat(animation.GetBoundTargets()[1], 0.5f)) << "a slot beyond the renderer's materials";
     EXPECT_EQ(renderer->GetMaterialCount(), 1);
+}
+TEST_F(CurveBindingTest, BlendShapeCurvesSetTheSkinnedMeshChannelTheyName)
+{
+    GameObject& actor = NewObject("Actor");
+    GameObject& face = NewObject("Face", &actor);
+    Mesh* mesh = CreateMeshObject();
+    for (const char* name : {"Blink", "Smile"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name.Assign(name, kMemGeometry);
+        mesh->GetBlendShapeData().channels.push_back(channel);
+    }
+    auto* skin = static_cast<SkinnedMeshRenderer*>(AddComponentValidated(face, ClassIDs::SkinnedMeshRenderer, nullptr, nullptr));
+    ASSERT_NE(skin, nullptr);
+    skin->SetMesh(mesh);
+    AnimationClip& clip = MakeClip("Grin", kWrapModeClampForever);
+    const AnimationCurve grin = LinearCurve({{0.0f, 0.0f}, {1.0f, 80.0f}});
+    clip.SetCurve("Face", ClassIDs::SkinnedMeshRenderer, 0, "blendShape.Smile", &grin, true);
+    // A channel the mesh lacks binds nothing.
+    clip.SetCurve("Face", ClassIDs::SkinnedMeshRenderer, 0, "blendShape.Frown", &grin, true);
+    Animation& animation = SampleOn(actor, clip);
+    ASSERT_EQ(animation.GetBoundTargets().size(), 2u);
+    EXPECT_EQ(animation.GetBoundTargets()[0].kind, (1u << 4) | uint32_t(kBoundBlendShape));
+    EXPECT_EQ(animation.GetBoundTargets()[1].kind, uint32_t(kBoundUnbound));
+    animation.GetState("Grin")->SetTime(0.5);
+    animation.Sample();
+    EXPECT_NEAR(skin->GetBlendShapeWeight(1), 40.0f, 1e-4f);
+    EXPECT_EQ(skin->GetBlendShapeWeight(0), 0.0f);
 }
 } // namespace
 } // namespace animtest

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Animation/AvatarConstant.h"
-#include "Runtime/Animation/ChainedAllocator.h"
+#include "Runtime/SkeletalAnimation/AvatarConstant.h"
+#include "Runtime/SkeletalAnimation/Allocator.h"
 #include "Runtime/Animation/HumanTraitNames.h"
+#include "Runtime/SkeletalAnimation/GenericCurveNames.h"
 #include "Runtime/Core/Crc32.h"
 
 namespace
@@ -67,16 +68,22 @@ TEST(AvatarHumanQueriesTest, BonesAreLookedUpInTheBodyOrTheHandTables)
 {
     skarvel::memory::ChainedAllocator allocator;
     AvatarConstant* avatar = AvatarConstantAllocate(allocator);
-    auto* human = new (allocator.Allocate(sizeof(Human), 16)) Human();
+    auto* human = new (allocator.Allocate(sizeof(HumanRig), 16)) HumanRig();
     auto* skeleton = new (allocator.Allocate(sizeof(Skeleton), 16)) Skeleton();
-    auto* nodes = static_cast<SkeletonNode*>(allocator.Allocate(3 * sizeof(SkeletonNode), 16));
+    auto* nodes = new (allocator.Allocate(3 * sizeof(SkeletonNode), 16)) SkeletonNode[3];
     skeleton->m_Node.count = 3;
     skeleton->m_Node.data.Set(nodes);
+    // The right foot's sole height is the length of its joint frame.
+    auto* frame = new (allocator.Allocate(sizeof(JointFrame), 16)) JointFrame();
+    frame->m_Length = 0.1f;
+    skeleton->m_AxesArray.count = 1;
+    skeleton->m_AxesArray.data.Set(frame);
+    nodes[1].m_AxesId = 0;
+    human->m_HumanBoneIndex[kRightFoot] = 1;
     human->m_Skeleton.Set(skeleton);
     human->m_Scale = 1.25f;
-    human->m_RightFeetBottomHeight = 0.1f;
     human->m_HumanBoneIndex[10] = 2;
-    auto* left = new (allocator.Allocate(sizeof(Hand), 16)) Hand();
+    auto* left = new (allocator.Allocate(sizeof(HumanHand), 16)) HumanHand();
     left->m_HandBoneIndex[14] = 7;
     human->m_LeftHand.Set(left);
     avatar->m_Human.Set(human);

@@ -297,3 +297,22 @@ TEST_F(AudioTest, AFilterOnTheSourceChangesWhatIsHeard)
         peak = std::max(peak, std::fabs(sample));
     EXPECT_GT(peak, 0.4f) << "a disabled filter passes the sound through";
 }
+
+TEST_F(AudioTest, AChannelTheMixEndedIsQuietlyOverUntilTheSoundManagerHearsOfIt)
+{
+    AddListener(MakeObject("Ears"));
+    AudioSource& source = AddSource(MakeObject("Speaker", Vector3f(3.0f, 0.0f, 0.0f)), &MakeWavClip(fx::Constant(0.1f, 10)));
+    source.SetSpatialBlend(1.0f);
+    source.Play(0.0);
+    AudioFrame();
+    LogCapture log;
+    // The ten frames end inside the first block; the source's channel still holds the ended kit channel.
+    Render(kBlock);
+    source.SetVolume(0.5f);
+    source.SetPitch(1.5f);
+    AudioFrame();
+    AudioFrame();
+    for (const std::string& message : log.messages)
+        EXPECT_EQ(message.find("Error executing"), std::string::npos) << message;
+    EXPECT_FALSE(source.IsPlaying());
+}

@@ -96,7 +96,9 @@ TEST_F(AudioTest, ASourceKeepsEveryFieldThroughTheStreamAndItsLayoutIsAligned)
     source.SetMaxDistance(40.0f);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(WriteObjectToVector(source, bytes));
-    auto& copy = AddSource(MakeObject("Copy"));
+    // The copy sits on the same object: a component's stored form names its game object, so a copy read
+    // into a component elsewhere would point at the speaker while another object lists it.
+    auto& copy = AddSource(speaker);
     ASSERT_TRUE(ReadObjectFromVector(copy, bytes));
     std::vector<uint8_t> again;
     ASSERT_TRUE(WriteObjectToVector(copy, again));

@@ -55,7 +55,7 @@ TEST_F(ClassRegistryTest, EveryKnownClassResolvesToItsNameBaseAndKind)
         EXPECT_STREQ(ClassIDToName(c.classID), c.name);
     }
 
-    // 118 classes below Object; 19 of them abstract.
+    // 120 classes below Object; 19 of them abstract.
     int registered = 0;
     int abstract = 0;
     for (int32_t id = 0; id < kClassIDCount; ++id)
@@ -66,7 +66,7 @@ TEST_F(ClassRegistryTest, EveryKnownClassResolvesToItsNameBaseAndKind)
         ++registered;
         abstract += rtti->isAbstract ? 1 : 0;
     }
-    EXPECT_EQ(registered, 118);
+    EXPECT_EQ(registered, 120);
     EXPECT_EQ(abstract, 19);
 }
 

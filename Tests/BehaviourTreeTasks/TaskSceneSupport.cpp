@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/PlayEnvironment.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -18,9 +19,37 @@
 
 void RegisterNativeClass_TagManager();
 void RegisterNativeClass_TimeManager();
+void RegisterNativeClass_Light();
+void RegisterNativeClass_ParticleSystem();
+void RegisterNativeClass_Animation();
+void RegisterNativeClass_AnimationClip();
+void RegisterNativeClass_Motion();
+void RegisterNativeClass_Renderer();
+void RegisterNativeClass_MeshRenderer();
+void RegisterNativeClass_PhysicsMaterial2D();
+void RegisterNativeClass_Collider2D();
+void RegisterNativeClass_BoxCollider2D();
+void RegisterNativeClass_Physics2DSettings();
+void RegisterNativeClass_Rigidbody2D();
 
 namespace
 {
+// The native classes of the components library tasks drive, beyond the object model's own; the 2D
+// physics module comes first, as engine start-up runs modules before class initialisers.
+void EnsureTaskSceneClasses()
+{
+    static bool s_Ready = false;
+    if (s_Ready)
+        return;
+    s_Ready = true;
+    Physics2DModule::Initialize();
+    EnsureScriptingEnvironment({&RegisterNativeClass_TagManager, &RegisterNativeClass_TimeManager, &RegisterNativeClass_Light, &RegisterNativeClass_ParticleSystem,
+                                &RegisterNativeClass_Motion, &RegisterNativeClass_AnimationClip, &RegisterNativeClass_Animation,
+                                &RegisterNativeClass_Renderer, &RegisterNativeClass_MeshRenderer, &RegisterNativeClass_PhysicsMaterial2D,
+                                &RegisterNativeClass_Collider2D, &RegisterNativeClass_BoxCollider2D,
+                                &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D});
+}
+
 // The bindings the player registers, then the object model and script runtime every test shares.
 // The program stands outside play mode; each test adds its own behavior manager. Tests that need
 // tags or game time make their own tag manager or time manager.
@@ -30,7 +59,7 @@ public:
     void SetUp() override
     {
         RegisterInternalCalls();
-        EnsureScriptingEnvironment({&RegisterNativeClass_TagManager, &RegisterNativeClass_TimeManager});
+        EnsureTaskSceneClasses();
         PlayEnvironment environment = GetPlayEnvironment();
         environment.isPlaying = false;
         SetPlayEnvironment(environment);
@@ -42,7 +71,7 @@ public:
 
 void TaskSceneTest::SetUpTestSuite()
 {
-    EnsureScriptingEnvironment({&RegisterNativeClass_TagManager, &RegisterNativeClass_TimeManager});
+    EnsureTaskSceneClasses();
 }
 
 void TaskSceneTest::SetUp()

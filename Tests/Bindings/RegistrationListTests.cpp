@@ -79,6 +79,7 @@ const ExpectedClass kExpectedClasses[] = {
     {84, 27, "RenderTexture", false},
     {88, 2, "ParticleEmitter", true},
     {89, 28, "Cubemap", false},
+    {90, 130, "Avatar", false},
     {91, 93, "AnimatorController", false},
     {92, 8, "GUILayer", false},
     {93, 130, "RuntimeAnimatorController", true},
@@ -107,6 +108,7 @@ const ExpectedClass kExpectedClasses[] = {
     {134, 130, "PhysicMaterial", false},
     {135, 56, "SphereCollider", false},
     {136, 56, "CapsuleCollider", false},
+    {137, 25, "SkinnedMeshRenderer", false},
     {141, 6, "BuildSettings", false},
     {142, 130, "AssetBundle", false},
     {143, 56, "CharacterController", false},
@@ -459,15 +461,15 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
     SetIPhysics(physicsBefore);
 }
 
-// Graphics strings whose bodies belong to the GUI drawing and the image filters: they join the binding
-// list with those, so until then a script call into them fails loudly instead of doing nothing.
+// Graphics strings whose bodies belong to the image filters join the binding list with those, so until
+// then a script call into them fails loudly instead of doing nothing; the GUI's texture draw is there.
 TEST(InternalCallList, GraphicsDrawingStringsComeWithTheirOwnersAndNoStringIsRegisteredTwice)
 {
     const std::vector<std::string> strings = CollectRegistrationStrings();
-    const char* const later[] = {"QuarnEngine.Graphics::DrawTexture", "QuarnEngine.Graphics::Blit",
-                                 "QuarnEngine.Graphics::Internal_BlitMaterial"};
+    const char* const later[] = {"QuarnEngine.Graphics::Blit", "QuarnEngine.Graphics::Internal_BlitMaterial"};
     for (const char* name : later)
         EXPECT_EQ(std::count(strings.begin(), strings.end(), name), 0) << name;
+    EXPECT_EQ(std::count(strings.begin(), strings.end(), "QuarnEngine.Graphics::DrawTexture"), 1);
 
     std::vector<std::string> sorted = strings;
     std::sort(sorted.begin(), sorted.end());

@@ -127,6 +127,33 @@ TEST_F(PendingTextureUploadTest, BatchesAboveHalfAMegabyteKeepTheQueueLockedWhil
     }
 }
 
+// An upload on the main thread after the texture was queued fulfils the queued one: draining the queue
+// then sends nothing, so what was drawn into the device texture since (a font's glyphs) stays. Queued
+// again after that, it uploads again.
+TEST_F(PendingTextureUploadTest, ATextureUploadedSinceItWasQueuedIsNotUploadedAgain)
+{
+    PendingUploadLoader loader;
+    loader.textures = {MakeTexture2D(8, 8, kTexFormatRGBA32, false), MakeTexture2D(8, 8, kTexFormatRGBA32, false)};
+    Thread thread;
+    thread.StartThread(&PendingUploadLoader::Run, &loader);
+    thread.Join(false);
+    loader.textures[0]->Apply(false, false);
+    device->uploads.clear();
+    ProcessPendingTextureUploads();
+    ASSERT_EQ(device->uploads.size(), 1u);
+    EXPECT_EQ(device->uploads[0].texture, loader.textures[1]->GetTextureID());
+
+    device->uploads.clear();
+    loader.textures = {loader.textures[0]};
+    loader.finished.store(false);
+    Thread again;
+    again.StartThread(&PendingUploadLoader::Run, &loader);
+    again.Join(false);
+    ProcessPendingTextureUploads();
+    ASSERT_EQ(device->uploads.size(), 1u);
+    EXPECT_EQ(device->uploads[0].texture, loader.textures[0]->GetTextureID());
+}
+
 TEST_F(PendingTextureUploadTest, TextureDestroyedWhileQueuedIsSkipped)
 {
     PendingUploadLoader loader;

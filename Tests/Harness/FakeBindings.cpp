@@ -11,7 +11,6 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Bindings/ApplicationBindings.h"
-#include "Runtime/Bindings/GUIBindings.h"
 #include "Runtime/Bindings/GizmosBindings.h"
 #include "Runtime/Bindings/NetworkingBindings.h"
 #include "Runtime/Geometry/Ray.h"
@@ -19,9 +18,6 @@
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Scripts/Engine/GUIContent.h"
-#include "Scripts/Engine/GUILayout.h"
-#include "Scripts/Engine/Internal/LaterScriptCode.h"
 #include "Tests/Harness/FakeModules.h"
 
 namespace
@@ -37,19 +33,6 @@ enum HarnessBindingIndex
     kGizmosSetColor,
     kGizmosSetMatrix,
     kDebugDrawLine,
-    kGUIDoLabel,
-    kGUIDoButton,
-    kEventGetType,
-    kStyleCalcSize,
-    kLayoutLabel,
-    kLayoutBox,
-    kLayoutButton,
-    kLayoutBeginArea,
-    kLayoutEndArea,
-    kLayoutBeginHorizontal,
-    kLayoutEndHorizontal,
-    kLayoutBeginVertical,
-    kLayoutEndVertical,
     kBitStreamSerializeb,
     kBitStreamSerializec,
     kBitStreamSerializei,
@@ -95,22 +78,6 @@ void HarnessRequireRecorderTarget(HarnessBindingIndex index)
 }
 
 int32_t HarnessLiveInstanceID(scripting::ScriptObject* self) { return UnwrapNativeObject(self).GetInstanceID(); }
-
-std::string HarnessContentText(scripting::ScriptObject* content)
-{
-    const auto* guiContent = dynamic_cast<const QuarnEngine::GUIContent*>(content);
-    return guiContent != nullptr ? guiContent->m_Text : std::string();
-}
-
-std::vector<FakeGUI::Option> HarnessLayoutOptions(scripting::ScriptObject* options)
-{
-    std::vector<FakeGUI::Option> read;
-    if (const auto* array = dynamic_cast<const QuarnEngine::GUILayoutOptions*>(options))
-        for (const scripting::Ref<QuarnEngine::GUILayoutSizeOption>& option : *array)
-            if (option)
-                read.push_back({option->kind, static_cast<float>(option->value.ToDouble())});
-    return read;
-}
 
 // Gizmos and debug lines.
 void HarnessRecordGizmo(const char* member, const Vector3f& a, const Vector3f& b, float radius)
@@ -173,83 +140,6 @@ void HarnessDebugDrawLine(const void* start, const void* end, const void* color,
                                         *static_cast<const ColorRGBAf*>(color), duration, depthTest});
     if (auto before = HarnessBefore<application_bindings::DebugDrawLine>(kDebugDrawLine))
         before(start, end, color, duration, depthTest);
-}
-
-// The immediate-mode GUI.
-bool HarnessRecordControl(HarnessBindingIndex index, const char* member, std::string text, const Rectf& rect,
-                          std::vector<FakeGUI::Option> options, bool pressable)
-{
-    FakeGUI& gui = HarnessAnswering(index).GUI();
-    const bool pressed = pressable && gui.TakePress(text);
-    gui.controls.push_back({member, std::move(text), rect, std::move(options), gui.eventType, pressed});
-    return pressed;
-}
-
-void HarnessGUIDoLabel(const void* rect, scripting::ScriptObject* content, void* style)
-{
-    if (auto before = HarnessBefore<gui_bindings::GUIDoLabel>(kGUIDoLabel))
-        return before(rect, content, style);
-    HarnessRecordControl(kGUIDoLabel, "GUI.Label", HarnessContentText(content), *static_cast<const Rectf*>(rect), {}, false);
-}
-
-bool HarnessGUIDoButton(const void* rect, scripting::ScriptObject* content, void* style)
-{
-    if (auto before = HarnessBefore<gui_bindings::GUIDoButton>(kGUIDoButton))
-        return before(rect, content, style);
-    return HarnessRecordControl(kGUIDoButton, "GUI.Button", HarnessContentText(content), *static_cast<const Rectf*>(rect), {}, true);
-}
-
-int32_t HarnessEventGetType(scripting::ScriptObject* self)
-{
-    if (auto before = HarnessBefore<gui_bindings::EventGetType>(kEventGetType))
-        return before(self);
-    return HarnessAnswering(kEventGetType).GUI().eventType;
-}
-
-void HarnessStyleCalcSize(void* style, scripting::ScriptObject* content, void* size)
-{
-    if (auto before = HarnessBefore<gui_bindings::StyleCalcSize>(kStyleCalcSize))
-        return before(style, content, size);
-    const FakeGUI& gui = HarnessAnswering(kStyleCalcSize).GUI();
-    const std::string text = HarnessContentText(content);
-    const auto characters = std::count_if(text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
-    *static_cast<Vector2f*>(size) = Vector2f(gui.charWidth * static_cast<float>(characters), gui.lineHeight);
-}
-
-template<HarnessBindingIndex Index>
-bool HarnessLayoutControl(const char* text, scripting::ScriptObject* options)
-{
-    if (auto before = HarnessBefore<later_script_code::LayoutControl>(Index))
-        return before(text, options);
-    const char* member = Index == kLayoutButton ? "GUILayout.Button" : Index == kLayoutBox ? "GUILayout.Box" : "GUILayout.Label";
-    return HarnessRecordControl(Index, member, text != nullptr ? text : "",
-                                Rectf(0.0f, 0.0f, 0.0f, 0.0f), HarnessLayoutOptions(options), Index == kLayoutButton);
-}
-
-void HarnessLayoutBeginArea(const void* rect)
-{
-    if (auto before = HarnessBefore<later_script_code::LayoutBeginArea>(kLayoutBeginArea))
-        return before(rect);
-    HarnessRecordControl(kLayoutBeginArea, "GUILayout.BeginArea", "", *static_cast<const Rectf*>(rect), {}, false);
-}
-
-template<HarnessBindingIndex Index>
-void HarnessLayoutBeginGroup(scripting::ScriptObject* options)
-{
-    if (auto before = HarnessBefore<later_script_code::LayoutBeginGroup>(Index))
-        return before(options);
-    HarnessRecordControl(Index, Index == kLayoutBeginHorizontal ? "GUILayout.BeginHorizontal" : "GUILayout.BeginVertical", "",
-                         Rectf(0.0f, 0.0f, 0.0f, 0.0f), HarnessLayoutOptions(options), false);
-}
-
-template<HarnessBindingIndex Index>
-void HarnessLayoutEnd()
-{
-    if (auto before = HarnessBefore<later_script_code::LayoutEnd>(Index))
-        return before();
-    const char* member = Index == kLayoutEndArea ? "GUILayout.EndArea" : Index == kLayoutEndHorizontal ? "GUILayout.EndHorizontal"
-                                                                                                       : "GUILayout.EndVertical";
-    HarnessRecordControl(Index, member, "", Rectf(0.0f, 0.0f, 0.0f, 0.0f), {}, false);
 }
 
 // The bit stream.
@@ -392,25 +282,6 @@ void HarnessFillBindingList()
     b[kGizmosSetMatrix] = HarnessStandIn<GizmosSetMatrix>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_set_matrix", &HarnessGizmosSetMatrix);
     b[kDebugDrawLine] = HarnessRecorder<application_bindings::DebugDrawLine>("QuarnEngine.Debug", "QuarnEngine.Debug::INTERNAL_CALL_DrawLine",
                                                                             &HarnessDebugDrawLine);
-    using namespace gui_bindings;
-    b[kGUIDoLabel] = HarnessStandIn<GUIDoLabel>("QuarnEngine.GUI", "QuarnEngine.GUI::INTERNAL_CALL_DoLabel", &HarnessGUIDoLabel);
-    b[kGUIDoButton] = HarnessStandIn<GUIDoButton>("QuarnEngine.GUI", "QuarnEngine.GUI::INTERNAL_CALL_DoButton", &HarnessGUIDoButton);
-    b[kEventGetType] = HarnessStandIn<EventGetType>("QuarnEngine.Event", "QuarnEngine.Event::get_type", &HarnessEventGetType);
-    b[kStyleCalcSize] = HarnessStandIn<StyleCalcSize>("QuarnEngine.GUIStyle", "QuarnEngine.GUIStyle::Internal_CalcSize", &HarnessStyleCalcSize);
-    using namespace later_script_code;
-    b[kLayoutLabel] = HarnessStandIn<LayoutControl>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::Label", &HarnessLayoutControl<kLayoutLabel>);
-    b[kLayoutBox] = HarnessStandIn<LayoutControl>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::Box", &HarnessLayoutControl<kLayoutBox>);
-    b[kLayoutButton] = HarnessStandIn<LayoutControl>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::Button", &HarnessLayoutControl<kLayoutButton>);
-    b[kLayoutBeginArea] = HarnessStandIn<LayoutBeginArea>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::BeginArea", &HarnessLayoutBeginArea);
-    b[kLayoutEndArea] = HarnessStandIn<LayoutEnd>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::EndArea", &HarnessLayoutEnd<kLayoutEndArea>);
-    b[kLayoutBeginHorizontal] = HarnessStandIn<LayoutBeginGroup>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::BeginHorizontal",
-                                                                 &HarnessLayoutBeginGroup<kLayoutBeginHorizontal>);
-    b[kLayoutEndHorizontal] =
-        HarnessStandIn<LayoutEnd>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::EndHorizontal", &HarnessLayoutEnd<kLayoutEndHorizontal>);
-    b[kLayoutBeginVertical] = HarnessStandIn<LayoutBeginGroup>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::BeginVertical",
-                                                               &HarnessLayoutBeginGroup<kLayoutBeginVertical>);
-    b[kLayoutEndVertical] =
-        HarnessStandIn<LayoutEnd>("QuarnEngine.GUILayout", "QuarnEngine.GUILayout::EndVertical", &HarnessLayoutEnd<kLayoutEndVertical>);
     using namespace networking_bindings;
     b[kBitStreamSerializeb] = HarnessStandIn<BitStreamSerializeInt>("QuarnEngine.BitStream", "QuarnEngine.BitStream::Serializeb",
                                                                     &HarnessSerializeInt<kBitStreamSerializeb>);

@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -157,30 +156,6 @@ void FakePhysics::FreeMemory(void* memory)
 {
     if (m_Behind != nullptr)
         m_Behind->FreeMemory(memory);
-}
-
-void FakeGUI::SendOnGUI(int32_t type)
-{
-    eventType = type;
-    std::vector<Object*> behaviours;
-    FindObjectsOfClass(ClassIDs::ScriptBehaviour, &behaviours, false);
-    for (Object* object : behaviours)
-    {
-        auto* behaviour = static_cast<ScriptBehaviour*>(object);
-        if (!behaviour->IsActiveAndEnabled())
-            continue;
-        if (const scripting::ScriptMethod* onGUI = behaviour->GetMethod(kScriptMethodOnGUI))
-            behaviour->CallMethod(onGUI);
-    }
-}
-
-bool FakeGUI::TakePress(const std::string& caption)
-{
-    const auto press = std::find(m_Presses.begin(), m_Presses.end(), caption);
-    if (press == m_Presses.end())
-        return false;
-    m_Presses.erase(press);
-    return true;
 }
 
 // The streams made here, and their script objects: the objects lose their streams when the fakes go.

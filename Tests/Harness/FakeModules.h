@@ -21,7 +21,7 @@ class BitStream;
 // - the 3D physics queries in the module's slots of the interface table (IPhysics, IRaycast), in front
 //   of the real module, so that a test decides what the scene's queries answer;
 // - the script face's members whose natives (or script code) come later (the renderer's flags, the
-//   main camera and its screen rays, gizmos, the immediate-mode GUI, the legacy bit stream) in the
+//   main camera and its screen rays, gizmos, the legacy bit stream) in the
 //   binding table under their registration strings. A stand-in answers there only
 //   while nothing else is registered under the string; once the real implementation is, every call
 //   goes to it;
@@ -120,43 +120,6 @@ public:
     Matrix4x4f gizmoMatrix;
 };
 
-// The immediate-mode GUI: SendOnGUI runs a GUI pass of the scripted event type; controls are recorded
-// with their text, rectangle (GUI controls) or layout options (GUILayout), the event type of the pass
-// and whether they answered a press. A button answers true once for each press scripted for its
-// caption. Text measures charWidth per character (UTF-8 code point) by lineHeight.
-class FakeGUI
-{
-public:
-    struct Option
-    {
-        int32_t kind;
-        float value; // an int option's value as a float
-    };
-    struct Control
-    {
-        std::string member; // "GUI.Button", "GUILayout.Label", "GUILayout.BeginArea", ...
-        std::string text;
-        Rectf rect;
-        std::vector<Option> options;
-        int32_t eventType;
-        bool pressed;
-    };
-
-    // Calls OnGUI on every active, enabled script component that has one, with the event type current.
-    void SendOnGUI(int32_t type);
-    void PressButton(const std::string& caption) { m_Presses.push_back(caption); }
-    // Whether a scripted press for the caption is left, which it then uses up.
-    bool TakePress(const std::string& caption);
-
-    int32_t eventType = 7;
-    float charWidth = 8.0f;
-    float lineHeight = 16.0f;
-    std::vector<Control> controls;
-
-private:
-    std::vector<std::string> m_Presses;
-};
-
 // QuarnEngine.BitStream in memory. A writing stream records each value with the member that wrote it;
 // a reading stream hands out the given entries in order. A read whose member differs from the next
 // entry's, or past the last one, fails the test and leaves the value unchanged.
@@ -226,7 +189,6 @@ public:
 
     FakePhysics& Physics() { return m_Physics; }
     FakeLines& Lines() { return m_Lines; }
-    FakeGUI& GUI() { return m_GUI; }
     FakeBitStreams& BitStreams() { return m_BitStreams; }
     FakeNavigation2D& Navigation2D() { return m_Navigation2D; }
 
@@ -247,7 +209,6 @@ public:
 private:
     FakePhysics m_Physics;
     FakeLines m_Lines;
-    FakeGUI m_GUI;
     FakeBitStreams m_BitStreams;
     FakeNavigation2D m_Navigation2D;
     IPhysics* m_PhysicsBefore = nullptr;

@@ -220,7 +220,7 @@ TEST_F(DovrimPrefabPool, ADespawnedInstanceDestroyedByOtherCodeIsDroppedWithACle
     Ref<Transform> doomed = (*glasses->get_despawned())[0];
     QuarnEngine::Object::Destroy(Ref<QuarnEngine::Object>(doomed->get_gameObject()), 0.0f);
     harness.StepFrame();
-    EXPECT_THROW(pool->Spawn(prefab), System::NullReferenceException);
+    EXPECT_THROW(pool->Spawn(prefab), QuarnEngine::DestroyedObjectException);
     // The dead entry is gone from both lists; the next spawn takes the live one.
     EXPECT_EQ(glasses->get_TotalCount(), 1);
     Ref<Transform> live = pool->Spawn(prefab);

@@ -1,6 +1,7 @@
 // The movement demo controllers in a running scene: the selector's controls, stepping through the
 // demonstrations in both directions, the delayed start of each tree and its cancelling, the companion
 // trees, and how each demonstration sets the scene and puts it back.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUILayout.h"
 #include "Scripts/Engine/Transform.h"
+#include "GUIPassTestSupport.h"
 #include "Tests/Harness/FakeModules.h"
 #include "TirrowTestSupport.h"
 
@@ -98,22 +100,34 @@ protected:
                 running.push_back(tree->GetGroupNumber());
         return running;
     }
-    // One GUI pass, pressing the button with the label first when one is given.
-    std::vector<FakeGUI::Control> Gui(const char* press = nullptr)
+    // The selector's row in the controller's automatic layout: its two buttons around the title box.
+    scripting::Ref<QuarnEngine::GUILayoutItemGroup> SelectorRow()
     {
-        FakeGUI& gui = fakes->GUI();
-        gui.controls.clear();
-        if (press != nullptr)
-            gui.PressButton(press);
-        gui.SendOnGUI(7);
-        return gui.controls;
+        const scripting::Ref<QuarnEngine::GUILayoutItemGroup> root = guipasstest::LayoutRootOf(controller.Get());
+        if (!root || root->items.empty())
+            return nullptr;
+        auto column = scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(root->items[0]);
+        if (!column || column->items.empty())
+            return nullptr;
+        return scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(column->items[0]);
     }
-    std::string ShownTitle()
+    // One frame with the GUI pass, or, given a button's label, a tap on that button in the real GUI.
+    void Gui(const char* press = nullptr)
     {
-        for (const FakeGUI::Control& control : Gui())
-            if (control.member == "GUILayout.Box")
-                return control.text;
-        return "";
+        if (press == nullptr)
+        {
+            harness.StepFrame();
+            return;
+        }
+        const scripting::Ref<QuarnEngine::GUILayoutItemGroup> row = SelectorRow();
+        ASSERT_TRUE(row && row->items.size() == 3u) << "the selector's row is laid out";
+        guipasstest::TapOn(harness, row->items[std::string(press) == "<-" ? 0 : 2]->rect);
+    }
+    // Whether the GUI drew the text in the next frame.
+    bool Shown(const std::string& text)
+    {
+        const std::vector<std::string> drawn = guipasstest::DrawnTextsOfAFrame(harness);
+        return std::find(drawn.begin(), drawn.end(), text) != drawn.end();
     }
     bool ActiveList(const Ref<GameObjectArray>& list) const { return (*list)[0]->get_activeSelf() && (*list)[1]->get_activeSelf(); }
     bool HiddenList(const Ref<GameObjectArray>& list) const { return !(*list)[0]->get_activeSelf() && !(*list)[1]->get_activeSelf(); }
@@ -142,24 +156,33 @@ using NavMeshDemoTest = MovementDemoTest<NavMeshDemoController>;
 
 TEST_F(TirrowDemoTest, TheSelectorShowsTheTitleBetweenTwoButtonsAndTheDescriptionBelow)
 {
-    const std::vector<FakeGUI::Control> controls = Gui();
-    std::vector<std::string> members;
-    for (const FakeGUI::Control& control : controls)
-        members.push_back(control.member + (control.text.empty() ? "" : " " + control.text));
-    ASSERT_EQ(members.size(), 8u);
-    EXPECT_EQ(members[0], "GUILayout.BeginVertical");
-    EXPECT_EQ(members[1], "GUILayout.BeginHorizontal");
-    EXPECT_EQ(members[2], "GUILayout.Button <-");
-    EXPECT_EQ(members[3], "GUILayout.Box Seek");
-    EXPECT_EQ(members[4], "GUILayout.Button ->");
-    EXPECT_EQ(members[5], "GUILayout.EndHorizontal");
-    EXPECT_EQ(members[6].rfind("GUILayout.Label The agent seeks", 0), 0u) << members[6];
-    EXPECT_EQ(members[7], "GUILayout.EndVertical");
-    ASSERT_EQ(controls[0].options.size(), 1u);
-    EXPECT_EQ(controls[0].options[0].kind, QuarnEngine::GUILayoutSizeOption::kFixedWidth);
-    EXPECT_EQ(controls[0].options[0].value, 300.0f);
-    ASSERT_EQ(controls[3].options.size(), 1u);
-    EXPECT_EQ(controls[3].options[0].value, 220.0f);
+    const std::vector<std::string> drawn = guipasstest::DrawnTextsOfAFrame(harness);
+    const auto drew = [&](const std::string& text) { return std::find(drawn.begin(), drawn.end(), text) != drawn.end(); };
+    EXPECT_TRUE(drew("<-"));
+    EXPECT_TRUE(drew("Seek"));
+    EXPECT_TRUE(drew("->"));
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const std::string& text) { return text.rfind("The agent seeks", 0) == 0; }))
+        << "the description";
+
+    // A column 300 wide holds the row of the two buttons around the 220 wide title box, then the description.
+    const scripting::Ref<QuarnEngine::GUILayoutItemGroup> root = guipasstest::LayoutRootOf(controller.Get());
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->items.size(), 1u);
+    auto column = scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(root->items[0]);
+    ASSERT_TRUE(column);
+    EXPECT_TRUE(column->vertical);
+    EXPECT_EQ(column->rect.width, 300.0f);
+    ASSERT_EQ(column->items.size(), 2u);
+    const scripting::Ref<QuarnEngine::GUILayoutItemGroup> row = SelectorRow();
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->vertical);
+    ASSERT_EQ(row->items.size(), 3u);
+    EXPECT_EQ(guipasstest::StyleNameOf(row->items[0]), "button");
+    EXPECT_EQ(guipasstest::StyleNameOf(row->items[1]), "box");
+    EXPECT_EQ(row->items[1]->rect.width, 220.0f);
+    EXPECT_EQ(guipasstest::StyleNameOf(row->items[2]), "button");
+    EXPECT_EQ(guipasstest::StyleNameOf(column->items[1]), "label");
+    EXPECT_GE(column->items[1]->rect.y, row->rect.y + row->rect.height) << "the description is below the row";
 
     EXPECT_EQ(controller->Title(9), "Leader Follow") << "words spaced, first letter raised";
 }
@@ -186,7 +209,7 @@ TEST_F(TirrowDemoTest, TheButtonsWrapAroundAndAQuickSecondChangeCancelsThePendin
     harness.StepFrames(kStartFrames);
     Gui("<-");
     EXPECT_EQ(controller->GetSelected(), 10) << "back from the first is the last";
-    EXPECT_EQ(ShownTitle(), "Queue");
+    EXPECT_TRUE(Shown("Queue"));
     EXPECT_TRUE(Running().empty()) << "the previous tree stopped";
     EXPECT_FALSE(target->get_activeSelf());
     EXPECT_EQ(target->get_transform()->get_position(), Vector3(45, 0, 0)) << "moved but left hidden";
@@ -246,7 +269,7 @@ TEST_F(NavMeshDemoTest, TheNavigationMeshSceneMovesTheCameraAndHidesBothListsAtE
     EXPECT_EQ(camera->get_transform()->get_position(), Vector3(0, 90, 0));
     EXPECT_TRUE(ActiveList(controller->listA));
     EXPECT_TRUE(HiddenList(controller->listB));
-    EXPECT_EQ(ShownTitle(), "Patrol");
+    EXPECT_TRUE(Shown("Patrol"));
 }
 } // namespace
 } // namespace tirrowtest

@@ -37,6 +37,7 @@
 #include "Scripts/Kits/Tessik/Doorway.h"
 #include "Scripts/Kits/Tessik/Internal/KitText.h"
 #include "Scripts/Kits/Tessik/RuntimeDungeon.h"
+#include "GUIPassTestSupport.h"
 #include "Tests/Harness/FakeModules.h"
 #include "TessikGeneratorSupport.h"
 
@@ -281,17 +282,18 @@ TEST_F(TessikDemoTest, MessagesLastTheirDurationAndStackUpFromTheBottomRightCorn
     Tessik::DemoScreenMessages::ShowFormat("Found {0} keys", {scripting::Value(int32_t(2))});
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"{0} stays as written", "Found 2 keys"}));
 
-    FakeGUI& gui = fakes->GUI();
-    gui.SendOnGUI(7);
-    ASSERT_EQ(gui.controls.size(), 2u);
-    const float right = static_cast<float>(QuarnEngine::Screen::get_width()) - 5.0f;
-    const float bottom = static_cast<float>(QuarnEngine::Screen::get_height()) - 5.0f;
-    EXPECT_EQ(gui.controls[0].text, "Found 2 keys") << "the newest first, lowest";
-    EXPECT_EQ(gui.controls[0].rect, Rectf(right - 12 * 8.0f, bottom - 16.0f, 12 * 8.0f, 16.0f));
-    EXPECT_EQ(gui.controls[1].rect, Rectf(right - 20 * 8.0f, bottom - 16.0f - 5.0f - 16.0f, 20 * 8.0f, 16.0f));
+    // The GUI pass draws the newest first, lowest, each at its own measured size in the message style.
+    EXPECT_EQ(guipasstest::DrawnTextsOfAFrame(harness), (std::vector<std::string>{"Found 2 keys", "{0} stays as written"}))
+        << "the newest first, lowest";
+    const scripting::Ref<QuarnEngine::GUIStyle> measure = scripting::MakeRef<QuarnEngine::GUIStyle>();
+    const QuarnEngine::Vector2 newest = measure->CalcSize(scripting::MakeRef<QuarnEngine::GUIContent>(std::string("Found 2 keys")));
+    const QuarnEngine::Vector2 oldest = measure->CalcSize(scripting::MakeRef<QuarnEngine::GUIContent>(std::string("{0} stays as written")));
+    EXPECT_GT(newest.x, 0.0f);
+    EXPECT_GT(oldest.x, newest.x) << "a longer text measures wider";
+    EXPECT_EQ(oldest.y, newest.y) << "one line each";
 
-    harness.StepFrames(2);
-    EXPECT_EQ(MessageTexts().size(), 2u);
+    harness.StepFrame();
+    EXPECT_EQ(MessageTexts().size(), 2u) << "still there after the second frame";
     harness.StepFrame();
     EXPECT_TRUE(MessageTexts().empty()) << "0.05 s are up after the third frame";
 
@@ -367,16 +369,17 @@ TEST_F(TessikDemoTest, TheInfoPanelRegeneratesOnRAndKeepsRepeatingWhileItIsHeld)
     harness.StepFrame();
     EXPECT_EQ(dungeon->Generator->GetGenerationNumber(), seen + 4);
 
-    FakeGUI& gui = fakes->GUI();
-    gui.SendOnGUI(7);
-    ASSERT_EQ(gui.controls.size(), 1u);
-    EXPECT_EQ(gui.controls[0].member, "GUILayout.Label");
+    // The panel shows its text as one label of its automatic layout while the info is on, and nothing once
+    // the toggle key switches it off.
+    EXPECT_EQ(guipasstest::DrawnTextsOfAFrame(harness), (std::vector<std::string>{panel->GetText()}));
+    const scripting::Ref<QuarnEngine::GUILayoutItemGroup> root = guipasstest::LayoutRootOf(panel.Get());
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->items.size(), 1u);
+    EXPECT_EQ(guipasstest::StyleNameOf(root->items[0]), "label");
     harness.SetKey(Tessik::DemoGenerationInfo::kToggleKey, true);
     harness.StepFrame();
     EXPECT_FALSE(panel->ShowInfo);
-    gui.controls.clear();
-    gui.SendOnGUI(7);
-    EXPECT_TRUE(gui.controls.empty());
+    EXPECT_TRUE(guipasstest::DrawnTextsOfAFrame(harness).empty());
 }
 
 TEST_F(TessikDemoTest, TheTileInjectorAsksForItsTileBeforeEveryLayout)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Shell/ShellSettings.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Scripts/Engine/Collider2D.h"
@@ -31,7 +32,6 @@
 #include "Scripts/Kits/Wobblix/Demo/WobblixRandomJumper.h"
 #include "Scripts/Kits/Wobblix/Demo/WobblixRowPinner.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
-#include "Tests/Harness/FakeModules.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 #include "WobblixTestSupport.h"
@@ -297,17 +297,20 @@ TEST_F(WobblixEyesTest, EyesKeepTheirTargetWhenThePickIsThemselvesOrNothingIsTag
 class WobblixDemoControllerTest : public WobblixDemoTest
 {
 protected:
-    static std::vector<std::string> ButtonLabels(const FakeGUI& gui)
-    {
-        std::vector<std::string> labels;
-        for (const FakeGUI::Control& control : gui.controls)
-            if (control.member == "GUI.Button")
-                labels.push_back(control.text);
-        return labels;
-    }
     static Ref<QuarnEngine::Renderer> RendererOf(const Ref<WobblixPointRecord>& record)
     {
         return record->GetGameObject()->GetComponent<QuarnEngine::Renderer>();
+    }
+    // A tap at a point given in GUI pixels (from the top left), pressed for one frame; the GUI pass
+    // sees it as a mouse press and release.
+    void TapGUI(float x, float y)
+    {
+        const ScreenSettings& screen = GetScreenSettings();
+        const float screenY = static_cast<float>(screen.height) * screen.scale - y;
+        harness.TouchDown(1, x, screenY);
+        harness.StepFrame();
+        harness.TouchUp(1, x, screenY);
+        harness.StepFrames(2);
     }
 };
 
@@ -329,11 +332,12 @@ TEST_F(WobblixDemoControllerTest, TheStartSetsTheWorldsGravityThatMakes3DBodiesF
     EXPECT_NEAR((-body->get_velocity().y - speedBefore) / elapsed, 50.0, 0.5);
 }
 
-// The button reads "show" while the points are hidden and "hide" while they are shown. The first press that
-// shows them puts a white disc of the point's radius, with the marker material above everything, on every
-// outer point of the tagged bodies; the central points and the grid's gaps get none. Later presses only
-// switch those renderers, however often.
-TEST_F(WobblixDemoControllerTest, TheButtonTogglesItsLabelAndBuildsTheMarkersOnce)
+// A tap on the button (20, 20, 200 by 20 GUI pixels, drawn by the GUI pass) switches the points between
+// hidden and shown. The first tap that shows them puts a white disc of the point's radius, with the marker
+// material above everything, on every outer point of the tagged bodies; the central points and the grid's
+// gaps get none. Later taps only switch those renderers, however often. (The label it draws is checked in
+// the running player's pixels.)
+TEST_F(WobblixDemoControllerTest, ATapOnTheButtonTogglesThePointsAndBuildsTheMarkersOnce)
 {
     Ref<BoxWobblix> circle = MakeBody("Circle");
     circle->get_gameObject()->set_tag(FsmStoredNames::kSoftBodyDemoTag);
@@ -346,15 +350,12 @@ TEST_F(WobblixDemoControllerTest, TheButtonTogglesItsLabelAndBuildsTheMarkersOnc
     Ref<Wobblix::WobblixDemoController> controller = owner->AddComponent<Wobblix::WobblixDemoController>();
     Ref<QuarnEngine::Material> material = QuarnEngine::Material::New(QuarnEngine::Shader::Find(FsmStoredNames::kSoftBodyShaderName));
     controller->markerMaterial = material;
-    harness.StepFrame();
-
-    HarnessFakes fakes;
-    FakeGUI& gui = fakes.GUI();
-    gui.SendOnGUI(7);
-    ASSERT_EQ(ButtonLabels(gui), std::vector<std::string>{FsmStoredNames::kSoftBodyDemoShowPointsLabel});
-    EXPECT_EQ(gui.controls[0].rect, Rectf(20.0f, 20.0f, 200.0f, 20.0f));
+    harness.StepFrames(3);
+    EXPECT_FALSE(controller->pointsShown);
     EXPECT_FALSE(controller->AreMarkersBuilt());
     EXPECT_FALSE(RendererOf(circle->get_points()->Get(1))) << "nothing is built before the first press";
+    TapGUI(230.0f, 30.0f);
+    EXPECT_FALSE(controller->pointsShown) << "a tap beside the button (20, 20, 200, 20) does nothing";
 
     const auto expectShown = [&](bool shown) {
         for (const Ref<BoxWobblix>& body : {circle, grid})
@@ -379,22 +380,14 @@ TEST_F(WobblixDemoControllerTest, TheButtonTogglesItsLabelAndBuildsTheMarkersOnc
         EXPECT_FALSE(RendererOf(untagged->get_points()->Get(1))) << "untagged bodies are left alone";
     };
 
-    const std::string labelsInOrder[] = {FsmStoredNames::kSoftBodyDemoShowPointsLabel, FsmStoredNames::kSoftBodyDemoHidePointsLabel};
     for (int press = 0; press < 4; ++press)
     {
         SCOPED_TRACE(press);
         const bool shownAfter = press % 2 == 0;
-        gui.controls.clear();
-        gui.PressButton(labelsInOrder[press % 2]);
-        gui.SendOnGUI(7);
-        ASSERT_EQ(gui.controls.size(), 1u);
-        EXPECT_TRUE(gui.controls[0].pressed);
+        TapGUI(120.0f, 30.0f);
         EXPECT_EQ(controller->pointsShown, shownAfter);
         EXPECT_TRUE(controller->AreMarkersBuilt());
         expectShown(shownAfter);
-        gui.controls.clear();
-        gui.SendOnGUI(7);
-        EXPECT_EQ(ButtonLabels(gui), std::vector<std::string>{labelsInOrder[shownAfter ? 1 : 0]});
     }
 
     const Ref<WobblixPointRecord> outer = circle->get_points()->Get(3);

@@ -50,12 +50,15 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   against script components (animation events call script methods, curves animate script fields)
 #   and the script API's animation classes are tested over the natives they reach; the module's entry
 #   is found in the static module list, as for Tests/UI.
+#   Tests/Animator -> Scripts/Engine, Runtime/Bindings: the same for the Animator, whose behaviour
+#   messages, events and script API reach script classes over the natives.
 # Every test folder may use Tests/Harness: the headless scene harness is the shared stand-in that
 # script-side libraries, kits and the game are tested on, frame by frame, as the player runs them.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
     "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine" "Tests/Web>Classes"
     "Tests/UI>Runtime/Bindings" "Tests/Text>Runtime/Bindings"
-    "Tests/Animation>Scripts/Engine" "Tests/Animation>Runtime/Bindings")
+    "Tests/Animation>Scripts/Engine" "Tests/Animation>Runtime/Bindings"
+    "Tests/Animator>Scripts/Engine" "Tests/Animator>Runtime/Bindings")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 

@@ -1,5 +1,6 @@
 // The soft-body kit's demo in the level: the pinned grid holds its middle row, the follower sits on the
-// jumper's first point, and the jumper, resting on its ledge, stands on two points and keeps jumping.
+// jumper's first point, the jumper, resting on its ledge, stands on two points and keeps jumping, and the
+// demo controller's button, drawn by the GUI pass, shows or hides the reference points when tapped.
 #include <algorithm>
 
 #include "RunningGameSupport.h"
@@ -8,7 +9,9 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Wobblix/WobblixBody.h"
 #include "Scripts/Kits/Wobblix/WobblixPointRecord.h"
+#include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
 #include "Scripts/Kits/Wobblix/Demo/WobblixRandomJumper.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace runninggame
 {
@@ -82,5 +85,92 @@ TEST_F(SoftBodyDemo, TheJumperStandsOnTwoPointsOnItsLedgeAndJumpsFromIt)
     }
     EXPECT_GE(jumpCount, 3) << "a resting jumper waits for two points on the ledge";
     EXPECT_GT(highest - lowest, 0.1f) << "the jumper never left its ledge";
+}
+
+// The button (20, 20, 200 by 20 GUI pixels from the top left) as the frame drew it: its background
+// shows around the label, the label's text is the bright pixels on it, and a tap swaps "Show" for
+// "Hide" at the start of the label while " reference points" stays where it was.
+TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoints)
+{
+    using Wobblix::WobblixDemoController;
+    scripting::Ref<QuarnEngine::GameObject> owner = Object(Layout::kDemoControllerName);
+    ASSERT_TRUE(owner);
+    scripting::Ref<WobblixDemoController> controller = owner->GetComponent<WobblixDemoController>();
+    ASSERT_TRUE(controller);
+    const int left = static_cast<int>(WobblixDemoController::kButtonX);
+    const int width = static_cast<int>(WobblixDemoController::kButtonWidth);
+    const int height = static_cast<int>(WobblixDemoController::kButtonHeight);
+    const int bottom = kPixelHeight - static_cast<int>(WobblixDemoController::kButtonY) - height;
+    // Per column of the button, the rows of bright (text) pixels as a bit mask.
+    const auto textColumns = [&](const std::vector<ColorRGBA32>& pixels) {
+        std::vector<uint32_t> columns(static_cast<size_t>(width), 0u);
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+            {
+                const ColorRGBA32 pixel = pixels[static_cast<size_t>((bottom + y) * kPixelWidth + left + x)];
+                if (pixel.r > 150 && pixel.g > 150 && pixel.b > 150)
+                    columns[static_cast<size_t>(x)] |= 1u << y;
+            }
+        return columns;
+    };
+    const auto textPixelCount = [](const std::vector<uint32_t>& columns) {
+        int count = 0;
+        for (uint32_t column : columns)
+            count += __builtin_popcount(column);
+        return count;
+    };
+
+    Frames(3);
+    std::vector<ColorRGBA32> pixels = ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
+    EXPECT_FALSE(controller->pointsShown);
+    // The background: the skin's button panel, grey and opaque, just inside its left edge.
+    const ColorRGBA32 panel = pixels[static_cast<size_t>((bottom + height / 2) * kPixelWidth + left + 3)];
+    EXPECT_TRUE(SameColor(panel, ColorRGBA32(84, 84, 84, 255), 6)) << Describe(panel);
+    const std::vector<uint32_t> shown = textColumns(pixels);
+    EXPECT_GT(textPixelCount(shown), 100) << "the label \"" << FsmStoredNames::kSoftBodyDemoShowPointsLabel << "\" is drawn";
+    int firstText = width, lastText = -1;
+    for (int x = 0; x < width; ++x)
+        if (shown[static_cast<size_t>(x)] != 0)
+        {
+            firstText = std::min(firstText, x);
+            lastText = std::max(lastText, x);
+        }
+    ASSERT_LT(firstText, lastText);
+    EXPECT_NEAR((firstText + lastText) / 2.0, width / 2.0, 6.0) << "the label is centred on the button";
+
+    // A tap beside the button changes nothing; one on it shows the points and relabels the button.
+    const float tapY = static_cast<float>(kPixelHeight) - WobblixDemoController::kButtonY - 10.0f;
+    harness.TouchDown(0, static_cast<float>(left + width + 30), tapY);
+    Frames(1);
+    harness.TouchUp(0, static_cast<float>(left + width + 30), tapY);
+    Frames(2);
+    EXPECT_FALSE(controller->pointsShown);
+    harness.TouchDown(0, static_cast<float>(left + width / 2), tapY);
+    Frames(1);
+    harness.TouchUp(0, static_cast<float>(left + width / 2), tapY);
+    Frames(2);
+    EXPECT_TRUE(controller->pointsShown);
+    EXPECT_TRUE(controller->AreMarkersBuilt());
+
+    pixels = ReadPixels();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
+    const std::vector<uint32_t> hidden = textColumns(pixels);
+    EXPECT_GT(textPixelCount(hidden), 100) << "the label \"" << FsmStoredNames::kSoftBodyDemoHidePointsLabel << "\" is drawn";
+    // Centred, the label moves by half the width the first word changes by: " reference points" is found
+    // again at some small shift, the first word at that shift is not.
+    const int tailStart = lastText - (lastText - firstText) / 3;
+    const int tailLength = lastText + 1 - tailStart;
+    const int headLength = (lastText - firstText) / 5;
+    int found = 0;
+    for (int shift = -10; shift <= 10; ++shift)
+        if (tailStart + shift >= 0 && tailStart + shift + tailLength <= width &&
+            std::equal(shown.begin() + tailStart, shown.begin() + tailStart + tailLength, hidden.begin() + tailStart + shift))
+        {
+            ++found;
+            EXPECT_FALSE(std::equal(shown.begin() + firstText, shown.begin() + firstText + headLength, hidden.begin() + firstText + shift))
+                << "\"Show\" became \"Hide\"";
+        }
+    EXPECT_EQ(found, 1) << "\" reference points\" is drawn again, once";
 }
 } // namespace runninggame

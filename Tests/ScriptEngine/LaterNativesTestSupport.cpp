@@ -67,9 +67,9 @@ scripting::Ref<scripting::ScriptObject> CreateInstanceForTest(const char* classN
     g_LaterNatives.createdByName.push_back(className != nullptr ? className : "<null>");
     return nullptr;
 }
-void DrawTextureForTest(QuarnEngine::InternalDrawTextureArguments* arguments)
+void DrawTextureForTest(const void* arguments)
 {
-    g_LaterNatives.drawnTextures.push_back(*arguments);
+    g_LaterNatives.drawnTextures.push_back(*static_cast<const QuarnEngine::InternalDrawTextureArguments*>(arguments));
 }
 
 void BlitForTest(scripting::ScriptObject* source, scripting::ScriptObject* dest)

@@ -9,8 +9,9 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
 
-// Natives standing in for the screen GUI elements' and the gradient's, which the engine registers only
-// with later work. They keep per-object state here and write each call to `calls` as one line, so that
+// Natives standing in for the screen GUI elements' (registered over the engine's own, whose hit tests
+// and rectangles need cameras and a screen) and the gradient's, which the engine registers only with
+// later work. They keep per-object state here and write each call to `calls` as one line, so that
 // tests see what the wrappers pass and return. Registered once per program, before any wrapper
 // resolves them (the wrapper-convention check needs every string of the script API to resolve).
 struct ScreenGUIRecord

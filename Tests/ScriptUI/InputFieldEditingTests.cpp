@@ -264,7 +264,7 @@ TEST_F(InPlaceFieldTest, KeyProcessingTakesEveryQueuedEvent)
     move.type = 2;
     GetGUIEventManager().QueueEvent(move);
     Type(u"k");
-    EXPECT_EQ(GetGUIEventManager().GetCount(), 0);
+    EXPECT_EQ(GetGUIEventManager().GetCount(), 0u);
     EXPECT_EQ(field->GetText(), "k");
 }
 } // namespace

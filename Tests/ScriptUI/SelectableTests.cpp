@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/Color32.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -14,6 +20,7 @@
 #include "Scripts/UI/Image.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Scripts/UI/Selectable.h"
+#include "Tests/Support/ControllerConstantBuilder.h"
 
 namespace uitest
 {
@@ -142,6 +149,53 @@ TEST_F(SelectableTest, OnlyTheLeftButtonPressesWhileEnterAndExitAnswerAnyButton)
     Press(Centre());
     EXPECT_EQ(widget->GetCurrentState(), SelectionState::Pressed);
     Release(Centre());
+    EXPECT_TRUE(ColorNear(Shown(widget->GetImage()), kWhite));
+}
+
+// The animation transition on an object with an Animator: each selection state fires its trigger, which
+// an any-state transition of the controller follows into the state of that name.
+TEST_F(SelectableTest, TheAnimationTransitionFiresTheAnimatorsStateTriggers)
+{
+    const std::vector<std::string> states = {"Normal", "Highlighted", "Pressed", "Disabled"};
+    skeletaltest::ControllerSpec spec;
+    skeletaltest::StateMachineSpec machine;
+    for (uint32_t i = 0; i < states.size(); ++i)
+    {
+        spec.parameters.push_back({states[i], kValueTypeTrigger});
+        machine.states.push_back({states[i], -1});
+        machine.anyStateTransitions.push_back({i, {skeletaltest::ConditionSpec{1, states[i], 0.0f}}, 0.0f});
+    }
+    spec.stateMachines = {machine};
+    auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassIDs::AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
+    ASSERT_NE(controller, nullptr);
+    controller->SetControllerConstant(skeletaltest::BuildControllerConstant(spec, controller->GetAllocator()));
+    for (const std::string& name : states)
+        controller->AddName(name);
+    controller->PostLoad(kPostLoadCreated);
+
+    Ref<ui::Selectable> widget = MakeWidget<ui::Selectable>("Widget");
+    widget->SetTransition(ui::Transition::Animation);
+    auto& owner = *static_cast<GameObject*>(widget->get_gameObject()->nativePtr);
+    auto* animator = static_cast<Animator*>(AddComponentValidated(owner, ClassIDs::Animator, nullptr, nullptr));
+    ASSERT_NE(animator, nullptr);
+    animator->SetRuntimeAnimatorController(controller);
+    harness.StepFrames(2);
+    auto current = [&] {
+        AnimatorStateInfo info;
+        animator->GetCurrentAnimatorStateInfo(0, info);
+        return info.nameHash;
+    };
+    EXPECT_EQ(current(), skeletaltest::Hash("Normal"));
+    Press(Centre());
+    harness.StepFrames(2);
+    EXPECT_EQ(current(), skeletaltest::Hash("Pressed"));
+    Release(Centre());
+    harness.StepFrames(2);
+    EXPECT_EQ(current(), skeletaltest::Hash("Highlighted"));
+    widget->SetInteractable(false);
+    harness.StepFrames(2);
+    EXPECT_EQ(current(), skeletaltest::Hash("Disabled"));
+    // The image's colour is left alone by this transition.
     EXPECT_TRUE(ColorNear(Shown(widget->GetImage()), kWhite));
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "ScriptComponentTestSupport.h"
@@ -86,6 +87,27 @@ class CollisionReceiver : public Recorder
 {
 public:
     void OnCollisionEnter2D(Ref<scripting::ScriptObject> collision) { Note(collision ? "Collision2D" : "null"); }
+};
+
+// Answers two argument-less messages, one of them only while enabled, and a message written as a coroutine.
+class MessageReceiver : public Recorder
+{
+public:
+    void OnWillRenderObject() { Note("OnWillRenderObject"); }
+    void OnBecameVisible() { Note("OnBecameVisible"); }
+    Ref<IEnumerator> OnApplicationPause(bool paused)
+    {
+        Note(paused ? "Pause-1:paused" : "Pause-1:resumed");
+        co_yield nullptr;
+        Note("Pause-2");
+    }
+};
+
+class RenderObjectStarter : public Recorder
+{
+public:
+    void Start() { Note("Start"); }
+    void OnRenderObject() { Note("OnRenderObject"); }
 };
 
 class ThrowingAwake : public Recorder
@@ -285,6 +307,19 @@ SCRIPT_REGISTER_CLASS(Game::CollisionReceiver, "Game.dll", "Game", "CollisionRec
 {
     c.Base<Game::Recorder>();
     c.Method<&Game::CollisionReceiver::OnCollisionEnter2D>("OnCollisionEnter2D");
+}
+SCRIPT_REGISTER_CLASS(Game::MessageReceiver, "Game.dll", "Game", "MessageReceiver")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::MessageReceiver::OnWillRenderObject>("OnWillRenderObject");
+    c.Method<&Game::MessageReceiver::OnBecameVisible>("OnBecameVisible");
+    c.Method<&Game::MessageReceiver::OnApplicationPause>("OnApplicationPause");
+}
+SCRIPT_REGISTER_CLASS(Game::RenderObjectStarter, "Game.dll", "Game", "RenderObjectStarter")
+{
+    c.Base<Game::Recorder>();
+    c.Method<&Game::RenderObjectStarter::Start>("Start");
+    c.Method<&Game::RenderObjectStarter::OnRenderObject>("OnRenderObject");
 }
 SCRIPT_REGISTER_CLASS(Game::ThrowingAwake, "Game.dll", "Game", "ThrowingAwake")
 {
@@ -951,5 +986,109 @@ TEST_F(ScriptBehaviourLifecycle, ACollision2DArgumentIsMadeByThe2DPhysicsModule)
     EXPECT_EQ(ScriptCallLog(), (Log{"C:Collision2D"}));
     ASSERT_EQ(physics.converted.size(), 1u);
     EXPECT_EQ(static_cast<const void*>(physics.converted[0]), static_cast<const void*>(record)) << "the record sent";
+}
+
+TEST_F(ScriptBehaviourLifecycle, DisabledBehavioursGetOnlyMessagesMeantForAllAndAMessageMethodMayBeACoroutine)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScript(*hero, MakeScript(GameClass("MessageReceiver")), "M");
+    MessagePayload none;
+    const struct
+    {
+        bool enabled;
+        Log expected;
+    } cases[] = {
+        {true, {"M:OnWillRenderObject", "M:OnBecameVisible"}},
+        {false, {"M:OnBecameVisible"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.enabled);
+        behaviour->SetEnabled(c.enabled);
+        ScriptCallLog().clear();
+        hero->SendMessageToComponents(EngineMessages::OnWillRenderObject, none);
+        hero->SendMessageToComponents(EngineMessages::OnBecameVisible, none);
+        EXPECT_EQ(ScriptCallLog(), c.expected);
+    }
+
+    behaviour->SetEnabled(true);
+    Frame();
+    ScriptCallLog().clear();
+    MessagePayload paused;
+    paused.type = kMessageParameterBool;
+    paused.boolValue = true;
+    hero->SendMessageToComponents(EngineMessages::OnApplicationPause, paused);
+    EXPECT_EQ(ScriptCallLog(), (Log{"M:Pause-1:paused"}));
+    EXPECT_NE(behaviour->m_CoroutineFirst, nullptr) << "the method's enumerator runs on as a coroutine";
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"M:Pause-1:paused", "M:Pause-2"}));
+    EXPECT_EQ(behaviour->m_CoroutineFirst, nullptr);
+}
+
+// The binding an animation curve drives a script component's enabled flag through: only the value curve
+// "m_Enabled" binds, as a boolean; a value within 0.001 of zero switches the component off.
+TEST_F(ScriptBehaviourLifecycle, AnAnimatedEnabledFlagSwitchesTheComponentOffNearZeroOnly)
+{
+    const ScriptBehaviourPropertyBinding binding;
+    const struct
+    {
+        const char* attribute;
+        bool reference;
+        bool accepted;
+    } names[] = {
+        {"m_Enabled", false, true},
+        {"m_Enabled", true, false},
+        {"m_enabled", false, false},
+        {"m_Enabled.x", false, false},
+    };
+    for (const auto& n : names)
+    {
+        GenericBinding generic;
+        EXPECT_EQ(binding.GenerateBinding(n.attribute, n.reference, generic), n.accepted) << n.attribute << " " << n.reference;
+    }
+
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScriptOfClass(*hero, GameClass("Lifecycle"), "L");
+    GenericBinding generic;
+    ASSERT_TRUE(binding.GenerateBinding("m_Enabled", false, generic));
+    BoundProperty bound;
+    EXPECT_EQ(binding.BindValue(*behaviour, generic, bound), IAnimationBinding::kBindBool);
+    bound.target = behaviour;
+    const struct
+    {
+        float value;
+        bool enabled;
+    } values[] = {{1.0f, true}, {0.0005f, false}, {0.002f, true}, {0.0f, false}, {-0.0005f, false}, {-0.5f, true}};
+    for (const auto& v : values)
+    {
+        SCOPED_TRACE(v.value);
+        binding.SetFloatValue(bound, v.value);
+        EXPECT_EQ(behaviour->GetEnabled(), v.enabled);
+        EXPECT_EQ(binding.GetFloatValue(bound), v.enabled ? 1.0f : 0.0f);
+    }
+    binding.SetPPtrValue(bound, hero->GetInstanceID());
+    EXPECT_TRUE(behaviour->GetEnabled()) << "an object-reference write does nothing";
+    EXPECT_EQ(binding.GetPPtrValue(bound), 0);
+
+    // Made only where the animation module is: the test program has none.
+    EXPECT_EQ(GetScriptBehaviourPropertyBinding(), nullptr);
+}
+
+// A component drawn before its first frame catches up on Start first; an inactive one is not called.
+TEST_F(ScriptBehaviourLifecycle, OnRenderObjectRunsStartFirstWhenItHasNotRunAndSkipsInactiveObjects)
+{
+    GameObject* hero = MakeGameObject("Hero");
+    ScriptBehaviour* behaviour = AddScriptOfClass(*hero, GameClass("RenderObjectStarter"), "R");
+    ScriptCallLog().clear();
+    behaviour->CallOnRenderObject();
+    EXPECT_EQ(ScriptCallLog(), (Log{"R:Start", "R:OnRenderObject"}));
+    ScriptCallLog().clear();
+    behaviour->CallOnRenderObject();
+    Frame();
+    EXPECT_EQ(ScriptCallLog(), (Log{"R:OnRenderObject"})) << "Start runs once";
+    hero->SetActive(false);
+    ScriptCallLog().clear();
+    behaviour->CallOnRenderObject();
+    EXPECT_TRUE(ScriptCallLog().empty());
 }
 }

@@ -47,8 +47,16 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Internal-Clear.shader", "Hidden/InternalClear", 8, 2000},
     {"Internal-Colored.shader", "Hidden/Internal-Colored", 1, 3000},
     {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1, 2000},
+    {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1, 4000},
+    {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 1, 4000},
+    {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", 1, 4000},
+    {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1, 4000},
     {"Skybox/Skybox-6Sided.shader", "Skybox/6 Sided", 6, 1000},
     {"Skybox/Skybox-Cubemap.shader", "Skybox/Cubemap", 1, 1000},
+    {"SpriteGui/SpriteGui-Textured.shader", "SpriteGui/Textured", 1, 3000},
+    {"SpriteGui/SpriteGui-TexturedDepth.shader", "SpriteGui/Textured Depth", 1, 3000},
+    {"SpriteGui/SpriteGui-Tinted.shader", "SpriteGui/Tinted", 1, 3000},
+    {"SpriteGui/SpriteGui-TintedDepth.shader", "SpriteGui/Tinted Depth", 1, 3000},
     {"Sprites-Default.shader", "Sprites/Default", 1, 3000},
     {"UI/UI-Default.shader", "UI/Default", 1, 3000},
     {"UI/UI-DefaultFont.shader", "UI/Default Font", 1, 3000},
@@ -183,6 +191,35 @@ TEST_F(BuiltinResourceFileTest, ErrorAndClearShadersLoadFromTheWrittenFile)
     EXPECT_EQ(texels[static_cast<size_t>(kSoftDiscSize * kSoftDiscSize / 2 + kSoftDiscSize / 2)].a,
               SoftDiscTexel(kSoftDiscSize / 2, kSoftDiscSize / 2, kSoftDiscSize));
     EXPECT_EQ(texels[0].a, 0);
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+// Every skin texture the table names loads under its name: a panel with an opaque rim, named by its file.
+// Without the script API this program stores no skin object, only the textures.
+TEST_F(BuiltinResourceFileTest, EverySkinTextureLoadsUnderTheNameTheTableGivesIt)
+{
+    LogCapture log;
+    for (const char* name : GetBuiltinSkinTextureNames())
+    {
+        SCOPED_TRACE(name);
+        auto* texture = dynamic_cast<Texture2D*>(GetDefaultResourceTable().Find(ClassIDs::Texture2D, name));
+        ASSERT_NE(texture, nullptr);
+        std::string file = name;
+        file = file.substr(file.rfind('/') + 1);
+        EXPECT_EQ(texture->GetName(), file.substr(0, file.rfind('.')));
+        const int width = texture->GetSourceWidth();
+        const int height = texture->GetSourceHeight();
+        ASSERT_GE(width, 8);
+        ASSERT_GE(height, 8);
+        std::vector<ColorRGBA32> texels(static_cast<size_t>(width * height));
+        ASSERT_TRUE(texture->GetPixels32(0, texels.data(), static_cast<int>(texels.size())));
+        const auto opaque = std::count_if(texels.begin(), texels.end(), [](const ColorRGBA32& texel) { return texel.a > 200; });
+        EXPECT_GT(opaque, 0);
+    }
+    EXPECT_EQ(GetDefaultResourceTable().Find(ClassIDs::ScriptBehaviour, "GameSkin/GameSkin.guiskin"), nullptr);
+    log.messages.erase(std::remove_if(log.messages.begin(), log.messages.end(),
+                                      [](const std::string& message) { return message.find("GameSkin.guiskin") != std::string::npos; }),
+                       log.messages.end());
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
 }
 

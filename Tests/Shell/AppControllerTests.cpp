@@ -13,6 +13,7 @@
 #include "Classes/RenderingApiChoice.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellProcessState.h"
+#include "Platform/Metal/MetalRecorder.h"
 #include "Platform/Shell/NotificationCenter.h"
 #include "Platform/Shell/ReceivedLocalNotifications.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
@@ -82,9 +83,11 @@ TEST(PlayerStartDeathTest, AToolsBuiltFolderStartsOnTheTestDeviceAndRunsTheFirst
                 data.GetPlayerSettings().allowedAutorotateToPortrait = false;
             }));
             run.Steps(3); // the start-up frame, then one tick: the link starts at every second refresh
-            std::fprintf(stderr, "api=%d started=%d link=%d orientation=%d mask=%d\n", run.controller.RenderingAPI(),
+            // The build lists Metal first: the framework was asked for a device, had none, and OpenGL ES 3 followed.
+            std::fprintf(stderr, "api=%d started=%d link=%d orientation=%d mask=%d metal-asked=%zu\n", run.controller.RenderingAPI(),
                          GetShellProcessState().engineStarted, run.application.GetDisplayLink().GetFrameInterval(),
-                         static_cast<int>(run.controller.InterfaceOrientation()), GetScreenManager().GetAllowedAutorotations());
+                         static_cast<int>(run.controller.InterfaceOrientation()), GetScreenManager().GetAllowedAutorotations(),
+                         FindMetalCalls("MTLCreateSystemDefaultDevice").size());
             // Programming errors of the shell's own code go to the assertion handler.
             SetInternalConsistencyHandler(&ControllerTestsTellFailure);
             run.controller.SelectRenderingAPI();
@@ -95,7 +98,7 @@ TEST(PlayerStartDeathTest, AToolsBuiltFolderStartsOnTheTestDeviceAndRunsTheFirst
         },
         ::testing::ExitedWithCode(0),
         "Initialize engine version: 5\\.1\\.2p3 \\(65486b59c7a9\\)\n.*probe: Awake\nprobe: Start\nprobe: Update 1\n"
-        "probe: OnApplicationFocus true\nprobe: Update 2\napi=3 started=1 link=2 orientation=3 mask=14\n"
+        "probe: OnApplicationFocus true\nprobe: Update 2\napi=3 started=1 link=2 orientation=3 mask=14 metal-asked=1\n"
         "consistency: \\[QuarnAppController selectRenderingApi\\] called twice\n"
         "consistency: \\[QuarnAppController startQuarn:\\] called after Quarn has been initialized\n"
         ".*-> applicationWillTerminate\\(\\)\nprobe: OnApplicationQuit\nscenario: terminated\nprobe: quits=1 device=none\n");

@@ -39,7 +39,8 @@ constexpr const char* kBuiltinSpriteShaderAssetName = "Sprites-Default.shader";
 constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
     {"Internal-ErrorShader.shader", 17},  {"Camera-DepthNormalTexture.shader", 62}, {"Internal-BlitCopy.shader", 66},
     {"Internal-Clear.shader", 68},        {"Internal-Colored.shader", 69},          {"Font.shader", 10101},
-    {"Sprites-Default.shader", 10753},
+    {"Sprites-Default.shader", 10753},    {"Internal-GUITextureClip.shader", 9000}, {"Internal-GUITextureClipText.shader", 9001},
+    {"Internal-GUITexture.shader", 9002}, {"Internal-GUITextureBlit.shader", 9003},
 };
 
 // A shader asset holding the text, parsed as the player would parse it without a device.
@@ -158,7 +159,7 @@ bool BuiltinAddOrDestroy(DataFolderWriter& data, int64_t localID, T* object, std
     return false;
 }
 
-bool BuiltinAddDefaultFont(DataFolderWriter& data, Shader* fontShader, std::string& error)
+bool BuiltinAddDefaultFont(DataFolderWriter& data, Shader* fontShader, Object*& made, std::string& error)
 {
     if (fontShader == nullptr)
     {
@@ -191,7 +192,10 @@ bool BuiltinAddDefaultFont(DataFolderWriter& data, Shader* fontShader, std::stri
     font->m_FontData = std::move(fontFile);
     font->m_Texture = PPtr<Texture>(texture->GetInstanceID());
     font->m_DefaultMaterial = PPtr<Material>(fontMaterial->GetInstanceID());
-    return BuiltinAddOrDestroy(data, kDefaultFontLocalID, font, error);
+    if (!BuiltinAddOrDestroy(data, kDefaultFontLocalID, font, error))
+        return false;
+    made = font;
+    return true;
 }
 } // namespace
 
@@ -294,5 +298,6 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
         error = data.GetError();
         return false;
     }
-    return BuiltinAddDefaultFont(data, fontShader, error);
+    Object* font = nullptr;
+    return BuiltinAddDefaultFont(data, fontShader, font, error) && AddBuiltinSkin(data, font, error);
 }

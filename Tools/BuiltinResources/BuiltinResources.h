@@ -4,6 +4,7 @@
 #include <string>
 
 class DataFolderWriter;
+class Object;
 
 // One shader text of the engine's own content, under the name its asset carries
 // ("Internal-Clear.shader", "UI/UI-Default.shader", "Skybox/Skybox-6Sided.shader").
@@ -38,9 +39,15 @@ constexpr int32_t kDefaultFontSize = 16;
 // The font file the default font carries: the build's default unless QUARN_DEFAULT_FONT_FILE names another.
 std::string GetDefaultFontFilePath();
 
+// The default skin: its textures ("GameSkin/box.png" ...) under their local IDs in the built-in file,
+// and, when the program runs scripts and has the skin's class, the skin "GameSkin/GameSkin.guiskin"
+// (a script object whose styles draw with those textures and the font) with the script asset naming
+// its class. False with the reason.
+bool AddBuiltinSkin(DataFolderWriter& data, Object* font, std::string& error);
+
 // Adds the engine's content to a data folder: the built-in shaders, the sprite material and the
 // "Soft.psd" texture to the built-in resource file under their local IDs, the UI and sky shaders to
-// the first scene's shared assets, the default font with its texture and materials, and every shader under its parsed name to the shader name map
+// the first scene's shared assets, the default font with its texture and materials, the default skin (AddBuiltinSkin), and every shader under its parsed name to the shader name map
 // (`ScriptMapper`) of "mainData". Needs the Shader, Material, Texture2D, Font and ScriptMapper
 // classes registered. False with the reason.
 bool AddBuiltinResources(DataFolderWriter& data, std::string& error);

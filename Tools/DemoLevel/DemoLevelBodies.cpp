@@ -4,8 +4,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Material.h"

@@ -456,6 +456,24 @@ void DataFolderWriter::AddSharedAsset(int32_t sceneIndex, Object* object)
 ScriptBehaviour* DataFolderWriter::AddScriptableObject(const std::string& assembly, const std::string& nameSpace,
                                                       const std::string& className)
 {
+    return MakeScriptableObject(assembly, nameSpace, className, 0, 0);
+}
+
+ScriptBehaviour* DataFolderWriter::AddBuiltinScriptableObject(int64_t scriptLocalID, int64_t objectLocalID, const std::string& assembly,
+                                                             const std::string& nameSpace, const std::string& className)
+{
+    if (m_Builtins.count(scriptLocalID) != 0 || m_Builtins.count(objectLocalID) != 0 || scriptLocalID == objectLocalID)
+    {
+        m_Error = FormatToString("the built-in resources %lld and %lld are not both free", static_cast<long long>(scriptLocalID),
+                                 static_cast<long long>(objectLocalID));
+        return nullptr;
+    }
+    return MakeScriptableObject(assembly, nameSpace, className, scriptLocalID, objectLocalID);
+}
+
+ScriptBehaviour* DataFolderWriter::MakeScriptableObject(const std::string& assembly, const std::string& nameSpace, const std::string& className,
+                                                       int64_t scriptLocalID, int64_t objectLocalID)
+{
     const std::string fullName = nameSpace.empty() ? className : nameSpace + "." + className;
     if (!scripting::IsScriptRuntimeInitialized() || SceneWriterFindScriptClass(assembly, nameSpace, className) == nullptr)
     {
@@ -465,10 +483,13 @@ ScriptBehaviour* DataFolderWriter::AddScriptableObject(const std::string& assemb
     // The class is judged (and the instance made) against the engine's script classes, as for a
     // script component.
     SceneWriterScriptManagerScope scripts({assembly});
+    // A shared object reuses the class's script asset; a built-in one has its own in the built-in file.
     int32_t scriptID = 0;
-    for (const SceneWriter::StoredScript& stored : m_AssetScripts)
-        if (stored.assembly == assembly && stored.nameSpace == nameSpace && stored.className == className)
-            scriptID = stored.instanceID;
+    if (scriptLocalID == 0)
+        for (const SceneWriter::StoredScript& stored : m_AssetScripts)
+            if (stored.assembly == assembly && stored.nameSpace == nameSpace && stored.className == className &&
+                std::none_of(m_Builtins.begin(), m_Builtins.end(), [&](const auto& entry) { return entry.second == stored.instanceID; }))
+                scriptID = stored.instanceID;
     if (scriptID == 0)
     {
         auto* script = static_cast<ScriptAsset*>(ProduceObject(ClassIDs::ScriptAsset, 0, kMemBaseObject, kCreateObjectDefault));
@@ -489,7 +510,10 @@ ScriptBehaviour* DataFolderWriter::AddScriptableObject(const std::string& assemb
         }
         scriptID = script->GetInstanceID();
         m_AssetScripts.push_back({assembly, nameSpace, className, scriptID});
-        AddSharedAsset(0, script);
+        if (scriptLocalID != 0)
+            m_Builtins.emplace(scriptLocalID, scriptID);
+        else
+            AddSharedAsset(0, script);
     }
     auto* object = static_cast<ScriptBehaviour*>(ProduceObject(ClassIDs::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
     if (object == nullptr)
@@ -505,7 +529,10 @@ ScriptBehaviour* DataFolderWriter::AddScriptableObject(const std::string& assemb
         m_Error = FormatToString("the scriptable object '%s' has no script instance", fullName.c_str());
         return nullptr;
     }
-    AddSharedAsset(0, object);
+    if (objectLocalID != 0)
+        m_Builtins.emplace(objectLocalID, object->GetInstanceID());
+    else
+        AddSharedAsset(0, object);
     return object;
 }
 

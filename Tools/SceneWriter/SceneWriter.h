@@ -135,6 +135,10 @@ public:
     // stored fields; set them before Write. Null, with GetError, when the program has not registered
     // the class or the object cannot be made.
     ScriptBehaviour* AddScriptableObject(const std::string& assembly, const std::string& nameSpace, const std::string& className);
+    // The same, stored in the built-in resource file: its script asset under scriptLocalID and the
+    // object under objectLocalID. Null, with GetError, also when either local ID is taken.
+    ScriptBehaviour* AddBuiltinScriptableObject(int64_t scriptLocalID, int64_t objectLocalID, const std::string& assembly,
+                                                const std::string& nameSpace, const std::string& className);
     // An object the player loads by name: an entry of the resource manager under the path (names are
     // matched in lower case). An object the folder does not store yet goes among the first scene's
     // shared assets. False, with GetError, for a null object or when the resource manager is omitted.
@@ -164,4 +168,7 @@ private:
     std::string m_Error;
 
     std::vector<SceneWriter::ExternalObject> ExternalObjects() const;
+    // Local IDs 0: a shared asset, with the class's shared script asset.
+    ScriptBehaviour* MakeScriptableObject(const std::string& assembly, const std::string& nameSpace, const std::string& className,
+                                          int64_t scriptLocalID, int64_t objectLocalID);
 };

@@ -92,7 +92,7 @@ scripting::Ref<QuarnEngine::Transform> PrefabPool::SpawnInstance(QuarnEngine::Ve
     despawned->RemoveAt(0);
     // A dead entry is dropped rather than filed as spawned, so later despawns and reuse never meet it.
     if (!IsAlive(instance))
-        throw System::NullReferenceException(Texts::kReusedInstanceDestroyed);
+        throw QuarnEngine::DestroyedObjectException(Texts::kReusedInstanceDestroyed);
     spawned->Add(instance);
     LogIfAllowed("spawning \"" + NameOrNone(instance) + "\".");
     instance->set_position(position);

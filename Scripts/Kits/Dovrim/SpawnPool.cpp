@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/Object.h"
@@ -284,6 +285,53 @@ Ref<scripting::IEnumerator> SpawnPool::DelayedDespawn(Ref<Transform> instance, f
         Despawn(instance, parent);
     else
         Despawn(instance);
+}
+
+Ref<QuarnEngine::AudioSource> SpawnPool::SpawnAudio(const Ref<QuarnEngine::AudioSource>& prefab, QuarnEngine::Vector3 position,
+                                                    QuarnEngine::Quaternion rotation, const Ref<Transform>& parent)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    const Ref<Transform> instance = Spawn(prefab->get_transform(), position, rotation, parent);
+    if (!IsAlive(instance))
+        return nullptr;
+    const Ref<QuarnEngine::AudioSource> source = instance->GetComponent<QuarnEngine::AudioSource>();
+    if (!IsAlive(source))
+        return nullptr;
+    source->Play(static_cast<uint64_t>(0));
+    StartCoroutine_Auto(WatchAudio(source));
+    return source;
+}
+
+Ref<QuarnEngine::AudioSource> SpawnPool::SpawnAudio(const Ref<QuarnEngine::AudioSource>& prefab, QuarnEngine::Vector3 position,
+                                                    QuarnEngine::Quaternion rotation)
+{
+    return SpawnAudio(prefab, position, rotation, nullptr);
+}
+
+Ref<QuarnEngine::AudioSource> SpawnPool::SpawnAudio(const Ref<QuarnEngine::AudioSource>& prefab)
+{
+    return SpawnAudio(prefab, QuarnEngine::Vector3(), QuarnEngine::Quaternion::get_identity(), nullptr);
+}
+
+Ref<QuarnEngine::AudioSource> SpawnPool::SpawnAudio(const Ref<QuarnEngine::AudioSource>& prefab, const Ref<Transform>& parent)
+{
+    return SpawnAudio(prefab, QuarnEngine::Vector3(), QuarnEngine::Quaternion::get_identity(), parent);
+}
+
+Ref<scripting::IEnumerator> SpawnPool::WatchAudio(Ref<QuarnEngine::AudioSource> source)
+{
+    co_yield nullptr;
+    const Ref<GameObject> gameObject = IsAlive(source) ? source->get_gameObject() : Ref<GameObject>();
+    while (IsAlive(source) && source->get_isPlaying())
+        co_yield nullptr;
+    if (!IsAlive(source))
+        co_return;
+    // Deactivated meanwhile (despawned by other code, for instance): only silenced.
+    if (IsAlive(gameObject) && gameObject->get_activeInHierarchy())
+        Despawn(source->get_transform());
+    else
+        source->Stop();
 }
 
 void SpawnPool::DespawnAllInstances()

@@ -12,6 +12,11 @@
 #include "Scripts/Kits/Dovrim/PrefabDictionary.h"
 #include "Scripts/Kits/Dovrim/PrefabPool.h"
 
+namespace QuarnEngine
+{
+class AudioSource;
+}
+
 namespace ObjectPool
 {
 using PrefabPoolList = scripting::List<scripting::Ref<PrefabPool>>;
@@ -79,6 +84,18 @@ class SpawnPool final : public QuarnEngine::ScriptBehaviour
     scripting::Ref<QuarnEngine::Transform> Spawn(const std::string& prefabName, QuarnEngine::Vector3 position, QuarnEngine::Quaternion rotation);
     scripting::Ref<QuarnEngine::Transform> Spawn(const std::string& prefabName, QuarnEngine::Vector3 position, QuarnEngine::Quaternion rotation,
                                                  const scripting::Ref<QuarnEngine::Transform>& parent);
+
+    // Audio: spawns the source's object, starts the instance's source playing and watches it, so that
+    // the instance is despawned once the sound has ended (or only stopped when it was deactivated
+    // meanwhile). None when nothing was spawned.
+    scripting::Ref<QuarnEngine::AudioSource> SpawnAudio(const scripting::Ref<QuarnEngine::AudioSource>& prefab, QuarnEngine::Vector3 position,
+                                                        QuarnEngine::Quaternion rotation, const scripting::Ref<QuarnEngine::Transform>& parent);
+    scripting::Ref<QuarnEngine::AudioSource> SpawnAudio(const scripting::Ref<QuarnEngine::AudioSource>& prefab, QuarnEngine::Vector3 position,
+                                                        QuarnEngine::Quaternion rotation);
+    scripting::Ref<QuarnEngine::AudioSource> SpawnAudio(const scripting::Ref<QuarnEngine::AudioSource>& prefab);
+    scripting::Ref<QuarnEngine::AudioSource> SpawnAudio(const scripting::Ref<QuarnEngine::AudioSource>& prefab,
+                                                        const scripting::Ref<QuarnEngine::Transform>& parent);
+    scripting::Ref<scripting::IEnumerator> WatchAudio(scripting::Ref<QuarnEngine::AudioSource> source);
 
     // Despawning.
     void Despawn(const scripting::Ref<QuarnEngine::Transform>& instance);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Vector3.h"

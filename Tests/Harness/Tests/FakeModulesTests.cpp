@@ -11,6 +11,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/Shell/ShellSettings.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -41,9 +42,11 @@ public:
 };
 
 // Real natives behind the camera's registration strings: no main camera, and a ray along x.
-int32_t FakeTestsEventTypeTwelve(scripting::ScriptObject*)
+int g_FakeTestsRealMoves = 0;
+
+void FakeTestsRealMove(scripting::ScriptObject*, const Vector3f*)
 {
-    return 12;
+    ++g_FakeTestsRealMoves;
 }
 
 Component* FakeTestsScriptComponent(const char* gameObject)
@@ -198,48 +201,26 @@ TEST_F(FakeModulesTest, GizmosAndDebugLinesAreRecordedInTheOrderDrawn)
     EXPECT_EQ(matrix.Get(3, 3), 1.0f);
 }
 
-// A layout pass and a repaint pass: the controls with their event type, texts, rectangles and layout
-// options; a scripted press answers once; text measures with the fixed metric.
-TEST_F(FakeModulesTest, TheGUIPassRecordsControlsAnswersScriptedPressesAndMeasuresText)
+// The probe's controls run in the harness's real GUI pass: a tap on a positioned button and one on a
+// laid-out button in an area press them, once each; text measures with the built-in default font.
+TEST_F(FakeModulesTest, TheProbesControlsAnswerTapsInTheRealGUIPass)
 {
     StartWith([](SceneWriter& scene) { fakeprobes::AddMenuProbe(scene); });
-    FakeGUI& gui = m_Fakes->GUI();
-    gui.PressButton("Quit");
-    gui.SendOnGUI(static_cast<int32_t>(QuarnEngine::EventType::Layout));
-    gui.PressButton("Play");
-    gui.SendOnGUI(static_cast<int32_t>(QuarnEngine::EventType::Repaint));
-
-    struct Expected
-    {
-        const char* member;
-        const char* text;
-        int32_t eventType;
-        bool pressed;
-    };
-    const Expected expected[] = {
-        {"GUI.Button", "Play", 8, false},         {"GUILayout.BeginArea", "", 8, false}, {"GUILayout.Button", "Quit", 8, true},
-        {"GUILayout.EndArea", "", 8, false},      {"GUI.Label", "Score", 7, false},      {"GUI.Button", "Play", 7, true},
-        {"GUILayout.BeginArea", "", 7, false},    {"GUILayout.Button", "Quit", 7, false}, {"GUILayout.EndArea", "", 7, false},
-    };
-    ASSERT_EQ(gui.controls.size(), std::size(expected));
-    for (size_t i = 0; i < gui.controls.size(); ++i)
-    {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(gui.controls[i].member, expected[i].member);
-        EXPECT_EQ(gui.controls[i].text, expected[i].text);
-        EXPECT_EQ(gui.controls[i].eventType, expected[i].eventType);
-        EXPECT_EQ(gui.controls[i].pressed, expected[i].pressed);
-    }
-    EXPECT_EQ(gui.controls[0].rect, Rectf(10.0f, 40.0f, 100.0f, 30.0f));
-    EXPECT_EQ(gui.controls[1].rect, Rectf(0.0f, 100.0f, 300.0f, 200.0f));
-    ASSERT_EQ(gui.controls[2].options.size(), 2u);
-    EXPECT_EQ(gui.controls[2].options[0].kind, 0);
-    EXPECT_EQ(gui.controls[2].options[0].value, 120.0f);
-    EXPECT_EQ(gui.controls[2].options[1].kind, 6);
-    EXPECT_EQ(gui.controls[2].options[1].value, 1.0f);
-    EXPECT_EQ(fakeprobes::Seen().gui, (std::vector<std::string>{"Quit pressed", "Play pressed"}));
-    EXPECT_EQ(fakeprobes::Seen().textSize.x, 5 * gui.charWidth) << "five characters, one of them two bytes";
-    EXPECT_EQ(fakeprobes::Seen().textSize.y, gui.lineHeight);
+    m_Harness.StepFrame();
+    EXPECT_TRUE(fakeprobes::Seen().gui.empty());
+    // GUI pixels count from the top left, taps from the bottom left.
+    const float height = static_cast<float>(GetScreenSettings().height) * GetScreenSettings().scale;
+    m_Harness.TouchDown(1, 60.0f, height - 55.0f);
+    m_Harness.StepFrame();
+    m_Harness.TouchUp(1, 60.0f, height - 55.0f);
+    m_Harness.StepFrames(2);
+    m_Harness.TouchDown(2, 50.0f, height - 110.0f);
+    m_Harness.StepFrame();
+    m_Harness.TouchUp(2, 50.0f, height - 110.0f);
+    m_Harness.StepFrames(2);
+    EXPECT_EQ(fakeprobes::Seen().gui, (std::vector<std::string>{"Play pressed", "Quit pressed"}));
+    EXPECT_GT(fakeprobes::Seen().textSize.x, 0.0f);
+    EXPECT_GT(fakeprobes::Seen().textSize.y, 0.0f);
 }
 
 // What a writer records reads back in the same order through a reader; each member keeps its own kind.
@@ -395,29 +376,36 @@ TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
 TEST_F(FakeModulesTest, ARealRegistrationTakesTheStandInOffAndNoFakesMeansNoImplementation)
 {
     StartWith();
-    m_Fakes->GUI().eventType = 7;
-    EXPECT_EQ(static_cast<int>(QuarnEngine::Event::get_current()->get_type()), 7);
+    Component* body = StandIn("Crate", "Rigidbody");
+    ASSERT_NE(body, nullptr);
+    auto* script = dynamic_cast<QuarnEngine::Rigidbody*>(GetOrCreateScriptingWrapper(body));
+    ASSERT_NE(script, nullptr);
+    script->MovePosition(QuarnEngine::Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_Fakes->Rigidbodies().moves.size(), 1u) << "the stand-in answers";
 
-    scripting::RegisterInternalCall("QuarnEngine.Event::get_type", &FakeTestsEventTypeTwelve);
+    g_FakeTestsRealMoves = 0;
+    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", &FakeTestsRealMove);
     InstallHarnessBindings();
-    EXPECT_EQ(static_cast<int>(QuarnEngine::Event::get_current()->get_type()), 12) << "the real native answers";
+    script->MovePosition(QuarnEngine::Vector3(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(g_FakeTestsRealMoves, 1) << "the real native answers";
+    EXPECT_EQ(m_Fakes->Rigidbodies().moves.size(), 1u);
     const std::vector<std::string> inUse = m_Fakes->InUse();
-    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.Event"), 0);
+    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.Rigidbody"), 0);
     // Back to nothing registered, as in this build.
-    scripting::RegisterInternalCall("QuarnEngine.Event::get_type", static_cast<const void*>(nullptr));
+    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", static_cast<const void*>(nullptr));
     InstallHarnessBindings();
     const std::vector<std::string> inUseAgain = m_Fakes->InUse();
-    EXPECT_EQ(std::count(inUseAgain.begin(), inUseAgain.end(), "QuarnEngine.Event"), 1) << "nothing registered: the stand-in answers again";
-    EXPECT_EQ(static_cast<int>(QuarnEngine::Event::get_current()->get_type()), 7);
+    EXPECT_EQ(std::count(inUseAgain.begin(), inUseAgain.end(), "QuarnEngine.Rigidbody"), 1) << "nothing registered: the stand-in answers again";
+    script->MovePosition(QuarnEngine::Vector3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_Fakes->Rigidbodies().moves.size(), 2u);
 
     m_Fakes.reset();
-    EXPECT_THROW(QuarnEngine::Event::get_current()->get_type(), System::MissingMethodException);
+    EXPECT_THROW(script->MovePosition(QuarnEngine::Vector3(0.0f, 0.0f, 0.0f)), System::MissingMethodException);
 }
 
 // The stand-ins still in use; a module that lands takes its name off this list.
 TEST_F(FakeModulesTest, FakesStillInUse)
 {
     StartWith();
-    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.GUI", "QuarnEngine.Event", "QuarnEngine.GUIStyle",
-                                                          "QuarnEngine.GUILayout", "QuarnEngine.BitStream", "Tirrow2D"}));
+    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.BitStream", "Tirrow2D"}));
 }

@@ -23,7 +23,7 @@ using QuarnEngine::Collider;
 using QuarnEngine::Color;
 using QuarnEngine::Debug;
 using QuarnEngine::Event;
-using QuarnEngine::EventType;
+using QuarnEngine::GUIEventKind;
 using QuarnEngine::GameObject;
 using QuarnEngine::Gizmos;
 using QuarnEngine::Matrix4x4;
@@ -74,7 +74,7 @@ public:
     void OnGUI()
     {
         std::vector<std::string>& seen = fakeprobes::Seen().gui;
-        if (Event::get_current()->get_type() == EventType::Repaint)
+        if (Event::get_current()->get_type() == GUIEventKind::Repaint)
             GUI::Label(Rect(10.0f, 10.0f, 200.0f, 20.0f), "Score");
         if (GUI::Button(Rect(10.0f, 40.0f, 100.0f, 30.0f), "Play"))
             seen.push_back("Play pressed");

@@ -31,12 +31,42 @@ inline constexpr scripting::ScriptLibrary kQuaternionTasks{"Quarn.BehaviourTree.
 inline constexpr scripting::ScriptLibrary kVector2Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector2"};
 inline constexpr scripting::ScriptLibrary kVector3Tasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Vector3"};
 inline constexpr scripting::ScriptLibrary kPhysicsTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Physics"};
+inline constexpr scripting::ScriptLibrary kAudioSourceTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.AudioSource"};
+inline constexpr scripting::ScriptLibrary kRigidbodyTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Rigidbody"};
+inline constexpr scripting::ScriptLibrary kRigidbody2DTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Rigidbody2D"};
+inline constexpr scripting::ScriptLibrary kLightTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Light"};
+inline constexpr scripting::ScriptLibrary kTransformTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Transform"};
+inline constexpr scripting::ScriptLibrary kPlayerPrefsTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.PlayerPrefs"};
+inline constexpr scripting::ScriptLibrary kStringTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.String"};
+inline constexpr scripting::ScriptLibrary kTimeTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Time"};
+inline constexpr scripting::ScriptLibrary kReflectionTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Reflection"};
+inline constexpr scripting::ScriptLibrary kParticleSystemTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.ParticleSystem"};
+inline constexpr scripting::ScriptLibrary kAnimationTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Animation"};
+inline constexpr scripting::ScriptLibrary kPhysics2DTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Physics2D"};
+inline constexpr scripting::ScriptLibrary kRendererTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Renderer"};
+inline constexpr scripting::ScriptLibrary kGameObjectTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.GameObject"};
+inline constexpr scripting::ScriptLibrary kInputTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Input"};
+inline constexpr scripting::ScriptLibrary kDebugTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Debug"};
+inline constexpr scripting::ScriptLibrary kLayerMaskTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.LayerMask"};
 
 // Where each task's documentation page lives: this address, the category's path and the task name.
 inline constexpr const char* kTaskHelpAddress = "https://docs.quarn.dev/behaviour-tree-tasks/";
 
 // The documentation address of a task: the category path in lower case, then the task name.
 std::string TaskHelpLink(const char* category, const char* taskName);
+
+// The warning of every task that drives a 3D body, the 2D moves listed with them included.
+inline constexpr const char* kRigidbodyMissingWarning = "The target GameObject has no Rigidbody.";
+
+// An editor reset that writes a value into the variable a field holds: a field that holds none (a
+// task made without tree data) gets a new variable instead of failing on the missing one.
+template<class V, class T>
+void RestoreInto(scripting::Ref<V>& field, const T& value)
+{
+    if (field == nullptr)
+        field = scripting::MakeRef<V>();
+    field->WriteValue(value);
+}
 
 // Every component of two values equal, as the engine's boxed value types compare: NaN equals NaN.
 bool SameComponent(float a, float b);

@@ -60,6 +60,29 @@ void CanSeeObject::RestoreDefaults()
     offset = SharedVector3::FromVector3(Vector3());
 }
 
+CanHearObject::~CanHearObject() = default;
+
+TaskStatus CanHearObject::Step()
+{
+    QuarnEngine::Transform& owner = PerceivingOwner(Transform);
+    Ref<QuarnEngine::GameObject> heard;
+    if (!HoldsObject(targetObject))
+        heard = use2D ? PerceptionUtility::WithinHearingRange2D(owner, Read(offset), Read(audibilityThreshold), Read(hearingRadius), objectLayerMask)
+                      : PerceptionUtility::WithinHearingRange3D(owner, Read(offset), Read(audibilityThreshold), Read(hearingRadius), objectLayerMask);
+    else
+        heard = PerceptionUtility::WithinHearingRange(owner, Read(audibilityThreshold), targetObject->ReadValue());
+    if (!heardObject)
+        throw System::NullReferenceException();
+    heardObject->WriteValue(heard);
+    return heard ? TaskStatus::Success : TaskStatus::Failure;
+}
+
+void CanHearObject::RestoreDefaults()
+{
+    hearingRadius = SharedFloat::FromFloat(50.0f);
+    audibilityThreshold = SharedFloat::FromFloat(0.05f);
+}
+
 WithinDistance::~WithinDistance() = default;
 
 void WithinDistance::Awaken()
@@ -122,6 +145,7 @@ TaskStatus WithinDistance::Step()
     }
 
 PERCEPTION_REGISTER_CONDITION(CanSeeObject, CAN_SEE_OBJECT_FIELDS, "Check to see if the any objects are within sight of the agent.")
+PERCEPTION_REGISTER_CONDITION(CanHearObject, CAN_HEAR_OBJECT_FIELDS, "Check to see if the any objects are within hearing range of the current agent.")
 PERCEPTION_REGISTER_CONDITION(WithinDistance, WITHIN_DISTANCE_FIELDS,
                               "Check to see if the any object specified by the object list or tag is within the distance specified of the "
                               "current agent.")

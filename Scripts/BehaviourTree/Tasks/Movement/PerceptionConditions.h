@@ -32,6 +32,28 @@ class CanSeeObject : public TreeCondition
     void RestoreDefaults() override;
 };
 
+#define CAN_HEAR_OBJECT_FIELDS(FIELD)                                                                                               \
+    FIELD(public, bool, use2D, false, .Attr<TooltipNote>("Should the 2D version be used?"))                                        \
+    FIELD(public, scripting::Ref<SharedGameObject>, targetObject, ,                                                                \
+          .Attr<TooltipNote>("The object that we are searching for. If this value is null then the objectLayerMask will be used"))  \
+    FIELD(public, QuarnEngine::LayerMask, objectLayerMask, , .Attr<TooltipNote>("The LayerMask of the objects that we are searching for")) \
+    FIELD(public, scripting::Ref<SharedFloat>, hearingRadius, SharedFloat::FromFloat(50.0f), .Attr<TooltipNote>("How far away the unit can hear")) \
+    FIELD(public, scripting::Ref<SharedFloat>, audibilityThreshold, SharedFloat::FromFloat(0.05f),                                 \
+          .Attr<TooltipNote>("The further away a sound source is the less likely the agent will be able to hear it. Set a threshold " \
+                             "for the the minimum audibility level that the agent can hear"))                                       \
+    FIELD(public, scripting::Ref<SharedVector3>, offset, , .Attr<TooltipNote>("The offset relative to the pivot position"))        \
+    FIELD(public, scripting::Ref<SharedGameObject>, heardObject, , .Attr<TooltipNote>("The returned object that is heard"))
+
+// Listens for targetObject, or, while it holds no object, for the loudest object of objectLayerMask
+// within the hearing radius; heardObject gets what was heard, or none, in every step.
+class CanHearObject : public TreeCondition
+{
+    SCRIPT_DECLARE_FIELDS(CanHearObject, CAN_HEAR_OBJECT_FIELDS);
+    ~CanHearObject() override;
+    TaskStatus Step() override;
+    void RestoreDefaults() override;
+};
+
 #define WITHIN_DISTANCE_FIELDS(FIELD)                                                                                               \
     FIELD(public, bool, use2D, false, .Attr<TooltipNote>("Should the 2D version be used?"))                                        \
     FIELD(public, scripting::Ref<SharedFloat>, distance, , .Attr<TooltipNote>("The distance that the object needs to be within"))  \

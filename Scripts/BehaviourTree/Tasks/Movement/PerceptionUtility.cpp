@@ -1,8 +1,11 @@
 #include "Scripts/BehaviourTree/Tasks/Movement/PerceptionUtility.h"
 
+#include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Collider.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/GameObject.h"
@@ -187,5 +190,122 @@ GameObjectRef PerceptionUtility::LineOfSight(QuarnEngine::Transform& owner, Vect
     if (hitTransform.Get() == targetTransform.Get() || targetTransform->IsChildOf(hitTransform))
         return targetObject;
     return nullptr;
+}
+namespace
+{
+using AudioSourceArray = QuarnEngine::ComponentArray<QuarnEngine::AudioSource>;
+
+// The sources found for each object tested. The entry keeps its object referenced, so a destroyed
+// object's address never comes back as another object's key.
+struct HeardSources
+{
+    GameObjectRef object;
+    Ref<AudioSourceArray> sources;
+};
+std::unordered_map<const QuarnEngine::GameObject*, HeardSources>& AudioSourceCache()
+{
+    static std::unordered_map<const QuarnEngine::GameObject*, HeardSources> cache;
+    return cache;
+}
+
+// The loudest heard object among the candidates: a candidate must be heard and strictly louder.
+class LoudestHeard
+{
+public:
+    LoudestHeard(QuarnEngine::Transform& owner, float threshold) : m_Owner(owner), m_Threshold(threshold) {}
+    void Consider(const GameObjectRef& candidate)
+    {
+        float audibility = 0.0f;
+        const GameObjectRef heard = PerceptionUtility::WithinHearingRange(m_Owner, m_Threshold, candidate, audibility);
+        if (heard && audibility > m_Loudest)
+        {
+            m_Loudest = audibility;
+            m_Best = heard;
+        }
+    }
+    const GameObjectRef& Best() const { return m_Best; }
+
+private:
+    QuarnEngine::Transform& m_Owner;
+    float m_Threshold;
+    float m_Loudest = 0.0f;
+    GameObjectRef m_Best;
+};
+} // namespace
+
+Ref<AudioSourceArray> PerceptionUtility::GetAudioSources(const GameObjectRef& object)
+{
+    if (!IsLive(object))
+        return nullptr;
+    auto& cache = AudioSourceCache();
+    if (const auto found = cache.find(object.Get()); found != cache.end())
+        return found->second.sources;
+    Ref<AudioSourceArray> sources = object->GetComponentsInDescendants<QuarnEngine::AudioSource>(false);
+    cache.emplace(object.Get(), HeardSources{object, sources});
+    return sources;
+}
+
+float PerceptionUtility::Audibility(QuarnEngine::AudioSource& source, float distance)
+{
+    const float volume = source.get_volume();
+    const float minDistance = source.get_minDistance();
+    if (source.get_rolloffMode() == QuarnEngine::AudioRolloffMode::Logarithmic)
+        return volume / std::max(minDistance, distance - minDistance);
+    // Linear and custom rolloff: full volume up to the min distance, silence from the max distance on,
+    // so that a farther source is never rated louder.
+    const float range = source.get_maxDistance() - minDistance;
+    if (range <= 0.0f)
+        return distance <= minDistance ? volume : 0.0f;
+    const float fraction = std::clamp((distance - minDistance) / range, 0.0f, 1.0f);
+    return volume * (1.0f - fraction);
+}
+
+GameObjectRef PerceptionUtility::WithinHearingRange(QuarnEngine::Transform& owner, float audibilityThreshold, const GameObjectRef& targetObject,
+                                                    float& audibility)
+{
+    const Ref<AudioSourceArray> sources = GetAudioSources(targetObject);
+    if (!sources)
+        return nullptr;
+    const float distance = Vector3::Distance(owner.get_position(), targetObject->get_transform()->get_position());
+    for (int32_t i = 0; i < sources->Length(); ++i)
+    {
+        const Ref<QuarnEngine::AudioSource>& source = (*sources)[i];
+        if (!IsLive(source) || !source->get_isPlaying())
+            continue;
+        audibility = Audibility(*source, distance);
+        if (audibility > audibilityThreshold)
+            return targetObject;
+    }
+    return nullptr;
+}
+
+GameObjectRef PerceptionUtility::WithinHearingRange(QuarnEngine::Transform& owner, float audibilityThreshold, const GameObjectRef& targetObject)
+{
+    float audibility = 0.0f;
+    return WithinHearingRange(owner, audibilityThreshold, targetObject, audibility);
+}
+
+GameObjectRef PerceptionUtility::WithinHearingRange3D(QuarnEngine::Transform& owner, Vector3 positionOffset, float audibilityThreshold,
+                                                      float hearingRadius, QuarnEngine::LayerMask objectLayerMask)
+{
+    LoudestHeard loudest(owner, audibilityThreshold);
+    const Ref<QuarnEngine::ColliderArray> candidates =
+        QuarnEngine::Physics::OverlapSphere(owner.TransformPoint(positionOffset), hearingRadius, objectLayerMask.m_Mask);
+    for (int32_t i = 0; candidates && i < candidates->Length(); ++i)
+        if (const Ref<QuarnEngine::Collider>& collider = (*candidates)[i]; IsLive(collider))
+            loudest.Consider(collider->get_gameObject());
+    return loudest.Best();
+}
+
+GameObjectRef PerceptionUtility::WithinHearingRange2D(QuarnEngine::Transform& owner, Vector3 positionOffset, float audibilityThreshold,
+                                                      float hearingRadius, QuarnEngine::LayerMask objectLayerMask)
+{
+    LoudestHeard loudest(owner, audibilityThreshold);
+    const Ref<QuarnEngine::Collider2DArray> candidates =
+        QuarnEngine::Physics2D::OverlapCircleAll(Planar(owner.TransformPoint(positionOffset)), hearingRadius, objectLayerMask.m_Mask);
+    for (int32_t i = 0; candidates && i < candidates->Length(); ++i)
+        if (const Ref<QuarnEngine::Collider2D>& collider = (*candidates)[i]; IsLive(collider))
+            loudest.Consider(collider->get_gameObject());
+    return loudest.Best();
 }
 } // namespace Quarn::BehaviourTree::Tasks::Movement

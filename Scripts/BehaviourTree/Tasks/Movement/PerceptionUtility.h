@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/LayerMask.h"
 #include "Scripts/Engine/Vector3.h"
 
 namespace QuarnEngine
 {
+class AudioSource;
 class GameObject;
 class Transform;
 } // namespace QuarnEngine
@@ -55,5 +57,24 @@ public:
     // whose transform the object lies under). A line that reaches no collider at all gives none.
     static GameObjectRef LineOfSight(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, const GameObjectRef& targetObject,
                                      QuarnEngine::Vector3 targetOffset, bool usePhysics2D, int32_t ignoreLayerMask);
+
+    // Hearing. The object when one of its playing audio sources is louder than the threshold at the
+    // distance between the owner's and the object's positions; audibility gets the loudness of the
+    // last source rated. A logarithmic source is rated volume / max(min distance, distance - min
+    // distance); any other falls linearly from its volume at the min distance to silence at the max.
+    static GameObjectRef WithinHearingRange(QuarnEngine::Transform& owner, float audibilityThreshold, const GameObjectRef& targetObject,
+                                            float& audibility);
+    static GameObjectRef WithinHearingRange(QuarnEngine::Transform& owner, float audibilityThreshold, const GameObjectRef& targetObject);
+    // Of the objects whose colliders overlap the sphere (3D) or circle (2D) of the hearing radius around
+    // the ear point (the owner's transform applied to the offset), the loudest heard one.
+    static GameObjectRef WithinHearingRange3D(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, float audibilityThreshold,
+                                              float hearingRadius, QuarnEngine::LayerMask objectLayerMask);
+    static GameObjectRef WithinHearingRange2D(QuarnEngine::Transform& owner, QuarnEngine::Vector3 positionOffset, float audibilityThreshold,
+                                              float hearingRadius, QuarnEngine::LayerMask objectLayerMask);
+    // The active audio sources of the object and its descendants, fetched at the object's first test and
+    // kept for the rest of the run: sources added later are not seen.
+    static scripting::Ref<scripting::Array<scripting::Ref<QuarnEngine::AudioSource>>> GetAudioSources(const GameObjectRef& object);
+    // How loud the source is at the distance, by the rule above.
+    static float Audibility(QuarnEngine::AudioSource& source, float distance);
 };
 } // namespace Quarn::BehaviourTree::Tasks::Movement

@@ -1,12 +1,14 @@
 #pragma once
+#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
+
 // The pool's fixed texts: the messages pooled instances receive, what is cut from a group's name to
 // make a pool name, and the wording of its log lines and errors. Kept in one place so tests and the
 // kit say the same thing.
 namespace ObjectPool::Texts
 {
 // Broadcast to an instance and all its descendants, with the spawn pool as the argument.
-inline constexpr const char* kSpawnedMessage = "OnSpawnedFromPool";
-inline constexpr const char* kDespawnedMessage = "OnDespawnedToPool";
+inline constexpr const char* kSpawnedMessage = kSpawnedMessageName;
+inline constexpr const char* kDespawnedMessage = kDespawnedMessageName;
 
 // Removed from a group's name, in this order, when a pool takes its name from it.
 inline constexpr const char* kPoolWord = "Pool";

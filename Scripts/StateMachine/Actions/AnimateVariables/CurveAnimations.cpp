@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Scripts/Engine/Time.h"
+#include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/StateMachine/Actions/AnimateVariables/AnimateVariableActions.h"
 #include "Scripts/StateMachine/Actions/AnimateVariables/AnimatedChannels.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"

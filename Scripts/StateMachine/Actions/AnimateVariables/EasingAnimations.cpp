@@ -1,4 +1,5 @@
 #include "Scripts/StateMachine/Actions/AnimateVariables/AnimateVariableActions.h"
+#include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/StateMachine/Actions/AnimateVariables/AnimatedChannels.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 

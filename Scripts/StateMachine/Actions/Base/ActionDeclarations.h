@@ -46,6 +46,16 @@ public:
         c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                            \
     }
 
+// The same for an action of the add-on library (its own assembly and namespace).
+#define FSM_REGISTER_ADD_ON_ACTION(Type, FIELDS, BaseType, category, tooltip)                                                \
+    SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Type, FsmStoredNames::kAddOnActionsLibrary, #Type, FIELDS) \
+    {                                                                                                                      \
+        using namespace Quarn::StateMachine;                                                                               \
+        c.Base<BaseType>();                                                                                                \
+        c.ClassAttr<FsmCategoryAttribute>(category);                                                                       \
+        c.ClassAttr<FsmTooltipAttribute>(tooltip);                                                                         \
+    }
+
 // Field metadata shorthands for field lists: the required mark, the result-variable hint, a tooltip,
 // a title and the multi-line text hint.
 #define FSM_REQUIRED .Attr<FsmRequiredFieldAttribute>()
@@ -53,3 +63,10 @@ public:
 #define FSM_TIP(text) .Attr<FsmTooltipAttribute>(text)
 #define FSM_TITLE(text) .Attr<FsmTitleAttribute>(text)
 #define FSM_UI_TEXT_AREA .Attr<FsmUiHintAttribute>(FsmUiHint::TextArea)
+
+namespace Quarn::StateMachine::Actions
+{
+// The tag the engine gives untagged objects; as a filter it means no filter, and a main camera that
+// gives up its place gets it.
+inline constexpr const char* kUntaggedTag = "Untagged";
+} // namespace Quarn::StateMachine::Actions

@@ -16,6 +16,19 @@ scripting::Ref<QuarnEngine::GameObject> ResolveTarget(const FsmAction& action, c
     return variable ? variable->ReadValue() : nullptr;
 }
 
+scripting::Ref<FsmOwnerOrObject> GivenObjectNone()
+{
+    scripting::Ref<FsmOwnerOrObject> selector = scripting::MakeRef<FsmOwnerOrObject>();
+    selector->SetMode(FsmOwnerOrObjectMode::SpecifyGameObject);
+    selector->SetObjectVariable(NoneOf<FsmGameObject>());
+    return selector;
+}
+
+scripting::Ref<QuarnEngine::GameObject> GameObjectIn(const FsmGameObject* variable)
+{
+    return variable != nullptr ? variable->ReadValue() : nullptr;
+}
+
 void RaiseInMachine(FsmAction& action, FsmNamedEvent* event)
 {
     if (FsmNamedEvent::IsNullOrEmpty(event) || action.GetInstance() == nullptr)

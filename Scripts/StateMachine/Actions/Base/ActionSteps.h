@@ -5,6 +5,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/FsmAction.h"
 #include "Scripts/StateMachine/FsmVariableBase.h"
+#include "Scripts/StateMachine/FsmVariables.h"
 
 namespace Quarn::StateMachine
 {
@@ -86,6 +87,16 @@ void Store(const scripting::Ref<V>& variable, T&& value)
 }
 // Raises the event in the action's machine; an absent or nameless event raises nothing.
 void RaiseInMachine(FsmAction& action, FsmNamedEvent* event);
+
+// Whether the engine object is there and not destroyed.
+inline bool IsLiveObject(const scripting::Ref<QuarnEngine::Object>& object)
+{
+    return QuarnEngine::Object::OperatorBool(object);
+}
+// A new selector of a given object whose variable is None: an optional target left empty.
+scripting::Ref<FsmOwnerOrObject> GivenObjectNone();
+// The game object a game-object parameter holds; none for an absent parameter.
+scripting::Ref<QuarnEngine::GameObject> GameObjectIn(const FsmGameObject* variable);
 
 // Delays below this many seconds raise at once; the comparison is in single precision, so the
 // threshold itself is a delay.

@@ -12,9 +12,8 @@
 // view set. The main camera is the one whose object carries the engine's main-camera tag.
 namespace Quarn::StateMachine::Actions
 {
-// The engine's tag of the main camera, and its default tag, which a replaced main camera gets.
+// The engine's tag of the main camera; a replaced main camera gets the default tag, kUntaggedTag.
 inline constexpr const char* kMainCameraTag = "MainCamera";
-inline constexpr const char* kUntaggedTag = "Untagged";
 inline constexpr const char* kNoCameraToActivateText = "Missing camera!";
 inline constexpr const char* kNoMainCameraToConvertText = "No MainCamera defined!";
 

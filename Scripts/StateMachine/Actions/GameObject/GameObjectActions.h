@@ -18,8 +18,6 @@
 // otherwise an action works in Enter and finishes, or with everyFrame again in every Tick.
 namespace Quarn::StateMachine::Actions
 {
-// The tag the engine gives untagged objects; as a filter it means no filter.
-inline constexpr const char* kUntaggedTag = "Untagged";
 // The name of the empty object CreateObjectAtSpawnPoint makes without a template.
 inline constexpr const char* kSpawnedObjectName = "Spawned Object";
 

@@ -1,5 +1,6 @@
 #include "Scripts/StateMachine/Actions/ScriptControl/ScriptControlActions.h"
 
+#include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/Engine/Application.h"

@@ -1,0 +1,259 @@
+#include "Scripts/StateMachine/Actions/UI/UiSliderActions.h"
+
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
+
+namespace Quarn::StateMachine::Actions
+{
+using QuarnEngine::UI::Slider;
+
+namespace
+{
+// The slider of the resolved target (none when it has none); a target that resolves to nothing keeps
+// the slider found before.
+void CacheSliderOf(const FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<Slider>& slider)
+{
+    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
+    if (IsLiveObject(resolved))
+        slider = resolved->GetComponent<Slider>();
+}
+
+bool SliderLive(const scripting::Ref<Slider>& slider)
+{
+    return IsLiveObject(slider);
+}
+
+bool ResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
+{
+    return ValueOr(resetOnExit, false);
+}
+} // namespace
+
+void UiSliderGetMinMax::RestoreDefaults()
+{
+    gameObject = nullptr;
+    minValue = nullptr;
+    maxValue = nullptr;
+}
+
+void UiSliderGetMinMax::Enter()
+{
+    CacheSliderOf(*this, gameObject.Get(), slider);
+    if (!SliderLive(slider))
+        return;
+    Store(minValue, slider->GetMinValue());
+    Store(maxValue, slider->GetMaxValue());
+}
+
+void UiSliderGetNormalizedValue::RestoreDefaults()
+{
+    gameObject = nullptr;
+    normalizedValue = nullptr;
+    everyFrame = false;
+}
+
+void UiSliderGetNormalizedValue::Enter()
+{
+    CacheSliderOf(*this, gameObject.Get(), slider);
+    Tick();
+    if (!everyFrame)
+        MarkFinished();
+}
+
+void UiSliderGetNormalizedValue::Tick()
+{
+    if (SliderLive(slider))
+        Store(normalizedValue, slider->GetNormalizedValue());
+}
+
+void UiSliderGetValue::RestoreDefaults()
+{
+    gameObject = nullptr;
+    value = nullptr;
+    everyFrame = false;
+}
+
+void UiSliderGetValue::Enter()
+{
+    CacheSliderOf(*this, gameObject.Get(), slider);
+    Tick();
+    if (!everyFrame)
+        MarkFinished();
+}
+
+void UiSliderGetValue::Tick()
+{
+    if (SliderLive(slider))
+        Store(value, slider->GetValue());
+}
+
+void UiSliderGetWholeNumbers::RestoreDefaults()
+{
+    gameObject = nullptr;
+    wholeNumbers = nullptr;
+    wholeNumbersEvent = nullptr;
+    floatNumbersEvent = nullptr;
+}
+
+void UiSliderGetWholeNumbers::Enter()
+{
+    CacheSliderOf(*this, gameObject.Get(), slider);
+    const bool whole = SliderLive(slider) && slider->GetWholeNumbers();
+    Store(wholeNumbers, whole);
+    RaiseInMachine(*this, whole ? wholeNumbersEvent.Get() : floatNumbersEvent.Get());
+    MarkFinished();
+}
+
+void UiSliderSetDirection::RestoreDefaults()
+{
+    gameObject = nullptr;
+    direction = QuarnEngine::UI::SliderDirection::LeftToRight;
+    resetOnExit = nullptr;
+}
+
+void UiSliderSetDirection::Enter()
+{
+    CacheSliderOf(*this, gameObject.Get(), slider);
+    if (!SliderLive(slider))
+        return;
+    if (ResetsOnExit(resetOnExit))
+        originalValue = slider->GetDirection();
+    slider->SetDirection(direction);
+}
+
+void UiSliderSetDirection::Leave()
+{
+    if (SliderLive(slider) && ResetsOnExit(resetOnExit))
+        slider->SetDirection(originalValue);
+}
+
+void UiSliderSetMinMax::RestoreDefaults()
+{
+    gameObject = nullptr;
+    minValue = NoneOf<FsmFloat>();
+    maxValue = NoneOf<FsmFloat>();
+    resetOnExit = nullptr;
+    everyFrame = false;
+}
+
+void UiSliderSetMinMax::Enter()
+{
+    CacheSliderOf(*this, gameObject.Get(), slider);
+    if (SliderLive(slider) && ResetsOnExit(resetOnExit))
+    {
+        originalMinValue = slider->GetMinValue();
+        originalMaxValue = slider->GetMaxValue();
+    }
+    Apply();
+    if (!everyFrame)
+        MarkFinished();
+}
+
+void UiSliderSetMinMax::Tick()
+{
+    Apply();
+}
+
+void UiSliderSetMinMax::Apply()
+{
+    if (!SliderLive(slider))
+        return;
+    if (IsGiven(minValue.Get()))
+        slider->SetMinValue(minValue->ReadValue());
+    if (IsGiven(maxValue.Get()))
+        slider->SetMaxValue(maxValue->ReadValue());
+}
+
+void UiSliderSetMinMax::Leave()
+{
+    if (!SliderLive(slider) || !ResetsOnExit(resetOnExit))
+        return;
+    slider->SetMinValue(originalMinValue);
+    slider->SetMaxValue(originalMaxValue);
+}
+
+// The single-float setters differ only in the property they reach.
+#define UI_SLIDER_FLOAT_SETTER(Type, field, getter, setter)          \
+    void Type::RestoreDefaults()                                     \
+    {                                                                \
+        gameObject = nullptr;                                        \
+        field = nullptr;                                             \
+        resetOnExit = nullptr;                                       \
+        everyFrame = false;                                          \
+    }                                                                \
+    void Type::Enter()                                               \
+    {                                                                \
+        CacheSliderOf(*this, gameObject.Get(), slider);              \
+        if (SliderLive(slider) && ResetsOnExit(resetOnExit))         \
+            originalValue = slider->getter();                        \
+        Apply();                                                     \
+        if (!everyFrame)                                             \
+            MarkFinished();                                          \
+    }                                                                \
+    void Type::Tick()                                                \
+    {                                                                \
+        Apply();                                                     \
+    }                                                                \
+    void Type::Apply()                                               \
+    {                                                                \
+        if (SliderLive(slider))                                      \
+            slider->setter(ValueOr(field, 0.0f));                    \
+    }                                                                \
+    void Type::Leave()                                               \
+    {                                                                \
+        if (SliderLive(slider) && ResetsOnExit(resetOnExit))         \
+            slider->setter(originalValue);                           \
+    }
+UI_SLIDER_FLOAT_SETTER(UiSliderSetNormalizedValue, normalizedValue, GetNormalizedValue, SetNormalizedValue)
+UI_SLIDER_FLOAT_SETTER(UiSliderSetValue, value, GetValue, SetValue)
+#undef UI_SLIDER_FLOAT_SETTER
+
+void UiSliderSetWholeNumbers::RestoreDefaults()
+{
+    gameObject = nullptr;
+    wholeNumbers = nullptr;
+    resetOnExit = nullptr;
+}
+
+void UiSliderSetWholeNumbers::Enter()
+{
+    CacheSliderOf(*this, gameObject.Get(), slider);
+    if (SliderLive(slider))
+    {
+        if (ResetsOnExit(resetOnExit))
+            originalValue = slider->GetWholeNumbers();
+        slider->SetWholeNumbers(ValueOr(wholeNumbers, false));
+    }
+    MarkFinished();
+}
+
+void UiSliderSetWholeNumbers::Leave()
+{
+    if (SliderLive(slider) && ResetsOnExit(resetOnExit))
+        slider->SetWholeNumbers(originalValue);
+}
+} // namespace Quarn::StateMachine::Actions
+
+namespace
+{
+constexpr const char* kUiSliderCategory = "qGui";
+}
+
+FSM_REGISTER_ADD_ON_ACTION(UiSliderGetMinMax, UI_SLIDER_GET_MIN_MAX_FIELDS, FsmAction, kUiSliderCategory,
+                           "Gets the minimum and maximum limits for the value of a UI Slider component.")
+FSM_REGISTER_ADD_ON_ACTION(UiSliderGetNormalizedValue, UI_SLIDER_GET_NORMALIZED_VALUE_FIELDS, FsmAction, kUiSliderCategory,
+                           "The normalized value (between 0 and 1) of a UI Slider component.")
+FSM_REGISTER_ADD_ON_ACTION(UiSliderGetValue, UI_SLIDER_GET_VALUE_FIELDS, FsmAction, kUiSliderCategory,
+                           "Gets the value of a UI Slider component.")
+FSM_REGISTER_ADD_ON_ACTION(UiSliderGetWholeNumbers, UI_SLIDER_GET_WHOLE_NUMBERS_FIELDS, FsmAction, kUiSliderCategory,
+                           "Gets the wholeNumbers property of a UI Slider component. If true, the Slider is constrained to integer values.")
+FSM_REGISTER_ADD_ON_ACTION(UiSliderSetDirection, UI_SLIDER_SET_DIRECTION_FIELDS, FsmAction, kUiSliderCategory,
+                           "Sets the direction of a UI Slider component.")
+FSM_REGISTER_ADD_ON_ACTION(UiSliderSetMinMax, UI_SLIDER_SET_MIN_MAX_FIELDS, FsmAction, kUiSliderCategory,
+                           "Sets the minimum and maximum limits for the value of a UI Slider component. Optionally resets on exit.")
+FSM_REGISTER_ADD_ON_ACTION(UiSliderSetNormalizedValue, UI_SLIDER_SET_NORMALIZED_VALUE_FIELDS, FsmAction, kUiSliderCategory,
+                           "Sets the normalized value (between 0 and 1) of a UI Slider component.")
+FSM_REGISTER_ADD_ON_ACTION(UiSliderSetValue, UI_SLIDER_SET_VALUE_FIELDS, FsmAction, kUiSliderCategory,
+                           "Sets the value of a UI Slider component.")
+FSM_REGISTER_ADD_ON_ACTION(UiSliderSetWholeNumbers, UI_SLIDER_SET_WHOLE_NUMBERS_FIELDS, FsmAction, kUiSliderCategory,
+                           "Sets the wholeNumbers property of a UI Slider component. This defines if the slider will be constrained to integer values.")

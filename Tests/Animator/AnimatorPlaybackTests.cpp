@@ -1,0 +1,280 @@
+// A controller playing on real game objects over frames: states, transitions, parameters, blend trees,
+// the speed, the update modes and culling.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "AnimatorTestSupport.h"
+#include "Runtime/Animator/AnimatorManager.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/SkeletalAnimation/AnimatorMemory.h"
+#include "Runtime/Time/TimeManager.h"
+
+namespace animatortest
+{
+namespace
+{
+using skeletaltest::ConditionSpec;
+using skeletaltest::ControllerSpec;
+using skeletaltest::StateSpec;
+using skeletaltest::TransitionSpec;
+
+// Walk moves the arm's x from 0 to 1 in a second, Run from 10 to 12; both loop. Walk goes to Run while
+// "Speed" is above 0.5, Run back to Walk on the trigger "Stop".
+class AnimatorPlaybackTest : public AnimatorSceneTest
+{
+protected:
+    void Build(float transitionDuration = 0.0f)
+    {
+        walk = &DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+        run = &DenseClip("Run", {PositionX("Arm", Ramp(10.0f, 12.0f, 11))}, 10.0f, true);
+        ControllerSpec spec;
+        spec.parameters = {{"Speed", kValueTypeFloat}, {"Stop", kValueTypeTrigger}};
+        StateSpec walkState{"Walk", 0};
+        walkState.loop = true;
+        TransitionSpec toRun{1, {ConditionSpec{3, "Speed", 0.5f}}, transitionDuration};
+        toRun.name = "WalkToRun";
+        walkState.transitions = {toRun};
+        StateSpec runState{"Run", 1};
+        runState.loop = true;
+        TransitionSpec toWalk{0, {ConditionSpec{1, "Stop", 0.0f}}, 0.0f};
+        toWalk.name = "RunToWalk";
+        runState.transitions = {toWalk};
+        spec.stateMachines = {{"Base Layer", {walkState, runState}}};
+        controller = &MakeController(spec, {walk, run});
+        root = &NewObject("Root");
+        arm = &NewObject("Arm", root);
+        animator = &AddAnimator(*root, controller);
+    }
+    AnimatorStateInfo Current()
+    {
+        AnimatorStateInfo info;
+        animator->GetCurrentAnimatorStateInfo(0, info);
+        return info;
+    }
+
+    AnimationClip* walk = nullptr;
+    AnimationClip* run = nullptr;
+    AnimatorController* controller = nullptr;
+    GameObject* root = nullptr;
+    GameObject* arm = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorPlaybackTest, TheDefaultStatePoseFollowsItsClipFrameByFrame)
+{
+    Build();
+    EXPECT_NE(animator->ManagerIndex(), -1);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        harness.StepFrame();
+        const AnimatorStateInfo info = Current();
+        ASSERT_EQ(info.nameHash, skeletaltest::Hash("Walk"));
+        const float t = info.normalizedTime - std::floor(info.normalizedTime);
+        EXPECT_NEAR(LocalX(*arm), t, 1e-4f) << frame;
+    }
+    EXPECT_GT(Current().normalizedTime, 0.5f);
+    EXPECT_EQ(Current().loop, 1);
+}
+
+TEST_F(AnimatorPlaybackTest, ParametersFireTransitionsAndTriggersAreConsumed)
+{
+    Build();
+    harness.StepFrames(5);
+    EXPECT_LT(LocalX(*arm), 1.0f);
+    EXPECT_EQ(animator->SetFloat(Animator::StringToHash("Speed"), 1.0f), kParameterOK);
+    harness.StepFrames(2);
+    EXPECT_EQ(Current().nameHash, skeletaltest::Hash("Run"));
+    EXPECT_GE(LocalX(*arm), 10.0f);
+    EXPECT_LE(LocalX(*arm), 12.0f);
+    animator->SetFloat(Animator::StringToHash("Speed"), 0.0f);
+    EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Stop")), kParameterOK);
+    harness.StepFrames(2);
+    EXPECT_EQ(Current().nameHash, skeletaltest::Hash("Walk"));
+    bool stop = true;
+    EXPECT_EQ(animator->GetBool(Animator::StringToHash("Stop"), stop), kParameterOK);
+    EXPECT_FALSE(stop) << "the transition consumed the trigger";
+}
+
+TEST_F(AnimatorPlaybackTest, ACrossFadeBlendsBothStatesByItsProgress)
+{
+    Build(0.5f);
+    harness.StepFrames(3);
+    animator->SetFloat(Animator::StringToHash("Speed"), 1.0f);
+    harness.StepFrames(5);
+    ASSERT_TRUE(animator->IsInTransition(0));
+    AnimatorTransitionInfo transition;
+    ASSERT_TRUE(animator->GetAnimatorTransitionInfo(0, transition));
+    EXPECT_EQ(transition.fullPathHash, skeletaltest::Hash("WalkToRun"));
+    EXPECT_GT(transition.normalizedTime, 0.0f);
+    EXPECT_LT(transition.normalizedTime, 1.0f);
+    AnimatorStateInfo next;
+    ASSERT_TRUE(animator->GetNextAnimatorStateInfo(0, next));
+    EXPECT_EQ(next.nameHash, skeletaltest::Hash("Run"));
+    // Between the walk pose (below 1) and the run pose (at least 10).
+    EXPECT_GT(LocalX(*arm), 1.0f);
+    EXPECT_LT(LocalX(*arm), 10.0f);
+    harness.StepFrames(40);
+    EXPECT_FALSE(animator->IsInTransition(0));
+    EXPECT_EQ(Current().nameHash, skeletaltest::Hash("Run"));
+}
+// One state whose blend tree mixes a clip holding x at 0 with one holding it at 10 by "Speed"
+// (thresholds 0 and 1).
+TEST_F(AnimatorSceneTest, ABlendTreeMixesItsClipsByItsParameter)
+{
+    AnimationClip& still = DenseClip("Still", {PositionX("Arm", Ramp(0.0f, 0.0f, 11))}, 10.0f, true);
+    AnimationClip& far = DenseClip("Far", {PositionX("Arm", Ramp(10.0f, 10.0f, 11))}, 10.0f, true);
+    ControllerSpec spec;
+    spec.parameters = {{"Speed", kValueTypeFloat}};
+    StateSpec move{"Move", -1};
+    move.loop = true;
+    skeletaltest::BlendNodeSpec rootNode;
+    rootNode.type = kBlendTree1D;
+    rootNode.parameter = "Speed";
+    rootNode.children = {1, 2};
+    rootNode.thresholds = {0.0f, 1.0f};
+    skeletaltest::BlendNodeSpec first;
+    first.clip = 0;
+    skeletaltest::BlendNodeSpec second;
+    second.clip = 1;
+    move.tree = {rootNode, first, second};
+    spec.stateMachines = {{"Base Layer", {move}}};
+    AnimatorController& controller = MakeController(spec, {&still, &far});
+    GameObject& root = NewObject("Root");
+    GameObject& arm = NewObject("Arm", &root);
+    Animator& animator = AddAnimator(root, &controller);
+    const struct
+    {
+        float speed;
+        float x;
+    } cases[] = {{0.0f, 0.0f}, {0.25f, 2.5f}, {0.5f, 5.0f}, {1.0f, 10.0f}, {3.0f, 10.0f}, {-1.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        animator.SetFloat(Animator::StringToHash("Speed"), c.speed);
+        harness.StepFrames(2);
+        EXPECT_NEAR(LocalX(arm), c.x, 1e-4f) << "Speed " << c.speed;
+    }
+}
+
+// The Animator's speed scales the time of its states; 0 holds the pose.
+TEST_F(AnimatorSceneTest, TheAnimatorsSpeedScalesItsStatesTime)
+{
+    AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    ControllerSpec spec;
+    StateSpec walkState{"Walk", 0};
+    walkState.loop = true;
+    spec.stateMachines = {{"Base Layer", {walkState}}};
+    AnimatorController& controller = MakeController(spec, {&walk});
+    for (const float speed : {0.0f, 1.0f, 2.0f})
+    {
+        GameObject& root = NewObject("Root");
+        GameObject& arm = NewObject("Arm", &root);
+        Animator& animator = AddAnimator(root, &controller);
+        harness.StepFrame();
+        animator.SetSpeed(speed);
+        AnimatorStateInfo before;
+        animator.GetCurrentAnimatorStateInfo(0, before);
+        harness.StepFrames(10);
+        AnimatorStateInfo after;
+        animator.GetCurrentAnimatorStateInfo(0, after);
+        // Ten frames of 0.02 s over a one-second state.
+        EXPECT_NEAR(after.normalizedTime - before.normalizedTime, 0.2f * speed, 1e-4f) << "speed " << speed;
+        EXPECT_NEAR(LocalX(arm), after.normalizedTime - std::floor(after.normalizedTime), 1e-4f);
+    }
+}
+// With time stopped (scale 0) only an Animator in unscaled time goes on; one in the physics step moves
+// with the fixed steps, which stop too.
+TEST_F(AnimatorSceneTest, TheUpdateModeChoosesTheClockTheAnimatorFollows)
+{
+    AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    ControllerSpec spec;
+    StateSpec walkState{"Walk", 0};
+    walkState.loop = true;
+    spec.stateMachines = {{"Base Layer", {walkState}}};
+    AnimatorController& controller = MakeController(spec, {&walk});
+    const struct
+    {
+        int32_t mode;
+        float scaledAdvance;   // over ten frames at time scale 1
+        float stoppedAdvance;  // over ten frames at time scale 0
+    } cases[] = {{Animator::kUpdateNormal, 0.2f, 0.0f}, {Animator::kUpdateAnimatePhysics, 0.2f, 0.0f}, {Animator::kUpdateUnscaledTime, 0.2f, 0.2f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        GetTimeManager()->SetTimeScale(1.0f);
+        GameObject& root = NewObject("Root");
+        NewObject("Arm", &root);
+        Animator& animator = AddAnimator(root, &controller);
+        animator.SetUpdateMode(c.mode);
+        harness.StepFrame();
+        auto time = [&] {
+            AnimatorStateInfo info;
+            animator.GetCurrentAnimatorStateInfo(0, info);
+            return info.normalizedTime;
+        };
+        const float before = time();
+        harness.StepFrames(10);
+        const float running = time();
+        EXPECT_NEAR(running - before, c.scaledAdvance, 1e-3f);
+        GetTimeManager()->SetTimeScale(0.0f);
+        harness.StepFrame();
+        const float stopped = time();
+        harness.StepFrames(10);
+        EXPECT_NEAR(time() - stopped, c.stoppedAdvance, 1e-3f);
+        GetTimeManager()->SetTimeScale(1.0f);
+    }
+}
+// Culled completely, an Animator whose renderers have all become invisible holds its state; a renderer
+// that becomes visible lets it go on. Always animating, it goes on regardless. Culled without any
+// renderer, it counts as unseen from the start.
+TEST_F(AnimatorSceneTest, CullingCompletelyHoldsTheStateWhileNoRendererIsVisible)
+{
+    AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    ControllerSpec spec;
+    StateSpec walkState{"Walk", 0};
+    walkState.loop = true;
+    spec.stateMachines = {{"Base Layer", {walkState}}};
+    AnimatorController& controller = MakeController(spec, {&walk});
+    for (const int32_t mode : {Animator::kCullAlwaysAnimate, Animator::kCullCompletely})
+    {
+        SCOPED_TRACE(mode);
+        GameObject& root = NewObject("Root");
+        GameObject& arm = NewObject("Arm", &root);
+        Component* renderer = AddComponentValidated(arm, ClassIDs::MeshRenderer, nullptr, nullptr);
+        ASSERT_NE(renderer, nullptr);
+        Animator& animator = AddAnimator(root, &controller);
+        animator.SetCullingMode(mode);
+        // The renderer reports that no camera sees it (it is in no render scene here).
+        InvokeObjectEventCallbacks(renderer, kObjectEventBecameInvisible);
+        harness.StepFrames(2);
+        auto time = [&] {
+            AnimatorStateInfo info;
+            animator.GetCurrentAnimatorStateInfo(0, info);
+            return info.normalizedTime;
+        };
+        const float before = time();
+        harness.StepFrames(10);
+        EXPECT_NEAR(time() - before, mode == Animator::kCullCompletely ? 0.0f : 0.2f, 1e-3f) << "no camera sees the arm";
+        InvokeObjectEventCallbacks(renderer, kObjectEventBecameVisible);
+        const float seen = time();
+        harness.StepFrames(10);
+        EXPECT_NEAR(time() - seen, 0.2f, 1e-3f) << "the arm's renderer became visible";
+    }
+    GameObject& bare = NewObject("Bare");
+    NewObject("Arm", &bare);
+    Animator& unseen = AddAnimator(bare, &controller);
+    unseen.SetCullingMode(Animator::kCullCompletely);
+    harness.StepFrames(2);
+    AnimatorStateInfo before;
+    unseen.GetCurrentAnimatorStateInfo(0, before);
+    harness.StepFrames(10);
+    AnimatorStateInfo after;
+    unseen.GetCurrentAnimatorStateInfo(0, after);
+    EXPECT_EQ(after.normalizedTime, before.normalizedTime) << "no renderer: never seen";
+}
+} // namespace
+} // namespace animatortest

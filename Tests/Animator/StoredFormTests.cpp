@@ -1,0 +1,196 @@
+// The stored forms of the controller and avatar assets: written and read back, they play and answer as
+// the originals do, and damaged ones are reported and dropped; the recorder's frames played back by time.
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AnimatorTestSupport.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/SkeletalAnimation/AvatarConstant.h"
+#include "Runtime/SkeletalAnimation/ControllerConstant.h"
+#include "Tests/Support/HumanoidRigBuilder.h"
+
+namespace animatortest
+{
+namespace
+{
+using skeletaltest::ConditionSpec;
+using skeletaltest::ControllerSpec;
+using skeletaltest::StateSpec;
+using skeletaltest::TransitionSpec;
+
+class StoredFormTest : public AnimatorSceneTest
+{
+protected:
+    // Walk (x from 0 to 1 in a second, looping) goes to Run (x from 10 to 12) while "Speed" is above 0.5.
+    AnimatorController& WalkAndRun()
+    {
+        AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+        AnimationClip& run = DenseClip("Run", {PositionX("Arm", Ramp(10.0f, 12.0f, 11))}, 10.0f, true);
+        ControllerSpec spec;
+        spec.parameters = {{"Speed", kValueTypeFloat, 0.25f}};
+        StateSpec walkState{"Walk", 0};
+        walkState.loop = true;
+        walkState.transitions = {TransitionSpec{1, {ConditionSpec{3, "Speed", 0.5f}}, 0.0f}};
+        StateSpec runState{"Run", 1};
+        runState.loop = true;
+        spec.stateMachines = {{"Base Layer", {walkState, runState}}};
+        return MakeController(spec, {&walk, &run});
+    }
+
+    template<class T>
+    static T& ReadBack(T& written, int32_t classID)
+    {
+        std::vector<uint8_t> data;
+        EXPECT_TRUE(WriteObjectToVector(written, data));
+        auto* read = static_cast<T*>(ProduceObject(classID, 0, kMemAnimation, kCreateObjectDefault));
+        if (read == nullptr)
+            throw std::runtime_error("no class");
+        EXPECT_TRUE(ReadObjectFromVector(*read, data));
+        read->PostLoad(kPostLoadCreated);
+        return *read;
+    }
+
+    AnimatorStateInfo Current(Animator& animator)
+    {
+        AnimatorStateInfo info;
+        animator.GetCurrentAnimatorStateInfo(0, info);
+        return info;
+    }
+};
+
+TEST_F(StoredFormTest, AControllerReadBackPlaysAsTheOriginal)
+{
+    AnimatorController& original = WalkAndRun();
+    AnimatorController& copy = ReadBack(original, ClassIDs::AnimatorController);
+    ASSERT_NE(copy.GetControllerConstant(), nullptr);
+    EXPECT_EQ(copy.GetControllerSize(), original.GetControllerSize());
+    EXPECT_EQ(copy.StringFromID(skeletaltest::Hash("Speed")), "Speed");
+    ASSERT_EQ(copy.GetAnimationClipList().size(), 2u);
+
+    GameObject& root = NewObject("Root");
+    GameObject& arm = NewObject("Arm", &root);
+    Animator& animator = AddAnimator(root, &copy);
+    harness.StepFrames(5);
+    EXPECT_EQ(Current(animator).nameHash, skeletaltest::Hash("Walk"));
+    EXPECT_LT(LocalX(arm), 1.0f);
+    float speed = 0.0f;
+    EXPECT_EQ(animator.GetFloat(Animator::StringToHash("Speed"), speed), kParameterOK);
+    EXPECT_EQ(speed, 0.25f) << "the stored default";
+    animator.SetFloat(Animator::StringToHash("Speed"), 1.0f);
+    harness.StepFrames(2);
+    EXPECT_EQ(Current(animator).nameHash, skeletaltest::Hash("Run"));
+    EXPECT_GE(LocalX(arm), 10.0f);
+}
+
+TEST_F(StoredFormTest, AnAvatarReadBackKeepsItsRig)
+{
+    auto* original = static_cast<Avatar*>(ProduceObject(ClassIDs::Avatar, 0, kMemAnimation, kCreateObjectDefault));
+    ASSERT_NE(original, nullptr);
+    original->SetConstant(skeletaltest::BuildHumanoidAvatar(original->GetAllocator()));
+    Avatar& copy = ReadBack(*original, ClassIDs::Avatar);
+    ASSERT_NE(copy.GetConstant(), nullptr);
+    EXPECT_TRUE(copy.IsHuman());
+    EXPECT_EQ(copy.GetHumanScale(), original->GetHumanScale());
+    EXPECT_EQ(copy.GetFeetBottomHeight(true), original->GetFeetBottomHeight(true));
+    for (int32_t bone = 0; bone < 24; ++bone)
+        EXPECT_EQ(copy.GetBoneIndex(bone), original->GetBoneIndex(bone)) << bone;
+    EXPECT_EQ(copy.GetConstant()->m_AvatarSkeleton->m_Node.count, original->GetConstant()->m_AvatarSkeleton->m_Node.count);
+}
+
+TEST_F(StoredFormTest, DamagedConstantsAreReportedAndNothingPlaysThem)
+{
+    struct ControllerCase
+    {
+        const char* what;
+        std::function<void(ControllerConstant&)> damage;
+    };
+    const ControllerCase controllerCases[] = {
+        {"a layer's machine past the machines", [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineIndex = 5; }},
+        {"a default state past the states", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_DefaultState = 9; }},
+        {"a transition into nothing",
+         [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_DestinationState = 42; }},
+        {"a parameter index past its values", [](ControllerConstant& c) { c.m_Values->m_ValueArray[0].m_Index = 7; }},
+    };
+    for (const ControllerCase& c : controllerCases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimatorController& original = WalkAndRun();
+        c.damage(*const_cast<ControllerConstant*>(original.GetControllerConstant()));
+        harness.Log().ExpectError("cannot be played");
+        AnimatorController& copy = ReadBack(original, ClassIDs::AnimatorController);
+        EXPECT_TRUE(harness.Log().CheckErrors());
+        EXPECT_EQ(copy.GetControllerConstant(), nullptr);
+        GameObject& root = NewObject("Root");
+        GameObject& arm = NewObject("Arm", &root);
+        Animator& animator = AddAnimator(root, &copy);
+        harness.StepFrames(3);
+        EXPECT_EQ(LocalX(arm), 0.0f) << "nothing animates";
+        EXPECT_EQ(Current(animator).nameHash, 0u);
+    }
+
+    struct AvatarCase
+    {
+        const char* what;
+        std::function<void(AvatarConstant&)> damage;
+    };
+    const AvatarCase avatarCases[] = {
+        {"a node whose parent comes after it", [](AvatarConstant& a) { a.m_AvatarSkeleton->m_Node[2].m_ParentId = 5; }},
+        {"a human bone past the human skeleton", [](AvatarConstant& a) { a.m_Human->m_HumanBoneIndex[kLeftHand] = 99; }},
+        {"a pose shorter than its skeleton", [](AvatarConstant& a) { a.m_AvatarSkeletonPose->m_X.count -= 1; }},
+    };
+    for (const AvatarCase& c : avatarCases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* original = static_cast<Avatar*>(ProduceObject(ClassIDs::Avatar, 0, kMemAnimation, kCreateObjectDefault));
+        ASSERT_NE(original, nullptr);
+        AvatarConstant* constant = skeletaltest::BuildHumanoidAvatar(original->GetAllocator());
+        c.damage(*constant);
+        original->SetConstant(constant);
+        harness.Log().ExpectError("cannot be used");
+        Avatar& copy = ReadBack(*original, ClassIDs::Avatar);
+        EXPECT_TRUE(harness.Log().CheckErrors());
+        EXPECT_EQ(copy.GetConstant(), nullptr);
+        EXPECT_FALSE(copy.IsHuman());
+    }
+}
+
+TEST_F(StoredFormTest, TheRecorderPlaysBackItsFramesByTime)
+{
+    AnimatorController& controller = WalkAndRun();
+    GameObject& root = NewObject("Root");
+    GameObject& arm = NewObject("Arm", &root);
+    Animator& animator = AddAnimator(root, &controller);
+    harness.StepFrames(3);
+    EXPECT_EQ(animator.GetRecorderStartTime(), -1.0f) << "nothing recorded yet";
+    animator.StartRecording(0);
+    harness.StepFrame();
+    const float first = Current(animator).normalizedTime;
+    harness.StepFrames(19);
+    animator.StopRecording();
+    EXPECT_EQ(animator.GetRecorderStartTime(), 0.0f);
+    EXPECT_NEAR(animator.GetRecorderStopTime(), 19 * 0.02f, 1e-4f);
+    const float recordedEnd = Current(animator).normalizedTime;
+
+    animator.StartPlayback();
+    animator.SetPlaybackTime(0.2f);
+    harness.StepFrame();
+    const float replayed = Current(animator).normalizedTime;
+    EXPECT_NEAR(replayed, first + 0.2f, 1e-3f) << "the frame at 0.2 s of the recording";
+    EXPECT_LT(replayed, recordedEnd);
+    EXPECT_NEAR(LocalX(arm), replayed - std::floor(replayed), 1e-3f);
+    animator.StopPlayback();
+    EXPECT_EQ(animator.GetPlaybackTime(), -1.0f);
+
+    // Outside playback and recording the speed is never negative.
+    animator.SetSpeed(-1.0f);
+    EXPECT_EQ(animator.GetSpeed(), 0.0f);
+}
+} // namespace
+} // namespace animatortest

@@ -1,0 +1,217 @@
+// The playlist controller over frames: crossfades between its two sources, the automatic advance
+// before the end of a clip, and music ducking while a ducking group's clip plays.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Scripts/Kits/Sonvane/KitRecords.h"
+#include "Scripts/Kits/Sonvane/PlaylistController.h"
+#include "SonvaneTestSupport.h"
+
+namespace sonvanetest
+{
+namespace
+{
+using namespace Sonvane;
+
+class SonvanePlaylists : public SonvaneSceneTest
+{
+protected:
+    // A playlist of songs (each of the seconds) with the crossfade time as its own.
+    Ref<Playlist> MakePlaylist(const std::string& name, const std::vector<std::pair<std::string, float>>& songs, float crossfadeSeconds)
+    {
+        Ref<Playlist> playlist = scripting::MakeRef<Playlist>();
+        playlist->playlistName = name;
+        playlist->crossfadeMode = 1;
+        playlist->crossfadeTime = crossfadeSeconds;
+        for (const auto& [alias, seconds] : songs)
+        {
+            Ref<PlaylistClip> song = scripting::MakeRef<PlaylistClip>();
+            song->alias = alias;
+            song->clip = Clip(seconds);
+            song->clip->set_name(alias);
+            playlist->clips->Add(song);
+        }
+        return playlist;
+    }
+    static std::string ActiveClipName(PlaylistController& controller)
+    {
+        const ClipRef clip = controller.ActiveClip();
+        return clip ? clip->get_name() : std::string();
+    }
+};
+
+TEST_F(SonvanePlaylists, ANextClipCrossfadesLinearlyOrSwapsAtOnceWithoutACrossfadeTime)
+{
+    const struct
+    {
+        const char* what;
+        float crossfadeSeconds;
+    } cases[] = {{"a one-second crossfade", 1.0f}, {"no crossfade time", 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ManagerWith({}, [&](SonvaneManager& manager) {
+            manager.playlists->Add(MakePlaylist("Main", {{"A", 6.0f}, {"B", 6.0f}}, c.crossfadeSeconds));
+        });
+        Ref<PlaylistController> controller = AddController("Music", "Main");
+        Frames(2);
+        ASSERT_EQ(ActiveClipName(*controller), "A");
+        const SourceRef outgoing = controller->ActiveSource();
+        ASSERT_FLOAT_EQ(outgoing->get_volume(), 1.0f);
+
+        SonvaneManager::PlayNextPlaylistClip("Music");
+        EXPECT_EQ(ActiveClipName(*controller), "B");
+        const SourceRef incoming = controller->ActiveSource();
+        ASSERT_NE(incoming.Get(), outgoing.Get()) << "the next clip plays on the other source";
+        if (c.crossfadeSeconds == 0.0f)
+        {
+            EXPECT_FALSE(controller->IsCrossFading());
+            EXPECT_FLOAT_EQ(incoming->get_volume(), 1.0f);
+            EXPECT_FALSE(outgoing->get_isPlaying());
+            Frames(1);
+            EXPECT_FALSE(controller->IsCrossFading());
+            continue;
+        }
+        EXPECT_TRUE(controller->IsCrossFading());
+        EXPECT_FLOAT_EQ(incoming->get_volume(), 0.0f);
+        // Each frame the incoming source rises and the outgoing one falls by the elapsed share.
+        for (int frame = 1; frame <= 45; ++frame)
+        {
+            Frames(1);
+            const float share = static_cast<float>(frame) * kFrameTime / c.crossfadeSeconds;
+            EXPECT_NEAR(incoming->get_volume(), share, 0.021f) << "frame " << frame;
+            EXPECT_NEAR(outgoing->get_volume(), 1.0f - share, 0.021f) << "frame " << frame;
+            EXPECT_TRUE(outgoing->get_isPlaying()) << "frame " << frame;
+        }
+        const int endFrame = [&] {
+            for (int frame = 1; frame <= 20; ++frame)
+            {
+                Frames(1);
+                if (!controller->IsCrossFading())
+                    return frame;
+            }
+            return -1;
+        }();
+        EXPECT_GT(endFrame, 0) << "the crossfade ends once the incoming source is at its volume";
+        EXPECT_FALSE(outgoing->get_isPlaying()) << "the outgoing source is ended with the crossfade";
+        EXPECT_FLOAT_EQ(incoming->get_volume(), 1.0f);
+    }
+}
+
+TEST_F(SonvanePlaylists, TheListAdvancesByItselfACrossfadeBeforeTheEndAndStopsAtItsEndWithoutRepeat)
+{
+    ManagerWith({}, [&](SonvaneManager& manager) { manager.playlists->Add(MakePlaylist("Main", {{"A", 2.0f}, {"B", 1.5f}}, 0.5f)); });
+    Ref<PlaylistController> controller = AddController("Music", "Main", [](PlaylistController& c) { c.repeatPlaylist = false; });
+    std::vector<std::string> changes;
+    controller->AddClipChanged(ClipNameHandler::FromFunction([&changes](std::string name) { changes.push_back(std::move(name)); }));
+    Frames(1);
+    ASSERT_EQ(ActiveClipName(*controller), "A");
+    int crossfadeStart = -1;
+    for (int frame = 1; frame <= 150 && crossfadeStart < 0; ++frame)
+    {
+        Frames(1);
+        if (controller->IsCrossFading())
+            crossfadeStart = frame;
+    }
+    // A 2-second clip with a half-second crossfade: the next clip comes in about 1.5 s after the start.
+    EXPECT_GE(crossfadeStart, 70);
+    EXPECT_LE(crossfadeStart, 76);
+    EXPECT_EQ(ActiveClipName(*controller), "B");
+    Frames(150);
+    EXPECT_EQ(controller->State(), ControllerState::Stopped) << "the last clip ends the list without repeat";
+    EXPECT_EQ(changes, (std::vector<std::string>{"A", "B"})) << "the first clip starts at the first frame, after the listener was added";
+}
+
+TEST_F(SonvanePlaylists, AGroupThatDucksTheMusicDropsItAtOnceHoldsAndRaisesItBackInTime)
+{
+    const struct
+    {
+        const char* what;
+        float clipSeconds;
+        float pitch;
+        float riseStartFraction;
+        float riseSeconds;
+        float decibels;
+        float riseStart; // seconds after the duck
+        float riseEnd;
+    } cases[] = {
+        {"the defaults on a 4-second clip", 4.0f, 1.0f, 0.5f, 1.0f, -6.0f, 2.0f, 3.0f},
+        {"a rise cut short by the end of the clip", 1.0f, 1.0f, 0.5f, 1.0f, -6.0f, 0.5f, 1.0f},
+        {"pitch 2 halves the clip's time", 4.0f, 2.0f, 0.5f, 1.0f, -12.0f, 1.0f, 2.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ManagerWith({{"Boom", {{"Blast", c.clipSeconds, 1, 1.0f, [&](SoundGroupVariation&, QuarnEngine::AudioSource& source) { source.set_pitch(c.pitch); }}}}},
+                    [&](SonvaneManager& manager) {
+                        manager.playlists->Add(MakePlaylist("Main", {{"Song", 20.0f}}, 0.0f));
+                        manager.duckingGroups->Add(scripting::MakeRef<MusicDuckingEntry>("Boom", c.riseStartFraction, c.decibels, c.riseSeconds));
+                    });
+        Ref<PlaylistController> controller = AddController("Music", "Main");
+        Frames(2);
+        const SourceRef music = controller->ActiveSource();
+        ASSERT_TRUE(music);
+        const float original = music->get_volume();
+        const float ducked = original * std::pow(10.0f, c.decibels / 20.0f);
+
+        SonvaneManager::PlaySound("Boom");
+        int duckFrame = -1;
+        std::vector<float> volumes;
+        for (int frame = 1; frame <= 250; ++frame)
+        {
+            Frames(1);
+            if (duckFrame < 0 && music->get_volume() < original - 0.001f)
+                duckFrame = frame;
+            if (duckFrame >= 0)
+                volumes.push_back(music->get_volume());
+        }
+        ASSERT_GE(duckFrame, 0) << "the music is ducked";
+        ASSERT_LE(duckFrame, 3) << "at the start of the sound";
+        EXPECT_NEAR(volumes.front(), ducked, 0.001f) << "dropped at once by the cut";
+        const auto at = [&](float seconds) { return volumes.at(static_cast<size_t>(std::lround(seconds / kFrameTime))); };
+        EXPECT_NEAR(at(c.riseStart - 0.06f), ducked, 0.001f) << "held until the rise starts";
+        EXPECT_NEAR(at((c.riseStart + c.riseEnd) / 2.0f), (ducked + original) / 2.0f, 0.05f) << "half-way up half-way through the rise";
+        EXPECT_FLOAT_EQ(at(c.riseEnd + 0.06f), original) << "back at the music's volume once the rise ends";
+        EXPECT_EQ(controller->DuckingMode(), DuckState::DuckIdle);
+    }
+}
+
+TEST_F(SonvanePlaylists, DuckingEntriesKeepTheFirstOfANameAndDuckingCanBeSwitchedOff)
+{
+    ManagerWith({{"Boom", {{"Blast", 2.0f}}}}, [&](SonvaneManager& manager) {
+        manager.playlists->Add(MakePlaylist("Main", {{"Song", 20.0f}}, 0.0f));
+    });
+    Ref<PlaylistController> controller = AddController("Music", "Main");
+    Frames(2);
+    const SourceRef music = controller->ActiveSource();
+    const float original = music->get_volume();
+    const auto duckedAfterPlay = [&] {
+        SonvaneManager::StopAllOfSoundGroup("Boom");
+        Frames(1);
+        SonvaneManager::PlaySound("Boom");
+        Frames(3);
+        const float volume = music->get_volume();
+        Frames(150);
+        return volume;
+    };
+    EXPECT_FLOAT_EQ(duckedAfterPlay(), original) << "a group without an entry does not duck";
+    SonvaneManager::AddDuckingGroup("Boom", 0.5f, -20.0f, 0.5f);
+    SonvaneManager::AddDuckingGroup("Boom", 0.5f, -6.0f, 0.5f);
+    EXPECT_NEAR(duckedAfterPlay(), original * 0.1f, 0.001f) << "the first entry of the name wins";
+    SonvaneManager::SetMusicDuckingOn(false);
+    EXPECT_FLOAT_EQ(duckedAfterPlay(), original);
+    SonvaneManager::SetMusicDuckingOn(true);
+    SonvaneManager::RemoveDuckingGroup("Boom");
+    EXPECT_FLOAT_EQ(duckedAfterPlay(), original);
+    SonvaneManager::AddDuckingGroup("Boom", 0.5f, -6.0f, 0.5f);
+    EXPECT_NEAR(duckedAfterPlay(), original * std::pow(10.0f, -6.0f / 20.0f), 0.001f) << "added again with new values";
+}
+} // namespace
+} // namespace sonvanetest

@@ -1,0 +1,75 @@
+// Sprite GUI, one mesh per batch: the texture times the vertex colour, alpha blended; the batches are
+// ordered by their depth, which the test against what is drawn keeps.
+Shader "SpriteGui/Textured Depth" {
+Properties {
+    _MainTex ("Texture", 2D) = "white" {}
+}
+SubShader {
+    Tags { "Queue" = "Transparent" "RenderType" = "Transparent" "IgnoreProjector" = "True" }
+    Lighting Off
+    Cull Off
+    ZWrite Off
+    ZTest LEqual
+    Blend SrcAlpha OneMinusSrcAlpha
+    Pass {
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+varying lowp vec4 v_Color;
+varying mediump vec2 v_TexCoord;
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute lowp vec4 _glesColor;
+attribute highp vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    v_Color = _glesColor;
+    v_TexCoord = _glesMultiTexCoord0.xy;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp sampler2D _MainTex;
+void main()
+{
+    gl_FragColor = texture2D(_MainTex, v_TexCoord) * v_Color;
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+in highp vec4 in_TEXCOORD0;
+out lowp vec4 v_Color;
+out mediump vec2 v_TexCoord;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    v_Color = in_COLOR0;
+    v_TexCoord = in_TEXCOORD0.xy;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in lowp vec4 v_Color;
+in mediump vec2 v_TexCoord;
+uniform lowp sampler2D _MainTex;
+layout(location = 0) out mediump vec4 fragColor;
+void main()
+{
+    fragColor = texture(_MainTex, v_TexCoord) * v_Color;
+}
+#endif
+"
+            }
+        }
+    }
+}
+}
