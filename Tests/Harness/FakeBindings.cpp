@@ -77,8 +77,6 @@ void HarnessRequireRecorderTarget(HarnessBindingIndex index)
         scripting::ThrowMissingInternalCall(g_HarnessBindings[index].name);
 }
 
-int32_t HarnessLiveInstanceID(scripting::ScriptObject* self) { return UnwrapNativeObject(self).GetInstanceID(); }
-
 // Gizmos and debug lines.
 void HarnessRecordGizmo(const char* member, const Vector3f& a, const Vector3f& b, float radius)
 {

@@ -41,13 +41,10 @@ public:
     std::vector<Component*> found;
 };
 
-// Real natives behind the camera's registration strings: no main camera, and a ray along x.
-int g_FakeTestsRealMoves = 0;
+// A real native behind the bit stream's unread-bit count.
+int32_t FakeTestsRealUnreadBits(scripting::ScriptObject*) { return 99; }
 
-void FakeTestsRealMove(scripting::ScriptObject*, const Vector3f*)
-{
-    ++g_FakeTestsRealMoves;
-}
+// Real natives behind the camera's registration strings: no main camera, and a ray along x.
 
 Component* FakeTestsScriptComponent(const char* gameObject)
 {
@@ -376,31 +373,21 @@ TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
 TEST_F(FakeModulesTest, ARealRegistrationTakesTheStandInOffAndNoFakesMeansNoImplementation)
 {
     StartWith();
-    Component* body = StandIn("Crate", "Rigidbody");
-    ASSERT_NE(body, nullptr);
-    auto* script = dynamic_cast<QuarnEngine::Rigidbody*>(GetOrCreateScriptingWrapper(body));
-    ASSERT_NE(script, nullptr);
-    script->MovePosition(QuarnEngine::Vector3(1.0f, 0.0f, 0.0f));
-    EXPECT_EQ(m_Fakes->Rigidbodies().moves.size(), 1u) << "the stand-in answers";
+    scripting::Ref<QuarnEngine::BitStream> reader = m_Fakes->BitStreams().NewReader({{"Serializei", 7, {}, 0.0f}});
+    EXPECT_EQ(reader->get_unreadBitCount(), 32) << "the stand-in answers";
 
-    g_FakeTestsRealMoves = 0;
-    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", &FakeTestsRealMove);
+    scripting::RegisterInternalCall("QuarnEngine.BitStream::get_unreadBitCount", &FakeTestsRealUnreadBits);
     InstallHarnessBindings();
-    script->MovePosition(QuarnEngine::Vector3(2.0f, 0.0f, 0.0f));
-    EXPECT_EQ(g_FakeTestsRealMoves, 1) << "the real native answers";
-    EXPECT_EQ(m_Fakes->Rigidbodies().moves.size(), 1u);
+    EXPECT_EQ(reader->get_unreadBitCount(), 99) << "the real native answers";
     const std::vector<std::string> inUse = m_Fakes->InUse();
-    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.Rigidbody"), 0);
+    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.BitStream"), 1) << "the stream's other members are still stand-ins";
     // Back to nothing registered, as in this build.
-    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", static_cast<const void*>(nullptr));
+    scripting::RegisterInternalCall("QuarnEngine.BitStream::get_unreadBitCount", static_cast<const void*>(nullptr));
     InstallHarnessBindings();
-    const std::vector<std::string> inUseAgain = m_Fakes->InUse();
-    EXPECT_EQ(std::count(inUseAgain.begin(), inUseAgain.end(), "QuarnEngine.Rigidbody"), 1) << "nothing registered: the stand-in answers again";
-    script->MovePosition(QuarnEngine::Vector3(3.0f, 0.0f, 0.0f));
-    EXPECT_EQ(m_Fakes->Rigidbodies().moves.size(), 2u);
+    EXPECT_EQ(reader->get_unreadBitCount(), 32) << "nothing registered: the stand-in answers again";
 
     m_Fakes.reset();
-    EXPECT_THROW(script->MovePosition(QuarnEngine::Vector3(0.0f, 0.0f, 0.0f)), System::MissingMethodException);
+    EXPECT_THROW(reader->get_unreadBitCount(), System::MissingMethodException);
 }
 
 // The stand-ins still in use; a module that lands takes its name off this list.
