@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GUIElements/GUITexture.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
