@@ -16,6 +16,7 @@ packages=(
   libfontconfig-dev
   # images, fonts, physics, containers
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libsparsehash-dev
+  libbullet-dev  # the 3D physics kit's stand-in (Platform/PhysicsKit) simulates with Bullet
   fonts-dejavu-core  # the default font's file, read when the built-in resources are written
   # sound decoding and web requests
   libvorbis-dev libmpg123-dev libsndfile1-dev libxmp-dev libcurl4-openssl-dev

@@ -90,6 +90,7 @@ tsan_areas=(
   GfxDeviceGLES
   Camera
   BaseClasses
+  Physics
   Particles
   Audio
   Animator

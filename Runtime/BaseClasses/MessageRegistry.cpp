@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
 
@@ -303,6 +304,22 @@ void BuildMessageHandlerTables() { GetMessageHandlerTable().BuildMessageHandlerT
 void SetClassHandlesMessage(MessageRegistry& registry, int32_t classID, int32_t messageID, bool handles)
 {
     registry.SetClassHandlesMessage(classID, messageID, handles);
+}
+
+void SetClassHandlesTransformChanged(int32_t classID, bool handles)
+{
+    const int32_t messageID = EngineMessages::OnTransformChanged.messageID;
+    if (messageID < 0)
+        return;
+    MessageRegistry& registry = GetMessageHandlerTable();
+    // A class without a handler never had the bit.
+    if (handles)
+    {
+        const ClassMessageHandlers* handlers = registry.GetClassHandlers(classID);
+        if (handlers == nullptr || !handlers->HasHandler(messageID))
+            return;
+    }
+    SetClassHandlesMessage(registry, classID, messageID, handles);
 }
 
 int32_t GetHighestComponentClassID()

@@ -83,5 +83,8 @@ void RegisterClassMessageHandler(int32_t classID, const MessageDefinition& messa
 void RegisterClassDefaultMessageHandler(int32_t classID, MessageHandler handler, MessageCanHandleQuery canHandle);
 void BuildMessageHandlerTables();
 void SetClassHandlesMessage(MessageRegistry& registry, int32_t classID, int32_t messageID, bool handles);
+// Switches the class's handling of "OnTransformChanged" off or back on, as the physics managers do while
+// they write poses into transforms; only a class with a handler of its own gets the bit back.
+void SetClassHandlesTransformChanged(int32_t classID, bool handles);
 // The highest registered ClassID derived from Component (-1 when none).
 int32_t GetHighestComponentClassID();

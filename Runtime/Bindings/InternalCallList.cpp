@@ -30,12 +30,16 @@
     X(QuarnEngine_AudioSource, "QuarnEngine.AudioSource")                                       \
     X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")                                           \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")                                                 \
+    X(QuarnEngine_BoxCollider, "QuarnEngine.BoxCollider")                                       \
     X(QuarnEngine_BoxCollider2D, "QuarnEngine.BoxCollider2D")                                   \
     X(QuarnEngine_Camera, "QuarnEngine.Camera")                                                 \
     X(QuarnEngine_Canvas, "QuarnEngine.Canvas")                                                 \
     X(QuarnEngine_CanvasGroup, "QuarnEngine.CanvasGroup")                                       \
     X(QuarnEngine_CanvasRenderer, "QuarnEngine.CanvasRenderer")                                 \
+    X(QuarnEngine_CapsuleCollider, "QuarnEngine.CapsuleCollider")                               \
+    X(QuarnEngine_CharacterController, "QuarnEngine.CharacterController")                       \
     X(QuarnEngine_CircleCollider2D, "QuarnEngine.CircleCollider2D")                             \
+    X(QuarnEngine_Collider, "QuarnEngine.Collider")                                             \
     X(QuarnEngine_Collider2D, "QuarnEngine.Collider2D")                                         \
     X(QuarnEngine_Component, "QuarnEngine.Component")                                           \
     X(QuarnEngine_Coroutine, "QuarnEngine.Coroutine")                                           \
@@ -62,6 +66,7 @@
     X(QuarnEngine_GUIUtility, "QuarnEngine.GUIUtility")                                         \
     X(QuarnEngine_Handheld, "QuarnEngine.Handheld")                                             \
     X(QuarnEngine_Input, "QuarnEngine.Input")                                                   \
+    X(QuarnEngine_Joint, "QuarnEngine.Joint")                                                   \
     X(QuarnEngine_Joint2D, "QuarnEngine.Joint2D")                                               \
     X(QuarnEngine_LayerMask, "QuarnEngine.LayerMask")                                           \
     X(QuarnEngine_Light, "QuarnEngine.Light")                                                   \
@@ -93,11 +98,14 @@
     X(QuarnEngine_RenderSettings, "QuarnEngine.RenderSettings")                                 \
     X(QuarnEngine_RenderTexture, "QuarnEngine.RenderTexture")                                   \
     X(QuarnEngine_Resources, "QuarnEngine.Resources")                                           \
+    X(QuarnEngine_Rigidbody, "QuarnEngine.Rigidbody")                                           \
     X(QuarnEngine_Rigidbody2D, "QuarnEngine.Rigidbody2D")                                       \
     X(QuarnEngine_Screen, "QuarnEngine.Screen")                                                 \
     X(QuarnEngine_ScriptableObject, "QuarnEngine.ScriptableObject")                             \
     X(QuarnEngine_ScriptBehaviour, "QuarnEngine.ScriptBehaviour")                               \
     X(QuarnEngine_Shader, "QuarnEngine.Shader")                                                 \
+    X(QuarnEngine_SphereCollider, "QuarnEngine.SphereCollider")                                 \
+    X(QuarnEngine_SpringJoint, "QuarnEngine.SpringJoint")                                       \
     X(QuarnEngine_SpringJoint2D, "QuarnEngine.SpringJoint2D")                                   \
     X(QuarnEngine_Sprite, "QuarnEngine.Sprite")                                                 \
     X(QuarnEngine_SpriteRenderer, "QuarnEngine.SpriteRenderer")                                 \

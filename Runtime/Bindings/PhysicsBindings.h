@@ -1,40 +1,71 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
-
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 
-class Ray;
+struct AABB;
+struct Ray;
 
-// Signatures of the native implementations behind QuarnEngine.Physics. They ask the 3D physics module
-// in its slot of the module table (GetIPhysics) at every call, so a module registered there answers
-// every caller from then on.
+// Signatures of the native implementations behind QuarnEngine.Physics, QuarnEngine.Rigidbody, the 3D
+// collider classes, QuarnEngine.Joint, QuarnEngine.SpringJoint and QuarnEngine.CharacterController.
+// Value types cross by pointer (the INTERNAL_get_ forms write through it); booleans cross as int32_t;
+// engine objects cross as their wrappers and come back as wrappers (null for none). Every component
+// member raises System.NullReferenceException with an empty message for a null or destroyed receiver.
 namespace physics_bindings
 {
-// A new array of the collider class holding the script objects of the colliders the module finds,
-// in its order. Without a module: an error is logged and the array is empty.
-using PhysicsOverlapSphere = scripting::Ref<scripting::ScriptObject> (*)(const Vector3f* centre, float radius, int32_t mask);
-// False without a module (after the logged error).
-using PhysicsCheckSphere = bool (*)(const Vector3f* centre, float radius, int32_t mask);
-// The closest hit as scripts receive it: the collider as its script object.
-struct PhysicsRaycastResult
+using Wrapper = scripting::ScriptObject*;
+using ArrayRef = scripting::Ref<scripting::ScriptObject>;
+
+// QuarnEngine.RaycastHit as the script side lays it out: 48 bytes, the collider as its script object.
+struct ScriptRaycastHit
 {
-    Vector3f point{0.0f, 0.0f, 0.0f};
-    Vector3f normal{0.0f, 0.0f, 0.0f};
-    uint32_t faceID = 0;
-    float distance = 0.0f;
-    Vector2f uv{0.0f, 0.0f};
+    Vector3f point;
+    Vector3f normal;
+    int32_t faceID;
+    float distance;
+    Vector2f uv;
     scripting::Ref<scripting::ScriptObject> collider;
-    // The transform of the hit collider's rigid body, else the collider's own, as its script object.
-    scripting::Ref<scripting::ScriptObject> transform;
 };
-// The closest hit within the distance through the module's ray casts (GetIRaycast); the result is
-// left all zero when nothing is hit. False without a module (after the logged error).
-using PhysicsRaycast = bool (*)(const Ray* ray, float distance, int32_t mask, PhysicsRaycastResult* hit);
-// Every hit within the distance, in the order the module reports them, appended to hits. Nothing
-// without a module (after the logged error).
-using PhysicsRaycastAll = void (*)(const Ray* ray, float distance, int32_t mask, std::vector<PhysicsRaycastResult>* hits);
+
+// QuarnEngine.Physics. The casts turn their direction into a unit vector and answer no hit (false, an
+// empty array) for one not longer than 1e-5; the forms with a hit clear its collider first and fill
+// everything on a hit.
+using GetGravityFn = void (*)(Vector3f* gravity);
+using SetGravityFn = void (*)(const Vector3f* gravity);
+using RaycastFn = int32_t (*)(const Vector3f* origin, const Vector3f* direction, ScriptRaycastHit* hit, float distance, int32_t layerMask);
+using CapsuleCastFn = int32_t (*)(const Vector3f* point1, const Vector3f* point2, float radius, const Vector3f* direction, ScriptRaycastHit* hit,
+                                  float distance, int32_t layerMask);
+using RaycastTestFn = int32_t (*)(const Vector3f* origin, const Vector3f* direction, float distance, int32_t layerMask);
+using RaycastAllFn = ArrayRef (*)(const Vector3f* origin, const Vector3f* direction, float distance, int32_t layerMask);
+using OverlapSphereFn = ArrayRef (*)(const Vector3f* centre, float radius, int32_t layerMask);
+using CheckSphereFn = int32_t (*)(const Vector3f* centre, float radius, int32_t layerMask);
+using IgnoreCollisionFn = void (*)(Wrapper collider1, Wrapper collider2, int32_t ignore);
+
+// Component members.
+using GetVector3 = void (*)(Wrapper self, Vector3f* out);
+using SetVector3 = void (*)(Wrapper self, const Vector3f* value);
+using GetQuaternion = void (*)(Wrapper self, Quaternionf* out);
+using SetQuaternion = void (*)(Wrapper self, const Quaternionf* value);
+using GetFloat = float (*)(Wrapper self);
+using SetFloat = void (*)(Wrapper self, float value);
+using GetBool = int32_t (*)(Wrapper self);
+using SetBool = void (*)(Wrapper self, int32_t value);
+using GetInt = int32_t (*)(Wrapper self);
+using SetInt = void (*)(Wrapper self, int32_t value);
+using GetWrapper = Wrapper (*)(Wrapper self);
+using SetWrapper = void (*)(Wrapper self, Wrapper value);
+using GetBounds = void (*)(Wrapper self, AABB* out);
+// The INTERNAL_CALL_ forms take the component as their first argument.
+using CallAction = void (*)(Wrapper self);
+using CallTest = int32_t (*)(Wrapper self);
+using CallVector3 = void (*)(Wrapper self, const Vector3f* value);
+using CallQuaternion = void (*)(Wrapper self, const Quaternionf* value);
+using ForceFn = void (*)(Wrapper self, const Vector3f* force, int32_t mode);
+using ForceAtPositionFn = void (*)(Wrapper self, const Vector3f* force, const Vector3f* position, int32_t mode);
+using ExplosionForceFn = void (*)(Wrapper self, float force, const Vector3f* position, float radius, float upwardsModifier, int32_t mode);
+using ColliderRaycastFn = int32_t (*)(Wrapper self, const Ray* ray, ScriptRaycastHit* hit, float maxDistance);
+using MoveFn = int32_t (*)(Wrapper self, const Vector3f* motion);
 } // namespace physics_bindings

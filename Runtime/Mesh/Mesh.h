@@ -9,7 +9,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Mesh/MeshListenerList.h"
 #include "Runtime/Mesh/SharedMeshData.h"
-#include "Runtime/Physics/MeshCollisionShapes.h"
+#include "Runtime/Mesh/MeshCollisionShapes.h"
 #include "Runtime/Serialize/TransferDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

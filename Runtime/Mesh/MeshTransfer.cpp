@@ -51,9 +51,8 @@ void MeshSwapIndexPairs(std::vector<uint8_t>& bytes)
 }
 
 // Baked collision meshes are the physics kit's cooked bytes. This system never writes any. When
-// reading, the 3D physics module (GetIPhysics) would make collision meshes of them; it does not exist
-// yet, so they are read past and dropped, and the mesh's usage flags decide what gets cooked once a
-// physics module is installed.
+// reading they are read past and dropped; the mesh's usage flags decide what the 3D physics module
+// cooks after loading.
 template<class TransferFunction>
 void TransferBakedCollisionMeshes(TransferFunction& transfer)
 {

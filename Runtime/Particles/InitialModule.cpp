@@ -112,7 +112,7 @@ Vector3f InitialModule::GetGravity(const ParticleSystemSettings& settings, const
 {
     Vector3f g(0.0f, -9.81f, 0.0f);
     if (IPhysics* physics = GetIPhysics())
-        g = physics->GetGravity();
+        physics->GetGravity(g);
     else if (gravityModifier != 0.0f && !g_ParticleGravityWarned.exchange(true))
     {
         WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value "

@@ -9,7 +9,6 @@
 #include <box2d/b2_world.h>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -45,22 +44,6 @@ Quaternionf ManagerTurnAboutZ(const Quaternionf& q, float angle)
     const float half = angle * 0.5f;
     const Quaternionf turn(0.0f, 0.0f, std::sin(half), std::cos(half));
     return turn * q;
-}
-
-void ManagerSetTransformChangedBit(int32_t classID, bool handles)
-{
-    const int32_t messageID = EngineMessages::OnTransformChanged.messageID;
-    if (messageID < 0)
-        return;
-    MessageRegistry& registry = GetMessageHandlerTable();
-    // Only a class with its own handler gets the bit back: a class without one never had it.
-    if (handles)
-    {
-        const ClassMessageHandlers* handlers = registry.GetClassHandlers(classID);
-        if (handlers == nullptr || !handlers->HasHandler(messageID))
-            return;
-    }
-    SetClassHandlesMessage(registry, classID, messageID, handles);
 }
 
 template<class Visit>
@@ -268,7 +251,7 @@ void Physics2DManager::Interpolate()
     if (m_InterpolationList.next == &m_InterpolationList)
         return;
     SetTransformMessagesEnabled(false);
-    ManagerSetTransformChangedBit(ClassIDs::Rigidbody2D, false);
+    SetClassHandlesTransformChanged(ClassIDs::Rigidbody2D, false);
 
     const TimeManager* time = GetTimeManager();
     const float fixedDelta = ManagerFixedDeltaTime();
@@ -315,7 +298,7 @@ void Physics2DManager::Interpolate()
         record.writing = false;
     });
 
-    ManagerSetTransformChangedBit(ClassIDs::Rigidbody2D, true);
+    SetClassHandlesTransformChanged(ClassIDs::Rigidbody2D, true);
     SetTransformMessagesEnabled(true);
 }
 
@@ -384,6 +367,6 @@ void Physics2DManager::RemoveRigidbodyContacts(Rigidbody2D* body)
 void Physics2DManager::SetTransformMessagesEnabled(bool enabled)
 {
     for (int32_t classID : m_ColliderClassIDs)
-        ManagerSetTransformChangedBit(classID, enabled);
+        SetClassHandlesTransformChanged(classID, enabled);
     m_TransformMessagesEnabled = enabled;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/IPhysics2D.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -88,9 +89,13 @@ void ScriptBehaviour::HandleMessage(Object* receiver, int32_t messageID, Message
         break;
     }
     case kMessageParameterCollision:
-        // The 3D physics module makes the script-side collision; until it is present it arrives as null.
-        argument = scripting::Value();
+    {
+        // A new script object per receiver, from the 3D physics module's contact record.
+        IPhysics* physics = GetIPhysics();
+        if (physics != nullptr && data.pointer != nullptr)
+            argument = scripting::Value(physics->CreateScriptCollision(data.pointer));
         break;
+    }
     case kMessageParameterCollision2D:
     {
         // A new script object per receiver, from the 2D physics module's contact record.

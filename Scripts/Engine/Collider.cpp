@@ -1,63 +1,89 @@
 #include "Scripts/Engine/Collider.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Runtime/Math/Vector3f.h"
-#include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Scripts/Engine/Internal/ValueTypeSupport.h"
 #include "Scripts/Engine/Internal/WrapperSlot.h"
+#include "Scripts/Engine/PhysicMaterial.h"
+#include "Scripts/Engine/RaycastHit.h"
+#include "Scripts/Engine/Rigidbody.h"
 
 namespace QuarnEngine
 {
 namespace
 {
-struct BoxColliderWrapperSlots
+namespace pb = physics_bindings;
+
+struct ColliderWrapperSlots
 {
-    detail::WrapperSlot<later_physics_natives::BoxColliderGetVector> getCenter{"QuarnEngine.BoxCollider::INTERNAL_get_center(QuarnEngine.Vector3&)"};
-    detail::WrapperSlot<later_physics_natives::BoxColliderSetVector> setCenter{"QuarnEngine.BoxCollider::INTERNAL_set_center(QuarnEngine.Vector3&)"};
-    detail::WrapperSlot<later_physics_natives::BoxColliderGetVector> getSize{"QuarnEngine.BoxCollider::INTERNAL_get_size(QuarnEngine.Vector3&)"};
-    detail::WrapperSlot<later_physics_natives::BoxColliderSetVector> setSize{"QuarnEngine.BoxCollider::INTERNAL_set_size(QuarnEngine.Vector3&)"};
+    detail::WrapperSlot<pb::SetBool> setEnabled{"QuarnEngine.Collider::set_enabled(System.Boolean)"};
+    detail::WrapperSlot<pb::GetWrapper> getAttachedRigidbody{"QuarnEngine.Collider::get_attachedRigidbody()"};
+    detail::WrapperSlot<pb::SetBool> setIsTrigger{"QuarnEngine.Collider::set_isTrigger(System.Boolean)"};
+    detail::WrapperSlot<pb::GetWrapper> getMaterial{"QuarnEngine.Collider::get_material()"};
+    detail::WrapperSlot<pb::SetWrapper> setSharedMaterial{"QuarnEngine.Collider::set_sharedMaterial(QuarnEngine.PhysicMaterial)"};
+    detail::WrapperSlot<pb::GetBounds> getBounds{"QuarnEngine.Collider::INTERNAL_get_bounds(QuarnEngine.Bounds&)"};
+    detail::WrapperSlot<pb::ColliderRaycastFn> raycast{
+        "QuarnEngine.Collider::INTERNAL_CALL_Internal_Raycast(QuarnEngine.Collider,QuarnEngine.Ray&,QuarnEngine.RaycastHit&,System.Single)"};
 };
-BoxColliderWrapperSlots g_BoxColliderSlots;
+ColliderWrapperSlots g_ColliderSlots;
 } // namespace
 
-BoxCollider::~BoxCollider() = default;
+Collider::~Collider() = default;
 
-void BoxCollider::INTERNAL_get_center(Vector3& value) { g_BoxColliderSlots.getCenter()(this, reinterpret_cast<Vector3f*>(&value)); }
-void BoxCollider::INTERNAL_set_center(Vector3& value) { g_BoxColliderSlots.setCenter()(this, reinterpret_cast<const Vector3f*>(&value)); }
-void BoxCollider::INTERNAL_get_size(Vector3& value) { g_BoxColliderSlots.getSize()(this, reinterpret_cast<Vector3f*>(&value)); }
-void BoxCollider::INTERNAL_set_size(Vector3& value) { g_BoxColliderSlots.setSize()(this, reinterpret_cast<const Vector3f*>(&value)); }
-
-Vector3 BoxCollider::get_center()
+void Collider::set_enabled(bool value) { g_ColliderSlots.setEnabled()(this, value ? 1 : 0); }
+scripting::Ref<Rigidbody> Collider::get_attachedRigidbody()
 {
-    Vector3 value;
-    INTERNAL_get_center(value);
-    return value;
+    return detail::CastReference<Rigidbody>(scripting::Ref<scripting::ScriptObject>(g_ColliderSlots.getAttachedRigidbody()(this)));
+}
+void Collider::set_isTrigger(bool value) { g_ColliderSlots.setIsTrigger()(this, value ? 1 : 0); }
+scripting::Ref<PhysicMaterial> Collider::get_material()
+{
+    return detail::CastReference<PhysicMaterial>(scripting::Ref<scripting::ScriptObject>(g_ColliderSlots.getMaterial()(this)));
+}
+void Collider::set_sharedMaterial(scripting::Ref<PhysicMaterial> material) { g_ColliderSlots.setSharedMaterial()(this, material.Get()); }
+
+Bounds Collider::get_bounds()
+{
+    AABB value{};
+    g_ColliderSlots.getBounds()(this, &value);
+    return detail::AsNative<Bounds>(value);
 }
 
-void BoxCollider::set_center(Vector3 value) { INTERNAL_set_center(value); }
-
-Vector3 BoxCollider::get_size()
+bool Collider::Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance)
 {
-    Vector3 value;
-    INTERNAL_get_size(value);
-    return value;
+    return Internal_Raycast(scripting::Ref<Collider>(this), ray, hitInfo, maxDistance);
 }
 
-void BoxCollider::set_size(Vector3 value) { INTERNAL_set_size(value); }
+bool Collider::Internal_Raycast(scripting::Ref<Collider> collider, Ray& ray, RaycastHit& hitInfo, float maxDistance)
+{
+    return INTERNAL_CALL_Internal_Raycast(collider, ray, hitInfo, maxDistance);
+}
+
+bool Collider::INTERNAL_CALL_Internal_Raycast(scripting::Ref<Collider> collider, Ray& ray, RaycastHit& hitInfo, float maxDistance)
+{
+    return g_ColliderSlots.raycast()(collider.Get(), reinterpret_cast<const ::Ray*>(&ray), reinterpret_cast<pb::ScriptRaycastHit*>(&hitInfo),
+                                     maxDistance) != 0;
+}
 } // namespace QuarnEngine
+
+namespace
+{
+constexpr uint32_t kColliderSetter = scripting::kMethodPublic | scripting::kMethodSpecialName;
+}
 
 SCRIPT_REGISTER_CLASS(QuarnEngine::Collider, "QuarnEngine.dll", "QuarnEngine", "Collider")
 {
+    using QuarnEngine::Collider;
     c.Base<QuarnEngine::Component>();
-}
-
-SCRIPT_REGISTER_CLASS(QuarnEngine::BoxCollider, "QuarnEngine.dll", "QuarnEngine", "BoxCollider")
-{
-    using QuarnEngine::BoxCollider;
-    c.Base<QuarnEngine::Collider>();
-    c.Method<&BoxCollider::INTERNAL_get_center>("INTERNAL_get_center", scripting::kMethodPrivate);
-    c.Method<&BoxCollider::INTERNAL_set_center>("INTERNAL_set_center", scripting::kMethodPrivate);
-    c.Method<&BoxCollider::INTERNAL_get_size>("INTERNAL_get_size", scripting::kMethodPrivate);
-    c.Method<&BoxCollider::INTERNAL_set_size>("INTERNAL_set_size", scripting::kMethodPrivate);
-    c.Property<&BoxCollider::get_center, &BoxCollider::set_center>("center");
-    c.Property<&BoxCollider::get_size, &BoxCollider::set_size>("size");
+    c.Method<&Collider::set_enabled>("set_enabled", kColliderSetter);
+    c.Property<&Collider::get_attachedRigidbody>("attachedRigidbody");
+    c.Method<&Collider::set_isTrigger>("set_isTrigger", kColliderSetter);
+    c.Property<&Collider::get_material>("material");
+    c.Method<&Collider::set_sharedMaterial>("set_sharedMaterial", kColliderSetter);
+    c.Property<&Collider::get_bounds>("bounds");
+    c.Method<&Collider::Raycast>("Raycast");
+    c.Method<&Collider::Internal_Raycast>("Internal_Raycast", scripting::kMethodPrivate);
+    c.Method<&Collider::INTERNAL_CALL_Internal_Raycast>("INTERNAL_CALL_Internal_Raycast", scripting::kMethodPrivate);
 }

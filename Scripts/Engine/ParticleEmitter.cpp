@@ -8,13 +8,13 @@ namespace QuarnEngine
 {
 namespace
 {
-namespace pb = particle_bindings;
+namespace ppb = particle_bindings;
 
 struct LegacyParticleWrapperSlots
 {
-    detail::WrapperSlot<pb::SetBool> setEmit{"QuarnEngine.ParticleEmitter::set_emit(System.Boolean)"};
-    detail::WrapperSlot<pb::GetInt> getParticleCount{"QuarnEngine.ParticleEmitter::get_particleCount()"};
-    detail::WrapperSlot<pb::SetBool> setAutodestruct{"QuarnEngine.ParticleAnimator::set_autodestruct(System.Boolean)"};
+    detail::WrapperSlot<ppb::SetBool> setEmit{"QuarnEngine.ParticleEmitter::set_emit(System.Boolean)"};
+    detail::WrapperSlot<ppb::GetInt> getParticleCount{"QuarnEngine.ParticleEmitter::get_particleCount()"};
+    detail::WrapperSlot<ppb::SetBool> setAutodestruct{"QuarnEngine.ParticleAnimator::set_autodestruct(System.Boolean)"};
 };
 LegacyParticleWrapperSlots g_LegacyParticleSlots;
 } // namespace

@@ -14,44 +14,44 @@ namespace QuarnEngine
 {
 namespace
 {
-namespace pb = particle_bindings;
+namespace ppb = particle_bindings;
 
 struct ParticleSystemWrapperSlots
 {
-    detail::WrapperSlot<pb::GetFloat> getStartDelay{"QuarnEngine.ParticleSystem::get_startDelay()"};
-    detail::WrapperSlot<pb::SetFloat> setStartDelay{"QuarnEngine.ParticleSystem::set_startDelay(System.Single)"};
-    detail::WrapperSlot<pb::GetBool> getIsPlaying{"QuarnEngine.ParticleSystem::get_isPlaying()"};
-    detail::WrapperSlot<pb::GetBool> getIsStopped{"QuarnEngine.ParticleSystem::get_isStopped()"};
-    detail::WrapperSlot<pb::GetBool> getIsPaused{"QuarnEngine.ParticleSystem::get_isPaused()"};
-    detail::WrapperSlot<pb::GetBool> getLoop{"QuarnEngine.ParticleSystem::get_loop()"};
-    detail::WrapperSlot<pb::SetBool> setLoop{"QuarnEngine.ParticleSystem::set_loop(System.Boolean)"};
-    detail::WrapperSlot<pb::GetFloat> getTime{"QuarnEngine.ParticleSystem::get_time()"};
-    detail::WrapperSlot<pb::SetFloat> setTime{"QuarnEngine.ParticleSystem::set_time(System.Single)"};
-    detail::WrapperSlot<pb::GetFloat> getDuration{"QuarnEngine.ParticleSystem::get_duration()"};
-    detail::WrapperSlot<pb::GetFloat> getPlaybackSpeed{"QuarnEngine.ParticleSystem::get_playbackSpeed()"};
-    detail::WrapperSlot<pb::SetFloat> setPlaybackSpeed{"QuarnEngine.ParticleSystem::set_playbackSpeed(System.Single)"};
-    detail::WrapperSlot<pb::GetInt> getParticleCount{"QuarnEngine.ParticleSystem::get_particleCount()"};
-    detail::WrapperSlot<pb::GetBool> getEnableEmission{"QuarnEngine.ParticleSystem::get_enableEmission()"};
-    detail::WrapperSlot<pb::SetBool> setEnableEmission{"QuarnEngine.ParticleSystem::set_enableEmission(System.Boolean)"};
-    detail::WrapperSlot<pb::GetFloat> getEmissionRate{"QuarnEngine.ParticleSystem::get_emissionRate()"};
-    detail::WrapperSlot<pb::SetFloat> setEmissionRate{"QuarnEngine.ParticleSystem::set_emissionRate(System.Single)"};
-    detail::WrapperSlot<pb::SetFloat> setStartSpeed{"QuarnEngine.ParticleSystem::set_startSpeed(System.Single)"};
-    detail::WrapperSlot<pb::SetFloat> setStartSize{"QuarnEngine.ParticleSystem::set_startSize(System.Single)"};
-    detail::WrapperSlot<pb::SetColor> setStartColor{"QuarnEngine.ParticleSystem::INTERNAL_set_startColor(QuarnEngine.Color&)"};
-    detail::WrapperSlot<pb::SetFloat> setStartRotation{"QuarnEngine.ParticleSystem::set_startRotation(System.Single)"};
-    detail::WrapperSlot<pb::GetFloat> getStartLifetime{"QuarnEngine.ParticleSystem::get_startLifetime()"};
-    detail::WrapperSlot<pb::SetFloat> setStartLifetime{"QuarnEngine.ParticleSystem::set_startLifetime(System.Single)"};
-    detail::WrapperSlot<pb::GetFloat> getGravityModifier{"QuarnEngine.ParticleSystem::get_gravityModifier()"};
-    detail::WrapperSlot<pb::SetFloat> setGravityModifier{"QuarnEngine.ParticleSystem::set_gravityModifier(System.Single)"};
-    detail::WrapperSlot<pb::GetInt> getMaxParticles{"QuarnEngine.ParticleSystem::get_maxParticles()"};
-    detail::WrapperSlot<pb::SetInt> setMaxParticles{"QuarnEngine.ParticleSystem::set_maxParticles(System.Int32)"};
-    detail::WrapperSlot<pb::Simulate> simulate{"QuarnEngine.ParticleSystem::Internal_Simulate(System.Single,System.Boolean)"};
-    detail::WrapperSlot<pb::Control> play{"QuarnEngine.ParticleSystem::Internal_Play()"};
-    detail::WrapperSlot<pb::Control> stop{"QuarnEngine.ParticleSystem::Internal_Stop()"};
-    detail::WrapperSlot<pb::Control> pause{"QuarnEngine.ParticleSystem::Internal_Pause()"};
-    detail::WrapperSlot<pb::Control> clear{"QuarnEngine.ParticleSystem::Internal_Clear()"};
-    detail::WrapperSlot<pb::GetBool> isAlive{"QuarnEngine.ParticleSystem::Internal_IsAlive()"};
-    detail::WrapperSlot<pb::Emit> emit{"QuarnEngine.ParticleSystem::INTERNAL_CALL_Emit(QuarnEngine.ParticleSystem,System.Int32)"};
+    detail::WrapperSlot<ppb::GetFloat> getStartDelay{"QuarnEngine.ParticleSystem::get_startDelay()"};
+    detail::WrapperSlot<ppb::SetFloat> setStartDelay{"QuarnEngine.ParticleSystem::set_startDelay(System.Single)"};
+    detail::WrapperSlot<ppb::GetBool> getIsPlaying{"QuarnEngine.ParticleSystem::get_isPlaying()"};
+    detail::WrapperSlot<ppb::GetBool> getIsStopped{"QuarnEngine.ParticleSystem::get_isStopped()"};
+    detail::WrapperSlot<ppb::GetBool> getIsPaused{"QuarnEngine.ParticleSystem::get_isPaused()"};
+    detail::WrapperSlot<ppb::GetBool> getLoop{"QuarnEngine.ParticleSystem::get_loop()"};
+    detail::WrapperSlot<ppb::SetBool> setLoop{"QuarnEngine.ParticleSystem::set_loop(System.Boolean)"};
+    detail::WrapperSlot<ppb::GetFloat> getTime{"QuarnEngine.ParticleSystem::get_time()"};
+    detail::WrapperSlot<ppb::SetFloat> setTime{"QuarnEngine.ParticleSystem::set_time(System.Single)"};
+    detail::WrapperSlot<ppb::GetFloat> getDuration{"QuarnEngine.ParticleSystem::get_duration()"};
+    detail::WrapperSlot<ppb::GetFloat> getPlaybackSpeed{"QuarnEngine.ParticleSystem::get_playbackSpeed()"};
+    detail::WrapperSlot<ppb::SetFloat> setPlaybackSpeed{"QuarnEngine.ParticleSystem::set_playbackSpeed(System.Single)"};
+    detail::WrapperSlot<ppb::GetInt> getParticleCount{"QuarnEngine.ParticleSystem::get_particleCount()"};
+    detail::WrapperSlot<ppb::GetBool> getEnableEmission{"QuarnEngine.ParticleSystem::get_enableEmission()"};
+    detail::WrapperSlot<ppb::SetBool> setEnableEmission{"QuarnEngine.ParticleSystem::set_enableEmission(System.Boolean)"};
+    detail::WrapperSlot<ppb::GetFloat> getEmissionRate{"QuarnEngine.ParticleSystem::get_emissionRate()"};
+    detail::WrapperSlot<ppb::SetFloat> setEmissionRate{"QuarnEngine.ParticleSystem::set_emissionRate(System.Single)"};
+    detail::WrapperSlot<ppb::SetFloat> setStartSpeed{"QuarnEngine.ParticleSystem::set_startSpeed(System.Single)"};
+    detail::WrapperSlot<ppb::SetFloat> setStartSize{"QuarnEngine.ParticleSystem::set_startSize(System.Single)"};
+    detail::WrapperSlot<ppb::SetColor> setStartColor{"QuarnEngine.ParticleSystem::INTERNAL_set_startColor(QuarnEngine.Color&)"};
+    detail::WrapperSlot<ppb::SetFloat> setStartRotation{"QuarnEngine.ParticleSystem::set_startRotation(System.Single)"};
+    detail::WrapperSlot<ppb::GetFloat> getStartLifetime{"QuarnEngine.ParticleSystem::get_startLifetime()"};
+    detail::WrapperSlot<ppb::SetFloat> setStartLifetime{"QuarnEngine.ParticleSystem::set_startLifetime(System.Single)"};
+    detail::WrapperSlot<ppb::GetFloat> getGravityModifier{"QuarnEngine.ParticleSystem::get_gravityModifier()"};
+    detail::WrapperSlot<ppb::SetFloat> setGravityModifier{"QuarnEngine.ParticleSystem::set_gravityModifier(System.Single)"};
+    detail::WrapperSlot<ppb::GetInt> getMaxParticles{"QuarnEngine.ParticleSystem::get_maxParticles()"};
+    detail::WrapperSlot<ppb::SetInt> setMaxParticles{"QuarnEngine.ParticleSystem::set_maxParticles(System.Int32)"};
+    detail::WrapperSlot<ppb::Simulate> simulate{"QuarnEngine.ParticleSystem::Internal_Simulate(System.Single,System.Boolean)"};
+    detail::WrapperSlot<ppb::Control> play{"QuarnEngine.ParticleSystem::Internal_Play()"};
+    detail::WrapperSlot<ppb::Control> stop{"QuarnEngine.ParticleSystem::Internal_Stop()"};
+    detail::WrapperSlot<ppb::Control> pause{"QuarnEngine.ParticleSystem::Internal_Pause()"};
+    detail::WrapperSlot<ppb::Control> clear{"QuarnEngine.ParticleSystem::Internal_Clear()"};
+    detail::WrapperSlot<ppb::GetBool> isAlive{"QuarnEngine.ParticleSystem::Internal_IsAlive()"};
+    detail::WrapperSlot<ppb::Emit> emit{"QuarnEngine.ParticleSystem::INTERNAL_CALL_Emit(QuarnEngine.ParticleSystem,System.Int32)"};
 };
 ParticleSystemWrapperSlots g_ParticleSystemSlots;
 

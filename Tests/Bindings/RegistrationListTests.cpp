@@ -17,6 +17,7 @@
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Core/StartupTable.h"
+#include "Runtime/Mesh/MeshCollisionShapes.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "BindingsTestSupport.h"
 
@@ -332,9 +333,9 @@ TEST(NativeClassList, EveryClassResolvesToItsNameAndBaseAfterRegistration)
 TEST(NativeClassList, ClassesWithoutCodeProduceNothingWhileBuiltClassesKeepTheirFactories)
 {
     RegisterEveryClassOnce();
-    // PhysicMaterial's entry has no code behind it; its base NamedObject must still come from its own entry.
-    EXPECT_EQ(LookupClassRTTI(ClassIDs::PhysicMaterial)->factory, nullptr);
-    EXPECT_EQ(ProduceObject(ClassIDs::PhysicMaterial, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    // Flare's entry has no code behind it; its base NamedObject must still come from its own entry.
+    EXPECT_EQ(LookupClassRTTI(ClassIDs::Flare)->factory, nullptr);
+    EXPECT_EQ(ProduceObject(ClassIDs::Flare, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_NE(LookupClassRTTI(ClassIDs::Material)->factory, nullptr);
     EXPECT_EQ(LookupClassRTTI(ClassIDs::NamedObject)->size, static_cast<int32_t>(sizeof(NamedObject)));
     EXPECT_NE(LookupClassRTTI(ClassIDs::GameObject)->factory, nullptr);
@@ -441,16 +442,23 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
         for (size_t j = 0; j < i; ++j)
             EXPECT_NE(table.initialize.GetSlot(static_cast<int>(j)), alone.initialize.GetSlot(0)) << list[i].name;
     }
+    IPhysics* const physicsBefore = GetIPhysics();
+    SetIPhysics(nullptr);
     table.initialize.Invoke();
     EXPECT_NE(GetIPhysics2D(), nullptr) << "the 2D physics module publishes its manager";
+    EXPECT_NE(GetIPhysics(), nullptr) << "the 3D physics module publishes its interface";
+    EXPECT_NE(GetMeshCollisionShapeFactory(), nullptr) << "and cooks the meshes' collision shapes";
     EXPECT_NE(GetIAudio(), nullptr) << "the audio module publishes itself";
     const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     EXPECT_TRUE(hooks.audioFixedUpdate && hooks.audioUpdate && hooks.audioRenderUpdate && hooks.audioSetPause && hooks.audioApplicationQuit)
         << "the player loop reaches the audio module";
     table.cleanup.Invoke();
     EXPECT_EQ(GetIPhysics2D(), nullptr);
+    EXPECT_EQ(GetIPhysics(), nullptr);
+    EXPECT_EQ(GetMeshCollisionShapeFactory(), nullptr);
     EXPECT_EQ(GetIAudio(), nullptr);
     EXPECT_EQ(GetPlayerLoopHooks().audioUpdate, nullptr);
+    SetIPhysics(physicsBefore);
 }
 
 // Graphics strings whose bodies belong to the image filters join the binding list with those, so until

@@ -18,7 +18,6 @@
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
 #include "Tests/Harness/FakeModules.h"
 
 namespace
@@ -42,7 +41,6 @@ enum HarnessBindingIndex
     kBitStreamSerializev,
     kBitStreamGetIsWriting,
     kBitStreamGetUnreadBitCount,
-    kRigidbodyMovePosition,
     kHarnessBindingCount
 };
 
@@ -78,8 +76,6 @@ void HarnessRequireRecorderTarget(HarnessBindingIndex index)
     if (HarnessFakes::Active() == nullptr && g_HarnessBindings[index].before == nullptr)
         scripting::ThrowMissingInternalCall(g_HarnessBindings[index].name);
 }
-
-int32_t HarnessLiveInstanceID(scripting::ScriptObject* self) { return UnwrapNativeObject(self).GetInstanceID(); }
 
 // Gizmos and debug lines.
 void HarnessRecordGizmo(const char* member, const Vector3f& a, const Vector3f& b, float radius)
@@ -249,14 +245,6 @@ int32_t HarnessBitStreamUnreadBits(scripting::ScriptObject* self)
     return static_cast<int32_t>(std::min<int64_t>(bits, INT32_MAX));
 }
 
-// The 3D rigid body.
-void HarnessRigidbodyMovePosition(scripting::ScriptObject* self, const Vector3f* position)
-{
-    if (auto before = HarnessBefore<later_physics_natives::RigidbodyMovePosition>(kRigidbodyMovePosition))
-        return before(self, position);
-    HarnessAnswering(kRigidbodyMovePosition).Rigidbodies().moves.push_back({GetWrapperInstanceID(self), *position});
-}
-
 template<class F>
 HarnessBinding HarnessStandIn(const char* owner, const char* name, F function)
 {
@@ -309,8 +297,6 @@ void HarnessFillBindingList()
         HarnessStandIn<BitStreamGetFlag>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_isWriting", &HarnessBitStreamIsWriting);
     b[kBitStreamGetUnreadBitCount] = HarnessStandIn<BitStreamGetCount>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_unreadBitCount",
                                                                       &HarnessBitStreamUnreadBits);
-    b[kRigidbodyMovePosition] = HarnessStandIn<later_physics_natives::RigidbodyMovePosition>(
-        "QuarnEngine.Rigidbody", "QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", &HarnessRigidbodyMovePosition);
 }
 } // namespace
 

@@ -60,6 +60,104 @@ GameObject* FakePhysics::GetHitGameObject(const RaycastHit& hit)
     return hit.collider != nullptr ? hit.collider->GetGameObjectPtr() : nullptr;
 }
 
+// Batched rays come from cameras and particles, which no test scripts: the scene answers them.
+int32_t FakePhysics::RaycastBatch(const SegmentRecord* segments, size_t count, RaycastSegmentHit* hits, int32_t mask, bool staticsOnly)
+{
+    return m_RaycastBehind != nullptr ? m_RaycastBehind->RaycastBatch(segments, count, hits, mask, staticsOnly) : 0;
+}
+
+void FakePhysics::SetRigidbodyState(Object* rigidbody, const RigidbodyState& state)
+{
+    if (m_Behind != nullptr)
+        m_Behind->SetRigidbodyState(rigidbody, state);
+}
+
+void FakePhysics::GetRigidbodyState(Object* rigidbody, RigidbodyState& state)
+{
+    if (m_Behind != nullptr)
+        m_Behind->GetRigidbodyState(rigidbody, state);
+}
+
+void FakePhysics::GetRigidbodyVelocity(Object* rigidbody, Vector3f& velocity)
+{
+    if (m_Behind != nullptr)
+        m_Behind->GetRigidbodyVelocity(rigidbody, velocity);
+}
+
+void FakePhysics::GetGravity(Vector3f& gravity)
+{
+    if (m_Behind != nullptr)
+        m_Behind->GetGravity(gravity);
+}
+
+void FakePhysics::SetCapsuleHeight(Object* capsuleCollider, float height)
+{
+    if (m_Behind != nullptr)
+        m_Behind->SetCapsuleHeight(capsuleCollider, height);
+}
+
+scripting::Ref<scripting::ScriptObject> FakePhysics::CreateScriptCollision(const void* contactRecord)
+{
+    return m_Behind != nullptr ? m_Behind->CreateScriptCollision(contactRecord) : nullptr;
+}
+
+int32_t FakePhysics::GetColliderMaterialID(Object* collider) { return m_Behind != nullptr ? m_Behind->GetColliderMaterialID(collider) : 0; }
+
+int32_t FakePhysics::GetMeshColliderMeshID(Object* meshCollider)
+{
+    return m_Behind != nullptr ? m_Behind->GetMeshColliderMeshID(meshCollider) : 0;
+}
+
+void* FakePhysics::CreateKitMeshFromMesh(Object* mesh, bool convex, const Matrix4x4f& scale, int32_t transformType)
+{
+    return m_Behind != nullptr ? m_Behind->CreateKitMeshFromMesh(mesh, convex, scale, transformType) : nullptr;
+}
+
+void FakePhysics::CookMeshToBytes(Object* mesh, bool convex, int32_t targetPlatform, std::vector<uint8_t>& bytes)
+{
+    if (m_Behind != nullptr)
+        m_Behind->CookMeshToBytes(mesh, convex, targetPlatform, bytes);
+    else
+        bytes.clear();
+}
+
+void FakePhysics::UpdateClothFromSkin(void* cloth, const ClothSkinData& skin, bool readBack)
+{
+    if (m_Behind != nullptr)
+        m_Behind->UpdateClothFromSkin(cloth, skin, readBack);
+}
+
+void FakePhysics::ReleaseKitObject(void* kitObject)
+{
+    if (m_Behind != nullptr)
+        m_Behind->ReleaseKitObject(kitObject);
+}
+
+void* FakePhysics::CreateHeightField(const void* descriptor) { return m_Behind != nullptr ? m_Behind->CreateHeightField(descriptor) : nullptr; }
+
+void FakePhysics::ReleaseConvexMesh(void* kitMesh)
+{
+    if (m_Behind != nullptr)
+        m_Behind->ReleaseConvexMesh(kitMesh);
+}
+
+void FakePhysics::ReleaseTriangleMesh(void* kitMesh)
+{
+    if (m_Behind != nullptr)
+        m_Behind->ReleaseTriangleMesh(kitMesh);
+}
+
+void* FakePhysics::CreateKitMeshFromMemory(bool convex, const void* bytes, size_t count)
+{
+    return m_Behind != nullptr ? m_Behind->CreateKitMeshFromMemory(convex, bytes, count) : nullptr;
+}
+
+void FakePhysics::FreeMemory(void* memory)
+{
+    if (m_Behind != nullptr)
+        m_Behind->FreeMemory(memory);
+}
+
 // The streams made here, and their script objects: the objects lose their streams when the fakes go.
 struct FakeBitStreams::Made
 {
@@ -119,6 +217,9 @@ HarnessFakes::HarnessFakes()
         ADD_FAILURE() << "two sets of harness fakes at once";
     g_ActiveFakes = this;
     InstallHarnessBindings();
+    m_PhysicsBefore = GetIPhysics();
+    m_RaycastBefore = GetIRaycast();
+    m_Physics.SetBehind(m_PhysicsBefore, m_RaycastBefore);
     SetIPhysics(&m_Physics);
     SetIRaycast(&m_Physics);
 }
@@ -126,9 +227,9 @@ HarnessFakes::HarnessFakes()
 HarnessFakes::~HarnessFakes()
 {
     if (GetIPhysics() == &m_Physics)
-        SetIPhysics(nullptr);
+        SetIPhysics(m_PhysicsBefore);
     if (GetIRaycast() == &m_Physics)
-        SetIRaycast(nullptr);
+        SetIRaycast(m_RaycastBefore);
     if (g_ActiveFakes == this)
         g_ActiveFakes = nullptr;
 }

@@ -18,7 +18,8 @@ class BitStream;
 
 // Stand-ins for engine modules that do not exist yet, each where its callers will reach the real one,
 // so that the real module replaces it without a caller changing:
-// - 3D physics in its slots of the module interface table (IPhysics, IRaycast);
+// - the 3D physics queries in the module's slots of the interface table (IPhysics, IRaycast), in front
+//   of the real module, so that a test decides what the scene's queries answer;
 // - the script face's members whose natives (or script code) come later (the renderer's flags, the
 //   main camera and its screen rays, gizmos, the legacy bit stream) in the
 //   binding table under their registration strings. A stand-in answers there only
@@ -29,10 +30,19 @@ class BitStream;
 // own. Debug lines are recorded in front of the engine's own native, which draws nothing in the player.
 
 // The 3D physics queries: IPhysics and IRaycast. Each query answers the results scripted for it, in
-// the order given, whatever the shape, ray or mask asked; the questions are recorded.
+// the order given, whatever the shape, ray or mask asked; the questions are recorded. Everything else
+// of IPhysics goes to the module that was in the slot before (bodies, meshes, collision records), and
+// does nothing without one.
 class FakePhysics : public IPhysics, public IRaycast
 {
 public:
+    // The module the other operations go to; null for none.
+    void SetBehind(IPhysics* behind, IRaycast* raycastBehind)
+    {
+        m_Behind = behind;
+        m_RaycastBehind = raycastBehind;
+    }
+
     struct SphereQuery
     {
         Vector3f centre;
@@ -53,9 +63,28 @@ public:
 
     const std::vector<Component*>& OverlapSphere(const Vector3f& centre, float radius, int32_t mask) override;
     bool CheckSphere(const Vector3f& centre, float radius, int32_t mask) override;
+    int32_t RaycastBatch(const SegmentRecord* segments, size_t count, RaycastSegmentHit* hits, int32_t mask, bool staticsOnly) override;
     bool Raycast(const Ray& ray, float distance, RaycastHit& hit, int32_t mask) override;
     void RaycastAll(const Ray& ray, float distance, int32_t mask, std::vector<RaycastHit>& hits) override;
     GameObject* GetHitGameObject(const RaycastHit& hit) override;
+
+    void SetRigidbodyState(Object* rigidbody, const RigidbodyState& state) override;
+    void GetRigidbodyState(Object* rigidbody, RigidbodyState& state) override;
+    void GetRigidbodyVelocity(Object* rigidbody, Vector3f& velocity) override;
+    void GetGravity(Vector3f& gravity) override;
+    void SetCapsuleHeight(Object* capsuleCollider, float height) override;
+    scripting::Ref<scripting::ScriptObject> CreateScriptCollision(const void* contactRecord) override;
+    int32_t GetColliderMaterialID(Object* collider) override;
+    int32_t GetMeshColliderMeshID(Object* meshCollider) override;
+    void* CreateKitMeshFromMesh(Object* mesh, bool convex, const Matrix4x4f& scale, int32_t transformType) override;
+    void CookMeshToBytes(Object* mesh, bool convex, int32_t targetPlatform, std::vector<uint8_t>& bytes) override;
+    void UpdateClothFromSkin(void* cloth, const ClothSkinData& skin, bool readBack) override;
+    void ReleaseKitObject(void* kitObject) override;
+    void* CreateHeightField(const void* descriptor) override;
+    void ReleaseConvexMesh(void* kitMesh) override;
+    void ReleaseTriangleMesh(void* kitMesh) override;
+    void* CreateKitMeshFromMemory(bool convex, const void* bytes, size_t count) override;
+    void FreeMemory(void* memory) override;
 
     std::vector<SphereQuery> sphereQueries;
     std::vector<RayQuery> rayQueries;
@@ -63,6 +92,8 @@ public:
 private:
     std::vector<Component*> m_Overlaps;
     std::vector<RaycastHit> m_Hits;
+    IPhysics* m_Behind = nullptr;
+    IRaycast* m_RaycastBehind = nullptr;
 };
 
 // Gizmos and debug lines, in the order drawn. Gizmos carry the gizmo colour in force when drawn (white
@@ -124,18 +155,6 @@ private:
     std::unique_ptr<Made> m_Made;
 };
 
-// QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition: each call, the body as its instance ID (0 for none).
-class FakeRigidbodies
-{
-public:
-    struct Move
-    {
-        int32_t body;
-        Vector3f position;
-    };
-    std::vector<Move> moves;
-};
-
 // Tirrow2D: current answers the map the test scripted; GenerateMap is recorded.
 class FakeNavigation2D
 {
@@ -154,8 +173,9 @@ private:
     int32_t m_Current = 0;
 };
 
-// Makes the fakes answer while it lives: installs the physics stand-in in its module slots (slots a test
-// filled with something else by then are left alone at the end) and makes the binding-table stand-ins
+// Makes the fakes answer while it lives: installs the physics stand-in in its module slots in front of
+// what was there, which it puts back at the end (slots a test filled with something else by then are
+// left alone) and makes the binding-table stand-ins
 // answer from here; with no HarnessFakes alive their members raise the missing-method error as if
 // nothing were registered. Make it after the harness started and let it go before the harness stops.
 // One at a time; main thread.
@@ -171,11 +191,11 @@ public:
     FakeLines& Lines() { return m_Lines; }
     FakeBitStreams& BitStreams() { return m_BitStreams; }
     FakeNavigation2D& Navigation2D() { return m_Navigation2D; }
-    FakeRigidbodies& Rigidbodies() { return m_Rigidbodies; }
 
-    // A stand-in for a component whose native class is not built yet: a bare native component added to
-    // the game object, whose script object is of the engine's script class of that name
-    // ("Collider"), so that scripts see it as one; it dies with its game object. Null (after a test
+    // A stand-in component for what the scripted queries answer: a bare native component added to the
+    // game object, whose script object is of the engine's script class of that name ("Collider"), so
+    // that scripts see it as one without a shape in the physics scene; it dies with its game object.
+    // Its members that reach a native of that class raise System.ArgumentException. Null (after a test
     // failure) when it cannot be made.
     static Component* AddStandIn(GameObject& gameObject, const char* scriptClass);
 
@@ -191,7 +211,8 @@ private:
     FakeLines m_Lines;
     FakeBitStreams m_BitStreams;
     FakeNavigation2D m_Navigation2D;
-    FakeRigidbodies m_Rigidbodies;
+    IPhysics* m_PhysicsBefore = nullptr;
+    IRaycast* m_RaycastBefore = nullptr;
 };
 
 // Puts the harness's entries into the binding table, keeping what was registered under each string for

@@ -1,6 +1,6 @@
 // The screen-point queries on the headless player: UI casts through the active event system (a ray
 // caster of the test's own that counts its casts and hits where told) and picks through cameras into the
-// 2D physics world.
+// 2D and 3D physics worlds.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Fingrel/ScreenPointQuery.h"
 #include "Scripts/UI/EventSystem.h"
@@ -102,9 +103,14 @@ TEST_F(ScreenPointTest, PicksCastThroughTheCameraIntoThePhysicsWorlds)
     EXPECT_EQ(ScreenPointQuery::PickObject2D(nullptr, Vector2(568.0f, 320.0f)).Get(), box.Get());
     EXPECT_EQ(ScreenPointQuery::PickObject2D(camera, Vector2(568.0f, 320.0f)).Get(), box.Get());
     EXPECT_FALSE(ScreenPointQuery::PickObject2D(camera, Vector2(10.0f, 10.0f)));
-    // There is no 3D physics yet: the cast reports so and hits nothing.
-    harness.Log().ExpectError("no 3D physics module is registered");
+    // The 3D cast hits a 3D box collider only: the 2D box is not in its world.
     EXPECT_FALSE(ScreenPointQuery::PickObject3D(camera, Vector2(568.0f, 320.0f)));
+    const Ref<QuarnEngine::GameObject> crate = QuarnEngine::GameObject::New("Crate");
+    crate->AddComponent<QuarnEngine::BoxCollider>();
+    Frames(1);
+    EXPECT_EQ(ScreenPointQuery::PickObject3D(nullptr, Vector2(568.0f, 320.0f)).Get(), crate.Get());
+    EXPECT_EQ(ScreenPointQuery::PickObject3D(camera, Vector2(568.0f, 320.0f)).Get(), crate.Get());
+    EXPECT_FALSE(ScreenPointQuery::PickObject3D(camera, Vector2(10.0f, 10.0f)));
 }
 } // namespace
 } // namespace fingreltest

@@ -9,7 +9,7 @@
 
 #include "PelkariTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Shader.h"
 #include "Scripts/Engine/Transform.h"
@@ -148,21 +148,23 @@ TEST_F(PelkariSprites, TheColliderIsSizedOnceWhenAHandlerIsFirstWritten)
     EXPECT_FALSE(sprite->IsColliderReady());
     sprite->add_onTap(PelSpriteEventHandler::FromFunction([](Ref<PelSprite>) {}));
     ASSERT_TRUE(sprite->IsColliderReady());
-    ASSERT_EQ(RecordedBoxes().size(), 1u);
-    const RecordedBox box = RecordedBoxes().begin()->second;
-    EXPECT_TRUE(Vector3::OperatorEqual(box.center, Vector3(0, 0, 0)));
-    EXPECT_TRUE(Vector3::OperatorEqual(box.size, Vector3(100, 50, 0.01f)));
+    const Ref<QuarnEngine::BoxCollider> box = BoxColliderOf(sprite->get_gameObject());
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(Vector3::OperatorEqual(box->get_center(), Vector3(0, 0, 0)));
+    EXPECT_TRUE(Vector3::OperatorEqual(box->get_size(), Vector3(100, 50, 0.01f)));
     sprite->set_size(Vector2(300, 300));
     sprite->add_onFocus(PelSpriteEventHandler::FromFunction([](Ref<PelSprite>) {}));
-    EXPECT_TRUE(Vector3::OperatorEqual(RecordedBoxes().begin()->second.size, Vector3(100, 50, 0.01f))) << "later changes do not resize it";
+    EXPECT_TRUE(Vector3::OperatorEqual(box->get_size(), Vector3(100, 50, 0.01f))) << "later changes do not resize it";
 
-    // This build cannot add a 3D box collider itself: the sprite says so once and takes no input.
-    Ref<PelSprite> bare = MakeSprite("Bare", white, Vector2(10, 10));
+    // A sprite without a box collider adds one itself and sizes it the same way, without a warning.
+    Ref<PelSprite> bare = MakeSprite("Bare", white, Vector2(10, 20));
+    EXPECT_FALSE(BoxColliderOf(bare->get_gameObject()));
     bare->add_onTap(PelSpriteEventHandler::FromFunction([](Ref<PelSprite>) {}));
-    Ref<PelSprite> bare2 = MakeSprite("Bare2", white, Vector2(10, 10));
-    bare2->add_onTap(PelSpriteEventHandler::FromFunction([](Ref<PelSprite>) {}));
-    EXPECT_FALSE(bare->IsColliderReady());
-    EXPECT_EQ(harness.Log().Count(PelTexts::kNoBoxCollider), 1u);
+    ASSERT_TRUE(bare->IsColliderReady());
+    const Ref<QuarnEngine::BoxCollider> added = BoxColliderOf(bare->get_gameObject());
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(Vector3::OperatorEqual(added->get_size(), Vector3(10, 20, 0.01f)));
+    EXPECT_EQ(harness.Log().Count(PelTexts::kNoBoxCollider), 0u);
 }
 
 TEST_F(PelkariSprites, AClearedInputBitReadsAsAHandlerThatDoesNothing)

@@ -10,8 +10,7 @@
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Scripts/Engine/Collider.h"
-#include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Matrix4x4.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Shader.h"
@@ -21,103 +20,8 @@
 
 namespace pelkaritest
 {
-namespace
-{
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-
-void PelkariSetCenter(scripting::ScriptObject* self, const Vector3f* value) { RecordedBoxes()[self].center = Vector3(value->x, value->y, value->z); }
-void PelkariSetSize(scripting::ScriptObject* self, const Vector3f* value) { RecordedBoxes()[self].size = Vector3(value->x, value->y, value->z); }
-void PelkariGetCenter(scripting::ScriptObject* self, Vector3f* value)
-{
-    const Vector3 c = RecordedBoxes()[self].center;
-    *value = Vector3f(c.x, c.y, c.z);
-}
-void PelkariGetSize(scripting::ScriptObject* self, Vector3f* value)
-{
-    const Vector3 s = RecordedBoxes()[self].size;
-    *value = Vector3f(s.x, s.y, s.z);
-}
-
-// The slab test of a ray against a box in the box's own space; the entry distance, or false.
-bool PelkariHitBox(const Vector3& origin, const Vector3& direction, const RecordedBox& box, float& t)
-{
-    float near = -INFINITY;
-    float far = INFINITY;
-    const float o[3] = {origin.x, origin.y, origin.z};
-    const float d[3] = {direction.x, direction.y, direction.z};
-    const float c[3] = {box.center.x, box.center.y, box.center.z};
-    const float e[3] = {box.size.x * 0.5f, box.size.y * 0.5f, box.size.z * 0.5f};
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const float lo = c[axis] - e[axis];
-        const float hi = c[axis] + e[axis];
-        if (std::fabs(d[axis]) < 1e-12f)
-        {
-            if (o[axis] < lo || o[axis] > hi)
-                return false;
-            continue;
-        }
-        float t0 = (lo - o[axis]) / d[axis];
-        float t1 = (hi - o[axis]) / d[axis];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        near = std::max(near, t0);
-        far = std::min(far, t1);
-    }
-    if (near > far || far < 0.0f)
-        return false;
-    t = std::max(near, 0.0f);
-    return true;
-}
-} // namespace
-
-std::map<const scripting::ScriptObject*, RecordedBox>& RecordedBoxes()
-{
-    static std::map<const scripting::ScriptObject*, RecordedBox> s_Boxes;
-    return s_Boxes;
-}
-
-void BoxRaycast::RaycastAll(const Ray& ray, float distance, int32_t mask, std::vector<RaycastHit>& hits)
-{
-    ++casts;
-    lastDistance = distance;
-    lastMask = mask;
-    std::vector<RaycastHit> found;
-    for (const auto& [wrapper, box] : RecordedBoxes())
-    {
-        auto* collider = dynamic_cast<Component*>(GetWrapperCachedPtr(wrapper));
-        if (collider == nullptr || collider->GetGameObjectPtr() == nullptr || !collider->GetGameObjectPtr()->IsActiveInHierarchy())
-            continue;
-        const auto* script = dynamic_cast<const QuarnEngine::Component*>(wrapper);
-        if (script == nullptr)
-            continue;
-        const QuarnEngine::Matrix4x4 toLocal = const_cast<QuarnEngine::Component*>(script)->get_transform()->get_worldToLocalMatrix();
-        const Vector3 origin = toLocal.TransformPointAffine(Vector3(ray.origin.x, ray.origin.y, ray.origin.z));
-        const Vector3 direction = toLocal.TransformDirection(Vector3(ray.direction.x, ray.direction.y, ray.direction.z));
-        float t = 0.0f;
-        if (!PelkariHitBox(origin, direction, box, t) || t > distance)
-            continue;
-        RaycastHit hit;
-        hit.distance = t;
-        hit.collider = collider;
-        found.push_back(hit);
-    }
-    std::sort(found.begin(), found.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    hits.insert(hits.end(), found.begin(), found.end());
-}
-
-bool BoxRaycast::Raycast(const Ray& ray, float distance, RaycastHit& hit, int32_t mask)
-{
-    std::vector<RaycastHit> hits;
-    RaycastAll(ray, distance, mask, hits);
-    if (hits.empty())
-        return false;
-    hit = hits.front();
-    return true;
-}
-
-::GameObject* BoxRaycast::GetHitGameObject(const RaycastHit& hit) { return hit.collider != nullptr ? hit.collider->GetGameObjectPtr() : nullptr; }
 
 void PelkariSceneTest::SetUp()
 {
@@ -130,13 +34,6 @@ void PelkariSceneTest::StartScene()
     started = true;
     // The headless device has no display surface to take the screen's size from.
     SetCurrentScreenSize(kScreenWidth, kScreenHeight);
-    RecordedBoxes().clear();
-    scripting::RegisterInternalCall("QuarnEngine.BoxCollider::INTERNAL_set_center", static_cast<later_physics_natives::BoxColliderSetVector>(&PelkariSetCenter));
-    scripting::RegisterInternalCall("QuarnEngine.BoxCollider::INTERNAL_set_size", static_cast<later_physics_natives::BoxColliderSetVector>(&PelkariSetSize));
-    scripting::RegisterInternalCall("QuarnEngine.BoxCollider::INTERNAL_get_center", static_cast<later_physics_natives::BoxColliderGetVector>(&PelkariGetCenter));
-    scripting::RegisterInternalCall("QuarnEngine.BoxCollider::INTERNAL_get_size", static_cast<later_physics_natives::BoxColliderGetVector>(&PelkariGetSize));
-    previousRaycast = GetIRaycast();
-    SetIRaycast(&raycast);
 
     // The GUI: a root at the origin, its camera two world units tall looking along +z, and a panel.
     rootObject = QuarnEngine::GameObject::New("GUI");
@@ -159,17 +56,17 @@ void PelkariSceneTest::TearDown()
     root = nullptr;
     camera = nullptr;
     panel = nullptr;
-    if (started)
-        SetIRaycast(previousRaycast);
     harness.Stop();
-    RecordedBoxes().clear();
 }
 
 void PelkariSceneTest::AddBoxCollider(const Ref<QuarnEngine::GameObject>& object)
 {
-    auto* native = dynamic_cast<::GameObject*>(GetWrapperCachedPtr(object.Get()));
-    ASSERT_NE(native, nullptr);
-    ASSERT_NE(HarnessFakes::AddStandIn(*native, "BoxCollider"), nullptr);
+    ASSERT_TRUE(object->AddComponent<QuarnEngine::BoxCollider>());
+}
+
+Ref<QuarnEngine::BoxCollider> PelkariSceneTest::BoxColliderOf(const Ref<QuarnEngine::GameObject>& object)
+{
+    return object->GetComponent<QuarnEngine::BoxCollider>();
 }
 
 Ref<PelLevelManager::PelSprite> PelkariSceneTest::MakeSprite(const std::string& name, const Ref<QuarnEngine::Texture2D>& texture, Vector2 size,

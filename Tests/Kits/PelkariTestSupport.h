@@ -1,8 +1,8 @@
 #pragma once
 // The level screens' sprite GUI on the headless player: a GUI root with its orthographic camera and a
-// panel, sprites made the way the level screens make them, textures filled in code, and a ray caster
-// over the box colliders the sprites size, so that scripted touches and clicks meet what the sprites
-// cover.
+// panel, sprites made the way the level screens make them and textures filled in code; the sprites'
+// box colliders are the 3D physics' own, so that scripted touches and clicks meet what the sprites
+// cover through the physics' ray casts.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Physics/PhysicsQueries.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/Vector2.h"
@@ -28,29 +28,6 @@
 namespace pelkaritest
 {
 using scripting::Ref;
-
-// A box collider's centre and size, as the sprite wrote them through the box collider's natives.
-struct RecordedBox
-{
-    QuarnEngine::Vector3 center;
-    QuarnEngine::Vector3 size;
-};
-
-// Ray casts against the boxes the sprites sized: each box in its object's space, hits nearest first.
-class BoxRaycast final : public IRaycast
-{
-public:
-    bool Raycast(const Ray& ray, float distance, RaycastHit& hit, int32_t mask) override;
-    void RaycastAll(const Ray& ray, float distance, int32_t mask, std::vector<RaycastHit>& hits) override;
-    ::GameObject* GetHitGameObject(const RaycastHit& hit) override;
-
-    int32_t casts = 0;
-    float lastDistance = 0.0f;
-    int32_t lastMask = 0;
-};
-
-// The box collider natives record here, by the collider's script object.
-std::map<const scripting::ScriptObject*, RecordedBox>& RecordedBoxes();
 
 // A font of a 256 x 256 texture whose lines are 32 pixels high (so one texture pixel is 0.75 GUI units
 // at the text size 24): 'A' 16 x 32 advancing 16, 'B' 16 x 16 set 2 right and 8 up advancing 16, the
@@ -100,16 +77,16 @@ protected:
     // A font object with the description, drawn with the material of the shader over the texture.
     Ref<PelLevelManager::PelBitmapFont> MakeFont(const std::string& description, const Ref<QuarnEngine::Texture2D>& texture,
                                                  const std::string& shaderName = PelLevelManager::PelSprite::kTexturedShader);
-    // Adds a stand-in box collider to the object (the 3D physics' collider is not built here).
+    // Adds a 3D box collider to the object.
     static void AddBoxCollider(const Ref<QuarnEngine::GameObject>& object);
+    // The object's box collider, or null.
+    static Ref<QuarnEngine::BoxCollider> BoxColliderOf(const Ref<QuarnEngine::GameObject>& object);
     // A texture of the size in one colour; readable.
     static Ref<QuarnEngine::Texture2D> MakeTexture(int32_t width, int32_t height, QuarnEngine::Color color);
     // The screen pixel of a point of the panel's GUI space.
     QuarnEngine::Vector2 PixelOf(QuarnEngine::Vector2 guiPoint);
 
     SceneHarness harness;
-    BoxRaycast raycast;
-    IRaycast* previousRaycast = nullptr;
     Ref<QuarnEngine::GameObject> rootObject;
     Ref<PelLevelManager::PelGuiRoot> root;
     Ref<QuarnEngine::Camera> camera;

@@ -497,16 +497,16 @@ TEST_F(PelkariTexts, TheLayoutSizesAColliderTheTextAlreadyHas)
     Ref<PelText> text = MakeText("Clickable", font, "AAAA", true);
     text->pivot = PelSpritePivot::Center;
     DrawSprite(*text);
-    ASSERT_EQ(RecordedBoxes().size(), 1u);
-    const RecordedBox& box = RecordedBoxes().begin()->second;
-    EXPECT_FLOAT_EQ(box.center.x, 0.0f);
-    EXPECT_FLOAT_EQ(box.size.x, 48.0f);
-    EXPECT_FLOAT_EQ(box.size.y, 24.0f);
-    EXPECT_FLOAT_EQ(box.size.z, 0.01f);
+    const Ref<QuarnEngine::BoxCollider> box = BoxColliderOf(text->get_gameObject());
+    ASSERT_TRUE(box);
+    EXPECT_FLOAT_EQ(box->get_center().x, 0.0f);
+    EXPECT_FLOAT_EQ(box->get_size().x, 48.0f);
+    EXPECT_FLOAT_EQ(box->get_size().y, 24.0f);
+    EXPECT_FLOAT_EQ(box->get_size().z, 0.01f);
 
     Ref<PelText> bare = MakeText("Label", font, "AA");
     DrawSprite(*bare);
-    EXPECT_EQ(RecordedBoxes().size(), 1u) << "a text adds no collider itself";
+    EXPECT_FALSE(BoxColliderOf(bare->get_gameObject())) << "a text adds no collider itself";
 }
 } // namespace
 } // namespace pelkaritest

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/BehaviourTree/Tasks/Movement/PerceptionConditions.h"
 #include "Scripts/BehaviourTree/Tasks/Movement/PerceptionUtility.h"
 #include "Scripts/Engine/Collider2D.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tests/Harness/FakeModules.h"
@@ -66,8 +68,11 @@ protected:
         return object;
     }
     static ::GameObject& Native(const GameObjectRef& object) { return *static_cast<::GameObject*>(GetWrapperCachedPtr(object.Get())); }
-    // A 3D collider stand-in on the object, as the scripted 3D physics hands it out.
-    static Component* Collider3D(const GameObjectRef& object) { return HarnessFakes::AddStandIn(Native(object), "Collider"); }
+    // A 3D box collider on the object, as the scripted 3D physics hands it out.
+    static Component* Collider3D(const GameObjectRef& object)
+    {
+        return static_cast<Component*>(GetWrapperCachedPtr(object->AddComponent<QuarnEngine::BoxCollider>().Get()));
+    }
     static RaycastHit HitOn(Component* collider)
     {
         RaycastHit hit;
@@ -174,7 +179,7 @@ TEST_F(PerceptionTest, AnObjectNoLineCastCanHitIsJudgedByItsViewAloneWhileActive
     // In 2D only a 2D collider can stop the line: a 3D collider changes nothing there.
     ASSERT_NE(Collider3D(ghost), nullptr);
     EXPECT_EQ(Sees2D(ghost).Get(), ghost.Get());
-    // In 3D the stand-in collider is hittable, so a blocked line hides it.
+    // In 3D the collider is hittable, so a blocked line hides it.
     const GameObjectRef wall3D = Place("Wall 3D", {0, 0, 3});
     fakes->Physics().ScriptRaycast({HitOn(Collider3D(wall3D))});
     ghost->get_transform()->set_position(Vector3(0, 0, 6));

@@ -15,7 +15,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/CharacterController.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Cursor.h"
 #include "Scripts/Engine/Material.h"
@@ -47,8 +47,8 @@ namespace
 {
 using QuarnEngine::Vector3;
 
-// The character controller's natives until the 3D physics brings its own: every move is noted with the
-// controller's instance ID, and the ground is where the test says.
+// Recording natives in the place of the character controller's own, over a stand-in controller: every
+// move is noted with the controller's instance ID, and the ground is where the test says.
 struct ControllerNatives
 {
     struct Move
@@ -68,7 +68,8 @@ int32_t DemoTestControllerMove(scripting::ScriptObject* self, const Vector3f* mo
     return 0;
 }
 
-bool DemoTestControllerIsGrounded(scripting::ScriptObject*) { return g_ControllerNatives == nullptr || g_ControllerNatives->grounded; }
+// Booleans cross the controller's natives as int32_t.
+int32_t DemoTestControllerIsGrounded(scripting::ScriptObject*) { return g_ControllerNatives == nullptr || g_ControllerNatives->grounded ? 1 : 0; }
 
 // The phone draws no cursor, so its natives keep nothing: these keep what the player asks for.
 struct CursorState

@@ -1,8 +1,9 @@
-// The soft body on the headless player with real 2D physics: the layouts its start builds, their springs,
+// The soft body on the headless player with real 2D and 3D physics: the layouts its start builds, their springs,
 // mass and collision exclusions, the refused grids and meshes, enabling and disabling, and following the
 // central point while the points fall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -10,7 +11,12 @@
 
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/Joint.h"
 #include "Scripts/Engine/Joint2D.h"
+#include "Scripts/Engine/PhysicsShapes.h"
+#include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
@@ -316,13 +322,86 @@ TEST_F(WobblixBodyTest, AHangingPointSagsAsItsSpringFrequencyGivesForTheMassItEn
     }
 }
 
-TEST_F(WobblixBodyTest, A3DBodyLogsThatThe3DPhysicsIsMissingAndBuildsNoPoints)
+// Without use2DPhysics the points are 3D bodies with sphere colliders on spring joints. They never leave
+// the image's plane: z position and the x and y rotations are frozen, and the z rotation too where asked.
+TEST_F(WobblixBodyTest, A3DCircleBuildsSpherePointsOnSpringJointsKeptInTheImagesPlane)
 {
-    harness.Log().ExpectError("3D physics");
-    Ref<BoxWobblix> body = MakeBody([](BoxWobblix& b) { b.use2DPhysics = false; });
-    EXPECT_EQ(harness.Log().CountContaining("3D physics"), 1u);
-    EXPECT_EQ(body->get_points()->Count(), 0);
-    harness.StepFrames(2);
+    Ref<BoxWobblix> body = MakeBody(
+        [](BoxWobblix& b) {
+            b.use2DPhysics = false;
+            b.lockCentralRotation = false;
+            b.centralKinematic = true;
+            b.massMode = WobblixMassMode::Total;
+            b.drag = 0.25f;
+            b.springStiffness = 7.0f;
+        },
+        Vector3(3.0f, 4.0f, 0.0f));
+    ASSERT_EQ(body->get_points()->Count(), 9);
+    const Ref<WobblixPointRecord> central = body->get_centralPoint();
+    ASSERT_TRUE(central && central->body3D);
+    EXPECT_TRUE(central->body3D->get_isKinematic());
+    EXPECT_EQ(static_cast<int32_t>(central->body3D->get_constraints()), 8 + 16 + 32) << "the central point may turn about z";
+    std::vector<Collider*> colliders;
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        const Ref<WobblixPointRecord> record = body->get_points()->Get(i);
+        ASSERT_TRUE(record->body3D && record->collider3D) << i;
+        EXPECT_FALSE(record->body2D || record->collider2D) << i;
+        EXPECT_FLOAT_EQ(record->GetRadius(), 0.5f) << i;
+        EXPECT_FLOAT_EQ(record->body3D->get_mass(), 1.0f / 9.0f) << i;
+        EXPECT_FLOAT_EQ(record->body3D->get_drag(), 0.25f) << i;
+        colliders.push_back(static_cast<Collider*>(GetWrapperCachedPtr(record->collider3D.Get())));
+        if (i == 0)
+            continue;
+        EXPECT_EQ(static_cast<int32_t>(record->body3D->get_constraints()), 8 + 16 + 32 + 64) << "ring points never turn";
+        const Ref<QuarnEngine::ComponentArray<QuarnEngine::SpringJoint>> springs = record->GetGameObject()->GetComponents<QuarnEngine::SpringJoint>();
+        ASSERT_EQ(springs->Length(), 1) << i;
+        // The point's offset from the central one when it was built, which is also its rest offset.
+        const Vector3 anchor = (*springs)[0]->get_connectedAnchor();
+        EXPECT_NEAR(anchor.x, record->restOffset.x, 1e-5f) << i;
+        EXPECT_NEAR(anchor.y, record->restOffset.y, 1e-5f) << i;
+        EXPECT_NEAR(anchor.get_magnitude(), 0.5f, 1e-5f) << i;
+    }
+    for (size_t i = 0; i < colliders.size(); ++i)
+        for (size_t j = 0; j < colliders.size(); ++j)
+        {
+            if (i != j)
+                EXPECT_TRUE(colliders[i]->IsIgnoring(colliders[j])) << i << " " << j;
+        }
+    EXPECT_TRUE(harness.Log().CheckErrors());
+}
+
+// A 3D body falls in the world's gravity, lands on a box, reports its points' 3D contacts to the body's
+// object and counts as grounded on the ground's layer only.
+TEST_F(WobblixBodyTest, A3DBodyFallsOntoTheGroundReportsItsContactsAndIsGroundedThere)
+{
+    constexpr int32_t kGround = 8;
+    Ref<QuarnEngine::GameObject> ground = QuarnEngine::GameObject::New("Ground");
+    ground->set_layer(kGround);
+    ground->get_transform()->set_position(Vector3(0.0f, -3.0f, 0.0f));
+    ground->AddComponent<QuarnEngine::BoxCollider>()->set_size(Vector3(20.0f, 1.0f, 4.0f));
+    Ref<QuarnEngine::GameObject> blob = QuarnEngine::GameObject::New("Blob");
+    Ref<ContactNotes> notes = blob->AddComponent<ContactNotes>();
+    Ref<BoxWobblix> body = blob->AddComponent<BoxWobblix>();
+    body->use2DPhysics = false;
+    harness.StepFrame();
+    ASSERT_EQ(body->get_points()->Count(), 9);
+    EXPECT_FALSE(body->IsGrounded(1 << kGround, 1));
+    harness.StepFrames(90);
+    EXPECT_TRUE(body->IsGrounded(1 << kGround, 1));
+    EXPECT_FALSE(body->IsGrounded(1 << (kGround + 1), 1));
+    float lowest = 1e9f;
+    for (const Ref<WobblixPointRecord>& record : *body->get_points())
+    {
+        EXPECT_FLOAT_EQ(PositionOf(record).z, 0.0f);
+        lowest = std::min(lowest, PositionOf(record).y);
+    }
+    EXPECT_NEAR(lowest, -2.5f + 0.5f, 0.05f) << "the lowest point rests on the ground's top";
+    EXPECT_LT(blob->get_transform()->get_position().y, -1.0f) << "the body follows its central point down";
+    ASSERT_FALSE(notes->notes.empty());
+    EXPECT_EQ(notes->notes.front().message, FsmStoredNames::kSoftBodyContactMessages[0]);
+    for (const ContactNotes::Note& note : notes->notes)
+        EXPECT_EQ(note.message.find("2D"), std::string::npos) << note.message;
 }
 
 TEST_F(WobblixBodyTest, TheMeshGridCoversTheImageAndRefusesASingleColumn)

@@ -10,10 +10,13 @@
 
 #include "Platform/Shell/ShellSettings.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Physics.h"
+#include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/MeshFilter.h"
 #include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/Rect.h"
@@ -311,12 +314,22 @@ protected:
     }
 };
 
-TEST_F(WobblixDemoControllerTest, TheStartWarnsOnceThatThereIsNo3DGravityToSet)
+TEST_F(WobblixDemoControllerTest, TheStartSetsTheWorldsGravityThatMakes3DBodiesFallFaster)
 {
+    EXPECT_EQ(QuarnEngine::Physics::get_gravity(), Vector3(0.0f, -9.81f, 0.0f)) << "the world's default";
+    Ref<QuarnEngine::Rigidbody> body = QuarnEngine::GameObject::New("Falling")->AddComponent<QuarnEngine::Rigidbody>();
+    ASSERT_TRUE(body);
     Ref<QuarnEngine::GameObject> owner = QuarnEngine::GameObject::New("Controller");
     owner->AddComponent<Wobblix::WobblixDemoController>();
     harness.StepFrames(3);
-    harness.Log().ExpectOnce(Wobblix::WobblixDemoController::kNo3DPhysicsWarning);
+    EXPECT_EQ(QuarnEngine::Physics::get_gravity(), Vector3(0.0f, -50.0f, 0.0f));
+    // From then on every fixed step adds 50 times the step to the body's speed.
+    const double before = GetTimeManager()->GetFixedStepTime();
+    const float speedBefore = -body->get_velocity().y;
+    harness.StepFrames(5);
+    const double elapsed = GetTimeManager()->GetFixedStepTime() - before;
+    ASSERT_GT(elapsed, 0.0);
+    EXPECT_NEAR((-body->get_velocity().y - speedBefore) / elapsed, 50.0, 0.5);
 }
 
 // A tap on the button (20, 20, 200 by 20 GUI pixels, drawn by the GUI pass) switches the points between

@@ -20,6 +20,8 @@ public:
     bool Raycast(const Ray&, float, RaycastHit&, int32_t) override { return false; }
     void RaycastAll(const Ray&, float, int32_t, std::vector<RaycastHit>&) override {}
     GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+    // Its batches answer through BatchIntersect alone.
+    int32_t RaycastBatch(const SegmentRecord*, size_t, RaycastSegmentHit*, int32_t, bool) override { return 0; }
     int32_t BatchIntersect(const SegmentQuery* queries, int32_t count, std::vector<SegmentHit>& hits, int32_t mask,
                            bool staticOnly) override
     {

@@ -248,6 +248,8 @@ public:
     }
     void RaycastAll(const Ray&, float, int32_t, std::vector<RaycastHit>&) override {}
     GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+    // Legacy particles cast one ray at a time.
+    int32_t RaycastBatch(const SegmentRecord*, size_t, RaycastSegmentHit*, int32_t, bool) override { return 0; }
     Component* collider = nullptr;
 };
 

@@ -21,6 +21,7 @@ public:
     bool Raycast(const Ray&, float, RaycastHit&, int32_t) override { return false; }
     void RaycastAll(const Ray&, float, int32_t, std::vector<RaycastHit>&) override {}
     GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+    int32_t RaycastBatch(const SegmentRecord*, size_t, RaycastSegmentHit*, int32_t, bool) override { return 0; }
 };
 
 class ParticleJobsTest : public ParticleTest

@@ -1,6 +1,5 @@
 // Wrappers whose natives the engine registers only with later work, against natives the test
-// registers: keeping objects across level loads, resources, text assets, scriptable objects and the
-// 3D body's move and rotation lock.
+// registers: keeping objects across level loads, resources, text assets and scriptable objects.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +11,6 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/ScriptableObject.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Transform.h"
@@ -54,16 +52,6 @@ TEST_F(EngineAssetApi, KeepingAcrossLevelLoadsPassesTheObjectOn)
     qe::Object::DontDestroyOnLoad(keeper);
     qe::Object::DontDestroyOnLoad(nullptr);
     EXPECT_EQ(LaterNatives().keptAcrossLoads, (std::vector<scripting::ScriptObject*>{keeper.Get(), nullptr}));
-}
-
-TEST_F(EngineAssetApi, TheBodysMoveAndRotationLockReachThePhysicsNativesWithTheBody)
-{
-    auto body = scripting::MakeRef<qe::Rigidbody>();
-    body->MovePosition(qe::Vector3(1.0f, 2.0f, 3.0f));
-    body->set_freezeRotation(true);
-    body->set_freezeRotation(false);
-    EXPECT_EQ(LaterNatives().movedBodies, std::vector<scripting::ScriptObject*>{body.Get()});
-    EXPECT_EQ(LaterNatives().frozenBodies, (std::vector<std::pair<scripting::ScriptObject*, int32_t>>{{body.Get(), 1}, {body.Get(), 0}}));
 }
 
 TEST_F(EngineAssetApi, LoadingPassesPathAndTypeAndRequestsLoadAgainOnEveryRead)

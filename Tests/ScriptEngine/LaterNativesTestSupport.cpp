@@ -3,8 +3,6 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/Bindings/ObjectBindings.h"
-#include "Runtime/Math/Vector3f.h"
-#include "Scripts/Engine/Internal/LaterPhysicsNatives.h"
 #include "Scripts/Engine/Resources.h"
 
 namespace
@@ -83,26 +81,6 @@ void BlitMaterialForTest(scripting::ScriptObject* source, scripting::ScriptObjec
 {
     g_LaterNatives.blits.push_back({source, dest, mat, pass, setRT});
 }
-
-void MoveBodyForTest(scripting::ScriptObject* body, const Vector3f*)
-{
-    g_LaterNatives.movedBodies.push_back(body);
-}
-
-int32_t MoveControllerForTest(scripting::ScriptObject* controller, const Vector3f*)
-{
-    g_LaterNatives.movedControllers.push_back(controller);
-    return 0;
-}
-
-bool ControllerGroundedForTest(scripting::ScriptObject*) { return true; }
-
-void FreezeBodyForTest(scripting::ScriptObject* body, int32_t freeze)
-{
-    g_LaterNatives.frozenBodies.emplace_back(body, freeze);
-}
-void BoxColliderGetForTest(scripting::ScriptObject*, Vector3f* value) { *value = Vector3f(0.0f, 0.0f, 0.0f); }
-void BoxColliderSetForTest(scripting::ScriptObject*, const Vector3f*) {}
 } // namespace
 
 void RegisterLaterNativesForTests()
@@ -125,18 +103,6 @@ void RegisterLaterNativesForTests()
     scripting::RegisterInternalCall("QuarnEngine.Graphics::DrawTexture", static_cast<Graphics::DrawTextureNative>(&DrawTextureForTest));
     scripting::RegisterInternalCall("QuarnEngine.Graphics::Blit", static_cast<Graphics::BlitNative>(&BlitForTest));
     scripting::RegisterInternalCall("QuarnEngine.Graphics::Internal_BlitMaterial", static_cast<Graphics::BlitMaterialNative>(&BlitMaterialForTest));
-    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition",
-                                    static_cast<later_physics_natives::RigidbodyMovePosition>(&MoveBodyForTest));
-    scripting::RegisterInternalCall("QuarnEngine.CharacterController::INTERNAL_CALL_Move",
-                                    static_cast<later_physics_natives::CharacterControllerMove>(&MoveControllerForTest));
-    scripting::RegisterInternalCall("QuarnEngine.CharacterController::get_isGrounded",
-                                    static_cast<later_physics_natives::CharacterControllerIsGrounded>(&ControllerGroundedForTest));
-    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::set_freezeRotation",
-                                    static_cast<later_physics_natives::RigidbodySetFreezeRotation>(&FreezeBodyForTest));
-    for (const char* name : {"QuarnEngine.BoxCollider::INTERNAL_get_center", "QuarnEngine.BoxCollider::INTERNAL_get_size"})
-        scripting::RegisterInternalCall(name, static_cast<later_physics_natives::BoxColliderGetVector>(&BoxColliderGetForTest));
-    for (const char* name : {"QuarnEngine.BoxCollider::INTERNAL_set_center", "QuarnEngine.BoxCollider::INTERNAL_set_size"})
-        scripting::RegisterInternalCall(name, static_cast<later_physics_natives::BoxColliderSetVector>(&BoxColliderSetForTest));
 }
 
 LaterNativesRecord& LaterNatives()

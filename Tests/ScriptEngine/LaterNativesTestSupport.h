@@ -1,7 +1,5 @@
 #pragma once
-#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
@@ -16,8 +14,8 @@ class ScriptClass;
 }
 
 // Natives of the script API's wrappers that the engine registers only with later work (keeping
-// objects across level loads, resources, text assets, scriptable objects, texture drawing and blits,
-// the 3D body's move and rotation lock, the character controller's move and ground test, the box collider's centre and size), registered by the tests in their place so that the wrappers can be shown to
+// objects across level loads, resources, text assets, scriptable objects, texture drawing and blits),
+// registered by the tests in their place so that the wrappers can be shown to
 // reach them. They record what they were given.
 struct LaterNativesRecord
 {
@@ -43,10 +41,6 @@ struct LaterNativesRecord
         bool setRT;
     };
     std::vector<Blit> blits;
-    std::vector<scripting::ScriptObject*> movedBodies;
-    std::vector<scripting::ScriptObject*> movedControllers;
-    // Each body whose rotation lock was set, with the flag it was given (1 locks).
-    std::vector<std::pair<scripting::ScriptObject*, int32_t>> frozenBodies;
 };
 
 // Registers the stand-in natives (replacing any registered under their names) and clears the record.

@@ -172,22 +172,10 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
     EXPECT_NE(out.find(", preferences " + m_Home + "/.config/quarn3d/Quarn/prefs.bin\n"), std::string::npos) << out;
     EXPECT_NE(out.find("-> applicationWillTerminate()\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Ran 2 frames on offscreen\n"), std::string::npos) << out;
-    // The first level's demo controller says once that this build has no 3D physics for its gravity;
-    // nothing else may report through the log.
-    const std::string expectedWarning = "Wobblix demo controller: this build has no 3D physics";
-    EXPECT_EQ(Count(out, expectedWarning), 1u) << out;
-    std::string others = out;
-    const size_t warning = others.find(expectedWarning);
-    if (warning != std::string::npos)
-    {
-        // The warning's entry runs to its source position when it carries a stack text.
-        size_t end = others.find('\n', warning);
-        const size_t position = others.find("(Filename:", warning);
-        if (position != std::string::npos && others.find("\n-> ", warning) > position)
-            end = others.find('\n', position);
-        others.erase(warning, end - warning);
-    }
-    EXPECT_EQ(others.find("Filename:"), std::string::npos) << out;
+    // The first level's demo controller sets the 3D gravity through the player's own physics module, so
+    // nothing reports through the log.
+    EXPECT_EQ(out.find("Wobblix demo controller"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Filename:"), std::string::npos) << out;
     EXPECT_EQ(out.find("\n\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("\n \n"), std::string::npos) << out;
     EXPECT_NE(out.front(), '\n') << out;

@@ -16,7 +16,6 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/Physics2D/Physics2dActionSupport.h"
 #include "Scripts/StateMachine/Actions/Physics2D/Rigidbody2dActions.h"
-#include "Tests/Harness/FakeModules.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -202,22 +201,20 @@ TEST_F(Physics2dBodyActions, InterceptFrequencyTwoPredictsEveryOtherFrame)
 
 TEST_F(Physics2dBodyActions, MovePositionMovesTheRigidbodyInTheFirstFixedStepThenFinishes)
 {
-    HarnessFakes& fakes = Fakes();
     GameObjectRef crate = MakeAt("Crate", 0.0f, 0.0f);
-    // The 3D body's native class comes with the 3D physics; the harness's stand-in has its script face.
-    Component* standIn = HarnessFakes::AddStandIn(*SceneHarness::FindGameObject("Crate"), "Rigidbody");
-    ASSERT_NE(standIn, nullptr);
+    Ref<QuarnEngine::Rigidbody> body = crate->AddComponent<QuarnEngine::Rigidbody>();
+    ASSERT_TRUE(body);
+    body->set_useGravity(false);
     Ref<RigidbodyMovePosition> action = FreshAction<RigidbodyMovePosition>();
     action->gameObject = ObjectSelector(crate);
     action->position = FsmVector3::FromVector3(1.0f, 2.0f, 3.0f);
     action->everyFrame = false;
     Ref<FsmInstance> machine = Run(action);
-    EXPECT_TRUE(fakes.Rigidbodies().moves.empty()) << "Enter only finds the body";
+    EXPECT_EQ(body->get_position(), Vector3(0.0f, 0.0f, 0.0f)) << "Enter only finds the body";
     EXPECT_EQ(StateOf(machine.Get()), "Act");
     harness.StepFrames(2);
-    ASSERT_EQ(fakes.Rigidbodies().moves.size(), 1u);
-    EXPECT_EQ(fakes.Rigidbodies().moves[0].body, standIn->GetInstanceID());
-    EXPECT_EQ(fakes.Rigidbodies().moves[0].position, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(body->get_position(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(crate->get_transform()->get_position(), Vector3(1.0f, 2.0f, 3.0f)) << "the step wrote the body's pose back";
     EXPECT_EQ(StateOf(machine.Get()), "Done");
 }
 

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
@@ -208,6 +209,33 @@ TEST_F(TouchControlRigActions, MouseLook2KeepsItsOwnAnglesAndTurnsAnObjectWithou
     EXPECT_EQ(StateOf(machine.Get()), "Done");
     EXPECT_TRUE(NearAngles(LocalAngles(head), Vector3(0.0f, 0.0f, 0.0f)));
     EXPECT_EQ(ActionLines(machine.Get(), FsmLogEntryKind::Warning).size(), 2u) << "the missing body is reported on every entry";
+}
+
+TEST_F(TouchControlRigActions, BothLooksFreezeTheRotationOfTheTargetsRigidBody)
+{
+    // The body would otherwise turn the object on its own; only the rotation is frozen, not the motion.
+    auto bodyOn = [](const std::string& name) {
+        Ref<QuarnEngine::Rigidbody> body = QuarnEngine::GameObject::New(name)->AddComponent<QuarnEngine::Rigidbody>();
+        EXPECT_TRUE(body) << name;
+        if (body)
+            EXPECT_FALSE(body->get_freezeRotation());
+        return body;
+    };
+    Ref<QuarnEngine::Rigidbody> first = bodyOn("FirstPerson");
+    Ref<QuarnEngine::Rigidbody> second = bodyOn("SecondPerson");
+    ASSERT_TRUE(first && second);
+    Ref<InputMouseLook> look = Fresh<InputMouseLook>();
+    look->target = ObjectSelector(first->get_gameObject());
+    look->everyFrame = false;
+    Run(look, "HostOne");
+    Ref<InputMouseLook2> look2 = Fresh<InputMouseLook2>();
+    look2->target = ObjectSelector(second->get_gameObject());
+    look2->everyFrame = false;
+    Ref<FsmInstance> machine = Run(look2, "HostTwo");
+    EXPECT_TRUE(first->get_freezeRotation());
+    EXPECT_TRUE(second->get_freezeRotation());
+    EXPECT_EQ(first->get_constraints(), QuarnEngine::RigidbodyConstraints::FreezeRotation);
+    EXPECT_TRUE(ActionLines(machine.Get(), FsmLogEntryKind::Warning).empty()) << "the body was found";
 }
 
 TEST_F(TouchControlRigActions, MouseLookWithoutATargetFinishesAtOnce)

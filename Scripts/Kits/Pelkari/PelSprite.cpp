@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
@@ -69,8 +69,7 @@ T& PelSpritePresent(const Ref<T>& object)
     return *object;
 }
 
-// The object's first component whose script class is the box collider, whatever its native class: the
-// 3D physics' colliders are known by their script classes before their native classes exist.
+// The object's first component whose script class is the box collider.
 Ref<QuarnEngine::BoxCollider> PelBoxColliderOf(QuarnEngine::GameObject& gameObject)
 {
     const auto components = gameObject.GetComponents<QuarnEngine::Component>();

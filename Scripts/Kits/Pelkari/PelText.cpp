@@ -5,7 +5,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
-#include "Scripts/Engine/Collider.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Shader.h"
 #include "Scripts/Kits/Pelkari/PelAtlas.h"

@@ -9,9 +9,13 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Joint2D.h"
+#include "Scripts/Engine/Joint.h"
 #include "Scripts/Engine/PhysicMaterial.h"
+#include "Scripts/Engine/Physics.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Physics2D.h"
 #include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Wobblix/WobblixReferencePoint.h"
@@ -27,6 +31,11 @@ using QuarnEngine::Vector3;
 
 constexpr float kWobblixTwoPi = 6.28318530717958647692f;
 constexpr int32_t kWobblixFreezeRotation = 4;
+// 3D constraint bits: z position and every rotation, or z position with the x and y rotations; and the
+// z rotation alone.
+constexpr int32_t kWobblixFreezeFlat = 8 + 16 + 32 + 64;
+constexpr int32_t kWobblixFreezeFlatTurning = 8 + 16 + 32;
+constexpr int32_t kWobblixFreezeRotationZ = 64;
 
 bool WobblixAlive(const scripting::Ref<QuarnEngine::Object>& object)
 {
@@ -101,22 +110,14 @@ void WobblixBody::Start()
     centralPoint = nullptr;
     const Vector3 size = bounds.get_size();
     const Vector3 scale = cachedTransform->get_localScale();
-    if (!use2DPhysics)
+    switch (shape)
     {
-        QuarnEngine::Debug::LogError(scripting::Value(std::string("Wobblix body \"") + bodyName +
-                                                      "\" is set to 3D physics, which this build does not have; no points are built"));
-    }
-    else
-    {
-        switch (shape)
-        {
-        case WobblixShape::Circle: BuildCircle(size, scale); break;
-        case WobblixShape::Rectangle: BuildCorners(size, scale, false); break;
-        case WobblixShape::Triangle: BuildCorners(size, scale, true); break;
-        case WobblixShape::Grid: BuildGrid(size); break;
-        case WobblixShape::Custom: BuildCustom(); break;
-        default: break;
-        }
+    case WobblixShape::Circle: BuildCircle(size, scale); break;
+    case WobblixShape::Rectangle: BuildCorners(size, scale, false); break;
+    case WobblixShape::Triangle: BuildCorners(size, scale, true); break;
+    case WobblixShape::Grid: BuildGrid(size); break;
+    case WobblixShape::Custom: BuildCustom(); break;
+    default: break;
     }
 
     if (centralPoint)
@@ -289,19 +290,49 @@ scripting::Ref<WobblixPointRecord> WobblixBody::AddReferencePoint(bool lockRotat
     reference->bodyObject = bodyObject;
     reference->index = index;
 
-    scripting::Ref<QuarnEngine::CircleCollider2D> collider = pointObject->AddComponent<QuarnEngine::CircleCollider2D>();
-    collider->set_radius(radius);
-    collider->set_sharedMaterial(physicsMaterial2D);
-    scripting::Ref<QuarnEngine::Rigidbody2D> body = pointObject->AddComponent<QuarnEngine::Rigidbody2D>();
-    if (lockRotation)
-        body->set_constraints(static_cast<QuarnEngine::RigidbodyConstraints2D>(static_cast<int32_t>(body->get_constraints()) | kWobblixFreezeRotation));
-    scripting::Ref<WobblixPointRecord> record = scripting::MakeRef<WobblixPointRecord>(body);
+    scripting::Ref<WobblixPointRecord> record;
+    if (use2DPhysics)
+    {
+        scripting::Ref<QuarnEngine::CircleCollider2D> collider = pointObject->AddComponent<QuarnEngine::CircleCollider2D>();
+        collider->set_radius(radius);
+        collider->set_sharedMaterial(physicsMaterial2D);
+        scripting::Ref<QuarnEngine::Rigidbody2D> body = pointObject->AddComponent<QuarnEngine::Rigidbody2D>();
+        if (lockRotation)
+            body->set_constraints(
+                static_cast<QuarnEngine::RigidbodyConstraints2D>(static_cast<int32_t>(body->get_constraints()) | kWobblixFreezeRotation));
+        record = scripting::MakeRef<WobblixPointRecord>(body);
+    }
+    else
+    {
+        // A 3D point stays in the image's plane: it never leaves z and turns, if at all, about z only.
+        scripting::Ref<QuarnEngine::SphereCollider> collider = pointObject->AddComponent<QuarnEngine::SphereCollider>();
+        collider->set_radius(radius);
+        collider->set_sharedMaterial(physicMaterial3D);
+        scripting::Ref<QuarnEngine::Rigidbody> body = pointObject->AddComponent<QuarnEngine::Rigidbody>();
+        const int32_t frozen = lockRotation ? kWobblixFreezeFlat : kWobblixFreezeFlatTurning;
+        body->set_constraints(static_cast<QuarnEngine::RigidbodyConstraints>(static_cast<int32_t>(body->get_constraints()) | frozen));
+        record = scripting::MakeRef<WobblixPointRecord>(body);
+    }
     points->Add(record);
     return record;
 }
 
 void WobblixBody::JoinPoints(const scripting::Ref<WobblixPointRecord>& from, const scripting::Ref<WobblixPointRecord>& to)
 {
+    if (from->body3D)
+    {
+        scripting::Ref<QuarnEngine::SpringJoint> spring = from->GetGameObject()->AddComponent<QuarnEngine::SpringJoint>();
+        spring->set_connectedBody(to->body3D);
+        spring->set_connectedAnchor(from->transform->get_localPosition() - to->transform->get_localPosition());
+        spring->set_minDistance(0.0f);
+        spring->set_maxDistance(0.0f);
+        spring->set_enableCollision(jointsCollide);
+        spring->set_spring(springStiffness);
+        spring->set_damper(springDamping);
+        // Last, so that the anchor given above stays.
+        spring->set_autoConfigureConnectedAnchor(false);
+        return;
+    }
     scripting::Ref<QuarnEngine::SpringJoint2D> spring = from->GetGameObject()->AddComponent<QuarnEngine::SpringJoint2D>();
     spring->set_connectedBody(to->body2D);
     const Vector3 anchor = from->transform->get_localPosition() - to->transform->get_localPosition();
@@ -314,7 +345,17 @@ void WobblixBody::JoinPoints(const scripting::Ref<WobblixPointRecord>& from, con
 
 void WobblixBody::ApplyCentralSettings()
 {
-    if (!centralPoint || !centralPoint->body2D)
+    if (!centralPoint)
+        return;
+    if (const scripting::Ref<QuarnEngine::Rigidbody>& body = centralPoint->body3D)
+    {
+        int32_t constraints = static_cast<int32_t>(body->get_constraints());
+        constraints = lockCentralRotation ? (constraints | kWobblixFreezeRotationZ) : (constraints & ~kWobblixFreezeRotationZ);
+        body->set_constraints(static_cast<QuarnEngine::RigidbodyConstraints>(constraints));
+        body->set_isKinematic(centralKinematic);
+        return;
+    }
+    if (!centralPoint->body2D)
         return;
     int32_t constraints = static_cast<int32_t>(centralPoint->body2D->get_constraints());
     constraints = lockCentralRotation ? (constraints | kWobblixFreezeRotation) : (constraints & ~kWobblixFreezeRotation);
@@ -362,7 +403,16 @@ void WobblixBody::ApplyMass()
     const float share = massMode == WobblixMassMode::Total ? mass / static_cast<float>(realCount) : mass;
     for (const scripting::Ref<WobblixPointRecord>& record : *points)
     {
-        if (record->isPlaceholder || !record->body2D)
+        if (record->isPlaceholder)
+            continue;
+        if (const scripting::Ref<QuarnEngine::Rigidbody>& body = record->body3D)
+        {
+            body->set_mass(share);
+            body->set_angularDrag(angularDrag);
+            body->set_drag(drag);
+            continue;
+        }
+        if (!record->body2D)
             continue;
         record->body2D->set_mass(share);
         record->body2D->set_gravityScale(gravityScale);
@@ -381,8 +431,14 @@ void WobblixBody::IgnoreInternalCollisions()
         if (items[i]->isPlaceholder)
             continue;
         for (size_t j = 0; j < items.size(); ++j)
-            if (i != j && !items[j]->isPlaceholder)
+        {
+            if (i == j || items[j]->isPlaceholder)
+                continue;
+            if (items[i]->collider3D)
+                QuarnEngine::Physics::IgnoreCollision(items[i]->collider3D, items[j]->collider3D, true);
+            else
                 QuarnEngine::Physics2D::IgnoreCollision(items[i]->collider2D, items[j]->collider2D, true);
+        }
     }
 }
 

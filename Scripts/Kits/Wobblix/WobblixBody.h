@@ -86,8 +86,8 @@ using WobblixPointList = scripting::List<scripting::Ref<WobblixPointRecord>>;
 // them; from then on physics moves the points and the body follows its central point every frame.
 //
 // The body does not know where the image comes from: five hooks give its bounds, validity, material and
-// texture coordinates. Only the 2D physics builds points today; a body set to 3D logs one error and
-// builds none.
+// texture coordinates. With use2DPhysics the points are 2D bodies with circle colliders and 2D springs;
+// otherwise 3D bodies with sphere colliders and spring joints, held in the image's plane.
 class WobblixBody : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(WobblixBody, WOBBLIX_BODY_FIELDS);
@@ -124,8 +124,8 @@ class WobblixBody : public QuarnEngine::ScriptBehaviour
 
     // Operations on a built body. Those that need points raise the null-reference exception before
     // the start; AddForce, AddForceAtPosition, WakeUp and ApplySpringSettings then do nothing.
-    // Counts the real points whose own circle, lowered by a tenth of its radius, overlaps a collider on
-    // the layers; true once minimum points count.
+    // Counts the real points whose own circle (sphere), lowered by a tenth of its radius, overlaps a
+    // collider on the layers; true once minimum points count.
     bool IsGrounded(int32_t layers, int32_t minimum);
     void AddForce(QuarnEngine::Vector2 force);
     void AddForceAtPosition(QuarnEngine::Vector2 force, QuarnEngine::Vector2 position);

@@ -8,9 +8,13 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Gizmos.h"
+#include "Scripts/Engine/Joint.h"
 #include "Scripts/Engine/Joint2D.h"
+#include "Scripts/Engine/Physics.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Physics2D.h"
 #include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Wobblix/WobblixBody.h"
@@ -38,6 +42,21 @@ const WobblixPointRecord& WobblixOperationsRequire(const scripting::Ref<WobblixP
         throw System::NullReferenceException("Object reference not set to an instance of an object");
     return *record;
 }
+
+// The point's body without linear or angular velocity.
+void WobblixStopPoint(const WobblixPointRecord& record)
+{
+    if (record.body2D)
+    {
+        record.body2D->set_angularVelocity(0.0f);
+        record.body2D->set_velocity(Vector2(0.0f, 0.0f));
+    }
+    else if (record.body3D)
+    {
+        record.body3D->set_angularVelocity(Vector3(0.0f, 0.0f, 0.0f));
+        record.body3D->set_velocity(Vector3(0.0f, 0.0f, 0.0f));
+    }
+}
 } // namespace
 
 bool WobblixBody::IsGrounded(int32_t layers, int32_t minimum)
@@ -45,7 +64,17 @@ bool WobblixBody::IsGrounded(int32_t layers, int32_t minimum)
     int32_t count = 0;
     for (const scripting::Ref<WobblixPointRecord>& record : WobblixOperationsRequire(points))
     {
-        if (record->isPlaceholder || !record->collider2D)
+        if (record->isPlaceholder)
+            continue;
+        if (const scripting::Ref<QuarnEngine::SphereCollider>& sphere = record->collider3D)
+        {
+            const float radius = sphere->get_radius();
+            const Vector3 centre = sphere->get_bounds().get_center() + Vector3(0.0f, -0.1f * radius, 0.0f);
+            if (QuarnEngine::Physics::CheckSphere(centre, radius, layers) && ++count >= minimum)
+                return true;
+            continue;
+        }
+        if (!record->collider2D)
             continue;
         const float radius = record->collider2D->get_radius();
         const Vector3 position = record->transform->get_position();
@@ -63,8 +92,12 @@ void WobblixBody::AddForce(Vector2 force)
     if (!points)
         return;
     for (const scripting::Ref<WobblixPointRecord>& record : *points)
+    {
         if (record->body2D)
             record->body2D->AddForce(force, QuarnEngine::ForceMode2D::Force);
+        else if (record->body3D)
+            record->body3D->AddForce(Vector3(force.x, force.y, 0.0f), QuarnEngine::ForceMode::Force);
+    }
 }
 
 void WobblixBody::AddForceAtPosition(Vector2 force, Vector2 position)
@@ -72,8 +105,13 @@ void WobblixBody::AddForceAtPosition(Vector2 force, Vector2 position)
     if (!points)
         return;
     for (const scripting::Ref<WobblixPointRecord>& record : *points)
+    {
         if (record->body2D)
             record->body2D->AddForceAtPosition(force, position, QuarnEngine::ForceMode2D::Force);
+        else if (record->body3D)
+            record->body3D->AddForceAtPosition(Vector3(force.x, force.y, 0.0f), Vector3(position.x, position.y, 0.0f),
+                                               QuarnEngine::ForceMode::Force);
+    }
 }
 
 void WobblixBody::SetPointsKinematic(bool kinematic, bool centralOnly)
@@ -96,11 +134,8 @@ void WobblixBody::SetPosition(Vector3 position, bool resetVelocity)
         if (record->isPlaceholder)
             continue;
         record->transform->set_position(record->transform->get_position() + delta);
-        if (resetVelocity && record->body2D)
-        {
-            record->body2D->set_angularVelocity(0.0f);
-            record->body2D->set_velocity(Vector2(0.0f, 0.0f));
-        }
+        if (resetVelocity)
+            WobblixStopPoint(*record);
     }
 }
 
@@ -115,11 +150,7 @@ void WobblixBody::SetPositionAndRotation(Vector3 position, Vector3 eulerAngles)
             continue;
         if (record != centralPoint)
             record->transform->set_localPosition(central->TransformPoint(record->restOffset));
-        if (record->body2D)
-        {
-            record->body2D->set_angularVelocity(0.0f);
-            record->body2D->set_velocity(Vector2(0.0f, 0.0f));
-        }
+        WobblixStopPoint(*record);
     }
     UpdateMesh();
     UpdateAttachedObjects();
@@ -152,8 +183,18 @@ void WobblixBody::Scale(float factor, bool scaleAttachedObjects)
             continue;
         if (record->collider2D)
             record->collider2D->set_radius(record->collider2D->get_radius() * factor);
+        else if (record->collider3D)
+            record->collider3D->set_radius(record->collider3D->get_radius() * factor);
         record->transform->set_position(origin + (recorded[static_cast<size_t>(i)] - origin) * factor);
         record->restOffset = record->restOffset * factor;
+        if (record->body3D)
+        {
+            const scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::SpringJoint>> springs3D =
+                record->GetGameObject()->GetComponents<QuarnEngine::SpringJoint>();
+            for (const scripting::Ref<QuarnEngine::SpringJoint>& spring : *springs3D)
+                spring->set_connectedAnchor(spring->get_connectedAnchor() * factor);
+            continue;
+        }
         scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::SpringJoint2D>> springs =
             record->GetGameObject()->GetComponents<QuarnEngine::SpringJoint2D>();
         for (const scripting::Ref<QuarnEngine::SpringJoint2D>& spring : *springs)
@@ -170,8 +211,12 @@ void WobblixBody::WakeUp()
     if (!points)
         return;
     for (const scripting::Ref<WobblixPointRecord>& record : *points)
+    {
         if (record->body2D)
             record->body2D->WakeUp();
+        if (record->body3D)
+            record->body3D->WakeUp();
+    }
 }
 
 void WobblixBody::ApplySpringSettings()
@@ -182,6 +227,13 @@ void WobblixBody::ApplySpringSettings()
     {
         if (record->isPlaceholder)
             continue;
+        const scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::SpringJoint>> springs3D =
+            record->GetGameObject()->GetComponents<QuarnEngine::SpringJoint>();
+        for (const scripting::Ref<QuarnEngine::SpringJoint>& spring : *springs3D)
+        {
+            spring->set_spring(springStiffness);
+            spring->set_damper(springDamping);
+        }
         scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::SpringJoint2D>> springs =
             record->GetGameObject()->GetComponents<QuarnEngine::SpringJoint2D>();
         for (const scripting::Ref<QuarnEngine::SpringJoint2D>& spring : *springs)

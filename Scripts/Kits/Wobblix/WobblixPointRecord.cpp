@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Collider.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
@@ -29,6 +30,7 @@ WobblixPointRecord::WobblixPointRecord(scripting::Ref<QuarnEngine::Rigidbody> bo
     if (!body)
         return;
     body3D = std::move(body);
+    collider3D = body3D->GetComponent<QuarnEngine::SphereCollider>();
     transform = body3D->get_transform();
     isPlaceholder = false;
 }
@@ -46,6 +48,8 @@ float WobblixPointRecord::GetRadius() const
 {
     if (collider2D)
         return collider2D->get_radius();
+    if (collider3D)
+        return collider3D->get_radius();
     return 0.0f;
 }
 
@@ -53,6 +57,8 @@ void WobblixPointRecord::SetKinematic(bool kinematic)
 {
     if (body2D)
         body2D->set_isKinematic(kinematic);
+    else if (body3D)
+        body3D->set_isKinematic(kinematic);
 }
 } // namespace Wobblix
 

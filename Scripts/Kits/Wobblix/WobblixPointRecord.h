@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/Collider.h"
 #include "Scripts/Engine/Collider2D.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
@@ -18,6 +19,7 @@ public:
     WobblixPointRecord();
     // A record of the 2D body and the circle collider on its object; a placeholder for a null body.
     explicit WobblixPointRecord(scripting::Ref<QuarnEngine::Rigidbody2D> body);
+    // A record of the 3D body and the sphere collider on its object; a placeholder for a null body.
     explicit WobblixPointRecord(scripting::Ref<QuarnEngine::Rigidbody> body);
     ~WobblixPointRecord() override;
 
@@ -32,7 +34,7 @@ public:
     scripting::Ref<QuarnEngine::Rigidbody2D> get_body2D() const { return body2D; }
     scripting::Ref<QuarnEngine::Rigidbody> get_body3D() const { return body3D; }
     scripting::Ref<QuarnEngine::CircleCollider2D> get_collider2D() const { return collider2D; }
-    scripting::Ref<QuarnEngine::Collider> get_collider3D() const { return collider3D; }
+    scripting::Ref<QuarnEngine::SphereCollider> get_collider3D() const { return collider3D; }
     QuarnEngine::Vector3 get_restOffset() const { return restOffset; }
     void set_restOffset(QuarnEngine::Vector3 value) { restOffset = value; }
     bool get_isPlaceholder() const { return isPlaceholder; }
@@ -41,8 +43,7 @@ public:
     scripting::Ref<QuarnEngine::Rigidbody2D> body2D;
     scripting::Ref<QuarnEngine::Rigidbody> body3D;
     scripting::Ref<QuarnEngine::CircleCollider2D> collider2D;
-    // The sphere collider of a 3D point; 3D points are not built until the 3D physics classes exist.
-    scripting::Ref<QuarnEngine::Collider> collider3D;
+    scripting::Ref<QuarnEngine::SphereCollider> collider3D;
     QuarnEngine::Vector3 restOffset;
     bool isPlaceholder = true;
 };

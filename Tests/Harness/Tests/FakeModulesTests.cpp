@@ -22,7 +22,6 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/BitStream.h"
 #include "Scripts/Engine/Event.h"
-#include "Scripts/Engine/Rigidbody.h"
 #include "Tests/Harness/FakeModules.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -33,8 +32,8 @@ namespace
 std::vector<Component*> FakeTestsOverlapCaller() { return GetIPhysics()->OverlapSphere(Vector3f(0.0f, 0.0f, 0.0f), 1.0f, -1); }
 bool FakeTestsRayCaller(RaycastHit& hit) { return GetIRaycast()->Raycast(Ray(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)), 10.0f, hit, -1); }
 
-// A real module in the IPhysics slot: it answers its own colliders.
-class FakeTestsOtherPhysics : public IPhysics
+// Another module in the IPhysics slot: it answers its own colliders.
+class FakeTestsOtherPhysics : public FakePhysics
 {
 public:
     const std::vector<Component*>& OverlapSphere(const Vector3f&, float, int32_t) override { return found; }
@@ -42,13 +41,10 @@ public:
     std::vector<Component*> found;
 };
 
-// Real natives behind the camera's registration strings: no main camera, and a ray along x.
-int g_FakeTestsRealMoves = 0;
+// A real native behind the bit stream's unread-bit count.
+int32_t FakeTestsRealUnreadBits(scripting::ScriptObject*) { return 99; }
 
-void FakeTestsRealMove(scripting::ScriptObject*, const Vector3f*)
-{
-    ++g_FakeTestsRealMoves;
-}
+// Real natives behind the camera's registration strings: no main camera, and a ray along x.
 
 Component* FakeTestsScriptComponent(const char* gameObject)
 {
@@ -132,7 +128,8 @@ TEST_F(FakeModulesTest, ARealImplementationInTheSlotSwitchesEveryCaller)
     EXPECT_EQ(m_Fakes->InUse().front(), "IRaycast");
     m_Fakes.reset();
     EXPECT_EQ(GetIPhysics(), &real) << "the fakes leave a slot alone once something else fills it";
-    EXPECT_EQ(GetIRaycast(), nullptr);
+    EXPECT_NE(GetIRaycast(), nullptr) << "the scene's own ray casts are back in their slot";
+    EXPECT_EQ(dynamic_cast<FakePhysics*>(GetIRaycast()), nullptr);
     SetIPhysics(nullptr);
 }
 
@@ -343,23 +340,6 @@ TEST_F(FakeModulesTest, ABitStreamReadOutOfOrderOrPastTheEndFailsAndLeavesTheVal
     }
 }
 
-TEST_F(FakeModulesTest, ARigidbodysMoveIsRecordedWithItsBodyAndPosition)
-{
-    StartWith();
-    Component* body = StandIn("Crate", "Rigidbody");
-    ASSERT_NE(body, nullptr);
-    auto* script = dynamic_cast<QuarnEngine::Rigidbody*>(GetOrCreateScriptingWrapper(body));
-    ASSERT_NE(script, nullptr);
-    script->MovePosition(QuarnEngine::Vector3(1.0f, 2.0f, 3.0f));
-    const std::vector<FakeRigidbodies::Move>& moves = m_Fakes->Rigidbodies().moves;
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0].body, body->GetInstanceID());
-    EXPECT_EQ(moves[0].position, Vector3f(1.0f, 2.0f, 3.0f));
-
-    m_Fakes.reset();
-    EXPECT_THROW(script->MovePosition(QuarnEngine::Vector3(0.0f, 0.0f, 0.0f)), System::MissingMethodException);
-}
-
 TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
 {
     for (const bool scripted : {false, true})
@@ -393,37 +373,26 @@ TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
 TEST_F(FakeModulesTest, ARealRegistrationTakesTheStandInOffAndNoFakesMeansNoImplementation)
 {
     StartWith();
-    Component* body = StandIn("Crate", "Rigidbody");
-    ASSERT_NE(body, nullptr);
-    auto* script = dynamic_cast<QuarnEngine::Rigidbody*>(GetOrCreateScriptingWrapper(body));
-    ASSERT_NE(script, nullptr);
-    script->MovePosition(QuarnEngine::Vector3(1.0f, 0.0f, 0.0f));
-    EXPECT_EQ(m_Fakes->Rigidbodies().moves.size(), 1u) << "the stand-in answers";
+    scripting::Ref<QuarnEngine::BitStream> reader = m_Fakes->BitStreams().NewReader({{"Serializei", 7, {}, 0.0f}});
+    EXPECT_EQ(reader->get_unreadBitCount(), 32) << "the stand-in answers";
 
-    g_FakeTestsRealMoves = 0;
-    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", &FakeTestsRealMove);
+    scripting::RegisterInternalCall("QuarnEngine.BitStream::get_unreadBitCount", &FakeTestsRealUnreadBits);
     InstallHarnessBindings();
-    script->MovePosition(QuarnEngine::Vector3(2.0f, 0.0f, 0.0f));
-    EXPECT_EQ(g_FakeTestsRealMoves, 1) << "the real native answers";
-    EXPECT_EQ(m_Fakes->Rigidbodies().moves.size(), 1u);
+    EXPECT_EQ(reader->get_unreadBitCount(), 99) << "the real native answers";
     const std::vector<std::string> inUse = m_Fakes->InUse();
-    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.Rigidbody"), 0);
+    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.BitStream"), 1) << "the stream's other members are still stand-ins";
     // Back to nothing registered, as in this build.
-    scripting::RegisterInternalCall("QuarnEngine.Rigidbody::INTERNAL_CALL_MovePosition", static_cast<const void*>(nullptr));
+    scripting::RegisterInternalCall("QuarnEngine.BitStream::get_unreadBitCount", static_cast<const void*>(nullptr));
     InstallHarnessBindings();
-    const std::vector<std::string> inUseAgain = m_Fakes->InUse();
-    EXPECT_EQ(std::count(inUseAgain.begin(), inUseAgain.end(), "QuarnEngine.Rigidbody"), 1) << "nothing registered: the stand-in answers again";
-    script->MovePosition(QuarnEngine::Vector3(3.0f, 0.0f, 0.0f));
-    EXPECT_EQ(m_Fakes->Rigidbodies().moves.size(), 2u);
+    EXPECT_EQ(reader->get_unreadBitCount(), 32) << "nothing registered: the stand-in answers again";
 
     m_Fakes.reset();
-    EXPECT_THROW(script->MovePosition(QuarnEngine::Vector3(0.0f, 0.0f, 0.0f)), System::MissingMethodException);
+    EXPECT_THROW(reader->get_unreadBitCount(), System::MissingMethodException);
 }
 
 // The stand-ins still in use; a module that lands takes its name off this list.
 TEST_F(FakeModulesTest, FakesStillInUse)
 {
     StartWith();
-    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.BitStream",
-                                                          "QuarnEngine.Rigidbody", "Tirrow2D"}));
+    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.BitStream", "Tirrow2D"}));
 }

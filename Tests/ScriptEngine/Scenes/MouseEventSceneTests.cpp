@@ -120,6 +120,8 @@ public:
             hits.push_back(hit);
     }
     GameObject* GetHitGameObject(const RaycastHit& hit) override { return hit.collider != nullptr ? hit.collider->GetGameObjectPtr() : nullptr; }
+    // Batches come from particles, which these scenes have none of.
+    int32_t RaycastBatch(const SegmentRecord*, size_t, RaycastSegmentHit*, int32_t, bool) override { return 0; }
 
     std::vector<Box> boxes;
     int queries = 0;

@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/CharacterController.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Cursor.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
-#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/MeshFilter.h"
 #include "Scripts/Engine/MeshRenderer.h"
+#include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Rect.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Kits/Wobblix/WobblixBody.h"
@@ -51,8 +51,8 @@ WobblixDemoController::~WobblixDemoController() = default;
 void WobblixDemoController::Start()
 {
     taggedObjects = QuarnEngine::GameObject::FindGameObjectsWithTag(FsmStoredNames::kSoftBodyDemoTag);
-    // The scene asks for a 3D gravity of (0, -50, 0); there is no 3D physics to give it to yet.
-    QuarnEngine::Debug::LogWarning(scripting::Value(std::string(kNo3DPhysicsWarning)));
+    // The demo's bodies fall faster than the world's default gravity would let them.
+    QuarnEngine::Physics::set_gravity(QuarnEngine::Vector3(0.0f, -50.0f, 0.0f));
 }
 
 void WobblixDemoController::OnGUI()

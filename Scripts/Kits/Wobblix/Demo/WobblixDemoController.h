@@ -27,9 +27,6 @@ class WobblixDemoController final : public QuarnEngine::ScriptBehaviour
     // Draw order of the markers, above the bodies.
     static constexpr int32_t kMarkerSortingOrder = 500;
     static constexpr int32_t kMarkerRimVertices = 32;
-    // Logged at start instead of setting the 3D gravity, while the engine has no 3D physics.
-    static constexpr const char* kNo3DPhysicsWarning =
-        "Wobblix demo controller: this build has no 3D physics, so the scene's 3D gravity is left as it is";
 
     WobblixDemoController() = default;
     ~WobblixDemoController() override;

@@ -143,22 +143,6 @@ void Rigidbody2dInterceptPoint::Predict()
     Store(storeResult, led);
 }
 
-namespace
-{
-// The object's 3D rigid body: the first component whose script face is a Rigidbody. Looking at the
-// script faces, not the native class, also finds a body whose native class is not built into the program.
-scripting::Ref<QuarnEngine::Rigidbody> ForceActionRigidbodyOf(const scripting::Ref<QuarnEngine::GameObject>& gameObject)
-{
-    const scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::Component>> components = gameObject->GetComponents<QuarnEngine::Component>();
-    if (!components)
-        return nullptr;
-    for (const scripting::Ref<QuarnEngine::Component>& component : *components)
-        if (scripting::Ref<QuarnEngine::Rigidbody> body = scripting::RefCast<QuarnEngine::Rigidbody>(component))
-            return body;
-    return nullptr;
-}
-} // namespace
-
 RigidbodyMovePosition::~RigidbodyMovePosition() = default;
 
 void RigidbodyMovePosition::RestoreDefaults()
@@ -182,7 +166,7 @@ void RigidbodyMovePosition::Enter()
         WriteError(kMissingObjectText);
         return;
     }
-    cachedRigidbody = ForceActionRigidbodyOf(target);
+    cachedRigidbody = target->GetComponent<QuarnEngine::Rigidbody>();
     if (!cachedRigidbody)
         WriteError(std::string(kMissingBodyText) + target->get_name());
 }

@@ -2,6 +2,7 @@
 #include "Scripts/StateMachine/Actions/TouchControls/MouseLookActions.h"
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
@@ -98,6 +99,9 @@ void InputMouseLook::Enter()
         MarkFinished();
         return;
     }
+    // A rigid body would turn the object by itself: its rotation is frozen for the look.
+    if (const scripting::Ref<QuarnEngine::Rigidbody> body = gameObject->GetComponent<QuarnEngine::Rigidbody>())
+        body->set_freezeRotation(true);
     // The angles start from the object's orientation, each in [0, 360): a pitch of 10 degrees up
     // starts at 350, which a pitch clamp then pulls to its maximum.
     const QuarnEngine::Vector3 start = gameObject->get_transform()->get_localRotation().get_eulerAngles();
@@ -129,6 +133,8 @@ void InputMouseLook2::Enter()
     }
     // A target without a rigid body is reported and turned all the same.
     RefreshCache(gameObject);
+    if (const scripting::Ref<QuarnEngine::Rigidbody> body = GetCachedComponent())
+        body->set_freezeRotation(true);
     EnterOnceOrEveryFrame(*this, everyFrame, [this] { Look(); });
 }
 

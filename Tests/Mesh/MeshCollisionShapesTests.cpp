@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Physics/MeshCollisionShapes.h"
+#include "Runtime/Mesh/MeshCollisionShapes.h"
 
 namespace
 {

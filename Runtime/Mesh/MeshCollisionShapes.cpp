@@ -1,4 +1,4 @@
-#include "Runtime/Physics/MeshCollisionShapes.h"
+#include "Runtime/Mesh/MeshCollisionShapes.h"
 
 namespace
 {

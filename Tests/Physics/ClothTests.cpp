@@ -1,0 +1,156 @@
+// Cloth over a skin source: the settings it clamps, the particles it makes of a mesh, tethers that need
+// a fixed particle, and a cloth step that lets the free particles fall while the fixed ones stay.
+#include <vector>
+
+#include "PhysicsTestSupport.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// A skin source over a mesh and the transform of a test's game object.
+class TestSkin final : public ClothSkinSource
+{
+public:
+    TestSkin(Mesh* mesh, Transform* root) : m_Mesh(mesh), m_Root(root) {}
+    Mesh* GetClothMesh() override { return m_Mesh; }
+    Transform* GetClothRoot() override { return m_Root; }
+    void SetClothLink(Cloth* cloth) override { linked = cloth; }
+    Cloth* linked = nullptr;
+
+private:
+    Mesh* m_Mesh;
+    Transform* m_Root;
+};
+
+class Cloths : public PhysicsTest
+{
+protected:
+    // A 3 x 3 vertex sheet in the xz plane, one unit between vertices; row z = 0 first.
+    static Mesh& Sheet()
+    {
+        std::vector<Vector3f> positions;
+        for (int z = 0; z < 3; ++z)
+            for (int x = 0; x < 3; ++x)
+                positions.emplace_back(static_cast<float>(x), 0.0f, static_cast<float>(z));
+        std::vector<uint16_t> indices;
+        for (int z = 0; z < 2; ++z)
+            for (int x = 0; x < 2; ++x)
+            {
+                const uint16_t a = static_cast<uint16_t>(z * 3 + x);
+                indices.insert(indices.end(), {a, static_cast<uint16_t>(a + 3), static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1),
+                                               static_cast<uint16_t>(a + 3), static_cast<uint16_t>(a + 4)});
+            }
+        auto* mesh = static_cast<Mesh*>(ProduceObject(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
+        mesh->SetSubMeshCount(1, false);
+        mesh->SetIndices16(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles);
+        return *mesh;
+    }
+};
+
+TEST_F(Cloths, SettingsOutOfRangeAreReportedAndClamped)
+{
+    Cloth cloth;
+    struct Case
+    {
+        const char* name;
+        void (*set)(Cloth&);
+        float (*get)(const Cloth&);
+        float expected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bending 1.5", [](Cloth& c) { c.SetBendingStiffness(1.5f); }, [](const Cloth& c) { return c.GetBendingStiffness(); }, 1.0f,
+         "value must be smaller than or equal to 1"},
+        {"bending -1", [](Cloth& c) { c.SetBendingStiffness(-1.0f); }, [](const Cloth& c) { return c.GetBendingStiffness(); }, 0.0f,
+         "value must be greater than or equal to 0"},
+        {"damping 2", [](Cloth& c) { c.SetDamping(2.0f); }, [](const Cloth& c) { return c.GetDamping(); }, 1.0f,
+         "value must be smaller than or equal to 1"},
+        {"friction -0.5", [](Cloth& c) { c.SetFriction(-0.5f); }, [](const Cloth& c) { return c.GetFriction(); }, 0.0f,
+         "value must be greater than or equal to 0"},
+        {"solver frequency 0", [](Cloth& c) { c.SetSolverFrequency(0); }, [](const Cloth& c) { return static_cast<float>(c.GetSolverFrequency()); },
+         1.0f, "value must be greater than or equal to 1"},
+        {"stretching 0.5", [](Cloth& c) { c.SetStretchingStiffness(0.5f); }, [](const Cloth& c) { return c.GetStretchingStiffness(); }, 0.5f,
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.set(cloth);
+        EXPECT_EQ(c.get(cloth), c.expected) << c.name;
+        if (c.message != nullptr)
+            EXPECT_EQ(log.Count(c.message), 1u) << c.name;
+        else
+            EXPECT_TRUE(log.messages.empty()) << c.name;
+    }
+}
+
+TEST_F(Cloths, ASheetWithoutFixedParticlesHasNoTethersAndWithAFixedRowItHangsThere)
+{
+    Mesh& sheet = Sheet();
+    GameObject& holder = MakeObject("Holder", Vector3f(0.0f, 5.0f, 0.0f));
+    TestSkin skin(&sheet, QueryTransform(holder));
+    Cloth cloth;
+    {
+        LogCapture quiet;
+        Cloth missing;
+        missing.Initialize(nullptr);
+        EXPECT_EQ(quiet.Count("Cannot initialize Cloth: Missing SkinnedMeshRenderer component"), 1u);
+    }
+    cloth.Initialize(&skin);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    EXPECT_EQ(skin.linked, &cloth);
+    EXPECT_EQ(cloth.GetParticleCount(), 9u);
+    EXPECT_FALSE(cloth.HasFixedParticles());
+    EXPECT_EQ(cloth.GetKitCloth()->getTetherStiffness(), 0.0f) << "tethers need a fixed particle";
+
+    // The row at z = 0 may not leave its skinned place.
+    for (int i = 0; i < 3; ++i)
+        cloth.GetCoefficients()[static_cast<size_t>(i)].maxDistance = 0.0f;
+    cloth.Initialize(&skin);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    EXPECT_TRUE(cloth.HasFixedParticles());
+    EXPECT_EQ(cloth.GetKitCloth()->getTetherStiffness(), 1.0f);
+
+    // A stretching stiffness of 0 is stored as asked while the kit keeps a little, whichever setter
+    // passes it on; then the sheet gets its own values back.
+    const float bending = cloth.GetBendingStiffness();
+    const float stretching = cloth.GetStretchingStiffness();
+    {
+        LogCapture log;
+        cloth.SetStretchingStiffness(0.0f);
+        EXPECT_EQ(log.Count("value must be greater than 0"), 1u);
+    }
+    EXPECT_EQ(cloth.GetStretchingStiffness(), 0.0f);
+    EXPECT_GT(cloth.GetKitCloth()->getStretchStiffness(), 0.0f);
+    cloth.SetBendingStiffness(bending > 0.5f ? 0.25f : 0.75f);
+    EXPECT_GT(cloth.GetKitCloth()->getStretchStiffness(), 0.0f) << "the bending setter hands over the stretching too";
+    cloth.SetBendingStiffness(bending);
+    cloth.SetStretchingStiffness(stretching);
+    EXPECT_EQ(cloth.GetKitCloth()->getStretchStiffness(), stretching);
+
+    // The skinned vertices as the renderer hands them over, about the root without its position; the
+    // cloth writes back into them.
+    EnterFixedStep();
+    ASSERT_GT(m_Time->GetDeltaTime(), 0.0f);
+    std::vector<Vector3f> vertices;
+    for (int z = 0; z < 3; ++z)
+        for (int x = 0; x < 3; ++x)
+            vertices.emplace_back(static_cast<float>(x), 0.0f, static_cast<float>(z));
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        cloth.UpdateFromSkinning(&vertices[0].x, nullptr, sizeof(Vector3f));
+        Manager().ClothStep();
+    }
+    EXPECT_NEAR(vertices[1].y, 0.0f, 1e-3f) << "a fixed particle stays where the skin puts it";
+    EXPECT_LT(vertices[7].y, -0.1f) << "a free one falls";
+    EXPECT_LT(vertices[7].z, 2.0f) << "and swings in towards the fixed row";
+    cloth.Release();
+    EXPECT_EQ(skin.linked, nullptr);
+}
+} // namespace
