@@ -7,7 +7,8 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build ccache pkg-config
   flex bison  # the shader-language scanner and parser are generated at build time
-  clang  # the ThreadSanitizer build: clang instruments atomics the way its race detector expects
+  clang  # the sanitized builds: quick to compile unoptimised, and it instruments atomics the way the race detector expects
+  lld  # links the large test programs several times faster than the default linker
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # engine core
   uuid-dev zlib1g-dev liblzma-dev

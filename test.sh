@@ -4,8 +4,9 @@
 #     build-asan, with each area's sources batched into a few translation units;
 #  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
 #     in build-asan-router;
-#  3. the threaded areas once more under ThreadSanitizer (clang, every file on its own), in
-#     build-tsan.
+#  3. the threaded areas once more under ThreadSanitizer (every file on its own), in build-tsan,
+#     and every other engine source checked to compile on its own with that build's commands.
+# All three build with clang, unoptimised, and link with lld.
 # Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -34,13 +35,17 @@ begin setup
 bash ./setup.sh
 end
 
-# -O1 keeps the sanitized tests quick to run without the compile time of -O2; -g1 gives reports
-# file and line at a fraction of full debug information's cost.
-sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1")
+# The sanitized builds use clang without optimisation: on this code it compiles about four times
+# faster than GCC at -O1 with the same sanitizers, which outweighs the slower tests by far on a
+# two-core machine. -g1 gives reports file and line at a fraction of full debug information's cost.
+# Batches of 16 files parse the shared headers half as often as batches of 8.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1"
+                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=16)
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
-cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_BATCH_BUILD=ON >/dev/null
+cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON >/dev/null
 end
 begin asan-build
 cmake --build "$asan_build" -j"$jobs"
@@ -57,7 +62,7 @@ router_areas=(Memory Tlsf BaseClasses Serialize)
 router_targets=()
 for area in "${router_areas[@]}"; do router_targets+=("test_${area,,}"); done
 begin router-configure
-cmake -S . -B "$router_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_ASAN_ROUTER=ON -DQUARN_BATCH_BUILD=ON \
+cmake -S . -B "$router_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON -DQUARN_ASAN_ROUTER=ON \
       -DQUARN_BENCH=OFF >/dev/null
 end
 begin router-build
@@ -98,11 +103,16 @@ tsan_areas=(
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
 begin tsan-configure
-cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" \
       -DQUARN_TSAN=ON -DQUARN_BATCH_BUILD=OFF -DQUARN_BENCH=OFF >/dev/null
 end
 begin tsan-build
 cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
+end
+# Every other engine source once on its own, with the ThreadSanitizer build's per-file commands, so a
+# file that leans on the includes of the files batched before it fails here.
+begin include-check
+QUARN_JOBS=$jobs bash Tools/check-includes.sh "$tsan_build" "${tsan_targets[@]}"
 end
 begin tsan-tests
 (cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \

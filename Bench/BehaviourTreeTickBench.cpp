@@ -23,7 +23,9 @@
 #include "Tests/Support/IsolatedHome.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "Runtime/Core/Sanitizers.h"
+
+#if defined(QUARN_ADDRESS_SANITIZER)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
                                                          void (*freeHook)(const volatile void*));
 #define BENCH_TREE_COUNTS_ALLOCATIONS 1

@@ -1,17 +1,11 @@
 #pragma once
 #include <cstddef>
+#include "Runtime/Core/Sanitizers.h"
 
 // Marks memory that an allocator holds but has not handed out (free blocks, the unused part of a
 // buffer) so that AddressSanitizer reports any access to it, as it does for the C heap. Without
 // the sanitizer both calls compile to nothing. An allocator unpoisons memory before it touches its
 // own bookkeeping there, hands it out, or gives it back to where it came from.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUARN_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUARN_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 #if defined(QUARN_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>

@@ -5,6 +5,7 @@
 #include FT_MODULE_H
 #include FT_BITMAP_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -480,9 +481,16 @@ const uint8_t* Font::RasterizeGlyph(int32_t code, int32_t size, int32_t style, R
         if (converted.num_grays != 256 && converted.num_grays > 1)
         {
             const float scale = (1.0f / float(converted.num_grays - 1)) * 255.0f;
-            const size_t bytes = size_t(converted.rows) * size_t(std::abs(converted.pitch));
-            for (size_t i = 0; i < bytes; ++i)
-                converted.buffer[i] = static_cast<uint8_t>(float(converted.buffer[i]) * scale);
+            // Only the pixels of each row: the conversion reuses its buffer, and the padding at the end
+            // of a row may still hold an earlier glyph's scaled values, which would not fit a byte when
+            // scaled again.
+            const size_t stride = size_t(std::abs(converted.pitch));
+            for (size_t row = 0; row < size_t(converted.rows); ++row)
+            {
+                uint8_t* pixels = converted.buffer + row * stride;
+                for (size_t x = 0; x < size_t(converted.width); ++x)
+                    pixels[x] = static_cast<uint8_t>(std::min(255.0f, float(pixels[x]) * scale));
+            }
         }
         bitmap = &converted;
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnnotationAttributes.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Engine/Time.h"

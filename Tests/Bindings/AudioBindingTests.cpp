@@ -315,8 +315,10 @@ TEST_F(AudioBindings, SourceAndClipMembersReachTheirObjectsAndRefuseMissingOnes)
         {"get_length", [](Wrapper, Wrapper c) { ResolvedBinding<audiob::GetFloat>("QuarnEngine.AudioClip::get_length()")(c); }},
         {"UnloadAudioData", [](Wrapper, Wrapper c) { ResolvedBinding<audiob::GetBool>("QuarnEngine.AudioClip::UnloadAudioData()")(c); }},
     };
-    for (const auto& [name, call] : members)
+    for (const auto& member : members)
     {
+        const auto& name = member.first;
+        const auto& call = member.second;
         ExpectThrowsWithMessage<NRE>([&] { call(self, clipWrapper); }, "", name);
         ExpectThrowsWithMessage<NRE>([&] { call(nullptr, nullptr); }, "", name);
     }

@@ -16,6 +16,7 @@
 #include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Texture2D.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/Kits/Pelkari/PelGuiRoot.h"

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/Sanitizers.h"
 
 namespace
 {
@@ -49,16 +50,9 @@ bool CapturedLog::Contains(const std::string& text) const
 }
 
 // The out-of-memory tests ask for impossible sizes on purpose: the C heap must answer null.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUARN_ADDRESS_SANITIZER)
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
-#if defined(__SANITIZE_THREAD__)
-#define QUARN_MEMORY_TESTS_UNDER_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QUARN_MEMORY_TESTS_UNDER_TSAN 1
-#endif
-#endif
-#if defined(QUARN_MEMORY_TESTS_UNDER_TSAN)
+#if defined(QUARN_THREAD_SANITIZER)
 extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 #endif

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "LaterNativesTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
@@ -30,12 +31,12 @@ protected:
 
 TEST_F(WrapperConvention, EveryRegistrationStringOfTheScriptApiResolves)
 {
-    // Naming a member of each class keeps its slots in this program.
-    [[maybe_unused]] volatile auto keep = {reinterpret_cast<const void*>(&QuarnEngine::Transform::get_childCount),
-                                           reinterpret_cast<const void*>(&QuarnEngine::GameObject::get_layer),
-                                           reinterpret_cast<const void*>(&QuarnEngine::Resources::UnloadAsset),
-                                           reinterpret_cast<const void*>(&QuarnEngine::ScriptableObject::CreateInstanceFromType),
-                                           reinterpret_cast<const void*>(&QuarnEngine::TextAsset::get_text)};
+    // Naming a member of each class keeps its slots in this program; the empty asm is a use the
+    // optimiser cannot see through.
+    const auto keep = std::make_tuple(&QuarnEngine::Transform::get_childCount, &QuarnEngine::GameObject::get_layer,
+                                      &QuarnEngine::Resources::UnloadAsset, &QuarnEngine::ScriptableObject::CreateInstanceFromType,
+                                      &QuarnEngine::TextAsset::get_text);
+    asm volatile("" : : "g"(&keep) : "memory");
     std::map<std::string, int> slotsPerString;
     for (auto* each = QuarnEngine::detail::FirstWrapperSignature(); each != nullptr; each = each->Next())
     {

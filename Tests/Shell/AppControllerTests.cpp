@@ -30,7 +30,9 @@
 #include "PlayerScenario.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "Runtime/Core/Sanitizers.h"
+
+#if defined(QUARN_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -40,7 +42,7 @@ namespace
 // a leak.
 void ControllerTestsExpectAbandonedEngine()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUARN_ADDRESS_SANITIZER)
     __lsan_disable();
 #endif
 }

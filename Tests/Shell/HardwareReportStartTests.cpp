@@ -18,7 +18,9 @@
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "Runtime/Core/Sanitizers.h"
+
+#if defined(QUARN_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -53,7 +55,7 @@ private:
 void ReportRunPlayer()
 {
     playerscenario::PrepareChild();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QUARN_ADDRESS_SANITIZER)
     __lsan_disable();
 #endif
     playerscenario::PlayerRun run(playerscenario::WriteBundle([](DataFolderWriter& data) {

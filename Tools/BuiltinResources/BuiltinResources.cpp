@@ -140,7 +140,17 @@ bool BuiltinReadFontFile(const std::string& path, std::vector<char>& bytes, std:
         error = "the default font file \"" + path + "\" cannot be read (setup.sh installs fonts-dejavu-core)";
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // One read of the whole file: every test program's harness writes the built-in resources, and a
+    // character-by-character copy of the font took a third of a short test's time in unoptimised builds.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!bytes.empty() && !file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    {
+        error = "the default font file \"" + path + "\" cannot be read to its end";
+        return false;
+    }
     if (bytes.empty())
     {
         error = "the default font file \"" + path + "\" is empty";

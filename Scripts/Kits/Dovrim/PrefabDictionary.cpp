@@ -2,9 +2,10 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
 #include "Scripts/Kits/Dovrim/Internal/DovrimTexts.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
-#include "Scripts/Kits/Dovrim/DovrimLibrary.h"
+#include "Scripts/Kits/Dovrim/SpawnPool.h"
 
 namespace ObjectPool
 {

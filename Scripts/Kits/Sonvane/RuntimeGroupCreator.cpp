@@ -8,6 +8,7 @@
 #include "Scripts/Kits/Sonvane/SavedAudioSettings.h"
 #include "Scripts/Kits/Sonvane/SonvaneLibrary.h"
 #include "Scripts/Kits/Sonvane/SonvaneManager.h"
+#include "Scripts/Kits/Sonvane/SoundGroupVariation.h"
 
 namespace Sonvane
 {

@@ -4,6 +4,7 @@
 #include "Scripts/Kits/Sonvane/AudioHelpers.h"
 #include "Scripts/Kits/Sonvane/Internal/SonvaneLog.h"
 #include "Scripts/Kits/Sonvane/SonvaneLibrary.h"
+#include "Scripts/Kits/Sonvane/SoundGroupVariation.h"
 
 namespace Sonvane
 {

@@ -5,6 +5,8 @@
 #include "Scripts/Kits/Sonvane/AudioResourceLoader.h"
 #include "Scripts/Kits/Sonvane/Internal/SonvaneTexts.h"
 #include "Scripts/Kits/Sonvane/SonvaneManager.h"
+#include "Scripts/Kits/Sonvane/SoundGroup.h"
+#include "Scripts/Kits/Sonvane/SoundGroupVariation.h"
 
 namespace Sonvane
 {

@@ -7,6 +7,7 @@
 #include "Scripts/Kits/Sonvane/Internal/SonvaneLog.h"
 #include "Scripts/Kits/Sonvane/PlaylistController.h"
 #include "Scripts/Kits/Sonvane/SonvaneManager.h"
+#include "Scripts/Kits/Sonvane/SoundGroupVariation.h"
 
 namespace Sonvane
 {

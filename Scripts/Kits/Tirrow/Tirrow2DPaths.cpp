@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Kits/Tirrow/Tirrow2D.h"
+#include "Scripts/Kits/Tirrow/TirrowObstacle.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 
 namespace Tirrow

@@ -5,6 +5,7 @@
 #include "Scripts/BehaviourTree/TaskHandlers.h"
 #include "Scripts/Engine/Animation.h"
 #include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/GameObject.h"
 
 namespace Quarn::BehaviourTree::Tasks::AnimationTasks
 {

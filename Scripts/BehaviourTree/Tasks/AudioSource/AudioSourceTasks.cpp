@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/AudioClip.h"
 #include "Scripts/Engine/AudioSource.h"
+#include "Scripts/Engine/GameObject.h"
 
 namespace Quarn::BehaviourTree::Tasks::AudioSourceTasks
 {

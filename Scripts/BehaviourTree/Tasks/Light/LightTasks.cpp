@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/BehaviourTree/TaskHandlers.h"
 #include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Texture.h"
 
 namespace Quarn::BehaviourTree::Tasks::LightTasks

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Scripts/BehaviourTree/TaskHandlers.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Renderer.h"
 

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Random.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Sonvane/Internal/SonvaneLog.h"
 
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Object.h"
 
 namespace Sonvane
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Vector2.h"
