@@ -28,7 +28,7 @@ struct HandleTable
     uint32_t count = 0;
 };
 
-HandleTable& Table()
+HandleTable& Handles()
 {
     static HandleTable* s_Table = new HandleTable();
     return *s_Table;
@@ -50,7 +50,7 @@ uint32_t NewStrongHandle(ScriptObject* object, bool)
 {
     if (object == nullptr)
         return 0;
-    HandleTable& table = Table();
+    HandleTable& table = Handles();
     Mutex::AutoLock lock(table.mutex);
     uint32_t index;
     if (!table.freeSlots.empty())
@@ -74,7 +74,7 @@ uint32_t NewStrongHandle(ScriptObject* object, bool)
 
 ScriptObject* GetHandleTarget(uint32_t handle)
 {
-    HandleTable& table = Table();
+    HandleTable& table = Handles();
     Mutex::AutoLock lock(table.mutex);
     HandleTable::Slot* slot = Find(table, handle);
     return slot != nullptr ? slot->object.Get() : nullptr;
@@ -84,7 +84,7 @@ void FreeManagedHandle(uint32_t handle)
 {
     Ref<ScriptObject> released;
     {
-        HandleTable& table = Table();
+        HandleTable& table = Handles();
         Mutex::AutoLock lock(table.mutex);
         HandleTable::Slot* slot = Find(table, handle);
         if (slot == nullptr)
@@ -100,7 +100,7 @@ void FreeManagedHandle(uint32_t handle)
 
 uint32_t GetStrongHandleCount()
 {
-    HandleTable& table = Table();
+    HandleTable& table = Handles();
     Mutex::AutoLock lock(table.mutex);
     return table.count;
 }

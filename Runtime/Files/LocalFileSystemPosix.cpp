@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr uint64_t kCopyChunk = 65536;
+constexpr uint64_t kLocalCopyChunk = 65536;
 constexpr size_t kLinkBufferSize = 1024;
 
 FILE* Stream(FileEntry& entry) { return static_cast<FILE*>(entry.m_Handle); }
@@ -325,7 +325,7 @@ bool LocalFileSystemPosix::CopyFile(FileEntry& from, FileEntry& to)
     if (length == 0)
         return target.Close();
 
-    size_t chunk = static_cast<size_t>(length < kCopyChunk ? length : kCopyChunk);
+    size_t chunk = static_cast<size_t>(length < kLocalCopyChunk ? length : kLocalCopyChunk);
     void* buffer = AllocateWithLabel(chunk, kMemTempAlloc, 16, "", __LINE__);
     uint64_t total = 0;
     bool ok = true;

@@ -8,7 +8,7 @@
 
 namespace
 {
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char PathToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Removes everything before the n-th '/' found from the 1-based position p on, keeping that '/';
 // fewer hits use the last one, none removes the first p - 1 bytes.
@@ -141,7 +141,7 @@ bool IsSameOrChildPath(const std::string& path, const std::string& folder)
         return false;
     for (size_t i = 0; i < folder.size(); ++i)
     {
-        if (ToLowerAscii(path[i]) != ToLowerAscii(folder[i]))
+        if (PathToLowerAscii(path[i]) != PathToLowerAscii(folder[i]))
             return false;
     }
     if (path.size() == folder.size() || folder.empty())

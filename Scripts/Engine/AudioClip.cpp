@@ -8,16 +8,16 @@ namespace QuarnEngine
 {
 namespace
 {
-namespace ab = audio_bindings;
+namespace aub = audio_bindings;
 
 struct AudioClipWrapperSlots
 {
-    detail::WrapperSlot<ab::GetFloat> getLength{"QuarnEngine.AudioClip::get_length()"};
-    detail::WrapperSlot<ab::GetInt> getSamples{"QuarnEngine.AudioClip::get_samples()"};
-    detail::WrapperSlot<ab::GetInt> getFrequency{"QuarnEngine.AudioClip::get_frequency()"};
-    detail::WrapperSlot<ab::GetInt> getLoadType{"QuarnEngine.AudioClip::get_loadType()"};
-    detail::WrapperSlot<ab::GetBool> unloadAudioData{"QuarnEngine.AudioClip::UnloadAudioData()"};
-    detail::WrapperSlot<ab::GetBool> getPreloadAudioData{"QuarnEngine.AudioClip::get_preloadAudioData()"};
+    detail::WrapperSlot<aub::GetFloat> getLength{"QuarnEngine.AudioClip::get_length()"};
+    detail::WrapperSlot<aub::GetInt> getSamples{"QuarnEngine.AudioClip::get_samples()"};
+    detail::WrapperSlot<aub::GetInt> getFrequency{"QuarnEngine.AudioClip::get_frequency()"};
+    detail::WrapperSlot<aub::GetInt> getLoadType{"QuarnEngine.AudioClip::get_loadType()"};
+    detail::WrapperSlot<aub::GetBool> unloadAudioData{"QuarnEngine.AudioClip::UnloadAudioData()"};
+    detail::WrapperSlot<aub::GetBool> getPreloadAudioData{"QuarnEngine.AudioClip::get_preloadAudioData()"};
 };
 AudioClipWrapperSlots g_AudioClipSlots;
 } // namespace

@@ -8,13 +8,13 @@ namespace QuarnEngine
 {
 namespace
 {
-namespace ab = audio_bindings;
+namespace aub = audio_bindings;
 
 struct AudioListenerWrapperSlots
 {
-    detail::WrapperSlot<ab::SetStaticFloat> setVolume{"QuarnEngine.AudioListener::set_volume(System.Single)"};
-    detail::WrapperSlot<ab::GetStaticBool> getPause{"QuarnEngine.AudioListener::get_pause()"};
-    detail::WrapperSlot<ab::SetStaticBool> setPause{"QuarnEngine.AudioListener::set_pause(System.Boolean)"};
+    detail::WrapperSlot<aub::SetStaticFloat> setVolume{"QuarnEngine.AudioListener::set_volume(System.Single)"};
+    detail::WrapperSlot<aub::GetStaticBool> getPause{"QuarnEngine.AudioListener::get_pause()"};
+    detail::WrapperSlot<aub::SetStaticBool> setPause{"QuarnEngine.AudioListener::set_pause(System.Boolean)"};
 };
 AudioListenerWrapperSlots g_AudioListenerSlots;
 } // namespace

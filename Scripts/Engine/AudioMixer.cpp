@@ -8,13 +8,13 @@ namespace QuarnEngine::Audio
 {
 namespace
 {
-namespace ab = audio_bindings;
+namespace aub = audio_bindings;
 
 struct AudioMixerWrapperSlots
 {
-    detail::WrapperSlot<ab::TransitionToSnapshotsFn> transitionToSnapshots{
+    detail::WrapperSlot<aub::TransitionToSnapshotsFn> transitionToSnapshots{
         "QuarnEngine.Audio.AudioMixer::TransitionToSnapshots(QuarnEngine.Audio.AudioMixerSnapshot[],System.Single[],System.Single)"};
-    detail::WrapperSlot<ab::GetObject> getAudioMixer{"QuarnEngine.Audio.AudioMixerSnapshot::get_audioMixer()"};
+    detail::WrapperSlot<aub::GetObject> getAudioMixer{"QuarnEngine.Audio.AudioMixerSnapshot::get_audioMixer()"};
 };
 AudioMixerWrapperSlots g_AudioMixerSlots;
 } // namespace

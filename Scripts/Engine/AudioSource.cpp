@@ -14,57 +14,57 @@ namespace QuarnEngine
 {
 namespace
 {
-namespace ab = audio_bindings;
+namespace aub = audio_bindings;
 
 // The name of the game object PlayClipAtPosition plays on.
 constexpr const char* kOneShotObjectName = "One shot audio";
 
 struct AudioSourceWrapperSlots
 {
-    detail::WrapperSlot<ab::GetFloat> getVolume{"QuarnEngine.AudioSource::get_volume()"};
-    detail::WrapperSlot<ab::SetFloat> setVolume{"QuarnEngine.AudioSource::set_volume(System.Single)"};
-    detail::WrapperSlot<ab::GetFloat> getPitch{"QuarnEngine.AudioSource::get_pitch()"};
-    detail::WrapperSlot<ab::SetFloat> setPitch{"QuarnEngine.AudioSource::set_pitch(System.Single)"};
-    detail::WrapperSlot<ab::GetFloat> getTime{"QuarnEngine.AudioSource::get_time()"};
-    detail::WrapperSlot<ab::SetFloat> setTime{"QuarnEngine.AudioSource::set_time(System.Single)"};
-    detail::WrapperSlot<ab::GetInt> getTimeSamples{"QuarnEngine.AudioSource::get_timeSamples()"};
-    detail::WrapperSlot<ab::SetInt> setTimeSamples{"QuarnEngine.AudioSource::set_timeSamples(System.Int32)"};
-    detail::WrapperSlot<ab::GetObject> getClip{"QuarnEngine.AudioSource::get_clip()"};
-    detail::WrapperSlot<ab::SetObject> setClip{"QuarnEngine.AudioSource::set_clip(QuarnEngine.AudioClip)"};
-    detail::WrapperSlot<ab::SetObject> setOutputAudioMixerGroup{
+    detail::WrapperSlot<aub::GetFloat> getVolume{"QuarnEngine.AudioSource::get_volume()"};
+    detail::WrapperSlot<aub::SetFloat> setVolume{"QuarnEngine.AudioSource::set_volume(System.Single)"};
+    detail::WrapperSlot<aub::GetFloat> getPitch{"QuarnEngine.AudioSource::get_pitch()"};
+    detail::WrapperSlot<aub::SetFloat> setPitch{"QuarnEngine.AudioSource::set_pitch(System.Single)"};
+    detail::WrapperSlot<aub::GetFloat> getTime{"QuarnEngine.AudioSource::get_time()"};
+    detail::WrapperSlot<aub::SetFloat> setTime{"QuarnEngine.AudioSource::set_time(System.Single)"};
+    detail::WrapperSlot<aub::GetInt> getTimeSamples{"QuarnEngine.AudioSource::get_timeSamples()"};
+    detail::WrapperSlot<aub::SetInt> setTimeSamples{"QuarnEngine.AudioSource::set_timeSamples(System.Int32)"};
+    detail::WrapperSlot<aub::GetObject> getClip{"QuarnEngine.AudioSource::get_clip()"};
+    detail::WrapperSlot<aub::SetObject> setClip{"QuarnEngine.AudioSource::set_clip(QuarnEngine.AudioClip)"};
+    detail::WrapperSlot<aub::SetObject> setOutputAudioMixerGroup{
         "QuarnEngine.AudioSource::set_outputAudioMixerGroup(QuarnEngine.Audio.AudioMixerGroup)"};
-    detail::WrapperSlot<ab::PlayFn> play{"QuarnEngine.AudioSource::Play(System.UInt64)"};
-    detail::WrapperSlot<ab::SetFloat> playDelayed{"QuarnEngine.AudioSource::PlayDelayed(System.Single)"};
-    detail::WrapperSlot<ab::SetDouble> playScheduled{"QuarnEngine.AudioSource::PlayScheduled(System.Double)"};
-    detail::WrapperSlot<ab::SetDouble> setScheduledStartTime{"QuarnEngine.AudioSource::SetScheduledStartTime(System.Double)"};
-    detail::WrapperSlot<ab::SetDouble> setScheduledEndTime{"QuarnEngine.AudioSource::SetScheduledEndTime(System.Double)"};
-    detail::WrapperSlot<ab::Action> stop{"QuarnEngine.AudioSource::Stop()"};
-    detail::WrapperSlot<ab::Action> pause{"QuarnEngine.AudioSource::INTERNAL_CALL_Pause(QuarnEngine.AudioSource)"};
-    detail::WrapperSlot<ab::GetBool> getIsPlaying{"QuarnEngine.AudioSource::get_isPlaying()"};
-    detail::WrapperSlot<ab::PlayOneShotFn> playOneShot{"QuarnEngine.AudioSource::PlayOneShot(QuarnEngine.AudioClip,System.Single)"};
-    detail::WrapperSlot<ab::GetBool> getLoop{"QuarnEngine.AudioSource::get_loop()"};
-    detail::WrapperSlot<ab::SetBool> setLoop{"QuarnEngine.AudioSource::set_loop(System.Boolean)"};
-    detail::WrapperSlot<ab::GetBool> getIgnoreListenerVolume{"QuarnEngine.AudioSource::get_ignoreListenerVolume()"};
-    detail::WrapperSlot<ab::SetBool> setIgnoreListenerVolume{"QuarnEngine.AudioSource::set_ignoreListenerVolume(System.Boolean)"};
-    detail::WrapperSlot<ab::GetBool> getPlayOnAwake{"QuarnEngine.AudioSource::get_playOnAwake()"};
-    detail::WrapperSlot<ab::SetBool> setPlayOnAwake{"QuarnEngine.AudioSource::set_playOnAwake(System.Boolean)"};
-    detail::WrapperSlot<ab::GetBool> getIgnoreListenerPause{"QuarnEngine.AudioSource::get_ignoreListenerPause()"};
-    detail::WrapperSlot<ab::SetBool> setIgnoreListenerPause{"QuarnEngine.AudioSource::set_ignoreListenerPause(System.Boolean)"};
-    detail::WrapperSlot<ab::SetInt> setVelocityUpdateMode{"QuarnEngine.AudioSource::set_velocityUpdateMode(QuarnEngine.AudioVelocityUpdateMode)"};
-    detail::WrapperSlot<ab::GetFloat> getSpatialBlend{"QuarnEngine.AudioSource::get_spatialBlend()"};
-    detail::WrapperSlot<ab::SetFloat> setSpatialBlend{"QuarnEngine.AudioSource::set_spatialBlend(System.Single)"};
-    detail::WrapperSlot<ab::GetFloat> getSpread{"QuarnEngine.AudioSource::get_spread()"};
-    detail::WrapperSlot<ab::SetFloat> setSpread{"QuarnEngine.AudioSource::set_spread(System.Single)"};
-    detail::WrapperSlot<ab::GetInt> getPriority{"QuarnEngine.AudioSource::get_priority()"};
-    detail::WrapperSlot<ab::SetInt> setPriority{"QuarnEngine.AudioSource::set_priority(System.Int32)"};
-    detail::WrapperSlot<ab::GetBool> getMute{"QuarnEngine.AudioSource::get_mute()"};
-    detail::WrapperSlot<ab::SetBool> setMute{"QuarnEngine.AudioSource::set_mute(System.Boolean)"};
-    detail::WrapperSlot<ab::GetFloat> getMinDistance{"QuarnEngine.AudioSource::get_minDistance()"};
-    detail::WrapperSlot<ab::SetFloat> setMinDistance{"QuarnEngine.AudioSource::set_minDistance(System.Single)"};
-    detail::WrapperSlot<ab::GetFloat> getMaxDistance{"QuarnEngine.AudioSource::get_maxDistance()"};
-    detail::WrapperSlot<ab::SetFloat> setMaxDistance{"QuarnEngine.AudioSource::set_maxDistance(System.Single)"};
-    detail::WrapperSlot<ab::GetInt> getRolloffMode{"QuarnEngine.AudioSource::get_rolloffMode()"};
-    detail::WrapperSlot<ab::SetInt> setRolloffMode{"QuarnEngine.AudioSource::set_rolloffMode(QuarnEngine.AudioRolloffMode)"};
+    detail::WrapperSlot<aub::PlayFn> play{"QuarnEngine.AudioSource::Play(System.UInt64)"};
+    detail::WrapperSlot<aub::SetFloat> playDelayed{"QuarnEngine.AudioSource::PlayDelayed(System.Single)"};
+    detail::WrapperSlot<aub::SetDouble> playScheduled{"QuarnEngine.AudioSource::PlayScheduled(System.Double)"};
+    detail::WrapperSlot<aub::SetDouble> setScheduledStartTime{"QuarnEngine.AudioSource::SetScheduledStartTime(System.Double)"};
+    detail::WrapperSlot<aub::SetDouble> setScheduledEndTime{"QuarnEngine.AudioSource::SetScheduledEndTime(System.Double)"};
+    detail::WrapperSlot<aub::Action> stop{"QuarnEngine.AudioSource::Stop()"};
+    detail::WrapperSlot<aub::Action> pause{"QuarnEngine.AudioSource::INTERNAL_CALL_Pause(QuarnEngine.AudioSource)"};
+    detail::WrapperSlot<aub::GetBool> getIsPlaying{"QuarnEngine.AudioSource::get_isPlaying()"};
+    detail::WrapperSlot<aub::PlayOneShotFn> playOneShot{"QuarnEngine.AudioSource::PlayOneShot(QuarnEngine.AudioClip,System.Single)"};
+    detail::WrapperSlot<aub::GetBool> getLoop{"QuarnEngine.AudioSource::get_loop()"};
+    detail::WrapperSlot<aub::SetBool> setLoop{"QuarnEngine.AudioSource::set_loop(System.Boolean)"};
+    detail::WrapperSlot<aub::GetBool> getIgnoreListenerVolume{"QuarnEngine.AudioSource::get_ignoreListenerVolume()"};
+    detail::WrapperSlot<aub::SetBool> setIgnoreListenerVolume{"QuarnEngine.AudioSource::set_ignoreListenerVolume(System.Boolean)"};
+    detail::WrapperSlot<aub::GetBool> getPlayOnAwake{"QuarnEngine.AudioSource::get_playOnAwake()"};
+    detail::WrapperSlot<aub::SetBool> setPlayOnAwake{"QuarnEngine.AudioSource::set_playOnAwake(System.Boolean)"};
+    detail::WrapperSlot<aub::GetBool> getIgnoreListenerPause{"QuarnEngine.AudioSource::get_ignoreListenerPause()"};
+    detail::WrapperSlot<aub::SetBool> setIgnoreListenerPause{"QuarnEngine.AudioSource::set_ignoreListenerPause(System.Boolean)"};
+    detail::WrapperSlot<aub::SetInt> setVelocityUpdateMode{"QuarnEngine.AudioSource::set_velocityUpdateMode(QuarnEngine.AudioVelocityUpdateMode)"};
+    detail::WrapperSlot<aub::GetFloat> getSpatialBlend{"QuarnEngine.AudioSource::get_spatialBlend()"};
+    detail::WrapperSlot<aub::SetFloat> setSpatialBlend{"QuarnEngine.AudioSource::set_spatialBlend(System.Single)"};
+    detail::WrapperSlot<aub::GetFloat> getSpread{"QuarnEngine.AudioSource::get_spread()"};
+    detail::WrapperSlot<aub::SetFloat> setSpread{"QuarnEngine.AudioSource::set_spread(System.Single)"};
+    detail::WrapperSlot<aub::GetInt> getPriority{"QuarnEngine.AudioSource::get_priority()"};
+    detail::WrapperSlot<aub::SetInt> setPriority{"QuarnEngine.AudioSource::set_priority(System.Int32)"};
+    detail::WrapperSlot<aub::GetBool> getMute{"QuarnEngine.AudioSource::get_mute()"};
+    detail::WrapperSlot<aub::SetBool> setMute{"QuarnEngine.AudioSource::set_mute(System.Boolean)"};
+    detail::WrapperSlot<aub::GetFloat> getMinDistance{"QuarnEngine.AudioSource::get_minDistance()"};
+    detail::WrapperSlot<aub::SetFloat> setMinDistance{"QuarnEngine.AudioSource::set_minDistance(System.Single)"};
+    detail::WrapperSlot<aub::GetFloat> getMaxDistance{"QuarnEngine.AudioSource::get_maxDistance()"};
+    detail::WrapperSlot<aub::SetFloat> setMaxDistance{"QuarnEngine.AudioSource::set_maxDistance(System.Single)"};
+    detail::WrapperSlot<aub::GetInt> getRolloffMode{"QuarnEngine.AudioSource::get_rolloffMode()"};
+    detail::WrapperSlot<aub::SetInt> setRolloffMode{"QuarnEngine.AudioSource::set_rolloffMode(QuarnEngine.AudioRolloffMode)"};
 };
 AudioSourceWrapperSlots g_AudioSourceSlots;
 

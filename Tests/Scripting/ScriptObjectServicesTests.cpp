@@ -198,7 +198,7 @@ TEST_F(ScriptObjectServices, EngineMessagesRespectTheEnabledOnlyOption)
     EXPECT_EQ(ScriptCallLog(), (Log{"A:OnBecameVisible", "A:OnWillRenderObject"}));
 }
 
-Log LabelsOf(scripting::ScriptObject* array)
+Log ServicesLabelsOf(scripting::ScriptObject* array)
 {
     Log labels;
     if (array == nullptr)
@@ -283,12 +283,12 @@ TEST_F(ScriptObjectServices, FindAllObjectsOfTypeFiltersByMode)
     LabelInstance(asset->GetInstanceID(), "asset");
     asset->SetPersistent(true);
 
-    EXPECT_EQ(LabelsOf(FindAllObjectsOfType(TypeOf("Messenger"), kFindObjectsLiveInScene).Get()), (Log{"active"}));
-    EXPECT_EQ(LabelsOf(FindAllObjectsOfType(TypeOf("Settings"), kFindObjectsLiveInScene).Get()), (Log{"scriptable"}));
-    Log all = LabelsOf(FindAllObjectsOfType(TypeOf("Messenger"), kFindObjectsAll).Get());
+    EXPECT_EQ(ServicesLabelsOf(FindAllObjectsOfType(TypeOf("Messenger"), kFindObjectsLiveInScene).Get()), (Log{"active"}));
+    EXPECT_EQ(ServicesLabelsOf(FindAllObjectsOfType(TypeOf("Settings"), kFindObjectsLiveInScene).Get()), (Log{"scriptable"}));
+    Log all = ServicesLabelsOf(FindAllObjectsOfType(TypeOf("Messenger"), kFindObjectsAll).Get());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (Log{"active", "hidden", "inactive"}));
-    all = LabelsOf(FindAllObjectsOfType(TypeOf("Settings"), kFindObjectsAll).Get());
+    all = ServicesLabelsOf(FindAllObjectsOfType(TypeOf("Settings"), kFindObjectsAll).Get());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (Log{"asset", "scriptable"}));
     asset->SetPersistent(false);

@@ -87,7 +87,7 @@ namespace
 using Game::Anchor;
 
 template<class T>
-T* InstanceOf(Object* object)
+T* LoadedInstanceOf(Object* object)
 {
     auto* behaviour = dynamic_cast<ScriptBehaviour*>(object);
     return behaviour != nullptr ? dynamic_cast<T*>(behaviour->GetInstance()) : nullptr;
@@ -170,8 +170,8 @@ protected:
         Component* linkerScript = scene.AddScript(linkerObject, "Game.dll", "Game", "Linker");
         if (!layout.anchorFirst)
             anchorScript = scene.AddScript(anchorObject, "Anchors.dll", "Anchors", "Anchor");
-        auto* anchor = InstanceOf<Anchor>(anchorScript);
-        auto* linker = InstanceOf<Game::Linker>(linkerScript);
+        auto* anchor = LoadedInstanceOf<Anchor>(anchorScript);
+        auto* linker = LoadedInstanceOf<Game::Linker>(linkerScript);
         EXPECT_NE(anchor, nullptr) << layout.name << ": " << scene.GetError();
         EXPECT_NE(linker, nullptr) << layout.name << ": " << scene.GetError();
         if (anchor == nullptr || linker == nullptr)
@@ -245,7 +245,7 @@ protected:
     static T* Loaded(const std::vector<Object*>& objects, const char* gameObjectName)
     {
         for (Object* object : objects)
-            if (T* instance = InstanceOf<T>(object);
+            if (T* instance = LoadedInstanceOf<T>(object);
                 instance != nullptr && std::string(static_cast<ScriptBehaviour*>(object)->GetGameObject().GetName()) == gameObjectName)
                 return instance;
         return nullptr;
