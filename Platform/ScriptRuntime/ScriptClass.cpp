@@ -711,14 +711,6 @@ void ScriptClass::TraceExtraReferences(const ScriptObject* object, const RefVisi
 
 // ---- Assembly ----
 
-const ScriptClass* Assembly::GetClass(std::string_view nameSpace, std::string_view name) const
-{
-    for (const ScriptClass* scriptClass : m_Classes)
-        if (scriptClass->GetName() == name && scriptClass->GetNamespace() == nameSpace)
-            return scriptClass;
-    return nullptr;
-}
-
 namespace detail
 {
 void VisitStructFields(const ScriptClass* valueClass, const void* data, const RefVisitor& visitor)

@@ -460,5 +460,7 @@ private:
     std::string m_FileName;
     std::string m_Name;
     std::vector<const ScriptClass*> m_Classes;
+    // The registry that owns the assembly; its index answers GetClass.
+    const ScriptRegistry::Impl* m_Registry = nullptr;
 };
 } // namespace scripting

@@ -86,6 +86,23 @@ struct ScriptRegistry::Impl
     std::vector<std::unique_ptr<ScriptClass>> classes;
     std::unordered_map<std::type_index, ScriptClass*> byType;
     std::unordered_map<std::string, std::vector<ScriptClass*>> byFullName;
+    // Each assembly's classes by namespace and name, the first registered of a name kept: start-up
+    // looks up thousands of classes by name, and a scan of an assembly's list for each made that
+    // quadratic.
+    std::unordered_map<std::string, const ScriptClass*> byAssemblyAndName;
+
+    static std::string AssemblyAndNameKey(std::string_view assemblyFile, std::string_view nameSpace, std::string_view name)
+    {
+        std::string key;
+        key.reserve(assemblyFile.size() + nameSpace.size() + name.size() + 2);
+        key.append(assemblyFile).append(1, '\n').append(nameSpace).append(1, '\n').append(name);
+        return key;
+    }
+    const ScriptClass* FindInAssembly(const Assembly& assembly, std::string_view nameSpace, std::string_view name) const
+    {
+        auto found = byAssemblyAndName.find(AssemblyAndNameKey(assembly.m_FileName, nameSpace, name));
+        return found != byAssemblyAndName.end() ? found->second : nullptr;
+    }
     std::unordered_map<std::type_index, const TypeRegistration*> pending;
     std::vector<const TypeRegistration*> pendingOrder;
     std::vector<const TypeRegistration*> genericBuilders;
@@ -102,6 +119,7 @@ struct ScriptRegistry::Impl
         if (name.size() > 4 && name.substr(name.size() - 4) == ".dll")
             name.remove_suffix(4);
         assembly->m_Name = std::string(name);
+        assembly->m_Registry = this;
         assemblies.push_back(std::move(assembly));
         return assemblies.back().get();
     }
@@ -122,6 +140,7 @@ struct ScriptRegistry::Impl
         byType[std::type_index(type)] = scriptClass;
         byFullName[scriptClass->m_FullName].push_back(scriptClass);
         assembly->m_Classes.push_back(scriptClass);
+        byAssemblyAndName.emplace(AssemblyAndNameKey(assembly->m_FileName, scriptClass->m_Namespace, scriptClass->m_Name), scriptClass);
         return scriptClass;
     }
 
@@ -248,6 +267,11 @@ struct ScriptRegistry::Impl
         return BuildPending(type);
     }
 };
+
+const ScriptClass* Assembly::GetClass(std::string_view nameSpace, std::string_view name) const
+{
+    return m_Registry != nullptr ? m_Registry->FindInAssembly(*this, nameSpace, name) : nullptr;
+}
 
 namespace
 {
