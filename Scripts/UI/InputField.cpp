@@ -12,6 +12,7 @@
 #include "Platform/ScriptRuntime/ScriptString.h"
 #include "Scripts/Engine/AnnotationAttributes.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/Event.h"

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Event.h"
 #include "Scripts/Engine/Input.h"

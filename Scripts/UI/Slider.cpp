@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransformUtility.h"
 #include "Scripts/Engine/SerializeField.h"
+#include "Scripts/Engine/Sprite.h"
 #include "Scripts/UI/AxisEventInfo.h"
 #include "Scripts/UI/Image.h"
 #include "Scripts/UI/Internal/AxisWidget.h"

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/FieldDisplayAttributes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SerializeField.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Graphic.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Scripts/UI/ToggleGroup.h"
