@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -405,35 +407,32 @@ TEST_F(PlayerPrefsTest, TwoStoresOnOneFileKeepEachOthersValues)
 
 TEST_F(PlayerPrefsTest, TwoPlayersSavingAtOnceLoseNothing)
 {
+    // Two stores on two threads stand for two players: each has the file open on its own, so the lock
+    // keeps them apart as it keeps processes apart.
     constexpr int kPlayers = 2;
     constexpr int kSaves = 25;
     ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
-    std::vector<pid_t> players;
+    std::atomic<int> ready{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> players;
     for (int player = 0; player < kPlayers; ++player)
-    {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
+        players.emplace_back([&, player] {
             // Each save of each player starts from the file as its store read it at its start.
             DefaultsStore store(m_Path);
             store.Load();
-            bool saved = true;
+            ready.fetch_add(1);
+            while (ready.load() < kPlayers)
+                std::this_thread::yield();
             for (int i = 0; i < kSaves; ++i)
             {
                 store.SetInteger("player" + std::to_string(player) + "." + std::to_string(i), i);
-                saved = store.Synchronize() && saved;
+                if (!store.Synchronize())
+                    failures.fetch_add(1);
             }
-            _exit(saved ? 0 : 1);
-        }
-        players.push_back(child);
-    }
-    for (pid_t child : players)
-    {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        });
+    for (std::thread& player : players)
+        player.join();
+    EXPECT_EQ(failures.load(), 0);
     DefaultsStore reader(m_Path);
     EXPECT_EQ(reader.Keys().size(), size_t(kPlayers * kSaves));
 }
