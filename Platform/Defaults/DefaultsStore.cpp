@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,11 +136,52 @@ std::string ParentFolder(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void CreateParentFolders(const std::string& path)
+// False, with the folder and the reason, when a missing folder could not be made.
+bool CreateParentFolders(const std::string& path, std::string& reason)
 {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0755);
+    {
+        const std::string folder = path.substr(0, slash);
+        if (mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST)
+            continue;
+        const int error = errno;
+        struct stat info;
+        if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        reason = "the folder '" + folder + "' could not be created (" + std::strerror(error) + ")";
+        return false;
+    }
+    return true;
 }
+
+// Holds an exclusive lock on the file beside the preferences that every saving process locks, so that
+// two players sharing the file save one after the other and each sees what the other saved. Without
+// the lock file (a folder that cannot be written) the save goes on unlocked and its write says why.
+class SaveLock
+{
+public:
+    explicit SaveLock(const std::string& path)
+    {
+        m_File = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_File < 0)
+            return;
+        while (flock(m_File, LOCK_EX) != 0)
+        {
+            if (errno != EINTR)
+                break;
+        }
+    }
+    ~SaveLock()
+    {
+        if (m_File >= 0)
+            close(m_File); // releases the lock
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    int m_File = -1;
+};
 
 std::string DefaultStandardPath()
 {
@@ -258,7 +301,16 @@ bool DefaultsStore::Value::IsFloatCode() const
 
 int32_t DefaultsStore::Value::IntValue() const
 {
-    return IsFloatCode() ? static_cast<int32_t>(real) : static_cast<int32_t>(integer);
+    if (!IsFloatCode())
+        return static_cast<int32_t>(integer);
+    // A stored number may be anything: toward zero, NaN to 0, beyond the range its nearest end.
+    if (std::isnan(real))
+        return 0;
+    if (real >= 2147483647.0)
+        return INT32_MAX;
+    if (real <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(real);
 }
 
 float DefaultsStore::Value::FloatValue() const
@@ -369,12 +421,13 @@ void DefaultsStore::ReadFileLocked()
             }
             break;
     }
+    // Only what this process changed goes over the file: keys another player saved meanwhile stay.
     for (const std::string& key : m_Removed)
         values.erase(key);
-    for (auto& [key, value] : m_Values)
-        values[key] = std::move(value);
+    for (const std::string& key : m_Changed)
+        if (auto found = m_Values.find(key); found != m_Values.end())
+            values[key] = found->second;
     m_Values = std::move(values);
-    m_Removed.clear();
     m_State = kLoaded;
 }
 
@@ -420,6 +473,7 @@ void DefaultsStore::SetLocked(const std::string& key, Value value)
 {
     LoadLocked();
     m_Removed.erase(key);
+    m_Changed.insert(key);
     m_Values[key] = std::move(value);
     m_Dirty = true;
 }
@@ -471,15 +525,11 @@ void DefaultsStore::Remove(const std::string& key)
 {
     ReportingLock lock(*this);
     LoadLocked();
-    if (m_State != kLoaded)
-    {
-        // The file may hold the key: it stays removed when the file can be read again.
-        m_Removed.insert(key);
-        m_Values.erase(key);
-        m_Dirty = true;
-        return;
-    }
-    if (m_Values.erase(key) != 0)
+    // The file may hold the key (saved by another player, or unreadable now): it stays removed when
+    // the file is read again at the save.
+    m_Removed.insert(key);
+    m_Changed.erase(key);
+    if (m_Values.erase(key) != 0 || m_State != kLoaded)
         m_Dirty = true;
 }
 
@@ -498,28 +548,35 @@ bool DefaultsStore::Synchronize()
     ReportingLock lock(*this);
     if (!m_Dirty)
         return true;
-    if (m_State != kLoaded)
-        ReadFileLocked();
+    std::string reason;
+    if (!CreateParentFolders(m_Path, reason))
+    {
+        WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason);
+        return false;
+    }
+    // Locked from the read to the rename: the file read is the file replaced.
+    SaveLock saving(m_Path);
+    ReadFileLocked();
     if (m_State != kLoaded)
     {
         WarnOnce("Player preferences not saved to '" + m_Path + "': the file there could not be read (" +
                  m_ReadError + "), and saving would replace it.");
         return false;
     }
-    std::string reason;
     if (!WriteFileLocked(Serialize(m_Values), reason))
     {
         WarnOnce("Player preferences could not be saved to '" + m_Path + "': " + reason);
         return false;
     }
     m_LastWarning.clear();
+    m_Changed.clear();
+    m_Removed.clear();
     m_Dirty = false;
     return true;
 }
 
 bool DefaultsStore::WriteFileLocked(const std::string& data, std::string& reason)
 {
-    CreateParentFolders(m_Path);
     // One temporary name per process: two players sharing a file never write into each other's copy.
     const std::string temporary = m_Path + ".tmp." + std::to_string(getpid());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

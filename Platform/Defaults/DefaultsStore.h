@@ -19,6 +19,10 @@
 // starts empty; a file that exists but cannot be read is kept, reported, and never written over
 // until a later read succeeds (values set meanwhile are merged over it then). Every failure to read
 // or write is reported as a warning naming the file and the reason.
+//
+// Several processes (or stores) may share one file: a save locks the file's ".lock" companion, reads
+// the file again, lays over it only the keys this store set or removed since its last save, and
+// writes the result, so each keeps what the others saved.
 class DefaultsStore
 {
 public:
@@ -31,6 +35,8 @@ public:
         double real = 0.0;    // 'f' and 'd'
         std::string text;     // strings only
 
+        // Float codes: toward zero, saturating at the ends of the range, NaN 0. Integer codes: the
+        // low 32 bits, as the platform's intValue gives them.
         int32_t IntValue() const;
         float FloatValue() const;
         bool IsIntegerCode() const;
@@ -63,7 +69,8 @@ public:
     void Remove(const std::string& key);
     std::vector<std::string> Keys();
 
-    // Writes the table to its file now; false (after a warning) when the file could not be written.
+    // Writes this store's changes to its file now (merged with what the file holds); false (after a
+    // warning) when the file could not be written.
     bool Synchronize();
 
     // The calls that read and write the file's bytes; tests put failing ones in their place. Null
@@ -96,7 +103,8 @@ private:
     std::mutex m_Lock;
     std::string m_Path;
     std::map<std::string, Value> m_Values;
-    // Keys removed while the file could not be read, so that a later read does not bring them back.
+    // Keys set and keys removed since the last save: what a save lays over the file as it is then.
+    std::set<std::string> m_Changed;
     std::set<std::string> m_Removed;
     LoadState m_State = kNotLoaded;
     bool m_Dirty = false;

@@ -165,6 +165,14 @@ struct URLConnection::State
 
 namespace
 {
+// Seconds as whole milliseconds for libcurl: NaN and negative times are none, and a day is the most.
+long NetMilliseconds(double seconds)
+{
+    if (!(seconds > 0.0))
+        return 0;
+    return static_cast<long>(std::min(seconds, 86400.0) * 1000.0);
+}
+
 URLConnection::State* FindNetState(uint64_t serial)
 {
     for (URLConnection::State* state : g_NetStates)
@@ -346,10 +354,10 @@ bool URLConnection::State::BeginTransfer()
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000.0));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, NetMilliseconds(request.timeoutSeconds));
     // A server that sends nothing for the idle time ends the transfer.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request.timeoutSeconds)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, NetMilliseconds(request.timeoutSeconds) / 1000));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &NetHeaderCallback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &NetWriteCallback);
@@ -717,7 +725,7 @@ void PumpURLConnections(double waitSeconds)
     if (waitSeconds > 0.0 && !anyEvents)
     {
         int descriptors = 0;
-        curl_multi_poll(g_NetMulti, nullptr, 0, static_cast<int>(waitSeconds * 1000.0), &descriptors);
+        curl_multi_poll(g_NetMulti, nullptr, 0, static_cast<int>(NetMilliseconds(waitSeconds)), &descriptors);
     }
     curl_multi_perform(g_NetMulti, &running);
     CollectFinishedTransfers();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <mpg123.h>
+#include <ogg/ogg.h>
 #include <sndfile.h>
 #include <vorbis/vorbisfile.h>
 #include <xmp.h>
@@ -227,6 +229,176 @@ int VorbisSeek(void* user, ogg_int64_t offset, int whence)
 }
 long VorbisTell(void* user) { return static_cast<long>(static_cast<ByteSource*>(user)->Tell()); }
 
+// Vorbis packs its header fields least significant bit first.
+class VorbisBitReader
+{
+public:
+    VorbisBitReader(const uint8_t* data, size_t size) : m_Data(data), m_Bits(static_cast<uint64_t>(size) * 8) {}
+    bool Read(int count, uint32_t& value)
+    {
+        if (static_cast<uint64_t>(count) > m_Bits - m_Position)
+            return false;
+        value = 0;
+        for (int i = 0; i < count; ++i, ++m_Position)
+            value |= static_cast<uint32_t>((m_Data[m_Position >> 3] >> (m_Position & 7)) & 1u) << i;
+        return true;
+    }
+    bool Skip(uint64_t count)
+    {
+        if (count > m_Bits - m_Position)
+            return false;
+        m_Position += count;
+        return true;
+    }
+
+private:
+    const uint8_t* m_Data;
+    uint64_t m_Bits;
+    uint64_t m_Position = 0;
+};
+
+int VorbisIlog(uint32_t value)
+{
+    int bits = 0;
+    for (; value != 0; value >>= 1)
+        ++bits;
+    return bits;
+}
+
+// The greatest r with r to the power of dimensions not above entries (dimensions at least 1).
+uint64_t VorbisLookup1Values(uint32_t entries, uint32_t dimensions)
+{
+    const auto fits = [entries, dimensions](uint64_t r) {
+        uint64_t power = 1;
+        for (uint32_t i = 0; i < dimensions; ++i)
+        {
+            power *= r;
+            if (power > entries)
+                return false;
+        }
+        return true;
+    };
+    if (entries == 0)
+        return 0;
+    uint64_t low = 1, high = static_cast<uint64_t>(entries) + 1; // fits(low) and not fits(high)
+    while (high - low > 1)
+    {
+        const uint64_t middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
+// Walks the codebooks at the start of a setup header as libvorbis reads them. False when the header
+// is damaged or a codebook has no dimensions: libvorbis divides by that count while it decodes.
+bool VorbisCodebooksUsable(const std::vector<uint8_t>& setup)
+{
+    if (setup.size() < 8 || setup[0] != 5 || std::memcmp(setup.data() + 1, "vorbis", 6) != 0)
+        return false;
+    VorbisBitReader bits(setup.data() + 7, setup.size() - 7);
+    uint32_t count = 0;
+    if (!bits.Read(8, count))
+        return false;
+    for (uint32_t book = 0; book <= count; ++book)
+    {
+        uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0;
+        if (!bits.Read(24, sync) || sync != 0x564342 || !bits.Read(16, dimensions) || !bits.Read(24, entries) || !bits.Read(1, ordered))
+            return false;
+        if (dimensions == 0)
+            return false;
+        if (ordered == 0)
+        {
+            uint32_t sparse = 0;
+            if (!bits.Read(1, sparse))
+                return false;
+            for (uint32_t entry = 0; entry < entries; ++entry)
+            {
+                uint32_t used = 1, length = 0;
+                if ((sparse != 0 && !bits.Read(1, used)) || (used != 0 && !bits.Read(5, length)))
+                    return false;
+            }
+        }
+        else
+        {
+            uint32_t length = 0;
+            if (!bits.Read(5, length))
+                return false;
+            for (uint32_t entry = 0; entry < entries;)
+            {
+                uint32_t number = 0;
+                if (!bits.Read(VorbisIlog(entries - entry), number) || number > entries - entry)
+                    return false;
+                entry += number;
+            }
+        }
+        uint32_t lookup = 0;
+        if (!bits.Read(4, lookup) || lookup > 2)
+            return false;
+        if (lookup == 0)
+            continue;
+        uint32_t minimum = 0, delta = 0, valueBits = 0, sequence = 0;
+        if (!bits.Read(32, minimum) || !bits.Read(32, delta) || !bits.Read(4, valueBits) || !bits.Read(1, sequence))
+            return false;
+        const uint64_t values = lookup == 1 ? VorbisLookup1Values(entries, dimensions) : static_cast<uint64_t>(entries) * dimensions;
+        if (!bits.Skip(values * (valueBits + 1)))
+            return false;
+    }
+    return true;
+}
+
+// The setup header (third header packet) of the first Vorbis stream that begins in
+// [start, start + length) of the source; false when there is none.
+bool VorbisReadSetupHeader(ByteSource& source, uint64_t start, uint64_t length, std::vector<uint8_t>& setup)
+{
+    if (source.Seek(static_cast<uint32_t>(start)) != kOK)
+        return false;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_stream_state stream;
+    bool streamStarted = false;
+    bool found = false;
+    int packets = 0;
+    uint64_t read = 0;
+    while (!found && read < length)
+    {
+        const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(length - read, 4096));
+        char* buffer = ogg_sync_buffer(&sync, static_cast<long>(wanted));
+        if (buffer == nullptr)
+            break;
+        uint32_t got = 0;
+        source.Read(buffer, wanted, &got);
+        if (got == 0)
+            break;
+        ogg_sync_wrote(&sync, static_cast<long>(got));
+        read += got;
+        ogg_page page;
+        while (!found && ogg_sync_pageout(&sync, &page) == 1)
+        {
+            if (!streamStarted)
+            {
+                // The Vorbis stream is the one whose first page opens with the identification header.
+                if (ogg_page_bos(&page) == 0 || page.body_len < 7 || page.body[0] != 1 || std::memcmp(page.body + 1, "vorbis", 6) != 0)
+                    continue;
+                ogg_stream_init(&stream, ogg_page_serialno(&page));
+                streamStarted = true;
+            }
+            if (ogg_stream_pagein(&stream, &page) != 0)
+                continue; // another stream's page
+            ogg_packet packet;
+            while (!found && ogg_stream_packetout(&stream, &packet) == 1)
+                if (++packets == 3)
+                {
+                    setup.assign(packet.packet, packet.packet + packet.bytes);
+                    found = true;
+                }
+        }
+    }
+    if (streamStarted)
+        ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    return found;
+}
+
 class VorbisDecoder : public Decoder
 {
 public:
@@ -238,10 +410,17 @@ public:
     Result Open(std::unique_ptr<ByteSource> source)
     {
         m_Source = std::move(source);
+        // libvorbis takes a codebook without dimensions and divides by zero when it decodes with it:
+        // every stream's setup header is checked before anything is decoded.
+        std::vector<uint8_t> setup;
+        if (!VorbisReadSetupHeader(*m_Source, 0, m_Source->Size(), setup) || !VorbisCodebooksUsable(setup) || m_Source->Seek(0) != kOK)
+            return kErrFormat;
         const ov_callbacks callbacks{&VorbisRead, &VorbisSeek, nullptr, &VorbisTell};
         if (ov_open_callbacks(m_Source.get(), &m_File, nullptr, 0, callbacks) != 0)
             return kErrFormat;
         m_Open = true;
+        if (!LaterStreamsUsable())
+            return kErrFormat;
         const vorbis_info* info = ov_info(&m_File, -1);
         if (info == nullptr || info->channels <= 0)
             return kErrFormat;
@@ -274,6 +453,27 @@ public:
     bool Seek(uint64_t frame) override { return ov_pcm_seek(&m_File, static_cast<ogg_int64_t>(frame)) == 0; }
 
 private:
+    // A chained file starts a new stream with headers of its own at each link; vorbisfile knows where
+    // they lie once it has opened the file. The source is put back where vorbisfile left it.
+    bool LaterStreamsUsable()
+    {
+        const long links = ov_streams(&m_File);
+        if (links <= 1 || m_File.offsets == nullptr || m_File.dataoffsets == nullptr)
+            return true;
+        const uint32_t resume = m_Source->Tell();
+        bool usable = true;
+        for (long link = 1; usable && link < links; ++link)
+        {
+            const ogg_int64_t start = m_File.offsets[link];
+            const ogg_int64_t end = m_File.dataoffsets[link];
+            std::vector<uint8_t> setup;
+            usable = start >= 0 && end > start && VorbisReadSetupHeader(*m_Source, static_cast<uint64_t>(start), static_cast<uint64_t>(end - start), setup) &&
+                     VorbisCodebooksUsable(setup);
+        }
+        m_Source->Seek(resume);
+        return usable;
+    }
+
     std::unique_ptr<ByteSource> m_Source;
     OggVorbis_File m_File{};
     bool m_Open = false;
@@ -672,10 +872,13 @@ bool ParseBank(const uint8_t* bytes, size_t count, std::vector<BankEntry>& entri
     // Every count and range is checked against the bytes there are before any is used.
     if (subsounds > (count - 16) / 8)
         return false;
+    // Subsounds lie after the table: an entry over the header or the table would hold the bank
+    // itself, and opening it would open the bank again.
+    const size_t tableEnd = 16 + static_cast<size_t>(subsounds) * 8;
     for (uint32_t i = 0; i < subsounds; ++i)
     {
         BankEntry entry{ReadLE32(bytes + 16 + i * 8), ReadLE32(bytes + 20 + i * 8)};
-        if (entry.offset > count || entry.length > count - entry.offset || entry.length == 0)
+        if (entry.offset < tableEnd || entry.offset > count || entry.length > count - entry.offset || entry.length == 0)
             return false;
         entries.push_back(entry);
     }

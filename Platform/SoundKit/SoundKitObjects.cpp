@@ -76,6 +76,9 @@ Result SystemImpl::OpenSound(SoundImpl* sound, const char* name, uint32_t mode, 
 
     if (type == kSoundTypeBank)
     {
+        // A bank inside a bank could hold its parent again, and so without end.
+        if (sound->parent != nullptr)
+            return kErrFormat;
         std::vector<uint8_t> bytes;
         result = ReadAll(*source, bytes);
         if (result != kOK)
@@ -127,9 +130,14 @@ Result SystemImpl::OpenSound(SoundImpl* sound, const char* name, uint32_t mode, 
     sound->format = decoder->format;
     sound->bits = decoder->bits;
     sound->data = std::make_shared<SampleData>();
+    // A sample whose decoded frames would pass the budget (a damaged file or a module whose song
+    // runs for hours says so in a few bytes) is kept encoded instead: each channel decodes it as it
+    // plays, as a compressed sample does.
+    const uint64_t frameBytes = static_cast<uint64_t>(std::max(sound->channels, 1)) * sizeof(float);
+    const bool overBudget = sound->lengthFrames > kMaxDecodedSampleBytes / frameBytes;
     if ((mode & kModeCreateStream) != 0)
         sound->streamDecoder = std::move(decoder);
-    else if ((mode & kModeCreateCompressedSample) != 0)
+    else if ((mode & kModeCreateCompressedSample) != 0 || overBudget)
         sound->data->encoded = encoded;
     else
     {

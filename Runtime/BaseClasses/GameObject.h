@@ -124,6 +124,7 @@ private:
     // IsActiveInHierarchy when the cache holds no answer: works it out and keeps it.
     bool EvaluateActiveInHierarchy();
     friend void CopyGameObjectFields(const GameObject& source, GameObject& target);
+    friend void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue);
     void ActivationWalkStep(int32_t reason, AwakeFromLoadQueue& queue);
     void UnlinkFromActiveList();
     void RemoveComponentEntry(size_t index);

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/LoadedHierarchyRepair.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptComponentHooks.h"
@@ -139,6 +140,7 @@ public:
             queue.Add(*object);
         }
         queue.RegisterAll();
+        RepairLoadedHierarchy(queue);
         queue.PostLoadAll();
     }
 };

@@ -9,7 +9,9 @@
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -27,6 +29,18 @@ void CameraHooksSyncWindowRect(CameraRegistry& registry)
     const Rectf window(0.0f, 0.0f, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
     if (window != registry.GetWindowRect())
         registry.SetWindowRect(window);
+}
+
+bool CameraHooksCurrentPixelSize(int& width, int& height)
+{
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    const Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const RectInt rect = camera->GetRoundedPixelRect();
+    width = rect.width;
+    height = rect.height;
+    return true;
 }
 
 bool CameraHooksWindowRect(Rectf* rect)
@@ -151,6 +165,7 @@ void InstallCameraHooks()
     screenshot.getProjection = &CameraHooksGetProjection;
     screenshot.setProjection = &CameraHooksSetProjection;
     SetScreenshotCameraHooks(screenshot);
+    SetTemporaryTextureCameraSize(&CameraHooksCurrentPixelSize);
 
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
     GetEngineHookTable()->gfxInitialized.Register(&CameraHooksWarmUp);
@@ -175,6 +190,8 @@ void RemoveCameraHooks()
         loop.renderSceneEndFrameVisibility = nullptr;
     if (GetScreenshotCameraHooks().getCameras == &CameraHooksGetCameras)
         SetScreenshotCameraHooks(ScreenshotCameraHooks());
+    if (GetTemporaryTextureCameraSize() == &CameraHooksCurrentPixelSize)
+        SetTemporaryTextureCameraSize(nullptr);
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
     GetEngineHookTable()->playerShutdown.Unregister(&ReleaseSkyboxBuffers);
     CameraRegistry* registry = GetCameraRegistryPtr();

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/Memory/Allocation.h"
@@ -154,7 +155,9 @@ bool CreateDirectory(const std::string& path)
     FileEntry entry(path);
     if (entry.MakeDirectory())
         return true;
-    std::string error = IsFileSystemCreated() ? GetFileSystem().LastErrorText() : std::string();
+    // The reason is the local file system's; other handlers keep none.
+    const bool local = IsFileSystemCreated() && entry.m_Owner == static_cast<FileSystemHandler*>(GetFileSystem().GetLocalFileSystem());
+    std::string error = local ? GetFileSystem().LastErrorText() : std::string();
     LogPrintf("CreateDirectory '%s' failed: %s\n", ToAbsolutePath(path).c_str(), error.c_str());
     return false;
 }

@@ -54,6 +54,10 @@ public:
     bool Move(FileEntry& from, FileEntry& to) override;
     bool Enumerate(FileEntry& entry, DirectoryListing& listing, bool recursive, uint32_t filter) override;
     bool Exists(FileEntry& entry) override;
+
+    // Why this thread's last directory creation failed (the system's text); empty after one that
+    // worked or before any.
+    static std::string LastFailureText();
 };
 
 // The local file system of this platform: the folders come from the platform shell's settings.
@@ -67,5 +71,5 @@ public:
     std::string CachesPath() override;
     std::string UserDataFolder() override;
     std::string UserConfigFolder() override;
-    std::string LastErrorText() override { return std::string(); }
+    std::string LastErrorText() override { return LastFailureText(); }
 };

@@ -48,6 +48,8 @@ bool IsListedKindFiltered(bool isDirectory, bool isHidden, const char* name, uin
 }
 
 std::atomic<bool> g_ReportedBackupMarkInMemory{false};
+// errno of this thread's last failed directory creation, 0 after one that worked.
+thread_local int t_LastMakeDirectoryError = 0;
 }
 
 bool LocalFileSystemPosix::Open(FileEntry& entry, int mode, uint32_t flags)
@@ -267,7 +269,17 @@ bool LocalFileSystemPosix::MakeEmptyFile(FileEntry& entry)
     return true;
 }
 
-bool LocalFileSystemPosix::MakeDirectory(FileEntry& entry) { return mkdir(entry.m_Path, 0755) == 0; }
+bool LocalFileSystemPosix::MakeDirectory(FileEntry& entry)
+{
+    const bool made = mkdir(entry.m_Path, 0755) == 0;
+    t_LastMakeDirectoryError = made ? 0 : errno;
+    return made;
+}
+
+std::string LocalFileSystemPosix::LastFailureText()
+{
+    return t_LastMakeDirectoryError != 0 ? std::string(std::strerror(t_LastMakeDirectoryError)) : std::string();
+}
 
 bool LocalFileSystemPosix::Delete(FileEntry& entry, bool recursive)
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include "Runtime/Core/Log.h"
@@ -19,6 +20,10 @@ struct JpegDecoderErrorManager
 {
     jpeg_error_mgr manager;
     jmp_buf jump;
+    void (*standardEmit)(j_common_ptr, int);
+    // The data ran out inside a scan, in the scan of this number: what follows would be made up.
+    bool prematureEnd;
+    int prematureScan;
 };
 
 namespace
@@ -129,6 +134,25 @@ void JpegDecoderOutputMessage(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegDecoderErrorManager*>(info->err)->jump, 1);
 }
 
+// Warnings: libjpeg goes on after data that ends inside a scan, filling the rest of the image from
+// nothing. Running into the end-of-image marker there is noted, so the decode stops instead.
+void JpegDecoderEmitMessage(j_common_ptr info, int level)
+{
+    JpegDecoderErrorManager* error = reinterpret_cast<JpegDecoderErrorManager*>(info->err);
+    if (level < 0 && !info->is_decompressor)
+        return (*error->standardEmit)(info, level);
+    if (level < 0 && !error->prematureEnd)
+    {
+        j_decompress_ptr decompress = reinterpret_cast<j_decompress_ptr>(info);
+        if ((error->manager.msg_code == JWRN_HIT_MARKER && decompress->unread_marker == JPEG_EOI) || error->manager.msg_code == JWRN_JPEG_EOF)
+        {
+            error->prematureEnd = true;
+            error->prematureScan = decompress->input_scan_number;
+        }
+    }
+    (*error->standardEmit)(info, level);
+}
+
 void JpegDecoderInitSource(j_decompress_ptr) {}
 void JpegDecoderTermSource(j_decompress_ptr) {}
 
@@ -169,6 +193,9 @@ bool JpegDecoderReadInfo(jpeg_decompress_struct* info, JpegDecoderErrorManager* 
     info->err = jpeg_std_error(&error->manager);
     error->manager.error_exit = &JpegDecoderErrorExit;
     error->manager.output_message = &JpegDecoderOutputMessage;
+    error->standardEmit = error->manager.emit_message;
+    error->manager.emit_message = &JpegDecoderEmitMessage;
+    error->prematureEnd = false;
     if (setjmp(error->jump))
         return false;
     jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
@@ -204,12 +231,25 @@ bool JpegDecoderReadImage(jpeg_decompress_struct* info, JpegDecoderErrorManager*
     if (info->output_width != info->image_width || height != info->image_height ||
         size_t(info->output_width) * size_t(info->output_components) > rowBytes)
         return false;
-    while (info->output_scanline < height)
+    // A single-scan image stops where its data ended; a multi-scan one has a whole (coarser) image
+    // once its first scan is complete, and only data that ended in that scan stops it.
+    const bool multiScan = jpeg_has_multiple_scans(info) != 0;
+    const auto stopsHere = [info, error, multiScan]() { return error->prematureEnd && (!multiScan || error->prematureScan <= 1); };
+    while (info->output_scanline < height && !stopsHere())
     {
         const JDIMENSION k = info->output_scanline;
         JSAMPROW row = destination + rowBytes * (flip ? height - 1 - k : k);
         if (jpeg_read_scanlines(info, &row, 1) != 1)
             return false;
+    }
+    if (info->output_scanline < height)
+    {
+        // The rows the data never reached are left black.
+        const size_t lineBytes = size_t(info->output_width) * size_t(info->output_components);
+        for (JDIMENSION k = info->output_scanline; k < height; ++k)
+            std::memset(destination + rowBytes * (flip ? height - 1 - k : k), 0, lineBytes);
+        jpeg_abort_decompress(info);
+        return true;
     }
     jpeg_finish_decompress(info);
     return true;
@@ -280,7 +320,8 @@ void PngDecoder::ReadHeader()
     if (m_Png != nullptr)
         m_Info = png_create_info_struct(m_Png);
     uint32_t width = 0, height = 0;
-    if (m_Png == nullptr || m_Info == nullptr || !PngDecoderReadInfo(m_Png, m_Info, this, &width, &height))
+    if (m_Png == nullptr || m_Info == nullptr || !PngDecoderReadInfo(m_Png, m_Info, this, &width, &height) ||
+        uint64_t(width) * height > kMaxImagePixels)
     {
         Fail();
         return;
@@ -339,7 +380,7 @@ void JpegDecoder::ReadHeader()
     m_Error = static_cast<JpegDecoderErrorManager*>(std::calloc(1, sizeof(JpegDecoderErrorManager)));
     uint32_t width = 0, height = 0;
     if (m_Decompress == nullptr || m_Error == nullptr || !JpegDecoderReadInfo(m_Decompress, m_Error, this, &width, &height) ||
-        height == 0 || width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide))
+        height == 0 || width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide) || uint64_t(width) * height > kMaxImagePixels)
     {
         Fail();
         return;

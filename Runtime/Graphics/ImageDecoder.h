@@ -14,12 +14,14 @@ using ImageReadFunction = size_t (*)(void* user, void* destination, size_t count
 
 // A PNG or JPEG image read from a byte source: Init reads the header (the size), Decode the pixels.
 // Any failure marks the decoder failed with size 0 x 0, after which it does nothing more; failures
-// are never reported. Images larger than 16384 pixels on a side are refused at the header, before
-// anything is allocated for them. A short-lived object on the caller's stack.
+// are never reported. Images larger than 16384 pixels on a side, or of more than 8192 x 8192 pixels in
+// all, are refused at the header, before anything is allocated for them (a few bytes of header can
+// claim any size). A short-lived object on the caller's stack.
 class ImageDecoder
 {
 public:
     static constexpr int kMaxImageSide = 16384;
+    static constexpr uint64_t kMaxImagePixels = uint64_t(8192) * 8192;
 
     ImageDecoder() = default;
     virtual ~ImageDecoder() = default;
@@ -79,7 +81,8 @@ private:
 };
 
 // Decodes to RGB24, RGBA32, ARGB32, BGR24 or BGRA32 (alpha 255). A stream that ends early is ended
-// by an end-of-image marker, so a truncated file decodes as far as it goes.
+// by an end-of-image marker, so a truncated file decodes as far as it goes: the rows its data reached
+// (all of them for a multi-scan image whose first scan is whole), the rest black.
 class JpegDecoder : public ImageDecoder
 {
 public:

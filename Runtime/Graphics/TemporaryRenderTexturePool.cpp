@@ -14,6 +14,7 @@
 namespace
 {
 TemporaryRenderTexturePool* g_TemporaryRenderTexturePool = nullptr;
+TemporaryTextureCameraSizeFunction g_CameraSize = nullptr;
 
 constexpr uint32_t kTempPoolHideFlags = 61;
 constexpr uint32_t kTempPoolNodeBytes = 24;
@@ -62,10 +63,22 @@ RenderTexture* TemporaryRenderTexturePool::GetTemporary(int width, int height, i
     const bool sRGB = wantsSRGB && format != preferredHDR;
     const bool depthOption = (flags & kTempRTDepthOption) != 0;
 
-    // A size below 1 takes the current camera's; there is no camera registry to ask yet, so such a
-    // request has no camera.
+    // A size below 1 takes the current camera's pixel rectangle: a negative side is the camera's
+    // divided by its magnitude, any other side (even a valid one) the camera's own.
     if (width < 1 || height < 1)
-        return nullptr;
+    {
+        int cameraWidth = 0, cameraHeight = 0;
+        if (cubemap || g_CameraSize == nullptr || !g_CameraSize(cameraWidth, cameraHeight))
+            return nullptr;
+        const auto side = [](int request, int camera) {
+            return request < 0 ? static_cast<int>(int64_t(camera) / -int64_t(request)) : camera;
+        };
+        width = side(width, cameraWidth);
+        height = side(height, cameraHeight);
+        // A camera smaller than the divisor leaves nothing to make.
+        if (width < 1 || height < 1)
+            return nullptr;
+    }
     if (cubemap && (width != height || !TempPoolIsPowerOfTwo(width)))
         return nullptr;
     if (antiAliasing != 1 && antiAliasing != 2 && antiAliasing != 4 && antiAliasing != 8)
@@ -197,3 +210,7 @@ void DestroyTemporaryRenderTexturePool()
     delete g_TemporaryRenderTexturePool;
     g_TemporaryRenderTexturePool = nullptr;
 }
+
+void SetTemporaryTextureCameraSize(TemporaryTextureCameraSizeFunction function) { g_CameraSize = function; }
+
+TemporaryTextureCameraSizeFunction GetTemporaryTextureCameraSize() { return g_CameraSize; }

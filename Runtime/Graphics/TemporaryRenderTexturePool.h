@@ -26,9 +26,11 @@ public:
     TemporaryRenderTexturePool(const TemporaryRenderTexturePool&) = delete;
     TemporaryRenderTexturePool& operator=(const TemporaryRenderTexturePool&) = delete;
 
+    // A width or height below 1 takes both sides from the current camera's pixel rectangle: a
+    // negative side becomes the camera's divided by its magnitude (-2: half), any other the camera's.
     // Null for a cube map that is not square with power-of-two sides, an anti-aliasing value other
-    // than 1, 2, 4 or 8, or a size below 1 without a current camera. A new texture has no surfaces
-    // until it is first made active or created.
+    // than 1, 2, 4 or 8, or a size below 1 without a current camera (or for a cube map). A new
+    // texture has no surfaces until it is first made active or created.
     RenderTexture* GetTemporary(int width, int height, int depthFormat, int format, int flags, int readWrite, int antiAliasing);
     // The script form: the depth buffer in bits, always a script request.
     RenderTexture* GetTemporaryForScript(int width, int height, int depthBits, int format, int readWrite, int antiAliasing);
@@ -61,6 +63,12 @@ private:
     int32_t m_FrameCounter = 0;
     std::unique_ptr<BlockAllocator> m_NodeAllocator;
 };
+
+// The current camera's rounded pixel size, for requests with a side below 1; false without a
+// current camera. The camera area installs it with its hooks (the pool lies below the cameras).
+using TemporaryTextureCameraSizeFunction = bool (*)(int& width, int& height);
+void SetTemporaryTextureCameraSize(TemporaryTextureCameraSizeFunction function);
+TemporaryTextureCameraSizeFunction GetTemporaryTextureCameraSize();
 
 // The engine's pool: null until CreateTemporaryRenderTexturePool and after its destruction.
 TemporaryRenderTexturePool* GetTemporaryRenderTexturePool();

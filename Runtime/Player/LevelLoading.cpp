@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectSearch.h"
+#include "Runtime/BaseClasses/LoadedHierarchyRepair.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -98,6 +99,8 @@ void IntegrateLevelAwakeQueue(const char* path, AwakeFromLoadQueue& queue, int32
     queue.RegisterAll();
     if (manager != nullptr)
         manager->Unlock();
+    // Damaged files can link objects that disagree; every walk below trusts the links.
+    RepairLoadedHierarchy(queue);
     if (intoOpenScene)
         CollectManagersAfterAdditiveLoad(queue);
     else

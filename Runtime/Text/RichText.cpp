@@ -262,7 +262,8 @@ std::vector<RichTextTag> ParseRichTextTags(const char16_t* text, int32_t length)
         }
         if (closing || tag.kind == 0)
             tag.kind |= kRichTextClosing;
-        tag.length = position - p + 1;
+        // The tag runs through its '>'; one left open at the end of the text runs to that end.
+        tag.length = (position < length ? position + 1 : length) - p;
         tags.push_back(tag);
         if (name == kRichNameQuad && !closing)
         {

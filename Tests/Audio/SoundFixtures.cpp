@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <ogg/ogg.h>
 #include <sndfile.h>
 
 #include "Tests/Support/ScriptedAudio.h"
@@ -113,6 +114,71 @@ std::vector<uint8_t> Mp3(const std::vector<float>& samples, int32_t channels, in
     return Encode(samples, channels, rate, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
 }
 
+std::vector<uint8_t> RepagedOggVorbis(const std::vector<uint8_t>& oggVorbis, int serialOffset, bool withoutCodebookDimensions)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(oggVorbis.size()));
+    std::memcpy(buffer, oggVorbis.data(), oggVorbis.size());
+    ogg_sync_wrote(&sync, static_cast<long>(oggVorbis.size()));
+    ogg_stream_state in, out;
+    bool started = false;
+    int packetNumber = 0;
+    std::vector<uint8_t> result;
+    auto append = [&result](const ogg_page& page) {
+        result.insert(result.end(), page.header, page.header + page.header_len);
+        result.insert(result.end(), page.body, page.body + page.body_len);
+    };
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1)
+    {
+        if (!started)
+        {
+            ogg_stream_init(&in, ogg_page_serialno(&page));
+            ogg_stream_init(&out, ogg_page_serialno(&page) + serialOffset);
+            started = true;
+        }
+        ogg_stream_pagein(&in, &page);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&in, &packet) == 1)
+        {
+            std::vector<uint8_t> bytes(packet.packet, packet.packet + packet.bytes);
+            // The setup header: type 5, "vorbis", the codebook count, then the first codebook's
+            // 24-bit sync pattern and its 16-bit dimension count, all byte-aligned.
+            if (packetNumber == 2 && withoutCodebookDimensions)
+            {
+                if (bytes.size() < 13 || bytes[0] != 5 || bytes[8] != 0x42 || bytes[9] != 0x43 || bytes[10] != 0x56)
+                    throw std::runtime_error("the fixture's setup header is not as expected");
+                bytes[11] = 0;
+                bytes[12] = 0;
+            }
+            ogg_packet copy = packet;
+            copy.packet = bytes.data();
+            copy.bytes = static_cast<long>(bytes.size());
+            ogg_stream_packetin(&out, &copy);
+            // The identification header alone on the first page, the other two ending the second.
+            ogg_page written;
+            if (packetNumber == 0 || packetNumber == 2)
+                while (ogg_stream_flush(&out, &written) != 0)
+                    append(written);
+            else
+                while (ogg_stream_pageout(&out, &written) != 0)
+                    append(written);
+            ++packetNumber;
+        }
+    }
+    if (started)
+    {
+        ogg_page written;
+        while (ogg_stream_flush(&out, &written) != 0)
+            append(written);
+        ogg_stream_clear(&in);
+        ogg_stream_clear(&out);
+    }
+    ogg_sync_clear(&sync);
+    return result;
+}
+
 std::vector<uint8_t> TrackerModule()
 {
     std::vector<uint8_t> bytes;
@@ -148,6 +214,35 @@ std::vector<uint8_t> TrackerModule()
         }
     for (int i = 0; i < 512; ++i)
         bytes.push_back(static_cast<uint8_t>(i % 32 < 16 ? 0x40 : 0xC0));
+    return bytes;
+}
+
+std::vector<uint8_t> LongTrackerModule(int positions, int speed, int tempo)
+{
+    std::vector<uint8_t> bytes(20, 0);
+    for (int sample = 0; sample < 31; ++sample)
+    {
+        bytes.insert(bytes.end(), 22, 0);
+        PutBE16(bytes, 0);   // length in words
+        bytes.push_back(0);  // finetune
+        bytes.push_back(0);  // volume
+        PutBE16(bytes, 0);   // loop start
+        PutBE16(bytes, 1);   // loop length
+    }
+    bytes.push_back(static_cast<uint8_t>(positions));
+    bytes.push_back(127);
+    for (int i = 0; i < 128; ++i)
+        bytes.push_back(0); // every position plays pattern 0
+    bytes.insert(bytes.end(), {'M', '.', 'K', '.'});
+    // Row 0 sets the speed (effect F below 32) on channel 0 and the tempo (F from 32) on channel 1.
+    for (int row = 0; row < 64; ++row)
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            if (row == 0 && channel < 2)
+                bytes.insert(bytes.end(), {0, 0, 0x0F, static_cast<uint8_t>(channel == 0 ? speed : tempo)});
+            else
+                bytes.insert(bytes.end(), {0, 0, 0, 0});
+        }
     return bytes;
 }
 

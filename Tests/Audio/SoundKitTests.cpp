@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "Platform/SoundKit/ScriptedSoundDevice.h"
@@ -466,6 +469,81 @@ TEST_F(SoundKitTest, BanksHoldSubsoundsAndOnlyBanksPassTheBankSuggestion)
     EXPECT_EQ(Open(std::vector<uint8_t>(64, 7), kModeCreateSample, nullptr, kErrFormat), nullptr);
     Sound* missing = nullptr;
     EXPECT_EQ(m_System->CreateSound((m_Folder / "none").c_str(), kModeCreateSample, nullptr, &missing), kErrFileNotFound);
+}
+
+// Damage that used to crash or exhaust the kit: each file is refused, or kept within bounds.
+TEST_F(SoundKitTest, AVorbisCodebookWithoutDimensionsIsRefusedBeforeAnythingIsDecoded)
+{
+    const std::vector<uint8_t> good = fx::OggVorbis(fx::Sine(0.5f, 441.0f, 44100, 44100), 1, 44100);
+    const std::vector<uint8_t> damaged = fx::RepagedOggVorbis(good, 0, true);
+    ASSERT_NE(Open(fx::RepagedOggVorbis(good, 0, false), kModeCreateStream | kModeSoftware), nullptr) << "paged anew it still opens";
+    for (uint32_t mode : {kModeCreateStream, kModeCreateSample, kModeCreateCompressedSample})
+        EXPECT_EQ(Open(damaged, mode | kModeSoftware, nullptr, kErrFormat), nullptr) << mode;
+
+    // A chained file is checked link by link.
+    std::vector<uint8_t> chain = good;
+    const std::vector<uint8_t> second = fx::RepagedOggVorbis(good, 1, false);
+    chain.insert(chain.end(), second.begin(), second.end());
+    Sound* both = Open(chain, kModeCreateStream | kModeSoftware);
+    ASSERT_NE(both, nullptr);
+    uint32_t length = 0;
+    both->GetLength(&length, kTimeUnitPCM);
+    EXPECT_EQ(length, 88200u) << "both links";
+    std::vector<uint8_t> damagedChain = good;
+    const std::vector<uint8_t> damagedSecond = fx::RepagedOggVorbis(good, 1, true);
+    damagedChain.insert(damagedChain.end(), damagedSecond.begin(), damagedSecond.end());
+    EXPECT_EQ(Open(damagedChain, kModeCreateStream | kModeSoftware, nullptr, kErrFormat), nullptr);
+}
+
+TEST_F(SoundKitTest, BanksThatHoldThemselvesOrOtherBanksAreRefused)
+{
+    // 24 bytes: the header, one entry, and that entry covering the whole bank.
+    const std::vector<uint8_t> itself = {'Q', 'S', 'N', 'D', 'B', 'A', 'N', 'K', 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 24, 0, 0, 0};
+    const std::vector<uint8_t> wav = fx::Wav16(fx::Constant(0.25f, 100), 1, 22050);
+    std::vector<uint8_t> overTheTable = fx::Bank({wav});
+    overTheTable[16] = 8; // starts inside the header
+    CreateSoundExInfo bankInfo;
+    bankInfo.suggestedsoundtype = kSoundTypeBank;
+    for (CreateSoundExInfo* info : {static_cast<CreateSoundExInfo*>(nullptr), &bankInfo})
+    {
+        EXPECT_EQ(Open(itself, kModeCreateSample, info, kErrFormat), nullptr);
+        EXPECT_EQ(Open(overTheTable, kModeCreateSample, info, kErrFormat), nullptr);
+        EXPECT_EQ(Open(fx::Bank({wav, fx::Bank({wav})}), kModeCreateSample, info, kErrFormat), nullptr) << "banks do not nest";
+        EXPECT_NE(Open(fx::Bank({wav, wav}), kModeCreateSample, info), nullptr);
+    }
+}
+
+namespace
+{
+// The process's resident memory in KiB, from the kernel's status file.
+long SoundKitResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+} // namespace
+
+TEST_F(SoundKitTest, ASongOfHoursLoadedAsASampleIsNotDecodedAllAtOnce)
+{
+    // 128 positions of 64 rows at 31 ticks a row and tempo 32: 19840 s, some 7.6 GB decoded at 48 kHz.
+    const std::vector<uint8_t> module = fx::LongTrackerModule(128, 31, 32);
+    EXPECT_LT(module.size(), 2200u);
+    const long before = SoundKitResidentKiB();
+    Sound* song = Open(module, kModeCreateSample | kModeSoftware);
+    ASSERT_NE(song, nullptr);
+    uint32_t milliseconds = 0;
+    song->GetLength(&milliseconds, kTimeUnitMS);
+    EXPECT_NEAR(static_cast<double>(milliseconds), 19840000.0, 20000.0);
+    Channel* channel = Play(song);
+    channel->SetPaused(false);
+    EXPECT_FALSE(Render(kBlock * 4).empty()) << "it plays";
+    EXPECT_LT(SoundKitResidentKiB() - before, 256L * 1024) << "decoded while it plays, not at the load";
+    channel->Stop();
+    song->Release();
 }
 
 TEST_F(SoundKitTest, TrackerModulesOpenAndPlay)

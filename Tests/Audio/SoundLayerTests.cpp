@@ -188,6 +188,21 @@ TEST_F(AudioTest, ABankPlaysItsSubsoundAndAFormatThatPrimesLoopsPastThePriming)
             EXPECT_NE(node->Owner<SoundHandle::Instance>()->m_Clip, &broken);
 }
 
+// The setup header of this file gives its first codebook no dimensions, which libvorbis would divide
+// by in the middle of the mix: the clip is refused as it opens, with one error, and nothing plays.
+TEST_F(AudioTest, AStreamedOggThatLibvorbisCannotDecodeIsABrokenClipWithOneError)
+{
+    const std::vector<uint8_t> damaged = fx::RepagedOggVorbis(fx::OggVorbis(fx::Sine(0.5f, 441.0f, 44100, 4410), 1, 44100), 0, true);
+    LogCapture log;
+    AudioClip& clip = MakeClip(damaged, kAudioClipStreaming);
+    EXPECT_EQ(clip.GetLoadState(), SoundHandle::None);
+    EXPECT_EQ(log.Count(std::string("Error: Cannot create FMOD::Sound instance for resource ") + clip.GetResource().m_Source + ", (" +
+                        SoundKit::ErrorText(SoundKit::kErrFormat) + ")"),
+              1u)
+        << ::testing::PrintToString(log.messages);
+    EXPECT_EQ(log.messages.size(), 1u) << ::testing::PrintToString(log.messages);
+}
+
 TEST_F(AudioTest, AResourceOutsideTheDataFolderIsNotOpened)
 {
     sound_fixtures::WriteFile(m_Data / "inside.wav", fx::Wav16(fx::Constant(0.5f, 100), 1, kRate));

@@ -3,13 +3,6 @@
 #include <string>
 #include <vector>
 
-#if defined(QUARN_SANITIZER) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#define TREE_LOADING_LEAK_CHECK_OFF() __lsan::ScopedDisabler treeLoadingLeaksIgnored
-#else
-#define TREE_LOADING_LEAK_CHECK_OFF() (void)0
-#endif
-
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Scripts/BehaviourTree/Loading/BinaryTreeLoader.h"
@@ -385,6 +378,70 @@ TEST_P(TreeFormTest, AConditionalAbortAndALiteralTextComeBack)
     EXPECT_EQ(loaded.note->ReadValue(), "the player entered the zone");
 }
 
+// Tasks that refer to each other hold each other: unloading a tree (a forced reload, the source
+// going away, UnloadTasks) cuts the references its load wrote, so every task it made is freed.
+TEST_P(TreeFormTest, TasksThatReferToEachOtherAreFreedWhenTheirTreeIsUnloaded)
+{
+    TreeWriter::Tree tree;
+    Ref<LoadProbeAction> first = LoadingProbe("first");
+    Ref<LoadProbeAction> second = LoadingProbe("second");
+    first->partner = second;
+    second->partner = first;
+    second->links = scripting::Array<Ref<TreeAction>>::New(2);
+    (*second->links)[0] = first;
+    (*second->links)[1] = second;
+    tree.entry = LoadingProbe("entry");
+    tree.detached = {first, second};
+    Ref<SerializedTreeData> data = TreeWriter::WriteTree(tree, GetParam());
+    first->partner = nullptr; // the written tree's own ring
+    second->partner = nullptr;
+    second->links = nullptr;
+
+    // The tasks a load made, held here only: once unloaded, nothing else may hold them.
+    const auto loadedPair = [](TreeSource& source) {
+        const TaskList& detached = *source.GetDetachedTasks();
+        return std::vector<Ref<LoadProbeAction>>{Ref<LoadProbeAction>(dynamic_cast<LoadProbeAction*>(detached[0].Get())),
+                                                 Ref<LoadProbeAction>(dynamic_cast<LoadProbeAction*>(detached[1].Get()))};
+    };
+    const auto expectFreed = [](const std::vector<Ref<LoadProbeAction>>& tasks, const char* how) {
+        for (const Ref<LoadProbeAction>& task : tasks)
+        {
+            EXPECT_EQ(task->partner, nullptr) << how;
+            EXPECT_EQ(task->links, nullptr) << how;
+            EXPECT_EQ(task->GetRefCount(), 1) << how;
+        }
+    };
+
+    Ref<LoadTestOwner> owner = LoadingOwnerWith(data);
+    ASSERT_TRUE(owner->source->LoadStoredForm());
+    std::vector<Ref<LoadProbeAction>> loaded = loadedPair(*owner->source);
+    ASSERT_EQ(loaded[0]->partner.Get(), loaded[1].Get());
+    ASSERT_EQ(loaded[1]->partner.Get(), loaded[0].Get());
+    ASSERT_EQ(loaded[1]->links->Length(), 2);
+    ASSERT_TRUE(owner->source->LoadStoredForm(true));
+    expectFreed(loaded, "after a forced reload");
+
+    loaded = loadedPair(*owner->source);
+    owner->source->UnloadTasks();
+    expectFreed(loaded, "after UnloadTasks");
+
+    ASSERT_TRUE(owner->source->LoadStoredForm(true));
+    loaded = loadedPair(*owner->source);
+    owner = nullptr;
+    expectFreed(loaded, "after the source went");
+
+    // Tasks taken out of a source keep their links: they are the taker's now.
+    Ref<LoadTestOwner> giver = LoadingOwnerWith(data);
+    ASSERT_TRUE(giver->source->LoadStoredForm());
+    loaded = loadedPair(*giver->source);
+    giver->source->SetTasks(nullptr, nullptr, nullptr);
+    giver = nullptr;
+    EXPECT_EQ(loaded[0]->partner.Get(), loaded[1].Get());
+    loaded[0]->partner = nullptr;
+    loaded[1]->partner = nullptr;
+    loaded[1]->links = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, TreeFormTest, ::testing::Values(TreeWriter::Form::Binary, TreeWriter::Form::Json),
                          [](const ::testing::TestParamInfo<TreeWriter::Form>& info) {
                              return info.param == TreeWriter::Form::Binary ? "Binary" : "Json";
@@ -692,11 +749,10 @@ TEST_F(TreeLoaderWiringTest, TreeSourcesUseTheAreasLoadersWithoutSetUp)
 }
 
 // Damage at every place of a full tree: each load ends, reported or not, without touching memory it
-// does not own. Damaged references may make a task refer to one of its ancestors, and such a loop of
-// counted references is never freed, so the leak check is off here (the other tests keep it).
+// does not own, and frees what it made when its owner goes, even where damaged references make a
+// task refer to one of its ancestors.
 TEST_F(TreeLoaderWiringTest, DamageAnywhereInAStoredTreeNeverCrashes)
 {
-    TREE_LOADING_LEAK_CHECK_OFF();
     LoadingFixture fixture;
     LogCapture log;
     const Ref<SerializedTreeData> binary = TreeWriter::WriteTree(fixture.tree, TreeWriter::Form::Binary);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "CameraTestSupport.h"
@@ -8,6 +10,8 @@
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Player/LevelLoadModules.h"
@@ -114,4 +118,46 @@ TEST_F(CameraTest, TheRenderSettingsClassMakesTheLightingGlobals)
     CallClassPostInitializers();
     EXPECT_NE(GetBuiltinAttenuationTexture(), nullptr);
     EXPECT_NE(GetBuiltinHaloTexture(), nullptr);
+}
+
+// A temporary texture asked for with a side below 1 takes its size from the current camera, which the
+// pool reaches through the slot the class start-up fills.
+TEST_F(CameraTest, TemporaryTexturesWithASideBelowOneAreSizedFromTheCurrentCamera)
+{
+    ASSERT_NE(GetTemporaryTextureCameraSize(), nullptr);
+    const bool ownPool = GetTemporaryRenderTexturePool() == nullptr;
+    if (ownPool)
+        CreateTemporaryRenderTexturePool();
+    TemporaryRenderTexturePool& pool = *GetTemporaryRenderTexturePool();
+    const auto sizeOf = [&pool](int width, int height, int flags = 0) {
+        RenderTexture* texture = pool.GetTemporary(width, height, 0, 0, flags, 0, 1);
+        if (texture == nullptr)
+            return std::string("none");
+        pool.ReleaseTemporary(texture);
+        return std::to_string(texture->GetWidth()) + "x" + std::to_string(texture->GetHeight());
+    };
+
+    Registry().SetCurrentCamera(nullptr);
+    EXPECT_EQ(sizeOf(-2, -2), "none") << "no current camera";
+    Camera& camera = MakeCamera();
+    Registry().SetCurrentCamera(&camera);
+    const struct
+    {
+        int width, height;
+        const char* size;
+    } cases[] = {
+        {-2, -2, "400x300"}, {256, 0, "800x600"}, {-3, 1, "266x600"}, {0, -4, "800x150"},
+        {-1, -1, "800x600"}, {-801, -1, "none"},  {INT32_MIN, -1, "none"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sizeOf(c.width, c.height), c.size) << c.width << " x " << c.height;
+    EXPECT_EQ(sizeOf(-2, -2, kTempRTCubemap), "none");
+
+    // The camera's own rectangle, not the window's, rounded to pixels.
+    camera.SetNormalizedViewportRect(Rectf(0.25f, 0.0f, 0.5f, 0.5f));
+    EXPECT_EQ(sizeOf(-2, -2), "200x150");
+    EXPECT_EQ(sizeOf(0, 0), "400x300");
+
+    if (ownPool)
+        DestroyTemporaryRenderTexturePool();
 }

@@ -143,7 +143,8 @@ TEST(FileSystem, CreateDirectoryCreatesOneLevelAndSaysWhyNot)
     EXPECT_TRUE(CreateDirectory(dir / "new"));
     EXPECT_TRUE(DirectoryExists(dir / "new"));
     EXPECT_FALSE(CreateDirectory(dir / "missing/child"));
-    EXPECT_EQ(capture.PrintedLines(), std::vector<std::string>{"CreateDirectory '" + (dir / "missing/child") + "' failed: \n"});
+    EXPECT_EQ(capture.PrintedLines(),
+              std::vector<std::string>{"CreateDirectory '" + (dir / "missing/child") + "' failed: No such file or directory\n"});
 }
 
 TEST(FileSystem, CreateDirectoryAndParentsBuildsEveryMissingLevel)

@@ -290,7 +290,7 @@ TEST(LocalFileSystem, PlatformFoldersFollowTheShellSettings)
     EXPECT_EQ(Local().DataFolder(), "/opt/game/Data");
     EXPECT_EQ(Local().ManagedFolder(), "/opt/game/Data/Managed");
     EXPECT_EQ(Local().CachesPath(), "/var/cache/game");
-    EXPECT_EQ(Local().LastErrorText(), "");
+    EXPECT_EQ(Local().LastErrorText(), "") << "nothing has failed on this thread";
     SetBundlePath(bundle);
     SetCachesDirectory(caches);
 }

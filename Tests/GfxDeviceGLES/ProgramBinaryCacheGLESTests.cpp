@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -16,6 +24,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
 #include "Tests/Support/FakeGL.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -26,6 +35,51 @@ std::vector<unsigned char> CacheReadBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A folder nobody may add to, root included; false where the file system has no such flag.
+bool CacheSetImmutable(const std::string& path, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+
+// Writes beyond the size limit fail as on a full disk (EFBIG, with the signal ignored).
+class CacheFileSizeLimit
+{
+public:
+    explicit CacheFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_Saved);
+        m_Signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CacheFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_Saved);
+        std::signal(SIGXFSZ, m_Signal);
+    }
+
+private:
+    rlimit m_Saved{};
+    void (*m_Signal)(int) = SIG_DFL;
+};
+
+size_t CacheWarningsNaming(const LogCapture& log, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& message : log.messages)
+        count += message.find("Shader binary cache") != std::string::npos && message.find(text) != std::string::npos ? 1 : 0;
+    return count;
 }
 
 class ProgramBinaryCacheGLESTest : public ::testing::Test
@@ -148,5 +202,51 @@ TEST_F(ProgramBinaryCacheGLESTest, CacheStaysOffWhereItCannotWork)
         device.reset();
         GetGraphicsCaps().Reset();
     }
+}
+TEST_F(ProgramBinaryCacheGLESTest, AFullDiskKeepsTheOldFileWholeAndIsToldOnce)
+{
+    Start();
+    ASSERT_TRUE(BuildOnce());
+    const std::vector<unsigned char> before = CacheReadBytes(CacheFile());
+    ASSERT_EQ(before.size(), fake.programBinary.size() + 4);
+
+    // The driver refuses the cached binary, so each build links again and stores a longer one.
+    fake.acceptProgramBinary = false;
+    fake.programBinary.assign(64, 0xAB);
+    LogCapture log;
+    {
+        CacheFileSizeLimit full(8);
+        ASSERT_TRUE(BuildOnce());
+        ASSERT_TRUE(BuildOnce());
+    }
+    EXPECT_EQ(CacheReadBytes(CacheFile()), before) << "the old file is neither cut short nor emptied";
+    EXPECT_EQ(CacheWarningsNaming(log, "File too large"), 1u) << ::testing::PrintToString(log.messages);
+    EXPECT_EQ(CacheWarningsNaming(log, CacheFile()), 1u);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/QuarnShaderCache"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << "no temporary is left behind";
+
+    // With room again the next link writes the new binary whole.
+    ASSERT_TRUE(BuildOnce());
+    EXPECT_EQ(CacheReadBytes(CacheFile()).size(), 68u);
+}
+
+TEST_F(ProgramBinaryCacheGLESTest, AFolderThatCannotBeMadeIsToldWithItsReason)
+{
+    if (!CacheSetImmutable(folder.Path(), true) && (geteuid() == 0 || chmod(folder.Path().c_str(), 0555) != 0))
+        GTEST_SKIP() << "the caches folder cannot be made read-only here";
+    LogCapture log;
+    Start();
+    const bool enabled = GetGraphicsCaps().gles.programBinaryCacheEnabled;
+    const bool built = BuildOnce() && BuildOnce();
+    CacheSetImmutable(folder.Path(), false);
+    chmod(folder.Path().c_str(), 0700);
+    EXPECT_TRUE(enabled) << "the cache stays on; its writes fail";
+    EXPECT_TRUE(built);
+    const std::string line = "CreateDirectory '" + folder.Path() + "/QuarnShaderCache/' failed: ";
+    const size_t at = log.printed.find(line);
+    ASSERT_NE(at, std::string::npos) << log.printed;
+    const std::string reason = log.printed.substr(at + line.size(), log.printed.find('\n', at) - at - line.size());
+    EXPECT_TRUE(reason == "Operation not permitted" || reason == "Permission denied") << reason;
+    EXPECT_EQ(CacheWarningsNaming(log, "could not be written"), 1u) << ::testing::PrintToString(log.messages);
 }
 } // namespace

@@ -54,6 +54,44 @@ std::vector<uint8_t> CodecDecode(ImageDecoder& decoder, const std::vector<uint8_
 
 std::vector<uint8_t> CodecBytes(const dynamic_array<uint8_t>& array) { return std::vector<uint8_t>(array.begin(), array.end()); }
 
+uint32_t CodecCrc32(const uint8_t* bytes, size_t count)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i)
+    {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The same file claiming another size: the PNG's IHDR (checksum renewed) or the JPEG's frame header.
+std::vector<uint8_t> CodecClaimSize(std::vector<uint8_t> file, uint32_t width, uint32_t height, bool png)
+{
+    if (png)
+    {
+        // Signature, then the IHDR chunk: length, type, width, height, ..., CRC over type and data.
+        const uint8_t size[8] = {uint8_t(width >> 24), uint8_t(width >> 16), uint8_t(width >> 8), uint8_t(width),
+                                 uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height)};
+        std::memcpy(&file[16], size, 8);
+        const uint32_t crc = CodecCrc32(&file[12], 17);
+        const uint8_t crcBytes[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
+        std::memcpy(&file[29], crcBytes, 4);
+        return file;
+    }
+    for (size_t at = 2; at + 9 < file.size(); ++at)
+        if (file[at] == 0xFF && file[at + 1] == 0xC0)
+        {
+            file[at + 5] = uint8_t(height >> 8);
+            file[at + 6] = uint8_t(height);
+            file[at + 7] = uint8_t(width >> 8);
+            file[at + 8] = uint8_t(width);
+            break;
+        }
+    return file;
+}
+
 TEST_F(ImageCodec, BytesThatAreNeitherImageLeaveTheErrorImage)
 {
     const std::vector<uint8_t> png = MakePng({4, 4, 8, PNG_COLOR_TYPE_GRAY, false, std::vector<uint8_t>(16, 7)});
@@ -174,6 +212,9 @@ TEST_F(ImageCodec, DecodersFailQuietlyAndCompletely)
         {"PNG wider than 16384", true, widePng, kTexFormatRGBA32, true},
         {"JPEG wider than 16384", false, wideJpeg, kTexFormatRGB24, true},
         {"PNG with a bad data CRC", true, CorruptPngChunkCrc(png, "IDAT"), kTexFormatRGBA32, false},
+        // Within 16384 a side, above 8192 x 8192 pixels: a few header bytes do not buy 80 million pixels.
+        {"JPEG claiming 9843 x 8199", false, CodecClaimSize(jpeg, 9843, 8199, false), kTexFormatRGB24, true},
+        {"PNG claiming 9843 x 8199", true, CodecClaimSize(png, 9843, 8199, true), kTexFormatRGBA32, true},
     };
     for (const Case& c : cases)
     {
@@ -255,6 +296,36 @@ TEST_F(ImageCodec, JpegDecodesInEveryOrderAndWhenCutShort)
     decoder.Decode(pixels.data(), size_t(width) * 3, true, kTexFormatRGB24);
     EXPECT_FALSE(decoder.IsFailed());
     EXPECT_EQ(std::vector<uint8_t>(pixels.end() - width * 3, pixels.end()), std::vector<uint8_t>(reference.begin(), reference.begin() + width * 3));
+}
+
+TEST_F(ImageCodec, AJpegWhoseDataEndsEarlyStopsThereAndLeavesTheRestBlack)
+{
+    const int width = 64, height = 256;
+    const std::vector<uint8_t> file = MakeJpeg(CodecGradient(width, height, 3), width, height, 3, 95);
+    int readWidth = 0, readHeight = 0;
+    const std::vector<uint8_t> reference = ReadJpegFile(file, readWidth, readHeight);
+    ASSERT_EQ(readHeight, height);
+    size_t scan = 2;
+    while (scan < file.size() && !(file[scan - 2] == 0xFF && file[scan - 1] == 0xDA))
+        ++scan;
+    const std::vector<uint8_t> cut(file.begin(), file.begin() + long(scan + (file.size() - scan) / 4));
+
+    JpegDecoder decoder;
+    decoder.InitFromMemory(cut.data(), cut.size());
+    ASSERT_FALSE(decoder.IsFailed());
+    const size_t rowBytes = size_t(width) * 3;
+    std::vector<uint8_t> pixels(rowBytes * height, 0x55);
+    decoder.Decode(pixels.data(), rowBytes, false, kTexFormatRGB24);
+    EXPECT_FALSE(decoder.IsFailed()) << "a short file still decodes";
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + long(rowBytes)),
+              std::vector<uint8_t>(reference.begin(), reference.begin() + long(rowBytes)))
+        << "the rows the data reached are the image's";
+    // Made-up rows would be mid-grey (coefficients of zero); the rows past the data are black.
+    EXPECT_EQ(std::vector<uint8_t>(pixels.end() - long(rowBytes), pixels.end()), std::vector<uint8_t>(rowBytes, 0));
+
+    // The whole file is not cut short anywhere.
+    JpegDecoder whole;
+    EXPECT_EQ(CodecDecode(whole, file, kTexFormatRGB24, 3), reference);
 }
 
 TEST_F(ImageCodec, LoadingKeepsAMatchingTextureAndEncodingGivesTheFileBack)

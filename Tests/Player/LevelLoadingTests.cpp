@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -340,6 +341,142 @@ TEST_F(LevelLoadTest, DamagedLevelFileIsReportedAndTheRunningLevelStays)
         EXPECT_TRUE(std::find(calls.begin(), calls.end(), "keyboard") == calls.end()) << c.name;
         DestroyObjectChecked(running, false);
         DestroyObjectNow(asset);
+    }
+}
+
+// Every link of the loaded game objects, components and transforms agrees with its other end, and every
+// walk up the hierarchy ends at a root.
+void ExpectLoadedHierarchyConsistent(const std::string& what)
+{
+    std::vector<Object*> gameObjects, transforms;
+    FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
+    FindObjectsOfClass(ClassIDs::Transform, &transforms, false);
+    for (Object* object : gameObjects)
+    {
+        auto& gameObject = static_cast<GameObject&>(*object);
+        int32_t transformCount = 0;
+        for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Component* component = gameObject.GetComponentAt(i);
+            ASSERT_NE(component, nullptr) << what;
+            EXPECT_EQ(component->GetGameObjectPtr(), &gameObject) << what << ": " << gameObject.GetName();
+            EXPECT_EQ(gameObject.GetComponentIndex(component), i) << what << ": listed once";
+            if (dynamic_cast<Transform*>(component) != nullptr)
+                EXPECT_EQ(i, transformCount++) << what << ": one transform, first";
+        }
+    }
+    for (Object* object : transforms)
+    {
+        auto& transform = static_cast<Transform&>(*object);
+        if (GameObject* owner = transform.GetGameObjectPtr())
+            EXPECT_EQ(QueryTransform(*owner), &transform) << what << ": " << owner->GetName();
+        else
+            EXPECT_TRUE(transform.GetParent() == nullptr && transform.GetChildCount() == 0) << what << ": a loose transform stands alone";
+        if (Transform* parent = transform.GetParent())
+            EXPECT_LT(parent->FindChild(&transform), parent->GetChildCount()) << what;
+        for (Transform* child : transform.GetChildren())
+        {
+            ASSERT_NE(child, nullptr) << what;
+            EXPECT_EQ(child->GetParent(), &transform) << what;
+        }
+        size_t steps = 0;
+        for (Transform* up = &transform; up != nullptr && steps <= transforms.size(); up = up->GetParent())
+            ++steps;
+        EXPECT_LE(steps, transforms.size()) << what << ": the walk up ends";
+    }
+}
+
+// A level file changed in a few bytes can link objects that disagree: each such link is repaired when the
+// level loads, before anything walks the hierarchy, and tearing the level down the way the player's
+// shutdown does (game object by game object) touches nothing that was freed.
+TEST_F(LevelLoadTest, DamagedHierarchyLinksAreRepairedBeforeAnythingWalksThem)
+{
+    struct Scene
+    {
+        GameObject* parent;
+        GameObject* child;
+        GameObject* other;
+        Transform* parentTransform;
+        Transform* childTransform;
+        Transform* otherTransform;
+        Component* listener;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Scene&)> damage;
+        std::function<void(Scene&)> undo;
+        bool reported = true; // a child missing from its parent's list joins it silently
+    };
+    const auto owner = [](Component* component, GameObject* gameObject) { component->SetGameObjectInternal(gameObject); };
+    const auto dropLast = [](GameObject* gameObject) { gameObject->DetachComponentAt(gameObject->GetComponentCount() - 1); };
+    const Case cases[] = {
+        {"a child's transform names another game object", [&](Scene& s) { owner(s.childTransform, s.other); },
+         [&](Scene& s) { owner(s.childTransform, s.child); }},
+        {"a component names another game object", [&](Scene& s) { owner(s.listener, s.other); }, [&](Scene& s) { owner(s.listener, s.child); }},
+        {"a component names no game object", [&](Scene& s) { owner(s.listener, nullptr); }, [&](Scene& s) { owner(s.listener, s.child); }},
+        {"a component named by its game object is not listed", [&](Scene& s) { s.child->DetachComponentAt(1); owner(s.listener, s.child); },
+         [&](Scene& s) { s.child->AttachComponentQuietly(s.listener); }},
+        {"a transform listed by two game objects", [&](Scene& s) { s.other->AttachComponentQuietly(s.childTransform); owner(s.childTransform, s.child); },
+         [&](Scene& s) { dropLast(s.other); owner(s.childTransform, s.child); }},
+        {"a second transform", [&](Scene& s) { s.child->AttachComponentQuietly(s.otherTransform); owner(s.otherTransform, s.child); },
+         [&](Scene& s) { dropLast(s.child); owner(s.otherTransform, s.other); }},
+        {"a component listed twice", [&](Scene& s) { s.child->AttachComponentQuietly(s.listener); },
+         [&](Scene& s) { dropLast(s.child); owner(s.listener, s.child); }},
+        {"a child missing from its parent's list", [&](Scene& s) { s.parentTransform->GetChildrenInternal().clear(); },
+         [&](Scene& s) { s.parentTransform->GetChildrenInternal().push_back(s.childTransform); }, false},
+        {"a parent listing a transform that names no parent", [&](Scene& s) { s.parentTransform->GetChildrenInternal().push_back(s.otherTransform); },
+         [&](Scene& s) { s.parentTransform->GetChildrenInternal().pop_back(); }},
+        {"two transforms each the other's parent",
+         [&](Scene& s) {
+             s.parentTransform->SetParentInternal(s.childTransform);
+             s.childTransform->GetChildrenInternal().push_back(s.parentTransform);
+         },
+         [&](Scene& s) {
+             s.parentTransform->SetParentInternal(nullptr);
+             s.childTransform->GetChildrenInternal().clear();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Scene scene{};
+        scene.parent = MakeGameObject("Parent");
+        scene.child = MakeGameObject("Child", "LevelListener");
+        scene.other = MakeGameObject("Other");
+        scene.parentTransform = QueryTransform(*scene.parent);
+        scene.childTransform = QueryTransform(*scene.child);
+        scene.otherTransform = QueryTransform(*scene.other);
+        scene.listener = scene.child->FindComponentOfClass(LevelListener::kClassID);
+        scene.childTransform->SetParent(scene.parentTransform);
+        const std::vector<Object*> objects = {scene.parent, scene.parentTransform, scene.child,    scene.childTransform,
+                                              scene.listener, scene.other,         scene.otherTransform};
+        c.damage(scene);
+        const std::string path = m_Folder.Path("damaged" + std::to_string(&c - cases));
+        std::string error;
+        ASSERT_TRUE(WriteObjectsToFile(path, objects, error)) << error;
+        c.undo(scene);
+        for (GameObject* gameObject : {scene.parent, scene.other})
+            DestroyObjectChecked(gameObject, false);
+
+        LogCapture log;
+        LoadSceneOperation* operation = CreateLoadSceneOperation(path, "", 3, kLoadSingleScene, false);
+        FinishAll();
+        ASSERT_TRUE(operation->IsDone());
+        EXPECT_FALSE(operation->HasLevelFileError());
+        operation->Release();
+        EXPECT_EQ(GameObjectsNamed("Child").size(), 1u);
+        EXPECT_EQ(!log.messages.empty(), c.reported) << "the repair is reported";
+        ExpectLoadedHierarchyConsistent(c.what);
+
+        std::vector<Object*> gameObjects;
+        FindObjectsOfClass(ClassIDs::GameObject, &gameObjects, false);
+        std::vector<int32_t> ids;
+        for (Object* object : gameObjects)
+            ids.push_back(object->GetInstanceID());
+        for (int32_t id : ids)
+            if (Object* object = InstanceIDMapFind(id))
+                DestroyObjectChecked(object, false);
     }
 }
 

@@ -146,10 +146,13 @@ TEST_F(ShaderAsset, DeviceReloadsParseEveryShaderAgain)
 {
     EXPECT_EQ(GetGraphicsResourceReloaders().reloadAllShaders, &Shader::ReloadAll) << "the start-up installs the reload";
     Shader* shader = MakeShader(OnePassShader("", "Test/Reload"));
-    const ShaderLang::RuntimeShader* before = shader->GetRuntimeShader();
+    // A mark on the parsed shader that only a fresh parse takes away. (Its address tells nothing: the
+    // new parse may well get the freed one back.)
+    const int32_t parsedQueue = shader->GetRuntimeShader()->renderQueue;
+    shader->GetRuntimeShader()->renderQueue = parsedQueue + 1234;
     m_Device->ReloadGraphicsResources(kReloadShaders);
-    EXPECT_NE(shader->GetRuntimeShader(), nullptr);
-    EXPECT_NE(shader->GetRuntimeShader(), before);
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    EXPECT_EQ(shader->GetRuntimeShader()->renderQueue, parsedQueue);
     EXPECT_TRUE(shader->IsSupported());
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +75,7 @@ protected:
         SetLogListener(nullptr);
         SetPrintHook(nullptr);
         SetImmutable(m_Path, false);
+        SetImmutable(m_Folder, false);
         chmod((m_Folder + "/app").c_str(), 0755);
         std::string command = "rm -rf '" + m_Folder + "'";
         std::system(command.c_str());
@@ -237,6 +242,18 @@ TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
              return true;
          },
          {"No space left on device"}},
+        // A home that cannot be written: the folder that could not be made is named with mkdir's
+        // reason, not the open's "No such file or directory" that follows from it. Last: it locks the
+        // folder every case lives in.
+        {"the folder cannot be made",
+         [](const std::string& path) {
+             const std::string parent = path.substr(0, path.rfind('/'));
+             const std::string home = parent.substr(0, parent.rfind('/'));
+             if (rmdir(parent.c_str()) != 0)
+                 return false;
+             return SetImmutable(home, true) || (geteuid() != 0 && chmod(home.c_str(), 0555) == 0);
+         },
+         {"could not be created (Operation not permitted)", "could not be created (Permission denied)"}},
     };
     for (const Case& c : cases)
     {
@@ -265,6 +282,8 @@ TEST_F(PlayerPrefsTest, FailedWritesAreReportedAndReachTheCaller)
 
         DefaultsStore::SetWriteFunction(nullptr);
         SetImmutable(path, false);
+        SetImmutable(m_Folder, false);
+        chmod(m_Folder.c_str(), 0700);
         chmod(folder.c_str(), 0755);
         DefaultsStore::SetStandardPath(m_Folder + "/unused.bin");
     }
@@ -327,4 +346,93 @@ TEST(TestHome, TestsRunWithAHomeOfTheirOwn)
             EXPECT_EQ(folder.path.rfind(home + "/", 0), 0u) << folder.path;
         }
     }
+}
+
+TEST(DefaultsStoreValue, StoredNumbersBecomeIntegersWithoutOverflow)
+{
+    const struct
+    {
+        double stored;
+        int32_t read;
+    } cases[] = {
+        {-7.3e288, INT32_MIN},  {7.3e288, INT32_MAX},      {std::nan(""), 0},         {HUGE_VAL, INT32_MAX},
+        {-HUGE_VAL, INT32_MIN}, {2147483647.9, INT32_MAX}, {-2147483648.9, INT32_MIN}, {-2.9, -2},
+        {2.9, 2},               {-0.0, 0},
+    };
+    for (const auto& c : cases)
+        for (char code : {'d', 'f'})
+        {
+            DefaultsStore::Value value;
+            value.typeCode = code;
+            value.real = c.stored;
+            EXPECT_EQ(value.IntValue(), c.read) << c.stored << " as '" << code << "'";
+        }
+    // Integer codes keep their low 32 bits.
+    DefaultsStore::Value wide;
+    wide.typeCode = 'q';
+    wide.integer = 0x100000005LL;
+    EXPECT_EQ(wide.IntValue(), 5);
+}
+
+TEST_F(PlayerPrefsTest, TwoStoresOnOneFileKeepEachOthersValues)
+{
+    {
+        DefaultsStore first(m_Path);
+        DefaultsStore second(m_Path);
+        first.SetInteger("shared", 1);
+        first.SetInteger("first", 1);
+        second.SetInteger("second", 2);
+        ASSERT_TRUE(first.Synchronize());
+        ASSERT_TRUE(second.Synchronize()) << "read before the first saved, it still keeps what the first saved";
+
+        // A removal reaches the file; the other store, saving later, does not bring the key back, and a
+        // value it set wins over the one saved before.
+        first.Remove("shared");
+        first.SetInteger("first", 10);
+        ASSERT_TRUE(first.Synchronize());
+        second.SetInteger("first", 20);
+        ASSERT_TRUE(second.Synchronize());
+        DefaultsStore::Value value;
+        EXPECT_TRUE(second.Get("second", value));
+        EXPECT_FALSE(second.Has("shared")) << "a save takes in what the file holds";
+    }
+    DefaultsStore reader(m_Path);
+    DefaultsStore::Value value;
+    ASSERT_TRUE(reader.Get("first", value));
+    EXPECT_EQ(value.IntValue(), 20);
+    ASSERT_TRUE(reader.Get("second", value));
+    EXPECT_EQ(value.IntValue(), 2);
+    EXPECT_FALSE(reader.Has("shared"));
+}
+
+TEST_F(PlayerPrefsTest, TwoPlayersSavingAtOnceLoseNothing)
+{
+    // Two stores on two threads stand for two players: each has the file open on its own, so the lock
+    // keeps them apart as it keeps processes apart.
+    constexpr int kPlayers = 2;
+    constexpr int kSaves = 25;
+    ASSERT_EQ(mkdir((m_Folder + "/app").c_str(), 0755), 0);
+    std::atomic<int> ready{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> players;
+    for (int player = 0; player < kPlayers; ++player)
+        players.emplace_back([&, player] {
+            // Each save of each player starts from the file as its store read it at its start.
+            DefaultsStore store(m_Path);
+            store.Load();
+            ready.fetch_add(1);
+            while (ready.load() < kPlayers)
+                std::this_thread::yield();
+            for (int i = 0; i < kSaves; ++i)
+            {
+                store.SetInteger("player" + std::to_string(player) + "." + std::to_string(i), i);
+                if (!store.Synchronize())
+                    failures.fetch_add(1);
+            }
+        });
+    for (std::thread& player : players)
+        player.join();
+    EXPECT_EQ(failures.load(), 0);
+    DefaultsStore reader(m_Path);
+    EXPECT_EQ(reader.Keys().size(), size_t(kPlayers * kSaves));
 }

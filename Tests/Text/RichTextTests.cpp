@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ TEST(RichText, TagsGetTheirKindLengthAndValue)
         {"<u>x</u><b>y</b>", {{8, 3, 0x01}, {12, 4, 0x8001}}},
         // b reads no value: "<b=" is the tag, "1>" ordinary text; then it is closed.
         {"<b=1>x</b>", {{0, 3, 0x01}, {6, 4, 0x8001}}},
+        // A quad left open at the end of the text runs to that end, never past it.
+        {"<quad ", {{0, 6, 0x20}, {0, 0, 0x8020}}},
+        {"ab<quad size=4", {{2, 12, 0x28}, {2, 0, 0x8028}}},
+        {"<quad x=1 width", {{0, 15, 0x20}, {0, 0, 0x8020}}},
     };
     for (const auto& c : cases)
     {
@@ -67,6 +72,7 @@ TEST(RichText, TagsGetTheirKindLengthAndValue)
         ASSERT_EQ(tags.size(), c.tags.size()) << c.text;
         for (size_t i = 0; i < tags.size(); ++i)
         {
+            EXPECT_LE(tags[i].start + tags[i].length, int32_t(std::strlen(c.text))) << c.text << " tag " << i;
             EXPECT_EQ(tags[i].start, c.tags[i].start) << c.text << " tag " << i;
             EXPECT_EQ(tags[i].length, c.tags[i].length) << c.text << " tag " << i;
             EXPECT_EQ(tags[i].kind, c.tags[i].kind) << c.text << " tag " << i;

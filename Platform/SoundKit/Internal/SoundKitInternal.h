@@ -74,7 +74,13 @@ bool IsTrackerModule(ByteSource& source);
 Result CreateDecoder(SoundType type, std::unique_ptr<ByteSource> source, const CreateSoundExInfo* exinfo, int32_t outputRate,
                      std::unique_ptr<Decoder>& decoder);
 
+// The most a sample decoded at load may take (interleaved float frames); a longer one stays encoded
+// and is decoded while it plays.
+constexpr uint64_t kMaxDecodedSampleBytes = uint64_t(64) << 20;
+
 // The kit's sound bank: "QSNDBANK", version 1, a count and (offset, length) pairs from the bank's start.
+// Each entry must lie after the table and inside the bank; a subsound that is itself a bank is refused
+// when it is opened, so banks never nest.
 struct BankEntry
 {
     uint32_t offset = 0;

@@ -1,12 +1,17 @@
 #include "Runtime/GfxDevice/GLES/GlesProgramBinaryCache.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Hash128.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Core/SpookyHash.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GfxDevice/GLES/GlesApi.h"
@@ -17,6 +22,57 @@
 namespace
 {
 std::string g_ProgramBinaryCacheFolder;
+// A cache that cannot be written is told once per device start, not once per program.
+bool g_ProgramBinaryCacheWriteReported = false;
+
+// Writes every byte to the descriptor; false with errno set when the system refuses.
+bool ProgramBinaryWriteAll(int fd, const uint8_t* bytes, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+        {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// The file goes in place whole or not at all: written under a name of its own, then renamed over
+// the old one, so a full disk or a crash never leaves a short file where the next run looks.
+bool ProgramBinaryWriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& reason)
+{
+    const std::string temporary = path + ".tmp." + std::to_string(getpid());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    bool ok = ProgramBinaryWriteAll(fd, bytes.data(), bytes.size());
+    if (!ok)
+        reason = std::strerror(errno);
+    if (close(fd) != 0 && ok)
+    {
+        reason = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        reason = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        unlink(temporary.c_str());
+    return ok;
+}
 
 // The whole file, or false when it cannot be opened or read.
 bool ProgramBinaryReadFile(const std::string& path, std::vector<uint8_t>& bytes)
@@ -70,6 +126,7 @@ bool InitProgramBinaryCache(GlesApi& api)
     if (caches == nullptr || caches[0] == '\0')
         return false;
     g_ProgramBinaryCacheFolder = std::string(caches) + "/QuarnShaderCache/";
+    g_ProgramBinaryCacheWriteReported = false;
     if (!FileExists(g_ProgramBinaryCacheFolder))
         CreateDirectory(g_ProgramBinaryCacheFolder);
     return true;
@@ -114,9 +171,11 @@ void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& 
     api.gl.GetProgramBinary(program, length, nullptr, &format, bytes.data() + 4);
     const uint32_t formatWord = format;
     std::memcpy(bytes.data(), &formatWord, 4);
-    FILE* file = std::fopen((g_ProgramBinaryCacheFolder + fileName).c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = g_ProgramBinaryCacheFolder + fileName;
+    std::string reason;
+    if (ProgramBinaryWriteFile(path, bytes, reason) || g_ProgramBinaryCacheWriteReported)
         return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    g_ProgramBinaryCacheWriteReported = true;
+    WarningString("Shader binary cache: '" + path + "' could not be written (" + reason +
+                  "); programs that are not cached are compiled again at every start.");
 }

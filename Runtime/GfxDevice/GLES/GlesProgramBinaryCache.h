@@ -24,6 +24,8 @@ std::string ProgramBinaryCacheFileName(std::string_view source);
 // (missing, shorter than the format word, refused by the driver) or the attributes cannot be bound.
 bool LoadProgramBinaryFromCache(GlesApi& api, const std::string& fileName, const std::string& vertexText, ChannelAssigns& channels,
                                 GLuint& program);
-// Writes the linked program's binary under the name, replacing an older file. Failures are silent:
-// the next run compiles from source again.
+// Writes the linked program's binary under the name, replacing an older file whole (through a
+// temporary file and a rename). A file that cannot be written is left as it was, and the first such
+// failure after each InitProgramBinaryCache is reported as a warning naming the file and the reason;
+// the next run compiles that program from source again.
 void StoreProgramBinaryInCache(GlesApi& api, GLuint program, const std::string& fileName);

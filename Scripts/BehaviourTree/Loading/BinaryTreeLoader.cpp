@@ -564,6 +564,9 @@ void BinaryLinkTasks(BinaryLoad& load, const SerializedTreeData& data, TreeSourc
 void BinaryResolveReferences(BinaryLoad& load)
 {
     const int32_t count = static_cast<int32_t>(load.tasks.size());
+    if (load.tree != nullptr)
+        for (const PendingTaskReferences::Entry& entry : load.pending.GetEntries())
+            load.tree->KeepTaskLink(entry.first.Target, entry.first.Field);
     for (const PendingTaskReferences::Entry& entry : load.pending.GetEntries())
     {
         std::vector<scripting::Ref<TreeTask>> tasks;
@@ -611,7 +614,7 @@ void BinaryTreeLoader::LoadSource(TreeSource& source)
 
 void BinaryTreeLoader::LoadTree(const SerializedTreeData* data, TreeSource& target)
 {
-    target.SetTasks(nullptr, nullptr, nullptr);
+    target.UnloadTasks();
     target.SetVariables(nullptr);
     if (data == nullptr)
         return;

@@ -655,6 +655,10 @@ void JsonReadVariables(JsonLoad& load, IVariableSource& source, const TreeJsonVa
 
 void JsonResolveReferences(JsonLoad& load, const PendingTaskReferences& pending)
 {
+    // Kept before any is written: a reference that fails half-way leaves the earlier ones to cut.
+    if (load.tree != nullptr)
+        for (const PendingTaskReferences::Entry& entry : pending.GetEntries())
+            load.tree->KeepTaskLink(entry.first.Target, entry.first.Field);
     for (const PendingTaskReferences::Entry& entry : pending.GetEntries())
     {
         std::vector<scripting::Ref<TreeTask>> tasks;
@@ -687,7 +691,7 @@ JsonParsed JsonParseCached(const std::string& text)
 
 void JsonTreeLoader::LoadTree(const SerializedTreeData* data, TreeSource& target)
 {
-    target.SetTasks(nullptr, nullptr, nullptr);
+    target.UnloadTasks();
     target.SetVariables(nullptr);
     if (data == nullptr)
         return;

@@ -90,6 +90,7 @@ void TreeSourceCutTaskLinks(const scripting::Ref<TreeTask>& first)
 
 TreeSource::~TreeSource()
 {
+    CutTaskLinks();
     TreeSourceCutTaskLinks(EntryTask);
     TreeSourceCutTaskLinks(RootTask);
     if (DetachedTasks != nullptr)
@@ -131,9 +132,31 @@ void TreeSource::SetSerializedData(scripting::Ref<SerializedTreeData> data)
 
 void TreeSource::SetTasks(scripting::Ref<TreeTask> entry, scripting::Ref<TreeTask> root, scripting::Ref<TaskList> detached)
 {
+    m_TaskLinks.clear();
     EntryTask = std::move(entry);
     RootTask = std::move(root);
     DetachedTasks = std::move(detached);
+}
+
+void TreeSource::UnloadTasks()
+{
+    CutTaskLinks();
+    SetTasks(nullptr, nullptr, nullptr);
+}
+
+void TreeSource::KeepTaskLink(scripting::Ref<scripting::ScriptObject> holder, const scripting::ScriptField* field)
+{
+    if (holder != nullptr && field != nullptr)
+        m_TaskLinks.emplace_back(std::move(holder), field);
+}
+
+void TreeSource::CutTaskLinks()
+{
+    // Taken out first: clearing a field may free a task whose destruction reaches this source.
+    std::vector<std::pair<scripting::Ref<scripting::ScriptObject>, const scripting::ScriptField*>> links;
+    links.swap(m_TaskLinks);
+    for (const auto& [holder, field] : links)
+        field->SetValue(static_cast<scripting::InstancePointer>(holder.Get()), scripting::Value());
 }
 
 void TreeSource::GetTasks(scripting::Ref<TreeTask>& entry, scripting::Ref<TreeTask>& root, scripting::Ref<TaskList>& detached) const

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/DeclaredFields.h"
@@ -118,7 +120,15 @@ class TreeSource final : public scripting::ScriptObject, public IVariableSource
     ITreeOwner* GetOwner() const { return m_Owner; }
     void SetOwner(ITreeOwner* owner) { m_Owner = owner; }
 
+    // Replaces the tasks; the old ones pass to whoever holds them (a caller taking a loaded tree
+    // out), so their links stay.
     void SetTasks(scripting::Ref<TreeTask> entry, scripting::Ref<TreeTask> root, scripting::Ref<TaskList> detached);
+    // Drops the tasks for good: every task reference a load of this source wrote into them is cut
+    // first, since tasks that refer to one another form rings that reference counting never frees.
+    // A load does this before it replaces the tasks, and so does the source's destruction.
+    void UnloadTasks();
+    // A field a load wrote task references into (on a task or an object a task holds).
+    void KeepTaskLink(scripting::Ref<scripting::ScriptObject> holder, const scripting::ScriptField* field);
     void GetTasks(scripting::Ref<TreeTask>& entry, scripting::Ref<TreeTask>& root, scripting::Ref<TaskList>& detached) const;
 
     // Loads this source's stored form into the target (this source when null) unless the target
@@ -150,7 +160,10 @@ class TreeSource final : public scripting::ScriptObject, public IVariableSource
     static bool UsesBuiltInLoaders();
 
 private:
+    void CutTaskLinks();
+
     ITreeOwner* m_Owner = nullptr;
+    std::vector<std::pair<scripting::Ref<scripting::ScriptObject>, const scripting::ScriptField*>> m_TaskLinks;
     std::unordered_map<std::string, int32_t> m_VariableIndex;
     bool m_HasVariableIndex = false;
 };

@@ -79,7 +79,7 @@ void TreeFuzzLoad(const Ref<SerializedTreeData>& tree, const Ref<SerializedVaria
     asset->SetSerializedData(globals);
     asset->FindVariable("speed");
     // Whatever the data held, the owner and its tasks go away with it.
-    owner->source->SetTasks(nullptr, nullptr, nullptr);
+    owner->source->UnloadTasks();
 }
 
 void TreeFuzzWriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
