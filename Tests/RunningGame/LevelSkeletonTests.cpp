@@ -43,6 +43,14 @@ Ref<QuarnEngine::GameObject> ReadTarget(const Ref<Quarn::BehaviourTree::TreeOwne
 
 using LevelSkeleton = RunningGameTest;
 
+// The player's own start on the demo data finds every script class and method it looks up.
+TEST_F(LevelSkeleton, AGoodStartFindsEveryClassAndMethodItLooksUp)
+{
+    Frames(2);
+    for (const char* missing : {"Unable to find type", "Unable to find method", "couldn't be found"})
+        EXPECT_EQ(harness.Log().CountContaining(missing), 0u) << missing << "\n" << harness.Log().Printed();
+}
+
 TEST_F(LevelSkeleton, TheBodySettlesOnTheGroundAndItsContactMachineIsGroundedWithTheGroundAsLastHit)
 {
     EXPECT_EQ(StateOf(Layout::kPlayerName, Layout::kContactsMachine), Layout::kAirState) << "the body starts in the air";
