@@ -12,7 +12,6 @@ namespace runninggame
 namespace
 {
 using Layout = DemoLevelLayout;
-constexpr int32_t kKeyD = 100;
 constexpr int32_t kKeyLeftShift = kShellKeyCodeLeftShift;
 } // namespace
 
