@@ -56,7 +56,8 @@ std::vector<ScreenRect> LayoutOn(const Screen& screen, std::string& failure)
     }
     int width = 0, height = 0;
     harness.Backend().DrawableSize(&width, &height);
-    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
+    UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height),
+                     width >= height ? kScreenOrientationLandscape3 : kScreenOrientationPortrait);
     harness.StepFrames(3);
     std::vector<ScreenRect> rects = {RectOf(Layout::kJoystickName), RectOf(Layout::kButtonName)};
     // The reference-points button is drawn by the immediate-mode GUI from the top left.
@@ -71,10 +72,11 @@ std::vector<ScreenRect> LayoutOn(const Screen& screen, std::string& failure)
 
 TEST(ControlLayout, TheControlsLieInsideTheScreenAndKeepTheirShareOfItsHeight)
 {
-    const Screen screens[] = {{"320x180@1", 320, 180, 1.0f}, {"568x320@2", 568, 320, 2.0f}};
+    // Two screens of the player's shape, and one held upright, where they must still fit.
+    const Screen screens[] = {{"320x180@1", 320, 180, 1.0f}, {"568x320@2", 568, 320, 2.0f}, {"320x568@2", 320, 568, 2.0f}};
     const char* names[] = {"the joystick", "the float button", "the reference-points button"};
-    std::vector<ScreenRect> layouts[2];
-    for (int s = 0; s < 2; ++s)
+    std::vector<ScreenRect> layouts[3];
+    for (int s = 0; s < 3; ++s)
     {
         std::string failure;
         layouts[s] = LayoutOn(screens[s], failure);
@@ -91,6 +93,7 @@ TEST(ControlLayout, TheControlsLieInsideTheScreenAndKeepTheirShareOfItsHeight)
             EXPECT_LE(r.top, height);
         }
     }
+    // The two screens of one shape: the same share of the height.
     for (size_t i = 0; i < 3; ++i)
     {
         const float share0 = (layouts[0][i].top - layouts[0][i].bottom) / (screens[0].height * screens[0].scale);

@@ -257,11 +257,11 @@ std::vector<uint8_t> MakeDemoCoinClip()
     const int samples = static_cast<int>(kDemoCoinClipRate * kDemoCoinClipSeconds);
     std::vector<uint8_t> wav;
     const uint32_t dataBytes = static_cast<uint32_t>(samples) * 2;
-    for (const char* tag : {"RIFF"})
-        wav.insert(wav.end(), tag, tag + 4);
+    auto tag = [&wav](const char* text) { wav.insert(wav.end(), text, text + 4); };
+    tag("RIFF");
     PutLittleEndian(wav, 36 + dataBytes, 4);
-    for (const char* tag : {"WAVE", "fmt "})
-        wav.insert(wav.end(), tag, tag + 4);
+    tag("WAVE");
+    tag("fmt ");
     PutLittleEndian(wav, 16, 4);
     PutLittleEndian(wav, 1, 2); // PCM
     PutLittleEndian(wav, 1, 2); // mono
@@ -269,7 +269,7 @@ std::vector<uint8_t> MakeDemoCoinClip()
     PutLittleEndian(wav, kDemoCoinClipRate * 2, 4);
     PutLittleEndian(wav, 2, 2);
     PutLittleEndian(wav, 16, 2);
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    tag("data");
     PutLittleEndian(wav, dataBytes, 4);
     const int second = samples / 3;
     for (int i = 0; i < samples; ++i)

@@ -94,8 +94,8 @@ Sprite* DemoLevelImageSprite(DataFolderWriter& data, DemoImage image, const std:
     Texture2D* texture = DemoLevelImageTexture(data, image);
     if (texture == nullptr)
         return DemoLevelFlatSprite(data, name, fallback, width, height);
-    // The image is square or fits the size's shape: its width sets the scale.
-    (void)height;
+    // The images are drawn in the shape of what shows them: the width alone sets the scale.
+    static_cast<void>(height);
     return DemoLevelSpriteOf(data, texture, name, static_cast<float>(texture->GetSourceWidth()) / width);
 }
 

@@ -1,5 +1,6 @@
 #include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
@@ -59,8 +60,11 @@ void WobblixDemoController::Start()
 
 float WobblixDemoController::GuiScale()
 {
+    const int32_t width = QuarnEngine::Screen::get_width();
     const int32_t height = QuarnEngine::Screen::get_height();
-    return height > 0 ? static_cast<float>(height) / kReferenceHeight : 1.0f;
+    if (width <= 0 || height <= 0)
+        return 1.0f;
+    return std::min(static_cast<float>(width) / kReferenceWidth, static_cast<float>(height) / kReferenceHeight);
 }
 
 void WobblixDemoController::OnGUI()

@@ -19,8 +19,10 @@ namespace Wobblix
 class WobblixDemoController final : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(WobblixDemoController, WOBBLIX_DEMO_CONTROLLER_FIELDS);
-    // The button's place on screen, in points of a screen kReferenceHeight points high from the top left:
-    // the GUI is scaled by the screen's height over that, so the button keeps its share of the screen.
+    // The button's place on screen, in points of a kReferenceWidth by kReferenceHeight screen from the top
+    // left: the GUI is scaled by the smaller of the screen's width and height ratios to that one, so the
+    // button keeps its share of a screen of that shape and stays on screens of any other.
+    static constexpr float kReferenceWidth = 568.0f;
     static constexpr float kReferenceHeight = 320.0f;
     static constexpr float kButtonX = 20.0f;
     static constexpr float kButtonY = 20.0f;
