@@ -35,6 +35,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/MotionSensors.h"
+#include "Runtime/Input/ShellKeyInput.h"
 #include "Runtime/Input/ShellTouchInput.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
@@ -180,6 +181,8 @@ int main(int argc, char** argv)
         ShellApplication application(backend, controller);
         ShellTouchInput touches;
         application.SetTouchSink(&touches);
+        ShellKeyInput keys;
+        application.SetKeySink(&keys);
         application.SetMaxFrames(options.maxFrames);
         // Nobody sees an offscreen run, so nobody would end it: it ends by itself unless told. The
         // frame limit is known before launching, since the first frame is drawn while starting.

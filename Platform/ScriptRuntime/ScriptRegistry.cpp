@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/CorlibTypes.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/TypeOf.h"
 #include "Runtime/Core/Log.h"
@@ -190,6 +191,8 @@ struct ScriptRegistry::Impl
         MakePrimitive<double>("Double");
         MakeCorlibClass<std::string>("String", kClassSealed, StorageOpsFor<std::string>());
         MakeCorlibClass<ScriptClass>("Type", kClassAbstract, StorageOpsFor<const ScriptClass*>());
+        // The core library's registered classes (CorlibTypes.cpp) build with the other pending ones.
+        LinkCorlibTypes();
     }
 
     void TakePendingNodes()

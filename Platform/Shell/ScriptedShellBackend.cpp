@@ -117,6 +117,14 @@ void ScriptedShellBackend::QueueKey(int key, uint64_t atRefresh)
     QueueEvent(event, atRefresh);
 }
 
+void ScriptedShellBackend::QueueHardwareKey(int code, bool pressed, uint64_t atRefresh)
+{
+    ShellEvent event;
+    event.type = pressed ? ShellEvent::kHardwareKeyDown : ShellEvent::kHardwareKeyUp;
+    event.key = code;
+    QueueEvent(event, atRefresh);
+}
+
 std::vector<ShellScreenInfo> ScriptedShellBackend::Screens()
 {
     std::vector<ShellScreenInfo> screens = ShellBackend::Screens();

@@ -64,6 +64,8 @@ public:
     // Typed text and editing keys, delivered at that refresh.
     void QueueText(const std::string& text, uint64_t atRefresh = 0);
     void QueueKey(int key, uint64_t atRefresh = 0);
+    // A hardware keyboard's key (a ShellKeyCode) going down or up at that refresh.
+    void QueueHardwareKey(int code, bool pressed, uint64_t atRefresh = 0);
     const ShellWindowParams& GetWindowParams() const { return m_WindowParams; }
 
     bool OpenWindow(const ShellWindowParams& params) override;

@@ -101,6 +101,7 @@ void ShellApplication::ResignActive()
     if (m_State != kActive)
         return;
     m_State = kInactive;
+    ReleaseHeldKeys();
     m_Delegate.ApplicationWillResignActive(*this);
     PostLifeCycleNotice(LifeCycleNotice::kWillResignActive);
 }
@@ -235,6 +236,8 @@ void ShellApplication::HandleEvent(const ShellEvent& event)
         case ShellEvent::kScreenDisconnected: PostScreenDidDisconnect(event.screen); break;
         case ShellEvent::kTextInput:
         case ShellEvent::kKeyDown: HandleSystemKeyboardEvent(event); break;
+        case ShellEvent::kHardwareKeyDown:
+        case ShellEvent::kHardwareKeyUp: HandleHardwareKey(event); break;
         case ShellEvent::kNone: break;
     }
 }
@@ -300,6 +303,39 @@ void ShellApplication::HandleTouch(const ShellEvent& event)
               : event.type == ShellEvent::kTouchUp   ? kTouchEnded
                                                      : kTouchCanceled;
     UpdateTouch(event.finger, phase, event.x, event.y, event.timestamp);
+}
+
+void ShellApplication::SetKeySink(KeySink* sink)
+{
+    if (sink == m_KeySink)
+        return;
+    ReleaseHeldKeys();
+    m_KeySink = sink;
+}
+
+void ShellApplication::HandleHardwareKey(const ShellEvent& event)
+{
+    if (m_KeySink == nullptr || event.key < kShellKeyCodeFirst || event.key > kShellKeyCodeLast)
+        return;
+    const int32_t code = event.key;
+    if (event.type == ShellEvent::kHardwareKeyDown)
+    {
+        // Only the application the user works in hears keys; a key already down is not pressed again.
+        if (m_State != kActive || !m_HeldKeys.insert(code).second)
+            return;
+        m_KeySink->KeyChanged(code, true);
+    }
+    else if (m_HeldKeys.erase(code) != 0)
+        m_KeySink->KeyChanged(code, false);
+}
+
+void ShellApplication::ReleaseHeldKeys()
+{
+    const std::set<int32_t> held = std::move(m_HeldKeys);
+    m_HeldKeys.clear();
+    if (m_KeySink != nullptr)
+        for (int32_t code : held)
+            m_KeySink->KeyChanged(code, false);
 }
 
 void ShellApplication::HandleMouse(const ShellEvent& event)

@@ -4,12 +4,14 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Platform/Shell/ApplicationEvents.h"
 #include "Platform/Shell/DisplayLink.h"
+#include "Platform/Shell/KeySink.h"
 #include "Platform/Shell/TouchSink.h"
 
 class ShellBackend;
@@ -66,6 +68,10 @@ public:
 
     void SetTouchSink(TouchSink* sink) { m_TouchSink = sink; }
     TouchSink* GetTouchSink() const { return m_TouchSink; }
+    // Where hardware keys go; without a sink they are dropped. Keys held when the application resigns
+    // active (or the sink changes) are released first, so that none stays down unseen.
+    void SetKeySink(KeySink* sink);
+    KeySink* GetKeySink() const { return m_KeySink; }
     // Ends the run by itself after that many ticks; 0 runs until quit.
     void SetMaxFrames(uint64_t frames) { m_MaxFrames = frames; }
     // The engine's target frame rate: sets the display link's interval (the link starts at the
@@ -127,12 +133,16 @@ public:
 private:
     void HandleTouch(const ShellEvent& event);
     void HandleMouse(const ShellEvent& event);
+    void HandleHardwareKey(const ShellEvent& event);
+    void ReleaseHeldKeys();
     void UpdateTouch(int64_t id, int phase, float pixelX, float pixelY, double timestamp);
     int TapCountFor(float x, float y, double timestamp);
 
     ShellBackend& m_Backend;
     ShellApplicationDelegate& m_Delegate;
     TouchSink* m_TouchSink = nullptr;
+    KeySink* m_KeySink = nullptr;
+    std::set<int32_t> m_HeldKeys;
     DisplayLink m_DisplayLink;
     State m_State = kNotLaunched;
     bool m_QuitRequested = false;

@@ -35,6 +35,8 @@ struct ShellEvent
         kScreenDisconnected,    // screen: the id of a screen that left it
         kTextInput,             // text: UTF-8 typed while text input is on
         kKeyDown,               // key: a ShellKey, while text input is on
+        kHardwareKeyDown,       // key: a hardware keyboard's key went down (a ShellKeyCode); repeats are not sent
+        kHardwareKeyUp,         // key: it went up
     };
 
     Type type = kNone;
@@ -57,6 +59,18 @@ enum ShellKey
     kShellKeyReturn = 1,
     kShellKeyEscape = 2,
     kShellKeyBackspace = 3,
+};
+
+// A hardware keyboard's keys as the engine's input numbers them: a character key by its lower-case
+// character code ('a' is 97, space 32, return 13), the keypad from 256, the arrows from 273 (up, down,
+// right, left), F1 from 282 and the modifiers from 300 (303 right shift, 304 left shift, 306 left
+// control). The few named here are the ones the shell itself refers to.
+enum ShellKeyCode
+{
+    kShellKeyCodeNone = 0,
+    kShellKeyCodeFirst = 1,
+    kShellKeyCodeLeftShift = 304,
+    kShellKeyCodeLast = 322, // "undo", the highest keyboard key; mouse and joystick buttons come after
 };
 
 struct ShellWindowParams
@@ -106,7 +120,8 @@ public:
     virtual double Now() = 0;
 
     virtual void SetScreenSleepAllowed(bool allowed) = 0;
-    // Text typing: between start and stop the backend sends kTextInput and kKeyDown events.
+    // Text typing: between start and stop the backend sends kTextInput and kKeyDown events, and a key
+    // going down is the text's, not a hardware key's (its release is still sent).
     virtual void StartTextInput() {}
     virtual void StopTextInput() {}
     virtual const char* LastError() = 0;

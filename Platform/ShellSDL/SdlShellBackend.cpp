@@ -27,6 +27,39 @@ bool EnvironmentSet(const char* name)
 }
 }
 
+int SdlKeyToShellKeyCode(int sdlKey)
+{
+    // SDL numbers the keys that type a character by that character, as the shell does.
+    if (sdlKey == SDLK_BACKSPACE || sdlKey == SDLK_TAB || sdlKey == SDLK_RETURN || sdlKey == SDLK_ESCAPE || sdlKey == SDLK_DELETE)
+        return sdlKey;
+    if (sdlKey >= SDLK_SPACE && sdlKey <= SDLK_z && sdlKey != SDLK_PERCENT)
+        return sdlKey >= 'A' && sdlKey <= 'Z' ? sdlKey + ('a' - 'A') : sdlKey;
+    if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_9)
+        return 257 + (sdlKey - SDLK_KP_1);
+    if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12)
+        return 282 + (sdlKey - SDLK_F1);
+    if (sdlKey >= SDLK_F13 && sdlKey <= SDLK_F15)
+        return 294 + (sdlKey - SDLK_F13);
+    static const struct
+    {
+        int sdl;
+        int code;
+    } kKeys[] = {
+        {SDLK_PAUSE, 19},        {SDLK_CLEAR, 12},        {SDLK_KP_0, 256},        {SDLK_KP_PERIOD, 266},   {SDLK_KP_DIVIDE, 267},
+        {SDLK_KP_MULTIPLY, 268}, {SDLK_KP_MINUS, 269},    {SDLK_KP_PLUS, 270},     {SDLK_KP_ENTER, 271},    {SDLK_KP_EQUALS, 272},
+        {SDLK_UP, 273},          {SDLK_DOWN, 274},        {SDLK_RIGHT, 275},       {SDLK_LEFT, 276},        {SDLK_INSERT, 277},
+        {SDLK_HOME, 278},        {SDLK_END, 279},         {SDLK_PAGEUP, 280},      {SDLK_PAGEDOWN, 281},    {SDLK_NUMLOCKCLEAR, 300},
+        {SDLK_CAPSLOCK, 301},    {SDLK_SCROLLLOCK, 302},  {SDLK_RSHIFT, 303},      {SDLK_LSHIFT, 304},      {SDLK_RCTRL, 305},
+        {SDLK_LCTRL, 306},       {SDLK_RALT, 307},        {SDLK_LALT, 308},        {SDLK_RGUI, 309},        {SDLK_LGUI, 310},
+        {SDLK_MODE, 313},        {SDLK_HELP, 315},        {SDLK_PRINTSCREEN, 316}, {SDLK_SYSREQ, 317},      {SDLK_MENU, 319},
+        {SDLK_POWER, 320},       {SDLK_UNDO, 322},
+    };
+    for (const auto& key : kKeys)
+        if (key.sdl == sdlKey)
+            return key.code;
+    return kShellKeyCodeNone;
+}
+
 bool SdlShellBackend::NoDisplayAvailable() { return !EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY"); }
 
 SdlShellBackend::SdlShellBackend() = default;
@@ -400,18 +433,34 @@ bool SdlShellBackend::ConvertEvent(const void* raw, ShellEvent& event)
             event.text = e.text.text;
             return true;
         case SDL_KEYDOWN:
-            // Only the keys that edit text, and only while text is being typed.
-            if (SDL_IsTextInputActive() != SDL_TRUE)
-                return false;
-            switch (e.key.keysym.sym)
+            // While text is typed, a key belongs to the text: only the keys that edit it are sent, and
+            // the characters come as SDL_TEXTINPUT.
+            if (SDL_IsTextInputActive() == SDL_TRUE)
             {
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER: event.key = kShellKeyReturn; break;
-                case SDLK_ESCAPE: event.key = kShellKeyEscape; break;
-                case SDLK_BACKSPACE: event.key = kShellKeyBackspace; break;
-                default: return false;
+                switch (e.key.keysym.sym)
+                {
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: event.key = kShellKeyReturn; break;
+                    case SDLK_ESCAPE: event.key = kShellKeyEscape; break;
+                    case SDLK_BACKSPACE: event.key = kShellKeyBackspace; break;
+                    default: return false;
+                }
+                event.type = ShellEvent::kKeyDown;
+                return true;
             }
-            event.type = ShellEvent::kKeyDown;
+            if (e.key.repeat != 0)
+                return false;
+            event.key = SdlKeyToShellKeyCode(e.key.keysym.sym);
+            if (event.key == kShellKeyCodeNone)
+                return false;
+            event.type = ShellEvent::kHardwareKeyDown;
+            return true;
+        case SDL_KEYUP:
+            // Always sent: a key that went down before typing started must come up again.
+            event.key = SdlKeyToShellKeyCode(e.key.keysym.sym);
+            if (event.key == kShellKeyCodeNone)
+                return false;
+            event.type = ShellEvent::kHardwareKeyUp;
             return true;
         default: return false;
     }

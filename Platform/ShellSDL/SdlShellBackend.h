@@ -6,6 +6,9 @@
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellDrawable.h"
 
+// The ShellKeyCode of an SDL key code; kShellKeyCodeNone for a key the engine has no code for.
+int SdlKeyToShellKeyCode(int sdlKey);
+
 // The shell's window system over SDL2: a real window under X11 (or Wayland) and SDL's offscreen
 // driver when no display is set, an OpenGL ES context through SDL/EGL, and refreshes paced by the
 // display's rate on SDL's clock. It is also the OpenGL ES device's context provider: the window's

@@ -120,7 +120,7 @@ SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)
 {
     if (ClipAudioDisabled())
         return SoundChannel();
-    if (m_Sound.GetInstance() == nullptr)
+    if (m_Sound.GetInstance() == nullptr && !m_OpenFailed)
         OpenResourceSound();
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel.Get() != nullptr && startTime != 0)
@@ -155,6 +155,7 @@ void SampleClip::RevertModifications()
 bool SampleClip::LoadSound()
 {
     m_Sound.Release();
+    m_OpenFailed = false;
     m_Sound = CreateSoundHandle();
     return m_Sound.GetInstance() != nullptr;
 }
@@ -207,6 +208,7 @@ void SampleClip::OpenResourceSound()
         break;
     default: break;
     }
+    m_OpenFailed = m_Sound.GetInstance() == nullptr;
 }
 
 // AudioClip.

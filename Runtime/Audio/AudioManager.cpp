@@ -302,7 +302,7 @@ bool AudioManager::StartSoundSystem()
     m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
     m_ActiveRealVoiceCount = m_RealVoiceCount;
     void* memory = AllocateWithLabel(sizeof(SoundManager), kMemAudio, alignof(SoundManager), "", __LINE__);
-    m_SoundManager = new (memory) SoundManager();
+    m_SoundManager = new (memory) SoundManager(m_FMODSystem);
     return true;
 }
 

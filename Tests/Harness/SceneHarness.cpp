@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/GameControllers.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/ShellKeyInput.h"
 #include "Runtime/Input/ShellTouchInput.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/EngineServices.h"
@@ -111,6 +112,7 @@ struct SceneHarness::Pending
     std::vector<Axis> axes;
     std::unique_ptr<TemporaryFolder> folder;
     ShellTouchInput touches;
+    ShellKeyInput hardwareKeys;
     ScreenSettings savedScreen;
     DeviceIdentity savedIdentity;
     bool screenChanged = false;
@@ -198,6 +200,7 @@ bool SceneHarness::StartFromDataFolder(const std::string& dataFolder)
     m_Delegate = std::make_unique<Delegate>(*this);
     m_Application = std::make_unique<ShellApplication>(*m_Backend, *m_Delegate);
     m_Application->SetTouchSink(&m_Pending->touches);
+    m_Application->SetKeySink(&m_Pending->hardwareKeys);
     if (!m_Application->Launch())
         return Fail(std::string("the application could not launch: ") + m_Application->LastError());
 
@@ -356,6 +359,19 @@ void SceneHarness::MouseMove(float x, float y) { QueueShellEvent(ShellEvent::kMo
 void SceneHarness::MouseUp(int button, float x, float y) { QueueShellEvent(ShellEvent::kMouseUp, 0, button, x, y); }
 
 void SceneHarness::SetKey(int32_t keyCode, bool pressed) { m_Pending->keys.push_back({keyCode, pressed}); }
+
+void SceneHarness::PressKey(int32_t keyCode) { QueueHardwareKey(keyCode, true); }
+void SceneHarness::ReleaseKey(int32_t keyCode) { QueueHardwareKey(keyCode, false); }
+
+void SceneHarness::QueueHardwareKey(int32_t keyCode, bool pressed)
+{
+    if (m_Backend == nullptr)
+    {
+        ADD_FAILURE() << "a key was queued on a harness that is not running";
+        return;
+    }
+    m_Backend->QueueHardwareKey(keyCode, pressed, m_Backend->GetRefreshCount());
+}
 void SceneHarness::SetJoystickAxis(int32_t joystick, int32_t axis, float value) { m_Pending->axes.push_back({joystick, axis, value}); }
 ScriptedGameControllerSystem& SceneHarness::Controllers() { return HarnessControllerSystem(); }
 

@@ -90,8 +90,12 @@ public:
     void MouseDown(int button, float x, float y);
     void MouseMove(float x, float y);
     void MouseUp(int button, float x, float y);
-    // A key (KeyCodes.h) held from the next frame on, or released there.
+    // A key (KeyCodes.h) held from the next frame on, or released there, set straight into the input state.
     void SetKey(int32_t keyCode, bool pressed);
+    // A hardware keyboard's key going down or up before the next frame, as the window system sends it:
+    // through the shell application to the engine's key state, as in the player.
+    void PressKey(int32_t keyCode);
+    void ReleaseKey(int32_t keyCode);
     // Joystick 1 to 11 (0 for any), axis 0 to 19, held from the next frame on.
     void SetJoystickAxis(int32_t joystick, int32_t axis, float value);
     // Game controllers as the shell's scripted controller system offers them; they are polled every frame.
@@ -118,6 +122,7 @@ private:
     struct Pending;
     void RunTickFrame();
     void QueueShellEvent(int type, int64_t finger, int button, float x, float y);
+    void QueueHardwareKey(int32_t keyCode, bool pressed);
     bool Fail(const std::string& reason);
 
     std::unique_ptr<HarnessLog> m_Log;

@@ -1,4 +1,4 @@
-// What the player sees of a touch trace: the floating joystick's image under the finger while it is
+// What the player sees of a touch trace: the floating joystick's ring around the finger while it is
 // used and gone once it has faded after the release, and the player's sprite carried right with the
 // body the stick rolled. Expected colours and places are the level's own data.
 #include <cmath>
@@ -20,10 +20,10 @@ constexpr int kStickFingerY = 470;
 
 int FramesFor(double seconds, double frameTime) { return static_cast<int>(std::ceil(seconds / frameTime - 1e-9)); }
 
-// The colour drawn over the background with the colour's own alpha.
-ColorRGBA32 OverBackground(ColorRGBA32 color)
+// The inside of the ring image tinted by the colour, drawn over the background.
+ColorRGBA32 RingOverBackground(ColorRGBA32 color)
 {
-    const float a = color.a / 255.0f;
+    const float a = color.a / 255.0f * kDemoJoystickRingFill;
     auto mix = [a](uint8_t over, uint8_t under) { return static_cast<uint8_t>(std::lround(over * a + under * (1.0f - a))); };
     const ColorRGBA32 back = Layout::kBackgroundColor;
     return ColorRGBA32{mix(color.r, back.r), mix(color.g, back.g), mix(color.b, back.b), 255};
@@ -34,8 +34,13 @@ class ControlSprites : public RunningGameTest
 {
 protected:
     // Inside the stick's laid-out rect, and further from the finger than the pressed stick reaches.
-    static int HomeProbeX() { return static_cast<int>(Layout::kJoystickAnchor[0] * kPixelWidth + 0.45f * Layout::kJoystickSize[0]); }
-    static int HomeProbeY() { return static_cast<int>(Layout::kJoystickAnchor[1] * kPixelHeight - 0.45f * Layout::kJoystickSize[1]); }
+    // The canvas scales the controls' points by 2 on this screen.
+    static int HomeProbeX() { return static_cast<int>(Layout::kJoystickAnchor[0] * kPixelWidth + 0.9f * Layout::kJoystickSize[0]); }
+    static int HomeProbeY() { return static_cast<int>(Layout::kJoystickAnchor[1] * kPixelHeight - 0.9f * Layout::kJoystickSize[1]); }
+    // Inside the joystick's ring, left of the stick's centre at the landing point, clear of the knob that
+    // rides right with the stick.
+    static int RimX() { return kStickFingerX - static_cast<int>(0.3f * Layout::kJoystickSize[0] * 2.0f); }
+    static int RimY() { return kStickFingerY; }
 
     // Reads the back buffer once for the checks that follow.
     void Capture()
@@ -49,6 +54,12 @@ protected:
         const ColorRGBA32 seen = At(x, y);
         EXPECT_TRUE(SameColor(seen, expected)) << what << " at " << x << "," << y << " shows " << Describe(seen) << ", not "
                                                << Describe(expected);
+    }
+    void ExpectWorldImage(const char* what, const Vector3f& world, DemoImage image)
+    {
+        int x = 0, y = 0;
+        ASSERT_TRUE(ScreenPixelOf(world, x, y)) << what << " is off screen";
+        EXPECT_TRUE(ShowsImage(At(x, y), image)) << what << " at " << x << "," << y << " shows " << Describe(At(x, y));
     }
     void ExpectWorld(const char* what, const Vector3f& world, ColorRGBA32 expected)
     {
@@ -67,7 +78,7 @@ TEST_F(ControlSprites, TheStickShowsUnderTheFingerFadesAfterTheReleaseAndThePlay
     ASSERT_NO_FATAL_FAILURE(Capture());
     ExpectAt("the idle stick", kStickFingerX, kStickFingerY, Layout::kBackgroundColor);
     ExpectAt("the idle stick's laid-out place", HomeProbeX(), HomeProbeY(), Layout::kBackgroundColor);
-    ExpectWorld("the player at rest", start, Layout::kPlayerColor);
+    ExpectWorldImage("the player at rest", start, DemoImage::Ball);
 
     // The finger lands, moves a centimetre right and is held; the stick stays where it landed, and the
     // tilted world rolls the body right.
@@ -82,7 +93,7 @@ TEST_F(ControlSprites, TheStickShowsUnderTheFingerFadesAfterTheReleaseAndThePlay
         if (frame == shownFrame)
         {
             ASSERT_NO_FATAL_FAILURE(Capture());
-            ExpectAt("the held stick under the finger", kStickFingerX, kStickFingerY, Layout::kJoystickPressedColor);
+            ExpectAt("the held stick's ring around the finger", RimX(), RimY(), RingOverBackground(Layout::kJoystickPressedColor));
             ExpectAt("the stick's laid-out place, away from the finger", HomeProbeX(), HomeProbeY(), Layout::kBackgroundColor);
         }
         // Once the body has rolled further right than its own size, its sprite has left where it started.
@@ -91,7 +102,7 @@ TEST_F(ControlSprites, TheStickShowsUnderTheFingerFadesAfterTheReleaseAndThePlay
         {
             rolled = true;
             ASSERT_NO_FATAL_FAILURE(Capture());
-            ExpectWorld("the player where it rolled", now, Layout::kPlayerColor);
+            ExpectWorldImage("the player where it rolled", now, DemoImage::Ball);
             ExpectWorld("where the player started", start, Layout::kBackgroundColor);
         }
     }
@@ -102,11 +113,11 @@ TEST_F(ControlSprites, TheStickShowsUnderTheFingerFadesAfterTheReleaseAndThePlay
     // Before the hide delay has run out the released stick still shows, in its rest colour.
     Frames(FramesFor(Layout::kJoystickHideDelay - 0.1, kFrameTime));
     ASSERT_NO_FATAL_FAILURE(Capture());
-    ExpectAt("the released stick before its hide delay", kStickFingerX, kStickFingerY, OverBackground(Layout::kJoystickColor));
+    ExpectAt("the released stick's ring before its hide delay", RimX(), RimY(), RingOverBackground(Layout::kJoystickColor));
 
     const int goneFrames = FramesFor(Layout::kJoystickHideDelay + Layout::kJoystickFadeOut + 0.1, kFrameTime);
     Frames(goneFrames - FramesFor(Layout::kJoystickHideDelay - 0.1, kFrameTime));
     ASSERT_NO_FATAL_FAILURE(Capture());
-    ExpectAt("the stick faded after the release", kStickFingerX, kStickFingerY, Layout::kBackgroundColor);
+    ExpectAt("the stick faded after the release", RimX(), RimY(), Layout::kBackgroundColor);
 }
 } // namespace runninggame

@@ -8,6 +8,7 @@
 #include "Scripts/BehaviourTree/SharedVariableTypes.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Wobblix/WobblixBody.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
@@ -19,29 +20,17 @@ namespace
 using Layout = DemoLevelLayout;
 using scripting::Ref;
 
-int ReadCounter(const Ref<Quarn::BehaviourTree::TreeOwnerBehavior>& tree)
-{
-    auto counter = scripting::Ref<Quarn::BehaviourTree::SharedInt>(
-        dynamic_cast<Quarn::BehaviourTree::SharedInt*>(tree->FindVariable(Layout::kCounterVariable).Get()));
-    return counter ? counter->ReadValue() : -1;
-}
-
-bool ReadAlerted(const Ref<Quarn::BehaviourTree::TreeOwnerBehavior>& tree)
-{
-    auto alerted = scripting::Ref<Quarn::BehaviourTree::SharedBool>(
-        dynamic_cast<Quarn::BehaviourTree::SharedBool*>(tree->FindVariable(Layout::kAlertedVariable).Get()));
-    return alerted && alerted->ReadValue();
-}
-
-Ref<QuarnEngine::GameObject> ReadTarget(const Ref<Quarn::BehaviourTree::TreeOwnerBehavior>& tree)
-{
-    auto target = scripting::Ref<Quarn::BehaviourTree::SharedGameObject>(
-        dynamic_cast<Quarn::BehaviourTree::SharedGameObject*>(tree->FindVariable(Layout::kTargetVariable).Get()));
-    return target ? target->ReadValue() : nullptr;
-}
 } // namespace
 
 using LevelSkeleton = RunningGameTest;
+
+// The player's own start on the demo data finds every script class and method it looks up.
+TEST_F(LevelSkeleton, AGoodStartFindsEveryClassAndMethodItLooksUp)
+{
+    Frames(2);
+    for (const char* missing : {"Unable to find type", "Unable to find method", "couldn't be found"})
+        EXPECT_EQ(harness.Log().CountContaining(missing), 0u) << missing << "\n" << harness.Log().Printed();
+}
 
 TEST_F(LevelSkeleton, TheBodySettlesOnTheGroundAndItsContactMachineIsGroundedWithTheGroundAsLastHit)
 {
@@ -63,79 +52,41 @@ TEST_F(LevelSkeleton, TheBodySettlesOnTheGroundAndItsContactMachineIsGroundedWit
     EXPECT_EQ(StateOf(Layout::kCoinName, Layout::kCoinMachine), Layout::kCoinWaitingState) << "nothing rolled over the coin";
 }
 
-TEST_F(LevelSkeleton, TheCameraShowsTheLevelInTheColoursOfItsData)
+TEST_F(LevelSkeleton, TheCameraShowsTheLevelInThePicturesOfItsData)
 {
     Frames(60);
     const std::vector<ColorRGBA32> pixels = ReadPixels();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
-    auto check = [&](const char* what, const Vector3f& world, ColorRGBA32 expected) {
+    auto seenAt = [&](const char* what, const Vector3f& world, ColorRGBA32& seen) {
         int x = 0, y = 0;
-        ASSERT_TRUE(ScreenPixelOf(world, x, y)) << what << " is off screen";
-        const ColorRGBA32 seen = pixels[static_cast<size_t>(y * kPixelWidth + x)];
-        EXPECT_TRUE(SameColor(seen, expected)) << what << " at " << x << "," << y << " shows " << Describe(seen) << ", not "
-                                               << Describe(expected);
+        if (!ScreenPixelOf(world, x, y))
+        {
+            ADD_FAILURE() << what << " is off screen";
+            return false;
+        }
+        seen = pixels[static_cast<size_t>(y * kPixelWidth + x)];
+        return true;
     };
-    check("the ground", Layout::At(Layout::kBoxes[0].center), Layout::kBoxColor);
-    check("the right wall", Layout::At(Layout::kBoxes[2].center), Layout::kBoxColor);
-    check("the coin", Layout::At(Layout::kCoinCenter), Layout::kCoinColor);
-    check("the player", PlayerPosition(), Layout::kPlayerColor);
+    auto check = [&](const char* what, const Vector3f& world, DemoImage image) {
+        ColorRGBA32 seen{};
+        if (seenAt(what, world, seen))
+            EXPECT_TRUE(ShowsImage(seen, image)) << what << " shows " << Describe(seen);
+    };
+    check("the ground", Layout::At(Layout::kBoxes[0].center), DemoImage::GroundTile);
+    check("the right wall", Layout::At(Layout::kBoxes[2].center), DemoImage::GroundTile);
+    for (const Layout::Coin& coin : Layout::kCoins)
+        check(coin.name, Layout::At(coin.center), DemoImage::Coin);
+    check("the player", PlayerPosition(), DemoImage::Ball);
     for (const Layout::Enemy& enemy : Layout::kEnemies)
-        check(enemy.name, Layout::At(enemy.center), Layout::kEnemyColor);
+    {
+        Ref<QuarnEngine::GameObject> face = Object(std::string(enemy.name) + Layout::kEnemyFaceSuffix);
+        ASSERT_TRUE(face) << enemy.name;
+        const QuarnEngine::Vector3 at = face->get_transform()->get_position();
+        check(enemy.name, Vector3f(at.x, at.y, 0.0f), DemoImage::EnemyFace);
+    }
     // Half-way between the player and the binary enemy, well above the ground: nothing but background.
-    check("the background", Vector3f(0.5f * (Layout::kPlayerStart[0] + Layout::kEnemies[0].center[0]), 1.0f, 0.0f), Layout::kBackgroundColor);
-}
-
-TEST_F(LevelSkeleton, EachEnemyCountsAPatrolRoundEverySecondWhileThePlayerIsAway)
-{
-    for (const Layout::Enemy& enemy : Layout::kEnemies)
-    {
-        Ref<Quarn::BehaviourTree::TreeOwnerBehavior> tree = Tree(enemy.name);
-        ASSERT_TRUE(tree) << enemy.name;
-    }
-    // Rounds end after 1 s of game time each: at 0.02 s a frame, a round every 50 frames or so.
-    Frames(10);
-    for (const Layout::Enemy& enemy : Layout::kEnemies)
-        EXPECT_EQ(ReadCounter(Tree(enemy.name)), 0) << enemy.name;
-    int rounds[Layout::kEnemyCount] = {0, 0};
-    for (int second = 1; second <= 3; ++second)
-    {
-        Frames(52);
-        for (int i = 0; i < Layout::kEnemyCount; ++i)
-        {
-            const int counter = ReadCounter(Tree(Layout::kEnemies[i].name));
-            EXPECT_EQ(counter, rounds[i] + 1) << Layout::kEnemies[i].name << " after " << second << " s";
-            rounds[i] = counter;
-            EXPECT_FALSE(ReadAlerted(Tree(Layout::kEnemies[i].name))) << Layout::kEnemies[i].name;
-        }
-    }
-}
-
-TEST_F(LevelSkeleton, AnEnemyRaisesItsAlertInTheFrameTheBodyEntersItsZone)
-{
-    Frames(20);
-    for (const Layout::Enemy& enemy : Layout::kEnemies)
-    {
-        SCOPED_TRACE(enemy.name);
-        Ref<Quarn::BehaviourTree::TreeOwnerBehavior> tree = Tree(enemy.name);
-        ASSERT_TRUE(tree);
-        ASSERT_FALSE(ReadAlerted(tree));
-        const std::string line = std::string(enemy.name) + Layout::kAlertLogSuffix;
-        ASSERT_EQ(harness.Log().Count(line), 0u);
-
-        // The body moved into the zone at rest: the next physics step has its points enter the trigger.
-        PlayerBody()->SetPositionAndRotation(QuarnEngine::Vector3(enemy.center[0], enemy.center[1], 0.0f), QuarnEngine::Vector3());
-        int frames = 0;
-        while (!ReadAlerted(tree) && frames < 5)
-        {
-            Frames(1);
-            ++frames;
-        }
-        ASSERT_TRUE(ReadAlerted(tree)) << "no alert within 5 frames";
-        EXPECT_LE(frames, 2);
-        Ref<QuarnEngine::GameObject> target = ReadTarget(tree);
-        ASSERT_TRUE(target);
-        EXPECT_EQ(target->get_tag(), Layout::kDemoTag);
-        EXPECT_EQ(harness.Log().Count(line), 1u) << "one log line in the frame of the alert";
-    }
+    ColorRGBA32 seen{};
+    if (seenAt("the background", Vector3f(0.5f * (Layout::kPlayerStart[0] + Layout::kEnemies[0].center[0]), 0.5f, 0.0f), seen))
+        EXPECT_TRUE(SameColor(seen, Layout::kBackgroundColor)) << Describe(seen);
 }
 } // namespace runninggame

@@ -47,15 +47,16 @@ void RunningGameTest::TearDown() { StopLevel(); }
 void RunningGameTest::RestartLevel()
 {
     StopLevel();
-    StartLevel();
+    StartLevelFrom(m_DataFolder);
 }
 
-void RunningGameTest::StartLevel()
+void RunningGameTest::StartLevelFrom(const std::string& dataFolder)
 {
+    m_DataFolder = dataFolder;
     harness.SetScreen(kScreenWidth, kScreenHeight, kScreenScale, kScreenDpi);
     harness.SetGraphicsDeviceMaker(&RunningGameMakeDevice);
     harness.SetFrameTime(kFrameTime);
-    ASSERT_TRUE(harness.StartFromDataFolder(QUARN_DEMO_DATA_FOLDER)) << harness.GetError();
+    ASSERT_TRUE(harness.StartFromDataFolder(dataFolder)) << harness.GetError();
     // The view lays itself out over the window, as the shell's view controller has it in the player.
     int width = 0, height = 0;
     harness.Backend().DrawableSize(&width, &height);
@@ -149,6 +150,22 @@ bool SameColor(ColorRGBA32 actual, ColorRGBA32 expected, int tolerance)
 {
     return std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
            std::abs(actual.b - expected.b) <= tolerance;
+}
+
+bool ShowsImage(ColorRGBA32 pixel, DemoImage image, int tolerance)
+{
+    const std::vector<uint8_t> texels = DrawDemoImage(image);
+    const ColorRGBA32 back = DemoLevelLayout::kBackgroundColor;
+    for (size_t i = 0; i + 3 < texels.size(); i += 4)
+    {
+        const float a = texels[i + 3] / 255.0f;
+        if (a < 0.5f)
+            continue;
+        auto mix = [a](uint8_t over, uint8_t under) { return static_cast<uint8_t>(std::lround(over * a + under * (1.0f - a))); };
+        if (SameColor(pixel, ColorRGBA32{mix(texels[i], back.r), mix(texels[i + 1], back.g), mix(texels[i + 2], back.b), 255}, tolerance))
+            return true;
+    }
+    return false;
 }
 
 std::string Describe(ColorRGBA32 color)

@@ -12,6 +12,7 @@
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/MesaContext.h"
 #include "Tools/DemoLevel/DemoLevel.h"
+#include "Tools/DemoLevel/DemoLevelArt.h"
 
 namespace Quarn::StateMachine
 {
@@ -28,6 +29,9 @@ class WobblixBody;
 
 namespace runninggame
 {
+// The keys the level is played with: D rolls right (A left), left Shift floats.
+constexpr int32_t kKeyD = 100;
+
 class RunningGameTest : public ::testing::Test
 {
 protected:
@@ -69,14 +73,20 @@ protected:
     // The player's body position: its central point.
     static Vector3f PlayerPosition();
 
+    // Starts the player on that data folder instead of the build's (for a test's own SetUp).
+    void StartLevelFrom(const std::string& dataFolder);
+
     MesaContextScope mesa;
     SceneHarness harness;
 
 private:
-    void StartLevel();
+    void StartLevel() { StartLevelFrom(QUARN_DEMO_DATA_FOLDER); }
     void StopLevel();
+    std::string m_DataFolder = QUARN_DEMO_DATA_FOLDER;
 };
 
 bool SameColor(ColorRGBA32 actual, ColorRGBA32 expected, int tolerance = 2);
+// Some texel of the level's image, drawn over the background with its own alpha, shows as the pixel.
+bool ShowsImage(ColorRGBA32 pixel, DemoImage image, int tolerance = 24);
 std::string Describe(ColorRGBA32 color);
 } // namespace runninggame

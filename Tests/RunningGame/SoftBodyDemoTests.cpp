@@ -87,7 +87,7 @@ TEST_F(SoftBodyDemo, TheJumperStandsOnTwoPointsOnItsLedgeAndJumpsFromIt)
     EXPECT_GT(highest - lowest, 0.1f) << "the jumper never left its ledge";
 }
 
-// The button (20, 20, 200 by 20 GUI pixels from the top left) as the frame drew it: its background
+// The button (20, 20, 200 by 20 points from the top left, scaled to the screen's height) as the frame drew it: its background
 // shows around the label, the label's text is the bright pixels on it, and a tap swaps "Show" for
 // "Hide" at the start of the label while " reference points" stays where it was.
 TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoints)
@@ -97,26 +97,29 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
     ASSERT_TRUE(owner);
     scripting::Ref<WobblixDemoController> controller = owner->GetComponent<WobblixDemoController>();
     ASSERT_TRUE(controller);
-    const int left = static_cast<int>(WobblixDemoController::kButtonX);
-    const int width = static_cast<int>(WobblixDemoController::kButtonWidth);
-    const int height = static_cast<int>(WobblixDemoController::kButtonHeight);
-    const int bottom = kPixelHeight - static_cast<int>(WobblixDemoController::kButtonY) - height;
+    // Laid out in points of a 320-point-high screen: twice that in pixels here.
+    const float scale = WobblixDemoController::GuiScale();
+    EXPECT_FLOAT_EQ(scale, 2.0f);
+    const int left = static_cast<int>(WobblixDemoController::kButtonX * scale);
+    const int width = static_cast<int>(WobblixDemoController::kButtonWidth * scale);
+    const int height = static_cast<int>(WobblixDemoController::kButtonHeight * scale);
+    const int bottom = kPixelHeight - static_cast<int>(WobblixDemoController::kButtonY * scale) - height;
     // Per column of the button, the rows of bright (text) pixels as a bit mask.
     const auto textColumns = [&](const std::vector<ColorRGBA32>& pixels) {
-        std::vector<uint32_t> columns(static_cast<size_t>(width), 0u);
+        std::vector<uint64_t> columns(static_cast<size_t>(width), 0u);
         for (int x = 0; x < width; ++x)
             for (int y = 0; y < height; ++y)
             {
                 const ColorRGBA32 pixel = pixels[static_cast<size_t>((bottom + y) * kPixelWidth + left + x)];
                 if (pixel.r > 150 && pixel.g > 150 && pixel.b > 150)
-                    columns[static_cast<size_t>(x)] |= 1u << y;
+                    columns[static_cast<size_t>(x)] |= uint64_t{1} << y;
             }
         return columns;
     };
-    const auto textPixelCount = [](const std::vector<uint32_t>& columns) {
+    const auto textPixelCount = [](const std::vector<uint64_t>& columns) {
         int count = 0;
-        for (uint32_t column : columns)
-            count += __builtin_popcount(column);
+        for (uint64_t column : columns)
+            count += __builtin_popcountll(column);
         return count;
     };
 
@@ -127,7 +130,7 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
     // The background: the skin's button panel, grey and opaque, just inside its left edge.
     const ColorRGBA32 panel = pixels[static_cast<size_t>((bottom + height / 2) * kPixelWidth + left + 3)];
     EXPECT_TRUE(SameColor(panel, ColorRGBA32(84, 84, 84, 255), 6)) << Describe(panel);
-    const std::vector<uint32_t> shown = textColumns(pixels);
+    const std::vector<uint64_t> shown = textColumns(pixels);
     EXPECT_GT(textPixelCount(shown), 100) << "the label \"" << FsmStoredNames::kSoftBodyDemoShowPointsLabel << "\" is drawn";
     int firstText = width, lastText = -1;
     for (int x = 0; x < width; ++x)
@@ -140,7 +143,7 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
     EXPECT_NEAR((firstText + lastText) / 2.0, width / 2.0, 6.0) << "the label is centred on the button";
 
     // A tap beside the button changes nothing; one on it shows the points and relabels the button.
-    const float tapY = static_cast<float>(kPixelHeight) - WobblixDemoController::kButtonY - 10.0f;
+    const float tapY = static_cast<float>(kPixelHeight) - (WobblixDemoController::kButtonY + 10.0f) * scale;
     harness.TouchDown(0, static_cast<float>(left + width + 30), tapY);
     Frames(1);
     harness.TouchUp(0, static_cast<float>(left + width + 30), tapY);
@@ -155,7 +158,7 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
 
     pixels = ReadPixels();
     ASSERT_EQ(pixels.size(), static_cast<size_t>(kPixelWidth * kPixelHeight));
-    const std::vector<uint32_t> hidden = textColumns(pixels);
+    const std::vector<uint64_t> hidden = textColumns(pixels);
     EXPECT_GT(textPixelCount(hidden), 100) << "the label \"" << FsmStoredNames::kSoftBodyDemoHidePointsLabel << "\" is drawn";
     // Centred, the label moves by half the width the first word changes by: " reference points" is found
     // again at some small shift, the first word at that shift is not.
@@ -163,7 +166,7 @@ TEST_F(SoftBodyDemo, TheControllersButtonDrawsItsLabelAndATapOnItTogglesThePoint
     const int tailLength = lastText + 1 - tailStart;
     const int headLength = (lastText - firstText) / 5;
     int found = 0;
-    for (int shift = -10; shift <= 10; ++shift)
+    for (int shift = -20; shift <= 20; ++shift)
         if (tailStart + shift >= 0 && tailStart + shift + tailLength <= width &&
             std::equal(shown.begin() + tailStart, shown.begin() + tailStart + tailLength, hidden.begin() + tailStart + shift))
         {

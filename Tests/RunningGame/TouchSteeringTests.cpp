@@ -23,9 +23,10 @@ constexpr float kFingerX = 300.0f;
 constexpr float kFingerY = 320.0f;
 constexpr int kButtonFrames = 30;
 
-// The button's centre on the screen, from its layout on the canvas (units are screen pixels).
-float ButtonX() { return Layout::kButtonAnchor[0] * 1136.0f + Layout::kButtonPosition[0]; }
-float ButtonY() { return Layout::kButtonAnchor[1] * 640.0f + Layout::kButtonPosition[1]; }
+// The button's centre on the screen, from its layout on the canvas (points of the reference screen,
+// which the canvas scales by 2 on this one).
+float ButtonX() { return Layout::kButtonAnchor[0] * 1136.0f + 2.0f * Layout::kButtonPosition[0]; }
+float ButtonY() { return Layout::kButtonAnchor[1] * 640.0f + 2.0f * Layout::kButtonPosition[1]; }
 } // namespace
 
 using TouchSteering = RunningGameTest;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/CorlibTypes.h"
 #include "Platform/ScriptRuntime/Dictionary.h"
+#include "Platform/ScriptRuntime/ScriptClass.h"
+#include "Platform/ScriptRuntime/ScriptRegistry.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
@@ -188,4 +191,50 @@ TEST(InternalCalls, ResolveByWholeSignatureThenByTextBeforeTheParenthesis)
     static InternalCallSlot<int (*)(int)> s_Missing("Test.Widget::Nothing()");
     EXPECT_THROW(s_Missing.Get(), System::MissingMethodException);
     EXPECT_THROW(s_Missing.Get(), System::MissingMethodException) << "looked up again on every call";
+}
+
+// The core library's untyped list and table, found by name and used through their interfaces' methods
+// by invocation, as the engine's start-up and stored data reach them.
+TEST(CorlibCollections, TheUntypedListAndTableAreFoundByNameAndKeepWhatTheyAreGiven)
+{
+    ScriptRegistry& registry = ScriptRegistry::Get();
+    for (const char* name : {"System.IntPtr", "System.DateTime", "System.IDisposable", "System.MulticastDelegate",
+                             "System.Collections.IList", "System.Collections.IDictionary", "System.Collections.ArrayList",
+                             "System.Collections.Hashtable"})
+        EXPECT_NE(registry.FindClass("corlib.dll", std::string_view(name).substr(0, std::string_view(name).rfind('.')),
+                                     std::string_view(name).substr(std::string_view(name).rfind('.') + 1)),
+                  nullptr)
+            << name;
+    const ScriptClass* disposable = registry.FindClass("corlib.dll", "System", "IDisposable");
+    ASSERT_NE(disposable, nullptr);
+    EXPECT_TRUE(disposable->IsInterface());
+    EXPECT_NE(disposable->FindMethod("Dispose", 0), nullptr);
+
+    const ScriptClass* listClass = registry.FindClass("corlib.dll", "System.Collections", "ArrayList");
+    ASSERT_NE(listClass, nullptr);
+    const Value made = listClass->CreateInstance();
+    Ref<ScriptObject> list(made.GetObject());
+    ASSERT_TRUE(list);
+    const ScriptClass* iList = registry.FindClass("corlib.dll", "System.Collections", "IList");
+    ASSERT_NE(iList, nullptr);
+    EXPECT_TRUE(listClass->IsSubclassOf(iList));
+    iList->FindMethod("Add", 1)->Invoke(list.Get(), {Value("coin")});
+    iList->FindMethod("Add", 1)->Invoke(list.Get(), {Value(int32_t(7))});
+    EXPECT_EQ(Unbox<int32_t>(iList->FindMethod("get_Count", 0)->Invoke(list.Get(), {})), 2);
+    EXPECT_EQ(Unbox<std::string>(iList->FindMethod("get_Item", 1)->Invoke(list.Get(), {Value(int32_t(0))})), "coin");
+    EXPECT_TRUE(Unbox<bool>(iList->FindMethod("Contains", 1)->Invoke(list.Get(), {Value(int32_t(7))})));
+    EXPECT_THROW(iList->FindMethod("get_Item", 1)->Invoke(list.Get(), {Value(int32_t(2))}), System::ArgumentOutOfRangeException);
+
+    System::Collections::Hashtable table;
+    table.Add(Value("score"), Value(int32_t(1)));
+    table.set_Item(Value("score"), Value(int32_t(2)));
+    table.set_Item(Value(int32_t(3)), Value("three"));
+    EXPECT_EQ(table.get_Count(), 2);
+    EXPECT_EQ(Unbox<int32_t>(table.get_Item(Value("score"))), 2);
+    EXPECT_TRUE(table.get_Item(Value("missing")).IsNull());
+    EXPECT_THROW(table.Add(Value("score"), Value(int32_t(5))), System::ArgumentException);
+    EXPECT_THROW(table.Contains(Value()), System::ArgumentNullException);
+    table.Remove(Value("score"));
+    EXPECT_FALSE(table.ContainsKey(Value("score")));
+    EXPECT_EQ(table.get_Count(), 1);
 }

@@ -33,11 +33,16 @@ TEST_F(ScriptManagerAssemblies, MissingRequiredRowsAreReportedInTheirFormats)
 {
     LogCapture log;
     m_Manager->RebuildCommonClasses();
-    EXPECT_EQ(log.Count("Unable to find type [corlib.dll]System.Collections.Hashtable"), 1u);
     EXPECT_EQ(log.Count("Unable to find method InvokeStatic in [QuarnEngine.dll]QuarnEngine.SetupCoroutine"), 1u);
-    EXPECT_EQ(log.Count("Managed Class SerializePrivateVariables couldn't be found! This might lead to random crashes later on!"), 1u);
+    // The private-fields attribute joins a program with the whole script API; this one may lack it.
+    const bool privateFields = FindEngineClass("SerializePrivateVariables", kFindEngineClassQuiet) != nullptr;
+    EXPECT_EQ(log.Count("Managed Class SerializePrivateVariables couldn't be found! This might lead to random crashes later on!"),
+              privateFields ? 0u : 1u);
     for (const LogCapture::Entry& entry : log.entries)
     {
+        EXPECT_EQ(entry.message.find("[corlib.dll]"), std::string::npos) << "the runtime defines every core-library row: " << entry.message;
+        EXPECT_EQ(entry.message.find("GameCenter"), std::string::npos) << "rows of absent subsystems are not looked up: " << entry.message;
+        EXPECT_EQ(entry.message.find("CallWindowDelegate"), std::string::npos) << entry.message;
         EXPECT_EQ(entry.message.find("RaycastHit"), std::string::npos) << "optional rows stay silent";
         EXPECT_EQ(entry.message.find("FormerlySerializedAsAttribute"), std::string::npos);
         EXPECT_EQ(entry.message.find("StackTraceUtility"), std::string::npos) << entry.message;

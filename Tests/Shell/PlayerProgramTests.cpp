@@ -180,6 +180,9 @@ TEST_F(PlayerProgramTest, AGoodRunPrintsItsSettingsAndNoStrayLines)
     EXPECT_EQ(out.find("\n \n"), std::string::npos) << out;
     EXPECT_NE(out.front(), '\n') << out;
     EXPECT_EQ(out.find("=\""), std::string::npos) << "no warnings expected\n" << out;
+    // Start-up finds every script class and method it looks up.
+    for (const char* missing : {"Unable to find type", "Unable to find method", "couldn't be found"})
+        EXPECT_EQ(out.find(missing), std::string::npos) << missing << "\n" << out;
 }
 
 TEST_F(PlayerProgramTest, APreferenceSetInOneRunIsReadInTheNext)

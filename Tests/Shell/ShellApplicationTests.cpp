@@ -72,6 +72,13 @@ public:
     void WillTerminate(LifeCycleNotice) override { g_Log.push_back("+terminate"); }
 };
 
+class RecordingKeys : public KeySink
+{
+public:
+    void KeyChanged(int32_t code, bool pressed) override { calls.push_back((pressed ? "+" : "-") + std::to_string(code)); }
+    std::vector<std::string> calls;
+};
+
 class RecordingTouches : public TouchSink
 {
 public:
@@ -323,6 +330,56 @@ TEST_F(ShellApplicationTest, MouseAndFingersBecomeTouches)
     EXPECT_EQ(touches.calls[3].changed[0].x, 101.0f);
     EXPECT_EQ(touches.calls[4].changed[0].phase, kTouchEnded);
     EXPECT_EQ(touches.calls[4].all.size(), 1u);
+}
+
+// Hardware keys reach the sink once per press and release; a key held when the application stops
+// being active comes up then, and an inactive application hears no new key.
+TEST_F(ShellApplicationTest, HardwareKeysReachTheSinkAndNoneStaysHeldAcrossResigning)
+{
+    RecordingKeys keys;
+    ShellApplication application(m_Backend, m_Delegate);
+    application.SetKeySink(&keys);
+    ASSERT_TRUE(application.Launch());
+    auto key = [&](ShellEvent::Type type, int code) {
+        ShellEvent event;
+        event.type = type;
+        event.key = code;
+        application.HandleEvent(event);
+    };
+    key(ShellEvent::kHardwareKeyDown, 100);
+    key(ShellEvent::kHardwareKeyDown, 100); // still down: not pressed again
+    key(ShellEvent::kHardwareKeyDown, kShellKeyCodeLeftShift);
+    key(ShellEvent::kHardwareKeyUp, 100);
+    key(ShellEvent::kHardwareKeyUp, 97);   // never went down
+    key(ShellEvent::kHardwareKeyDown, 0);  // no key
+    key(ShellEvent::kHardwareKeyDown, 323); // a mouse button's code: no keyboard key
+    EXPECT_EQ(keys.calls, (std::vector<std::string>{"+100", "+304", "-100"}));
+
+    keys.calls.clear();
+    application.ResignActive();
+    key(ShellEvent::kHardwareKeyDown, 97);
+    key(ShellEvent::kHardwareKeyUp, kShellKeyCodeLeftShift);
+    EXPECT_EQ(keys.calls, (std::vector<std::string>{"-304"})) << "shift came up as the application resigned, once";
+    application.BecomeActive();
+    key(ShellEvent::kHardwareKeyDown, 97);
+    application.Terminate();
+    EXPECT_EQ(keys.calls, (std::vector<std::string>{"-304", "+97", "-97"}));
+}
+
+// The scripted window system delivers queued hardware keys in step order, as the SDL one sends them.
+TEST_F(ShellApplicationTest, QueuedHardwareKeysArriveAtTheirRefresh)
+{
+    RecordingKeys keys;
+    ShellApplication application(m_Backend, m_Delegate);
+    application.SetKeySink(&keys);
+    ASSERT_TRUE(application.Launch());
+    m_Backend.QueueHardwareKey(100, true, m_Backend.GetRefreshCount());
+    m_Backend.QueueHardwareKey(100, false, m_Backend.GetRefreshCount() + 2);
+    application.Step();
+    EXPECT_EQ(keys.calls, (std::vector<std::string>{"+100"}));
+    application.Step();
+    application.Step();
+    EXPECT_EQ(keys.calls, (std::vector<std::string>{"+100", "-100"}));
 }
 
 TEST_F(ShellApplicationTest, QuickTapsNearEachOtherCountUp)

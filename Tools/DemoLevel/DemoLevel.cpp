@@ -31,6 +31,9 @@
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/Wobblix/QuarnWobblix.h"
+#include "Scripts/StateMachine/Actions/Application/ApplicationActions.h"
+#include "Scripts/StateMachine/Actions/Effects/EffectActions.h"
+#include "Scripts/StateMachine/Actions/Material/MaterialActions.h"
 #include "Scripts/StateMachine/Actions/Physics2D/Contact2dActions.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmStateLink.h"
@@ -38,6 +41,7 @@
 #include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
 #include "Scripts/UI/UILibrary.h"
+#include "Tools/DemoLevel/DemoLevelArt.h"
 #include "Tools/DemoLevel/DemoLevelMachine.h"
 #include "Tools/DemoLevel/DemoLevelParts.h"
 #include "Tools/SceneWriter/DemoSpriteScene.h"
@@ -200,6 +204,8 @@ bool DemoLevelAddCamera(SceneWriter& scene, std::string& error)
     auto* camera = dynamic_cast<Camera*>(scene.AddComponent(holder, "Camera"));
     if (camera == nullptr)
         return DemoLevelFail(error, scene.GetError());
+    if (scene.AddComponent(holder, "AudioListener") == nullptr)
+        return DemoLevelFail(error, scene.GetError());
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(Layout::kCameraSize);
     camera->SetClearFlags(kCameraClearSolidColor);
@@ -218,7 +224,7 @@ bool DemoLevelAddBoxes(DataFolderWriter& data, SceneWriter& scene, std::string& 
         if (collider == nullptr)
             return DemoLevelFail(error, scene.GetError());
         collider->SetSize(Vector2f(box.size[0], box.size[1]));
-        if (DemoLevelAddSpriteRenderer(data, scene, holder, Layout::kBoxColor, box.size[0], box.size[1], error) == nullptr)
+        if (DemoLevelAddTiledRenderer(data, scene, holder, box.size[0], box.size[1], Layout::kBoxColor, error) == nullptr)
             return false;
     }
     return true;
@@ -235,42 +241,16 @@ bool DemoLevelAddContactRelay(SceneWriter& scene, std::string& error)
     return true;
 }
 
-bool DemoLevelAddCoin(DataFolderWriter& data, SceneWriter& scene, std::string& error)
-{
-    using Quarn::StateMachine::Actions::Physics2dDetectTrigger;
-    GameObject& coin = scene.AddGameObject(Layout::kCoinName);
-    SceneWriter::TransformOf(coin).SetLocalPosition(Layout::At(Layout::kCoinCenter));
-    auto* collider = dynamic_cast<CircleCollider2D*>(scene.AddComponent(coin, "CircleCollider2D"));
-    if (collider == nullptr)
-        return DemoLevelFail(error, scene.GetError());
-    collider->SetRadius(Layout::kCoinRadius);
-    collider->SetIsTrigger(true);
-    const float side = 2.0f * Layout::kCoinRadius;
-    if (DemoLevelAddSpriteRenderer(data, scene, coin, Layout::kCoinColor, side, side, error) == nullptr)
-        return false;
-
-    Ref<Physics2dDetectTrigger> detect = scripting::MakeRef<Physics2dDetectTrigger>();
-    detect->RestoreDefaults();
-    detect->triggerKind = Quarn::StateMachine::Actions::Trigger2DKind::OnTriggerEnter2D;
-    detect->tagFilter = Quarn::StateMachine::FsmString::FromString(Layout::kDemoTag);
-    detect->sendEvent = Quarn::StateMachine::FsmNamedEvent::GetOrCreate(Layout::kCoinCollectedEvent);
-    const std::vector<DemoLevelState> states = {
-        {Layout::kCoinWaitingState, {detect}, {{Layout::kCoinCollectedEvent, Layout::kCoinCollectedState}}},
-        {Layout::kCoinCollectedState, {}, {}}};
-    if (AddStateMachine(scene, coin, DemoLevelMachine(Layout::kCoinMachine, states)) == nullptr)
-        return DemoLevelFail(error, scene.GetError());
-    return true;
-}
-
 // The player's soft body: the sprite body on a mesh filter and renderer, the relay that turns its
 // points' contacts into machine events, and the contact machine.
 bool DemoLevelAddPlayer(DataFolderWriter& data, SceneWriter& scene, std::string& error)
 {
-    GameObject& player = scene.AddGameObject(Layout::kPlayerName, nullptr, true, 0, static_cast<uint16_t>(Layout::kDemoTagNumber));
+    GameObject& player = scene.AddGameObject(Layout::kPlayerName, nullptr, true, 0, Layout::kPlayerTagNumber);
     SceneWriter::TransformOf(player).SetLocalPosition(Layout::At(Layout::kPlayerStart));
     if (scene.AddComponent(player, "MeshFilter") == nullptr || scene.AddComponent(player, "MeshRenderer") == nullptr)
         return DemoLevelFail(error, scene.GetError());
-    Sprite* sprite = DemoLevelFlatSprite(data, Layout::kPlayerName, Layout::kPlayerColor, Layout::kPlayerSize, Layout::kPlayerSize);
+    Sprite* sprite =
+        DemoLevelImageSprite(data, DemoImage::Ball, Layout::kPlayerName, Layout::kPlayerSize, Layout::kPlayerSize, Layout::kPlayerColor);
     if (sprite == nullptr)
         return DemoLevelFail(error, "the Texture2D or Sprite class is not registered");
     const scripting::ScriptLibrary& kit = FsmStoredNames::kSoftBodyKit;
@@ -306,12 +286,35 @@ bool DemoLevelAddPlayer(DataFolderWriter& data, SceneWriter& scene, std::string&
     machine->GetVariableSet()->SetGameObjectArray(objects);
     if (AddStateMachine(scene, player, machine) == nullptr)
         return DemoLevelFail(error, scene.GetError());
+
+    // Hit: an enemy's face (on the enemy layer, which the relay filters) touched the ball; it blinks for
+    // a moment while the face's effector pushes it away.
+    using namespace Quarn::StateMachine;
+    Ref<Actions::Blink> blink = scripting::MakeRef<Actions::Blink>();
+    blink->RestoreDefaults();
+    blink->timeOff = FsmFloat::FromFloat(Layout::kHitBlinkSeconds);
+    blink->timeOn = FsmFloat::FromFloat(Layout::kHitBlinkSeconds);
+    blink->startOn = FsmBool::FromBool(false);
+    Ref<Actions::Wait> wait = scripting::MakeRef<Actions::Wait>();
+    wait->RestoreDefaults();
+    wait->time = FsmFloat::FromFloat(Layout::kHitSeconds);
+    wait->finishEvent = FsmNamedEvent::GetOrCreate(FsmStoredNames::kBuiltInEventNames[6]);
+    Ref<Actions::SetVisibility> shown = scripting::MakeRef<Actions::SetVisibility>();
+    shown->RestoreDefaults();
+    shown->visible = FsmBool::FromBool(true);
+    shown->resetOnExit = false;
+    const std::vector<DemoLevelState> hits = {
+        {Layout::kSafeState, {shown}, {{FsmStoredNames::kSoftBodyFilteredTriggerEvent, Layout::kHitState}}},
+        {Layout::kHitState, {blink, wait}, {{FsmStoredNames::kBuiltInEventNames[6], Layout::kSafeState}}}};
+    if (AddStateMachine(scene, player, DemoLevelMachine(Layout::kHitMachine, hits)) == nullptr)
+        return DemoLevelFail(error, scene.GetError());
     return DemoLevelAddSteering(scene, player, error);
 }
 } // namespace
 
-bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, std::string& error)
+bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, const std::string& artFolder, std::string& error)
 {
+    DemoLevelSetArtFolder(artFolder);
     auto* tags = static_cast<TagManager*>(data.GetManager(kTagManagerSlot));
     if (tags == nullptr)
         return DemoLevelFail(error, "the data folder has no tag manager");
@@ -322,7 +325,11 @@ bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, std::str
     if (!scripts.IsReady())
         return DemoLevelFail(error, "the data folder has no script manager");
     SceneWriter& scene = data.AddScene(scenePath);
-    return DemoLevelAddCamera(scene, error) && DemoLevelAddBoxes(data, scene, error) && DemoLevelAddContactRelay(scene, error) &&
-           DemoLevelAddCoin(data, scene, error) && DemoLevelAddPlayer(data, scene, error) && DemoLevelAddEnemies(data, scene, error) &&
-           DemoLevelAddSoftBodyDemo(data, scene, error) && DemoLevelAddControls(data, scene, error);
+    // The coins come last: their machines tell the score, which sits on the controls' canvas.
+    const bool made = DemoLevelAddCamera(scene, error) && DemoLevelAddBoxes(data, scene, error) && DemoLevelAddContactRelay(scene, error) &&
+                      DemoLevelAddPlayer(data, scene, error) && DemoLevelAddEnemies(data, scene, error) &&
+                      DemoLevelAddSoftBodyDemo(data, scene, error) && DemoLevelAddControls(data, scene, error) &&
+                      DemoLevelAddCoins(data, scene, error);
+    DemoLevelSetArtFolder(std::string());
+    return made;
 }

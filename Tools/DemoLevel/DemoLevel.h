@@ -47,6 +47,9 @@ struct DemoLevelLayout
     // The player: a circle soft body of a flat sprite kPlayerSize across, starting here; the demo tag,
     // the collision relay writing the other object into "lastHit", and two machines.
     static constexpr const char* kPlayerName = "Player";
+    // The player carries the built-in "Player" tag (its points carry it too): only it collects coins.
+    static constexpr const char* kPlayerTag = "Player";
+    static constexpr uint16_t kPlayerTagNumber = 6;
     static constexpr float kPlayerStart[2] = {-4.0f, -3.0f};
     static constexpr float kPlayerSize = 1.5f;
     static constexpr ColorRGBA32 kPlayerColor{240, 128, 32, 255};
@@ -66,39 +69,87 @@ struct DemoLevelLayout
     static constexpr float kSteerMultiplier = 30.0f;
     static constexpr float kGravity = 9.81f;
 
-    // The coin: a trigger circle on the ground with a machine that waits for a tagged body.
-    static constexpr const char* kCoinName = "Coin";
-    static constexpr float kCoinCenter[2] = {-1.0f, -3.6f};
+    // The coins: a trigger circle each with a machine that waits for a tagged body; once collected it
+    // hides the coin, plays the coin clip on the coin's audio source, bursts its particles and tells
+    // the score. The first lies beside the player's start, the second on the ledge, the third at the
+    // far wall.
+    struct Coin
+    {
+        const char* name;
+        float center[2];
+    };
+    static constexpr int kCoinCount = 3;
+    static constexpr Coin kCoins[kCoinCount] = {{"Coin", {-1.0f, -3.6f}}, {"Coin Ledge", {4.6f, 2.1f}}, {"Coin Far Wall", {7.4f, -0.5f}}};
+    static constexpr const char* kCoinName = kCoins[0].name;
+    static constexpr float kCoinCenter[2] = {kCoins[0].center[0], kCoins[0].center[1]};
     static constexpr float kCoinRadius = 0.3f;
     static constexpr ColorRGBA32 kCoinColor{250, 214, 40, 255};
     static constexpr const char* kCoinMachine = "Coin";
     static constexpr const char* kCoinWaitingState = "Waiting";
     static constexpr const char* kCoinCollectedState = "Collected";
     static constexpr const char* kCoinCollectedEvent = "COLLECTED";
+    static constexpr const char* kCoinClipName = "Coin Chime";
+    static constexpr int kCoinBurstCount = 16;
+    static constexpr float kCoinBurstLifetime = 0.5f;
+    // The event every collected coin broadcasts, and the score it raises: a UI text in the top right
+    // corner of the controls' canvas whose machine counts the coins.
+    static constexpr const char* kCoinPickedEvent = "COIN PICKED";
+    static constexpr const char* kScoreName = "Score";
+    static constexpr const char* kScoreMachine = "Score";
+    static constexpr const char* kScoreShowingState = "Showing";
+    static constexpr const char* kScoreCountingState = "Counting";
+    static constexpr const char* kScoreVariable = "score";
+    static constexpr const char* kScoreTextVariable = "scoreText";
+    static constexpr float kScoreAnchor[2] = {1.0f, 1.0f};
+    static constexpr float kScorePosition[2] = {-40.0f, -24.0f};
+    static constexpr float kScoreSize[2] = {60.0f, 32.0f};
+    static constexpr int kScoreFontSize = 24;
 
     // The object whose machine sends every relayed 2D contact event.
     static constexpr const char* kContactRelayName = "Contact Relay";
     static constexpr const char* kContactRelayMachine = "Relay";
 
-    // The enemies: a trigger zone each, with a behaviour tree that counts patrol rounds and raises an
-    // alert once a tagged body enters; the first stores its tree in binary form, the second in JSON.
+    // The enemies: each a zone around its home with a behaviour tree, and a face (a child object) the
+    // tree moves with the transform tasks: back and forth between two patrol points at kPatrolSpeed,
+    // and towards the player at kChaseSpeed while the player's centre is within kEnemyZoneRadius plus
+    // the player's radius of home (the ball overlaps the zone). The face is a kinematic trigger on the
+    // enemy layer with a point effector that pushes the ball's points away, and the player's hit
+    // machine flashes the ball while it is hit. The first enemy stores its tree in binary form, the
+    // second in JSON.
     struct Enemy
     {
         const char* name;
         float center[2];
+        float patrolA[2];
+        float patrolB[2];
         bool json;
     };
     static constexpr int kEnemyCount = 2;
-    static constexpr Enemy kEnemies[kEnemyCount] = {{"Enemy Binary", {5.5f, -3.0f}, false}, {"Enemy Json", {-7.0f, 2.0f}, true}};
-    static constexpr float kEnemyZoneSize[2] = {1.5f, 2.0f};
+    static constexpr Enemy kEnemies[kEnemyCount] = {{"Enemy Binary", {5.5f, -3.2f}, {4.5f, -3.2f}, {6.5f, -3.2f}, false},
+                                                    {"Enemy Json", {-5.0f, 3.0f}, {-6.0f, 3.0f}, {-4.0f, 3.0f}, true}};
+    static constexpr const char* kEnemyFaceSuffix = " Face";
+    static constexpr float kEnemyZoneRadius = 1.6f;
     static constexpr float kEnemySpriteSize = 0.75f;
     static constexpr ColorRGBA32 kEnemyColor{200, 40, 60, 255};
+    static constexpr int32_t kEnemyLayer = 10;
+    static constexpr float kPatrolSpeed = 1.0f;
+    static constexpr float kChaseSpeed = 1.6f;
+    static constexpr float kEnemyPushForce = 40.0f;
     static constexpr const char* kTargetVariable = "target";
     static constexpr const char* kAlertedVariable = "alerted";
-    static constexpr const char* kCounterVariable = "counter";
-    static constexpr float kPatrolWait = 1.0f;
-    // What an enemy logs, after its name, when the player enters its zone.
-    static constexpr const char* kAlertLogSuffix = ": the player entered the zone";
+    static constexpr const char* kHomeVariable = "home";
+    static constexpr const char* kWaypointVariable = "waypoint";
+    static constexpr const char* kToSecondVariable = "toSecond";
+    static constexpr const char* kFaceVariable = "face";
+    static constexpr const char* kFacePositionVariable = "facePosition";
+    static constexpr const char* kGoalVariable = "goal";
+    static constexpr const char* kDistanceVariable = "distance";
+    // The player's hit machine: safe until an enemy's face touches the ball, then blinking for kHitSeconds.
+    static constexpr const char* kHitMachine = "Hit";
+    static constexpr const char* kSafeState = "Safe";
+    static constexpr const char* kHitState = "Hit";
+    static constexpr float kHitSeconds = 0.6f;
+    static constexpr float kHitBlinkSeconds = 0.06f;
 
     // The soft-body kit's demo, on a ledge of its own above the ground: a jumping circle body with eyes
     // (a sprite with two pupils, blinking and looking at the tagged bodies), a 4 x 4 grid body whose
@@ -122,10 +173,13 @@ struct DemoLevelLayout
     static constexpr ColorRGBA32 kFollowerColor{230, 230, 230, 255};
     static constexpr const char* kDemoControllerName = "Demo Controller";
 
-    // The controls: an overlay canvas (units are screen pixels) with the event system beside it. The
-    // region covers the left half; the joystick floats in it, laid out at its centre; the button sits
-    // at the bottom right corner. The joystick writes the rig's first two default axes, the button its
-    // first default button.
+    // The controls: an overlay canvas with the event system beside it, laid out in points on a
+    // kReferenceSize screen and scaled by the canvas scaler to fit every screen (the smaller of its
+    // width and height ratios), so that they keep their share of a screen of that shape. The region
+    // covers the left half; the joystick floats in it, laid out at its centre; the button sits at the
+    // bottom right corner. The joystick writes the rig's first two default axes, the button its first
+    // default button.
+    static constexpr float kReferenceSize[2] = {568.0f, 320.0f};
     static constexpr const char* kEventSystemName = "Event System";
     static constexpr const char* kCanvasName = "Controls";
     static constexpr const char* kSteerRegionName = "Steer Region";
@@ -133,19 +187,20 @@ struct DemoLevelLayout
     static constexpr float kSteerRegionAnchorMax[2] = {0.5f, 1.0f};
     static constexpr const char* kJoystickName = "Joystick";
     static constexpr float kJoystickAnchor[2] = {0.25f, 0.5f};
-    static constexpr float kJoystickSize[2] = {320.0f, 320.0f};
+    static constexpr float kJoystickSize[2] = {120.0f, 120.0f};
+    static constexpr float kKnobSize[2] = {56.0f, 56.0f};
     static constexpr const char* kButtonName = "Float Button";
     static constexpr float kButtonAnchor[2] = {1.0f, 0.0f};
-    // Clear of the binary enemy's sprite, pressed (grown by its animator) or not.
-    static constexpr float kButtonPosition[2] = {-90.0f, 90.0f};
-    static constexpr float kButtonSize[2] = {140.0f, 140.0f};
+    static constexpr float kButtonPosition[2] = {-48.0f, 48.0f};
+    static constexpr float kButtonSize[2] = {64.0f, 64.0f};
     static constexpr float kZero[2] = {0.0f, 0.0f};
-    // What the controls look like: an image filling each control, a white sprite tinted by its
-    // animator, in one colour at rest and another while pressed. The floating joystick fades in over
-    // kJoystickFadeIn seconds once a finger lands; after release it waits kJoystickHideDelay seconds,
-    // then fades out over kJoystickFadeOut.
-    static constexpr const char* kControlSpriteName = "Touch Control";
+    // What the controls look like: the joystick's ring and its knob (which moves with the stick), and
+    // the button's image at rest and pressed, white pictures tinted by their animators, in one colour
+    // at rest and another while pressed. The floating joystick fades in over kJoystickFadeIn seconds
+    // once a finger lands; after release it waits kJoystickHideDelay seconds, then fades out over
+    // kJoystickFadeOut.
     static constexpr const char* kJoystickImageName = "Joystick Image";
+    static constexpr const char* kKnobImageName = "Joystick Knob";
     static constexpr ColorRGBA32 kJoystickColor{200, 200, 230, 128};
     static constexpr ColorRGBA32 kJoystickPressedColor{90, 220, 250, 255};
     static constexpr float kJoystickFadeIn = 0.2f;
@@ -154,13 +209,16 @@ struct DemoLevelLayout
     static constexpr const char* kButtonImageName = "Float Button Image";
     static constexpr ColorRGBA32 kButtonColor{230, 230, 230, 128};
     static constexpr ColorRGBA32 kButtonPressedColor{250, 120, 200, 255};
+    // The soft-body demo's reference-points button is laid out on the same reference screen.
 
     static Vector3f At(const float (&xy)[2], float z = 0.0f) { return Vector3f(xy[0], xy[1], z); }
 };
 
 // Adds the level as the data folder's next scene under the path, its textures and sprites among the
-// first scene's shared assets, the demo tag and the ground layer in the tag manager. The engine's
+// first scene's shared assets, the demo tag and the ground layer in the tag manager. Its images are
+// imported from the art folder (WriteDemoArt); an image that cannot be read is reported and its object
+// drawn in a flat colour. The coin's clip is named by its place in the data folder (kDemoCoinClipFile). The engine's
 // built-in resources must have been added first (AddBuiltinResources): the sprites draw with their
 // "Sprites-Default.mat". Needs the script runtime running with the script libraries the level uses
 // registered. False, with the reason, when something it needs is missing.
-bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, std::string& error);
+bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, const std::string& artFolder, std::string& error);

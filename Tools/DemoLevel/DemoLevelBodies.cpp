@@ -84,7 +84,7 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
     if (ledgeCollider == nullptr)
         return DemoBodiesFail(error, scene.GetError());
     ledgeCollider->SetSize(Vector2f(Layout::kLedgeSize[0], Layout::kLedgeSize[1]));
-    if (DemoLevelAddSpriteRenderer(data, scene, ledge, Layout::kBoxColor, Layout::kLedgeSize[0], Layout::kLedgeSize[1], error) == nullptr)
+    if (DemoLevelAddTiledRenderer(data, scene, ledge, Layout::kLedgeSize[0], Layout::kLedgeSize[1], Layout::kBoxColor, error) == nullptr)
         return false;
 
     // The jumper, carrying its eyes: the eyes' sprite with the two pupils as children.

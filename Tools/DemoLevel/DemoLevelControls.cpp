@@ -29,8 +29,10 @@
 #include "Scripts/StateMachine/Actions/TouchControls/InputButtonActions.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmVariableSet.h"
+#include "Scripts/UI/CanvasScaler.h"
 #include "Scripts/UI/Image.h"
 #include "Scripts/UI/UILibrary.h"
+#include "Tools/DemoLevel/DemoLevelArt.h"
 #include "Tools/DemoLevel/DemoLevelMachine.h"
 #include "Tools/SceneWriter/StateMachineWriter.h"
 #include "Tools/DemoLevel/DemoLevel.h"
@@ -62,7 +64,7 @@ T* DemoControlsAddKit(SceneWriter& scene, GameObject& holder, const char* classN
 }
 
 // A child of the parent with a rect transform between the anchors (fractions of the parent's rect),
-// offset from them and sized in canvas units (screen pixels: the canvas is an overlay without scaling).
+// offset from them and sized in canvas units (points of the reference screen: the canvas scaler scales them).
 RectTransform* DemoControlsRect(SceneWriter& scene, GameObject& parent, const char* name, const float (&anchorMin)[2],
                                 const float (&anchorMax)[2], const float (&position)[2], const float (&size)[2])
 {
@@ -82,16 +84,16 @@ QuarnEngine::Color DemoControlsColor(ColorRGBA32 color)
     return QuarnEngine::Color(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
 }
 
-// The animator of the class on a fresh child of the control holding an image that fills it, driven by
-// that control: the sprite in every state, tinted by the rest colour and, in the pressed state, by the
+// The animator of the class on a fresh child of the control holding an image between the anchors (the
+// size added), driven by that control: the sprite in every state, tinted by the rest colour and, in the pressed state, by the
 // pressed colour. Null when a component cannot be added.
 template<class T>
 T* DemoControlsAnimator(SceneWriter& scene, GameObject& control, const char* imageName, const char* className,
                         const scripting::Ref<Ruskel2::TouchControl>& source, const scripting::Ref<QuarnEngine::Sprite>& sprite,
-                        ColorRGBA32 restColor, int32_t pressedState, ColorRGBA32 pressedColor)
+                        ColorRGBA32 restColor, int32_t pressedState, ColorRGBA32 pressedColor, const float (&anchorMin)[2],
+                        const float (&anchorMax)[2], const float (&size)[2])
 {
-    static constexpr float kFill[2] = {1.0f, 1.0f};
-    RectTransform* rect = DemoControlsRect(scene, control, imageName, Layout::kZero, kFill, Layout::kZero, Layout::kZero);
+    RectTransform* rect = DemoControlsRect(scene, control, imageName, anchorMin, anchorMax, Layout::kZero, size);
     if (rect == nullptr || scene.AddComponent(rect->GetGameObject(), "CanvasRenderer") == nullptr)
         return nullptr;
     const scripting::ScriptLibrary& ui = QuarnEngine::UI::kUILibrary;
@@ -179,6 +181,13 @@ bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::strin
     rig->captureAllPointers = false;
     rig->autoHideTouchControlsWhenIdle = false;
     canvasComponent->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+    // Laid out in points of the reference screen, scaled to fit the screen it runs on.
+    auto* scaler = DemoControlsInstance<QuarnEngine::UI::CanvasScaler>(scene.AddScript(canvas, ui.assembly, ui.nameSpace, "CanvasScaler"));
+    if (scaler == nullptr)
+        return DemoControlsFail(error, "the canvas scaler cannot be added: " + scene.GetError());
+    scaler->SetScaleMode(QuarnEngine::UI::ScaleMode::ScaleWithScreen);
+    scaler->SetReferenceResolution(QuarnEngine::Vector2(Layout::kReferenceSize[0], Layout::kReferenceSize[1]));
+    scaler->SetScreenMatchMode(QuarnEngine::UI::ScreenMatchMode::ExpandCanvas);
     if (DemoControlsAddKit<Ruskel2::TouchControlRouter>(scene, canvas, "TouchControlRouter") == nullptr ||
         scene.AddComponent(canvas, "CanvasRenderer") == nullptr ||
         scene.AddScript(canvas, Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, "TouchRouterSurface") == nullptr)
@@ -216,19 +225,42 @@ bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::strin
     stick->fadeInDuration = Layout::kJoystickFadeIn;
     stick->hideDelay = Layout::kJoystickHideDelay;
     stick->fadeOutDuration = Layout::kJoystickFadeOut;
-    Sprite* sprite = DemoLevelFlatSprite(data, Layout::kControlSpriteName, ColorRGBA32{255, 255, 255, 255}, 1.0f, 1.0f);
-    if (sprite == nullptr)
+    auto image = [&](DemoImage which, const char* name) {
+        Sprite* sprite = DemoLevelImageSprite(data, which, name, 1.0f, 1.0f, ColorRGBA32{255, 255, 255, 255});
+        return scripting::Ref<QuarnEngine::Sprite>(sprite != nullptr ? dynamic_cast<QuarnEngine::Sprite*>(GetOrCreateScriptingWrapper(sprite))
+                                                                     : nullptr);
+    };
+    const scripting::Ref<QuarnEngine::Sprite> ring = image(DemoImage::JoystickRing, "Joystick Ring");
+    const scripting::Ref<QuarnEngine::Sprite> knob = image(DemoImage::JoystickKnob, "Joystick Knob");
+    const scripting::Ref<QuarnEngine::Sprite> buttonUp = image(DemoImage::ButtonUp, "Float Button Up");
+    const scripting::Ref<QuarnEngine::Sprite> buttonDown = image(DemoImage::ButtonDown, "Float Button Down");
+    if (!ring || !knob || !buttonUp || !buttonDown)
         return DemoControlsFail(error, "the Texture2D or Sprite class is not registered");
-    scripting::Ref<QuarnEngine::Sprite> look(dynamic_cast<QuarnEngine::Sprite*>(GetOrCreateScriptingWrapper(sprite)));
     using JoystickAnimator = Ruskel2::TouchJoystickSpriteAnimator;
     using ButtonAnimator = Ruskel2::TouchButtonSpriteAnimator;
+    static constexpr float kFill[2] = {1.0f, 1.0f};
+    static constexpr float kCentre[2] = {0.5f, 0.5f};
+    const int32_t stickPressed = static_cast<int32_t>(JoystickAnimator::JoystickAnimatorState::Pressed);
+    // The ring fills the stick; the knob, half its size, rides on the stick's vector.
     if (DemoControlsAnimator<JoystickAnimator>(scene, stickRect->GetGameObject(), Layout::kJoystickImageName, "TouchJoystickSpriteAnimator",
-                                               scripting::Ref<Ruskel2::TouchControl>(stick), look, Layout::kJoystickColor,
-                                               static_cast<int32_t>(JoystickAnimator::JoystickAnimatorState::Pressed),
-                                               Layout::kJoystickPressedColor) == nullptr ||
-        DemoControlsAnimator<ButtonAnimator>(scene, buttonRect->GetGameObject(), Layout::kButtonImageName, "TouchButtonSpriteAnimator",
-                                             scripting::Ref<Ruskel2::TouchControl>(button), look, Layout::kButtonColor,
-                                             static_cast<int32_t>(ButtonAnimator::ButtonAnimatorState::Pressed), Layout::kButtonPressedColor) == nullptr)
+                                               scripting::Ref<Ruskel2::TouchControl>(stick), ring, Layout::kJoystickColor, stickPressed,
+                                               Layout::kJoystickPressedColor, Layout::kZero, kFill, Layout::kZero) == nullptr)
         return DemoControlsFail(error, scene.GetError());
+    JoystickAnimator* knobAnimator = DemoControlsAnimator<JoystickAnimator>(
+        scene, stickRect->GetGameObject(), Layout::kKnobImageName, "TouchJoystickSpriteAnimator", scripting::Ref<Ruskel2::TouchControl>(stick),
+        knob, Layout::kJoystickColor, stickPressed, Layout::kJoystickPressedColor, kCentre, kCentre, Layout::kKnobSize);
+    if (knobAnimator == nullptr)
+        return DemoControlsFail(error, scene.GetError());
+    knobAnimator->moveWithStick = true;
+    // The button: its picture at rest, and the filled one while pressed.
+    const int32_t buttonPressed = static_cast<int32_t>(ButtonAnimator::ButtonAnimatorState::Pressed);
+    ButtonAnimator* buttonAnimator = DemoControlsAnimator<ButtonAnimator>(
+        scene, buttonRect->GetGameObject(), Layout::kButtonImageName, "TouchButtonSpriteAnimator", scripting::Ref<Ruskel2::TouchControl>(button),
+        buttonUp, Layout::kButtonColor, buttonPressed, Layout::kButtonPressedColor, Layout::kZero, kFill, Layout::kZero);
+    if (buttonAnimator == nullptr)
+        return DemoControlsFail(error, scene.GetError());
+    buttonAnimator->SetStateSprite(buttonPressed, buttonDown);
+    if (!DemoLevelAddScore(scene, canvas, error))
+        return false;
     return true;
 }

@@ -356,7 +356,7 @@ void SoundHandle::Instance::ReleaseIfNotReferenced()
 
 // SoundManager.
 
-SoundManager::SoundManager()
+SoundManager::SoundManager(SoundKit::System* system) : m_System(system)
 {
     AudioCheckMainThread("SoundManager::SoundManager()");
     m_Channels.MakeHead();
@@ -377,7 +377,7 @@ SoundManager::~SoundManager()
     {
         loadingGuard.Step();
         Update();
-        GetAudioManager().GetFMODSystem()->Update();
+        m_System->Update();
     }
     std::vector<SoundHandle::Instance*> loaded;
     for (AudioListNode* node = m_Loaded.next; node != &m_Loaded; node = node->next)
@@ -563,7 +563,7 @@ void SoundManager::FlushDisposedSounds()
     {
         guard.Step();
         Update();
-        GetAudioManager().GetFMODSystem()->Update();
+        m_System->Update();
         if (!m_Disposed.IsEmptyHead())
             ThreadSleep(0.01);
     }

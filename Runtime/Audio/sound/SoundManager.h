@@ -99,7 +99,8 @@ private:
 class SoundManager
 {
 public:
-    SoundManager();
+    // The kit system the manager's sounds live on; it outlives the manager.
+    explicit SoundManager(SoundKit::System* system);
     ~SoundManager();
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
@@ -130,6 +131,8 @@ public:
     AudioListNode m_ModifiedClips;
 
 private:
+    // Kept for the shutdown: the audio manager stops its sound system after it has left its slot.
+    SoundKit::System* m_System;
     // Starts a queued channel on the loaded sound; false (reported) when the kit refuses.
     bool StartWaitingChannel(SoundHandle::Instance& instance, class SoundChannelInstance& channel);
 };

@@ -17,7 +17,9 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Scripting/ScriptRuntimeStartup.h"
+#include "Runtime/Files/PathString.h"
 #include "Tools/DemoLevel/DemoLevel.h"
+#include "Tools/DemoLevel/DemoLevelArt.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/DemoSpriteScene.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -66,8 +68,11 @@ int main(int argc, char** argv)
     else
     {
         DataFolderWriter data;
-        // The built-in resources first: the sprite scene draws with their shaders and sprite material.
-        written = AddBuiltinResources(data, error) && AddDemoLevel(data, "Assets/Scenes/Level.scene", error) &&
+        // The level's pictures and sound first, into the folder's "Art", where the level imports its
+        // images from and its coin clip plays from; then the built-in resources: the scenes draw with
+        // their shaders and sprite material.
+        const std::string art = JoinPath(argv[1], DirectoryOfPath(kDemoCoinClipFile));
+        written = WriteDemoArt(art, error) && AddBuiltinResources(data, error) && AddDemoLevel(data, "Assets/Scenes/Level.scene", art, error) &&
                   AddDemoSpriteScene(data, "Assets/Scenes/Sprites.scene", error);
         if (written)
         {
