@@ -322,7 +322,7 @@ void FixedStepsWithContactsBesideTheLibraryAlone(benchmark::State& state)
     state.counters["library_begins_and_ends"] = static_cast<double>(libraryContacts);
     state.SetLabel(groundKind == kBoxGround ? "box ground" : "edge ground");
 }
-BENCHMARK(FixedStepsWithContactsBesideTheLibraryAlone)->Arg(kBoxGround)->Arg(kEdgeGround)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(FixedStepsWithContactsBesideTheLibraryAlone)->Arg(kBoxGround)->Arg(kEdgeGround)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)->DisplayAggregatesOnly();
 } // namespace
 
 int main(int argc, char** argv)

@@ -77,6 +77,18 @@ bool ListenerSideHeard(b2Fixture& fixture, const Collider2D& collider)
     return rigidbody != nullptr && rigidbody->ContactMessagesReachGameObject();
 }
 
+// ListenerRecordHeard kept in the record for as long as the message handling stays as it is.
+bool ListenerRecordHeardNow(ContactRecord2D& record)
+{
+    const uint64_t generation = GetMessageHandlingGeneration();
+    if (record.heardGeneration != generation)
+    {
+        record.heard = ListenerRecordHeard(record) ? 1 : 0;
+        record.heardGeneration = generation;
+    }
+    return record.heard != 0;
+}
+
 // A send that reaches no component is left out.
 template<class Target>
 void ListenerSend(Target* target, const MessageDefinition& message, MessagePayload& data)
@@ -113,6 +125,7 @@ void ListenerInitialise(ContactRecord2D& record, b2Contact* contact, Collider2D*
     record.isTrigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor() ? 1 : 0;
     record.pointCount = 0;
     record.relativeVelocity = Vector2f(0.0f, 0.0f);
+    record.heardGeneration = 0;
 }
 
 // The velocity of the side's body at the world point: the rigid body's body, or the ground body.
@@ -396,6 +409,8 @@ void CollisionListener2D::ReportContacts()
             break;
         default:
         {
+            // Worked out here, before any script runs, for the sends below.
+            ListenerRecordHeardNow(record);
             record.reported = 1;
             const bool bothAsleep = record.state == kContactStaying && record.rigidbodyA != nullptr && record.rigidbodyB != nullptr &&
                                     ListenerBodyAsleep(record.rigidbodyA) && ListenerBodyAsleep(record.rigidbodyB);
@@ -416,6 +431,10 @@ void CollisionListener2D::ReportContacts()
         // Cancelled before its turn: its colliders were disabled, rebuilt or deactivated, or a rigid
         // body went, and nothing of it is sent.
         if (copy.state == kContactDropped)
+            continue;
+        // A pair nobody heard when its copy was made, with nothing changed since in what any game
+        // object hears, would send nothing: its targets are not even looked at.
+        if (copy.heardGeneration == GetMessageHandlingGeneration() && copy.heard == 0)
             continue;
         const auto stopped = [&copy, changeStops] {
             return changeStops && (copy.state == kContactDropped || copy.state == kContactShapesRebuilt);
