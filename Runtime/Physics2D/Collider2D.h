@@ -95,6 +95,7 @@ class Collider2D : public Behaviour
     Behaviour* GetEffector() const { return m_Effector; }
     // Whether the 2D contact messages sent to this component's game object reach anyone (a cache).
     bool ContactMessagesReachGameObject() const { return ContactMessagesReach(GetGameObjectPtr(), m_ContactMessages); }
+    ContactSideCache2D& GetContactSideCache() const { return m_ContactSide; }
 
     // Message handlers.
     void OnTransformChanged(int32_t mask);
@@ -120,6 +121,7 @@ private:
     Vector3f m_CreationScale;
     Behaviour* m_Effector;
     mutable ContactMessageCache2D m_ContactMessages;
+    mutable ContactSideCache2D m_ContactSide;
 };
 
 // Whether Box2D can take the points as one polygon: 3 to 8 points, at least 3 left after welding

@@ -68,13 +68,19 @@ bool ListenerRecordHeard(const ContactRecord2D& record)
 // body holding its fixture (the record's rigid body on that side, as a fixture stays on its body).
 bool ListenerSideHeard(b2Fixture& fixture, const Collider2D& collider)
 {
-    if (collider.ContactMessagesReachGameObject())
-        return true;
     b2Body* body = fixture.GetBody();
-    if (body->GetType() == b2_staticBody)
-        return false;
-    const Rigidbody2D* rigidbody = reinterpret_cast<const Rigidbody2D*>(body->GetUserData().pointer);
-    return rigidbody != nullptr && rigidbody->ContactMessagesReachGameObject();
+    const Rigidbody2D* rigidbody =
+        body->GetType() != b2_staticBody ? reinterpret_cast<const Rigidbody2D*>(body->GetUserData().pointer) : nullptr;
+    // Kept for the rigid body (a live one: one that goes away takes a component with it, which
+    // moves the generation) as long as the message handling stays the same.
+    ContactSideCache2D& cache = collider.GetContactSideCache();
+    const uint64_t generation = GetMessageHandlingGeneration();
+    if (cache.generation == generation && cache.rigidbody == rigidbody)
+        return cache.heard;
+    cache.heard = collider.ContactMessagesReachGameObject() || (rigidbody != nullptr && rigidbody->ContactMessagesReachGameObject());
+    cache.generation = generation;
+    cache.rigidbody = rigidbody;
+    return cache.heard;
 }
 
 // ListenerRecordHeard kept in the record for as long as the message handling stays as it is.

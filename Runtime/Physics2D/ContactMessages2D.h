@@ -17,6 +17,15 @@ struct ContactMessageCache2D
     bool reached = false;
 };
 
+// Whether one side of a contact is heard: the collider's game object, or that of the rigid body
+// holding its fixtures. Kept by each collider, for the rigid body it was worked out with.
+struct ContactSideCache2D
+{
+    uint64_t generation = 0; // 0: not worked out yet
+    const void* rigidbody = nullptr;
+    bool heard = false;
+};
+
 bool ContactMessagesReachWorkedOut(const GameObject* gameObject, ContactMessageCache2D& cache);
 
 inline bool ContactMessagesReach(const GameObject* gameObject, ContactMessageCache2D& cache)
