@@ -87,18 +87,6 @@ inline void DeleteWithLabel(void* ptr) noexcept
     FreeWithLabelRecord(ptr, kMemNewDelete);
 }
 
-// The sized delete: the size the block was allocated with spares the allocator asking the system
-// heap for it.
-inline void DeleteSizedWithLabel(void* ptr, size_t size) noexcept
-{
-    if (ptr == nullptr)
-        return;
-    if (IphoneNewLabelAllocator* direct = DirectNewDelete())
-        if (direct->DeallocateSizedIfOwned(ptr, size == 0 ? 4 : size))
-            return;
-    FreeWithLabelRecord(ptr, kMemNewDelete);
-}
-
 size_t MallocAlignment(size_t alignment)
 {
     if (alignment == 0)
@@ -227,6 +215,18 @@ void CleanupMemoryForThread() { GetAllocationRouter().CleanupForThread(); }
 // of its own may still replace them all (a benchmark that counts every new does).
 namespace
 {
+// The sized delete: the size the block was allocated with spares the allocator asking the system
+// heap for it.
+inline void DeleteSizedWithLabel(void* ptr, size_t size) noexcept
+{
+    if (ptr == nullptr)
+        return;
+    if (IphoneNewLabelAllocator* direct = DirectNewDelete())
+        if (direct->DeallocateSizedIfOwned(ptr, size == 0 ? 4 : size))
+            return;
+    FreeWithLabelRecord(ptr, kMemNewDelete);
+}
+
 void* AlignedNew(size_t size, std::align_val_t alignment, const char* file)
 {
     if (MallocOnly())
