@@ -131,6 +131,30 @@ TEST_F(Physics2DTest, WriteBackReplacesOnlyTheTwistAboutZAndKeepsTheTransformsZ)
     EXPECT_NEAR(body.GetRotation(), angle * 57.29578f, 1e-4f);
 }
 
+TEST_F(Physics2DTest, AnAwakeBodyAtRestIsWrittenAgainWhenItsTransformWasMovedBehindItsBack)
+{
+    // Held still and kept awake: its pose does not change from step to step.
+    Rigidbody2D& still = MakeBody("Still", Vector3f(1.0f, 2.0f, 0.0f));
+    still.SetGravityScale(0.0f);
+    still.SetSleepingMode(0);
+    GameObject& parent = MakeObject("Parent", Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& child = MakeBody("Child", Vector3f(3.0f, 0.0f, 0.0f), QueryTransform(parent));
+    child.SetGravityScale(0.0f);
+    child.SetSleepingMode(0);
+    Step(2);
+    ASSERT_TRUE(still.GetBody()->IsAwake());
+    EXPECT_EQ(TransformOf(still).GetPosition(), Vector3f(1.0f, 2.0f, 0.0f));
+
+    // Moved without the rigid bodies hearing of it: the next step puts each back where its body is.
+    TransformOf(still).SetPositionWithoutNotification(Vector3f(7.0f, 7.0f, 0.0f));
+    QueryTransform(parent)->SetPositionWithoutNotification(Vector3f(0.0f, 5.0f, 0.0f));
+    Step();
+    EXPECT_EQ(TransformOf(still).GetPosition(), Vector3f(1.0f, 2.0f, 0.0f));
+    const Vector3f childPosition = TransformOf(child).GetPosition();
+    EXPECT_NEAR(childPosition.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(childPosition.y, 0.0f, 1e-5f) << "a child's world pose follows its body, whatever its parent did";
+}
+
 TEST_F(Physics2DTest, SleepingBodiesAreNotWrittenButJoinTheInterpolationList)
 {
     Rigidbody2D& sleeping = MakeBody("Sleeping", Vector3f(0.0f, 4.0f, 0.0f));
