@@ -39,8 +39,9 @@ end
 # faster than GCC at -O1 with the same sanitizers, which outweighs the slower tests by far on a
 # two-core machine. -g1 gives reports file and line at a fraction of full debug information's cost.
 # Batches of 16 files parse the shared headers half as often as batches of 8.
+# The libraries every test process starts through are optimised (QUARN_HOT_FLAGS, cmake/Quarn.cmake).
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1"
-                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUARN_HOT_FLAGS=-O1)
 batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=16)
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
