@@ -194,7 +194,8 @@ private:
     void StopEveryTree();
     int32_t ExpandReference(TreeRuntimeRecord* record, TreeTask* reference, bool& hasExternalTree, TreeBuildState& state);
     void LogBuildFailure(TreeOwnerBehavior* owner, int32_t outcome, const TreeBuildState& state) const;
-    bool RecordRunning(const TreeRuntimeRecord* record) const;
+    // Defined in Internal/ManagerRunning.h: every push and pop asks it.
+    inline bool RecordRunning(const TreeRuntimeRecord* record) const;
 
     TickMode m_Mode = TickMode::EachFrame;
     float m_TickSeconds = 0.0f;
