@@ -479,8 +479,14 @@ scripting::Ref<FsmNamedEvent> FsmInstance::GetEvent(const std::string& eventName
 
 scripting::Ref<QuarnEngine::GameObject> FsmInstance::GetOwnerGameObject() const
 {
+    return OwnerGameObject();
+}
+
+const scripting::Ref<QuarnEngine::GameObject>& FsmInstance::OwnerGameObject() const
+{
+    static const scripting::Ref<QuarnEngine::GameObject> s_NoObject;
     if (!FsmIsAlive(owner))
-        return nullptr;
+        return s_NoObject;
     if (owner->GetObjectId() != ownerIdOfCachedObject || !cachedOwnerObject)
     {
         FsmInstance& self = const_cast<FsmInstance&>(*this);

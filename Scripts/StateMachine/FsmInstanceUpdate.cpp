@@ -23,7 +23,7 @@ void FsmInstance::Update()
     const int32_t depth = FsmCallStack::Depth();
     if (GetPaused())
         return;
-    const scripting::Ref<FsmInstance> keep(this);
+    // The frame holds the machine until the update returns.
     FsmCallStackFrame frame(this);
     if (!stateEntered)
         Continue();
