@@ -387,8 +387,10 @@ void BehaviorManager::EndTaskOnStack(TreeRuntimeRecord* record, int32_t taskInde
 {
     if (!RecordRunning(record) || stackIndex < 0 || static_cast<size_t>(stackIndex) >= record->ActiveStacks.size())
         return;
-    scripting::Ref<TreeRuntimeRecord> keep(record);
-    scripting::Ref<TaskIndexList> stack = record->ActiveStacks[static_cast<size_t>(stackIndex)];
+    // A tick in progress holds its record already. A stack leaves the record only for the instance
+    // pool, which keeps it: after the calls below it is compared with the record's, not held.
+    scripting::Ref<TreeRuntimeRecord> keep(record != m_TickingRecord ? record : nullptr);
+    TaskIndexList* stack = record->ActiveStacks[static_cast<size_t>(stackIndex)].Get();
     if (stack->Count() == 0 || stack->Items().back() != taskIndex)
         return;
     TreeTask* task = record->TaskAt(taskIndex);
@@ -504,7 +506,7 @@ void BehaviorManager::EndTaskOnStack(TreeRuntimeRecord* record, int32_t taskInde
             }
         }
 
-    if (static_cast<size_t>(stackIndex) >= record->ActiveStacks.size() || record->ActiveStacks[static_cast<size_t>(stackIndex)] != stack ||
+    if (static_cast<size_t>(stackIndex) >= record->ActiveStacks.size() || record->ActiveStacks[static_cast<size_t>(stackIndex)].Get() != stack ||
         stack->Count() != 0)
         return;
     if (stackIndex != 0)

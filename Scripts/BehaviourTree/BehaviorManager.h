@@ -212,6 +212,8 @@ private:
     std::unordered_map<const scripting::ScriptObject*, std::pair<scripting::Ref<scripting::ScriptObject>, scripting::Ref<IntegrationTaskRecord>>>
         m_IntegrationByObject;
     std::unordered_map<const TreeTask*, const scripting::ScriptObject*> m_IntegrationByTask;
+    // The record the innermost TickTree under way holds (it outlives every pop of that tick).
+    TreeRuntimeRecord* m_TickingRecord = nullptr;
     bool m_AtBreakpoint = false;
     bool m_TreesChanged = false;
 };

@@ -69,6 +69,16 @@ void BehaviorManager::TickTree(TreeRuntimeRecord* record)
     if (record == nullptr)
         return;
     scripting::Ref<TreeRuntimeRecord> keep(record);
+    // Task pops during the tick need not hold the record themselves; a nested tick of another tree
+    // names its own and gives this one back when it ends.
+    TreeRuntimeRecord* const outerTicking = m_TickingRecord;
+    m_TickingRecord = record;
+    struct TickingRestore
+    {
+        TreeRuntimeRecord*& ticking;
+        TreeRuntimeRecord* outer;
+        ~TickingRestore() { ticking = outer; }
+    } restore{m_TickingRecord, outerTicking};
     record->ExecutionCount = 0;
     RecheckBranchTasks(record);
     RecheckConditions(record);
