@@ -27,7 +27,8 @@ void FsmInstance::Update()
     FsmCallStackFrame frame(this);
     if (!stateEntered)
         Continue();
-    UpdateDelayedEvents();
+    if (delayedEvents->Count() != 0 || delayedEventsPass->Count() != 0 || delayedEventsDone->Count() != 0)
+        UpdateDelayedEvents();
     if (CurrentState() != nullptr)
         UpdateState(CurrentState());
     frame.Pop();
