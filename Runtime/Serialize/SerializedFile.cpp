@@ -244,31 +244,42 @@ bool SerializedFile::ReadObjectTable(MetadataReader& in)
     if (!in.ReadCount(objectCount, entrySize))
         return false;
     m_Objects.reserve(size_t(objectCount));
+    // One bounds check per entry: its padding and fields are then copied from their fixed offsets.
+    const size_t pathIDSize = version >= 14 ? 8 : 4;
     for (int32_t i = 0; i < objectCount; ++i)
     {
+        const size_t padding = version >= 14 ? (4 - size_t(in.cursor - in.begin) % 4) % 4 : 0;
+        if (in.Remaining() < padding + entrySize)
+            return false;
+        const uint8_t* at = in.cursor + padding;
+        in.cursor = at + entrySize;
+        auto field = [&in](auto& value, const uint8_t* from) {
+            std::memcpy(&value, from, sizeof(value));
+            if (in.swap)
+                value = SwapBytes(value);
+        };
         int64_t pathID = 0;
         if (version >= 14)
-        {
-            if (!in.Align4() || !in.Read(pathID))
-                return false;
-        }
+            field(pathID, at);
         else
         {
             int32_t narrow = 0;
-            if (!in.Read(narrow))
-                return false;
+            field(narrow, at);
             pathID = narrow;
         }
+        at += pathIDSize;
         SerializedObjectInfo info;
         uint16_t classID = 0;
         int16_t scriptIndex = -1;
-        if (!in.Read(info.byteStart) || !in.Read(info.byteSize) || !in.Read(info.typeID) || !in.Read(classID) ||
-            !in.Read(scriptIndex))
-            return false;
+        field(info.byteStart, at);
+        field(info.byteSize, at + 4);
+        field(info.typeID, at + 8);
+        field(classID, at + 12);
+        field(scriptIndex, at + 14);
         info.classID = classID;
         info.scriptTypeIndex = version >= 11 ? scriptIndex : -1;
-        if (version >= 15 && !in.Read(info.stripped))
-            return false;
+        if (version >= 15)
+            field(info.stripped, at + 16);
 
         uint64_t start = uint64_t(info.byteStart) + m_DataOffset;
         uint64_t end = start + info.byteSize;
