@@ -5,8 +5,9 @@
 #  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
 #     in build-asan-router;
 #  3. the threaded areas once more under ThreadSanitizer (every file on its own), in build-tsan,
-#     and every other engine source checked to compile on its own with that build's commands.
-# All three build with clang, unoptimised, and link with lld.
+#     and every other engine source checked to compile on its own with that build's commands;
+#  4. the networking fuzz targets for a bounded number of inputs, in build-fuzz.
+# All four build with clang, unoptimised, and link with lld.
 # Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -100,6 +101,7 @@ tsan_areas=(
   Particles
   Audio
   Animator
+  Networking
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
@@ -118,4 +120,19 @@ end
 begin tsan-tests
 (cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
+end
+
+# The networking fuzz targets in a clang fuzz build of their own: each writes its seeds into a fresh
+# folder and runs a bounded number of inputs, from those and its committed corpus, under
+# AddressSanitizer and UBSan.
+fuzz_build=${QUARN_FUZZ_BUILD_DIR:-build-fuzz}
+fuzz_targets=(Tests/Networking/fuzz_transport_packet)
+begin fuzz
+cmake -S . -B "$fuzz_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_FUZZ=ON -DQUARN_BENCH=OFF >/dev/null
+cmake --build "$fuzz_build" -j"$jobs" --target "${fuzz_targets[@]##*/}"
+for target in "${fuzz_targets[@]}"; do
+  inputs=$(mktemp -d)
+  QUARN_FUZZ_SEEDS="$inputs" "$fuzz_build/$target" -runs=200000 -seed=1 "$inputs" "$(dirname "$target")/Fuzz/corpus/${target##*/}"
+  rm -rf "$inputs"
+done
 end
