@@ -1,6 +1,9 @@
 // The transport's worker against the plain socket calls it stands on, over loopback:
 //  - 49-byte all-zero broadcasts through one host's worker into its event queue, read on the main
 //    thread, beside the same datagrams sent and read with sendto/recvfrom on a plain socket pair.
+//  - two connected hosts: 64-byte messages per second on a Reliable channel, and the round trip of
+//    one 64-byte message on an Unreliable channel (B reads it and sends it back), beside a plain UDP
+//    echo of the same sizes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -112,6 +115,171 @@ void BroadcastsThroughTheWorkerBesidePlainSockets(benchmark::State& state)
 }
 
 BENCHMARK(BroadcastsThroughTheWorkerBesidePlainSockets)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+constexpr int kBenchMessageSize = 64;
+constexpr int kBenchMessagesPerIteration = 32;
+
+// Two hosts of one library with its worker thread, A connected to B, channel 0 Reliable and channel
+// 1 Unreliable.
+struct BenchPair
+{
+    TransportLibrary library{TransportLibraryOptions()};
+    int hostA = -1;
+    int hostB = -1;
+    int onA = 0;
+    int onB = 0;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(4096);
+
+    BenchPair()
+    {
+        TransportHostTopology topology;
+        topology.maxDefaultConnections = 2;
+        topology.defaultConfig.AddChannel(static_cast<int>(QosType::Reliable));
+        topology.defaultConfig.AddChannel(static_cast<int>(QosType::Unreliable));
+        hostA = library.AddHost(topology, "127.0.0.1", 0, 0, 0);
+        hostB = library.AddHost(topology, "127.0.0.1", 0, 0, 0);
+        TransportError error = TransportError::Ok;
+        onA = library.Connect(hostA, "127.0.0.1", library.GetHostPort(hostB), 0, error);
+        bool connectedA = false;
+        bool connectedB = false;
+        for (int i = 0; i < 500 && !(connectedA && connectedB); ++i)
+        {
+            library.Sync();
+            int connection = 0;
+            if (Next(hostA, connection, 10) == TransportEventType::Connected)
+                connectedA = true;
+            if (Next(hostB, connection, 0) == TransportEventType::Connected)
+            {
+                connectedB = true;
+                onB = connection;
+            }
+        }
+    }
+    bool Connected() const { return onA > 0 && onB > 0; }
+
+    // The host's next event, waiting up to timeoutMs for one.
+    TransportEventType Next(int hostId, int& connection, int timeoutMs)
+    {
+        int channel = 0;
+        int received = 0;
+        TransportError error = TransportError::Ok;
+        TransportEventType type = library.ReceiveFromHost(hostId, connection, channel, buffer.data(), static_cast<int>(buffer.size()), received, error);
+        if (type == TransportEventType::NoEvent && timeoutMs > 0 && library.FindHost(hostId)->WaitForEvent(timeoutMs))
+            type = library.ReceiveFromHost(hostId, connection, channel, buffer.data(), static_cast<int>(buffer.size()), received, error);
+        return type;
+    }
+    // Waits for count Data events on the host; answers how many came, giving up after a second without one.
+    int ReadData(int hostId, int count)
+    {
+        int read = 0;
+        int idle = 0;
+        while (read < count && idle < 100)
+        {
+            int connection = 0;
+            if (Next(hostId, connection, 10) == TransportEventType::Data)
+            {
+                ++read;
+                idle = 0;
+            }
+            else
+                ++idle;
+        }
+        return read;
+    }
+};
+
+// The plain side: a sender and an echoing socket on one thread.
+void PlainEcho(const BenchSocket& from, const BenchSocket& echo, const std::vector<uint8_t>& message, uint8_t* buffer, int64_t& lost)
+{
+    from.SendTo(echo.port, message);
+    if (!echo.Receive(buffer, 2048))
+    {
+        ++lost;
+        return;
+    }
+    echo.SendTo(from.port, message);
+    if (!from.Receive(buffer, 2048))
+        ++lost;
+}
+
+void ReliableMessagesBesidePlainSockets(benchmark::State& state)
+{
+    BenchPair pair;
+    if (!pair.Connected())
+    {
+        state.SkipWithError("the hosts did not connect");
+        return;
+    }
+    BenchSocket plainSender;
+    BenchSocket plainReceiver;
+    const std::vector<uint8_t> message(kBenchMessageSize, 0x5A);
+    uint8_t buffer[2048];
+    int64_t lost = 0;
+    int64_t refused = 0;
+    PairedTiming timing(true);
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            for (int i = 0; i < kBenchMessagesPerIteration; ++i)
+            {
+                TransportError error = TransportError::Ok;
+                if (!pair.library.Send(pair.hostA, pair.onA, 0, message.data(), kBenchMessageSize, error))
+                    ++refused;
+            }
+            lost += kBenchMessagesPerIteration - pair.ReadData(pair.hostB, kBenchMessagesPerIteration);
+        });
+        timing.Baseline([&] {
+            for (int i = 0; i < kBenchMessagesPerIteration; ++i)
+                plainSender.SendTo(plainReceiver.port, message);
+            for (int i = 0; i < kBenchMessagesPerIteration; ++i)
+                if (!plainReceiver.Receive(buffer, sizeof(buffer)))
+                    ++lost;
+        });
+    }
+    timing.Report(state);
+    const double messages = static_cast<double>(state.iterations()) * kBenchMessagesPerIteration;
+    state.counters["workload_messages_per_s"] = timing.WorkloadSeconds() > 0 ? messages / timing.WorkloadSeconds() : 0.0;
+    state.counters["baseline_messages_per_s"] = timing.BaselineSeconds() > 0 ? messages / timing.BaselineSeconds() : 0.0;
+    state.counters["lost"] = static_cast<double>(lost);
+    state.counters["refused"] = static_cast<double>(refused);
+}
+
+void UnreliableRoundTripBesidePlainEcho(benchmark::State& state)
+{
+    BenchPair pair;
+    if (!pair.Connected())
+    {
+        state.SkipWithError("the hosts did not connect");
+        return;
+    }
+    BenchSocket plainSender;
+    BenchSocket plainEcho;
+    const std::vector<uint8_t> message(kBenchMessageSize, 0xA5);
+    uint8_t buffer[2048];
+    int64_t lost = 0;
+    PairedTiming timing(true);
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            TransportError error = TransportError::Ok;
+            pair.library.Send(pair.hostA, pair.onA, 1, message.data(), kBenchMessageSize, error);
+            if (pair.ReadData(pair.hostB, 1) != 1)
+            {
+                ++lost;
+                return;
+            }
+            pair.library.Send(pair.hostB, pair.onB, 1, message.data(), kBenchMessageSize, error);
+            if (pair.ReadData(pair.hostA, 1) != 1)
+                ++lost;
+        });
+        timing.Baseline([&] { PlainEcho(plainSender, plainEcho, message, buffer, lost); });
+    }
+    timing.Report(state);
+    state.counters["lost"] = static_cast<double>(lost);
+}
+
+BENCHMARK(ReliableMessagesBesidePlainSockets)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnreliableRoundTripBesidePlainEcho)->UseRealTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include "Runtime/Networking/Transport/PacketFormat.h"
+#include "Runtime/Networking/Transport/TransportHost.h"
+
+#include <algorithm>
 
 TransportLibraryOptions SinglePassOptions(ManualTransportClock& clock)
 {
@@ -108,4 +111,214 @@ std::vector<uint8_t> UserDatagram(uint16_t connectionId, uint16_t packetId, uint
     WriteU16BE(bytes.data() + 4, session);
     bytes.resize(length);
     return bytes;
+}
+
+ReceivedTransportEvent ReceiveOne(TransportLibrary& library, int hostId, int bufferSize)
+{
+    ReceivedTransportEvent event;
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::max(bufferSize, 1)));
+    event.type = library.ReceiveFromHost(hostId, event.connectionId, event.channelId, buffer.data(), bufferSize, event.receivedSize, event.error);
+    if (event.type == TransportEventType::Data && event.error == TransportError::Ok)
+        event.bytes.assign(buffer.begin(), buffer.begin() + event.receivedSize);
+    return event;
+}
+
+TransportPair::TransportPair(const TransportHostTopology& first, const TransportHostTopology& second, bool workerThread)
+    : m_WorkerThread(workerThread)
+{
+    TransportLibraryOptions options;
+    options.startWorker = workerThread;
+    if (!workerThread)
+    {
+        options.clock = &TransportPair::ReadClock;
+        options.clockUser = this;
+    }
+    options.receiveFilter = &TransportPair::FilterHook;
+    options.sendObserver = &TransportPair::ObserveHook;
+    options.hookUser = this;
+    m_Library.reset(new TransportLibrary(options));
+    m_HostA = m_Library->AddHost(first, "127.0.0.1", 0, 0, 0);
+    m_HostB = m_Library->AddHost(second, "127.0.0.1", 0, 0, 0);
+    m_PortA = m_Library->GetHostPort(m_HostA);
+    m_PortB = m_Library->GetHostPort(m_HostB);
+    Pump(1);
+}
+
+TransportPair::~TransportPair() { m_Library.reset(); }
+
+uint32_t TransportPair::ReadClock(void* self) { return static_cast<TransportPair*>(self)->m_ThreadClock.load(); }
+
+int TransportPair::FilterHook(void* self, int hostId, const uint8_t* bytes, size_t length)
+{
+    TransportPair* pair = static_cast<TransportPair*>(self);
+    Filter filter = pair->m_Filter.load();
+    return filter != nullptr ? filter(pair->m_FilterUser.load(), hostId, bytes, length) : 1;
+}
+
+void TransportPair::ObserveHook(void* self, int hostId, const uint8_t* bytes, size_t length, const sockaddr* to)
+{
+    TransportPair* pair = static_cast<TransportPair*>(self);
+    SentDatagram datagram;
+    datagram.hostId = hostId;
+    datagram.time = pair->m_ThreadClock.load();
+    datagram.bytes.assign(bytes, bytes + length);
+    if (to->sa_family == AF_INET)
+        datagram.toPort = ntohs(reinterpret_cast<const sockaddr_in*>(to)->sin_port);
+    std::lock_guard<std::mutex> lock(pair->m_Lock);
+    pair->m_Sent.push_back(std::move(datagram));
+}
+
+void TransportPair::Pump(int passes, uint32_t stepMs)
+{
+    for (int i = 0; i < passes; ++i)
+    {
+        if (m_WorkerThread)
+        {
+            TransportHost* host = m_Library->FindHost(m_HostA);
+            if (host != nullptr)
+                host->WaitForEvent(static_cast<int>(stepMs));
+            m_Library->Sync();
+            continue;
+        }
+        m_ThreadClock.fetch_add(stepMs);
+        m_Library->RunWorkerPass();
+    }
+}
+
+bool TransportPair::PumpUntil(int hostId, TransportEventType type, ReceivedTransportEvent& event, int maxPasses, uint32_t stepMs)
+{
+    for (int pass = 0; pass < maxPasses; ++pass)
+    {
+        for (;;)
+        {
+            event = ReceiveOne(*m_Library, hostId);
+            if (event.type == type)
+                return true;
+            if (event.type == TransportEventType::NoEvent)
+                break;
+        }
+        Pump(1, stepMs);
+    }
+    return false;
+}
+
+bool TransportPair::Connect(int& connectionOnA, int& connectionOnB, int maxPasses)
+{
+    TransportError error = TransportError::Ok;
+    connectionOnA = m_Library->Connect(m_HostA, "127.0.0.1", m_PortB, 0, error);
+    if (connectionOnA == 0 || error != TransportError::Ok)
+        return false;
+    bool connectedA = false;
+    bool connectedB = false;
+    for (int pass = 0; pass < maxPasses && !(connectedA && connectedB); ++pass)
+    {
+        Pump(1);
+        ReceivedTransportEvent event;
+        while ((event = ReceiveOne(*m_Library, m_HostA)).type != TransportEventType::NoEvent)
+            connectedA |= event.type == TransportEventType::Connected && event.connectionId == connectionOnA;
+        while ((event = ReceiveOne(*m_Library, m_HostB)).type != TransportEventType::NoEvent)
+        {
+            if (event.type == TransportEventType::Connected)
+            {
+                connectedB = true;
+                connectionOnB = event.connectionId;
+            }
+        }
+    }
+    return connectedA && connectedB;
+}
+
+std::vector<SentDatagram> TransportPair::Sent(int hostId)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    std::vector<SentDatagram> result;
+    for (const SentDatagram& datagram : m_Sent)
+        if (datagram.hostId == hostId)
+            result.push_back(datagram);
+    return result;
+}
+
+void TransportPair::ClearSent()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Sent.clear();
+}
+
+void TransportPair::SetFilter(Filter filter, void* user)
+{
+    m_FilterUser.store(user);
+    m_Filter.store(filter);
+}
+
+TestRelay::TestRelay() = default;
+
+int TestRelay::Pump()
+{
+    int handled = 0;
+    std::vector<uint8_t> bytes;
+    sockaddr_in from{};
+    while (m_Socket.Receive(bytes, 0, &from))
+    {
+        ++handled;
+        if (bytes.size() < 4)
+            continue;
+        const uint16_t first = ReadU16BE(bytes.data());
+        if (first == 0 && bytes[2] == kSystemRelayConnect && bytes.size() == kRelayConnectRequestSize)
+        {
+            const uint16_t node = ReadU16BE(bytes.data() + 23);
+            const uint16_t connection = ReadU16BE(bytes.data() + 25);
+            std::vector<uint8_t> reply(kRelayConnectReplySize, 0);
+            reply[2] = kSystemRelayConnect;
+            WriteU16BE(reply.data() + 4, connection);
+            if (connection == 0)
+            {
+                ++registrations;
+                const uint16_t assigned = hostAssignedNode >= 0 ? static_cast<uint16_t>(hostAssignedNode) : node;
+                WriteU16BE(reply.data() + 6, hostTargetNode >= 0 ? static_cast<uint16_t>(hostTargetNode) : assigned);
+                WriteU16BE(reply.data() + 8, assigned);
+                m_HostNode = assigned;
+                m_HostAddress = from;
+                m_Nodes.push_back({assigned, from});
+            }
+            else
+            {
+                ++routeRequests;
+                const uint16_t assigned = m_NextNode++;
+                reply[3] = routeError;
+                WriteU16BE(reply.data() + 6, routeTargetNode != 0 ? routeTargetNode : m_HostNode);
+                WriteU16BE(reply.data() + 8, assigned);
+                m_Nodes.push_back({assigned, from});
+            }
+            if (answer)
+                ::sendto(m_Socket.Descriptor(), reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof(from));
+            continue;
+        }
+        if (first == 0 && bytes[2] == kSystemRelayKeepAlive)
+        {
+            ++keepAlives;
+            continue;
+        }
+        if (first == 0)
+            continue;
+        const uint16_t peer = ReadU16BE(bytes.data() + 2);
+        for (const Node& node : m_Nodes)
+        {
+            if (node.node != peer)
+                continue;
+            ++forwarded;
+            forwardedLengths.push_back(bytes.size() - kRelayPrefixSize);
+            ::sendto(m_Socket.Descriptor(), bytes.data() + kRelayPrefixSize, bytes.size() - kRelayPrefixSize, 0,
+                     reinterpret_cast<const sockaddr*>(&node.address), sizeof(node.address));
+            break;
+        }
+    }
+    return handled;
+}
+
+void TestRelay::SendNotice(uint64_t networkId)
+{
+    std::vector<uint8_t> notice(kRelayDisconnectNoticeSize, 0);
+    notice[2] = kSystemRelayDisconnect;
+    WriteU64LE(notice.data() + 3, networkId);
+    ::sendto(m_Socket.Descriptor(), notice.data(), notice.size(), 0, reinterpret_cast<const sockaddr*>(&m_HostAddress), sizeof(m_HostAddress));
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <sys/socket.h>
+#include <vector>
 
 class LinkQueue;
 struct CompiledConnectionConfig;
@@ -30,7 +32,11 @@ struct SlotChannelRecord
     // State-update hand-over slots, exchanged atomically by both threads.
     std::atomic<MessageEvent*> incomingStateUpdate{nullptr};
     std::atomic<MessageEvent*> outgoingStateUpdate{nullptr};
-    // Receive side: the fragmented message being assembled (id 0: none).
+    // Receive side: the fragmented message being assembled (id 0: none). A reliable channel assembles
+    // its messages in the order they were sent: fragments of a later message wait, parked, until the
+    // one expected is complete.
+    uint8_t expectedFragmentId = 1;
+    std::vector<MessageEvent*> parkedFragments;
     uint8_t fragmentMessageId = 0;
     uint8_t fragmentCount = 0;
     uint8_t fragmentsReceived = 0;
@@ -51,6 +57,13 @@ struct ConnectionSlot
     const CompiledConnectionConfig* config = nullptr;
     SlotChannelRecord* channels = nullptr;
     LinkQueue* outgoing = nullptr; // script -> worker
+    // What the script thread may read of a connection: written by the worker before it publishes 8,
+    // and unchanged until the script frees the slot again.
+    sockaddr_storage peerAddress{};
+    socklen_t peerAddressLength = 0;
+    uint64_t networkId = ~0ull;
+    uint16_t peerNode = 0;
+    std::atomic<bool> relayed{false};
 
     int32_t LoadState() const { return state.load(std::memory_order_seq_cst); }
     // Every publication of a state is a full barrier.

@@ -40,6 +40,8 @@ bool HostReactor::Open(const char* address, int port)
     // Datagrams are read into the pool's buffers: a configured size beyond them is cut to their size.
     m_ReceiveSize = std::min<uint32_t>(m_Host.GetTopology().largestPacketSize, buffers.GetPacketCapacity());
     m_Spare = buffers.TakePacket(m_ReceiveSize);
+    const CompiledHostTopology& topology = m_Host.GetTopology();
+    m_Timers.Init(topology.largestTimeout, topology.smallestMinUpdateTimeout, m_Library.Now());
     return m_Spare != nullptr;
 }
 
@@ -54,6 +56,8 @@ int HostReactor::GetDescriptor() const { return m_Socket != nullptr ? m_Socket->
 int HostReactor::ReceiveBatch(int budget)
 {
     MessageBus& buffers = m_Library.GetReceivedMessagesBus();
+    const TransportLibraryOptions& options = m_Library.GetOptions();
+    m_Now = m_Library.Now();
     int read = 0;
     while (read < budget)
     {
@@ -74,7 +78,9 @@ int HostReactor::ReceiveBatch(int budget)
         }
         ++read;
         packet->length = static_cast<uint16_t>(length);
-        ProcessPacket(packet);
+        const int times = options.receiveFilter != nullptr ? options.receiveFilter(options.hookUser, m_Host.GetHostId(), packet->Bytes(), length) : 1;
+        for (int i = 0; i < times; ++i)
+            ProcessPacket(packet);
         ReleasePacket(packet);
     }
     ProcessRequestLists();
@@ -87,7 +93,7 @@ void HostReactor::Queue(TransportRequestList<Capacity>& list, TransportConnectio
     if (list.Full())
         return;
     RetainPacket(packet);
-    list.entries[list.count++] = TransportRequest{connection, packet};
+    list.entries[list.count++] = TransportRequest{connection, packet, m_Now};
 }
 
 void HostReactor::ProcessPacket(PacketBuffer* packet)
@@ -138,7 +144,10 @@ void HostReactor::ProcessPacket(PacketBuffer* packet)
     {
         connection = &m_Host.GetConnection(header.receiverConnectionId);
         const int32_t state = connection->slot->LoadState();
-        if (state == kSlotFree || state == kSlotDisconnectRequested || state == kSlotDisconnected)
+        // A reserved slot belongs to the script thread until it publishes the connection.
+        if (state == kSlotFree || state == kSlotReserved || state == kSlotDisconnectRequested || state == kSlotDisconnected)
+            return;
+        if (!FromPeer(*connection, packet))
             return;
         if (connection->peerSession != 0 && connection->peerSession != header.session)
         {
@@ -149,7 +158,7 @@ void HostReactor::ProcessPacket(PacketBuffer* packet)
     switch (type)
     {
     case kSystemPing:
-        if (connection != nullptr)
+        if (connection != nullptr && ArrivePing(*connection, packet))
             Queue(m_Pings, connection, packet);
         return;
     case kSystemDisconnect:
@@ -221,11 +230,77 @@ void HostReactor::ProcessRequestLists()
     clear(m_Pings.entries, m_Pings.count);
 }
 
-// The connection, handshake, delivery and relay steps come with their own files; until then the
-// worker gathers and checks datagrams and lets these go.
-void HostReactor::HandleUserPacket(TransportConnection&, PacketBuffer*) {}
-void HostReactor::HandleRelayPacket(uint8_t, PacketBuffer*) {}
-void HostReactor::HandleConnectRequest(TransportRequest&) {}
-void HostReactor::HandleDisconnect(TransportRequest&) {}
-void HostReactor::HandlePing(TransportRequest&) {}
-void HostReactor::Update() {}
+bool HostReactor::FromPeer(const TransportConnection& connection, const PacketBuffer* packet) const
+{
+    // A connection answers only the address it talks to (the relay's, when relayed). One whose
+    // address is not known yet takes any.
+    if (connection.peerAddressLength == 0)
+        return true;
+    return SameSocketAddress(connection.peerAddress, packet->address);
+}
+
+bool HostReactor::SendDatagram(const uint8_t* bytes, size_t length, const sockaddr_storage& address, socklen_t addressLength)
+{
+    const TransportLibraryOptions& options = m_Library.GetOptions();
+    if (options.sendObserver != nullptr)
+        options.sendObserver(options.hookUser, m_Host.GetHostId(), bytes, length, reinterpret_cast<const sockaddr*>(&address));
+    if (m_Socket == nullptr || m_Socket->GetDescriptor() < 0)
+        return false;
+    return m_Socket->SendTo(bytes, length, reinterpret_cast<const sockaddr*>(&address), addressLength);
+}
+
+void HostReactor::SendConnectionPacket(TransportConnection& connection, uint8_t* bytes, size_t length)
+{
+    if (connection.relay.state == kRelayRouted)
+    {
+        WriteU16BE(bytes, connection.relay.ownNode);
+        WriteU16BE(bytes + 2, connection.relay.peerNode);
+        SendDatagram(bytes, length + kRelayPrefixSize, connection.peerAddress, connection.peerAddressLength);
+        return;
+    }
+    SendDatagram(bytes + kRelayPrefixSize, length, connection.peerAddress, connection.peerAddressLength);
+}
+
+void HostReactor::Update()
+{
+    m_Now = m_Library.Now();
+    for (int32_t slot = m_Timers.DueSlot(m_Now); slot >= 0; slot = m_Timers.DueSlot(m_Now))
+    {
+        while (TransportConnection* connection = m_Timers.TakeConnect(slot))
+        {
+            if (connection->slot->LoadState() == kSlotConnecting)
+                ConnectAttempt(*connection);
+        }
+        while (TransportConnection* connection = m_Timers.TakePing(slot))
+            KeepAlive(*connection);
+        while (MessageEvent* message = m_Timers.TakeResend(slot))
+            Resend(message);
+        m_Timers.AdvanceSlot();
+    }
+    UpdateRelayHost();
+    const uint32_t slots = m_Host.GetSlotCount();
+    if (slots <= 1)
+        return;
+    // One round over the connections, each time starting one further on.
+    m_RoundRobin = m_RoundRobin % (slots - 1) + 1;
+    for (uint32_t step = 0; step < slots - 1; ++step)
+    {
+        const uint32_t id = (m_RoundRobin - 1 + step) % (slots - 1) + 1;
+        TransportConnection& connection = m_Host.GetConnection(id);
+        switch (connection.slot->LoadState())
+        {
+        case kSlotConnected:
+            SendStep(connection);
+            break;
+        case kSlotConnecting:
+            if (connection.timerList == kTimerListNone)
+                StartConnecting(connection);
+            break;
+        case kSlotDisconnectRequested:
+            SendDisconnectAndClose(connection);
+            break;
+        default:
+            break;
+        }
+    }
+}

@@ -15,12 +15,12 @@ struct WorkerChannelRecord
     uint8_t outgoingSequence = 0;     // incremented before use
     uint8_t lastReceivedSequence = 0; // sequenced and state-update channels
     // Reliable sequenced channels hold early messages here until their predecessors arrive. The ring
-    // has as many places as the receive window, so every message the window accepts finds one.
+    // uses as many places as the receive window has, so every message the window accepts finds one;
+    // the first number expected is 1, the first a sender writes.
     static constexpr int kReorderPlaces = 64;
     MessageEvent* reorder[kReorderPlaces] = {};
     uint8_t reorderHead = 0;
-    uint8_t expectedSequence = 0;
-    bool hasExpectedSequence = false;
+    uint8_t expectedSequence = 1;
 };
 
 // Messages sent on reliable channels and not yet acknowledged, newest at the head.
@@ -96,8 +96,8 @@ struct TransportConnection
     uint32_t lastPeerPingArrival = 0;
     uint32_t receivedBytes = 0;
     uint32_t droppedBytes = 0;
-    uint32_t expectedPackets = 0;
-    uint32_t lostPackets = 0;
+    int32_t expectedPackets = 0;
+    int32_t lostPackets = 0; // a late packet takes back the loss counted when its id was skipped
     uint8_t ownOverflowPercent = 0;
     uint8_t ownLossPercent = 0;
     uint8_t peerOverflowPercent = 0;
@@ -120,7 +120,8 @@ struct TransportConnection
 
     // Delivery.
     PacketBuffer* building = nullptr;
-    MessageEvent* pending = nullptr;
+    MessageEvent* pending = nullptr;      // taken from the queue but not yet written
+    MessageEvent* pendingAfter = nullptr; // taken while combining, to follow the pending one
     uint32_t headerSize = 6;
     uint32_t headerOffset = 0;
     uint16_t lastSentReliableId = 0;

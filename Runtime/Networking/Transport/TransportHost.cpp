@@ -107,8 +107,13 @@ void TransportHost::ResetConnection(TransportConnection& connection)
 
 TransportHost::~TransportHost()
 {
+    if (m_CurrentEvent != nullptr)
+        ReleaseMessageEvent(m_CurrentEvent);
     while (MessageEvent* event = TakeEvent())
         ReleaseMessageEvent(event);
+    if (m_Reactor != nullptr && m_Connections)
+        for (uint32_t id = 0; id < m_Topology.totalSlots; ++id)
+            m_Reactor->ReleaseConnectionResources(m_Connections[id]);
     if (m_Slots)
     {
         for (uint32_t id = 0; id < m_Topology.totalSlots; ++id)
@@ -130,6 +135,8 @@ TransportHost::~TransportHost()
             for (SlotChannelRecord::Fragment& fragment : record.fragments)
                 if (fragment.packet != nullptr)
                     ReleasePacket(fragment.packet);
+            for (MessageEvent* parked : record.parkedFragments)
+                ReleaseMessageEvent(parked);
         }
     }
     delete m_Reactor;

@@ -1,10 +1,12 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/Shell/DispatchSemaphore.h"
 #include "Runtime/Networking/Transport/TransportConfig.h"
+#include "Runtime/Networking/Transport/TransportTypes.h"
 #include "Runtime/Threads/Thread.h"
 
 class HostReactor;
@@ -20,6 +22,12 @@ using TransportClock = uint32_t (*)(void* user);
 // a is after b.
 inline bool TransportTimeAfter(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 
+// Test hooks on the worker's datagrams. The filter sees each received datagram and answers how often
+// it is handled (0 drops it, 2 handles it twice); the observer sees each datagram before it is sent.
+// Both run on the worker thread.
+using TransportReceiveFilter = int (*)(void* user, int hostId, const uint8_t* bytes, size_t length);
+using TransportSendObserver = void (*)(void* user, int hostId, const uint8_t* bytes, size_t length, const sockaddr* to);
+
 struct TransportLibraryOptions
 {
     // Off: no worker thread; the caller runs the worker's passes itself (RunWorkerPass) on the
@@ -28,6 +36,9 @@ struct TransportLibraryOptions
     // Null: the engine's elapsed time in whole milliseconds.
     TransportClock clock = nullptr;
     void* clockUser = nullptr;
+    TransportReceiveFilter receiveFilter = nullptr;
+    TransportSendObserver sendObserver = nullptr;
+    void* hookUser = nullptr;
 };
 
 // The process's transport: the packet pools, the host table and the worker thread "QNET", which alone
@@ -58,6 +69,23 @@ public:
                 const BroadcastCredentials* credentials = nullptr);
     // True when the host is gone or its removal was started.
     bool RemoveHost(int hostId);
+    // The script interface's operations on a host: the host id is checked first (InvalidHost).
+    int Connect(int hostId, const char* address, int port, int exceptionConnectionId, TransportError& error);
+    int ConnectEndPoint(int hostId, const sockaddr* address, int length, int exceptionConnectionId, TransportError& error);
+    int ConnectToNetworkPeer(int hostId, const char* relayAddress, int relayPort, int exceptionConnectionId, int peerNodeId,
+                             uint64_t networkId, uint64_t sourceId, uint16_t nodeId, int bytesPerSecond, float bucketSizeFactor,
+                             TransportError& error);
+    bool Disconnect(int hostId, int connectionId, TransportError& error);
+    bool Send(int hostId, int connectionId, int channelId, const uint8_t* data, int size, TransportError& error);
+    TransportEventType ReceiveFromHost(int hostId, int& connectionId, int& channelId, uint8_t* buffer, int bufferSize, int& receivedSize,
+                                       TransportError& error);
+    std::string GetConnectionInfo(int hostId, int connectionId, int& port, uint64_t& network, uint16_t& node, TransportError& error);
+    void ConnectAsNetworkHost(int hostId, const char* relayAddress, int relayPort, uint64_t networkId, uint64_t sourceId,
+                              uint16_t nodeId, TransportError& error);
+    TransportEventType ReceiveRelayEventFromHost(int hostId, TransportError& error);
+
+    const TransportLibraryOptions& GetOptions() const { return m_Options; }
+
     // Takes one acknowledgement of the worker and hands it pending hosts; false when there is no host.
     bool Sync();
     // The live host of the id, or null after reporting why.

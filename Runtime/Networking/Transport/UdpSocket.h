@@ -53,6 +53,9 @@ int BindUdpSocket(const char* address, int port, int* family);
 // mapped address). False after printing why; host names are never looked up.
 bool ResolvePeerAddress(const char* address, int port, int family, sockaddr_storage* out, socklen_t* outLength);
 
+// The same family, port and address bytes.
+bool SameSocketAddress(const sockaddr_storage& a, const sockaddr_storage& b);
+
 // "host:port" in numeric form, "xxxx:xx" when the address cannot be shown.
 std::string SocketAddressToText(const sockaddr* address, socklen_t length);
 // The numeric host text and port; port -1 when the address cannot be shown.
