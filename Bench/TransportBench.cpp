@@ -4,12 +4,14 @@
 //  - two connected hosts: 64-byte messages per second on a Reliable channel, and the round trip of
 //    one 64-byte message on an Unreliable channel (B reads it and sends it back), beside a plain UDP
 //    echo of the same sizes.
+//  - SpawnPayload written and read back (31 bytes) beside copying the same 31 bytes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,9 @@
 #include "Runtime/Networking/Transport/MessageBus.h"
 #include "Runtime/Networking/Transport/TransportHost.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
+#include "Scripts/Networking/NetworkDataReader.h"
+#include "Scripts/Networking/NetworkDataWriter.h"
+#include "Scripts/Networking/NetworkPayloads.h"
 
 namespace
 {
@@ -278,6 +283,50 @@ void UnreliableRoundTripBesidePlainEcho(benchmark::State& state)
     state.counters["lost"] = static_cast<double>(lost);
 }
 
+constexpr int kSpawnPayloadsPerIteration = 256;
+
+void SpawnPayloadsBesideByteCopies(benchmark::State& state)
+{
+    namespace qnet = QuarnEngine::Networking;
+    scripting::Ref<qnet::SpawnPayload> spawn = scripting::MakeRef<qnet::SpawnPayload>();
+    spawn->objectId = qnet::NetworkObjectId(5);
+    scripting::Ref<qnet::SpawnPayload> read = scripting::MakeRef<qnet::SpawnPayload>();
+    scripting::Ref<qnet::NetworkDataWriter> writer = scripting::MakeRef<qnet::NetworkDataWriter>();
+    scripting::Ref<qnet::NetworkDataReader> reader = scripting::MakeRef<qnet::NetworkDataReader>(writer);
+    uint8_t source[31] = {5};
+    uint8_t target[31];
+    uint64_t sum = 0;
+    PairedTiming timing(true);
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            for (int i = 0; i < kSpawnPayloadsPerIteration; ++i)
+            {
+                writer->Rewind();
+                spawn->Serialize(writer);
+                reader->Rewind();
+                read->Deserialize(reader);
+                sum += read->objectId.value;
+            }
+        });
+        timing.Baseline([&] {
+            for (int i = 0; i < kSpawnPayloadsPerIteration; ++i)
+            {
+                std::memcpy(target, source, sizeof(source));
+                benchmark::DoNotOptimize(target);
+                sum += target[0];
+                source[1] = static_cast<uint8_t>(i);
+            }
+        });
+    }
+    benchmark::DoNotOptimize(sum);
+    timing.Report(state);
+    const double payloads = static_cast<double>(state.iterations()) * kSpawnPayloadsPerIteration;
+    state.counters["workload_payloads_per_s"] = timing.WorkloadSeconds() > 0 ? payloads / timing.WorkloadSeconds() : 0.0;
+    state.counters["baseline_copies_per_s"] = timing.BaselineSeconds() > 0 ? payloads / timing.BaselineSeconds() : 0.0;
+}
+
+BENCHMARK(SpawnPayloadsBesideByteCopies)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReliableMessagesBesidePlainSockets)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(UnreliableRoundTripBesidePlainEcho)->UseRealTime()->Unit(benchmark::kMicrosecond);
 } // namespace
