@@ -5,22 +5,28 @@
 //    one 64-byte message on an Unreliable channel (B reads it and sends it back), beside a plain UDP
 //    echo of the same sizes.
 //  - SpawnPayload written and read back (31 bytes) beside copying the same 31 bytes.
+//  - the 64-byte Unreliable round trip through the script surface (NetworkTransport.Send and
+//    ReceiveFromHost) beside the same exchange through the native operations, with the plain UDP
+//    echo of the same size timed in the same iterations.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "Bench/PairedTiming.h"
+#include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Networking/Transport/MessageBus.h"
 #include "Runtime/Networking/Transport/TransportHost.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
+#include "Scripts/Engine/NetworkTransport.h"
 #include "Scripts/Networking/NetworkDataReader.h"
 #include "Scripts/Networking/NetworkDataWriter.h"
 #include "Scripts/Networking/NetworkPayloads.h"
@@ -326,14 +332,143 @@ void SpawnPayloadsBesideByteCopies(benchmark::State& state)
     state.counters["baseline_copies_per_s"] = timing.BaselineSeconds() > 0 ? payloads / timing.BaselineSeconds() : 0.0;
 }
 
+// Two hosts of the process's library, made and connected through the script surface.
+struct ScriptSurfacePair
+{
+    using Transport = QuarnEngine::Networking::NetworkTransport;
+    int32_t hostA = -1;
+    int32_t hostB = -1;
+    int32_t onA = 0;
+    int32_t onB = 0;
+    scripting::Ref<Transport::Bytes> buffer = Transport::Bytes::New(256);
+
+    ScriptSurfacePair()
+    {
+        namespace qt = QuarnEngine::Networking;
+        Transport::Init();
+        scripting::Ref<qt::ConnectionConfig> config = scripting::MakeRef<qt::ConnectionConfig>();
+        config->AddChannel(qt::QosType::Unreliable);
+        scripting::Ref<qt::HostTopology> topology = scripting::MakeRef<qt::HostTopology>(config, 2);
+        hostA = Transport::AddHost(topology, 0, "127.0.0.1");
+        hostB = Transport::AddHost(topology, 0, "127.0.0.1");
+        uint8_t error = 0;
+        onA = Transport::Connect(hostA, "127.0.0.1", TransportLibrary::Get()->GetHostPort(hostB), 0, error);
+        bool connectedA = false;
+        for (int i = 0; i < 500 && !(connectedA && onB > 0); ++i)
+        {
+            int32_t connection = 0;
+            if (Next(hostA, connection) == qt::TransportEventType::Connected)
+                connectedA = true;
+            if (Next(hostB, connection) == qt::TransportEventType::Connected)
+                onB = connection;
+            usleep(1000);
+        }
+        if (!connectedA)
+            onA = 0;
+    }
+    ~ScriptSurfacePair()
+    {
+        Transport::RemoveHost(hostA);
+        Transport::RemoveHost(hostB);
+    }
+    QuarnEngine::Networking::TransportEventType Next(int32_t hostId, int32_t& connection)
+    {
+        int32_t channel = 0;
+        int32_t received = 0;
+        uint8_t error = 0;
+        return Transport::ReceiveFromHost(hostId, connection, channel, buffer, buffer->Length(), received, error);
+    }
+    // Waits up to a second for a Data event through the script surface.
+    bool ScriptData(int32_t hostId)
+    {
+        for (int i = 0; i < 100000; ++i)
+        {
+            int32_t connection = 0;
+            const auto type = Next(hostId, connection);
+            if (type == QuarnEngine::Networking::TransportEventType::Data)
+                return true;
+            if (TransportLibrary::Get()->FindHost(hostId)->QueuedEventCount() == 0)
+                TransportLibrary::Get()->FindHost(hostId)->WaitForEvent(10);
+        }
+        return false;
+    }
+    // The same through the native operation.
+    bool NativeData(int32_t hostId)
+    {
+        TransportLibrary& library = *TransportLibrary::Get();
+        for (int i = 0; i < 100000; ++i)
+        {
+            int connection = 0;
+            int channel = 0;
+            int received = 0;
+            TransportError error = TransportError::Ok;
+            if (library.ReceiveFromHost(hostId, connection, channel, buffer->Data(), buffer->Length(), received, error) == TransportEventType::Data)
+                return true;
+            if (library.FindHost(hostId)->QueuedEventCount() == 0)
+                library.FindHost(hostId)->WaitForEvent(10);
+        }
+        return false;
+    }
+};
+
+void ScriptSurfaceRoundTripBesideNativeAndPlainEcho(benchmark::State& state)
+{
+    using Transport = QuarnEngine::Networking::NetworkTransport;
+    ScriptSurfacePair pair;
+    if (pair.onA <= 0 || pair.onB <= 0)
+    {
+        state.SkipWithError("the hosts did not connect");
+        return;
+    }
+    scripting::Ref<Transport::Bytes> message = Transport::Bytes::New(kBenchMessageSize);
+    BenchSocket plainSender;
+    BenchSocket plainEcho;
+    const std::vector<uint8_t> plain(kBenchMessageSize, 0xA5);
+    uint8_t buffer[2048];
+    int64_t lost = 0;
+    double echoSeconds = 0.0;
+    PairedTiming timing(true);
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            uint8_t error = 0;
+            Transport::Send(pair.hostA, pair.onA, 0, message, kBenchMessageSize, error);
+            if (!pair.ScriptData(pair.hostB))
+                ++lost;
+            Transport::Send(pair.hostB, pair.onB, 0, message, kBenchMessageSize, error);
+            if (!pair.ScriptData(pair.hostA))
+                ++lost;
+        });
+        timing.Baseline([&] {
+            TransportLibrary& library = *TransportLibrary::Get();
+            TransportError error = TransportError::Ok;
+            library.Send(pair.hostA, pair.onA, 0, message->Data(), kBenchMessageSize, error);
+            if (!pair.NativeData(pair.hostB))
+                ++lost;
+            library.Send(pair.hostB, pair.onB, 0, message->Data(), kBenchMessageSize, error);
+            if (!pair.NativeData(pair.hostA))
+                ++lost;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        PlainEcho(plainSender, plainEcho, plain, buffer, lost);
+        echoSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    timing.Report(state);
+    state.counters["plain_echo_us"] = state.iterations() > 0 ? echoSeconds * 1e6 / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["lost"] = static_cast<double>(lost);
+}
+
 BENCHMARK(SpawnPayloadsBesideByteCopies)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReliableMessagesBesidePlainSockets)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(UnreliableRoundTripBesidePlainEcho)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScriptSurfaceRoundTripBesideNativeAndPlainEcho)->UseRealTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
     StartEngineCore(argc, argv);
+    // The script surface reaches the transport through the binding table, as the player's does.
+    RegisterInternalCalls();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -78,6 +78,10 @@
     X(QuarnEngine_Mesh, "QuarnEngine.Mesh")                                                     \
     X(QuarnEngine_MeshFilter, "QuarnEngine.MeshFilter")                                         \
     X(QuarnEngine_MeshRenderer, "QuarnEngine.MeshRenderer")                                     \
+    X(QuarnEngine_Networking_ConnectionConfigInternal, "QuarnEngine.Networking.ConnectionConfigInternal") \
+    X(QuarnEngine_Networking_ConnectionSimulatorConfig, "QuarnEngine.Networking.ConnectionSimulatorConfig") \
+    X(QuarnEngine_Networking_HostTopologyInternal, "QuarnEngine.Networking.HostTopologyInternal") \
+    X(QuarnEngine_Networking_NetworkTransport, "QuarnEngine.Networking.NetworkTransport") \
     X(QuarnEngine_Object, "QuarnEngine.Object")                                                 \
     X(QuarnEngine_ParticleAnimator, "QuarnEngine.ParticleAnimator")                             \
     X(QuarnEngine_ParticleEmitter, "QuarnEngine.ParticleEmitter")                               \
