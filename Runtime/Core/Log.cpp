@@ -206,12 +206,14 @@ void FormatAndDispatchLog(const char* message, const char* listenerStack, const 
     if (t_Dispatching)
         return;
     t_Dispatching = true;
-    // Entries of a type set to carry no stack trace lose the texts they came with, whoever took them.
+    // Entries of a type set to carry no stack trace lose the texts they came with, whoever took them,
+    // and the source position that goes with them.
     if (GetStackTraceLogType(logType) == kStackTraceLogNone)
     {
         listenerStack = "";
         if (consoleStack != nullptr)
             consoleStack = "";
+        file = "";
     }
 
     if (LogEntryObserver observer = g_EntryObserver.load())

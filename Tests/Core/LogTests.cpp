@@ -135,19 +135,22 @@ TEST_F(LogTest, EachLogTypeCarriesItsStackTextsOnlyWhenItsSettingSaysSo)
     const struct
     {
         int32_t mode;
+        const char* file;
         const char* printed;
         const char* heardStack;
     } cases[] = {
-        {0x4400, "logged\n", ""},                      // script log: no stack
-        {0x4200, "logged\n", ""},                      // script warning: no stack
-        {0x4100, "logged\nat Game.Enemy\n", "heard"},   // script error keeps it
-        {0x20104, "logged\nat Game.Enemy\n", "heard"},  // exception keeps it
+        {0x4400, "", "logged\n", ""},                                            // script log: no stack
+        {0x4400, "Debug.cpp", "logged\n", ""},                                   // and no position
+        {0x4200, "", "logged\n", ""},                                            // script warning: no stack
+        {0x4100, "", "logged\nat Game.Enemy\n", "heard"},                         // script error keeps it
+        {0x4100, "Debug.cpp", "logged\nat Game.Enemy\n(Filename: Debug.cpp Line: 1)\n", "heard"},
+        {0x20104, "", "logged\nat Game.Enemy\n", "heard"},                        // exception keeps it
     };
     for (const auto& c : cases)
     {
         g_Printed.clear();
         heard.clear();
-        FormatAndDispatchLog("logged", "heard", "at Game.Enemy\n", 0, "", 1, c.mode, 0);
+        FormatAndDispatchLog("logged", "heard", "at Game.Enemy\n", 0, c.file, 1, c.mode, 0);
         ASSERT_EQ(g_Printed.size(), 1u);
         EXPECT_EQ(g_Printed[0].text, c.printed) << c.mode;
         ASSERT_EQ(heard.size(), 1u);
