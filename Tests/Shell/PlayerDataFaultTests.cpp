@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,8 @@
 
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TemporaryFolder.h"
+
+extern char** environ;
 
 namespace
 {
@@ -63,8 +66,12 @@ protected:
     ProgramResult Play() const
     {
         std::vector<std::string> environment = {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                                "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "QUARN_MAX_FRAMES",
-                                                "QUARN_BUNDLE_PATH=" + m_Home.Path("bundle")};
+                                                "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        // None of the user's settings, then the damaged copy as the bundle.
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp(*variable, "QUARN_", 6) == 0)
+                environment.emplace_back(*variable, std::strchr(*variable, '=') - *variable);
+        environment.push_back("QUARN_BUNDLE_PATH=" + m_Home.Path("bundle"));
 #ifdef QUARN_SANITIZER
         // The GL driver is unloaded before the player exits; its blocks cannot be told from ours.
         environment.push_back("ASAN_OPTIONS=detect_leaks=0");
