@@ -31,11 +31,12 @@ bool ParsePlayerOptions(int argc, const char* const* argv, const char* environme
                         std::string& error);
 
 // The stack texts each log type carries in the player, kStackTraceLog* values indexed by log type
-// (error, assert, warning, log, exception): a shipped game's choice, script stacks for the errors, asserts and
-// exceptions only, changed by QUARN_STACK_TRACES ("log=script,warning=script"; "all=none"). False, with the
-// reason in problem and the defaults in stackTraces, for a setting that cannot be used.
+// (error, assert, warning, log, exception): a shipped game's choice, script stacks for the errors,
+// asserts and exceptions only, changed by QUARN_STACK_TRACES ("log=script,warning=script";
+// "all=none"). False, with the reason in problem and the defaults in stackTraces, for a setting that
+// cannot be used.
 bool ParseStackTraceSetting(const char* setting, int (&stackTraces)[5], std::string& problem);
-// QUARN_STACK_TRACES read and set into the log; an unusable value is told and the player's defaults stay.
+// QUARN_STACK_TRACES read and set into the log; an unusable value is told and the defaults are set.
 void ApplyStackTraceSetting();
 
 // Every option and every QUARN_* variable, one line each.

@@ -1,11 +1,11 @@
 #include "Runtime/Core/Log.h"
-#include "Runtime/Core/StackTraceLogType.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <set>
 
+#include "Runtime/Core/StackTraceLogType.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"

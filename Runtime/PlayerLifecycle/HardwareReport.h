@@ -51,9 +51,9 @@ std::string BuildHardwareReportBody(const HardwareReportFields& fields, const st
 HardwareReportFields GatherHardwareReportFields();
 
 // Sends the report unless the user has not turned it on (QUARN_SURVEY), the run is not interactive,
-// the player settings say not to submit analytics (or are missing), or "StatsDone" is already "yes". "StatsDone" is stored before the
-// request is made, so a report that fails is not tried again. The request is kept in the holder (a
-// request already there is dropped first).
+// the player settings say not to submit analytics (or are missing), or "StatsDone" is already "yes".
+// "StatsDone" is stored before the request is made, so a report that fails is not tried again. The
+// request is kept in the holder (a request already there is dropped first); a line says where it goes.
 void SendHardwareReport(WWW*& holder);
 // The player's holder: filled at start-up, emptied at shutdown.
 WWW*& GetHardwareReportHolder();

@@ -1,7 +1,6 @@
 #include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
 
 #include <atomic>
-#include <mutex>
 #include <set>
 
 #include "Runtime/Core/Log.h"
@@ -10,11 +9,12 @@
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Threads/Mutex.h"
 
 namespace
 {
 // The folder and the files already reported; reports come from the loader thread as well.
-std::mutex g_WatchLock;
+Mutex g_WatchLock;
 std::string g_WatchedFolder;
 std::set<std::string> g_ReportedFiles;
 std::atomic<bool> g_DataDamaged{false};
@@ -23,7 +23,7 @@ bool ReportDamagedPlayerData(const std::string& pathName)
 {
     const std::string path = ToAbsolutePath(pathName);
     {
-        std::lock_guard<std::mutex> lock(g_WatchLock);
+        Mutex::AutoLock lock(g_WatchLock);
         if (g_WatchedFolder.empty() || path.compare(0, g_WatchedFolder.size(), g_WatchedFolder) != 0)
             return false;
         g_DataDamaged.store(true);
@@ -42,7 +42,7 @@ void WatchPlayerDataFolder(const std::string& dataFolder)
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     {
-        std::lock_guard<std::mutex> lock(g_WatchLock);
+        Mutex::AutoLock lock(g_WatchLock);
         g_WatchedFolder = folder + "/";
         g_ReportedFiles.clear();
         g_DataDamaged.store(false);
@@ -54,7 +54,7 @@ void StopWatchingPlayerDataFolder()
 {
     if (GetCorruptedFileHandler() == &ReportDamagedPlayerData)
         SetCorruptedFileHandler(nullptr);
-    std::lock_guard<std::mutex> lock(g_WatchLock);
+    Mutex::AutoLock lock(g_WatchLock);
     g_WatchedFolder.clear();
 }
 

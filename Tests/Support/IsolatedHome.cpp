@@ -43,11 +43,12 @@ bool IsInside(const std::string& path, const std::string& folder)
 
 IsolatedHome::IsolatedHome()
 {
-    // A user who turned the hardware report on for their own runs never has a test send one: the tests
-    // that send it turn it on themselves, towards a server of their own.
-    unsetenv("QUARN_SURVEY");
     if (!Environment(kMarker).empty())
         return;
+    // A user who turned the hardware report on for their own runs never has a test send one: the tests
+    // that send it turn it on themselves, towards a server of their own (a death test's child keeps
+    // what its parent set).
+    unsetenv("QUARN_SURVEY");
     const std::string home = Environment("HOME");
     for (const auto& base : kUserBases)
     {
