@@ -39,5 +39,5 @@ bool ParseStackTraceSetting(const char* setting, int (&stackTraces)[5], std::str
 // QUARN_STACK_TRACES read and set into the log; an unusable value is told and the defaults are set.
 void ApplyStackTraceSetting();
 
-// Every option and every QUARN_* variable, one line each.
+// Every option and every QUARN_* variable, one entry each.
 const char* PlayerUsage();

@@ -1,6 +1,6 @@
-// The hardware report as the player sends it: the first start-up posts the form once to the
-// statistics service (a local server here), shutdown lets the request go, and a later start-up with
-// the same preferences posts nothing.
+// The hardware report as the player sends it once the user turned it on: the first start-up posts the
+// form once to the statistics service (a local server here), shutdown lets the request go, and a later
+// start-up with the same preferences posts nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
