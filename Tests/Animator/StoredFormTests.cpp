@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/SkeletalAnimation/AvatarConstant.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
 #include "Tests/Support/HumanoidRigBuilder.h"
 
@@ -159,6 +160,48 @@ TEST_F(StoredFormTest, DamagedConstantsAreReportedAndNothingPlaysThem)
         EXPECT_EQ(copy.GetConstant(), nullptr);
         EXPECT_FALSE(copy.IsHuman());
     }
+}
+
+TEST_F(StoredFormTest, DamagedCompiledClipsAreReportedAndDropped)
+{
+    struct ClipCase
+    {
+        const char* what;
+        std::function<void(ClipMuscleConstant&)> damage;
+    };
+    // The clip animates the arm's position: three curves, none of them a body or root curve.
+    const ClipCase clipCases[] = {
+        {"a root curve past its curves", [](ClipMuscleConstant& m) { m.m_IndexArray[7] = 3; }},
+        {"a muscle curve far past its curves", [](ClipMuscleConstant& m) { m.m_IndexArray[60] = 100000; }},
+        {"a curve index below none", [](ClipMuscleConstant& m) { m.m_IndexArray[0] = -2; }},
+        {"dense curves without their samples", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_DenseClip.m_CurveCount = 1000000000u; }},
+        {"dense curves without frames", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_DenseClip.m_FrameCount = 0; }},
+        {"streamed curves without their keys", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_StreamedClip.curveCount = 0xFFFFFFFEu; }},
+    };
+    for (const ClipCase& c : clipCases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationClip& original = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+        c.damage(*original.GetMuscleClip());
+        harness.Log().ExpectError("The Animation Clip (Walk) cannot be played");
+        AnimationClip& copy = ReadBack(original, ClassIDs::AnimationClip);
+        EXPECT_TRUE(harness.Log().CheckErrors());
+        EXPECT_EQ(copy.GetCompiledClip(), nullptr);
+
+        ControllerSpec spec;
+        StateSpec walk{"Walk", 0};
+        walk.loop = true;
+        spec.stateMachines = {{"Base Layer", {walk}}};
+        AnimatorController& controller = MakeController(spec, {&copy});
+        GameObject& root = NewObject("Root");
+        GameObject& arm = NewObject("Arm", &root);
+        AddAnimator(root, &controller);
+        harness.StepFrames(3);
+        EXPECT_EQ(LocalX(arm), 0.0f) << "nothing of the dropped clip plays";
+    }
+    // An undamaged clip keeps its compiled data through the same round.
+    AnimationClip& intact = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    EXPECT_NE(ReadBack(intact, ClassIDs::AnimationClip).GetCompiledClip(), nullptr);
 }
 
 TEST_F(StoredFormTest, TheRecorderPlaysBackItsFramesByTime)
