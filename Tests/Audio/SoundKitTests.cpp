@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -432,6 +433,52 @@ TEST_F(SoundKitTest, EveryDecoderAndEveryWayOfHoldingASoundGiveTheSameFrames)
             channel->Stop();
             sound->Release();
         }
+}
+
+// An MPEG file's Xing tag declares how many frames follow; a count no file could hold (near 2^31 or
+// above, which libmpg123 takes for the length and then never finishes decoding) is not taken: the file
+// decodes as if its tag declared nothing.
+TEST_F(SoundKitTest, AnMpegTagDeclaringMoreFramesThanTheFileHoldsIsNotTakenForItsLength)
+{
+    const std::vector<uint8_t> original = fx::Mp3(fx::Sine(0.5f, 441.0f, 44100, 4410), 1, 44100);
+    const auto tagAt = [](const std::vector<uint8_t>& bytes) {
+        for (size_t at = 0; at + 12 <= std::min<size_t>(bytes.size(), 64); ++at)
+            if (std::memcmp(bytes.data() + at, "Xing", 4) == 0 || std::memcmp(bytes.data() + at, "Info", 4) == 0)
+                return at;
+        return size_t(0);
+    };
+    const size_t tag = tagAt(original);
+    ASSERT_NE(tag, 0u) << "the encoder writes a Xing or Info tag";
+    ASSERT_NE(original[tag + 7] & 1, 0) << "with a frame count";
+    const auto withFrames = [&](uint32_t frames, bool declared) {
+        std::vector<uint8_t> bytes = original;
+        for (int i = 0; i < 4; ++i)
+            bytes[tag + 8 + static_cast<size_t>(i)] = static_cast<uint8_t>(frames >> (24 - 8 * i));
+        if (!declared)
+            bytes[tag + 7] &= 0xFE;
+        return bytes;
+    };
+    const auto lengthOf = [&](const std::vector<uint8_t>& bytes, uint32_t mode) {
+        Sound* sound = Open(bytes, mode | kModeSoftware);
+        uint32_t length = 0;
+        if (sound != nullptr)
+        {
+            sound->GetLength(&length, kTimeUnitPCM);
+            sound->Release();
+        }
+        return length;
+    };
+    const uint32_t undeclared = lengthOf(withFrames(0, false), kModeCreateSample);
+    ASSERT_GT(undeclared, 4410u);
+    for (uint32_t frames : {0x7FFFFFFFu, 0x40000000u, 0xFF076904u, static_cast<uint32_t>(original.size()) + 1})
+        for (uint32_t mode : {kModeCreateSample, kModeCreateStream})
+        {
+            SCOPED_TRACE(std::to_string(frames) + " frames, mode " + std::to_string(mode));
+            EXPECT_EQ(lengthOf(withFrames(frames, true), mode), undeclared);
+        }
+    // A true count still gives the file its exact length.
+    EXPECT_LT(lengthOf(original, kModeCreateSample), undeclared);
+    EXPECT_NEAR(static_cast<double>(lengthOf(original, kModeCreateSample)), 4410.0, 1152.0);
 }
 
 TEST_F(SoundKitTest, BanksHoldSubsoundsAndOnlyBanksPassTheBankSuggestion)
