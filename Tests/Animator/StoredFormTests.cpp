@@ -1,6 +1,7 @@
 // The stored forms of the controller and avatar assets: written and read back, they play and answer as
 // the originals do, and damaged ones are reported and dropped; the recorder's frames played back by time.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -202,6 +203,27 @@ TEST_F(StoredFormTest, DamagedCompiledClipsAreReportedAndDropped)
     // An undamaged clip keeps its compiled data through the same round.
     AnimationClip& intact = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
     EXPECT_NE(ReadBack(intact, ClassIDs::AnimationClip).GetCompiledClip(), nullptr);
+}
+
+// A clip's stored size of its compiled data only sizes the first block set aside for it: a file
+// claiming gigabytes gets no gigabytes.
+TEST_F(StoredFormTest, TheStoredSizeOfACompiledClipOnlyHintsAtTheRoomSetAside)
+{
+    auto* source = static_cast<AnimationClip*>(ProduceObject(ClassIDs::AnimationClip, 0, kMemAnimation, kCreateObjectDefault));
+    ASSERT_NE(source, nullptr);
+    source->PostLoad(kPostLoadCreated);
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(WriteObjectToVector(*source, data));
+    // The stored size of a new clip's compiled data, after its curve-less fields.
+    const uint32_t claimed = 0xC0000000u;
+    ASSERT_GE(data.size(), 68u);
+    std::memcpy(data.data() + 64, &claimed, 4);
+    auto* loaded = static_cast<AnimationClip*>(ProduceObject(ClassIDs::AnimationClip, 0, kMemAnimation, kCreateObjectDefault));
+    loaded->PostLoad(kPostLoadCreated);
+    ASSERT_TRUE(ReadObjectFromVector(*loaded, data));
+    EXPECT_EQ(loaded->GetMuscleClipSize(), claimed);
+    EXPECT_NE(loaded->GetCompiledClip(), nullptr);
+    EXPECT_LE(loaded->GetClipAllocator().GetCapacity(), size_t(2) << 20);
 }
 
 TEST_F(StoredFormTest, TheRecorderPlaysBackItsFramesByTime)
