@@ -113,6 +113,11 @@ std::vector<uint8_t> Mp3(const std::vector<float>& samples, int32_t channels, in
     return Encode(samples, channels, rate, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
 }
 
+std::vector<uint8_t> Flac(const std::vector<float>& samples, int32_t channels, int32_t rate)
+{
+    return Encode(samples, channels, rate, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+}
+
 std::vector<uint8_t> TrackerModule()
 {
     std::vector<uint8_t> bytes;

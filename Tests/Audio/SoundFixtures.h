@@ -17,6 +17,8 @@ std::vector<uint8_t> Wav16(const std::vector<float>& samples, int32_t channels, 
 // Ogg Vorbis and MPEG layer III bytes of the samples, encoded through libsndfile.
 std::vector<uint8_t> OggVorbis(const std::vector<float>& samples, int32_t channels, int32_t rate);
 std::vector<uint8_t> Mp3(const std::vector<float>& samples, int32_t channels, int32_t rate);
+// 16-bit FLAC bytes of the samples, encoded through libsndfile.
+std::vector<uint8_t> Flac(const std::vector<float>& samples, int32_t channels, int32_t rate);
 // A four-channel MOD with one pattern that plays one looping sample note on channel 1.
 std::vector<uint8_t> TrackerModule();
 // The kit's sound bank holding the given files as subsounds.

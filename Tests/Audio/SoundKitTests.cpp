@@ -481,6 +481,38 @@ TEST_F(SoundKitTest, AnMpegTagDeclaringMoreFramesThanTheFileHoldsIsNotTakenForIt
     EXPECT_NEAR(static_cast<double>(lengthOf(original, kModeCreateSample)), 4410.0, 1152.0);
 }
 
+// Lengths, loop points and positions are answered in 32 bits. A file may declare far more frames than
+// that (a FLAC stream's header holds 36 bits of them), and loop points may be asked for far past any
+// sound: the answers saturate instead of wrapping or overflowing.
+TEST_F(SoundKitTest, TimesTooLongForTheirUnitSaturate)
+{
+    std::vector<uint8_t> bytes = fx::Flac(fx::Sine(0.5f, 441.0f, 8000, 800), 1, 8000);
+    ASSERT_GE(bytes.size(), 26u);
+    ASSERT_EQ(std::memcmp(bytes.data(), "fLaC", 4), 0);
+    // The stream information block's total sample count, the 36 bits that end its 13th byte onwards:
+    // every one of them set.
+    bytes[21] |= 0x0F;
+    for (size_t i = 22; i < 26; ++i)
+        bytes[i] = 0xFF;
+    Sound* stream = Open(bytes, kModeCreateStream | kModeSoftware);
+    ASSERT_NE(stream, nullptr);
+    for (uint32_t unit : {kTimeUnitPCM, kTimeUnitMS, kTimeUnitPCMBytes})
+    {
+        uint32_t length = 0;
+        EXPECT_EQ(stream->GetLength(&length, unit), kOK);
+        EXPECT_EQ(length, UINT32_MAX) << "unit " << unit;
+    }
+    stream->Release();
+
+    Sound* sample = Open(fx::Wav16(fx::Constant(0.25f, 48000), 1, 48000));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->SetLoopPoints(0, kTimeUnitMS, 4000000000u, kTimeUnitMS), kErrInvalidParam) << "past the sound's end";
+    uint32_t start = 1, end = 0;
+    sample->GetLoopPoints(&start, kTimeUnitMS, &end, kTimeUnitMS);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 999u) << "the loop stays over the whole sound";
+}
+
 TEST_F(SoundKitTest, BanksHoldSubsoundsAndOnlyBanksPassTheBankSuggestion)
 {
     const std::vector<uint8_t> first = fx::Wav16(fx::Constant(0.25f, 100), 1, 22050);
