@@ -219,10 +219,7 @@ void AnimationClip::EnsureMuscleClip()
 {
     if (m_MuscleClip != nullptr)
         return;
-    // The stored size comes from the file: it sets aside room for the compiled data in one block, up
-    // to a limit; larger data takes further blocks as it is read, as data larger than its stored size does.
-    constexpr size_t kReservedClipBytesLimit = size_t(1) << 20;
-    m_ClipAllocator.Reserve(std::min<size_t>(m_MuscleClipSize, kReservedClipBytesLimit));
+    m_ClipAllocator.ReserveStored(m_MuscleClipSize);
     void* memory = m_ClipAllocator.Allocate(sizeof(ClipMuscleConstant), 16);
     if (memory != nullptr)
         m_MuscleClip = new (memory) ClipMuscleConstant();

@@ -205,25 +205,45 @@ TEST_F(StoredFormTest, DamagedCompiledClipsAreReportedAndDropped)
     EXPECT_NE(ReadBack(intact, ClassIDs::AnimationClip).GetCompiledClip(), nullptr);
 }
 
-// A clip's stored size of its compiled data only sizes the first block set aside for it: a file
-// claiming gigabytes gets no gigabytes.
-TEST_F(StoredFormTest, TheStoredSizeOfACompiledClipOnlyHintsAtTheRoomSetAside)
+// The stored byte size of a clip's compiled data, of a controller's constant and of an avatar's
+// constant only sizes the first block set aside for them: a file claiming gigabytes gets no gigabytes.
+TEST_F(StoredFormTest, TheStoredSizeOfAConstantOnlyHintsAtTheRoomSetAside)
 {
-    auto* source = static_cast<AnimationClip*>(ProduceObject(ClassIDs::AnimationClip, 0, kMemAnimation, kCreateObjectDefault));
-    ASSERT_NE(source, nullptr);
-    source->PostLoad(kPostLoadCreated);
-    std::vector<uint8_t> data;
-    ASSERT_TRUE(WriteObjectToVector(*source, data));
-    // The stored size of a new clip's compiled data, after its curve-less fields.
+    struct SizeCase
+    {
+        int32_t classID;
+        size_t sizeAt; // where a new, unnamed object of the class stores the size
+        std::function<uint32_t(Object&)> storedSize;
+        std::function<skarvel::memory::ChainedAllocator&(Object&)> allocator;
+    };
+    const SizeCase cases[] = {
+        {ClassIDs::AnimationClip, 64, [](Object& o) { return static_cast<AnimationClip&>(o).GetMuscleClipSize(); },
+         [](Object& o) -> skarvel::memory::ChainedAllocator& { return static_cast<AnimationClip&>(o).GetClipAllocator(); }},
+        {ClassIDs::AnimatorController, 4, [](Object& o) { return static_cast<AnimatorController&>(o).GetControllerSize(); },
+         [](Object& o) -> skarvel::memory::ChainedAllocator& { return static_cast<AnimatorController&>(o).GetAllocator(); }},
+        {ClassIDs::Avatar, 4, nullptr, [](Object& o) -> skarvel::memory::ChainedAllocator& { return static_cast<Avatar&>(o).GetAllocator(); }},
+    };
     const uint32_t claimed = 0xC0000000u;
-    ASSERT_GE(data.size(), 68u);
-    std::memcpy(data.data() + 64, &claimed, 4);
-    auto* loaded = static_cast<AnimationClip*>(ProduceObject(ClassIDs::AnimationClip, 0, kMemAnimation, kCreateObjectDefault));
-    loaded->PostLoad(kPostLoadCreated);
-    ASSERT_TRUE(ReadObjectFromVector(*loaded, data));
-    EXPECT_EQ(loaded->GetMuscleClipSize(), claimed);
-    EXPECT_NE(loaded->GetCompiledClip(), nullptr);
-    EXPECT_LE(loaded->GetClipAllocator().GetCapacity(), size_t(2) << 20);
+    for (const SizeCase& c : cases)
+    {
+        SCOPED_TRACE(c.classID);
+        Object* source = ProduceObject(c.classID, 0, kMemAnimation, kCreateObjectDefault);
+        ASSERT_NE(source, nullptr);
+        source->PostLoad(kPostLoadCreated);
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(WriteObjectToVector(*source, data));
+        ASSERT_GE(data.size(), c.sizeAt + 4);
+        uint32_t written = 1;
+        std::memcpy(&written, data.data() + c.sizeAt, 4);
+        EXPECT_EQ(written, c.storedSize ? c.storedSize(*source) : 0u) << "the size is where it is patched";
+        std::memcpy(data.data() + c.sizeAt, &claimed, 4);
+        Object* loaded = ProduceObject(c.classID, 0, kMemAnimation, kCreateObjectDefault);
+        loaded->PostLoad(kPostLoadCreated);
+        ASSERT_TRUE(ReadObjectFromVector(*loaded, data));
+        if (c.storedSize)
+            EXPECT_EQ(c.storedSize(*loaded), claimed);
+        EXPECT_LE(c.allocator(*loaded).GetCapacity(), size_t(2) << 20);
+    }
 }
 
 TEST_F(StoredFormTest, TheRecorderPlaysBackItsFramesByTime)
