@@ -793,6 +793,8 @@ Result CreateDecoder(SoundType type, std::unique_ptr<ByteSource> source, const C
     }
     default: break;
     }
+    if (result == kOK && decoder->channels > kMaxSoundChannels)
+        result = kErrTooManyChannels;
     if (result != kOK)
         decoder.reset();
     return result;

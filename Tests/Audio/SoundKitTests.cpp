@@ -513,6 +513,28 @@ TEST_F(SoundKitTest, TimesTooLongForTheirUnitSaturate)
     EXPECT_EQ(end, 999u) << "the loop stays over the whole sound";
 }
 
+// The mixer takes sounds of up to 16 channels; a file declaring more is refused, however it is held.
+TEST_F(SoundKitTest, SoundsOfMoreChannelsThanTheMixerTakesAreRefused)
+{
+    for (uint32_t mode : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
+    {
+        SCOPED_TRACE(mode);
+        Sound* widest = Open(fx::Wav16(fx::Constant(0.25f, 64, 16), 16, 8000), mode | kModeSoftware);
+        ASSERT_NE(widest, nullptr);
+        Channel* channel = Play(widest);
+        channel->SetPaused(false);
+        Render(kBlock);
+        channel->Stop();
+        widest->Release();
+        EXPECT_EQ(Open(fx::Wav16(fx::Constant(0.25f, 64, 17), 17, 8000), mode | kModeSoftware, nullptr, kErrTooManyChannels), nullptr);
+    }
+    CreateSoundExInfo raw;
+    raw.numchannels = 40;
+    raw.defaultfrequency = 8000;
+    raw.format = kSoundFormatPCM16;
+    EXPECT_EQ(Open(std::vector<uint8_t>(40 * 2 * 8, 0), kModeCreateSample | kModeOpenRaw, &raw, kErrTooManyChannels), nullptr);
+}
+
 TEST_F(SoundKitTest, BanksHoldSubsoundsAndOnlyBanksPassTheBankSuggestion)
 {
     const std::vector<uint8_t> first = fx::Wav16(fx::Constant(0.25f, 100), 1, 22050);
