@@ -119,6 +119,7 @@ TEST_F(StoredFormTest, DamagedConstantsAreReportedAndNothingPlaysThem)
         {"a transition into nothing",
          [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_DestinationState = 42; }},
         {"a parameter index past its values", [](ControllerConstant& c) { c.m_Values->m_ValueArray[0].m_Index = 7; }},
+        {"more motion sets than layers", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_MotionSetCount = 1000000000u; }},
     };
     for (const ControllerCase& c : controllerCases)
     {
