@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -204,6 +205,43 @@ TEST_F(StoredFormTest, DamagedCompiledClipsAreReportedAndDropped)
     // An undamaged clip keeps its compiled data through the same round.
     AnimationClip& intact = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
     EXPECT_NE(ReadBack(intact, ClassIDs::AnimationClip).GetCompiledClip(), nullptr);
+}
+
+// A compiled clip's sample rate and start time come from its file: a rate or a start that is not a
+// number, or one that puts the frame past any frame number, plays the clip's first or last frame.
+TEST_F(StoredFormTest, DenseClipsWithTimesThatAreNotNumbersPlayAnEndFrame)
+{
+    struct TimeCase
+    {
+        const char* what;
+        float rate;
+        float begin;
+        float expectedX;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const TimeCase cases[] = {
+        {"a rate that is not a number", nan, 0.0f, 0.0f},
+        {"a start that is not a number", 10.0f, nan, 0.0f},
+        {"a rate past every frame number", 3.0e38f, 0.0f, 1.0f},
+        {"a start long before", 10.0f, -3.0e38f, 1.0f},
+    };
+    for (const TimeCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, false);
+        auto& dense = walk.GetMuscleClip()->m_Clip.Get()->m_DenseClip;
+        dense.m_SampleRate = c.rate;
+        dense.m_BeginTime = c.begin;
+        ControllerSpec spec;
+        StateSpec state{"Walk", 0};
+        spec.stateMachines = {{"Base Layer", {state}}};
+        AnimatorController& controller = MakeController(spec, {&walk});
+        GameObject& root = NewObject("Root");
+        GameObject& arm = NewObject("Arm", &root);
+        AddAnimator(root, &controller);
+        harness.StepFrames(3);
+        EXPECT_EQ(LocalX(arm), c.expectedX);
+    }
 }
 
 // The stored byte size of a clip's compiled data, of a controller's constant and of an avatar's
