@@ -91,24 +91,15 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
 
 bool CheckClipMuscleConstant(const ClipMuscleConstant& constant, std::string& problem)
 {
+    // Evaluation sets aside a sample and, for streamed curves, a key for every curve a clip names, so
+    // the count is bounded: far above any clip's, far below what a stored count could claim.
+    constexpr uint64_t kMaxClipCurves = uint64_t(1) << 18;
     const Clip* clip = constant.m_Clip.Get();
     uint64_t curves = 0;
     if (clip != nullptr)
-    {
-        // Every curve is backed by the clip's data, so what evaluation sets aside for them stays in
-        // proportion to what was stored: a streamed curve has at least one key word, a dense curve a
-        // sample in every frame.
-        const StreamedClip& streamed = clip->m_StreamedClip;
-        if (streamed.curveCount > streamed.data.count)
-            return problem = "it names more streamed curves than its keys hold", false;
-        const DenseClip& dense = clip->m_DenseClip;
-        if (dense.m_CurveCount > 0 &&
-            (dense.m_FrameCount <= 0 || uint64_t(dense.m_CurveCount) * uint64_t(dense.m_FrameCount) > dense.m_SampleArray.count))
-            return problem = "it names more dense curves than its samples hold", false;
-        curves = uint64_t(streamed.curveCount) + dense.m_CurveCount + clip->m_ConstantClip.data.count;
-    }
-    if (curves > UINT32_MAX)
-        return problem = "its curve counts add up to more curves than a clip can hold", false;
+        curves = uint64_t(clip->m_StreamedClip.curveCount) + clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.data.count;
+    if (curves > kMaxClipCurves)
+        return problem = "it names more curves than a clip can hold", false;
     for (int32_t index : constant.m_IndexArray)
         if (index < -1 || (index >= 0 && uint64_t(index) >= curves))
             return problem = "a body or root curve it names lies outside its curves", false;

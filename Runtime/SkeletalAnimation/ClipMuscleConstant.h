@@ -112,7 +112,7 @@ struct ClipMuscleConstant
     void Transfer(TransferFunction& transfer);
 };
 
-// Whether a loaded compiled clip can be evaluated: its streamed and dense curves are backed by its keys
-// and samples, its curve counts add up without overflow, and every curve its index array names lies
-// among its curves. False, with the problem, otherwise.
+// Whether a loaded compiled clip can be evaluated: it names no more curves than a clip can hold
+// (2^18), and every curve its index array names lies among its curves. False, with the problem,
+// otherwise.
 bool CheckClipMuscleConstant(const ClipMuscleConstant& constant, std::string& problem);

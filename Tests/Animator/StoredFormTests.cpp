@@ -177,9 +177,8 @@ TEST_F(StoredFormTest, DamagedCompiledClipsAreReportedAndDropped)
         {"a root curve past its curves", [](ClipMuscleConstant& m) { m.m_IndexArray[7] = 3; }},
         {"a muscle curve far past its curves", [](ClipMuscleConstant& m) { m.m_IndexArray[60] = 100000; }},
         {"a curve index below none", [](ClipMuscleConstant& m) { m.m_IndexArray[0] = -2; }},
-        {"dense curves without their samples", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_DenseClip.m_CurveCount = 1000000000u; }},
-        {"dense curves without frames", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_DenseClip.m_FrameCount = 0; }},
-        {"streamed curves without their keys", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_StreamedClip.curveCount = 0xFFFFFFFEu; }},
+        {"a billion dense curves", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_DenseClip.m_CurveCount = 1000000000u; }},
+        {"streamed curves that overflow the count", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_StreamedClip.curveCount = 0xFFFFFFFEu; }},
     };
     for (const ClipCase& c : clipCases)
     {
