@@ -32,13 +32,17 @@ timeout=${QUARN_FUZZ_TIMEOUT:-10}
 rss=${QUARN_FUZZ_RSS_MB:-2560}
 only=${QUARN_FUZZ_ONLY:-}
 
-# The targets' own temporary files (preference files synced on every input, caches) go to memory
-# where the machine has a memory file system.
+# The run's folder holds the new inputs and everything the targets write (preference files synced on
+# every input, caches, player data folders): it goes to memory where the machine has a memory file
+# system, and is removed at the end, with whatever a target that stopped early left behind.
+base=${TMPDIR:-/tmp}
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  export TMPDIR=/dev/shm
+  base=/dev/shm
 fi
-work=$(mktemp -d "${TMPDIR:-/tmp}/quarn-fuzz-run.XXXXXX")
+work=$(mktemp -d "$base/quarn-fuzz-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
 
 # As the tests run: leaks fail (Mesa's and fontconfig's process-lifetime caches are the only ones
 # suppressed), undefined behaviour stops the target, and a player a target starts sends its hardware
