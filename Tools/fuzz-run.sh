@@ -41,8 +41,11 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 work=$(mktemp -d "$base/quarn-fuzz-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/tmp"
+mkdir "$work/tmp" "$work/home"
 export TMPDIR="$work/tmp"
+# Nothing a target does reaches the user's own preferences, data or caches.
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
+       XDG_CONFIG_HOME="$work/home/.config" QUARN_PREFS_PATH="$work/home/prefs.bin"
 
 # As the tests run: leaks fail (Mesa's and fontconfig's process-lifetime caches are the only ones
 # suppressed), undefined behaviour stops the target, and a player a target starts sends its hardware
