@@ -1,0 +1,89 @@
+#include "NavMeshTestSupport.h"
+
+#include <utility>
+
+#include "Runtime/Navigation/NavAllocHooks.h"
+
+size_t NavRefusingHooks::s_RefusedSize = 0;
+bool NavRefusingHooks::s_Armed = false;
+int NavRefusingHooks::s_Refusals = 0;
+
+namespace
+{
+NavAllocHooks g_NavTestSavedHooks;
+
+void* NavTestRefusingAllocate(size_t size)
+{
+    if (NavRefusingHooks::s_Armed && (NavRefusingHooks::s_RefusedSize == 0 || size == NavRefusingHooks::s_RefusedSize))
+    {
+        ++NavRefusingHooks::s_Refusals;
+        return nullptr;
+    }
+    return g_NavTestSavedHooks.allocate(size);
+}
+
+void* NavTestRefusingReallocate(void* pointer, size_t size)
+{
+    if (NavRefusingHooks::s_Armed && (NavRefusingHooks::s_RefusedSize == 0 || size == NavRefusingHooks::s_RefusedSize))
+    {
+        ++NavRefusingHooks::s_Refusals;
+        return nullptr;
+    }
+    return g_NavTestSavedHooks.reallocate(pointer, size);
+}
+} // namespace
+
+NavRefusingHooks::NavRefusingHooks(size_t refusedSize)
+{
+    g_NavTestSavedHooks = GetNavAllocHooks();
+    s_RefusedSize = refusedSize;
+    s_Armed = true;
+    s_Refusals = 0;
+    SetNavAllocHooks({&NavTestRefusingAllocate, &NavTestRefusingReallocate, g_NavTestSavedHooks.free});
+}
+
+NavRefusingHooks::~NavRefusingHooks()
+{
+    s_Armed = false;
+    SetNavAllocHooks(g_NavTestSavedHooks);
+}
+
+NavTestMesh::NavTestMesh() : mesh(dtNavMesh::Create())
+{
+    const dtMeshParams params = {10.0f, 0.0f, 1.0f, 1.0f, 0.5f};
+    mesh->init(params);
+}
+
+NavTestMesh::~NavTestMesh() { dtNavMesh::Destroy(mesh); }
+
+dtResultCode NavTestMesh::Add(const NavTileSpec& spec, uint32_t surfaceId, dtPolyHandle* outTileRef)
+{
+    return AddBlock(BuildNavTile(spec), surfaceId, outTileRef);
+}
+
+dtResultCode NavTestMesh::AddBlock(std::vector<uint8_t> block, uint32_t surfaceId, dtPolyHandle* outTileRef)
+{
+    m_Blocks.push_back(std::move(block));
+    std::vector<uint8_t>& stored = m_Blocks.back();
+    return mesh->addTile(stored.data(), static_cast<int32_t>(stored.size()), 0, surfaceId, outTileRef);
+}
+
+dtPolyHandle NavTestMesh::PolyAt(int32_t x, int32_t y, const NavTileSpec& spec, int column, int row, uint32_t surfaceId) const
+{
+    const dtTileEntry* tiles[kNavMaxTilesPerCell];
+    const int count = mesh->getTilesAt(x, y, tiles, kNavMaxTilesPerCell);
+    for (int i = 0; i < count; ++i)
+    {
+        if (tiles[i]->surfaceId == surfaceId)
+            return mesh->getTileRef(tiles[i]) | static_cast<dtPolyHandle>(NavTilePolyIndex(spec, column, row));
+    }
+    return 0;
+}
+
+std::vector<dtPolyHandle> NavTestMesh::LinkTargets(dtPolyHandle ref) const
+{
+    std::vector<dtPolyHandle> targets;
+    for (int32_t i = mesh->getLinkList(ref); i != -1; i = mesh->getLink(i).next)
+        targets.push_back(mesh->getLink(i).target);
+    return targets;
+}
