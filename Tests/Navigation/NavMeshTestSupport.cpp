@@ -7,36 +7,38 @@
 size_t NavRefusingHooks::s_RefusedSize = 0;
 bool NavRefusingHooks::s_Armed = false;
 int NavRefusingHooks::s_Refusals = 0;
+int NavRefusingHooks::s_Allowed = 0;
 
 namespace
 {
 NavAllocHooks g_NavTestSavedHooks;
 
-void* NavTestRefusingAllocate(size_t size)
+bool NavTestRefuses(size_t size)
 {
-    if (NavRefusingHooks::s_Armed && (NavRefusingHooks::s_RefusedSize == 0 || size == NavRefusingHooks::s_RefusedSize))
+    if (!NavRefusingHooks::s_Armed || (NavRefusingHooks::s_RefusedSize != 0 && size != NavRefusingHooks::s_RefusedSize))
+        return false;
+    if (NavRefusingHooks::s_Allowed > 0)
     {
-        ++NavRefusingHooks::s_Refusals;
-        return nullptr;
+        --NavRefusingHooks::s_Allowed;
+        return false;
     }
-    return g_NavTestSavedHooks.allocate(size);
+    ++NavRefusingHooks::s_Refusals;
+    return true;
 }
+
+void* NavTestRefusingAllocate(size_t size) { return NavTestRefuses(size) ? nullptr : g_NavTestSavedHooks.allocate(size); }
 
 void* NavTestRefusingReallocate(void* pointer, size_t size)
 {
-    if (NavRefusingHooks::s_Armed && (NavRefusingHooks::s_RefusedSize == 0 || size == NavRefusingHooks::s_RefusedSize))
-    {
-        ++NavRefusingHooks::s_Refusals;
-        return nullptr;
-    }
-    return g_NavTestSavedHooks.reallocate(pointer, size);
+    return NavTestRefuses(size) ? nullptr : g_NavTestSavedHooks.reallocate(pointer, size);
 }
 } // namespace
 
-NavRefusingHooks::NavRefusingHooks(size_t refusedSize)
+NavRefusingHooks::NavRefusingHooks(size_t refusedSize, int allowed)
 {
     g_NavTestSavedHooks = GetNavAllocHooks();
     s_RefusedSize = refusedSize;
+    s_Allowed = allowed;
     s_Armed = true;
     s_Refusals = 0;
     SetNavAllocHooks({&NavTestRefusingAllocate, &NavTestRefusingReallocate, g_NavTestSavedHooks.free});
@@ -86,4 +88,33 @@ std::vector<dtPolyHandle> NavTestMesh::LinkTargets(dtPolyHandle ref) const
     for (int32_t i = mesh->getLinkList(ref); i != -1; i = mesh->getLink(i).next)
         targets.push_back(mesh->getLink(i).target);
     return targets;
+}
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Tests/Support/ObjectModelFixture.h"
+
+QUARN_IMPLEMENT_OBJECT_CLASS(TestNavMeshSettings, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(TestNavMeshBakeData, kConcreteClass);
+
+void RegisterNativeClass_NavMeshAreas();
+
+void EnsureNavigationObjectModel()
+{
+    EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
+                            &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_LevelGameManager,
+                            &RegisterNativeClass_TagManager, &RegisterNativeClass_GameObject, &RegisterNativeClass_Component,
+                            &RegisterNativeClass_Transform, &RegisterNativeClass_Behaviour, &RegisterNativeClass_NavMeshAreas,
+                            &RegisterNativeClass_TestNavMeshSettings, &RegisterNativeClass_TestNavMeshBakeData});
+}
+
+NavMeshBakeData MakeBakeData(const std::vector<NavTileSpec>& tiles)
+{
+    NavMeshBakeData data;
+    for (const NavTileSpec& spec : tiles)
+        data.tiles.push_back(BuildNavTile(spec));
+    data.tileSize = 10.0f;
+    data.linkSnapRadius = 1.0f;
+    data.linkSnapClimb = 1.0f;
+    data.edgeClimb = 0.5f;
+    return data;
 }

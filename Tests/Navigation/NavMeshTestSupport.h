@@ -30,12 +30,50 @@ private:
     std::deque<std::vector<uint8_t>> m_Blocks;
 };
 
-// Allocation hooks that refuse, while armed, every request of the given size (0: every request).
+// Allocation hooks that refuse, while armed, every request of the given size (0: every request) after
+// letting the first `allowed` of them through.
 struct NavRefusingHooks
 {
-    explicit NavRefusingHooks(size_t refusedSize);
+    explicit NavRefusingHooks(size_t refusedSize, int allowed = 0);
     ~NavRefusingHooks();
     static size_t s_RefusedSize;
     static bool s_Armed;
     static int s_Refusals;
+    static int s_Allowed;
 };
+
+#include <map>
+#include <string>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Navigation/NavMeshRuntime.h"
+
+// The object model of the navigation tests: the core classes, the area table and the stand-ins below.
+void EnsureNavigationObjectModel();
+
+// A scene's navigation settings as the hook reads them (class 196).
+class TestNavMeshSettings : public LevelGameManager, public INavMeshSettings
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(TestNavMeshSettings, LevelGameManager, 196)
+    explicit TestNavMeshSettings(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : LevelGameManager(label, mode) {}
+    int32_t GetBakeDataInstanceID() const override { return bakeData; }
+    void SetBakeDataInstanceID(int32_t instanceID) override { bakeData = instanceID; }
+    std::map<std::string, int32_t>& GetScenePathSurfaces() override { return scenePaths; }
+
+    int32_t bakeData = 0;
+    std::map<std::string, int32_t> scenePaths;
+};
+
+// A bake-data asset holding its data in memory.
+class TestNavMeshBakeData : public NamedObject, public INavMeshBakeDataSource
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(TestNavMeshBakeData, NamedObject, 238)
+    explicit TestNavMeshBakeData(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : NamedObject(label, mode) {}
+    const NavMeshBakeData& GetNavMeshBakeData() const override { return data; }
+
+    NavMeshBakeData data;
+};
+
+// Bake data over one tile block per description (tile size 10, snapping radius and climb 1, edge climb 0.5).
+NavMeshBakeData MakeBakeData(const std::vector<NavTileSpec>& tiles);
