@@ -2,8 +2,12 @@
 // slightly sloped), built once with bounds trees and once without, side by side (the argument: 1 with
 // trees, 0 without): the nearest polygon to scattered points, string pulling along a 64-polygon
 // staircase corridor built by walking neighbours (eight squares east, eight north), and moves over the surface from scattered points;
-// each in queries per second ("items_per_second"). The last benchmark adds all 10,000 tiles to an
-// empty mesh, in milliseconds per mesh.
+// each in queries per second ("items_per_second"). AddAllTiles adds all 10,000 tiles to an empty mesh,
+// in milliseconds per mesh. The crowd benchmarks work with 1,000 agents on the mesh with bounds trees
+// (search box 20 x 15 x 20, as a snapping radius of 1 gives): placing them (from a crowd made for 4, so
+// the pool doubles its way up), target requests and remaining distances, each per agent per second,
+// beside CrowdNearestPoly, the bare nearest-polygon search with that box that placing and requesting
+// start with.
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -12,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Runtime/Core/EngineCore.h"
+#include "Runtime/Navigation/HeightMeshQuery.h"
+#include "Runtime/Navigation/NavCrowd.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Tools/NavMeshWriter/NavMeshWriter.h"
@@ -184,10 +190,110 @@ void AddAllTiles(benchmark::State& state)
     state.counters["tiles"] = kBenchTiles * kBenchTiles;
 }
 
+constexpr int kBenchAgents = 1000;
+
+struct BenchCrowd
+{
+    HeightMeshQuery heights;
+    NavCrowd* crowd = nullptr;
+    std::vector<float> positions = BenchPoints(kBenchAgents, 21);
+    std::vector<float> targets = BenchPoints(kBenchAgents, 23);
+    std::vector<int32_t> handles;
+
+    BenchCrowd()
+    {
+        crowd = NavCrowd::Create();
+        crowd->init(4);
+        crowd->initPaths(BenchMeshFor(true).mesh, &heights, 4096, 10.0f);
+    }
+    void PlaceAll()
+    {
+        const NavAgentParams params = {0.5f, 2.0f, 8.0f, 3.5f, 0.0f, 0xFFFFFFFFu, 49, 0, 4};
+        handles.assign(kBenchAgents, -1);
+        for (int i = 0; i < kBenchAgents; ++i)
+            crowd->addAgent(&positions[static_cast<size_t>(i) * 3], params, &handles[static_cast<size_t>(i)]);
+    }
+    ~BenchCrowd() { NavCrowd::Destroy(crowd); }
+};
+
+void CrowdAddAgent(benchmark::State& state)
+{
+    const NavAgentParams params = {0.5f, 2.0f, 8.0f, 3.5f, 0.0f, 0xFFFFFFFFu, 49, 0, 4};
+    const std::vector<float> positions = BenchPoints(kBenchAgents, 21);
+    HeightMeshQuery heights;
+    int placed = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        NavCrowd* crowd = NavCrowd::Create();
+        crowd->init(4);
+        crowd->initPaths(BenchMeshFor(true).mesh, &heights, 4096, 10.0f);
+        state.ResumeTiming();
+        for (int i = 0; i < kBenchAgents; ++i)
+        {
+            int32_t handle = -1;
+            placed += crowd->addAgent(&positions[static_cast<size_t>(i) * 3], params, &handle);
+        }
+        state.PauseTiming();
+        NavCrowd::Destroy(crowd);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchAgents);
+    state.counters["placed"] = static_cast<double>(placed) / static_cast<double>(state.iterations());
+}
+
+void CrowdRequestMoveTarget(benchmark::State& state)
+{
+    BenchCrowd bench;
+    bench.PlaceAll();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(bench.crowd->requestMoveTarget(bench.handles[i], &bench.targets[i * 3]));
+        i = (i + 1) % kBenchAgents;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void CrowdRemainingDistance(benchmark::State& state)
+{
+    BenchCrowd bench;
+    bench.PlaceAll();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(bench.crowd->remainingDistance(bench.handles[i]));
+        i = (i + 1) % kBenchAgents;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void CrowdNearestPoly(benchmark::State& state)
+{
+    BenchMesh& bench = BenchMeshFor(true);
+    const std::vector<float> points = BenchPoints(kBenchAgents, 23);
+    const float extents[3] = {20.0f, 15.0f, 20.0f};
+    dtQueryFilter filter;
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        dtPolyHandle ref = 0;
+        float nearest[3];
+        bench.query->findNearestPoly(&points[i * 3], extents, filter, &ref, nearest);
+        benchmark::DoNotOptimize(ref);
+        i = (i + 1) % kBenchAgents;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(FindNearestPoly)->Arg(1)->Arg(0);
 BENCHMARK(FindStraightPath)->Arg(1)->Arg(0);
 BENCHMARK(MoveAlongSurface)->Arg(1)->Arg(0);
 BENCHMARK(AddAllTiles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdAddAgent)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdRequestMoveTarget);
+BENCHMARK(CrowdRemainingDistance);
+BENCHMARK(CrowdNearestPoly);
 } // namespace
 
 int main(int argc, char** argv)
