@@ -91,12 +91,31 @@ std::vector<dtPolyHandle> NavTestMesh::LinkTargets(dtPolyHandle ref) const
 }
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RendererBounds.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(TestNavMeshSettings, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(TestNavMeshBakeData, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kConcreteClass);
 
 void RegisterNativeClass_NavMeshAreas();
+void RegisterNativeClass_NavMeshAgent();
+
+namespace
+{
+void NavTestRendererBounds(Component& renderer, AABB& localBounds, Matrix4x4f& localToWorld)
+{
+    const Renderer& stand = static_cast<const Renderer&>(renderer);
+    localBounds = AABB(stand.boundsCenter, stand.boundsExtent);
+    Transform* transform = renderer.GetGameObjectPtr() != nullptr ? QueryTransform(*renderer.GetGameObjectPtr()) : nullptr;
+    localToWorld = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+}
+const RendererBoundsAccess kNavTestRendererAccess{&NavTestRendererBounds};
+} // namespace
 
 void EnsureNavigationObjectModel()
 {
@@ -104,7 +123,9 @@ void EnsureNavigationObjectModel()
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_LevelGameManager,
                             &RegisterNativeClass_TagManager, &RegisterNativeClass_GameObject, &RegisterNativeClass_Component,
                             &RegisterNativeClass_Transform, &RegisterNativeClass_Behaviour, &RegisterNativeClass_NavMeshAreas,
-                            &RegisterNativeClass_TestNavMeshSettings, &RegisterNativeClass_TestNavMeshBakeData});
+                            &RegisterNativeClass_TestNavMeshSettings, &RegisterNativeClass_TestNavMeshBakeData,
+                            &RegisterNativeClass_NavMeshAgent, &RegisterNativeClass_Renderer});
+    SetRendererBoundsAccess(&kNavTestRendererAccess);
 }
 
 NavMeshBakeData MakeBakeData(const std::vector<NavTileSpec>& tiles)

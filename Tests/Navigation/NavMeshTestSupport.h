@@ -45,6 +45,7 @@ struct NavRefusingHooks
 #include <map>
 #include <string>
 
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Navigation/NavMeshRuntime.h"
@@ -73,6 +74,15 @@ class TestNavMeshBakeData : public NamedObject, public INavMeshBakeDataSource
     const NavMeshBakeData& GetNavMeshBakeData() const override { return data; }
 
     NavMeshBakeData data;
+};
+
+// A stand-in renderer whose local bounds a test sets (the renderer classes are another area's).
+class Renderer : public Component
+{
+    QUARN_DECLARE_OBJECT_CLASS(Renderer, Component)
+    explicit Renderer(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
+    Vector3f boundsCenter{0.0f, 0.0f, 0.0f};
+    Vector3f boundsExtent{0.0f, 0.0f, 0.0f};
 };
 
 // Bake data over one tile block per description (tile size 10, snapping radius and climb 1, edge climb 0.5).
