@@ -352,3 +352,18 @@ TEST_F(NavAgentFixture, DestroyedAgentGivesUpItsPlace)
     EXPECT_EQ(Crowd().getAgent(handle), nullptr);
     EXPECT_TRUE(GetNavMeshRuntime().getAgents().empty());
 }
+
+TEST_F(NavAgentFixture, AgentBesideAnActiveObstacleIsWarnedAbout)
+{
+    const char* const warning = "NavMeshAgent and NavMeshObstacle components are active at the same time. This can lead to errorneous behavior.";
+    for (int32_t handle : {-1, 3})
+    {
+        LogCapture log;
+        GameObject* object = CreateGameObject("Both", "Transform", "TestNavMeshObstacle", nullptr);
+        static_cast<TestNavMeshObstacle*>(object->FindComponentOfClass(208))->handle = handle;
+        AddComponentByName(*object, "NavMeshAgent", nullptr);
+        EXPECT_EQ(log.Count(warning), handle == -1 ? 0u : 1u) << handle;
+        // Warned or not, the agent is listed.
+        EXPECT_NE(static_cast<NavMeshAgent*>(object->FindComponentOfClass(ClassIDs::NavMeshAgent))->navListIndex, -1) << handle;
+    }
+}

@@ -101,6 +101,7 @@ std::vector<dtPolyHandle> NavTestMesh::LinkTargets(dtPolyHandle ref) const
 QUARN_IMPLEMENT_OBJECT_CLASS(TestNavMeshSettings, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(TestNavMeshBakeData, kConcreteClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(Renderer, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(TestNavMeshObstacle, kConcreteClass);
 
 void RegisterNativeClass_NavMeshAreas();
 void RegisterNativeClass_NavMeshAgent();
@@ -124,7 +125,8 @@ void EnsureNavigationObjectModel()
                             &RegisterNativeClass_TagManager, &RegisterNativeClass_GameObject, &RegisterNativeClass_Component,
                             &RegisterNativeClass_Transform, &RegisterNativeClass_Behaviour, &RegisterNativeClass_NavMeshAreas,
                             &RegisterNativeClass_TestNavMeshSettings, &RegisterNativeClass_TestNavMeshBakeData,
-                            &RegisterNativeClass_NavMeshAgent, &RegisterNativeClass_Renderer});
+                            &RegisterNativeClass_NavMeshAgent, &RegisterNativeClass_Renderer,
+                            &RegisterNativeClass_TestNavMeshObstacle});
     SetRendererBoundsAccess(&kNavTestRendererAccess);
 }
 

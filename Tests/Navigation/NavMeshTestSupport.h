@@ -85,5 +85,14 @@ class Renderer : public Component
     Vector3f boundsExtent{0.0f, 0.0f, 0.0f};
 };
 
+// An obstacle component (class 208) whose handle a test sets; -1 is an obstacle not in the crowd.
+class TestNavMeshObstacle : public Component, public INavMeshObstacle
+{
+    QUARN_DECLARE_OBJECT_CLASS_WITH_ID(TestNavMeshObstacle, Component, 208)
+    explicit TestNavMeshObstacle(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault) : Component(label, mode) {}
+    int32_t GetObstacleHandle() const override { return handle; }
+    int32_t handle = -1;
+};
+
 // Bake data over one tile block per description (tile size 10, snapping radius and climb 1, edge climb 0.5).
 NavMeshBakeData MakeBakeData(const std::vector<NavTileSpec>& tiles);
