@@ -78,6 +78,7 @@
     X(QuarnEngine_Mesh, "QuarnEngine.Mesh")                                                     \
     X(QuarnEngine_MeshFilter, "QuarnEngine.MeshFilter")                                         \
     X(QuarnEngine_MeshRenderer, "QuarnEngine.MeshRenderer")                                     \
+    X(QuarnEngine_NavMeshAgent, "QuarnEngine.NavMeshAgent")                                     \
     X(QuarnEngine_Networking_ConnectionConfigInternal, "QuarnEngine.Networking.ConnectionConfigInternal") \
     X(QuarnEngine_Networking_ConnectionSimulatorConfig, "QuarnEngine.Networking.ConnectionSimulatorConfig") \
     X(QuarnEngine_Networking_HostTopologyInternal, "QuarnEngine.Networking.HostTopologyInternal") \
