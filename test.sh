@@ -132,7 +132,7 @@ end
 # folder and runs a bounded number of inputs, from those and its committed corpus, under
 # AddressSanitizer and UBSan.
 fuzz_build=${QUARN_FUZZ_BUILD_DIR:-build-fuzz}
-fuzz_targets=(Tests/Networking/fuzz_transport_packet Tests/ScriptNetworking/fuzz_message_payloads)
+fuzz_targets=(Tests/Networking/fuzz_transport_packet Tests/ScriptNetworking/fuzz_message_payloads Tests/ScriptNetworking/fuzz_client_dispatch)
 begin fuzz
 cmake -S . -B "$fuzz_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_FUZZ=ON -DQUARN_BENCH=OFF >/dev/null
 cmake --build "$fuzz_build" -j"$jobs" --target "${fuzz_targets[@]##*/}"
