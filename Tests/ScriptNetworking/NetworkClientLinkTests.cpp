@@ -9,6 +9,7 @@
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 #include "Scripts/Engine/NetworkTransport.h"
 #include "Scripts/Networking/NetworkClientLink.h"
+#include "Scripts/Networking/ScriptChannelTable.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -173,4 +174,35 @@ TEST(NetworkClientLink, AddressChecksAndSimulatorDelays)
     qnet::NetworkClientLink::SimulatorTimeouts(30, minimum, maximum);
     EXPECT_EQ(minimum, 9);
     EXPECT_EQ(maximum, 90);
+}
+
+TEST(NetworkClientLink, PeerListAndScriptChannelHandlers)
+{
+    Ref<qnet::NetworkClientLink> link = MakeRef<qnet::NetworkClientLink>();
+    link->RegisterSystemHandlers(false);
+    Ref<qnet::NetworkPeerConnection> connection = MakeRef<qnet::NetworkPeerConnection>();
+    // A peer list of one peer, then script channels while no table is installed.
+    Ref<qnet::PeerListPayload> peers = MakeRef<qnet::PeerListPayload>();
+    peers->peers = qnet::PeerListPayload::PeerArray::New(1);
+    (*peers->peers)[0] = MakeRef<qnet::PeerInfoPayload>();
+    (*peers->peers)[0]->address = "127.0.0.1";
+    (*peers->peers)[0]->port = 7777;
+    Ref<qnet::NetworkDataWriter> writer = MakeRef<qnet::NetworkDataWriter>();
+    writer->BeginMessage(qnet::NetworkMessageKind::PeerList);
+    peers->Serialize(writer);
+    writer->EndMessage();
+    std::vector<uint8_t> block(writer->Data(), writer->Data() + writer->FullPosition());
+    const std::vector<uint8_t> channels = {3, 0, qnet::NetworkMessageKind::ScriptChannels, 0, 0, 0, 0};
+    block.insert(block.end(), channels.begin(), channels.end());
+    Ref<qnet::NetworkBytes> bytes = qnet::NetworkBytes::New(static_cast<int32_t>(block.size()));
+    std::copy(block.begin(), block.end(), bytes->begin());
+    ASSERT_EQ(qnet::ScriptChannelTable::Installed(), nullptr);
+    LogCapture capture;
+    connection->DispatchMessages(link->Handlers().AllHandlers(), MakeRef<qnet::NetworkDataReader>(bytes), static_cast<int32_t>(block.size()), 0);
+    ASSERT_NE(link->Peers(), nullptr);
+    ASSERT_EQ(link->Peers()->Length(), 1);
+    EXPECT_EQ((*link->Peers())[0]->port, 7777);
+    // Without a table the check is skipped: no error.
+    EXPECT_TRUE(capture.messages.empty());
+    link->Shutdown();
 }
