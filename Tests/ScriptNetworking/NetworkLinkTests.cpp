@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Scripts/Engine/NetworkTransport.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Networking/ChannelBatcher.h"
 #include "Scripts/Networking/ConnectionTable.h"
 #include "Scripts/Networking/NetworkClock.h"
@@ -342,4 +343,13 @@ TEST_F(NetworkLinkTest, ConnectionTableIds)
     EXPECT_EQ(table->Get(-2), d);
     EXPECT_EQ(table->Get(-1), nullptr);
     EXPECT_EQ(table->LoopbackIndex(), -2);
+}
+
+TEST(NetworkClock, ReadsTheEngineTimeUnlessReplaced)
+{
+    qnet::SetNetworkClockSource(nullptr);
+    EXPECT_EQ(qnet::NetworkTimeNow(), QuarnEngine::Time::get_time());
+    qnet::SetNetworkClockSource([] { return 42.5f; });
+    EXPECT_EQ(qnet::NetworkTimeNow(), 42.5f);
+    qnet::SetNetworkClockSource(nullptr);
 }
