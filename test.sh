@@ -108,6 +108,7 @@ tsan_areas=(
   Audio
   Animator
   Networking
+  ScriptNetworking
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done

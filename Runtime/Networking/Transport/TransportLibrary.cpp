@@ -1,6 +1,7 @@
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 
@@ -25,6 +26,12 @@ void TransportLibrary::InitWithNoParameters()
     if (g_TransportLibrary != nullptr)
         return;
     g_TransportLibrary = new TransportLibrary(TransportLibraryOptions());
+    // The worker stops, and the hosts close, before the static objects it may use are torn down.
+    std::atexit([] {
+        TransportLibrary* library = g_TransportLibrary;
+        g_TransportLibrary = nullptr;
+        delete library;
+    });
 }
 
 TransportLibrary* TransportLibrary::Get() { return g_TransportLibrary; }

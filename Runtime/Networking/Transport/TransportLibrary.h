@@ -47,7 +47,7 @@ class TransportLibrary
 {
 public:
     // Creates the process's library with the default configuration and starts its worker, unless it
-    // exists. It lives until the process ends.
+    // exists. It lives until the process exits, when its worker stops and its hosts close.
     static void InitWithNoParameters();
     // The process's library, or null before InitWithNoParameters.
     static TransportLibrary* Get();

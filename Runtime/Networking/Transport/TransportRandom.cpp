@@ -31,10 +31,12 @@ struct TransportRandomState
     bool seeded = false;
 };
 
+// Never destroyed: the process's worker may draw from it while the process's static objects are
+// torn down.
 TransportRandomState& GetTransportRandomState()
 {
-    static TransportRandomState s_State;
-    return s_State;
+    static TransportRandomState* const s_State = new TransportRandomState();
+    return *s_State;
 }
 } // namespace
 
