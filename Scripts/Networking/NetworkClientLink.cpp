@@ -343,7 +343,8 @@ void NetworkClientLink::RaiseError(int32_t code)
     scripting::Ref<NetworkMessage> message = scripting::MakeRef<NetworkMessage>();
     message->kind = NetworkMessageKind::LinkError;
     message->reader = scripting::MakeRef<NetworkDataReader>(buffer);
-    message->connection = m_Connection.Get();
+    const scripting::Ref<NetworkPeerConnection> connection = m_Connection;
+    message->connection = connection.Get();
     message->channelId = 0;
     m_Handlers->InvokeMessage(message);
 }
@@ -428,8 +429,10 @@ void NetworkClientLink::Update()
             }
             if (m_Connection != nullptr)
             {
+                // Held for the dispatch: a handler may disconnect the link, which lets the connection go.
+                const scripting::Ref<NetworkPeerConnection> connection = m_Connection;
                 m_ReceiveReader->Rewind();
-                m_Connection->DispatchMessages(m_Handlers->AllHandlers(), m_ReceiveReader, receivedSize, channelId);
+                connection->DispatchMessages(m_Handlers->AllHandlers(), m_ReceiveReader, receivedSize, channelId);
             }
             break;
         case TransportEventType::Connected:
@@ -440,14 +443,20 @@ void NetworkClientLink::Update()
                 return;
             }
             m_State = NetworkClientState::Connected;
-            m_Handlers->InvokeEmpty(NetworkMessageKind::PeerConnected, m_Connection.Get());
+            {
+                const scripting::Ref<NetworkPeerConnection> connection = m_Connection;
+                m_Handlers->InvokeEmpty(NetworkMessageKind::PeerConnected, connection.Get());
+            }
             break;
         case TransportEventType::Disconnected:
             ClientNote("Client link disconnected");
             m_State = NetworkClientState::Disconnected;
             if (error != 0)
                 RaiseDisconnectError(error);
-            m_Handlers->InvokeEmpty(NetworkMessageKind::PeerDisconnected, m_Connection.Get());
+            {
+                const scripting::Ref<NetworkPeerConnection> connection = m_Connection;
+                m_Handlers->InvokeEmpty(NetworkMessageKind::PeerDisconnected, connection.Get());
+            }
             break;
         default:
             ClientError("Client link: unexpected transport event " + std::to_string(static_cast<int32_t>(type)));

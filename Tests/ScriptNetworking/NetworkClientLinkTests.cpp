@@ -206,3 +206,29 @@ TEST(NetworkClientLink, PeerListAndScriptChannelHandlers)
     EXPECT_TRUE(capture.messages.empty());
     link->Shutdown();
 }
+
+TEST(NetworkClientLink, AHandlerMayDisconnectTheLinkWhileItsBlockIsDispatched)
+{
+    RawServerHost server;
+    Ref<qnet::NetworkClientLink> link = MakeRef<qnet::NetworkClientLink>();
+    int frames = 0;
+    qnet::NetworkClientLink* raw = link.Get();
+    link->RegisterHandler(51, qnet::MessageHandler::FromFunction([&frames, raw](Ref<qnet::NetworkMessage>) {
+        ++frames;
+        raw->Disconnect();
+    }));
+    link->ConnectTo("127.0.0.1", server.port);
+    ASSERT_TRUE(PumpLink(*link, server, [&] { return link->IsConnected() && server.peer > 0; }));
+    // Two frames in one message: the first handler's disconnect lets the connection go mid-block.
+    std::vector<uint8_t> block = LinkFrame(51, 1);
+    const std::vector<uint8_t> second = LinkFrame(51, 2);
+    block.insert(block.end(), second.begin(), second.end());
+    Ref<qnet::NetworkTransport::Bytes> bytes = qnet::NetworkTransport::Bytes::New(static_cast<int32_t>(block.size()));
+    std::copy(block.begin(), block.end(), bytes->begin());
+    uint8_t error = 0;
+    ASSERT_TRUE(qnet::NetworkTransport::Send(server.hostId, server.peer, 0, bytes, bytes->Length(), error));
+    ASSERT_TRUE(PumpLink(*link, server, [&] { return frames > 0; }));
+    EXPECT_EQ(link->State(), qnet::NetworkClientState::Disconnected);
+    EXPECT_EQ(link->Connection(), nullptr);
+    link->Shutdown();
+}
