@@ -58,6 +58,7 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"SpriteGui/SpriteGui-Tinted.shader", "SpriteGui/Tinted", 1, 3000},
     {"SpriteGui/SpriteGui-TintedDepth.shader", "SpriteGui/Tinted Depth", 1, 3000},
     {"Sprites-Default.shader", "Sprites/Default", 1, 3000},
+    {"Standard.shader", "Standard", 2, 2000, true},
     {"UI/UI-Default.shader", "UI/Default", 1, 3000},
     {"UI/UI-DefaultFont.shader", "UI/Default Font", 1, 3000},
 };
