@@ -88,6 +88,11 @@ public:
     // Paints one renderer's emission (gamma colour, converted to linear) into its system's emissive
     // buffer through the kit; true when the kit took it.
     bool WriteRendererEmission(const Hash128& instanceHash, RadiosityData* record, const ColorRGBAf& colour);
+    // Renders the albedo of the system (by its input system hash) through the meta pass at twice the
+    // albedo size, downsampled once and dilated once within the system's charts, into the record's
+    // albedo buffer; its emission (real-time emissive materials, baked ones too when asked) into the
+    // emissive buffer, which is cleared without renderEmission. False on any missing piece.
+    bool RenderSystemAlbedo(const Hash128& inputSystemHash, bool renderEmission, bool includeBakedEmission);
 
     SortedGuidArray<Hash128>& GetLoadedSystems() { return m_LoadedSystems; }
     SortedGuidArray<Hash128>& GetLoadedProbeSets() { return m_LoadedProbeSets; }
