@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Core/IEnlighten.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GI/GIAtlasTextures.h"

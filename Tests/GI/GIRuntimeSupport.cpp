@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Tests/GI/GIDataTestSupport.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 
 Hash128 GIRuntimeHash(uint64_t a, uint64_t b)
 {

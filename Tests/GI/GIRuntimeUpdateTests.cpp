@@ -17,6 +17,7 @@
 #include "Runtime/GI/GIAtlasTextures.h"
 #include "Runtime/GI/GIChangeDetection.h"
 #include "Runtime/GI/GIDataFiles.h"
+#include "Runtime/GI/GIDataReaders.h"
 #include "Runtime/GI/GIEnvironmentCapture.h"
 #include "Runtime/GI/GISceneManager.h"
 #include "Runtime/GI/HLRTManager.h"
