@@ -118,24 +118,31 @@ const ChannelAssigns* DebugColourPass(const ColorRGBAf& colour)
     return material->SetPass(0, GetGlobalShaderState(), material->GetShader()->GetActiveSubShaderIndex());
 }
 
-void DebugQuad(const ChannelAssigns* channels, const RectInt& rect, float screenWidth, float screenHeight, bool textured)
+// A quad over the whole viewport, texture coordinates 0..1 (v = 0 at the top: the projection's y runs
+// downwards).
+void DebugQuad(const ChannelAssigns* channels, bool textured)
 {
     GfxDevice& device = GetGfxDevice();
-    const float left = static_cast<float>(rect.x) / screenWidth;
-    const float right = static_cast<float>(rect.x + rect.width) / screenWidth;
-    const float bottom = static_cast<float>(rect.y) / screenHeight;
-    const float top = static_cast<float>(rect.y + rect.height) / screenHeight;
     device.ImmediateBeginPrimitive(kPrimitiveQuads, channels);
     device.ImmediateSetColor(1.0f, 1.0f, 1.0f, 1.0f);
-    const float corners[4][4] = {{left, bottom, 0, 0}, {left, top, 0, 1}, {right, top, 1, 1}, {right, bottom, 1, 0}};
+    // Counter-clockwise on screen under that projection, so that culled passes draw it too.
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const auto& corner : corners)
     {
         if (textured)
-            device.ImmediateSetTexCoordAllUnits(corner[2], corner[3], 0.0f);
-        // The projection's y runs downwards (top 0, bottom 1).
-        device.ImmediateAddVertex(corner[0], 1.0f - corner[1], 0.0f);
+            device.ImmediateSetTexCoordAllUnits(corner[0], corner[1], 0.0f);
+        device.ImmediateAddVertex(corner[0], corner[1], 0.0f);
     }
     device.ImmediateEndAndDraw();
+}
+
+// A rectangle of the camera given from its top-left corner, as the device viewport wants it.
+RectInt DebugDeviceRect(GfxDevice& device, const Rectf& cameraRect, const RectInt& fromTopLeft)
+{
+    const int32_t top = static_cast<int32_t>(cameraRect.y + cameraRect.height);
+    RectInt rect{fromTopLeft.x, top - fromTopLeft.y - fromTopLeft.height, fromTopLeft.width, fromTopLeft.height};
+    FlipRectToRenderTarget(device, rect);
+    return rect;
 }
 
 // The terrain-chunk grid the system starts, when it starts one.
@@ -489,13 +496,8 @@ void DrawGITextureOverlay(Texture2D& texture, int32_t uvSet, Object* renderer, i
     const Matrix4x4f world = device->GetWorldMatrix();
 
     const Rectf cameraRect = camera->GetPixelRect();
-    RectInt inner = ComputeGIOverlayRect(cameraRect, texture.GetSourceWidth(), texture.GetSourceHeight(), scale);
-    RectInt border{inner.x - 1, inner.y - 1, inner.width + 2, inner.height + 2};
-    FlipRectToRenderTarget(*device, inner);
-    FlipRectToRenderTarget(*device, border);
-    // The whole target, in pixels, with y from the top.
-    const float targetWidth = static_cast<float>(viewport.width > 0 ? viewport.width : 1);
-    const float targetHeight = static_cast<float>(viewport.height > 0 ? viewport.height : 1);
+    const RectInt inner = ComputeGIOverlayRect(cameraRect, texture.GetSourceWidth(), texture.GetSourceHeight(), scale);
+    const RectInt border{inner.x - 1, inner.y - 1, inner.width + 2, inner.height + 2};
     Matrix4x4f ortho;
     ortho.SetOrtho(0.0f, 1.0f, 1.0f, 0.0f, -1.0f, 1.0f);
     Matrix4x4f identity;
@@ -507,19 +509,20 @@ void DrawGITextureOverlay(Texture2D& texture, int32_t uvSet, Object* renderer, i
     bool drawn = false;
     if (const ChannelAssigns* channels = DebugColourPass(scale > 0.0f ? kDebugBorderScaled : kDebugBorderUnscaled))
     {
-        DebugQuad(channels, border, targetWidth, targetHeight, false);
+        device->SetViewport(DebugDeviceRect(*device, cameraRect, border));
+        DebugQuad(channels, false);
         if (SetDebugTextureMaterial(texture, kind, Vector4f(1.0f, 1.0f, 0.0f, 0.0f)))
         {
             Quarn::Material* material = DebugMaterial("Hidden/GIDebug/TextureUV", g_DebugTextureMaterial);
             const ChannelAssigns* textured = material->SetPass(0, GetGlobalShaderState(), material->GetShader()->GetActiveSubShaderIndex());
-            DebugQuad(textured, inner, targetWidth, targetHeight, true);
+            device->SetViewport(DebugDeviceRect(*device, cameraRect, inner));
+            DebugQuad(textured, true);
             drawn = true;
         }
     }
     if (drawn && scale > 0.0f && renderer != nullptr)
         if (auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer))
         {
-            device->SetViewport(inner);
             Matrix4x4f unit;
             unit.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
             device->SetProjectionMatrix(unit);

@@ -42,6 +42,11 @@ bool GIRuntimeAnyNonZero(const uint8_t* bytes, size_t count)
 
 void GIRuntimeTest::SetUp()
 {
+    if (SceneHarness::GraphicsDeviceMaker maker = DeviceMaker())
+    {
+        harness.SetScreen(32, 32, 2.0f);
+        harness.SetGraphicsDeviceMaker(maker);
+    }
     ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
     ASSERT_TRUE(HasEnlightenRuntimeManager()) << "the player's start-up makes the GI module";
     if (GetLightmapSettings() == nullptr)

@@ -21,6 +21,8 @@ class GIRuntimeTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The graphics device the player starts with (null: the null device).
+    virtual SceneHarness::GraphicsDeviceMaker DeviceMaker() const { return nullptr; }
 
     // Writes the scene's GI folder for the level path (its folder's "GI/<level name>"), fills the
     // level's scene mapping (renderer IDs per system and quad, 0 where none) and, when the scene has
