@@ -15,7 +15,9 @@ struct GIAtlasTextures
 {
     static constexpr int kTextureCount = 3;
     int32_t textures[kTextureCount] = {0, 0, 0};
-    uint8_t dirty[kTextureCount] = {0, 0, 0};
+    // Set by the kit's workers when they commit (systems of one atlas commit in parallel), read and
+    // cleared by the main thread's upload.
+    std::atomic<uint8_t> dirty[kTextureCount] = {0, 0, 0};
     std::atomic<int32_t> references{1};
     int32_t size = 0;
 };

@@ -62,7 +62,7 @@ void AtlasedSystem::CommitOutputs()
             continue;
         m_OutputChanged[i] = 0;
         if (m_Atlas != nullptr)
-            m_Atlas->dirty[GetAtlasTextureForOutput(i)] = 1;
+            m_Atlas->dirty[GetAtlasTextureForOutput(i)].store(1, std::memory_order_relaxed);
     }
 }
 

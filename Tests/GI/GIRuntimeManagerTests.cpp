@@ -187,7 +187,7 @@ TEST_F(GIRuntimeTest, SystemsOfOneAtlasShareItsRecordAndWriteAtTheirOffsets)
     atlas->dirty[0] = 0;
     second->SetOutputChanged(3, true);
     second->CommitOutputs();
-    EXPECT_EQ(atlas->dirty[0], 1);
+    EXPECT_EQ(atlas->dirty[0].load(), 1);
 
     // A system the scene mapping no longer lists gets no address.
     EnlightenSceneMapping& mapping = Settings().GetEnlightenSceneMapping();

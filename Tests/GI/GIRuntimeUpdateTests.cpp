@@ -63,12 +63,6 @@ void UpdateFrames(int count)
         GetGISceneManager()->Update();
 }
 
-Geo::GeoGuid UpdateGuidOf(const Hash128& hash)
-{
-    Geo::GeoGuid guid;
-    std::memcpy(&guid, hash.bytes, 16);
-    return guid;
-}
 } // namespace
 
 TEST_F(GIRuntimeTest, LightHashesFollowWhatTheKitSees)
