@@ -53,6 +53,17 @@ protected:
         }
         GIRuntimeTest::SetUp();
     }
+    void TearDown() override
+    {
+        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_GIRuntimeMesaBackBuffer.color != nullptr)
+        {
+            device->RestoreBackBufferTargets();
+            device->DestroyTargetSurface(g_GIRuntimeMesaBackBuffer.color);
+            device->DestroyTargetSurface(g_GIRuntimeMesaBackBuffer.depth);
+        }
+        g_GIRuntimeMesaBackBuffer.color = g_GIRuntimeMesaBackBuffer.depth = nullptr;
+        GIRuntimeTest::TearDown();
+    }
 
     static Quarn::Material* MaterialFor(const char* shaderName)
     {

@@ -11,6 +11,8 @@
 #include "Runtime/Core/IEnlighten.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GI/GIAtlasTextures.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -85,7 +87,17 @@ protected:
         harness.SetGraphicsDeviceMaker(&GIDemoMakeDevice);
         ASSERT_TRUE(harness.StartFromDataFolder(dataFolder)) << harness.GetError();
     }
-    void TearDown() override { harness.Stop(); }
+    void TearDown() override
+    {
+        if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && g_GIDemoBackBuffer.color != nullptr)
+        {
+            device->RestoreBackBufferTargets();
+            device->DestroyTargetSurface(g_GIDemoBackBuffer.color);
+            device->DestroyTargetSurface(g_GIDemoBackBuffer.depth);
+        }
+        g_GIDemoBackBuffer.color = g_GIDemoBackBuffer.depth = nullptr;
+        harness.Stop();
+    }
 
     TemporaryFolder folder{"gi-demo"};
     MesaContextScope mesa;
@@ -122,6 +134,8 @@ TEST_F(GIDemoLevelPlay, AnimatedEmissionReachesTheGIInterfaceForRealtimeLightmap
     ASSERT_TRUE(binding->GenerateBinding("material._EmissionColor.b", false, generic));
     BoundProperty bound;
     ASSERT_NE(binding->BindValue(*renderer, generic, bound), 0);
+    bound.target = renderer; // as the animation module's binding cache sets it
+    bound.binder = binding;
 
     IEnlighten* real = GetIEnlighten();
     ASSERT_EQ(real, static_cast<IEnlighten*>(GetEnlightenRuntimeManager())) << "published by the GI module";
