@@ -14,6 +14,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
+#include "Platform/GIKit/GIKitRecords.h"
 #include "Runtime/GI/GIAtlasTextures.h"
 #include "Runtime/GI/GIChangeDetection.h"
 #include "Runtime/GI/GIDataFiles.h"
@@ -350,4 +351,36 @@ TEST_F(GIRuntimeTest, ProbeSetsThatDoNotFitTheProbeOutputAreNotAdded)
     EXPECT_EQ(Manager().GetProbeSets().size(), 1u);
     Manager().Update();
     Manager().Update();
+}
+
+TEST_F(GIRuntimeTest, CubeMapsOfTheStoreAreRegisteredWithTheirTextures)
+{
+    const GIWriter::GIWriterScene scene = GIWriter::MakeGIDemoScene();
+    EnlightenRuntimeManager& manager = Manager();
+    manager.OnLevelLoaded(InstallLevel(scene));
+    GIWriter::GICubeMapDescription cube;
+    cube.guid = GIRuntimeHash(0xC0BE, 1);
+    cube.position = Vector3f(2.0f, 1.5f, 2.0f);
+    const GIWriter::GISystemDescription room = scene.systems[0].Description();
+    const Hash128 hash = GIRuntimeHash(0xC0BE, 2);
+    manager.GetRadiosityData().GetCubeMaps()[hash] = GIWriter::MakeRadCubeMapCore(GIWriter::BuildCubeMapCore(cube, {&room}));
+    manager.Update();
+    ASSERT_EQ(manager.GetCubeMaps().size(), 1u);
+    ASSERT_EQ(manager.GetCubeMapBindings().count(hash), 1u);
+    const int32_t textureID = manager.GetCubeMapBindings()[hash].textureInstanceID;
+    EXPECT_NE(InstanceIDMapFind(textureID), nullptr) << "the kit's cube map has its engine texture";
+    EXPECT_EQ(manager.GetRadiosityHash(manager.GetCubeMaps().begin()->first), hash);
+    EXPECT_EQ(manager.GetCubeMaps().begin()->second->GetEnvironmentGuid(), manager.GetEnvironmentGuid());
+    manager.Update(); // the same set: nothing changes
+    EXPECT_EQ(manager.GetCubeMapBindings()[hash].textureInstanceID, textureID);
+
+    // Gone from the store: removed from the kit, its texture with it (the core is freed after the kit
+    // let go of it).
+    Enlighten::RadCubeMapCore* core = manager.GetRadiosityData().GetCubeMaps()[hash];
+    manager.GetRadiosityData().GetCubeMaps().erase(hash);
+    manager.Update();
+    Enlighten::DeleteRadCubeMapCore(core);
+    EXPECT_TRUE(manager.GetCubeMaps().empty());
+    EXPECT_TRUE(manager.GetCubeMapBindings().empty());
+    EXPECT_EQ(InstanceIDMapFind(textureID), nullptr);
 }

@@ -35,7 +35,6 @@ void main()
 #endif
 #ifdef FRAGMENT
 precision highp float;
-varying highp vec2 v_TexCoord;
 uniform lowp sampler2D _MainTex;
 uniform highp vec4 _Decode_HDR;
 uniform highp float _ConvertToLinearSpace;
