@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/Lighting/EnlightenSceneMapping.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/GI/GISceneManager.h"
@@ -148,4 +149,40 @@ TEST(GIDebugOverlay, OverlayKeepsTheTextureAspectInsideTheCamera)
     EXPECT_EQ(tall.width, 117);
     const RectInt unscaled = ComputeGIOverlayRect(Rectf(0.0f, 0.0f, 640.0f, 480.0f), 64, 32, 0.0f);
     EXPECT_EQ(unscaled, (RectInt{5, 5, 64, 32}));
+}
+
+TEST_F(GIRuntimeTest, DebugTexturesOfTerrainChunksAreOneGrid)
+{
+    // Two chunk systems of one terrain, side by side: the albedo of the first covers both.
+    GIWriter::GIWriterScene scene = MakeTwoSystemAtlasScene(64);
+    InstallLevel(scene, {{11, 12}, {21, 22}});
+    EnlightenSceneMapping& mapping = Settings().GetEnlightenSceneMapping();
+    EnlightenTerrainChunksInformation chunks;
+    chunks.firstSystemId = 0;
+    chunks.numChunksInX = 2;
+    chunks.numChunksInY = 1;
+    mapping.m_TerrainChunks.push_back(chunks);
+    EnlightenRuntimeManager& manager = Manager();
+    manager.OnLevelLoaded(folder.Path("level.scene"));
+    RadiosityData* first = manager.GetRadiosityData().FindSystemData(scene.systems[0].radiositySystemHash);
+    RadiosityData* second = manager.GetRadiosityData().FindSystemData(scene.systems[1].radiositySystemHash);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(first->GetAlbedoSize(width, height));
+    std::memset(first->GetAlbedoBuffer(), 10, static_cast<size_t>(width * height * 4));
+    std::memset(second->GetAlbedoBuffer(), 20, static_cast<size_t>(width * height * 4));
+
+    Texture2D* texture = ExtractGITexture(DebugTestGuid(scene.systems[0].inputSystemHash), kGITextureAlbedo);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetSourceWidth(), 2 * width);
+    EXPECT_EQ(texture->GetSourceHeight(), height);
+    const uint8_t* pixels = texture->GetTextureData()->GetPixels();
+    for (int32_t y = 0; y < height; ++y)
+    {
+        EXPECT_EQ(pixels[(static_cast<size_t>(y) * 2 * width) * 4], 10) << "row " << y << ": chunk 0 on the left";
+        EXPECT_EQ(pixels[(static_cast<size_t>(y) * 2 * width + width) * 4], 20) << "row " << y << ": chunk 1 on the right";
+    }
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(texture->GetColorSpace(), 1);
+    DestroyObjectNow(texture);
 }
