@@ -21,6 +21,7 @@
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/PlayerLifecycle/HardwareReport.h"
+#include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
@@ -184,5 +185,6 @@ bool PlayerShutdown(bool quitting)
     // Workers go first, then the persistent manager with the reader.
     StopEngineServices();
     ReleaseHardwareReport();
+    StopWatchingPlayerDataFolder();
     return true;
 }
