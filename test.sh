@@ -106,6 +106,7 @@ tsan_areas=(
   Particles
   Audio
   Animator
+  GI
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
