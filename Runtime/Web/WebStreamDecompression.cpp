@@ -9,6 +9,7 @@
 #include "Runtime/Web/CompressedFileStream.h"
 #include "Runtime/Web/FileStream.h"
 #include "Runtime/Web/UncompressedFileStream.h"
+#include "Runtime/Web/WebStreamDiskCache.h"
 
 namespace
 {
@@ -366,15 +367,18 @@ void WebStreamDecompressionJob::Fail(const std::string& text)
 bool WebStreamDecompressionJob::CreateStream(const WebStreamHeader& header)
 {
     Mutex::AutoLock lock(GetWebStreamJobList().mutex);
-    // The disk-cached forms come with the asset cache; until then a cached stream is kept in memory.
-    m_CacheName.clear();
+    const uint64_t expected = header.completeSize >= header.headerSize ? uint64_t(header.completeSize) - header.headerSize : 0;
     if (header.compressed)
-        m_Stream = std::make_unique<CompressedFileStreamMemory>();
-    else
     {
-        const uint64_t expected = header.completeSize >= header.headerSize ? uint64_t(header.completeSize) - header.headerSize : 0;
-        m_Stream = std::make_unique<UncompressedFileStream>(expected);
+        if (!m_CacheName.empty())
+            m_Stream = std::make_unique<CompressedFileStreamDiskCache>(m_CacheName, m_HashLow, m_HashHigh);
+        else
+            m_Stream = std::make_unique<CompressedFileStreamMemory>();
     }
+    else if (!m_CacheName.empty())
+        m_Stream = std::make_unique<UncompressedFileStreamDiskCache>(expected, m_CacheName, m_HashLow, m_HashHigh);
+    else
+        m_Stream = std::make_unique<UncompressedFileStream>(expected);
     m_Stream->SetExpectedCrc(m_ExpectedCrc);
     return true;
 }
@@ -396,9 +400,22 @@ bool WebStreamDecompressionJob::ProcessChunk(const uint8_t* bytes, size_t length
         length -= m_Header.headerSize;
         m_HeaderSkipped.store(true, std::memory_order_release);
     }
-    if (!m_Stream && !CreateStream(m_Header))
+    const bool created = !m_Stream;
+    if (created && !CreateStream(m_Header))
         return false;
     m_Stream->ProcessData(bytes, length);
+    if (!m_Stream->GetError().empty() && created && HasCacheName())
+    {
+        // A cache that cannot take the stream leaves it in memory, without an error.
+        {
+            Mutex::AutoLock lock(GetWebStreamJobList().mutex);
+            m_Stream->Abort();
+            m_Stream.reset();
+            m_CacheName.clear();
+        }
+        CreateStream(m_Header);
+        m_Stream->ProcessData(bytes, length);
+    }
     if (!m_Stream->GetError().empty())
     {
         Fail(m_Stream->GetError());

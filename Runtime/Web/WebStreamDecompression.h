@@ -61,6 +61,7 @@ public:
     void SetThreadPriority(int priority) override { m_Thread.SetPriority(priority); }
     const WebStreamHeader* GetParsedHeader() const override;
     void WaitAndIntegrate() override;
+    const FileStream* GetFileStream() const override { return m_Stream.get(); }
 
     // Sets quit and waits for the thread to end (at shutdown, and before the job goes).
     void StopThread();
