@@ -1,6 +1,7 @@
 #include "Runtime/Web/WebStreamDecompression.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -183,7 +184,22 @@ WebStreamDecompressionJob::~WebStreamDecompressionJob()
 void WebStreamDecompressionJob::StopThread()
 {
     m_Quit.store(true, std::memory_order_release);
+    WakeThread();
     m_Thread.Join(true);
+}
+
+void WebStreamDecompressionJob::WakeThread()
+{
+    std::lock_guard<std::mutex> lock(m_WakeMutex);
+    m_WakeRequested = true;
+    m_Wake.notify_one();
+}
+
+void WebStreamDecompressionJob::WaitIdle()
+{
+    std::unique_lock<std::mutex> lock(m_WakeMutex);
+    m_Wake.wait_for(lock, std::chrono::duration<double>(kWebStreamIdleSleep), [this] { return m_WakeRequested; });
+    m_WakeRequested = false;
 }
 
 void WebStreamDecompressionJob::AddReference()
@@ -297,6 +313,7 @@ void WebStreamDecompressionJob::Feed(const uint8_t* bytes, size_t length, bool f
     }
     if (finished)
         m_DownloadFinished.store(true, std::memory_order_release);
+    WakeThread();
 }
 
 void* WebStreamDecompressionJob::ThreadMain(void* self)
@@ -352,7 +369,7 @@ void WebStreamDecompressionJob::Run()
                 return;
             }
         }
-        ThreadSleep(kWebStreamIdleSleep);
+        WaitIdle();
     }
 }
 

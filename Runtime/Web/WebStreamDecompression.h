@@ -1,9 +1,11 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Runtime/Threads/Mutex.h"
@@ -93,6 +95,8 @@ private:
     ~WebStreamDecompressionJob() override;
 
     static void* ThreadMain(void* self);
+    void WakeThread();
+    void WaitIdle();
     void Run();
     bool ProcessChunk(const uint8_t* bytes, size_t length);
     bool CreateStream(const WebStreamHeader& header);
@@ -130,6 +134,10 @@ private:
     std::unique_ptr<FileStream> m_Stream;
     std::deque<DownloadChunk> m_Chunks;
     Mutex m_ChunkLock;
+    // The idle thread waits here between its passes; Feed and quit wake it early.
+    std::mutex m_WakeMutex;
+    std::condition_variable m_Wake;
+    bool m_WakeRequested = false;
     std::atomic<ChunkHook> m_ChunkHook{nullptr};
     void* m_ChunkHookData = nullptr;
 };
