@@ -14,6 +14,9 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Web/AssetCache/AssetCache.h"
+#include "Runtime/Web/FileStream.h"
+#include "Runtime/Web/WebStreamJob.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(AssetBundle, kConcreteClass);
 
@@ -142,11 +145,80 @@ void AssetBundle::PostLoad(int32_t loadMode)
         GetAssetBundleManager().RegisterBundle(*this);
         m_Registered = true;
     }
+    if (m_IsStreamedSceneAssetBundle && GetAssetBundleManager().RegisterStreamedScenes(*this))
+        m_Registered = true;
+}
+
+void AssetBundle::SetWebStreamSource(WebStreamJob* job)
+{
+    if (job == m_WebStreamJob)
+        return;
+    if (job != nullptr)
+        job->AddReference();
+    if (m_WebStreamJob != nullptr)
+        m_WebStreamJob->Release();
+    m_WebStreamJob = job;
+    if (m_IsStreamedSceneAssetBundle && GetAssetBundleManager().RegisterStreamedScenes(*this))
+        m_Registered = true;
+}
+
+void AssetBundle::SetCacheSource(std::unique_ptr<AssetCacheLock> lock)
+{
+    if (m_CacheLock)
+        GetAssetCacheManager().GetCurrentCache().ReleaseFolder(m_CacheLock->GetFolder());
+    m_CacheLock = std::move(lock);
+    if (m_CacheLock)
+        GetAssetCacheManager().GetCurrentCache().RetainFolder(m_CacheLock->GetFolder());
+    if (m_IsStreamedSceneAssetBundle && GetAssetBundleManager().RegisterStreamedScenes(*this))
+        m_Registered = true;
+}
+
+std::string AssetBundle::GetSourcePath() const
+{
+    if (m_WebStreamJob != nullptr)
+        if (const FileStream* stream = m_WebStreamJob->GetFileStream())
+        {
+            const int kind = stream->GetStorageKind();
+            if ((kind == 0 || kind == 2) && !stream->GetFiles().empty())
+                return stream->GetFiles().front().name;
+        }
+    if (m_CacheLock && !m_CacheLock->names.empty())
+        return m_CacheLock->names.front();
+    return std::string();
+}
+
+std::vector<std::string> AssetBundle::GetStreamedSceneNames() const
+{
+    std::vector<std::string> files;
+    if (m_WebStreamJob != nullptr)
+        if (const FileStream* stream = m_WebStreamJob->GetFileStream())
+            for (const WebStreamFileEntry& file : stream->GetFiles())
+                files.push_back(file.name);
+    if (files.empty() && m_CacheLock)
+        files = m_CacheLock->names;
+    static const std::string kPrefix = "BuildPlayer-";
+    std::vector<std::string> scenes;
+    for (const std::string& file : files)
+    {
+        const std::string name = LastPathComponent(file);
+        if (name.size() > kPrefix.size() && name.compare(0, kPrefix.size(), kPrefix) == 0 && name.find('.') == std::string::npos)
+            scenes.push_back(name.substr(kPrefix.size()));
+    }
+    return scenes;
 }
 
 void AssetBundle::ReleaseSources()
 {
-    // Bundles of this build are read from local archives only: no web stream or cache lock to release.
+    if (m_WebStreamJob != nullptr)
+    {
+        m_WebStreamJob->Release();
+        m_WebStreamJob = nullptr;
+    }
+    if (m_CacheLock)
+    {
+        GetAssetCacheManager().GetCurrentCache().ReleaseFolder(m_CacheLock->GetFolder());
+        m_CacheLock.reset();
+    }
 }
 
 AssetBundle::Range AssetBundle::FindContainerRange(const std::string& name) const
