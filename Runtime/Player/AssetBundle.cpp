@@ -7,11 +7,13 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Files/PathString.h"
+#include "Runtime/Player/ArchivePaths.h"
 #include "Runtime/Player/AssetBundleManager.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Web/AssetCache/AssetCache.h"
@@ -207,8 +209,42 @@ std::vector<std::string> AssetBundle::GetStreamedSceneNames() const
     return scenes;
 }
 
+bool AssetBundle::OpenSourceFiles()
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return false;
+    std::vector<std::pair<std::string, std::string>> files; // name, where it is
+    if (m_WebStreamJob != nullptr)
+    {
+        if (const FileStream* stream = m_WebStreamJob->GetFileStream())
+            for (const WebStreamFileEntry& file : stream->GetFiles())
+                if (!file.fullPath.empty())
+                    files.emplace_back(file.name, file.fullPath);
+    }
+    else if (m_CacheLock)
+        for (const std::string& name : m_CacheLock->names)
+            files.emplace_back(name, JoinPath(m_CacheLock->GetFolder(), name));
+    const std::string root = ArchiveRootForSource(GetSourcePath());
+    bool opened = false;
+    for (const auto& file : files)
+    {
+        const std::string path = JoinPath(root, file.first);
+        if (manager->IsExternalStream(path) || !manager->LoadExternalStream(path, file.second, 0, 0, -1))
+            continue;
+        m_OpenedSourcePaths.push_back(path);
+        opened = true;
+    }
+    return opened;
+}
+
 void AssetBundle::ReleaseSources()
 {
+    // The files close before what holds them goes.
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        for (const std::string& path : m_OpenedSourcePaths)
+            manager->UnloadStream(path, false);
+    m_OpenedSourcePaths.clear();
     if (m_WebStreamJob != nullptr)
     {
         m_WebStreamJob->Release();

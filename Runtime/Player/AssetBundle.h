@@ -109,6 +109,10 @@ class AssetBundle : public NamedObject
     std::string GetSourcePath() const;
     // The scenes the source holds: "X" for each of its files named "BuildPlayer-X" (X without a '.').
     std::vector<std::string> GetStreamedSceneNames() const;
+    // Opens every complete file of the source as a serialized file under the archive root of the
+    // source path, so that its scenes and objects load by their archive paths; they close again with
+    // the bundle's sources. True when any opened.
+    bool OpenSourceFiles();
 
 private:
     template<class TransferFunction>
@@ -129,6 +133,7 @@ private:
     bool m_Registered = false; // entered in the manager's bundle table
     WebStreamJob* m_WebStreamJob = nullptr; // one reference held
     std::unique_ptr<AssetCacheLock> m_CacheLock;
+    std::vector<std::string> m_OpenedSourcePaths; // archive paths opened by OpenSourceFiles
 };
 
 // The script API's loads with its argument checks; a null name stands for the null script string.
