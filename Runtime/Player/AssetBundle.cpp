@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Web/AssetCache/AssetCache.h"
 #include "Runtime/Web/FileStream.h"
 #include "Runtime/Web/WebStreamJob.h"
@@ -209,8 +210,57 @@ std::vector<std::string> AssetBundle::GetStreamedSceneNames() const
     return scenes;
 }
 
+namespace
+{
+// What destroyed bundles left open, in the order they went.
+struct AssetBundleClosingSources
+{
+    std::vector<std::string> paths;
+    WebStreamJob* job = nullptr;
+};
+
+Mutex& GetAssetBundleClosingMutex()
+{
+    static Mutex* s_Mutex = new Mutex();
+    return *s_Mutex;
+}
+
+std::vector<AssetBundleClosingSources>& GetAssetBundleClosingSources()
+{
+    static std::vector<AssetBundleClosingSources>* s_Closing = new std::vector<AssetBundleClosingSources>();
+    return *s_Closing;
+}
+} // namespace
+
+void CloseReleasedBundleSources()
+{
+    std::vector<AssetBundleClosingSources> closing;
+    {
+        Mutex::AutoLock lock(GetAssetBundleClosingMutex());
+        closing.swap(GetAssetBundleClosingSources());
+    }
+    PersistentManager* manager = GetPersistentManagerPtr();
+    for (AssetBundleClosingSources& sources : closing)
+    {
+        if (manager != nullptr)
+            for (const std::string& path : sources.paths)
+                manager->UnloadStream(path, false);
+        if (sources.job != nullptr)
+            sources.job->Release();
+    }
+}
+
+void AssetBundle::CloseSourceFiles()
+{
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        for (const std::string& path : m_OpenedSourcePaths)
+            manager->UnloadStream(path, false);
+    m_OpenedSourcePaths.clear();
+}
+
 bool AssetBundle::OpenSourceFiles()
 {
+    CloseReleasedBundleSources();
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
         return false;
@@ -240,11 +290,15 @@ bool AssetBundle::OpenSourceFiles()
 
 void AssetBundle::ReleaseSources()
 {
-    // The files close before what holds them goes.
-    if (PersistentManager* manager = GetPersistentManagerPtr())
-        for (const std::string& path : m_OpenedSourcePaths)
-            manager->UnloadStream(path, false);
-    m_OpenedSourcePaths.clear();
+    if (!m_OpenedSourcePaths.empty())
+    {
+        // Open files close later, outside the lock destruction runs under; the stream that holds
+        // them stays until they have.
+        Mutex::AutoLock lock(GetAssetBundleClosingMutex());
+        GetAssetBundleClosingSources().push_back({std::move(m_OpenedSourcePaths), m_WebStreamJob});
+        m_OpenedSourcePaths.clear();
+        m_WebStreamJob = nullptr;
+    }
     if (m_WebStreamJob != nullptr)
     {
         m_WebStreamJob->Release();

@@ -110,9 +110,12 @@ class AssetBundle : public NamedObject
     // The scenes the source holds: "X" for each of its files named "BuildPlayer-X" (X without a '.').
     std::vector<std::string> GetStreamedSceneNames() const;
     // Opens every complete file of the source as a serialized file under the archive root of the
-    // source path, so that its scenes and objects load by their archive paths; they close again with
-    // the bundle's sources. True when any opened.
+    // source path, so that its scenes and objects load by their archive paths. True when any opened.
     bool OpenSourceFiles();
+    // Closes them again (main thread, outside the object table's lock). A bundle destroyed with its
+    // files open hands them, with its web stream, to CloseReleasedBundleSources: destruction runs
+    // under the object table's lock, which the loader takes inside the persistent manager's.
+    void CloseSourceFiles();
 
 private:
     template<class TransferFunction>
@@ -135,6 +138,10 @@ private:
     std::unique_ptr<AssetCacheLock> m_CacheLock;
     std::vector<std::string> m_OpenedSourcePaths; // archive paths opened by OpenSourceFiles
 };
+
+// Main thread, outside the object table's lock: closes the files of destroyed bundles, then lets their
+// web streams go. Level loading and OpenSourceFiles call it first.
+void CloseReleasedBundleSources();
 
 // The script API's loads with its argument checks; a null name stands for the null script string.
 // LoadAssetForScript raises System.NullReferenceException "The asset name cannot be null." for a null

@@ -837,9 +837,11 @@ TEST_F(LevelLoadTest, AStreamedSceneOfABundleReadFromAWebStreamLoadsByItsSceneNa
     EXPECT_EQ(GameObjectsNamed("Stalactite").size(), 1u);
     EXPECT_EQ(GetLoadedLevelName(), "Cave");
 
-    // Without the bundle the scene is gone from the tables and its file closed.
+    // Without the bundle the scene is gone from the tables; its file closes on the next level load.
     DestroyObjectNow(bundle);
     EXPECT_EQ(GetAssetBundleManager().GetStreamedScenePath("Cave"), "");
     EXPECT_FALSE(IsStreamedSceneAvailable("Cave"));
-    EXPECT_FALSE(GetPersistentManager().IsExternalStream(levelPath));
+    EXPECT_TRUE(GetPersistentManager().IsExternalStream(levelPath));
+    EXPECT_FALSE(ResolveLevelLoad("Cave", -1, levelPath, sharedAssetsPath, index));
+    EXPECT_FALSE(GetPersistentManager().IsExternalStream("archive:/BuildPlayer-Cave/BuildPlayer-Cave"));
 }
