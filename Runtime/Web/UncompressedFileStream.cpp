@@ -62,6 +62,9 @@ std::string UncompressedFileStream::PrepareFolder()
 
 bool UncompressedFileStream::CreateMemoryFile(const std::string& path, uint64_t size)
 {
+    // The size is the directory's word, not bytes that arrived: room for more than this is made
+    // as the bytes come.
+    constexpr uint64_t kMaximumReservation = 16u << 20;
     MemoryFileSystem* memory = GetFileSystem().MountMemoryFileSystem();
-    return memory != nullptr && memory->MountMemoryFile(path.c_str(), nullptr, size, true);
+    return memory != nullptr && memory->MountMemoryFile(path.c_str(), nullptr, size < kMaximumReservation ? size : kMaximumReservation, true);
 }
