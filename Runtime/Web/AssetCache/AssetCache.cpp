@@ -9,6 +9,7 @@
 #include <uuid/uuid.h>
 
 #include "Platform/Shell/ShellPaths.h"
+#include "Runtime/Core/StartupTable.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/PathString.h"
@@ -497,3 +498,11 @@ void DestroyAssetCacheManager()
     delete g_AssetCacheManager;
     g_AssetCacheManager = nullptr;
 }
+
+namespace
+{
+void AssetCacheStartup(void*) {}
+// The index thread ends with the cache at shutdown.
+void AssetCacheCleanup(void*) { DestroyAssetCacheManager(); }
+StartupCallbackRegistrar g_AssetCacheRegistrar(&AssetCacheStartup, &AssetCacheCleanup);
+} // namespace
