@@ -6,7 +6,10 @@
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Kits/TouchControls/Gamepad/GamepadManager.h"
 #include "Scripts/Kits/TouchControls/Gamepad/Layouts/PadLayout.h"
+#include "Scripts/Kits/TouchControls/Internal/AnalogShaping.h"
 #include "Scripts/Kits/TouchControls/Internal/StickEnums.h"
+#include "Scripts/Kits/TouchControls/Internal/StickShaping.h"
+#include "Scripts/Kits/TouchControls/Internal/StickState.h"
 
 namespace Ruskel2
 {
@@ -14,7 +17,6 @@ namespace Internal
 {
 class AnalogValueBinding;
 class OnOffBinding;
-class StickState;
 class StickStateBinding;
 } // namespace Internal
 
