@@ -44,4 +44,12 @@ inline constexpr const char* kPadLayoutLogPrefix = "Custom gamepad layout ";
 inline constexpr const char* kPadLayoutLogIndexEnd = ": ";
 inline constexpr const char* kPadLayoutLogDeviceStart = " (";
 inline constexpr const char* kPadLayoutLogEnd = ")";
+
+// The notifier's default texts: A the device name, B the layout name, C and D the layout name and the
+// slot (0-based); E is used by no handler.
+inline constexpr const char* kPadNoticeTextA = "Gamepad connected: {0}";
+inline constexpr const char* kPadNoticeTextB = "{0} connected";
+inline constexpr const char* kPadNoticeTextC = "{0} joined in slot {1}";
+inline constexpr const char* kPadNoticeTextD = "{0} left slot {1}";
+inline constexpr const char* kPadNoticeTextE = "Gamepad disconnected";
 } // namespace Ruskel2::Texts
