@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ControlSceneSupport.h"
+#include "Scripts/Engine/GUI.h"
+#include "Scripts/Kits/TouchControls/Canvas/EmulatorMarkerSettings.h"
 #include "Scripts/Kits/TouchControls/SuperTouchZone.h"
 #include "Scripts/Kits/TouchControls/ZoneTouchEmulator.h"
 
@@ -141,4 +143,24 @@ TEST_F(EmulatorScene, TheKeyboardAloneHoldsAndMovesFingersOnlyWithItsKeysSet)
     EXPECT_TRUE(zone->IsEmulationKey(kEmulatorLeftControl));
     EXPECT_FALSE(zone->IsEmulationKey(0));
     EXPECT_FALSE(zone->IsEmulationKey(97));
+}
+
+TEST_F(EmulatorScene, TheMarkerSettingsAreCurrentWhileEnabledAndDrawNothingWithAnImageMissing)
+{
+    scripting::Ref<SuperTouchZone> zone = AddZone();
+    EXPECT_EQ(Ruskel2::EmulatorMarkerSettings::GetCurrent(), nullptr);
+    scripting::Ref<Ruskel2::EmulatorMarkerSettings> settings =
+        QuarnEngine::GameObject::New("Markers")->AddComponent<Ruskel2::EmulatorMarkerSettings>();
+    EXPECT_EQ(Ruskel2::EmulatorMarkerSettings::GetCurrent(), settings.Get());
+    Hold(kEmulatorLeftShift, true);
+    Down(0, 200.0f, 150.0f);
+    Frames(1);
+    // No marker images: nothing is drawn, and the GUI colour is left as it was.
+    const QuarnEngine::Color before = QuarnEngine::GUI::get_color();
+    Ruskel2::EmulatorMarkerSettings::DrawActiveRigMarkers();
+    EXPECT_EQ(QuarnEngine::GUI::get_color(), before);
+    settings->set_enabled(false);
+    EXPECT_EQ(Ruskel2::EmulatorMarkerSettings::GetCurrent(), nullptr) << "deregistered when it stops";
+    Up(0, 200.0f, 150.0f);
+    Hold(kEmulatorLeftShift, false);
 }

@@ -5,6 +5,13 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/Matrix4x4.h"
+#include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Rect.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Kits/TouchControls/Canvas/EmulatorMarkerSettings.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
@@ -187,6 +194,54 @@ void ZoneTouchEmulator::Update()
         if (touch.IsPressed())
             touch.MoveIfChanged(camera, touch.emulatedPosition.x, touch.emulatedPosition.y);
     }
+}
+void ZoneTouchEmulator::DrawMarkers()
+{
+    EmulatorMarkerSettings* settings = EmulatorMarkerSettings::GetCurrent();
+    if (settings == nullptr)
+        return;
+    for (const scripting::Ref<QuarnEngine::Texture>* image : {&settings->fingerMarker, &settings->spreadMarker, &settings->twistMarker})
+        if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(image->Get())))
+            return;
+    const QuarnEngine::Color savedColor = QuarnEngine::GUI::get_color();
+    const QuarnEngine::Matrix4x4 savedMatrix = QuarnEngine::GUI::get_matrix();
+    const float height = static_cast<float>(QuarnEngine::Screen::get_height());
+    // An image centred on a screen point (GUI y runs down), turned by -90 degrees about its centre when
+    // its pointer axis is y.
+    auto draw = [&](const scripting::Ref<QuarnEngine::Texture>& image, Vector2 at, float size, float alpha, bool turned) {
+        const QuarnEngine::Vector3 pivot(at.x, height - at.y, 0.0f);
+        QuarnEngine::GUI::set_matrix(savedMatrix);
+        if (turned)
+            QuarnEngine::GUI::set_matrix(QuarnEngine::Matrix4x4::TRS(pivot, QuarnEngine::Quaternion::Euler(0.0f, 0.0f, -90.0f), QuarnEngine::Vector3(1.0f, 1.0f, 1.0f)) *
+                                         QuarnEngine::Matrix4x4::TRS(QuarnEngine::Vector3(-pivot.x, -pivot.y, 0.0f), QuarnEngine::Quaternion::get_identity(),
+                                                                     QuarnEngine::Vector3(1.0f, 1.0f, 1.0f)) *
+                                         savedMatrix);
+        QuarnEngine::GUI::set_color(QuarnEngine::Color(1.0f, 1.0f, 1.0f, alpha));
+        QuarnEngine::GUI::DrawImage(QuarnEngine::Rect(pivot.x - size * 0.5f, pivot.y - size * 0.5f, size, size), image);
+    };
+    if (emulatedCount > 1)
+    {
+        const bool twist = EmulatorHeld(zone->mouseTwistKey);
+        const bool spreadOn = EmulatorHeld(zone->mouseSpreadKey) && zone->mouseSpreadAxis != zone->mouseTwistAxis;
+        float twistAlpha = 0.6f;
+        float spreadAlpha = 0.6f;
+        if (twist && spreadOn)
+        {
+            // The two pulse in turn.
+            const float t = QuarnEngine::Time::get_unscaledTime();
+            twistAlpha = 0.6f * std::max(0.0f, std::sin(2.0f * 3.14159265358979f * (t * 0.5f)));
+            spreadAlpha = 0.6f * std::max(0.0f, std::sin(2.0f * 3.14159265358979f * (t * 0.5f + 0.5f)));
+        }
+        if (twist)
+            draw(settings->twistMarker, centre, 128.0f, twistAlpha, zone->mouseTwistAxis == 1);
+        if (spreadOn)
+            draw(settings->spreadMarker, centre, 128.0f, spreadAlpha, zone->mouseSpreadAxis == 1);
+    }
+    for (int32_t i = 0; i < emulatedCount; ++i)
+        if ((*emulatedTouches)[i]->IsPressed())
+            draw(settings->fingerMarker, (*emulatedTouches)[i]->emulatedPosition, 64.0f, 0.5f, false);
+    QuarnEngine::GUI::set_color(savedColor);
+    QuarnEngine::GUI::set_matrix(savedMatrix);
 }
 } // namespace Ruskel2
 

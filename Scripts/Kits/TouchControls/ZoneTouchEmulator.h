@@ -38,6 +38,9 @@ public:
     void ReleaseAll(bool cancel);
     // Run first in the zone's frame.
     void Update();
+    // The markers of the emulated fingers with the current marker settings' images; nothing without
+    // settings or with an image missing. The GUI colour and matrix are restored afterwards.
+    void DrawMarkers();
     int32_t GetEmulatedCount() const { return emulatedCount; }
     ZoneEmulatedTouch* GetEmulatedTouch(int32_t i) const { return i >= 0 && i < kMaxEmulated ? (*emulatedTouches)[i].Get() : nullptr; }
 
