@@ -7,7 +7,11 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Kits/TouchControls/Samples/FollowCamera.h"
+#include "Scripts/Kits/TouchControls/Samples/GamepadKeyDisplay.h"
+#include "Scripts/UI/Image.h"
 #include "Scripts/Kits/TouchControls/Samples/Interactables.h"
 #include "Scripts/Kits/TouchControls/Samples/SampleGun.h"
 #include "Scripts/Kits/TouchControls/Samples/TwinStickCharacter.h"
@@ -137,4 +141,27 @@ TEST_F(SampleComponents, TheRegistryFindsTheNearestInteractableInRangeOnly)
     EXPECT_TRUE(nearer->isOn);
     nearer->Interact(user.Get());
     EXPECT_FALSE(nearer->isOn);
+}
+
+TEST_F(SampleComponents, APressedKeyLightsUpAndFadesOverTheFadeTime)
+{
+    scripting::Ref<SampleObject> picture = SampleObject::New("Pad Picture");
+    scripting::Ref<Ruskel2::GamepadKeyDisplay> display = picture->AddComponent<Ruskel2::GamepadKeyDisplay>();
+    scripting::Ref<SampleObject> keyObject = SampleObject::New("Key 3");
+    keyObject->AddComponent<QuarnEngine::RectTransform>();
+    keyObject->AddComponent<QuarnEngine::CanvasRenderer>();
+    scripting::Ref<QuarnEngine::UI::Image> key = keyObject->AddComponent<QuarnEngine::UI::Image>();
+    ASSERT_TRUE(key);
+    (*display->keyGraphics)[3] = key;
+    harness.StepFrame();
+    EXPECT_EQ(key->GetColor().a, 0.0f) << "dark from the start";
+    EXPECT_EQ(display->GetKeyGraphic(12), nullptr);
+    EXPECT_EQ(display->GetKeyGraphic(4), nullptr);
+    display->OnKeyPressed(3);
+    EXPECT_EQ(key->GetColor().a, 1.0f);
+    harness.SetFrameTime(0.05);
+    harness.StepFrames(5);
+    EXPECT_NEAR(key->GetColor().a, 0.5f, 0.01f) << "half way after a quarter second";
+    harness.StepFrames(6);
+    EXPECT_EQ(key->GetColor().a, 0.0f);
 }
