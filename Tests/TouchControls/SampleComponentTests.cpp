@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Kits/TouchControls/Samples/DiagnosticOverlays.h"
 #include "Scripts/Kits/TouchControls/Samples/FollowCamera.h"
 #include "Scripts/Kits/TouchControls/Samples/GamepadKeyDisplay.h"
 #include "Scripts/UI/Image.h"
@@ -164,4 +165,21 @@ TEST_F(SampleComponents, APressedKeyLightsUpAndFadesOverTheFadeTime)
     EXPECT_NEAR(key->GetColor().a, 0.5f, 0.01f) << "half way after a quarter second";
     harness.StepFrames(6);
     EXPECT_EQ(key->GetColor().a, 0.0f);
+}
+
+TEST_F(SampleComponents, TheDeltaMonitorSumsFacadeAndEngineUntilItsResetKey)
+{
+    scripting::Ref<Ruskel2::InputDeltaMonitor> monitor = SampleObject::New("Monitor")->AddComponent<Ruskel2::InputDeltaMonitor>();
+    harness.SetKey(100, true); // D: the engine's horizontal axis
+    harness.StepFrames(30);
+    EXPECT_GT(monitor->engineAxes.x, 1.0f) << "summed over the frames";
+    EXPECT_FLOAT_EQ(monitor->facadeAxes.x, monitor->engineAxes.x) << "without a rig the facade is the engine";
+    harness.SetKey(100, false);
+    harness.StepFrames(30);
+    const float summed = monitor->engineAxes.x;
+    harness.SetKey(286, true);
+    harness.StepFrame();
+    harness.SetKey(286, false);
+    harness.StepFrame();
+    EXPECT_LT(std::fabs(monitor->engineAxes.x), 0.01f) << "f5 cleared the sums of " << summed;
 }
