@@ -2,10 +2,14 @@
 // emulated fingers by the modifier keys, turning and spreading by pointer moves, and the keyboard-only
 // mode; fingers are pointer events through the router on the control scene's 400 x 300 screen.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ControlSceneSupport.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/Bindings/GUIBindings.h"
+#include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Kits/TouchControls/Canvas/EmulatorMarkerSettings.h"
 #include "Scripts/Kits/TouchControls/SuperTouchZone.h"
@@ -29,6 +33,23 @@ constexpr int32_t kEmulatorRightArrow = 275;
 }
 
 float EmulatorDistance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The GUI's texture draws, recorded in place of the engine's.
+struct EmulatorDraw
+{
+    float x, y, width, height;
+    int alpha;
+};
+std::vector<EmulatorDraw>& EmulatorDraws()
+{
+    static std::vector<EmulatorDraw> draws;
+    return draws;
+}
+void EmulatorRecordDraw(const void* arguments)
+{
+    const auto* draw = static_cast<const gui_bindings::DrawTextureArguments*>(arguments);
+    EmulatorDraws().push_back({draw->screenRect.x, draw->screenRect.y, draw->screenRect.width, draw->screenRect.height, draw->color.a});
+}
 
 class EmulatorScene : public touchtests::ControlScene
 {
@@ -163,4 +184,40 @@ TEST_F(EmulatorScene, TheMarkerSettingsAreCurrentWhileEnabledAndDrawNothingWithA
     EXPECT_EQ(Ruskel2::EmulatorMarkerSettings::GetCurrent(), nullptr) << "deregistered when it stops";
     Up(0, 200.0f, 150.0f);
     Hold(kEmulatorLeftShift, false);
+}
+
+TEST_F(EmulatorScene, TheMarkersShowTheFingersAndTheTwistAndSpreadMarkersInTheGUIPass)
+{
+    scripting::RegisterInternalCall("QuarnEngine.Graphics::DrawTexture(QuarnEngine.InternalDrawTextureArguments&)",
+                                    static_cast<gui_bindings::GraphicsDrawTexture>(&EmulatorRecordDraw));
+    scripting::Ref<SuperTouchZone> zone = AddZone();
+    scripting::Ref<Ruskel2::EmulatorMarkerSettings> settings =
+        QuarnEngine::GameObject::New("Markers")->AddComponent<Ruskel2::EmulatorMarkerSettings>();
+    for (scripting::Ref<QuarnEngine::Texture>* image : {&settings->fingerMarker, &settings->spreadMarker, &settings->twistMarker})
+        *image = QuarnEngine::Texture2D::New(4, 4, QuarnEngine::TextureFormat::RGBA32, false);
+    Down(0, 200.0f, 100.0f);
+    Frames(1);
+    EmulatorDraws().clear();
+    Frames(1);
+    ASSERT_EQ(EmulatorDraws().size(), 1u) << "one finger, one marker";
+    const EmulatorDraw finger = EmulatorDraws()[0];
+    EXPECT_FLOAT_EQ(finger.width, 64.0f);
+    EXPECT_FLOAT_EQ(finger.x, 200.0f - 32.0f);
+    EXPECT_FLOAT_EQ(finger.y, 300.0f - 100.0f - 32.0f) << "GUI y runs down from the top";
+    EXPECT_NEAR(finger.alpha, 128, 1) << "alpha 0.5";
+    Up(0, 200.0f, 100.0f);
+    Hold(kEmulatorLeftShift, true);
+    Down(0, 200.0f, 100.0f);
+    Frames(1);
+    EmulatorDraws().clear();
+    Frames(1);
+    ASSERT_EQ(EmulatorDraws().size(), 4u) << "the twist and spread markers, then two fingers";
+    EXPECT_FLOAT_EQ(EmulatorDraws()[0].width, 128.0f);
+    EXPECT_FLOAT_EQ(EmulatorDraws()[1].width, 128.0f);
+    EXPECT_FLOAT_EQ(EmulatorDraws()[2].width, 64.0f);
+    // Both keys held: the two big markers pulse in opposite phase, so at most one is seen at a time.
+    EXPECT_TRUE(EmulatorDraws()[0].alpha == 0 || EmulatorDraws()[1].alpha == 0);
+    Up(0, 200.0f, 100.0f);
+    Hold(kEmulatorLeftShift, false);
+    settings->set_enabled(false);
 }
