@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Input/InputManager.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Kits/TouchControls/Gamepad/Gamepad.h"

@@ -12,6 +12,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Sprite.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/TouchControls/Gamepad/Gamepad.h"
 #include "Scripts/Kits/TouchControls/Gamepad/GamepadInputAxes.h"

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Sprite.h"
 #include "Scripts/Kits/TouchControls/Samples/DiagnosticOverlays.h"
 #include "Scripts/Kits/TouchControls/Samples/FollowCamera.h"
 #include "Scripts/Kits/TouchControls/Samples/GamepadKeyDisplay.h"

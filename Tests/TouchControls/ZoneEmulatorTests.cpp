@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+// The router's header needs the camera complete.
+#include "Scripts/Engine/Camera.h"
 #include "ControlSceneSupport.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/Bindings/GUIBindings.h"

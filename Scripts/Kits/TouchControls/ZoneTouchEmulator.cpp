@@ -37,6 +37,11 @@ float EmulatorShorterSide()
 float EmulatorAlong(Vector2 v, int32_t axis) { return axis == 0 ? v.x : v.y; }
 } // namespace
 
+ZoneEmulatedTouch::ZoneEmulatedTouch() = default;
+ZoneEmulatedTouch::~ZoneEmulatedTouch() = default;
+
+ZoneTouchEmulator::~ZoneTouchEmulator() = default;
+
 ZoneTouchEmulator::ZoneTouchEmulator(SuperTouchZone* owner)
     : emulatedTouches(scripting::Array<scripting::Ref<ZoneEmulatedTouch>>::New(kMaxEmulated)), zone(owner)
 {

@@ -13,6 +13,8 @@ class SuperTouchZone;
 class ZoneEmulatedTouch : public PointerTouch
 {
 public:
+    ZoneEmulatedTouch();
+    ~ZoneEmulatedTouch() override;
     QuarnEngine::Vector2 emulatedPosition;
     SuperTouchZone* owner = nullptr;
 };
@@ -26,6 +28,7 @@ public:
     static constexpr int32_t kMaxEmulated = 3;
 
     explicit ZoneTouchEmulator(SuperTouchZone* zone);
+    ~ZoneTouchEmulator() override;
 
     // Takes a direct touch of the zone (not one of its own emulated fingers) while it holds none.
     bool TryTakeTouch(PointerTouch* touch, TouchControl* sender);

@@ -39,6 +39,9 @@ std::string NoticeFormat(const std::string& format, const scripting::Value* argu
 
 // Notices
 
+PadStatusNotice::PadStatusNotice() = default;
+PadStatusNotice::~PadStatusNotice() = default;
+
 void PadStatusNotice::Show(const std::string& message, const scripting::Ref<QuarnEngine::Sprite>& sprite,
                            const scripting::Ref<QuarnEngine::Transform>& container, float time)
 {
@@ -104,6 +107,8 @@ PadStatusNotifier::PadStatusNotifier()
       textC(Texts::kPadNoticeTextC), textD(Texts::kPadNoticeTextD), textE(Texts::kPadNoticeTextE)
 {
 }
+
+PadStatusNotifier::~PadStatusNotifier() = default;
 
 void PadStatusNotifier::OnEnable()
 {

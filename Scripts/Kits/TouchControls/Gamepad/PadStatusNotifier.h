@@ -23,6 +23,8 @@ namespace Ruskel2
 class PadStatusNotice : public QuarnEngine::ScriptBehaviour
 {
 public:
+    PadStatusNotice();
+    ~PadStatusNotice() override;
     // Newest first among the container's children. Fails (cast or null reference) on an item without a
     // rect transform or a text.
     void Show(const std::string& message, const scripting::Ref<QuarnEngine::Sprite>& sprite, const scripting::Ref<QuarnEngine::Transform>& container,
@@ -49,6 +51,7 @@ class PadStatusNotifier : public QuarnEngine::ScriptBehaviour
 {
 public:
     PadStatusNotifier();
+    ~PadStatusNotifier() override;
 
     void OnEnable();
     void OnDisable();
