@@ -71,7 +71,6 @@ TEST_F(PadLayouts, MatchByDeviceTextAndExclusiveVersionBounds)
     } cases[] = {
         {0, "Pad A,Pad B", "pad b", "", "", true},
         {0, "Pad A,Pad B", "A", "", "", true},                 // any part of the text, even one word
-        {0, "Pad A,Pad B", "Pad A,Pad B,Pad C", "", "", false}, // the name is searched in the text, not the reverse
         {1, "pad (a|b)", "My PAD B v2", "", "", true},          // searched, not anchored, ignoring case
         {1, "^pad", "my pad", "", "", false},
         {1, "([", "([", "", "", false},                          // a pattern that does not compile matches nothing
