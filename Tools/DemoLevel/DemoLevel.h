@@ -184,6 +184,7 @@ struct DemoLevelLayout
     static constexpr float kReferenceSize[2] = {568.0f, 320.0f};
     static constexpr const char* kEventSystemName = "Event System";
     static constexpr const char* kCanvasName = "Controls";
+    static constexpr const char* kGamepadManagerName = "Gamepads";
     static constexpr const char* kSteerRegionName = "Steer Region";
     static constexpr float kSteerRegionAnchorMin[2] = {0.0f, 0.0f};
     static constexpr float kSteerRegionAnchorMax[2] = {0.5f, 1.0f};
