@@ -2,6 +2,8 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/Transform.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace vitranetest
@@ -40,6 +42,49 @@ Ref<VitraneProbeRenderer> VitraneSceneTest::MakeRenderedBar(const std::string& n
     Ref<VitraneProbeRenderer> renderer = bar->get_gameObject()->AddComponent<VitraneProbeRenderer>();
     harness.StepFrame();
     return renderer;
+}
+
+Ref<QuarnEngine::GameObject> VitraneSceneTest::MakeCanvas()
+{
+    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Canvas");
+    object->AddComponent<QuarnEngine::RectTransform>();
+    object->AddComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
+    return object;
+}
+
+Ref<QuarnEngine::RectTransform> VitraneSceneTest::CanvasBarObject(const Ref<QuarnEngine::GameObject>& parent, float width, float height, int32_t value,
+                                                                  QuarnEngine::Vector2 pivot)
+{
+    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Bar");
+    Ref<QuarnEngine::RectTransform> rect = object->AddComponent<QuarnEngine::RectTransform>();
+    rect->SetParent(parent->get_transform(), false);
+    rect->set_anchorMin(QuarnEngine::Vector2(0.5f, 0.5f));
+    rect->set_anchorMax(QuarnEngine::Vector2(0.5f, 0.5f));
+    rect->set_pivot(pivot);
+    rect->set_sizeDelta(QuarnEngine::Vector2(width, height));
+    Ref<VitraneToolkit::VitraneBar> bar = object->AddComponent<VitraneToolkit::VitraneBar>();
+    bar->currentValue = value;
+    return rect;
+}
+
+Ref<QuarnEngine::Texture2D> VitraneSceneTest::MakeTexture(int32_t width, int32_t height, QuarnEngine::Color color)
+{
+    Ref<QuarnEngine::Texture2D> texture = QuarnEngine::Texture2D::New(width, height, QuarnEngine::TextureFormat::RGBA32, false);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            texture->SetPixel(x, y, color);
+    texture->Apply();
+    return texture;
+}
+
+Ref<QuarnEngine::Sprite> VitraneSceneTest::MakeSprite(const Ref<QuarnEngine::Texture2D>& texture)
+{
+    return MakeSprite(texture, QuarnEngine::Rect(0, 0, static_cast<float>(texture->get_width()), static_cast<float>(texture->get_height())));
+}
+
+Ref<QuarnEngine::Sprite> VitraneSceneTest::MakeSprite(const Ref<QuarnEngine::Texture2D>& texture, QuarnEngine::Rect rect)
+{
+    return QuarnEngine::Sprite::Create(texture, rect, QuarnEngine::Vector2(0.5f, 0.5f), 100.0f, 0, QuarnEngine::SpriteMeshType::FullRect);
 }
 } // namespace vitranetest
 

@@ -25,4 +25,19 @@ enum class VitraneFillDirection : int32_t
     ExpandVertical = 7,
     ColorOnly = 8,
 };
+// Where a bar's colour comes from.
+enum class VitraneBarColorMode : int32_t
+{
+    SingleColor = 0,
+    Gradient = 1,
+};
+
+// How a renderer compares the displayed value with its blink threshold.
+enum class VitraneBlinkOperator : int32_t
+{
+    Less = 0,
+    LessOrEqual = 1,
+    Greater = 2,
+    GreaterOrEqual = 3,
+};
 } // namespace VitraneToolkit
