@@ -192,6 +192,8 @@ class PelSprite : public QuarnEngine::ScriptBehaviour
 
     // Opaque area, collider, material, geometry.
     void CheckImageChange();
+    // Forgets the atlas item the image was last taken from, so the next check sees the image as new.
+    void ForgetLastAtlasItem() { lastAtlasItemGuid.clear(); }
     bool NeedsOpaqueArea();
     void MeasureOpaqueArea();
     void UpdateCollider();
