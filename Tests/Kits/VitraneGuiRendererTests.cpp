@@ -17,6 +17,8 @@
 #include "Scripts/Kits/Vitrane/VitraneGuiRendererRepeated.h"
 #include "Scripts/Kits/Vitrane/VitraneGuiRendererSequence.h"
 #include "Scripts/Kits/Vitrane/VitraneGuiRendererTransform.h"
+#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 #include "VitraneTestSupport.h"
 
 namespace vitranetest
@@ -352,6 +354,34 @@ TEST_F(VitraneGuiRenderers, DataOfTheFirstVersionIsUpgradedOnce)
     icons->UpgradeData();
     EXPECT_EQ(icons->version, 170);
     EXPECT_NEAR(icons->iconSpacing.x, 2.0f, kGuiTolerance);
+}
+} // namespace
+} // namespace vitranetest
+
+namespace vitranetest
+{
+namespace
+{
+// Data stored by the first version is upgraded when the scene is read, before anything draws it.
+TEST(VitraneGuiStoredData, AStoredRendererOfTheFirstVersionIsUpgradedWhenItsSceneLoads)
+{
+    SceneHarness harness;
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) {
+        SceneWriter& scene = data.AddScene("Assets/Main.scene");
+        GameObject& gauge = scene.AddGameObject("Gauge");
+        ASSERT_NE(scene.AddScript(gauge, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneBar"), nullptr)
+            << scene.GetError();
+        Component* renderer =
+            scene.AddScript(gauge, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneGuiRendererFilled");
+        ASSERT_NE(renderer, nullptr) << scene.GetError();
+        EXPECT_TRUE(scene.SetScriptField(*renderer, "version", scripting::Value(int32_t{169}))) << scene.GetError();
+        EXPECT_TRUE(scene.SetScriptField(*renderer, "legacyScreenSize", scripting::Value(true))) << scene.GetError();
+    })) << harness.GetError();
+    const Ref<VitraneToolkit::VitraneGuiRendererFilled> loaded = QuarnEngine::Object::FindObjectOfType<VitraneToolkit::VitraneGuiRendererFilled>();
+    ASSERT_TRUE(QuarnEngine::Object::OperatorBool(loaded));
+    EXPECT_EQ(loaded->version, 171);
+    EXPECT_EQ(loaded->sizing, VitraneToolkit::VitraneGuiSizing::ScreenFraction);
+    harness.Stop();
 }
 } // namespace
 } // namespace vitranetest
