@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/GUIContent.h"
+#include "Scripts/Engine/GUISkin.h"
+#include "Scripts/Engine/GUIStyle.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Vitrane/VitraneGuiRendererFilled.h"
@@ -23,6 +27,37 @@
 
 namespace vitranetest
 {
+// Draws a renderer's label from its own GUI pass under a GUI colour of its own, and notes the colour
+// in force afterwards.
+class VitraneLabelProbe final : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        if (!VitraneToolkit::VitraneRendererBase::IsRepaintEvent())
+            return;
+        if (renderer)
+        {
+            QuarnEngine::GUI::set_color(QuarnEngine::Color(0, 1, 0, 1));
+            renderer->DrawLabel();
+            after = QuarnEngine::GUI::get_color();
+        }
+        if (needle)
+        {
+            QuarnEngine::GUI::set_matrix(QuarnEngine::Matrix4x4::Scale(QuarnEngine::Vector3(2, 2, 1)));
+            needle->DrawTransformed();
+            afterMatrix = QuarnEngine::GUI::get_matrix();
+            QuarnEngine::GUI::set_matrix(QuarnEngine::Matrix4x4::get_identity());
+        }
+        ++passes;
+    }
+    scripting::Ref<VitraneToolkit::VitraneGuiRendererBase> renderer;
+    scripting::Ref<VitraneToolkit::VitraneGuiRendererTransform> needle;
+    QuarnEngine::Color after;
+    QuarnEngine::Matrix4x4 afterMatrix;
+    int passes = 0;
+};
+
 namespace
 {
 using namespace VitraneToolkit;
@@ -98,6 +133,15 @@ TEST_F(VitraneGuiRenderers, TheBoxIsPlacedFromItsScreenAnchorTransformAndTracked
     EXPECT_EQ(drawn[0].invert, 0.0f);
     EXPECT_EQ(drawn[0].material.Get(), (*renderer->get_materials())[2].Get()) << "material 2: horizontal fill, plain";
     EXPECT_EQ(static_cast<int32_t>(drawn[0].material->get_hideFlags()), VitraneGuiRendererBase::kMaterialHideFlags);
+    // Premultiplied: the material of the other variant, and the colour multiplied by its alpha.
+    renderer->premultipliedAlpha = true;
+    renderer->barColor = Color(1, 0, 0, 0.5f);
+    const std::vector<VitraneGuiDraw> premultiplied = OfKind(Frame(), VitraneGuiDrawKind::HorizontalFill);
+    ASSERT_EQ(premultiplied.size(), 1u);
+    EXPECT_EQ(premultiplied[0].material.Get(), (*renderer->get_materials())[3].Get());
+    EXPECT_NEAR(premultiplied[0].tint.r, 0.5f, kGuiTolerance);
+    EXPECT_NEAR(premultiplied[0].tint.a, 0.5f, kGuiTolerance);
+    renderer->premultipliedAlpha = false;
 
     // An anchor outside the table places the box as TopLeft, without a message.
     renderer->screenAnchor = static_cast<VitraneGuiPivot>(12);
@@ -293,7 +337,7 @@ TEST_F(VitraneGuiRenderers, TheSheetShowsTheCellOfTheValue)
     EXPECT_TRUE(Frame().empty());
 }
 
-TEST_F(VitraneGuiRenderers, TheNeedleTurnsAboutItsPivotAtTheBoxCentreAndTheMatrixComesBack)
+TEST_F(VitraneGuiRenderers, TheNeedleTurnsAboutItsPivotAtTheBoxCentreAndLeavesTheGuiMatrixAsItFoundIt)
 {
     Ref<VitraneGuiRendererTransform> renderer = MakeGuiBar<VitraneGuiRendererTransform>(50);
     Ref<VitraneTextureLayer> dial = scripting::MakeRef<VitraneTextureLayer>();
@@ -326,6 +370,70 @@ TEST_F(VitraneGuiRenderers, TheNeedleTurnsAboutItsPivotAtTheBoxCentreAndTheMatri
     const QuarnEngine::Vector4 still = drawn[1].guiMatrix * QuarnEngine::Vector4(10.0f, 72.0f, 0.0f, 1.0f);
     EXPECT_NEAR(still.x, 60.0f, kGuiTolerance);
     EXPECT_NEAR(still.y, 35.0f, kGuiTolerance);
+
+    // Drawn under a scaled GUI, the image leaves the scale in force after it.
+    Ref<VitraneLabelProbe> probe = renderer->get_gameObject()->AddComponent<VitraneLabelProbe>();
+    probe->needle = renderer;
+    harness.StepFrame();
+    ASSERT_GT(probe->passes, 0);
+    EXPECT_TRUE(QuarnEngine::Matrix4x4::OperatorEqual(probe->afterMatrix, QuarnEngine::Matrix4x4::Scale(Vector3(2, 2, 1))));
+}
+
+TEST_F(VitraneGuiRenderers, TheLabelIsOutlinedPlacedByItsPivotAndLeavesTheGuiColourAsItFoundIt)
+{
+    Ref<VitraneGuiRendererRepeated> row = MakeGuiBar<VitraneGuiRendererRepeated>(50);
+    row->iconTexture = MakeTexture(20, 20, Color(1, 1, 1, 1));
+    row->labelEnabled = true;
+    row->labelFormat = "Lives";
+    row->labelColor = Color(1, 1, 0, 1);
+    row->labelPosition = Vector2(0, 0);
+    row->screenAnchor = VitraneGuiPivot::TopRight;
+    Ref<VitraneLabelProbe> probe = row->get_gameObject()->AddComponent<VitraneLabelProbe>();
+    harness.StepFrame();
+    probe->renderer = row;
+    const std::vector<VitraneGuiDraw> labels = OfKind(Frame(), VitraneGuiDrawKind::Label);
+    ASSERT_GT(probe->passes, 0);
+    ASSERT_EQ(labels.size() % 5, 0u);
+    ASSERT_GE(labels.size(), 5u);
+    // Four outline copies a pixel off each way in the outline colour, then the text in its own colour.
+    const Rect box = labels[4].screenRect;
+    const float offsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(labels[i].screenRect.x, box.x + offsets[i][0], kGuiTolerance) << i;
+        EXPECT_NEAR(labels[i].screenRect.y, box.y + offsets[i][1], kGuiTolerance) << i;
+        EXPECT_EQ(labels[i].tint.a, 1.0f);
+        EXPECT_EQ(labels[i].tint.r, 0.0f) << "the outline is black";
+    }
+    EXPECT_EQ(labels[4].tint.g, 1.0f);
+    EXPECT_EQ(labels[4].tint.b, 0.0f) << "the text in the label colour";
+    EXPECT_EQ(labels[4].text, "Lives");
+    // The row is anchored at the screen's right edge: the label starts where the first icon does.
+    const Vector2 start = row->ScreenPosition(row->RoundVector(row->PositionInPixels()), row->SizeInPixels());
+    EXPECT_NEAR(box.x, start.x, kGuiTolerance) << "the label goes with the anchored row";
+    EXPECT_NEAR(start.x, kScreenWidth - 20 + 10, kGuiTolerance);
+    // The colour the probe set is the colour after the label.
+    EXPECT_EQ(probe->after.g, 1.0f);
+    EXPECT_EQ(probe->after.r, 0.0f);
+
+    // A pivot outside the table: reported once per change, the box left where it is.
+    row->labelPivot = static_cast<VitraneGuiPivot>(11);
+    harness.Log().ExpectError(VitraneGuiRendererBase::kPivotMessage);
+    harness.StepFrames(3);
+    EXPECT_EQ(harness.Log().Count(std::string(VitraneGuiRendererBase::kPivotMessage) + "11"), 1u);
+}
+
+TEST_F(VitraneGuiRenderers, ANeedleWithoutAReferenceSizeIsNotDrawn)
+{
+    Ref<VitraneGuiRendererTransform> renderer = MakeGuiBar<VitraneGuiRendererTransform>(50);
+    renderer->image->texture = MakeTexture(20, 80, Color(1, 0, 0, 1));
+    // Before any update has found a reference texture its size is zero: no infinite scale is drawn.
+    renderer->DrawTransformed();
+    renderer->DrawTransformed();
+    EXPECT_TRUE(draws.empty());
+    EXPECT_EQ(harness.Log().CountContaining(VitraneGuiRendererBase::kZeroReferenceWarning), 1u);
+    harness.StepFrame();
+    EXPECT_FALSE(Frame().empty()) << "the image's own size is the reference from the first update";
 }
 
 TEST_F(VitraneGuiRenderers, DataOfTheFirstVersionIsUpgradedOnce)
@@ -385,3 +493,9 @@ TEST(VitraneGuiStoredData, AStoredRendererOfTheFirstVersionIsUpgradedWhenItsScen
 }
 } // namespace
 } // namespace vitranetest
+
+SCRIPT_REGISTER_CLASS(vitranetest::VitraneLabelProbe, "QuarnKitsTests.dll", "VitraneTests", "VitraneLabelProbe")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&vitranetest::VitraneLabelProbe::OnGUI>("OnGUI");
+}

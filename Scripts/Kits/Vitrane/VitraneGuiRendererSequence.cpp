@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Kits/Vitrane/Gui/PelLog.h"
+#include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 

@@ -13,15 +13,16 @@
 #include "Scripts/Engine/Rect.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Vector3.h"
+#include "Scripts/Kits/Vitrane/VitraneBar.h"
+#include "Scripts/Kits/Vitrane/VitraneBarSpawner.h"
+#include "Scripts/Kits/Vitrane/VitraneGuiRendererFilled.h"
 
 // The bar kit's demonstration components: bars driven from immediate-mode GUI controls, a UI slider,
 // coroutines and simple movement. Nothing in the program calls them; demonstration scenes hold them.
 namespace VitraneToolkit
 {
-class VitraneBar;
-class VitraneBarSpawner;
+// Held at run time only (no stored field), so that this header does not bring in the sprite-GUI copy.
 class VitraneCanvasRendererRepeated;
-class VitraneGuiRendererFilled;
 class VitraneMeshRendererFilled;
 
 #define VITRANE_DEMO_ANIMATION_BUTTONS_FIELDS(FIELD) \
