@@ -436,6 +436,19 @@ TEST_F(VitraneGuiRenderers, ANeedleWithoutAReferenceSizeIsNotDrawn)
     EXPECT_FALSE(Frame().empty()) << "the image's own size is the reference from the first update";
 }
 
+TEST_F(VitraneGuiRenderers, ARendererWithoutABarReportsItOnceNotEveryPass)
+{
+    // The sequence asks for its bar in every pass before it draws.
+    Ref<VitraneGuiRendererSequence> renderer = QuarnEngine::GameObject::New("No Bar")->AddComponent<VitraneGuiRendererSequence>();
+    renderer->sheetTexture = MakeTexture(10, 10, Color(1, 1, 1, 1));
+    harness.Log().ExpectError(VitraneRendererBase::kNoBarMessage);
+    harness.StepFrames(2);
+    const size_t early = harness.Log().CountContaining(VitraneRendererBase::kNoBarMessage);
+    EXPECT_GT(early, 0u);
+    harness.StepFrames(5);
+    EXPECT_EQ(harness.Log().CountContaining(VitraneRendererBase::kNoBarMessage), early) << "not again on every pass";
+}
+
 TEST_F(VitraneGuiRenderers, DataOfTheFirstVersionIsUpgradedOnce)
 {
     Ref<VitraneGuiRendererFilled> filled = MakeGuiBar<VitraneGuiRendererFilled>(50);

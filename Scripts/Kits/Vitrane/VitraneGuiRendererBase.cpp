@@ -126,8 +126,11 @@ void VitraneGuiRendererBase::OnGUI()
         return;
     if (!IsVisible())
         return;
-    if (DrawContent())
-        DrawLabel();
+    // A failure that repeats every pass (a missing bar, say) is reported once, not several times a frame.
+    m_DrawFailures.Run([this] {
+        if (DrawContent())
+            DrawLabel();
+    });
 }
 
 bool VitraneGuiRendererBase::ChooseCamera(Ref<QuarnEngine::Camera>& camera)
@@ -425,6 +428,8 @@ Vector2 VitraneGuiRendererBase::PixelSize(Vector2 stored)
     }
     default: ReportError(m_SizingReport, static_cast<int32_t>(sizing), kSizingMessage); break;
     }
+    if (static_cast<int32_t>(sizing) >= 0 && static_cast<int32_t>(sizing) <= 3)
+        m_SizingReport.Clear();
     const Vector2 scale = TransformScale();
     return Vector2(pixels.x * scale.x, pixels.y * scale.y);
 }

@@ -192,6 +192,7 @@ private:
 
     scripting::Ref<scripting::Array<scripting::Ref<QuarnEngine::Material>>> m_Materials;
     bool m_MaterialsMissing = false;
+    VitraneFailureLatch m_DrawFailures;
     ChangeReport m_SizingReport;
     ChangeReport m_PivotReport;
     ChangeReport m_CameraReport;
