@@ -112,7 +112,7 @@ void VitraneDemoControlPanel::OnGUI()
     {
         GUILayout::Label("Label format", nullptr);
         renderer.labelFormat = GUILayout::TextField(renderer.labelFormat, nullptr);
-        GUILayout::Label("Tokens: {v} value, {mn} minimum, {mx} maximum, {p} percent", nullptr);
+        GUILayout::Label("Tokens: {value}, {min}, {max}, {percent}, {percent.2}", nullptr);
     }
     GUILayout::EndArea();
     GUI::set_skin(before);
