@@ -16,6 +16,7 @@
 #include "Scripts/Engine/GUISkin.h"
 #include "Scripts/Engine/GUIStyle.h"
 #include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Shader.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Vitrane/VitraneGuiRendererFilled.h"
 #include "Scripts/Kits/Vitrane/VitraneGuiRendererRepeated.h"
@@ -447,6 +448,22 @@ TEST_F(VitraneGuiRenderers, ARendererWithoutABarReportsItOnceNotEveryPass)
     EXPECT_GT(early, 0u);
     harness.StepFrames(5);
     EXPECT_EQ(harness.Log().CountContaining(VitraneRendererBase::kNoBarMessage), early) << "not again on every pass";
+}
+
+TEST_F(VitraneGuiRenderers, AShaderThatCannotBeFoundIsNamedOnceAndNothingIsDrawn)
+{
+    const char* gone = VitraneGuiShaders::kNames[5];
+    const Ref<QuarnEngine::Shader> shader = QuarnEngine::Shader::Find(gone);
+    ASSERT_TRUE(QuarnEngine::Object::OperatorBool(shader));
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(shader), true);
+    ASSERT_FALSE(QuarnEngine::Object::OperatorBool(QuarnEngine::Shader::Find(gone)));
+    Ref<VitraneGuiRendererFilled> renderer = MakeGuiBar<VitraneGuiRendererFilled>(50);
+    renderer->barTexture = MakeTexture(100, 20, Color(1, 1, 1, 1));
+    harness.Log().ExpectError(VitraneGuiRendererBase::kMissingShaderMessage);
+    harness.StepFrame();
+    EXPECT_TRUE(Frame().empty()) << "no draw, not even with the materials that were found";
+    harness.StepFrames(3);
+    EXPECT_EQ(harness.Log().Count(std::string(VitraneGuiRendererBase::kMissingShaderMessage) + gone), 1u);
 }
 
 TEST_F(VitraneGuiRenderers, DataOfTheFirstVersionIsUpgradedOnce)
