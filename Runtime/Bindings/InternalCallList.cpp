@@ -53,6 +53,7 @@
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                               \
     X(QuarnEngine_Gizmos, "QuarnEngine.Gizmos")                                                 \
     X(QuarnEngine_GL, "QuarnEngine.GL")                                                         \
+    X(QuarnEngine_Gradient, "QuarnEngine.Gradient")                                             \
     X(QuarnEngine_Graphics, "QuarnEngine.Graphics")                                             \
     X(QuarnEngine_GUI, "QuarnEngine.GUI")                                                       \
     X(QuarnEngine_GUIClip, "QuarnEngine.GUIClip")                                               \

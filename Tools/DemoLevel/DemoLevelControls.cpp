@@ -287,5 +287,5 @@ bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::strin
     buttonAnimator->SetStateSprite(buttonPressed, buttonDown);
     if (!DemoLevelAddScore(scene, canvas, error))
         return false;
-    return true;
+    return DemoLevelAddEnergyBar(data, scene, canvas, error);
 }
