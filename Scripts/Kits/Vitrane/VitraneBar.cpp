@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/AnnotationAttributes.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -63,7 +63,7 @@ void VitraneBar::AddValue(int32_t amount)
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneBar, FsmStoredNames::kBarsKit, "VitraneBar", VITRANE_BAR_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneBar, VitraneToolkit::kVitraneLibrary, "VitraneBar", VITRANE_BAR_FIELDS)
 {
     using VitraneToolkit::VitraneBar;
     c.Base<QuarnEngine::ScriptBehaviour>();

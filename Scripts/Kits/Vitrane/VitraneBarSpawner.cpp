@@ -9,7 +9,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Vitrane/VitraneFollowObject.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -101,7 +101,7 @@ void VitraneBarSpawner::OnDestroy()
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneBarSpawner, FsmStoredNames::kBarsKit, "VitraneBarSpawner", VITRANE_BAR_SPAWNER_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneBarSpawner, VitraneToolkit::kVitraneLibrary, "VitraneBarSpawner", VITRANE_BAR_SPAWNER_FIELDS)
 {
     using VitraneToolkit::VitraneBarSpawner;
     c.Base<QuarnEngine::ScriptBehaviour>();

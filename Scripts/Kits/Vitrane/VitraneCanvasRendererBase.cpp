@@ -10,7 +10,7 @@
 #include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
 #include "Scripts/Kits/Vitrane/VitraneTiming.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 #include "Scripts/UI/Graphic.h"
 #include "Scripts/UI/Image.h"
 #include "Scripts/UI/Text.h"
@@ -268,18 +268,18 @@ void VitraneCanvasRendererBase::TraceCreated(const scripting::RefVisitor& visito
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneBarColorMode, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneBarColorMode")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneBarColorMode, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneBarColorMode")
 {
     c.Item("SingleColor", VitraneToolkit::VitraneBarColorMode::SingleColor).Item("Gradient", VitraneToolkit::VitraneBarColorMode::Gradient);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneBlinkOperator, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneBlinkOperator")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneBlinkOperator, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneBlinkOperator")
 {
     using O = VitraneToolkit::VitraneBlinkOperator;
     c.Item("Less", O::Less).Item("LessOrEqual", O::LessOrEqual).Item("Greater", O::Greater).Item("GreaterOrEqual", O::GreaterOrEqual);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererBase, FsmStoredNames::kBarsKit, "VitraneCanvasRendererBase",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererBase, VitraneToolkit::kVitraneLibrary, "VitraneCanvasRendererBase",
                                VITRANE_CANVAS_RENDERER_BASE_FIELDS)
 {
     using VitraneToolkit::VitraneCanvasRendererBase;

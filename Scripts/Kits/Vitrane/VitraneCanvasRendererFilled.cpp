@@ -13,7 +13,7 @@
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
 #include "Scripts/Kits/Vitrane/VitraneSpriteGraphic.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 #include "Scripts/UI/Graphic.h"
 #include "Scripts/UI/Mask.h"
 #include "Scripts/UI/Text.h"
@@ -260,7 +260,7 @@ void VitraneCanvasRendererFilled::TraceGraphics(const scripting::RefVisitor& vis
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererFilled, FsmStoredNames::kBarsKit, "VitraneCanvasRendererFilled",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererFilled, VitraneToolkit::kVitraneLibrary, "VitraneCanvasRendererFilled",
                                VITRANE_CANVAS_RENDERER_FILLED_FIELDS)
 {
     using VitraneToolkit::VitraneCanvasRendererFilled;

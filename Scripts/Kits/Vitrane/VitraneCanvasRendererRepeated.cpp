@@ -11,7 +11,7 @@
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
 #include "Scripts/Kits/Vitrane/VitraneSpriteGraphic.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -281,13 +281,13 @@ void VitraneCanvasRendererRepeated::TraceGraphics(const scripting::RefVisitor& v
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitranePartialIconMode, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitranePartialIconMode")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitranePartialIconMode, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitranePartialIconMode")
 {
     using M = VitraneToolkit::VitranePartialIconMode;
     c.Item("Whole", M::Whole).Item("Grow", M::Grow).Item("Fade", M::Fade).Item("Fill", M::Fill);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererRepeated, FsmStoredNames::kBarsKit, "VitraneCanvasRendererRepeated",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererRepeated, VitraneToolkit::kVitraneLibrary, "VitraneCanvasRendererRepeated",
                                VITRANE_CANVAS_RENDERER_REPEATED_FIELDS)
 {
     using VitraneToolkit::VitraneCanvasRendererRepeated;

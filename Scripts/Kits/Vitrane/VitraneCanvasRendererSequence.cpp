@@ -10,7 +10,7 @@
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
 #include "Scripts/Kits/Vitrane/VitraneSpriteGraphic.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -165,12 +165,12 @@ void VitraneCanvasRendererSequence::TraceGraphics(const scripting::RefVisitor& v
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneSequenceSource, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneSequenceSource")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneSequenceSource, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneSequenceSource")
 {
     c.Item("Grid", VitraneToolkit::VitraneSequenceSource::Grid).Item("SpriteList", VitraneToolkit::VitraneSequenceSource::SpriteList);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererSequence, FsmStoredNames::kBarsKit, "VitraneCanvasRendererSequence",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererSequence, VitraneToolkit::kVitraneLibrary, "VitraneCanvasRendererSequence",
                                VITRANE_CANVAS_RENDERER_SEQUENCE_FIELDS)
 {
     using VitraneToolkit::VitraneCanvasRendererSequence;

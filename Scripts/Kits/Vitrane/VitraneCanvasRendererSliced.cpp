@@ -8,7 +8,7 @@
 #include "Scripts/Kits/Vitrane/Gui/PelObjectUtil.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 #include "Scripts/UI/Image.h"
 #include "Scripts/UI/Text.h"
 
@@ -189,7 +189,7 @@ void VitraneCanvasRendererSliced::TraceGraphics(const scripting::RefVisitor& vis
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererSliced, FsmStoredNames::kBarsKit, "VitraneCanvasRendererSliced",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererSliced, VitraneToolkit::kVitraneLibrary, "VitraneCanvasRendererSliced",
                                VITRANE_CANVAS_RENDERER_SLICED_FIELDS)
 {
     using VitraneToolkit::VitraneCanvasRendererSliced;

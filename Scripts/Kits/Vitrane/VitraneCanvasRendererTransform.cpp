@@ -5,7 +5,7 @@
 #include "Scripts/Kits/Vitrane/Gui/PelHash.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 #include "Scripts/UI/Image.h"
 #include "Scripts/UI/Text.h"
 
@@ -162,7 +162,7 @@ void VitraneCanvasRendererTransform::TraceGraphics(const scripting::RefVisitor& 
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererTransform, FsmStoredNames::kBarsKit, "VitraneCanvasRendererTransform",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCanvasRendererTransform, VitraneToolkit::kVitraneLibrary, "VitraneCanvasRendererTransform",
                                VITRANE_CANVAS_RENDERER_TRANSFORM_FIELDS)
 {
     using VitraneToolkit::VitraneCanvasRendererTransform;

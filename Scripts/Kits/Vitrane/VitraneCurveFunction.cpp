@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -79,7 +79,7 @@ QuarnEngine::Vector3 VitraneScaleFunction::Evaluate(float fraction)
 int32_t VitraneScaleFunction::GetHashCode() const { return HashOf(HashOf(startValue), HashOf(endValue)); }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCurveFunction, FsmStoredNames::kBarsKit, "VitraneCurveFunction", VITRANE_CURVE_FUNCTION_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCurveFunction, VitraneToolkit::kVitraneLibrary, "VitraneCurveFunction", VITRANE_CURVE_FUNCTION_FIELDS)
 {
     using VitraneToolkit::VitraneCurveFunction;
     c.Flags(scripting::kClassSerializable);
@@ -88,7 +88,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneCurveFunction, FsmStoredNa
 }
 
 #define VITRANE_REGISTER_CURVE_FUNCTION(Type, FIELDS)                                              \
-    SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::Type, FsmStoredNames::kBarsKit, #Type, FIELDS) \
+    SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::Type, VitraneToolkit::kVitraneLibrary, #Type, FIELDS) \
     {                                                                                              \
         c.Base<VitraneToolkit::VitraneCurveFunction>();                                            \
         c.Flags(scripting::kClassSerializable);                                                    \

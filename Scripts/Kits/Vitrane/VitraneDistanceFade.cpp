@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Kits/Vitrane/VitraneRendererBase.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -38,7 +38,7 @@ void VitraneDistanceFade::Update()
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDistanceFade, FsmStoredNames::kBarsKit, "VitraneDistanceFade", VITRANE_DISTANCE_FADE_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDistanceFade, VitraneToolkit::kVitraneLibrary, "VitraneDistanceFade", VITRANE_DISTANCE_FADE_FIELDS)
 {
     using VitraneToolkit::VitraneDistanceFade;
     c.Base<QuarnEngine::ScriptBehaviour>();

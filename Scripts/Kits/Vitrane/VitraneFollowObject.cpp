@@ -9,7 +9,7 @@
 #include "Scripts/Kits/Vitrane/Gui/PelObjectUtil.h"
 #include "Scripts/Kits/Vitrane/VitraneRendererBase.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -117,7 +117,7 @@ bool VitraneFollowObject::IsInFrontOfCamera()
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneFollowObject, FsmStoredNames::kBarsKit, "VitraneFollowObject", VITRANE_FOLLOW_OBJECT_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneFollowObject, VitraneToolkit::kVitraneLibrary, "VitraneFollowObject", VITRANE_FOLLOW_OBJECT_FIELDS)
 {
     using VitraneToolkit::VitraneFollowObject;
     c.Base<QuarnEngine::ScriptBehaviour>();

@@ -13,7 +13,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -472,20 +472,20 @@ void VitraneGuiRendererBase::UpgradeSizing(bool legacyScreenSize, bool legacyNat
 void VitraneGuiRendererBase::TraceMaterials(const scripting::RefVisitor& visitor) const { visitor(m_Materials.Get()); }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiPivot, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneGuiPivot")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiPivot, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneGuiPivot")
 {
     using P = VitraneToolkit::VitraneGuiPivot;
     c.Item("TopLeft", P::TopLeft).Item("Top", P::Top).Item("TopRight", P::TopRight).Item("Right", P::Right).Item("BottomRight", P::BottomRight);
     c.Item("Bottom", P::Bottom).Item("BottomLeft", P::BottomLeft).Item("Left", P::Left).Item("Center", P::Center);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiSizing, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneGuiSizing")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiSizing, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneGuiSizing")
 {
     using S = VitraneToolkit::VitraneGuiSizing;
     c.Item("Native", S::Native).Item("Pixels", S::Pixels).Item("ScreenFraction", S::ScreenFraction).Item("ScreenHeight", S::ScreenHeight);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererBase, FsmStoredNames::kBarsKit, "VitraneGuiRendererBase",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererBase, VitraneToolkit::kVitraneLibrary, "VitraneGuiRendererBase",
                                VITRANE_GUI_RENDERER_BASE_FIELDS)
 {
     using VitraneToolkit::VitraneGuiRendererBase;

@@ -9,7 +9,7 @@
 #include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
 #include "Scripts/Kits/Vitrane/VitraneTiming.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -224,7 +224,7 @@ void VitraneGuiRendererFilled::UpgradeData()
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererFilled, FsmStoredNames::kBarsKit, "VitraneGuiRendererFilled",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererFilled, VitraneToolkit::kVitraneLibrary, "VitraneGuiRendererFilled",
                                VITRANE_GUI_RENDERER_FILLED_FIELDS)
 {
     using VitraneToolkit::VitraneGuiRendererFilled;

@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -150,21 +150,21 @@ void VitraneGuiRendererRepeated::UpgradeData()
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiPartialMode, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiPartialMode, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "VitraneGuiPartialMode")
 {
     using M = VitraneToolkit::VitraneGuiPartialMode;
     c.Item("None", M::None).Item("Grow", M::Grow).Item("Fade", M::Fade).Item("Cut", M::Cut);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiCutDirection, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiCutDirection, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "VitraneGuiCutDirection")
 {
     using D = VitraneToolkit::VitraneGuiCutDirection;
     c.Item("FromLeft", D::FromLeft).Item("FromBottom", D::FromBottom).Item("FromRight", D::FromRight).Item("FromTop", D::FromTop);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererRepeated, FsmStoredNames::kBarsKit, "VitraneGuiRendererRepeated",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererRepeated, VitraneToolkit::kVitraneLibrary, "VitraneGuiRendererRepeated",
                                VITRANE_GUI_RENDERER_REPEATED_FIELDS)
 {
     c.Base<VitraneToolkit::VitraneGuiRendererBase>();

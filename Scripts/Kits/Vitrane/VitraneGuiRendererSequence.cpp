@@ -7,7 +7,7 @@
 #include "Scripts/Kits/Vitrane/Gui/PelLog.h"
 #include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -150,13 +150,13 @@ void VitraneGuiRendererSequence::UpgradeData()
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiFrameSource, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneGuiFrameSource, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "VitraneGuiFrameSource")
 {
     c.Item("Grid", VitraneToolkit::VitraneGuiFrameSource::Grid).Item("TextureList", VitraneToolkit::VitraneGuiFrameSource::TextureList);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererSequence, FsmStoredNames::kBarsKit, "VitraneGuiRendererSequence",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererSequence, VitraneToolkit::kVitraneLibrary, "VitraneGuiRendererSequence",
                                VITRANE_GUI_RENDERER_SEQUENCE_FIELDS)
 {
     using VitraneToolkit::VitraneGuiRendererSequence;

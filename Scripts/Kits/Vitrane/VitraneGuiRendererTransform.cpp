@@ -4,7 +4,7 @@
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -138,7 +138,7 @@ void VitraneGuiRendererTransform::UpgradeData()
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererTransform, FsmStoredNames::kBarsKit, "VitraneGuiRendererTransform",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneGuiRendererTransform, VitraneToolkit::kVitraneLibrary, "VitraneGuiRendererTransform",
                                VITRANE_GUI_RENDERER_TRANSFORM_FIELDS)
 {
     using VitraneToolkit::VitraneGuiRendererTransform;

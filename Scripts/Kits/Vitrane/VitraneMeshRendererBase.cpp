@@ -13,7 +13,7 @@
 #include "Scripts/Kits/Vitrane/Gui/PelText.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -581,14 +581,14 @@ void VitraneTintLink::SetOwner(const Ref<VitraneMeshRendererBase>& owner, bool b
 void VitraneTintLink::TraceOwner(const scripting::RefVisitor& visitor) const { visitor(m_Owner.Get()); }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshPivot, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneMeshPivot")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshPivot, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneMeshPivot")
 {
     using P = VitraneToolkit::VitraneMeshPivot;
     c.Item("Left", P::Left).Item("Top", P::Top).Item("Right", P::Right).Item("Bottom", P::Bottom).Item("TopLeft", P::TopLeft);
     c.Item("TopRight", P::TopRight).Item("BottomRight", P::BottomRight).Item("BottomLeft", P::BottomLeft).Item("Center", P::Center);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshRendererBase::TextureMode, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshRendererBase::TextureMode, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "TextureMode")
 {
     using M = VitraneToolkit::VitraneMeshRendererBase::TextureMode;
@@ -596,7 +596,7 @@ SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshRendererBase::TextureMode, FsmS
     c.Item("Textures", M::Textures).Item("Atlas", M::Atlas);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshRendererBase::LookAtMode, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshRendererBase::LookAtMode, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "LookAtMode")
 {
     using M = VitraneToolkit::VitraneMeshRendererBase::LookAtMode;
@@ -604,7 +604,7 @@ SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshRendererBase::LookAtMode, FsmSt
     c.Item("None", M::None).Item("Object", M::Object).Item("MainCamera", M::MainCamera);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshAtlasLayer, FsmStoredNames::kBarsKit, "VitraneMeshAtlasLayer", VITRANE_MESH_ATLAS_LAYER_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshAtlasLayer, VitraneToolkit::kVitraneLibrary, "VitraneMeshAtlasLayer", VITRANE_MESH_ATLAS_LAYER_FIELDS)
 {
     using VitraneToolkit::VitraneMeshAtlasLayer;
     c.NestedIn<VitraneToolkit::VitraneMeshRendererBase>();
@@ -613,7 +613,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshAtlasLayer, FsmStoredN
     c.Method<&VitraneMeshAtlasLayer::GetHashCode>("GetHashCode");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererBase, FsmStoredNames::kBarsKit, "VitraneMeshRendererBase",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererBase, VitraneToolkit::kVitraneLibrary, "VitraneMeshRendererBase",
                                VITRANE_MESH_RENDERER_BASE_FIELDS)
 {
     using VitraneToolkit::VitraneMeshRendererBase;
@@ -629,7 +629,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererBase, FsmStore
     c.Method<&VitraneMeshRendererBase::LayerAreaRectangle>("LayerAreaRectangle");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneTintLink, FsmStoredNames::kBarsKit, "VitraneTintLink", VITRANE_TINT_LINK_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneTintLink, VitraneToolkit::kVitraneLibrary, "VitraneTintLink", VITRANE_TINT_LINK_FIELDS)
 {
     using VitraneToolkit::VitraneTintLink;
     c.Base<QuarnEngine::ScriptBehaviour>();

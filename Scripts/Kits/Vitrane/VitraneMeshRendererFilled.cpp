@@ -13,7 +13,7 @@
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
 #include "Scripts/Kits/Vitrane/VitraneTiming.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -332,7 +332,7 @@ void VitraneMeshRendererFilled::TraceSprites(const scripting::RefVisitor& visito
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererFilled, FsmStoredNames::kBarsKit, "VitraneMeshRendererFilled",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererFilled, VitraneToolkit::kVitraneLibrary, "VitraneMeshRendererFilled",
                                VITRANE_MESH_RENDERER_FILLED_FIELDS)
 {
     using VitraneToolkit::VitraneMeshRendererFilled;

@@ -12,7 +12,7 @@
 #include "Scripts/Kits/Vitrane/Gui/PelText.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -355,14 +355,14 @@ void VitraneMeshRendererRepeated::TraceSprites(const scripting::RefVisitor& visi
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshPartialMode, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshPartialMode, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "VitraneMeshPartialMode")
 {
     using M = VitraneToolkit::VitraneMeshPartialMode;
     c.Item("None", M::None).Item("Grow", M::Grow).Item("Fade", M::Fade).Item("Cut", M::Cut);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererRepeated, FsmStoredNames::kBarsKit, "VitraneMeshRendererRepeated",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererRepeated, VitraneToolkit::kVitraneLibrary, "VitraneMeshRendererRepeated",
                                VITRANE_MESH_RENDERER_REPEATED_FIELDS)
 {
     using VitraneToolkit::VitraneMeshRendererRepeated;

@@ -10,7 +10,7 @@
 #include "Scripts/Kits/Vitrane/Gui/PelText.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -172,14 +172,14 @@ void VitraneMeshRendererSequence::UpdateRenderer()
 void VitraneMeshRendererSequence::TraceSprites(const scripting::RefVisitor& visitor) const { visitor(m_FrameSprite.Get()); }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshFrameSource, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMeshFrameSource, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "VitraneMeshFrameSource")
 {
     using S = VitraneToolkit::VitraneMeshFrameSource;
     c.Item("Grid", S::Grid).Item("TextureList", S::TextureList);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererSequence, FsmStoredNames::kBarsKit, "VitraneMeshRendererSequence",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererSequence, VitraneToolkit::kVitraneLibrary, "VitraneMeshRendererSequence",
                                VITRANE_MESH_RENDERER_SEQUENCE_FIELDS)
 {
     using VitraneToolkit::VitraneMeshRendererSequence;

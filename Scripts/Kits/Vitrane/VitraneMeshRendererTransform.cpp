@@ -8,7 +8,7 @@
 #include "Scripts/Kits/Vitrane/Gui/PelText.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -114,7 +114,7 @@ void VitraneMeshRendererTransform::UpdateRenderer()
 void VitraneMeshRendererTransform::TraceSprites(const scripting::RefVisitor& visitor) const { visitor(m_ImageSprite.Get()); }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererTransform, FsmStoredNames::kBarsKit, "VitraneMeshRendererTransform",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMeshRendererTransform, VitraneToolkit::kVitraneLibrary, "VitraneMeshRendererTransform",
                                VITRANE_MESH_RENDERER_TRANSFORM_FIELDS)
 {
     using VitraneToolkit::VitraneMeshRendererTransform;

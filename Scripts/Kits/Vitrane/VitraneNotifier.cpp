@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Kits/Vitrane/VitraneRendererBase.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -26,7 +26,7 @@ void VitraneNotifier::Raise(const scripting::Ref<VitraneRendererBase>& renderer)
 void VitraneNotifier::TraceHandlers(const scripting::RefVisitor& visitor) const { visitor(m_Handlers.Get()); }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneNotifier, FsmStoredNames::kBarsKit, "VitraneNotifier", VITRANE_NOTIFIER_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneNotifier, VitraneToolkit::kVitraneLibrary, "VitraneNotifier", VITRANE_NOTIFIER_FIELDS)
 {
     using VitraneToolkit::VitraneNotifier;
     c.Flags(scripting::kClassSerializable);

@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -15,7 +15,7 @@ using scripting::Ref;
 // The bar kit's assembly as assembly-qualified type names write it (without ".dll").
 std::string VitraneRunningAssemblyName()
 {
-    std::string name = FsmStoredNames::kBarsKit.assembly;
+    std::string name = VitraneToolkit::kVitraneLibrary.assembly;
     const std::string suffix = ".dll";
     if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         name.resize(name.size() - suffix.size());
@@ -117,13 +117,13 @@ Ref<QuarnEngine::Component> VitraneObjectFinder::FindAs(const Ref<QuarnEngine::C
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneFindKind, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneFindKind")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneFindKind, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneFindKind")
 {
     using K = VitraneToolkit::VitraneFindKind;
     c.Item("ByName", K::ByName).Item("ByTag", K::ByTag).Item("ByType", K::ByType).Item("ByReference", K::ByReference);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneObjectFinder, FsmStoredNames::kBarsKit, "VitraneObjectFinder", VITRANE_OBJECT_FINDER_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneObjectFinder, VitraneToolkit::kVitraneLibrary, "VitraneObjectFinder", VITRANE_OBJECT_FINDER_FIELDS)
 {
     c.Flags(scripting::kClassSerializable);
 }

@@ -14,7 +14,7 @@
 #include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneTiming.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -262,14 +262,14 @@ bool VitraneRendererBase::IsVisible() { return tint.a != 0.0f; }
 Color VitraneRendererBase::ColorFilter(const Color& color) { return MultiplyColors(color, tint); }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneEffectDirection, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneEffectDirection, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "VitraneEffectDirection")
 {
     using D = VitraneToolkit::VitraneEffectDirection;
     c.Item("BothWays", D::BothWays).Item("DecreaseOnly", D::DecreaseOnly).Item("IncreaseOnly", D::IncreaseOnly);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneFillDirection, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneFillDirection")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneFillDirection, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneFillDirection")
 {
     using D = VitraneToolkit::VitraneFillDirection;
     c.Item("LeftToRight", D::LeftToRight).Item("RightToLeft", D::RightToLeft).Item("BottomToTop", D::BottomToTop).Item("TopToBottom", D::TopToBottom);
@@ -277,7 +277,7 @@ SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneFillDirection, FsmStoredNames::kBar
     c.Item("ExpandHorizontal", D::ExpandHorizontal).Item("ExpandVertical", D::ExpandVertical).Item("ColorOnly", D::ColorOnly);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneRendererBase, FsmStoredNames::kBarsKit, "VitraneRendererBase", VITRANE_RENDERER_BASE_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneRendererBase, VitraneToolkit::kVitraneLibrary, "VitraneRendererBase", VITRANE_RENDERER_BASE_FIELDS)
 {
     using VitraneToolkit::VitraneRendererBase;
     c.Base<QuarnEngine::ScriptBehaviour>();

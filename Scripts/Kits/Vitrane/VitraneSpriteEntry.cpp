@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Kits/Vitrane/Gui/PelHash.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -25,7 +25,7 @@ int32_t VitraneSpriteEntry::Hash() const
 int32_t VitraneSpriteEntry::HashOf(const scripting::Ref<VitraneSpriteEntry>& entry) { return entry ? entry->Hash() : 0; }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneSpriteEntry, FsmStoredNames::kBarsKit, "VitraneSpriteEntry", VITRANE_SPRITE_ENTRY_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneSpriteEntry, VitraneToolkit::kVitraneLibrary, "VitraneSpriteEntry", VITRANE_SPRITE_ENTRY_FIELDS)
 {
     c.Flags(scripting::kClassSerializable);
 }

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -251,7 +251,7 @@ void VitraneSpriteGraphic::FillRadial(const scripting::Ref<VertexList>& vertices
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneSpriteGraphic, FsmStoredNames::kBarsKit, "VitraneSpriteGraphic", VITRANE_SPRITE_GRAPHIC_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneSpriteGraphic, VitraneToolkit::kVitraneLibrary, "VitraneSpriteGraphic", VITRANE_SPRITE_GRAPHIC_FIELDS)
 {
     c.Base<QuarnEngine::UI::StencilGraphic>();
 }

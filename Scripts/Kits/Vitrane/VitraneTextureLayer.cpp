@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Kits/Vitrane/Gui/PelHash.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -26,7 +26,7 @@ bool VitraneTextureLayer::HasTexture() const { return QuarnEngine::Object::Opera
 int32_t VitraneTextureLayer::LayerHash() const { return PelHash::Combine(PelHash::kSeed, HasTexture()); }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneTextureLayer, FsmStoredNames::kBarsKit, "VitraneTextureLayer", VITRANE_TEXTURE_LAYER_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneTextureLayer, VitraneToolkit::kVitraneLibrary, "VitraneTextureLayer", VITRANE_TEXTURE_LAYER_FIELDS)
 {
     using VitraneToolkit::VitraneTextureLayer;
     c.Flags(scripting::kClassSerializable);

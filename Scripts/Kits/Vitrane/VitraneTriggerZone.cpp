@@ -11,7 +11,7 @@
 #include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneMath.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 
 namespace VitraneToolkit
 {
@@ -219,49 +219,49 @@ void VitraneTriggerZone::OnTriggerExit2D(Ref<QuarnEngine::Collider2D> other)
 }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneTriggerFilter, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneTriggerFilter")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneTriggerFilter, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneTriggerFilter")
 {
     c.Item("ByObject", VitraneToolkit::VitraneTriggerFilter::ByObject).Item("ByTag", VitraneToolkit::VitraneTriggerFilter::ByTag);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneTriggerPhase, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneTriggerPhase")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneTriggerPhase, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneTriggerPhase")
 {
     using P = VitraneToolkit::VitraneTriggerPhase;
     c.Item("Enter", P::Enter).Item("Stay", P::Stay).Item("Exit", P::Exit);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneValueOperation, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace, "VitraneValueOperation")
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneValueOperation, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace, "VitraneValueOperation")
 {
     using O = VitraneToolkit::VitraneValueOperation;
     c.Item("IncreaseValue", O::IncreaseValue).Item("IncreaseFraction", O::IncreaseFraction).Item("DecreaseValue", O::DecreaseValue);
     c.Item("DecreaseFraction", O::DecreaseFraction).Item("AssignValue", O::AssignValue).Item("AssignFraction", O::AssignFraction);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMessageReceiver, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMessageReceiver, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "VitraneMessageReceiver")
 {
     using R = VitraneToolkit::VitraneMessageReceiver;
     c.Item("ZoneObject", R::ZoneObject).Item("OtherObject", R::OtherObject).Item("GivenObject", R::GivenObject);
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMessageArgument, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneMessageArgument, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "VitraneMessageArgument")
 {
     using A = VitraneToolkit::VitraneMessageArgument;
     c.Item("ZoneObject", A::ZoneObject).Item("CurrentValue", A::CurrentValue).Item("CurrentFraction", A::CurrentFraction);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMessageTarget, FsmStoredNames::kBarsKit, "VitraneMessageTarget", VITRANE_MESSAGE_TARGET_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneMessageTarget, VitraneToolkit::kVitraneLibrary, "VitraneMessageTarget", VITRANE_MESSAGE_TARGET_FIELDS)
 {
     c.Flags(scripting::kClassSerializable);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneValueChange, FsmStoredNames::kBarsKit, "VitraneValueChange", VITRANE_VALUE_CHANGE_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneValueChange, VitraneToolkit::kVitraneLibrary, "VitraneValueChange", VITRANE_VALUE_CHANGE_FIELDS)
 {
     c.Flags(scripting::kClassSerializable);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneTriggerZone, FsmStoredNames::kBarsKit, "VitraneTriggerZone", VITRANE_TRIGGER_ZONE_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneTriggerZone, VitraneToolkit::kVitraneLibrary, "VitraneTriggerZone", VITRANE_TRIGGER_ZONE_FIELDS)
 {
     using VitraneToolkit::VitraneTriggerZone;
     c.Base<QuarnEngine::ScriptBehaviour>();

@@ -23,7 +23,7 @@
 #include "Scripts/Kits/Vitrane/VitraneMeshRendererFilled.h"
 #include "Scripts/Kits/Vitrane/VitraneObjects.h"
 #include "Scripts/Kits/Vitrane/VitraneSpriteGraphic.h"
-#include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/Kits/Vitrane/VitraneLibrary.h"
 #include "Scripts/UI/Slider.h"
 
 namespace VitraneToolkit
@@ -401,28 +401,28 @@ Ref<scripting::IEnumerator> VitraneDemoIconPop::Pop()
 void VitraneDemoIconPop::TraceRenderer(const scripting::RefVisitor& visitor) const { visitor(m_Renderer.Get()); }
 } // namespace VitraneToolkit
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoAnimationButtons, FsmStoredNames::kBarsKit, "VitraneDemoAnimationButtons",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoAnimationButtons, VitraneToolkit::kVitraneLibrary, "VitraneDemoAnimationButtons",
                                VITRANE_DEMO_ANIMATION_BUTTONS_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&VitraneToolkit::VitraneDemoAnimationButtons::OnGUI>("OnGUI");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoControlPanel, FsmStoredNames::kBarsKit, "VitraneDemoControlPanel",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoControlPanel, VitraneToolkit::kVitraneLibrary, "VitraneDemoControlPanel",
                                VITRANE_DEMO_CONTROL_PANEL_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&VitraneToolkit::VitraneDemoControlPanel::OnGUI>("OnGUI");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoGroupSlider, FsmStoredNames::kBarsKit, "VitraneDemoGroupSlider",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoGroupSlider, VitraneToolkit::kVitraneLibrary, "VitraneDemoGroupSlider",
                                VITRANE_DEMO_GROUP_SLIDER_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&VitraneToolkit::VitraneDemoGroupSlider::OnGUI>("OnGUI");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoToggleEntry, FsmStoredNames::kBarsKit, "VitraneDemoToggleEntry",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoToggleEntry, VitraneToolkit::kVitraneLibrary, "VitraneDemoToggleEntry",
                                VITRANE_DEMO_TOGGLE_ENTRY_FIELDS)
 {
     c.Flags(scripting::kClassSerializable);
@@ -430,7 +430,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoToggleEntry, FsmStored
     c.Method<&VitraneToolkit::VitraneDemoToggleEntry::Hide>("Hide");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSelector, FsmStoredNames::kBarsKit, "VitraneDemoSelector", VITRANE_DEMO_SELECTOR_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSelector, VitraneToolkit::kVitraneLibrary, "VitraneDemoSelector", VITRANE_DEMO_SELECTOR_FIELDS)
 {
     using VitraneToolkit::VitraneDemoSelector;
     c.Base<QuarnEngine::ScriptBehaviour>();
@@ -441,14 +441,14 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSelector, FsmStoredNam
     c.Method<&VitraneDemoSelector::ShowEntry>("ShowEntry");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoColorToggle, FsmStoredNames::kBarsKit, "VitraneDemoColorToggle",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoColorToggle, VitraneToolkit::kVitraneLibrary, "VitraneDemoColorToggle",
                                VITRANE_DEMO_COLOR_TOGGLE_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&VitraneToolkit::VitraneDemoColorToggle::OnGUI>("OnGUI");
 }
 
-SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneDemoSliderBinding, FsmStoredNames::kBarsKit.assembly, FsmStoredNames::kBarsKit.nameSpace,
+SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneDemoSliderBinding, VitraneToolkit::kVitraneLibrary.assembly, VitraneToolkit::kVitraneLibrary.nameSpace,
                       "VitraneDemoSliderBinding")
 {
     using VitraneToolkit::VitraneDemoSliderBinding;
@@ -458,7 +458,7 @@ SCRIPT_REGISTER_CLASS(VitraneToolkit::VitraneDemoSliderBinding, FsmStoredNames::
     c.Method<&VitraneDemoSliderBinding::Update>("Update");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoCircleMover, FsmStoredNames::kBarsKit, "VitraneDemoCircleMover",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoCircleMover, VitraneToolkit::kVitraneLibrary, "VitraneDemoCircleMover",
                                VITRANE_DEMO_CIRCLE_MOVER_FIELDS)
 {
     using VitraneToolkit::VitraneDemoCircleMover;
@@ -467,14 +467,14 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoCircleMover, FsmStored
     c.Method<&VitraneDemoCircleMover::Update>("Update");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSpawnButtons, FsmStoredNames::kBarsKit, "VitraneDemoSpawnButtons",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSpawnButtons, VitraneToolkit::kVitraneLibrary, "VitraneDemoSpawnButtons",
                                VITRANE_DEMO_SPAWN_BUTTONS_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&VitraneToolkit::VitraneDemoSpawnButtons::OnGUI>("OnGUI");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSpinner, FsmStoredNames::kBarsKit, "VitraneDemoSpinner", VITRANE_DEMO_SPINNER_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSpinner, VitraneToolkit::kVitraneLibrary, "VitraneDemoSpinner", VITRANE_DEMO_SPINNER_FIELDS)
 {
     using VitraneToolkit::VitraneDemoSpinner;
     c.Base<QuarnEngine::ScriptBehaviour>();
@@ -483,20 +483,20 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSpinner, FsmStoredName
     c.Method<&VitraneDemoSpinner::Update>("Update");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSliderEntry, FsmStoredNames::kBarsKit, "VitraneDemoSliderEntry",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSliderEntry, VitraneToolkit::kVitraneLibrary, "VitraneDemoSliderEntry",
                                VITRANE_DEMO_SLIDER_ENTRY_FIELDS)
 {
     c.Flags(scripting::kClassSerializable);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSliderList, FsmStoredNames::kBarsKit, "VitraneDemoSliderList",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoSliderList, VitraneToolkit::kVitraneLibrary, "VitraneDemoSliderList",
                                VITRANE_DEMO_SLIDER_LIST_FIELDS)
 {
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&VitraneToolkit::VitraneDemoSliderList::OnGUI>("OnGUI");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoRandomValue, FsmStoredNames::kBarsKit, "VitraneDemoRandomValue",
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoRandomValue, VitraneToolkit::kVitraneLibrary, "VitraneDemoRandomValue",
                                VITRANE_DEMO_RANDOM_VALUE_FIELDS)
 {
     using VitraneToolkit::VitraneDemoRandomValue;
@@ -505,7 +505,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoRandomValue, FsmStored
     c.Method<&VitraneDemoRandomValue::Start>("Start");
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoIconPop, FsmStoredNames::kBarsKit, "VitraneDemoIconPop", VITRANE_DEMO_ICON_POP_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(VitraneToolkit::VitraneDemoIconPop, VitraneToolkit::kVitraneLibrary, "VitraneDemoIconPop", VITRANE_DEMO_ICON_POP_FIELDS)
 {
     using VitraneToolkit::VitraneDemoIconPop;
     c.Base<QuarnEngine::ScriptBehaviour>();
