@@ -100,6 +100,7 @@ tsan_areas=(
   Particles
   Audio
   Animator
+  Networking
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
