@@ -26,7 +26,7 @@ PingTime* PingTime::Create(const std::string& ip) { return new PingTime(ip); }
 
 void PingTime::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
         delete this;
 }
 

@@ -1,0 +1,212 @@
+// The legacy multiplayer layer's peers on loopback: reliable ordered 64-byte messages per second
+// from one peer to another, and the round trip of one timestamped call answered by a call back,
+// each beside the same traffic over a plain UDP socket pair that echoes (the floor any layer over
+// UDP stands on).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "Bench/PairedTiming.h"
+#include "Platform/PeerKit/BitStream.h"
+#include "Platform/PeerKit/MessageIdentifiers.h"
+#include "Platform/PeerKit/Peer.h"
+#include "Runtime/Core/EngineCore.h"
+
+namespace
+{
+using namespace PeerKit;
+
+constexpr uint8_t kBenchMessage = 230;
+
+SystemAddress BenchLoopback(uint16_t port) { return SystemAddress(htonl(INADDR_LOOPBACK), port); }
+
+uint8_t BenchID(const Packet& packet)
+{
+    return packet.length >= 10 && packet.data[0] == kMsgTimestamp ? packet.data[9] : packet.data[0];
+}
+
+// Waits for the next packet with the ID, dropping others; false after two seconds.
+bool BenchWaitFor(Peer& peer, uint8_t id, Packet** kept = nullptr)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        Packet* packet = peer.Receive();
+        if (packet == nullptr)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+        if (BenchID(*packet) == id)
+        {
+            if (kept != nullptr)
+                *kept = packet;
+            else
+                peer.DeallocatePacket(packet);
+            return true;
+        }
+        peer.DeallocatePacket(packet);
+    }
+    return false;
+}
+
+struct BenchPair
+{
+    Peer server, client;
+    SystemAddress serverAddress, clientAddress;
+
+    bool Connect()
+    {
+        if (!server.Startup(4, 1, 0, "127.0.0.1") || !client.Startup(4, 1, 0, "127.0.0.1"))
+            return false;
+        server.SetMaximumIncomingConnections(4);
+        serverAddress = BenchLoopback(server.GetInternalID().port);
+        clientAddress = BenchLoopback(client.GetInternalID().port);
+        return client.Connect("127.0.0.1", serverAddress.port, nullptr, 0) && BenchWaitFor(client, kMsgConnectionRequestAccepted) &&
+               BenchWaitFor(server, kMsgNewIncomingConnection);
+    }
+};
+
+// Two UDP sockets on loopback; the second one's thread echoes everything back.
+struct BenchUdpPair
+{
+    int sender = -1, echoer = -1;
+    sockaddr_in echoAddress{};
+    std::thread echo;
+    bool stop = false;
+
+    BenchUdpPair()
+    {
+        sender = socket(AF_INET, SOCK_DGRAM, 0);
+        echoer = socket(AF_INET, SOCK_DGRAM, 0);
+        echoAddress.sin_family = AF_INET;
+        echoAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(echoer, reinterpret_cast<sockaddr*>(&echoAddress), sizeof(echoAddress));
+        socklen_t length = sizeof(echoAddress);
+        getsockname(echoer, reinterpret_cast<sockaddr*>(&echoAddress), &length);
+        timeval timeout{0, 200000};
+        setsockopt(echoer, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+        setsockopt(sender, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+        echo = std::thread([this] {
+            uint8_t buffer[2048];
+            while (!__atomic_load_n(&stop, __ATOMIC_ACQUIRE))
+            {
+                sockaddr_in from{};
+                socklen_t fromLength = sizeof(from);
+                const ssize_t got = recvfrom(echoer, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+                if (got > 0)
+                    sendto(echoer, buffer, static_cast<size_t>(got), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+            }
+        });
+    }
+    ~BenchUdpPair()
+    {
+        __atomic_store_n(&stop, true, __ATOMIC_RELEASE);
+        echo.join();
+        close(sender);
+        close(echoer);
+    }
+    // Sends count datagrams of the size and takes their echoes back.
+    void Exchange(int count, size_t size)
+    {
+        uint8_t buffer[2048] = {};
+        for (int i = 0; i < count; ++i)
+            sendto(sender, buffer, size, 0, reinterpret_cast<const sockaddr*>(&echoAddress), sizeof(echoAddress));
+        for (int i = 0; i < count; ++i)
+            if (recv(sender, buffer, sizeof(buffer), 0) <= 0)
+                break;
+    }
+};
+
+// 1000 reliable ordered 64-byte messages, all received, beside 1000 echoed UDP datagrams (in
+// batches of 50, so the socket buffers never overflow).
+void BM_ReliableOrderedMessages(benchmark::State& state)
+{
+    BenchPair pair;
+    if (!pair.Connect())
+    {
+        state.SkipWithError("peers did not connect on loopback");
+        return;
+    }
+    BenchUdpPair udp;
+    uint8_t message[64] = {kBenchMessage};
+    PairedTiming timing;
+    constexpr int kMessages = 1000;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            for (int i = 0; i < kMessages; ++i)
+                pair.client.Send(message, sizeof(message), kPriorityHigh, kReliableOrdered, 0, pair.serverAddress, false);
+            for (int i = 0; i < kMessages; ++i)
+                if (!BenchWaitFor(pair.server, kBenchMessage))
+                    break;
+        });
+        timing.Baseline([&] {
+            for (int i = 0; i < kMessages / 50; ++i)
+                udp.Exchange(50, sizeof(message));
+        });
+    }
+    timing.Report(state);
+    state.counters["messages_per_s"] = kMessages * static_cast<double>(state.iterations()) / timing.WorkloadSeconds();
+}
+BENCHMARK(BM_ReliableOrderedMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BenchEcho(RemoteCallParameters* parameters)
+{
+    const uint64_t now = GetTime();
+    BitStream bits(parameters->input, (parameters->numberOfBitsOfData + 7) / 8, false);
+    parameters->recipient->RPC("Echo", &bits, kPriorityImmediate, kReliableOrdered, 0, parameters->sender, false, &now);
+}
+
+void BenchNoop(RemoteCallParameters*) {}
+
+// One timestamped call to the server, whose procedure calls back at once; beside one UDP echo.
+void BM_TimestampedCallRoundTrip(benchmark::State& state)
+{
+    BenchPair pair;
+    if (!pair.Connect())
+    {
+        state.SkipWithError("peers did not connect on loopback");
+        return;
+    }
+    pair.server.RegisterAsRemoteProcedureCall("Ping", &BenchEcho);
+    pair.client.RegisterAsRemoteProcedureCall("Echo", &BenchNoop);
+    BenchUdpPair udp;
+    BitStream parameters;
+    parameters.Write(static_cast<uint32_t>(7));
+    PairedTiming timing;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            const uint64_t now = GetTime();
+            pair.client.RPC("Ping", &parameters, kPriorityImmediate, kReliableOrdered, 0, pair.serverAddress, false, &now);
+            Packet* call = nullptr;
+            if (BenchWaitFor(pair.server, kMsgRemoteCall, &call))
+            {
+                pair.server.HandleRemoteCall(*call);
+                pair.server.DeallocatePacket(call);
+            }
+            BenchWaitFor(pair.client, kMsgRemoteCall);
+        });
+        timing.Baseline([&] { udp.Exchange(1, 32); });
+    }
+    timing.Report(state);
+}
+BENCHMARK(BM_TimestampedCallRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    StartEngineCore(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopEngineCore();
+    return 0;
+}
