@@ -1,7 +1,8 @@
-// The legacy multiplayer layer's peers on loopback: reliable ordered 64-byte messages per second
-// from one peer to another, and the round trip of one timestamped call answered by a call back,
-// each beside the same traffic over a plain UDP socket pair that echoes (the floor any layer over
-// UDP stands on).
+// The legacy multiplayer layer on loopback: reliable ordered 64-byte messages per second from one
+// peer to another, the round trip of one timestamped call answered by a call back, and the network
+// manager's remote calls from a server to a raw peer (per second, and one call's round trip), each
+// beside the peer layer's own send and the same traffic over a plain UDP socket pair that echoes (the
+// floor any layer over UDP stands on).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,7 +17,13 @@
 #include "Platform/PeerKit/BitStream.h"
 #include "Platform/PeerKit/MessageIdentifiers.h"
 #include "Platform/PeerKit/Peer.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/EngineCore.h"
+#include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
+#include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Tests/Networking/Support/LegacyNetworkProbe.h"
 
 namespace
 {
@@ -199,6 +206,134 @@ void BM_TimestampedCallRoundTrip(benchmark::State& state)
     timing.Report(state);
 }
 BENCHMARK(BM_TimestampedCallRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// A server manager with one raw peer registered as its player.
+struct BenchManagerServer
+{
+    NetworkManager* manager = nullptr;
+    Peer client;
+    SystemAddress server;
+
+    bool Start()
+    {
+        legacy_network_test::EnsureLegacyObjectModel();
+        manager = static_cast<NetworkManager*>(ProduceObject(ClassIDs::NetworkManager, 0, kMemBaseObject, kCreateObjectDefault));
+        SetGlobalManager(kNetworkManagerSlot, manager);
+        if (manager->InitializeServer(4, 0, false) != 0 || !client.Startup(4, 1, 0, "127.0.0.1"))
+            return false;
+        server = BenchLoopback(static_cast<uint16_t>(manager->GetLocalPort()));
+        if (!client.Connect("127.0.0.1", server.port, nullptr, 0) || !BenchWaitFor(client, kMsgConnectionRequestAccepted))
+            return false;
+        BitStream request;
+        request.Write(static_cast<uint8_t>(ID_REQUEST_CLIENT_INIT));
+        request.Write(static_cast<int32_t>(1));
+        client.Send(request, kPriorityHigh, kReliableOrdered, 0, server, false);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (manager->GetConnectionCount() == 0 && std::chrono::steady_clock::now() < deadline)
+            manager->NetworkUpdate();
+        return manager->GetConnectionCount() == 1 && BenchWaitFor(client, ID_CLIENT_INIT);
+    }
+    ~BenchManagerServer()
+    {
+        if (manager != nullptr)
+        {
+            manager->Disconnect(0, true);
+            SetGlobalManager(kNetworkManagerSlot, nullptr);
+            DestroyObjectNow(manager);
+        }
+    }
+};
+
+// 1000 calls of the server's PerformRPC to its one player, all received, beside 1000 RPC sends of
+// the peer layer itself and 1000 echoed UDP datagrams.
+void BM_ManagerRemoteCalls(benchmark::State& state)
+{
+    BenchManagerServer bench;
+    if (!bench.Start())
+    {
+        state.SkipWithError("the server manager did not take its player on loopback");
+        return;
+    }
+    BenchUdpPair udp;
+    BitStream parameters;
+    parameters.Write(static_cast<uint32_t>(7));
+    const NetworkViewID view = NetworkViewID::AllocatedID(5);
+    const SystemAddress player = bench.manager->GetPlayerAddress(1);
+    PairedTiming peerTiming;
+    PairedTiming timing;
+    constexpr int kCalls = 1000;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            for (int i = 0; i < kCalls; ++i)
+                bench.manager->PerformRPC("Move", 0, parameters, view, 0);
+            for (int i = 0; i < kCalls; ++i)
+                if (!BenchWaitFor(bench.client, kMsgRemoteCall))
+                    break;
+        });
+        peerTiming.Workload([&] {
+            const uint64_t now = GetTime();
+            for (int i = 0; i < kCalls; ++i)
+                bench.manager->GetPeer().RPC("Move", &parameters, kPriorityHigh, kReliableOrdered, 0, player, false, &now);
+            for (int i = 0; i < kCalls; ++i)
+                if (!BenchWaitFor(bench.client, kMsgRemoteCall))
+                    break;
+        });
+        timing.Baseline([&] {
+            for (int i = 0; i < kCalls / 50; ++i)
+                udp.Exchange(50, 32);
+        });
+    }
+    timing.Report(state);
+    state.counters["calls_per_s"] = kCalls * static_cast<double>(state.iterations()) / timing.WorkloadSeconds();
+    state.counters["peer_calls_per_s"] = kCalls * static_cast<double>(state.iterations()) / peerTiming.WorkloadSeconds();
+}
+BENCHMARK(BM_ManagerRemoteCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BenchPlayerEcho(RemoteCallParameters* parameters)
+{
+    const uint64_t now = GetTime();
+    BitStream bits(parameters->input, (parameters->numberOfBitsOfData + 7) / 8, false);
+    parameters->recipient->RPC("Back", &bits, kPriorityImmediate, kReliableOrdered, 0, parameters->sender, false, &now);
+}
+
+// One PerformRPC to the player, whose peer calls back at once, until the manager's update has the
+// answer; beside one echoed UDP datagram.
+void BM_ManagerRemoteCallRoundTrip(benchmark::State& state)
+{
+    BenchManagerServer bench;
+    if (!bench.Start())
+    {
+        state.SkipWithError("the server manager did not take its player on loopback");
+        return;
+    }
+    bench.client.RegisterAsRemoteProcedureCall("Move", &BenchPlayerEcho);
+    static int s_Answers = 0;
+    bench.manager->RegisterRPC("Back", [](RemoteCallParameters*) { ++s_Answers; });
+    BenchUdpPair udp;
+    BitStream parameters;
+    parameters.Write(static_cast<uint32_t>(7));
+    const NetworkViewID view = NetworkViewID::AllocatedID(5);
+    PairedTiming timing;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            const int before = s_Answers;
+            bench.manager->PerformRPC("Move", 0, parameters, view, 0);
+            Packet* call = nullptr;
+            if (BenchWaitFor(bench.client, kMsgRemoteCall, &call))
+            {
+                bench.client.HandleRemoteCall(*call);
+                bench.client.DeallocatePacket(call);
+            }
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (s_Answers == before && std::chrono::steady_clock::now() < deadline)
+                bench.manager->NetworkUpdate();
+        });
+        timing.Baseline([&] { udp.Exchange(1, 32); });
+    }
+    timing.Report(state);
+}
+BENCHMARK(BM_ManagerRemoteCallRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -49,6 +49,19 @@ bool IsLayerMessageID(uint8_t id)
     }
 }
 
+namespace
+{
+std::atomic<bool> g_LoopbackOnly{false};
+
+bool MayReach(uint32_t networkOrderAddress)
+{
+    return !g_LoopbackOnly.load(std::memory_order_relaxed) || (ntohl(networkOrderAddress) >> 24) == 127;
+}
+} // namespace
+
+void SetLoopbackOnly(bool on) { g_LoopbackOnly.store(on); }
+bool IsLoopbackOnly() { return g_LoopbackOnly.load(); }
+
 uint64_t GetTime()
 {
     timespec now{};
@@ -594,6 +607,8 @@ bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, 
     if (enet_address_set_host_ip(&address, host) != 0 && enet_address_set_host(&address, host) != 0)
         return false;
     address.port = remotePort;
+    if (!MayReach(address.host))
+        return false;
     PeerState& s = *m_State;
     Mutex::AutoLock lock(s.mutex);
     if (s.host == nullptr)

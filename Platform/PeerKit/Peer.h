@@ -37,6 +37,12 @@ constexpr uint8_t kNumberOfOrderingChannels = 32;
 // The layer's clock: milliseconds of the system's monotonic clock.
 uint64_t GetTime();
 
+// With it on, no peer of the process connects or sends to an address outside 127.0.0.0/8: what the
+// tests and fuzz targets turn on, so that nothing a test feeds the layer can make it reach another
+// host. Off by default.
+void SetLoopbackOnly(bool on);
+bool IsLoopbackOnly();
+
 // One endpoint over UDP: it opens a socket, connects to other peers or takes their connections, and
 // exchanges messages with them on ordered channels, reliably or not. A thread of its own ("PeerKit")
 // services the socket; every call here takes the lock that thread holds while it works, so calls may

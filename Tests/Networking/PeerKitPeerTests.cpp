@@ -302,3 +302,13 @@ TEST(PeerKitPeer, BroadcastReachesEveryoneButTheExcluded)
     EXPECT_NE(bPackets.WaitFor(211), nullptr);
     EXPECT_EQ(aPackets.Count(210), 0u);
 }
+
+TEST(PeerKitPeer, LoopbackOnlyRefusesEveryOtherAddress)
+{
+    ASSERT_TRUE(IsLoopbackOnly()) << "the tests run held to loopback";
+    Peer peer;
+    ASSERT_TRUE(peerkit_test::StartLoopbackPeer(peer));
+    EXPECT_FALSE(peer.Connect("192.0.2.1", 9, nullptr, 0));
+    EXPECT_FALSE(peer.Connect("10.0.0.1", 9, nullptr, 0));
+    EXPECT_TRUE(peer.Connect("127.0.0.2", 9, nullptr, 0));
+}

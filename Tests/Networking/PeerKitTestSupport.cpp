@@ -1,5 +1,7 @@
 #include "Tests/Networking/PeerKitTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <thread>
@@ -88,3 +90,15 @@ bool ConnectPair(PeerKit::Peer& server, PeerKit::Peer& client, ReceivedPackets& 
            serverPackets.WaitFor(PeerKit::kMsgNewIncomingConnection) != nullptr;
 }
 } // namespace peerkit_test
+
+namespace
+{
+// Every test of this program runs with the peers held to loopback addresses.
+class PeerKitLoopbackOnlyEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { PeerKit::SetLoopbackOnly(true); }
+    void TearDown() override { PeerKit::SetLoopbackOnly(false); }
+};
+::testing::Environment* const g_PeerKitLoopbackOnly = ::testing::AddGlobalTestEnvironment(new PeerKitLoopbackOnlyEnvironment);
+} // namespace

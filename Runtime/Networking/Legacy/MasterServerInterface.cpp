@@ -175,6 +175,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
         return NetworkManager::SendNetworkMessage(EngineMessages::OnMasterServerEvent, 2);
     }
     m_GameType = gameType;
+    m_RegisteredType = gameType;
     m_GameName = gameName;
     m_Comment = comment;
     network->GetPeer().AttachPlugin(m_UpdateClient.get());
@@ -196,7 +197,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
 
 void MasterServerInterface::SendRowUpdate()
 {
-    m_UpdateClient->UpdateRow(m_GameType, nullptr, 1, m_RowID != -1, static_cast<uint32_t>(m_RowID), m_HostCells, m_MasterServerAddress,
+    m_UpdateClient->UpdateRow(m_RegisteredType, nullptr, 1, m_RowID != -1, static_cast<uint32_t>(m_RowID), m_HostCells, m_MasterServerAddress,
                               false);
 }
 
@@ -289,12 +290,13 @@ void MasterServerInterface::UnregisterHost()
     if (NetworkManager* network = GetNetworkManagerPtr())
     {
         if (network->GetPeer().IsConnected(m_MasterServerAddress))
-            m_UpdateClient->RemoveRow(m_GameType, nullptr, static_cast<uint32_t>(m_RowID), m_MasterServerAddress, false);
+            m_UpdateClient->RemoveRow(m_RegisteredType, nullptr, static_cast<uint32_t>(m_RowID), m_MasterServerAddress, false);
         if (network->IsServer())
             network->GetPeer().DetachPlugin(m_UpdateClient.get());
     }
     m_RowID = -1;
     m_GameType.clear();
+    m_RegisteredType.clear();
     m_GameName.clear();
     m_Comment.clear();
     m_Registered = false;
@@ -376,7 +378,7 @@ void MasterServerInterface::ProcessPacket(const PeerKit::Packet& packet)
         if (m_PendingRegistration)
         {
             m_PendingRegistration = false;
-            const std::string type = m_GameType, name = m_GameName, comment = m_Comment;
+            const std::string type = m_RegisteredType, name = m_GameName, comment = m_Comment;
             RegisterHost(type, name, comment);
         }
         if (m_PendingQuery)
@@ -550,6 +552,7 @@ void MasterServerInterface::NetworkOnApplicationQuit()
     m_MasterServerAddress = SystemAddress(0, kDefaultPort);
     m_MasterServerHost.clear();
     m_GameType.clear();
+    m_RegisteredType.clear();
     m_GameName.clear();
     m_Comment.clear();
     m_PendingRegistration = m_PendingQuery = m_PendingUpdate = false;

@@ -96,6 +96,9 @@ private:
     bool m_PendingQuery = false;
     bool m_PendingUpdate = false;
     std::string m_GameType;
+    // The type the host registered under: queries of other types change m_GameType, and the row is
+    // still updated and removed in its own table.
+    std::string m_RegisteredType;
     std::string m_GameName;
     std::string m_Comment;
     std::vector<HostData> m_HostList;

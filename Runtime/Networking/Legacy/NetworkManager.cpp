@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Networking/Legacy/ConnectionTester.h"
+#include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
 #include "Runtime/Networking/Legacy/LocalAddress.h"
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkServiceSettings.h"
@@ -393,16 +394,7 @@ void NetworkManager::NetworkUpdate()
     StartQueuedPing();
     while (packet != nullptr)
     {
-        m_CurrentPacket = packet;
-        uint8_t id = packet->data[0];
-        if (id == PeerKit::kMsgTimestamp && packet->length >= 10)
-            id = packet->data[9];
-        MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
-        if (masterServer != nullptr && packet->systemAddress == masterServer->GetMasterServerAddress())
-            masterServer->ProcessPacket(*packet);
-        else
-            ProcessPacket(id);
-        m_CurrentPacket = nullptr;
+        HandlePacket(*packet);
         m_Peer->DeallocatePacket(packet);
         if (!m_MessageQueueRunning)
             break;
@@ -417,6 +409,22 @@ void NetworkManager::NetworkUpdate()
         m_LastSendTime = now;
     }
     ThreadSleep(0.0);
+}
+
+void NetworkManager::HandlePacket(PeerKit::Packet& packet)
+{
+    if (packet.length == 0 || packet.data == nullptr)
+        return;
+    m_CurrentPacket = &packet;
+    uint8_t id = packet.data[0];
+    if (id == PeerKit::kMsgTimestamp && packet.length >= 10)
+        id = packet.data[9];
+    MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+    if (masterServer != nullptr && packet.systemAddress == masterServer->GetMasterServerAddress())
+        masterServer->ProcessPacket(packet);
+    else
+        ProcessPacket(id);
+    m_CurrentPacket = nullptr;
 }
 
 // The network views' state sends: no view synchronises state yet.

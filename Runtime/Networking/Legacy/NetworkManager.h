@@ -101,6 +101,9 @@ class NetworkManager : public GlobalGameManager
     void NetworkUpdate();
     void NetworkOnApplicationQuit();
 
+    // One received packet, as the update hands it on: to the master-server client when it comes from
+    // the master server, else to the message switch.
+    void HandlePacket(PeerKit::Packet& packet);
     // The message switch (the sender is the current packet's address).
     void ProcessPacket(uint8_t messageID);
     void MsgNewConnection(const PeerKit::SystemAddress& relayedAddress);

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "Platform/PeerKit/Peer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     std::signal(SIGTERM, &StopLegacyServer);
     StartEngineCore(argc, argv);
+    PeerKit::SetLoopbackOnly(true);
     int port = 0;
     double seconds = 30.0;
     for (int i = 1; i + 1 < argc; ++i)

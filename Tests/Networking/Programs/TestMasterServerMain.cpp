@@ -197,6 +197,7 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, &StopMasterServer);
     std::signal(SIGINT, &StopMasterServer);
     StartEngineCore(argc, argv);
+    PeerKit::SetLoopbackOnly(true);
     uint16_t port = 0;
     double seconds = 30.0;
     auto* server = new MasterServer();
