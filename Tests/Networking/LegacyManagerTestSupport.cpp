@@ -9,6 +9,9 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Platform/PeerKit/MessageIdentifiers.h"
+#include "Platform/PeerKit/Packet.h"
+#include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Tests/Networking/Support/LegacyNetworkProbe.h"
@@ -74,6 +77,53 @@ bool ManagerScope::Heard(const std::string& event)
         if (heard == event)
             return true;
     return false;
+}
+
+bool ManagerTestClient::Join(ManagerScope& scope, bool request)
+{
+    server = peerkit_test::LoopbackAddress(static_cast<uint16_t>(scope.Manager().GetLocalPort()));
+    if (!peerkit_test::StartLoopbackPeer(peer) || !peer.Connect("127.0.0.1", server.port, nullptr, 0))
+        return false;
+    if (!scope.PumpUntil([this] { return packets.Count(PeerKit::kMsgConnectionRequestAccepted) > 0 || (packets.Drain(), false); }))
+        return false;
+    if (!request)
+        return true;
+    PeerKit::BitStream hello = MessageOf(ID_REQUEST_CLIENT_INIT);
+    hello.Write(static_cast<int32_t>(1));
+    SendTo(peer, hello, server);
+    return scope.PumpUntil([this] {
+        packets.Drain();
+        return packets.Count(ID_CLIENT_INIT) > 0;
+    });
+}
+
+std::vector<uint32_t> ManagerTestClient::InitFields()
+{
+    const PeerKit::Packet* init = packets.WaitFor(ID_CLIENT_INIT, 0);
+    std::vector<uint32_t> fields;
+    if (init == nullptr)
+        return fields;
+    PeerKit::BitStream stream(init->data + 1, init->length - 1, false);
+    uint32_t value = 0;
+    while (stream.Read(value))
+        fields.push_back(value);
+    return fields;
+}
+
+size_t ManagerTestClient::CallsNamed(const std::string& name)
+{
+    packets.Drain();
+    size_t count = 0;
+    for (const PeerKit::Packet* packet : packets.All())
+    {
+        if (peerkit_test::MessageIDOf(*packet) != PeerKit::kMsgRemoteCall)
+            continue;
+        const size_t at = packet->data[0] == PeerKit::kMsgTimestamp ? 10 : 1;
+        if (packet->length > at && packet->data[at] == name.size() && packet->length >= at + 1 + name.size() &&
+            std::string(reinterpret_cast<const char*>(packet->data + at + 1), name.size()) == name)
+            ++count;
+    }
+    return count;
 }
 
 uint16_t FreeLoopbackPort()

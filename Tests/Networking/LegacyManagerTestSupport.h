@@ -6,6 +6,7 @@
 
 #include "Platform/PeerKit/BitStream.h"
 #include "Platform/PeerKit/Peer.h"
+#include "Tests/Networking/PeerKitTestSupport.h"
 
 class NetworkManager;
 class MasterServerInterface;
@@ -35,6 +36,19 @@ private:
     NetworkManager* m_Manager = nullptr;
     MasterServerInterface* m_MasterServer = nullptr;
     std::vector<std::string> m_Events;
+};
+
+// A raw client of a manager that runs a server: connected, and registered as a player by its 131.
+struct ManagerTestClient
+{
+    PeerKit::Peer peer;
+    peerkit_test::ReceivedPackets packets{peer};
+    PeerKit::SystemAddress server;
+
+    bool Join(ManagerScope& scope, bool request = true);
+    // The init message's fields: leading 1, server index, own index, batch size, count, batches.
+    std::vector<uint32_t> InitFields();
+    size_t CallsNamed(const std::string& name);
 };
 
 // A loopback UDP port nobody listens on now.

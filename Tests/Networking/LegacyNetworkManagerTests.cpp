@@ -20,6 +20,7 @@
 #include "Tests/Support/ProgramRun.h"
 
 using legacy_manager_test::ManagerScope;
+using legacy_manager_test::ManagerTestClient;
 using legacy_manager_test::MessageOf;
 using legacy_manager_test::SendTo;
 using peerkit_test::LoopbackAddress;
@@ -32,62 +33,6 @@ using PeerKit::SystemAddress;
 
 namespace
 {
-// A raw client of a manager that runs a server: connected, and registered as a player by its 131.
-struct ManagerTestClient
-{
-    Peer peer;
-    ReceivedPackets packets{peer};
-    SystemAddress server;
-
-    bool Join(ManagerScope& scope, bool request = true)
-    {
-        server = LoopbackAddress(static_cast<uint16_t>(scope.Manager().GetLocalPort()));
-        if (!peerkit_test::StartLoopbackPeer(peer) || !peer.Connect("127.0.0.1", server.port, nullptr, 0))
-            return false;
-        if (!scope.PumpUntil([this] { return packets.Count(PeerKit::kMsgConnectionRequestAccepted) > 0 || (packets.Drain(), false); }))
-            return false;
-        if (!request)
-            return true;
-        BitStream hello = MessageOf(ID_REQUEST_CLIENT_INIT);
-        hello.Write(static_cast<int32_t>(1));
-        SendTo(peer, hello, server);
-        return scope.PumpUntil([this] {
-            packets.Drain();
-            return packets.Count(ID_CLIENT_INIT) > 0;
-        });
-    }
-
-    // The init message's fields: leading 1, server index, own index, batch size, count, batches.
-    std::vector<uint32_t> InitFields()
-    {
-        const Packet* init = packets.WaitFor(ID_CLIENT_INIT, 0);
-        std::vector<uint32_t> fields;
-        if (init == nullptr)
-            return fields;
-        BitStream stream(init->data + 1, init->length - 1, false);
-        uint32_t value = 0;
-        while (stream.Read(value))
-            fields.push_back(value);
-        return fields;
-    }
-
-    size_t CallsNamed(const std::string& name)
-    {
-        packets.Drain();
-        size_t count = 0;
-        for (const Packet* packet : packets.All())
-        {
-            if (peerkit_test::MessageIDOf(*packet) != PeerKit::kMsgRemoteCall)
-                continue;
-            const size_t at = packet->data[0] == PeerKit::kMsgTimestamp ? 10 : 1;
-            if (packet->length > at && packet->data[at] == name.size() && packet->length >= at + 1 + name.size() &&
-                std::string(reinterpret_cast<const char*>(packet->data + at + 1), name.size()) == name)
-                ++count;
-        }
-        return count;
-    }
-};
-
 BitStream ManagerTestParameters(uint32_t value)
 {
     BitStream parameters;

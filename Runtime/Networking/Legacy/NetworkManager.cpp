@@ -1,5 +1,6 @@
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "Platform/PeerKit/MessageIdentifiers.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Networking/Legacy/LocalAddress.h"
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkServiceSettings.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/Legacy/PingTime.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Serialize/StoredArrays.h"
@@ -117,6 +119,10 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
       m_ProxyAddress(UnsetServiceAddress(kDefaultProxyPort))
 {
     m_PingThread.SetName("LegacyPing");
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &NetworkManager::RPCNetworkInstantiate);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &NetworkManager::RPCReceiveViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &NetworkManager::RPCRequestViewIDBatch);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &NetworkManager::RPCNetworkDestroy);
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
@@ -148,6 +154,8 @@ void NetworkManager::AwakeFromLoad()
 
 void NetworkManager::ReleaseBeforeDestroy()
 {
+    for (std::vector<NetworkView*>& views : m_Views)
+        views.clear();
     if (m_Peer != nullptr)
         m_Peer->Shutdown(0);
     m_PingThread.Join(false);
@@ -322,6 +330,8 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool resetSecurity)
     m_LastSendTime = -1.0;
     m_UsedPlayerSlots.clear();
     m_RelayPort = 0;
+    for (NetworkView* view : m_Views[kAllViews])
+        view->ClearNetworkState();
 }
 
 void NetworkManager::CloseConnection(int playerIndex, bool sendNotification)
@@ -427,10 +437,59 @@ void NetworkManager::HandlePacket(PeerKit::Packet& packet)
     m_CurrentPacket = nullptr;
 }
 
-// The network views' state sends: no view synchronises state yet.
-void NetworkManager::SendViewStates() {}
+// A client sends the views it owns to its server; a server sends every view to the players in its
+// scope but the view's owner.
+void NetworkManager::SendViewStates()
+{
+    const std::vector<NetworkView*> views = m_Views[kSyncedViews];
+    const PeerKit::SystemAddress own = GetInternalAddress();
+    for (NetworkView* view : views)
+    {
+        if (std::find(m_Views[kSyncedViews].begin(), m_Views[kSyncedViews].end(), view) == m_Views[kSyncedViews].end())
+            continue;
+        if (((m_SendEnabledGroups >> view->GetGroup()) & 1u) == 0)
+            continue;
+        if (m_PeerType == kClient)
+        {
+            if (view->GetOwnerAddress() == own)
+                view->SendState(m_ServerAddress, false);
+        }
+        else if (m_PeerType == kServer)
+            view->BroadcastState();
+    }
+}
 
-NetworkView* NetworkManager::FindNetworkView(const NetworkViewID&) { return nullptr; }
+void NetworkManager::AddView(NetworkView& view, ViewList list)
+{
+    std::vector<NetworkView*>& views = m_Views[list];
+    if (std::find(views.begin(), views.end(), &view) == views.end())
+        views.push_back(&view);
+}
+
+void NetworkManager::RemoveView(NetworkView& view, ViewList list)
+{
+    std::vector<NetworkView*>& views = m_Views[list];
+    views.erase(std::remove(views.begin(), views.end(), &view), views.end());
+}
+
+void NetworkManager::RemoveView(NetworkView& view)
+{
+    for (int list = kSyncedViews; list <= kAllViews; ++list)
+        RemoveView(view, static_cast<ViewList>(list));
+}
+
+NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& viewID)
+{
+    for (int list = kSyncedViews; list <= kNonSyncedViews; ++list)
+        for (NetworkView* view : m_Views[list])
+            if (view->GetViewID() == viewID)
+                return view;
+    ErrorString(FormatToString("View ID %s not found during lookup. Strange behaviour may occur", viewID.ToString().c_str()));
+    return nullptr;
+}
+
+bool NetworkManager::IsViewIDMine(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID) == m_PlayerID; }
+int NetworkManager::GetViewIDOwner(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID); }
 
 void NetworkManager::NetworkOnApplicationQuit()
 {
@@ -592,10 +651,19 @@ int NetworkManager::TakeScopeSlot()
         if (m_UsedPlayerSlots[i] == 0)
         {
             m_UsedPlayerSlots[i] = 1;
+            // A slot used before: its next player starts with an initial state.
+            for (NetworkView* view : m_Views[kAllViews])
+            {
+                view->SetInitialStateSent(static_cast<int>(i), false);
+                view->SetScope(static_cast<int>(i), true);
+            }
             return static_cast<int>(i);
         }
     m_UsedPlayerSlots.push_back(1);
-    return static_cast<int>(m_UsedPlayerSlots.size()) - 1;
+    const int slot = static_cast<int>(m_UsedPlayerSlots.size()) - 1;
+    for (NetworkView* view : m_Views[kAllViews])
+        view->SetScope(slot, true);
+    return slot;
 }
 
 void NetworkManager::ReleaseScopeSlot(int slot)

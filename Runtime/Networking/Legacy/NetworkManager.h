@@ -23,8 +23,12 @@ class Peer;
 struct Packet;
 struct RemoteCallParameters;
 }
+class Component;
 class ConnectionTester;
 class GameObject;
+struct NetworkMessageInfo;
+struct Quaternionf;
+struct Vector3f;
 class NetworkView;
 class PingTime;
 struct MessageDefinition;
@@ -176,6 +180,32 @@ class NetworkManager : public GlobalGameManager
     const PeerKit::Packet* GetCurrentPacket() const { return m_CurrentPacket; }
     PeerKit::BitStream& GetStream() { return m_Stream; }
     NetworkView* FindNetworkView(const NetworkViewID& viewID);
+
+    // The view lists: views that send state, views that do not, and every loaded view.
+    enum ViewList
+    {
+        kSyncedViews,
+        kNonSyncedViews,
+        kAllViews,
+    };
+    void AddView(NetworkView& view, ViewList list);
+    // From one list, or from all three.
+    void RemoveView(NetworkView& view, ViewList list);
+    void RemoveView(NetworkView& view);
+    const std::vector<NetworkView*>& GetViews(ViewList list) const { return m_Views[list]; }
+
+    // View IDs and network instantiation.
+    NetworkViewID AllocateViewID();
+    bool IsViewIDMine(const NetworkViewID& viewID) const;
+    int GetViewIDOwner(const NetworkViewID& viewID) const;
+    // The new object, or null (with the error logged).
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    Object* NetworkInstantiateImpl(PeerKit::BitStream& parameters, const PeerKit::SystemAddress& sender, uint64_t timeMilliseconds);
+    void DestroyObject(const NetworkViewID& viewID);
+    void DestroyPlayerObjects(int playerIndex);
+    // How a cloned script component hears OnNetworkInstantiate: the script bridge installs it.
+    using InstantiateNotifier = void (*)(Component& script, const NetworkMessageInfo& info);
+    static void SetInstantiateNotifier(InstantiateNotifier notifier);
     const std::vector<uint8_t>& GetUsedPlayerSlots() const { return m_UsedPlayerSlots; }
 
     // Service endpoints (an unset address has IPv4 part 0).
@@ -227,6 +257,10 @@ private:
     void StartQueuedPing();
     void SendViewStates();
     bool ConnectToService(const PeerKit::SystemAddress& address, const std::string& password);
+    static void RPCRequestViewIDBatch(PeerKit::RemoteCallParameters* call);
+    static void RPCReceiveViewIDBatch(PeerKit::RemoteCallParameters* call);
+    static void RPCNetworkInstantiate(PeerKit::RemoteCallParameters* call);
+    static void RPCNetworkDestroy(PeerKit::RemoteCallParameters* call);
 
     std::unique_ptr<PeerKit::Peer> m_Peer;
     std::unique_ptr<PeerKit::NatPunchthroughClient> m_NatPunchthrough;
@@ -265,6 +299,7 @@ private:
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
+    std::vector<NetworkView*> m_Views[3];
 };
 
 NetworkManager* GetNetworkManagerPtr();

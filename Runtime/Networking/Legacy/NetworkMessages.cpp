@@ -8,6 +8,7 @@
 #include "Runtime/Networking/Legacy/ConnectionTester.h"
 #include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 
 using PeerKit::BitStream;
 using PeerKit::SystemAddress;
@@ -373,11 +374,31 @@ void NetworkManager::MsgStateUpdate(const SystemAddress& sender)
     }
     NetworkViewID viewID;
     viewID.Read(m_Stream);
+    const int senderIndex = FindPlayerIndex(sender);
     NetworkView* view = FindNetworkView(viewID);
     if (view == nullptr)
         return NetworkError("Received state update for view id' %s' but the NetworkView doesn't exist", viewID.ToString().c_str());
-    (void)timestamp;
-    (void)sender;
+    if (!MayReceiveFrom(sender, view->GetGroup()))
+        return NetworkInfo("Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                           viewID.ToString().c_str(), static_cast<int>(view->GetGroup()));
+    if (m_PeerType == kClient)
+    {
+        if (view->GetOwnerAddress().binaryAddress != 0)
+            return NetworkError("State update for an object this players owns has been received. Packet was ignored.");
+        const SystemAddress server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+        if (sender != server)
+            return NetworkError("State update was received from someone else than the server. Packet was ignored. Sender was %s",
+                                sender.ToString().c_str());
+    }
+    else if (view->GetOwnerAddress() != sender)
+        // A server takes a view's state only from the player that owns the view.
+        return NetworkError("State update for view '%s' came from %s, which does not own it. Packet was ignored.",
+                            viewID.ToString().c_str(), sender.ToString().c_str());
+    NetworkMessageInfo info;
+    info.m_TimeStamp = timestamp;
+    info.m_Sender = senderIndex;
+    info.m_ViewID = viewID;
+    view->ReceiveState(m_Stream, info, id);
 }
 
 void NetworkManager::ProcessProxyServerInit()

@@ -10,6 +10,7 @@ QUARN_IMPLEMENT_OBJECT_CLASS(LegacyNetworkProbe, kConcreteClass);
 
 void RegisterNativeClass_NetworkManager();
 void RegisterNativeClass_MasterServerInterface();
+void RegisterNativeClass_NetworkView();
 
 namespace
 {
@@ -56,6 +57,7 @@ void EnsureLegacyObjectModel()
     EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_GameManager, &RegisterNativeClass_GlobalGameManager,
                             &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_NamedObject, &RegisterNativeClass_TagManager,
                             &RegisterNativeClass_GameObject, &RegisterNativeClass_Component, &RegisterNativeClass_Transform,
+                            &RegisterNativeClass_Behaviour, &RegisterNativeClass_NetworkView,
                             &RegisterNativeClass_NetworkManager, &RegisterNativeClass_MasterServerInterface,
                             &RegisterNativeClass_LegacyNetworkProbe},
                            {&RegisterLegacyNetworkProbeHandlers});
