@@ -21,6 +21,7 @@
 #include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/Legacy/StreamPacker.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Tests/Networking/LegacyManagerTestSupport.h"
 #include "Tests/Networking/PeerKitTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -444,4 +445,85 @@ TEST(LegacyNetworkInstantiate, ClientsInstantiateOnlyWithTheirOwnIDsAndDestroyOn
     own[0].Write(destroyOwn);
     client.peer.RPC("__RPCNetworkDestroy", &destroyOwn, PeerKit::kPriorityHigh, PeerKit::kReliableOrdered, 0, client.server, false, nullptr);
     ASSERT_TRUE(scope.PumpUntil([&] { return manager.GetViews(NetworkManager::kSyncedViews).size() == viewsBefore; }, 2000));
+}
+
+namespace
+{
+struct ViewTestInvocation
+{
+    std::string name;
+    int32_t argument = 0;
+    NetworkViewID viewID;
+};
+std::vector<ViewTestInvocation> g_ViewTestInvocations;
+
+void ViewTestInvoker(GameObject&, const char* name, BitStream& arguments, const PeerKit::SystemAddress&, const NetworkViewID& viewID,
+                     uint64_t, NetworkView&)
+{
+    ViewTestInvocation invocation{name, 0, viewID};
+    arguments.Read(invocation.argument);
+    g_ViewTestInvocations.push_back(invocation);
+}
+
+BitStream ViewTestCallHeader(const NetworkViewID& viewID, int mode)
+{
+    BitStream stream;
+    viewID.Write(stream);
+    for (int i = 2; i >= 0; --i)
+        stream.Write(((mode >> i) & 1) != 0);
+    return stream;
+}
+} // namespace
+
+TEST(LegacyRemoteCallReceipt, ServerForwardsACallForOnePlayerAndRunsTheRestOnTheViewsScripts)
+{
+    ManagerScope scope;
+    NetworkManager& manager = scope.Manager();
+    ASSERT_EQ(manager.InitializeServer(4, 0, false), 0);
+    // The script layer names the procedure through the hook the view class installed.
+    ASSERT_NE(GetRPCRegistrationHook(), nullptr);
+    GetRPCRegistrationHook()("Hello");
+    NetworkView& view = ViewTestObject("Called", NetworkView::kSyncOff);
+    view.SetViewID(manager.AllocateViewID());
+    ManagerTestClient caller, target;
+    ASSERT_TRUE(caller.Join(scope));
+    ASSERT_TRUE(target.Join(scope));
+    const int32_t targetIndex = static_cast<int32_t>(target.InitFields().at(2));
+    target.peer.RegisterAsRemoteProcedureCall("Hello", &ViewTestRecordCall);
+    const NetworkView::RemoteCallInvoker previous = NetworkView::GetRemoteCallInvoker();
+    NetworkView::SetRemoteCallInvoker(&ViewTestInvoker);
+    g_ViewTestInvocations.clear();
+
+    // Mode 3 with the forward bit: the target gets the same view ID and mode, the bit cleared.
+    BitStream forward = ViewTestCallHeader(view.GetViewID(), 3);
+    forward.Write1();
+    forward.Write(targetIndex);
+    forward.Write(static_cast<int32_t>(42));
+    caller.peer.RPC("Hello", &forward, PeerKit::kPriorityHigh, PeerKit::kReliableOrdered, 0, caller.server, false, nullptr);
+    ASSERT_TRUE(scope.PumpUntil([&] { return ViewTestHandleCalls(target) == 1; }, 2000));
+    BitStream expected = ViewTestCallHeader(view.GetViewID(), 3);
+    expected.Write0();
+    expected.Write(static_cast<int32_t>(42));
+    EXPECT_EQ(g_ViewTestCalls[0], std::vector<uint8_t>(expected.GetData(), expected.GetData() + expected.GetNumberOfBytesUsed()));
+    EXPECT_TRUE(g_ViewTestInvocations.empty()) << "the server does not run a forwarded call";
+
+    // A call to the server runs on the view with the arguments after the header.
+    BitStream local = ViewTestCallHeader(view.GetViewID(), 0);
+    local.Write(static_cast<int32_t>(7));
+    caller.peer.RPC("Hello", &local, PeerKit::kPriorityHigh, PeerKit::kReliableOrdered, 0, caller.server, false, nullptr);
+    ASSERT_TRUE(scope.PumpUntil([&] { return g_ViewTestInvocations.size() == 1; }, 2000));
+    EXPECT_EQ(g_ViewTestInvocations[0].name, "Hello");
+    EXPECT_EQ(g_ViewTestInvocations[0].argument, 7);
+    EXPECT_EQ(g_ViewTestInvocations[0].viewID, view.GetViewID());
+
+    // A call for a view nobody has, and one arriving with no script layer installed, say so.
+    LogCapture log;
+    BitStream missing = ViewTestCallHeader(NetworkViewID::AllocatedID(40), 0);
+    caller.peer.RPC("Hello", &missing, PeerKit::kPriorityHigh, PeerKit::kReliableOrdered, 0, caller.server, false, nullptr);
+    ASSERT_TRUE(scope.PumpUntil([&] { return ViewTestLogged(log, "Could't invoke RPC function 'Hello' because the networkView 'AllocatedID: 40' doesn't exist"); }, 2000));
+    NetworkView::SetRemoteCallInvoker(nullptr);
+    caller.peer.RPC("Hello", &local, PeerKit::kPriorityHigh, PeerKit::kReliableOrdered, 0, caller.server, false, nullptr);
+    ASSERT_TRUE(scope.PumpUntil([&] { return ViewTestLogged(log, "no script layer is there to run it"); }, 2000));
+    EXPECT_EQ(g_ViewTestInvocations.size(), 1u);
+    NetworkView::SetRemoteCallInvoker(previous);
 }

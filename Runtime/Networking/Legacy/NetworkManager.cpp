@@ -123,6 +123,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &NetworkManager::RPCReceiveViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &NetworkManager::RPCRequestViewIDBatch);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &NetworkManager::RPCNetworkDestroy);
+    NetworkView::RegisterScriptRemoteProcedures(*m_Peer);
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }

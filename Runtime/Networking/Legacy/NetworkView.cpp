@@ -1,6 +1,8 @@
 #include "Runtime/Networking/Legacy/NetworkView.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "Platform/PeerKit/BitStream.h"
 #include "Platform/PeerKit/MessageIdentifiers.h"
@@ -20,9 +22,11 @@
 #include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/StreamPacker.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(NetworkView, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(NetworkView, kConcreteClass, .initialize = &NetworkView::InitializeClass,
+                             .cleanup = &NetworkView::CleanupClass);
 
 namespace
 {
@@ -56,6 +60,37 @@ constexpr float kAnimationDelta = 0.01f;
 } // namespace
 
 void NetworkView::SetScriptSerializer(ScriptSerializer serializer) { g_NetworkViewScriptSerializer = serializer; }
+
+namespace
+{
+// Every script remote procedure named so far: a manager made later registers them all.
+std::set<std::string>& ScriptRemoteProcedureNames()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
+void RegisterScriptRemoteProcedure(const char* name)
+{
+    ScriptRemoteProcedureNames().insert(name);
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->RegisterRPC(name, &NetworkView::ReceiveRemoteCall);
+}
+} // namespace
+
+void NetworkView::InitializeClass() { SetRPCRegistrationHook(&RegisterScriptRemoteProcedure); }
+
+void NetworkView::CleanupClass()
+{
+    if (GetRPCRegistrationHook() == &RegisterScriptRemoteProcedure)
+        SetRPCRegistrationHook(nullptr);
+}
+
+void NetworkView::RegisterScriptRemoteProcedures(PeerKit::Peer& peer)
+{
+    for (const std::string& name : ScriptRemoteProcedureNames())
+        peer.RegisterAsRemoteProcedureCall(name.c_str(), &NetworkView::ReceiveRemoteCall);
+}
 
 NetworkView::NetworkView(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 

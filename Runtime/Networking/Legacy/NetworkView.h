@@ -12,7 +12,10 @@
 namespace PeerKit
 {
 class BitStream;
-}
+class Peer;
+struct RemoteCallParameters;
+} // namespace PeerKit
+class GameObject;
 class StreamPacker;
 struct NetworkPlayerRecord;
 
@@ -33,6 +36,11 @@ class NetworkView : public Behaviour
     };
 
     explicit NetworkView(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
+    // Installs the script layer's remote-procedure registration hook.
+    static void InitializeClass();
+    static void CleanupClass();
+    // Registers every script remote procedure named so far with the peer (a new manager's).
+    static void RegisterScriptRemoteProcedures(PeerKit::Peer& peer);
     ~NetworkView() override;
 
     void PostLoad(int32_t loadMode) override;
@@ -69,6 +77,17 @@ class NetworkView : public Behaviour
     // script bridge installs it. It answers false when the script has nothing to serialise.
     using ScriptSerializer = bool (*)(NetworkView& view, Component& script, StreamPacker& packer, const NetworkMessageInfo& info);
     static void SetScriptSerializer(ScriptSerializer serializer);
+
+    // The one handler of every script remote procedure (registered by name through the script
+    // layer's registration hook); run by the peer from the manager's update.
+    static void ReceiveRemoteCall(PeerKit::RemoteCallParameters* call);
+    // How an accepted call reaches the scripts of the view's game object, the stream positioned at
+    // the arguments: the script bridge installs it.
+    using RemoteCallInvoker = void (*)(GameObject& gameObject, const char* name, PeerKit::BitStream& arguments,
+                                       const PeerKit::SystemAddress& sender, const NetworkViewID& viewID, uint64_t remoteTimestamp,
+                                       NetworkView& view);
+    static void SetRemoteCallInvoker(RemoteCallInvoker invoker);
+    static RemoteCallInvoker GetRemoteCallInvoker();
 
 private:
     // The observed component's values through the packer; false for a kind that cannot be packed.
