@@ -23,6 +23,11 @@
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
+#include "Runtime/BaseClasses/CreateGameObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Tests/Networking/Support/LegacyNetworkProbe.h"
 
 namespace
@@ -334,6 +339,122 @@ void BM_ManagerRemoteCallRoundTrip(benchmark::State& state)
     timing.Report(state);
 }
 BENCHMARK(BM_ManagerRemoteCallRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+int g_BenchViewCalls = 0;
+int32_t g_BenchViewSum = 0;
+bool g_BenchViewAnswers = false;
+
+// What the script layer does with an arriving call, reduced to its reads: the int, and the info from
+// the call's time, its sender and the view.
+void BenchViewInvoker(GameObject&, const char*, BitStream& arguments, const SystemAddress& sender, const NetworkViewID& viewID,
+                      uint64_t remoteTimestamp, NetworkView&)
+{
+    int32_t value = 0;
+    arguments.Read(value);
+    NetworkManager* manager = GetNetworkManagerPtr();
+    NetworkMessageInfo info{static_cast<double>(remoteTimestamp) / 1000.0, manager->FindPlayerIndex(sender), viewID};
+    g_BenchViewSum += value + info.m_Sender;
+    ++g_BenchViewCalls;
+    if (g_BenchViewAnswers)
+    {
+        const uint64_t now = GetTime();
+        manager->GetPeer().RPC("Back", nullptr, kPriorityImmediate, kReliableOrdered, 0, sender, false, &now);
+    }
+}
+
+BitStream BenchViewCall(const NetworkViewID& viewID, int32_t value)
+{
+    BitStream call;
+    viewID.Write(call);
+    call.Write0();
+    call.Write0();
+    call.Write0();
+    call.Write(value);
+    return call;
+}
+
+NetworkView* BenchCalledView(NetworkManager& manager)
+{
+    GameObject* gameObject = CreateGameObject("Called", "Transform", "NetworkView", nullptr);
+    auto* view = static_cast<NetworkView*>(gameObject->FindComponentExactClass(ClassIDs::NetworkView));
+    view->SetStateSynchronization(NetworkView::kSyncOff);
+    view->SetViewID(manager.AllocateViewID());
+    GetRPCRegistrationHook()("Hit");
+    NetworkView::SetRemoteCallInvoker(&BenchViewInvoker);
+    return view;
+}
+
+// 1000 calls of a client to a server's view, until the server's update has run them all, beside
+// 1000 echoed UDP datagrams.
+void BM_ViewRemoteCalls(benchmark::State& state)
+{
+    BenchManagerServer bench;
+    if (!bench.Start())
+    {
+        state.SkipWithError("the server manager did not take its player on loopback");
+        return;
+    }
+    NetworkView* view = BenchCalledView(*bench.manager);
+    const BitStream call = BenchViewCall(view->GetViewID(), 7);
+    g_BenchViewAnswers = false;
+    BenchUdpPair udp;
+    PairedTiming timing;
+    constexpr int kCalls = 1000;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            const int before = g_BenchViewCalls;
+            const uint64_t now = GetTime();
+            for (int i = 0; i < kCalls; ++i)
+                bench.client.RPC("Hit", &call, kPriorityHigh, kReliableOrdered, 0, bench.server, false, &now);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (g_BenchViewCalls - before < kCalls && std::chrono::steady_clock::now() < deadline)
+                bench.manager->NetworkUpdate();
+        });
+        timing.Baseline([&] {
+            for (int i = 0; i < kCalls / 50; ++i)
+                udp.Exchange(50, 32);
+        });
+    }
+    timing.Report(state);
+    state.counters["calls_per_s"] = kCalls * static_cast<double>(state.iterations()) / timing.WorkloadSeconds();
+    NetworkView::SetRemoteCallInvoker(nullptr);
+}
+BENCHMARK(BM_ViewRemoteCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One client call to the server's view, answered from the invoker, until the client has the answer;
+// beside one echoed UDP datagram.
+void BM_ViewRemoteCallRoundTrip(benchmark::State& state)
+{
+    BenchManagerServer bench;
+    if (!bench.Start())
+    {
+        state.SkipWithError("the server manager did not take its player on loopback");
+        return;
+    }
+    NetworkView* view = BenchCalledView(*bench.manager);
+    const BitStream call = BenchViewCall(view->GetViewID(), 7);
+    g_BenchViewAnswers = true;
+    BenchUdpPair udp;
+    PairedTiming timing;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            const uint64_t now = GetTime();
+            bench.client.RPC("Hit", &call, kPriorityImmediate, kReliableOrdered, 0, bench.server, false, &now);
+            const int before = g_BenchViewCalls;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (g_BenchViewCalls == before && std::chrono::steady_clock::now() < deadline)
+                bench.manager->NetworkUpdate();
+            BenchWaitFor(bench.client, kMsgRemoteCall);
+        });
+        timing.Baseline([&] { udp.Exchange(1, 32); });
+    }
+    timing.Report(state);
+    g_BenchViewAnswers = false;
+    NetworkView::SetRemoteCallInvoker(nullptr);
+}
+BENCHMARK(BM_ViewRemoteCallRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

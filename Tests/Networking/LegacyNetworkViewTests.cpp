@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "Tests/Networking/LegacyManagerTestSupport.h"
 #include "Tests/Networking/PeerKitTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ProgramRun.h"
 
 using legacy_manager_test::ManagerScope;
 using legacy_manager_test::ManagerTestClient;
@@ -526,4 +528,47 @@ TEST(LegacyRemoteCallReceipt, ServerForwardsACallForOnePlayerAndRunsTheRestOnThe
     ASSERT_TRUE(scope.PumpUntil([&] { return ViewTestLogged(log, "no script layer is there to run it"); }, 2000));
     EXPECT_EQ(g_ViewTestInvocations.size(), 1u);
     NetworkView::SetRemoteCallInvoker(previous);
+}
+
+TEST(LegacyNetworkSoak, CallsAndSynchronisedTransformsSurviveATenthLostBetweenTwoProcesses)
+{
+    const uint16_t port = legacy_manager_test::FreeLoopbackPort();
+    RunningProgram server(QUARN_LEGACY_NETWORK_SERVER, {"--port", std::to_string(port), "--seconds", "60", "--drop", "0.1", "--soak", "2000"});
+    ASSERT_TRUE(server.ReadUntil("SERVER READY " + std::to_string(port)));
+    ManagerScope scope;
+    NetworkManager& manager = scope.Manager();
+    GetRPCRegistrationHook()("Soak");
+    std::vector<NetworkView*> views;
+    for (uint32_t id = 1; id <= 20; ++id)
+    {
+        views.push_back(&ViewTestObject("Soaked", NetworkView::kSyncReliableDeltaCompressed));
+        views.back()->SetViewID(NetworkViewID::SceneID(id));
+    }
+    ViewTestObject("Called", NetworkView::kSyncOff).SetViewID(NetworkViewID::SceneID(100));
+    const NetworkView::RemoteCallInvoker previous = NetworkView::GetRemoteCallInvoker();
+    NetworkView::SetRemoteCallInvoker(&ViewTestInvoker);
+    g_ViewTestInvocations.clear();
+
+    ASSERT_EQ(manager.Connect("127.0.0.1", port, 0, ""), 0);
+    manager.GetPeer().SetIncomingDropRate(0.1, 3);
+    const auto settled = [&] {
+        if (g_ViewTestInvocations.size() < 2000)
+            return false;
+        for (size_t i = 0; i < views.size(); ++i)
+        {
+            const float n = static_cast<float>(i + 1);
+            if (ViewTestTransform(*views[i]).GetLocalPosition() != Vector3f(n, 2 * n, 3 * n))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(scope.PumpUntil(settled, 30000)) << g_ViewTestInvocations.size() << " calls arrived";
+    ASSERT_EQ(g_ViewTestInvocations.size(), 2000u);
+    for (size_t i = 0; i < g_ViewTestInvocations.size(); ++i)
+        ASSERT_EQ(g_ViewTestInvocations[i].argument, static_cast<int32_t>(i)) << "calls run once each, in order";
+    EXPECT_TRUE(server.ReadUntil("SOAK SENT"));
+    NetworkView::SetRemoteCallInvoker(previous);
+    manager.Disconnect(200, true);
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Finish().status, 0);
 }
