@@ -301,9 +301,19 @@ Object* NetworkManager::NetworkInstantiateImpl(BitStream& stream, const SystemAd
     info.m_Sender = FindPlayerIndex(sender);
     std::vector<Component*> components;
     CollectInWalkOrder(*cloneObject, components);
+    bool unheard = false;
     for (Component* component : components)
-        if (component != nullptr && component->GetClassID() == ClassIDs::ScriptBehaviour && g_InstantiateNotifier != nullptr)
-            g_InstantiateNotifier(*component, info);
+        if (component != nullptr && component->GetClassID() == ClassIDs::ScriptBehaviour)
+        {
+            if (g_InstantiateNotifier != nullptr)
+                g_InstantiateNotifier(*component, info);
+            else
+                unheard = true;
+        }
+    if (unheard)
+        ErrorString(FormatToString("Network instantiated object, %s, has script components, but no script layer is there to call their "
+                                   "OnNetworkInstantiate",
+                                   cloneObject->GetName()));
     return clone;
 }
 
