@@ -455,8 +455,11 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_NetworkPlayer)
     RegisterBinding<GetString>("QuarnEngine.NetworkPlayer::Internal_GetLocalGUID", &NetworkPlayer_GetLocalGUID);
 }
 
+void InstallLegacyNetworkScriptBridge();
+
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_NetworkView)
 {
+    InstallLegacyNetworkScriptBridge();
     RegisterBinding<ViewGetViewID>("QuarnEngine.NetworkView::Internal_GetViewID", &NetworkView_GetViewID);
 }
 
