@@ -22,6 +22,8 @@
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/Legacy/StreamPacker.h"
 #include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptErrorReporting.h"
 
@@ -204,7 +206,66 @@ void InvokeRemoteCallOnScripts(GameObject& gameObject, const char* name, BitStre
                          gameObject.GetName() + "'",
                      view);
 }
+
+// A script observed by a view serialises itself: OnSerializeNetworkView gets a new QuarnEngine.BitStream
+// bound to the packer for the call's length only. False when the script had nothing to run.
+bool SerializeScriptState(NetworkView& view, Component& component, StreamPacker& packer, const NetworkMessageInfo& info)
+{
+    auto& script = static_cast<ScriptBehaviour&>(component);
+    GameObject* gameObject = script.GetGameObjectPtr();
+    const scripting::ScriptMethod* method = script.GetMethod(kScriptMethodOnSerializeNetworkView);
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || script.GetInstance() == nullptr || method == nullptr)
+        return false;
+    const scripting::ScriptClass* streamClass = EngineClass("QuarnEngine.BitStream");
+    const scripting::ScriptClass* infoClass = EngineClass("QuarnEngine.NetworkMessageInfo");
+    const scripting::ScriptMethod* make = streamClass != nullptr ? streamClass->GetDefaultConstructor() : nullptr;
+    if (make == nullptr || infoClass == nullptr)
+        return false;
+    scripting::Value made = make->Invoke(nullptr, nullptr, 0);
+    auto* stream = dynamic_cast<ScriptingHandleObject*>(made.GetObject());
+    if (stream == nullptr)
+        return false;
+    stream->handlePtr = &packer;
+    scripting::Value arguments[2] = {made, scripting::Value::FromStruct(infoClass, &info)};
+    std::exception_ptr exception;
+    method->TryInvoke(script.GetInstance(), arguments, method->GetParameterCount() == 1 ? 1 : 2, exception);
+    // A script that keeps the stream finds it unbound from now on.
+    stream->handlePtr = nullptr;
+    if (exception != nullptr)
+        LogScriptException(exception, script.GetInstanceID());
+    (void)view;
+    return true;
+}
+
+// A network-instantiated clone's script hears OnNetworkInstantiate with the sender and time.
+void NotifyScriptOfInstantiate(Component& component, const NetworkMessageInfo& info)
+{
+    auto& script = static_cast<ScriptBehaviour&>(component);
+    if (script.GetInstance() == nullptr)
+    {
+        GameObject* gameObject = script.GetGameObjectPtr();
+        const std::string name = gameObject != nullptr ? gameObject->GetName() : "";
+        ReportMessage(("Network instantiated object, " + name + ", has a missing script component attached").c_str(), 0, "", 0, kLogModeError,
+                      gameObject != nullptr ? gameObject->GetInstanceID() : 0);
+        return;
+    }
+    const scripting::ScriptMethod* method = script.GetMethod(kScriptMethodOnNetworkInstantiate);
+    const scripting::ScriptClass* infoClass = EngineClass("QuarnEngine.NetworkMessageInfo");
+    if (method == nullptr || infoClass == nullptr)
+        return;
+    scripting::Value argument = scripting::Value::FromStruct(infoClass, &info);
+    std::exception_ptr exception;
+    method->TryInvoke(script.GetInstance(), &argument, 1, exception);
+    if (exception != nullptr)
+        LogScriptException(exception, script.GetInstanceID());
+}
 } // namespace
 
-// Installed with the network view's bindings: the remote calls of the legacy layer reach scripts.
-void InstallLegacyNetworkScriptBridge() { NetworkView::SetRemoteCallInvoker(&InvokeRemoteCallOnScripts); }
+// Installed with the network view's bindings: remote calls, observed scripts and instantiated
+// clones of the legacy layer reach their scripts.
+void InstallLegacyNetworkScriptBridge()
+{
+    NetworkView::SetRemoteCallInvoker(&InvokeRemoteCallOnScripts);
+    NetworkView::SetScriptSerializer(&SerializeScriptState);
+    NetworkManager::SetInstantiateNotifier(&NotifyScriptOfInstantiate);
+}

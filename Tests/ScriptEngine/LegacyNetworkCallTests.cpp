@@ -14,7 +14,9 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
+#include "Scripts/Engine/BitStream.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GameObject.h"
@@ -194,4 +196,66 @@ TEST_F(LegacyNetworkCalls, ArraysAndTextsTravelInTheirWireForms)
     text.Write1();
     Call("Texts", text);
     EXPECT_EQ(CallTrace(), (std::vector<std::string>{"text hi on"}));
+}
+
+namespace LegacyNetworkCallTests
+{
+// A script whose state a network view keeps in step: its health, through the stream it is given.
+class SyncedHealth : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void OnSerializeNetworkView(scripting::Ref<QuarnEngine::BitStream> stream, QuarnEngine::NetworkMessageInfo)
+    {
+        stream->Serializei(health);
+        kept = stream;
+    }
+    int32_t health = 0;
+    scripting::Ref<QuarnEngine::BitStream> kept;
+};
+} // namespace LegacyNetworkCallTests
+
+SCRIPT_REGISTER_CLASS(LegacyNetworkCallTests::SyncedHealth, "QuarnEngineTests.dll", "LegacyNetworkCallTests", "SyncedHealth")
+{
+    using LegacyNetworkCallTests::SyncedHealth;
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&SyncedHealth::OnSerializeNetworkView>("OnSerializeNetworkView");
+}
+
+TEST_F(LegacyNetworkCalls, AnObservedScriptSerialisesItselfAndItsStreamEndsWithTheCall)
+{
+    auto* sender = static_cast<LegacyNetworkCallTests::SyncedHealth*>(Attach(scripting::ClassOf<LegacyNetworkCallTests::SyncedHealth>()));
+    m_View->SetObserved(m_GameObject->GetComponentAt(m_GameObject->GetComponentCount() - 1));
+    m_View->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    sender->health = 42;
+    PeerKit::BitStream state;
+    EXPECT_TRUE(m_View->PackState(state, nullptr, nullptr, 0, 127));
+
+    scripting::Ref<QuarnEngine::GameObject> other = Make("Receiver");
+    auto* receiverObject = static_cast<::GameObject*>(GetWrapperCachedPtr(other.Get()));
+    auto* receiverView = static_cast<NetworkView*>(AddComponentByName(*receiverObject, "NetworkView", nullptr));
+    auto* behaviour = static_cast<ScriptBehaviour*>(ProduceObject(ClassIDs::ScriptBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetClassIdentifier(scripting::ClassOf<LegacyNetworkCallTests::SyncedHealth>());
+    receiverObject->AttachComponent(behaviour);
+    behaviour->PostLoad(kPostLoadCreated);
+    auto* receiver = static_cast<LegacyNetworkCallTests::SyncedHealth*>(behaviour->GetInstance());
+    receiverView->SetObserved(behaviour);
+    receiverView->SetStateSynchronization(NetworkView::kSyncUnreliable);
+
+    PeerKit::BitStream values(state.GetData(), state.GetNumberOfBytesUsed(), true);
+    values.IgnoreBits(10 * 8);
+    NetworkViewID skipped;
+    skipped.Read(values);
+    receiverView->ReceiveState(values, NetworkMessageInfo{}, 127);
+    EXPECT_EQ(receiver->health, 42);
+
+    int32_t late = 0;
+    try
+    {
+        receiver->kept->Serializei(late);
+        ADD_FAILURE() << "a stream kept past OnSerializeNetworkView still worked";
+    }
+    catch (const System::NullReferenceException& e)
+    {
+        EXPECT_EQ(e.GetMessage(), "CHECK_PTR");
+    }
 }
