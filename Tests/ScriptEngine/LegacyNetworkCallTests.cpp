@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Networking/Legacy/LocalAddress.h"
 #include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Scripts/Engine/BitStream.h"
@@ -258,4 +259,24 @@ TEST_F(LegacyNetworkCalls, AnObservedScriptSerialisesItselfAndItsStreamEndsWithT
     {
         EXPECT_EQ(e.GetMessage(), "CHECK_PTR");
     }
+}
+
+TEST_F(LegacyNetworkCalls, ViewIDsAndPlayersCompareByValueAndTheLocalPlayerAnswersForItself)
+{
+    const QuarnEngine::NetworkViewID a{2, 7, 1}, b{2, 7, 1}, c{2, 8, 1};
+    EXPECT_TRUE(a.EqualsObject(scripting::Value::FromStruct(scripting::ClassOf<QuarnEngine::NetworkViewID>(), &b)));
+    EXPECT_EQ(a.GetHashCode(), b.GetHashCode());
+    EXPECT_FALSE(a.EqualsObject(scripting::Value::FromStruct(scripting::ClassOf<QuarnEngine::NetworkViewID>(), &c)));
+    const QuarnEngine::NetworkPlayer player{7};
+    EXPECT_FALSE(a.EqualsObject(scripting::Value::FromStruct(scripting::ClassOf<QuarnEngine::NetworkPlayer>(), &player)));
+    EXPECT_EQ(a.ToString(), "SceneID: 7 Level Prefix: 2");
+    const QuarnEngine::NetworkViewID none;
+    EXPECT_TRUE(QuarnEngine::NetworkViewID::get_unassigned().EqualsObject(
+        scripting::Value::FromStruct(scripting::ClassOf<QuarnEngine::NetworkViewID>(), &none)));
+
+    // Without a manager this peer is player -1: that player's address is the local one.
+    EXPECT_EQ(QuarnEngine::Network::get_peerType(), QuarnEngine::NetworkPeerType::Disconnected);
+    EXPECT_EQ(QuarnEngine::NetworkPlayer{-1}.get_ipAddress(), GetLocalIP());
+    EXPECT_EQ(QuarnEngine::NetworkPlayer{3}.get_ipAddress(), "");
+    EXPECT_EQ(QuarnEngine::NetworkPlayer{3}.get_guid(), "0");
 }
