@@ -195,6 +195,15 @@ void Network_CloseConnection(int32_t player, bool sendNotification)
 
 int32_t Network_GetPlayer() { return NetworkPlayer_GetPlayerIndex(); }
 
+std::vector<int32_t> Network_GetConnections()
+{
+    const NetworkManager* manager = ManagerOrNull();
+    if (manager == nullptr)
+        return {};
+    const std::vector<int> connections = manager->GetConnections();
+    return std::vector<int32_t>(connections.begin(), connections.end());
+}
+
 scripting::ScriptObject* Network_Instantiate(scripting::ScriptObject* prefab, const void* position, const void* rotation, int32_t group)
 {
     Object& object = UnwrapNativeObject(prefab);
@@ -338,6 +347,12 @@ void MasterServer_RequestHostList(const char* gameType)
         master->QueryHostList(gameType != nullptr ? gameType : "");
 }
 
+std::vector<HostData> MasterServer_PollHostList()
+{
+    const MasterServerInterface* master = GetMasterServerInterfacePtr();
+    return master != nullptr ? master->GetHostList() : std::vector<HostData>();
+}
+
 void MasterServer_RegisterHost(const char* gameType, const char* gameName, const char* comment)
 {
     if (MasterServerInterface* master = GetMasterServerInterfacePtr())
@@ -401,6 +416,7 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_MasterServer)
     RegisterBinding<GetInt>("QuarnEngine.MasterServer::get_port", &MasterServer_GetPort);
     RegisterBinding<SetInt>("QuarnEngine.MasterServer::set_port", &MasterServer_SetPort);
     RegisterBinding<SetString>("QuarnEngine.MasterServer::RequestHostList", &MasterServer_RequestHostList);
+    RegisterBinding<MasterServerPollHostList>("QuarnEngine.MasterServer::PollHostList", &MasterServer_PollHostList);
     RegisterBinding<MasterServerTakeTexts>("QuarnEngine.MasterServer::RegisterHost", &MasterServer_RegisterHost);
     RegisterBinding<Action>("QuarnEngine.MasterServer::UnregisterHost", &MasterServer_UnregisterHost);
     RegisterBinding<Action>("QuarnEngine.MasterServer::ClearHostList", &MasterServer_ClearHostList);
@@ -419,6 +435,7 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_Network)
     RegisterBinding<NetworkConnect>("QuarnEngine.Network::Internal_ConnectToSingleIP", &Network_ConnectToSingleIP);
     RegisterBinding<SetInt>("QuarnEngine.Network::Disconnect", &Network_Disconnect);
     RegisterBinding<NetworkCloseConnection>("QuarnEngine.Network::CloseConnection", &Network_CloseConnection);
+    RegisterBinding<NetworkGetConnections>("QuarnEngine.Network::get_connections", &Network_GetConnections);
     RegisterBinding<GetInt>("QuarnEngine.Network::Internal_GetPlayer", &Network_GetPlayer);
     RegisterBinding<NetworkInstantiate>("QuarnEngine.Network::INTERNAL_CALL_Instantiate", &Network_Instantiate);
     RegisterBinding<NetworkDestroy>("QuarnEngine.Network::INTERNAL_CALL_Destroy", &Network_Destroy);

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct HostData;
 
 namespace scripting
 {
@@ -41,6 +44,10 @@ using NetworkInstantiate = Wrapper (*)(Wrapper prefab, const void* position, con
 using NetworkDestroy = void (*)(const void* viewID);
 using NetworkRemoveRPCs = void (*)(int32_t player, const void* viewID, uint32_t groupMask);
 using NetworkGetTime = void (*)(double* seconds);
+
+// The connected players' indices in the manager's order; the received host list.
+using NetworkGetConnections = std::vector<int32_t> (*)();
+using MasterServerPollHostList = std::vector<HostData> (*)();
 
 using MasterServerTakeTexts = void (*)(const char* gameType, const char* gameName, const char* comment);
 } // namespace legacy_network_bindings

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Bindings/LegacyNetworkBindings.h"
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
@@ -46,6 +47,7 @@ struct NetworkWrapperSlots
     detail::WrapperSlot<SetInt> disconnect{"QuarnEngine.Network::Disconnect(System.Int32)"};
     detail::WrapperSlot<NetworkCloseConnection> closeConnection{"QuarnEngine.Network::CloseConnection(QuarnEngine.NetworkPlayer,System.Boolean)"};
     detail::WrapperSlot<GetInt> getPlayer{"QuarnEngine.Network::Internal_GetPlayer()"};
+    detail::WrapperSlot<NetworkGetConnections> getConnections{"QuarnEngine.Network::get_connections()"};
     detail::WrapperSlot<NetworkInstantiate> instantiate{
         "QuarnEngine.Network::INTERNAL_CALL_Instantiate(QuarnEngine.Object,QuarnEngine.Vector3&,QuarnEngine.Quaternion&,System.Int32)"};
     detail::WrapperSlot<NetworkDestroy> destroy{"QuarnEngine.Network::INTERNAL_CALL_Destroy(QuarnEngine.NetworkViewID&)"};
@@ -78,6 +80,7 @@ struct MasterServerWrapperSlots
     detail::WrapperSlot<GetInt> getPort{"QuarnEngine.MasterServer::get_port()"};
     detail::WrapperSlot<SetInt> setPort{"QuarnEngine.MasterServer::set_port(System.Int32)"};
     detail::WrapperSlot<SetString> requestHostList{"QuarnEngine.MasterServer::RequestHostList(System.String)"};
+    detail::WrapperSlot<MasterServerPollHostList> pollHostList{"QuarnEngine.MasterServer::PollHostList()"};
     detail::WrapperSlot<MasterServerTakeTexts> registerHost{"QuarnEngine.MasterServer::RegisterHost(System.String,System.String,System.String)"};
     detail::WrapperSlot<Action> unregisterHost{"QuarnEngine.MasterServer::UnregisterHost()"};
     detail::WrapperSlot<Action> clearHostList{"QuarnEngine.MasterServer::ClearHostList()"};
@@ -170,6 +173,15 @@ NetworkPlayer Network::get_player()
     return player;
 }
 
+scripting::Ref<scripting::Array<NetworkPlayer>> Network::get_connections()
+{
+    const std::vector<int32_t> indices = g_NetworkSlots.getConnections()();
+    auto players = scripting::MakeRef<scripting::Array<NetworkPlayer>>(static_cast<int32_t>(indices.size()));
+    for (size_t i = 0; i < indices.size(); ++i)
+        (*players)[static_cast<int32_t>(i)].m_Index = indices[i];
+    return players;
+}
+
 scripting::Ref<Object> Network::Instantiate(const scripting::Ref<Object>& prefab, Vector3 position, Quaternion rotation, int32_t group)
 {
     scripting::ScriptObject* made = g_NetworkSlots.instantiate()(prefab.Get(), &position, &rotation, group);
@@ -227,6 +239,31 @@ void MasterServer::set_ipAddress(const std::string& address) { g_MasterServerSlo
 int32_t MasterServer::get_port() { return g_MasterServerSlots.getPort()(); }
 void MasterServer::set_port(int32_t port) { g_MasterServerSlots.setPort()(port); }
 void MasterServer::RequestHostList(const std::string& gameType) { g_MasterServerSlots.requestHostList()(gameType.c_str()); }
+
+scripting::Ref<scripting::Array<scripting::Ref<HostData>>> MasterServer::PollHostList()
+{
+    const std::vector<::HostData> hosts = g_MasterServerSlots.pollHostList()();
+    auto list = scripting::MakeRef<scripting::Array<scripting::Ref<HostData>>>(static_cast<int32_t>(hosts.size()));
+    for (size_t i = 0; i < hosts.size(); ++i)
+    {
+        const ::HostData& host = hosts[i];
+        auto record = scripting::MakeRef<HostData>();
+        record->useNat = host.useNat != 0;
+        record->gameType = host.gameType;
+        record->gameName = host.gameName;
+        record->connectedPlayers = host.connectedPlayers;
+        record->playerLimit = host.playerLimit;
+        record->ip = scripting::MakeRef<scripting::Array<std::string>>(static_cast<int32_t>(host.ip.size()));
+        for (size_t a = 0; a < host.ip.size(); ++a)
+            (*record->ip)[static_cast<int32_t>(a)] = host.ip[a];
+        record->port = host.port;
+        record->passwordProtected = host.passwordProtected;
+        record->comment = host.comment;
+        record->guid = host.guid;
+        (*list)[static_cast<int32_t>(i)] = record;
+    }
+    return list;
+}
 
 void MasterServer::RegisterHost(const std::string& gameType, const std::string& gameName, const std::string& comment)
 {
@@ -332,6 +369,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Network, "QuarnEngine.dll", "QuarnEngine", "N
     c.Method<static_cast<void (*)(int32_t)>(&Network::Disconnect)>("Disconnect");
     c.Method<static_cast<void (*)()>(&Network::Disconnect)>("Disconnect");
     c.Method<&Network::CloseConnection>("CloseConnection").Property<&Network::get_player>("player");
+    c.Property<&Network::get_connections>("connections");
     c.Method<&Network::Instantiate>("Instantiate");
     c.Method<static_cast<void (*)(QuarnEngine::NetworkViewID)>(&Network::Destroy)>("Destroy");
     c.Method<static_cast<void (*)(const scripting::Ref<QuarnEngine::GameObject>&)>(&Network::Destroy)>("Destroy");
@@ -354,9 +392,18 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::MasterServer, "QuarnEngine.dll", "QuarnEngine
     using QuarnEngine::MasterServer;
     c.Property<&MasterServer::get_ipAddress, &MasterServer::set_ipAddress>("ipAddress");
     c.Property<&MasterServer::get_port, &MasterServer::set_port>("port");
-    c.Method<&MasterServer::RequestHostList>("RequestHostList");
+    c.Method<&MasterServer::RequestHostList>("RequestHostList").Method<&MasterServer::PollHostList>("PollHostList");
     c.Method<static_cast<void (*)(const std::string&, const std::string&, const std::string&)>(&MasterServer::RegisterHost)>("RegisterHost");
     c.Method<&MasterServer::UnregisterHost>("UnregisterHost").Method<&MasterServer::ClearHostList>("ClearHostList");
     c.Property<&MasterServer::get_updateRate, &MasterServer::set_updateRate>("updateRate");
     c.Property<&MasterServer::get_dedicatedServer, &MasterServer::set_dedicatedServer>("dedicatedServer");
+}
+
+SCRIPT_REGISTER_CLASS(QuarnEngine::HostData, "QuarnEngine.dll", "QuarnEngine", "HostData")
+{
+    using QuarnEngine::HostData;
+    c.Field("useNat", &HostData::useNat).Field("gameType", &HostData::gameType).Field("gameName", &HostData::gameName);
+    c.Field("connectedPlayers", &HostData::connectedPlayers).Field("playerLimit", &HostData::playerLimit).Field("ip", &HostData::ip);
+    c.Field("port", &HostData::port).Field("passwordProtected", &HostData::passwordProtected).Field("comment", &HostData::comment);
+    c.Field("guid", &HostData::guid);
 }

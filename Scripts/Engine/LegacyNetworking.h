@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/Attribute.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Scripts/Engine/Behaviour.h"
@@ -124,6 +125,22 @@ public:
 class GameObject;
 class Object;
 
+// One host of the master server's list.
+class HostData : public scripting::ScriptObject
+{
+public:
+    bool useNat = false;
+    std::string gameType;
+    std::string gameName;
+    int32_t connectedPlayers = 0;
+    int32_t playerLimit = 0;
+    scripting::Ref<scripting::Array<std::string>> ip;
+    int32_t port = 0;
+    bool passwordProtected = false;
+    std::string comment;
+    std::string guid;
+};
+
 // The legacy multiplayer layer's peer: server start, connect, players, instantiation and destruction
 // on every peer, buffered calls and the layer's settings.
 class Network
@@ -139,6 +156,8 @@ public:
     static void Disconnect() { Disconnect(200); }
     static void CloseConnection(NetworkPlayer target, bool sendDisconnectionNotification);
     static NetworkPlayer get_player();
+    // A new array of the connections' players, in the manager's order (a client's holds the server).
+    static scripting::Ref<scripting::Array<NetworkPlayer>> get_connections();
     static scripting::Ref<Object> Instantiate(const scripting::Ref<Object>& prefab, Vector3 position, Quaternion rotation, int32_t group);
     static void Destroy(NetworkViewID viewID);
     // Nothing for a null or destroyed game object; by its NetworkView's ID when it has a live one;
@@ -174,6 +193,8 @@ public:
     static int32_t get_port();
     static void set_port(int32_t port);
     static void RequestHostList(const std::string& gameType);
+    // A new array with one record per received host, empty until a list has arrived.
+    static scripting::Ref<scripting::Array<scripting::Ref<HostData>>> PollHostList();
     static void RegisterHost(const std::string& gameType, const std::string& gameName, const std::string& comment);
     static void RegisterHost(const std::string& gameType, const std::string& gameName) { RegisterHost(gameType, gameName, std::string()); }
     static void UnregisterHost();

@@ -1,0 +1,107 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "StandardActionTestSupport.h"
+#include "Scripts/Engine/LegacyNetworking.h"
+#include "Scripts/StateMachine/Actions/Network/NetworkActions.h"
+#include "Scripts/StateMachine/FsmEventData.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+
+using namespace actiontest;
+using namespace Quarn::StateMachine::Actions;
+
+namespace
+{
+using NetworkActions = StandardActionTest;
+
+// The machine's current event data, as the engine's network messages leave it.
+void NetworkTestEventData(int32_t connectionError, int32_t disconnection)
+{
+    Ref<FsmEventData> data = scripting::MakeRef<FsmEventData>();
+    data->connectionErrorCode = connectionError;
+    data->disconnectionCode = disconnection;
+    FsmInstance::SetCurrentEventData(data);
+}
+
+TEST_F(NetworkActions, MaximumConnectionsBelowMinusOneBecomeMinusOne)
+{
+    Ref<NetworkSetMaximumConnections> action = Restored<NetworkSetMaximumConnections>();
+    EXPECT_EQ(action->maxConnections->ReadValue(), 32);
+    action->maxConnections = FsmInteger::FromInt(-5);
+    EXPECT_FALSE(action->ProblemText().empty()) << "the setup check reports it too";
+    EXPECT_TRUE(Finished(Run(action)));
+    EXPECT_EQ(action->maxConnections->ReadValue(), -1);
+    // -1 fixes the maximum at the connections open now: none on a peer that is not running.
+    EXPECT_EQ(QuarnEngine::Network::get_maxConnections(), 0);
+    EXPECT_TRUE(action->ProblemText().empty());
+}
+
+TEST_F(NetworkActions, ConnectionErrorsNameTheirCodeAndRaiseOnlyTheirOwnEvent)
+{
+    struct Case
+    {
+        int32_t code;
+        const char* label;
+        const char* state; // where the machine ends
+    };
+    const Case cases[] = {{23, "InvalidPassword", "A"}, {0, "NoError", "B"}, {17, "17", "Done"}, {19, "19", "Done"},
+                          {20, "20", "Done"},          {70, "70", "Done"},  {72, "72", "Done"}, {-2, "SocketFailure", "C"}};
+    for (const Case& c : cases)
+    {
+        NetworkTestEventData(c.code, 0);
+        Ref<NetworkGetConnectionError> action = Restored<NetworkGetConnectionError>();
+        action->errorLabel = FsmString::FromString("");
+        action->wrongPasswordEvent = EventRef("A");
+        action->noErrorEvent = EventRef("B");
+        action->networkInitFailedEvent = EventRef("C");
+        Ref<FsmInstance> machine = Run(action);
+        EXPECT_EQ(action->errorLabel->ReadValue(), c.label) << c.code;
+        EXPECT_EQ(StateOf(machine.Get()), c.state) << c.code;
+    }
+
+    for (int32_t code : {19, 20})
+    {
+        NetworkTestEventData(0, code);
+        Ref<NetworkGetDisconnectionInfo> info = Restored<NetworkGetDisconnectionInfo>();
+        info->disconnectionLabel = FsmString::FromString("");
+        info->lostConnectionEvent = EventRef("A");
+        info->closedConnectionEvent = EventRef("B");
+        Ref<FsmInstance> machine = Run(info);
+        EXPECT_EQ(info->disconnectionLabel->ReadValue(), code == 19 ? "Closed" : "ConnectionLost");
+        EXPECT_EQ(StateOf(machine.Get()), code == 19 ? "B" : "A");
+    }
+}
+
+TEST_F(NetworkActions, ConnectionIndexOutsideTheListClosesNothingAndQueriesAnswerTheDisconnectedPeer)
+{
+    Ref<NetworkCloseConnection> close = Restored<NetworkCloseConnection>();
+    harness.Log().ExpectError("Connection index out of range: 0");
+    EXPECT_TRUE(Finished(Run(close))) << "no connections: index 0 is outside the list";
+
+    Ref<NetworkIsServer> isServer = Restored<NetworkIsServer>();
+    isServer->isServer = FsmBool::FromBool(true);
+    isServer->isServerEvent = EventRef("A");
+    isServer->isNotServerEvent = EventRef("B");
+    EXPECT_EQ(StateOf(Run(isServer).Get()), "B");
+    EXPECT_FALSE(isServer->isServer->ReadValue());
+
+    Ref<NetworkSendPeerTypeEvent> peerType = Restored<NetworkSendPeerTypeEvent>();
+    peerType->disconnectedEvent = EventRef("C");
+    EXPECT_EQ(StateOf(Run(peerType).Get()), "C");
+
+    Ref<NetworkGetConnectedPlayerCount> count = Restored<NetworkGetConnectedPlayerCount>();
+    count->connectionsCount = FsmInteger::FromInt(9);
+    count->everyFrame = false;
+    Run(count);
+    EXPECT_EQ(count->connectionsCount->ReadValue(), 0);
+
+    Ref<MasterServerSetProperties> master = Restored<MasterServerSetProperties>();
+    EXPECT_EQ(master->ipAddress->ReadValue(), "127.0.0.1");
+    master->port = FsmInteger::FromInt(70000);
+    Run(master);
+    EXPECT_EQ(QuarnEngine::MasterServer::get_port(), 4464);
+    EXPECT_EQ(QuarnEngine::MasterServer::get_updateRate(), 60);
+}
+} // namespace
