@@ -105,3 +105,36 @@ TEST_F(NetworkActions, ConnectionIndexOutsideTheListClosesNothingAndQueriesAnswe
     EXPECT_EQ(QuarnEngine::MasterServer::get_updateRate(), 60);
 }
 } // namespace
+
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/StateMachine/Actions/Network/RemoteEventForwarder.h"
+
+namespace
+{
+TEST_F(NetworkActions, ForwardedRemoteEventsComeOnlyFromTheServerOrTheViewsOwnerAndMustExist)
+{
+    const Ref<QuarnEngine::GameObject> host = QuarnEngine::GameObject::New("Forwarding");
+    // A level prefix of none never finishes: the machine waits in "Test".
+    Ref<NetworkSetLevelPrefix> waiting = Restored<NetworkSetLevelPrefix>();
+    waiting->levelPrefix = NoneOf<FsmInteger>();
+    harness.Log().ExpectError("No level prefix set");
+    Ref<FsmInstance> machine = Run(waiting, host);
+    ASSERT_EQ(StateOf(machine.Get()), "Test");
+    const Ref<RemoteEventForwarder> forwarder = host->AddComponent<RemoteEventForwarder>();
+    ASSERT_TRUE(forwarder);
+    ASSERT_EQ(forwarder->GetMachines().size(), 1u);
+
+    QuarnEngine::NetworkMessageInfo stranger;
+    stranger.m_Sender.m_Index = 5;
+    forwarder->Forward("A", stranger);
+    EXPECT_EQ(StateOf(machine.Get()), "Test") << "a player that owns no view of the object is refused";
+
+    QuarnEngine::NetworkMessageInfo server;
+    server.m_Sender.m_Index = 0;
+    forwarder->Forward("NoSuchEventAnywhere", server);
+    EXPECT_EQ(StateOf(machine.Get()), "Test") << "an unknown event is dropped";
+    EXPECT_TRUE(FsmNamedEvent::FindEvent("NoSuchEventAnywhere").Get() == nullptr) << "and never registered";
+    forwarder->Forward("A", server);
+    EXPECT_EQ(StateOf(machine.Get()), "A") << "the server's event is raised";
+}
+} // namespace
