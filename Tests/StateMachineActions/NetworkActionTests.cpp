@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "StandardActionTestSupport.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/LegacyNetworking.h"
+#include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/Network/NetworkActions.h"
+#include "Scripts/StateMachine/Actions/Network/RemoteEventForwarder.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmInstance.h"
 
@@ -106,8 +109,6 @@ TEST_F(NetworkActions, ConnectionIndexOutsideTheListClosesNothingAndQueriesAnswe
 }
 } // namespace
 
-#include "Scripts/Engine/GameObject.h"
-#include "Scripts/StateMachine/Actions/Network/RemoteEventForwarder.h"
 
 namespace
 {
