@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "StandardActionTestSupport.h"
+#include "Platform/PeerKit/BitStream.h"
+#include "Platform/PeerKit/DatabaseTable.h"
+#include "Platform/PeerKit/MessageIdentifiers.h"
+#include "Platform/PeerKit/Packet.h"
+#include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/LegacyNetworking.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
@@ -137,5 +142,76 @@ TEST_F(NetworkActions, ForwardedRemoteEventsComeOnlyFromTheServerOrTheViewsOwner
     EXPECT_TRUE(FsmNamedEvent::FindEvent("NoSuchEventAnywhere").Get() == nullptr) << "and never registered";
     forwarder->Forward("A", server);
     EXPECT_EQ(StateOf(machine.Get()), "A") << "the server's event is raised";
+}
+} // namespace
+
+namespace
+{
+// Two hosts as the master server's reply lists them.
+void NetworkTestReceiveHosts(const std::vector<std::string>& names)
+{
+    using namespace PeerKit;
+    MasterServerInterface* master = GetMasterServerInterfacePtr();
+    ASSERT_NE(master, nullptr) << "the player runs a master-server client";
+    DatabaseTable table;
+    table.columns = {{"NAT", kDatabaseNumeric},          {"Game name", kDatabaseString},         {"Connected players", kDatabaseNumeric},
+                     {"Player limit", kDatabaseNumeric}, {"Password protected", kDatabaseNumeric}, {"IP address", kDatabaseBinary},
+                     {"Port", kDatabaseNumeric},         {"Comment", kDatabaseString},           {"GUID", kDatabaseString}};
+    std::string address(16, '\0');
+    address.replace(0, 9, "127.0.0.1");
+    for (const std::string& name : names)
+    {
+        DatabaseTable::Row row;
+        row.cells = {DatabaseCell::Number(0), DatabaseCell::Text(name), DatabaseCell::Number(1), DatabaseCell::Number(4),
+                     DatabaseCell::Number(0), DatabaseCell::Text(address), DatabaseCell::Number(25001), DatabaseCell::Text("c"),
+                     DatabaseCell::Text("9")};
+        table.rows.push_back(row);
+    }
+    BitStream reply;
+    reply.Write(static_cast<uint8_t>(kMsgDatabaseQueryReply));
+    table.Serialize(reply);
+    Packet packet;
+    packet.storage.assign(reply.GetData(), reply.GetData() + reply.GetNumberOfBytesUsed());
+    packet.data = packet.storage.data();
+    packet.length = static_cast<uint32_t>(packet.storage.size());
+    packet.systemAddress = master->GetMasterServerAddress();
+    master->ProcessPacket(packet);
+}
+
+TEST_F(NetworkActions, NextHostDataWalksTheListThenFinishesWithNothingStoredAndStartsAgain)
+{
+    NetworkTestReceiveHosts({"First", "Second"});
+    ASSERT_EQ(QuarnEngine::MasterServer::PollHostList()->Length(), 2);
+    Ref<MasterServerGetNextHostData> action = Restored<MasterServerGetNextHostData>();
+    action->loopEvent = EventRef("A");
+    action->finishedEvent = EventRef("B");
+    action->index = FsmInteger::FromInt(-1);
+    action->natRequired = FsmBool::FromBool(true);
+    action->gameType = FsmString::FromString("");
+    action->gameName = FsmString::FromString("");
+    action->connectedPlayers = FsmInteger::FromInt(0);
+    action->playerLimit = FsmInteger::FromInt(0);
+    action->ipAddress = FsmString::FromString("");
+    action->port = FsmInteger::FromInt(0);
+    action->passwordProtected = FsmBool::FromBool(true);
+    action->comment = FsmString::FromString("");
+    action->guid = FsmString::FromString("");
+    struct Step
+    {
+        const char* state;
+        int32_t index;
+        const char* gameName;
+    };
+    const Step steps[] = {{"A", 0, "First"}, {"A", 1, "Second"}, {"B", 1, "Second"}, {"A", 0, "First"}};
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(StateOf(Run(action).Get()), step.state);
+        EXPECT_EQ(action->index->ReadValue(), step.index);
+        EXPECT_EQ(action->gameName->ReadValue(), step.gameName);
+    }
+    EXPECT_EQ(action->ipAddress->ReadValue(), "127.0.0.1");
+    EXPECT_EQ(action->port->ReadValue(), 25001);
+    EXPECT_FALSE(action->natRequired->ReadValue());
+    QuarnEngine::MasterServer::ClearHostList();
 }
 } // namespace
