@@ -21,6 +21,7 @@
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
+#include "Runtime/Networking/Legacy/NetworkViewIDAllocator.h"
 #include "Runtime/Networking/Legacy/StreamPacker.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Tests/Networking/LegacyManagerTestSupport.h"
@@ -571,4 +572,25 @@ TEST(LegacyNetworkSoak, CallsAndSynchronisedTransformsSurviveATenthLostBetweenTw
     manager.Disconnect(200, true);
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Finish().status, 0);
+}
+
+TEST(LegacyNetworkInstantiate, NoBatchIsGrantedPastTheLargestEncodableViewID)
+{
+    ManagerScope scope;
+    NetworkManager& manager = scope.Manager();
+    ASSERT_EQ(manager.InitializeServer(4, 0, false), 0);
+    ManagerTestClient client;
+    ASSERT_TRUE(client.Join(scope));
+    client.peer.RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &ViewTestRecordCall);
+    // Batches of 2^28 numbers: the two that fit below 2^29 are taken, a third would not encode.
+    NetworkViewIDAllocator& allocator = manager.GetViewIDAllocator();
+    allocator.Clear(1 << 28, 1, 0, -1);
+    allocator.AllocateBatch(0);
+    allocator.AllocateBatch(0);
+    LogCapture log;
+    client.peer.RPC("__RPCRequestViewIDBatch", nullptr, PeerKit::kPriorityHigh, PeerKit::kReliableOrdered, 0, client.server, false, nullptr);
+    ASSERT_TRUE(scope.PumpUntil([&] { return ViewTestLogged(log, "No view IDs are left to grant."); }, 2000));
+    scope.PumpFor(100);
+    EXPECT_EQ(ViewTestHandleCalls(client), 0u);
+    EXPECT_EQ(allocator.GetBatchOwners().size(), 2u);
 }
