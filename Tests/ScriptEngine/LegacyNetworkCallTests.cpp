@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Networking/Legacy/LocalAddress.h"
 #include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
+#include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Scripts/Engine/BitStream.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -279,4 +280,36 @@ TEST_F(LegacyNetworkCalls, ViewIDsAndPlayersCompareByValueAndTheLocalPlayerAnswe
     EXPECT_EQ(QuarnEngine::NetworkPlayer{-1}.get_ipAddress(), GetLocalIP());
     EXPECT_EQ(QuarnEngine::NetworkPlayer{3}.get_ipAddress(), "");
     EXPECT_EQ(QuarnEngine::NetworkPlayer{3}.get_guid(), "0");
+}
+
+namespace LegacyNetworkCallTests
+{
+class InstantiatedScript : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void OnNetworkInstantiate(QuarnEngine::NetworkMessageInfo info)
+    {
+        CallTrace().push_back("instantiated by " + std::to_string(info.m_Sender.m_Index) + " at " +
+                              std::to_string(static_cast<int>(info.m_TimeStamp)));
+    }
+};
+} // namespace LegacyNetworkCallTests
+
+SCRIPT_REGISTER_CLASS(LegacyNetworkCallTests::InstantiatedScript, "QuarnEngineTests.dll", "LegacyNetworkCallTests", "InstantiatedScript")
+{
+    using LegacyNetworkCallTests::InstantiatedScript;
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&InstantiatedScript::OnNetworkInstantiate>("OnNetworkInstantiate");
+}
+
+TEST_F(LegacyNetworkCalls, AnInstantiatedClonesScriptHearsWhoMadeItAndWhen)
+{
+    NetworkManager::InstantiateNotifier notify = NetworkManager::GetInstantiateNotifier();
+    ASSERT_NE(notify, nullptr) << "the bindings install the script side of network instantiation";
+    Attach(scripting::ClassOf<LegacyNetworkCallTests::InstantiatedScript>());
+    NetworkMessageInfo info;
+    info.m_Sender = 2;
+    info.m_TimeStamp = 7.0;
+    notify(*m_GameObject->GetComponentAt(m_GameObject->GetComponentCount() - 1), info);
+    EXPECT_EQ(CallTrace(), (std::vector<std::string>{"instantiated by 2 at 7"}));
 }

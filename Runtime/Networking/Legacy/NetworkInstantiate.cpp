@@ -130,6 +130,7 @@ NetworkView* FindViewQuietly(NetworkManager& manager, const NetworkViewID& viewI
 } // namespace
 
 void NetworkManager::SetInstantiateNotifier(InstantiateNotifier notifier) { g_InstantiateNotifier = notifier; }
+NetworkManager::InstantiateNotifier NetworkManager::GetInstantiateNotifier() { return g_InstantiateNotifier; }
 
 NetworkViewID NetworkManager::AllocateViewID()
 {

@@ -206,6 +206,7 @@ class NetworkManager : public GlobalGameManager
     // How a cloned script component hears OnNetworkInstantiate: the script bridge installs it.
     using InstantiateNotifier = void (*)(Component& script, const NetworkMessageInfo& info);
     static void SetInstantiateNotifier(InstantiateNotifier notifier);
+    static InstantiateNotifier GetInstantiateNotifier();
     const std::vector<uint8_t>& GetUsedPlayerSlots() const { return m_UsedPlayerSlots; }
 
     // Service endpoints (an unset address has IPv4 part 0).
