@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <initializer_list>
@@ -593,4 +594,27 @@ TEST(LegacyNetworkInstantiate, NoBatchIsGrantedPastTheLargestEncodableViewID)
     scope.PumpFor(100);
     EXPECT_EQ(ViewTestHandleCalls(client), 0u);
     EXPECT_EQ(allocator.GetBatchOwners().size(), 2u);
+}
+
+TEST(LegacyNetworkView, SceneIDsTakeTheLevelPrefixWhenLoadedFromAFile)
+{
+    ManagerScope scope;
+    NetworkManager& manager = scope.Manager();
+    manager.SetLevelPrefix(4);
+    NetworkView& scene = ViewTestObject("Scene", NetworkView::kSyncOff);
+    scene.SetViewID(NetworkViewID::SceneID(3));
+    NetworkView& allocated = ViewTestObject("Allocated", NetworkView::kSyncOff);
+    allocated.SetViewID(NetworkViewID::AllocatedID(3));
+    scene.PostLoad(kPostLoadFromFile);
+    allocated.PostLoad(kPostLoadFromFile);
+    EXPECT_EQ(scene.GetViewID().m_LevelPrefix, 4u);
+    EXPECT_EQ(allocated.GetViewID().m_LevelPrefix, 0u);
+    // A view made at run time keeps its prefix.
+    NetworkView& made = ViewTestObject("Made", NetworkView::kSyncOff);
+    made.SetViewID(NetworkViewID::SceneID(5));
+    made.PostLoad(kPostLoadCreated);
+    EXPECT_EQ(made.GetViewID().m_LevelPrefix, 0u);
+    const auto& all = manager.GetViews(NetworkManager::kAllViews);
+    EXPECT_EQ(std::count(all.begin(), all.end(), &scene), 1) << "a view joins the list of all views once";
+    EXPECT_EQ(manager.FindNetworkView(NetworkViewID{4, 3, NetworkViewID::kSceneID}), &scene);
 }
