@@ -9,9 +9,12 @@
 #include "Platform/PeerKit/MessageIdentifiers.h"
 #include "Platform/PeerKit/Packet.h"
 #include "Platform/PeerKit/Peer.h"
+#include "Runtime/BaseClasses/CreateGameObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Networking/Legacy/ConnectionTester.h"
 #include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Networking/Legacy/PingTime.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Tests/Networking/LegacyManagerTestSupport.h"
@@ -359,6 +362,26 @@ TEST(LegacyNetworkManager, ProxyAnswersStartTheServerAndCarryItsProxiedClients)
     EXPECT_EQ(to, client);
     EXPECT_EQ(id, PeerKit::kMsgRemoteCall);
     EXPECT_EQ(manager.GetIPAddress(-2), "127.0.0.1");
+
+    // A view's state for it goes to the proxy too, wrapped in 134 and its address.
+    GameObject* viewed = CreateGameObject("Viewed", "Transform", "NetworkView", nullptr);
+    auto* view = static_cast<NetworkView*>(viewed->FindComponentExactClass(ClassIDs::NetworkView));
+    view->SetStateSynchronization(NetworkView::kSyncUnreliable);
+    view->SetViewID(manager.AllocateViewID());
+    const auto isRelayedState = [&](const Packet* packet) {
+        return packet->length > 17 && packet->data[0] == ID_PROXY_SERVER_MESSAGE && packet->data[7] == PeerKit::kMsgTimestamp &&
+               (packet->data[16] == ID_STATE_INITIAL || packet->data[16] == ID_STATE_UPDATE);
+    };
+    ASSERT_TRUE(scope.PumpUntil([&] {
+        proxyPackets.Drain();
+        return std::any_of(proxyPackets.All().begin(), proxyPackets.All().end(), isRelayedState);
+    }));
+    const Packet* state = *std::find_if(proxyPackets.All().begin(), proxyPackets.All().end(), isRelayedState);
+    BitStream stateHead(state->data + 1, 6, false);
+    SystemAddress stateTo;
+    PeerKit::ReadSystemAddress(stateHead, stateTo);
+    EXPECT_EQ(stateTo, client);
+    EXPECT_EQ(state->data[16], ID_STATE_INITIAL) << "the first state a player gets is the initial one";
 
     // The proxied client's own disconnection, relayed.
     BitStream gone = MessageOf(ID_PROXY_MESSAGE);
