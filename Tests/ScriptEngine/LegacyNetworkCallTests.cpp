@@ -19,6 +19,7 @@
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Scripts/Engine/BitStream.h"
+#include "Runtime/Scripting/ScriptAssetCache.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GameObject.h"
@@ -312,4 +313,41 @@ TEST_F(LegacyNetworkCalls, AnInstantiatedClonesScriptHearsWhoMadeItAndWhen)
     info.m_TimeStamp = 7.0;
     notify(*m_GameObject->GetComponentAt(m_GameObject->GetComponentCount() - 1), info);
     EXPECT_EQ(CallTrace(), (std::vector<std::string>{"instantiated by 2 at 7"}));
+}
+
+namespace LegacyNetworkCallTests
+{
+// A class no other test builds a cache for: its marked methods reach the registration hook once.
+class RegisteredProcedures : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void Marked(int32_t) {}
+    void Unmarked(int32_t) {}
+};
+
+std::vector<std::string>& RegisteredNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+void RecordRegisteredName(const char* name) { RegisteredNames().push_back(name); }
+} // namespace LegacyNetworkCallTests
+
+SCRIPT_REGISTER_CLASS(LegacyNetworkCallTests::RegisteredProcedures, "QuarnEngineTests.dll", "LegacyNetworkCallTests", "RegisteredProcedures")
+{
+    using LegacyNetworkCallTests::RegisteredProcedures;
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&RegisteredProcedures::Marked>("Marked").Attr<QuarnEngine::RPC>();
+    c.Method<&RegisteredProcedures::Unmarked>("Unmarked");
+}
+
+TEST_F(LegacyNetworkCalls, BuildingAClassCachePassesItsMarkedMethodsToTheRegistrationHook)
+{
+    const RPCRegistrationHook installed = GetRPCRegistrationHook();
+    ASSERT_NE(installed, nullptr) << "the network view class installs the hook";
+    SetRPCRegistrationHook(&LegacyNetworkCallTests::RecordRegisteredName);
+    LegacyNetworkCallTests::RegisteredNames().clear();
+    Attach(scripting::ClassOf<LegacyNetworkCallTests::RegisteredProcedures>());
+    SetRPCRegistrationHook(installed);
+    EXPECT_EQ(LegacyNetworkCallTests::RegisteredNames(), (std::vector<std::string>{"Marked"}));
 }
