@@ -107,6 +107,7 @@ tsan_areas=(
   Audio
   Animator
   Networking
+  ScriptNetworking
   GI
 )
 tsan_targets=()

@@ -64,6 +64,16 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"UI/UI-Default.shader", "UI/Default", 1, 3000},
     {"UI/UI-DefaultFont.shader", "UI/Default Font", 1, 3000},
     {"Unlit-Color.shader", "Unlit/Color", 1, 2000},
+    {"Vitrane/Vitrane-GuiExpandFill.shader", "Vitrane/Gui Expand Fill", 1, 3000},
+    {"Vitrane/Vitrane-GuiExpandFillPremultiplied.shader", "Vitrane/Gui Expand Fill Premultiplied", 1, 3000},
+    {"Vitrane/Vitrane-GuiHorizontalFill.shader", "Vitrane/Gui Horizontal Fill", 1, 3000},
+    {"Vitrane/Vitrane-GuiHorizontalFillPremultiplied.shader", "Vitrane/Gui Horizontal Fill Premultiplied", 1, 3000},
+    {"Vitrane/Vitrane-GuiRadialFill.shader", "Vitrane/Gui Radial Fill", 1, 3000},
+    {"Vitrane/Vitrane-GuiRadialFillPremultiplied.shader", "Vitrane/Gui Radial Fill Premultiplied", 1, 3000},
+    {"Vitrane/Vitrane-GuiTinted.shader", "Vitrane/Gui Tinted", 1, 3000},
+    {"Vitrane/Vitrane-GuiTintedPremultiplied.shader", "Vitrane/Gui Tinted Premultiplied", 1, 3000},
+    {"Vitrane/Vitrane-GuiVerticalFill.shader", "Vitrane/Gui Vertical Fill", 1, 3000},
+    {"Vitrane/Vitrane-GuiVerticalFillPremultiplied.shader", "Vitrane/Gui Vertical Fill Premultiplied", 1, 3000},
 };
 
 // The shader fixture with a device that keeps the "gles3" sections, as an OpenGL ES 3 device does.
