@@ -183,7 +183,7 @@ const ExpectedBindingClass kExpectedBindingClasses[] = {
     {"QuarnEngine.AudioSettings", 1},
     {"QuarnEngine.AudioSource", 43},
     {"QuarnEngine.Behaviour", 3},
-    {"QuarnEngine.BitStream", 7},
+    {"QuarnEngine.BitStream", 8},
     {"QuarnEngine.Bounds", 4},
     {"QuarnEngine.BoxCollider", 4},
     {"QuarnEngine.BoxCollider2D", 2},
