@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Lighting/ShadowMapCache.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
@@ -27,7 +28,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(Camera, kConcreteClass, .initialize = &Camera::InitializeClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Camera, kConcreteClass, .initialize = &Camera::InitializeClass, .cleanup = &Camera::CleanupClass);
 
 namespace
 {
@@ -146,6 +147,16 @@ void Camera::InitializeClass()
     RegisterPropertyName(&g_CameraDepthNormalsTextureProperty, "_CameraDepthNormalsTexture");
     RegisterPropertyName(&g_CameraReflectionProperty, "_Reflection");
     RegisterRenderLoopProperties();
+    InitializeImageFilterModule();
+}
+
+void Camera::CleanupClass() { CleanupImageFilterModule(); }
+
+void Camera::AddImageFilter(const ImageFilter& filter) { m_RenderLoop->GetImageFilters().AddImageFilter(filter); }
+
+void Camera::RemoveImageFilter(Object* component, void (*render)(Object*, RenderTexture*, RenderTexture*))
+{
+    m_RenderLoop->GetImageFilters().RemoveImageFilter(component, render);
 }
 
 int32_t Camera::GetHDRKeyword() { return g_CameraHDRKeyword; }

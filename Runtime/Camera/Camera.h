@@ -21,6 +21,7 @@ struct CameraRenderMatrices;
 struct CullingParameters;
 struct CullRequest;
 struct GlobalShaderState;
+struct ImageFilter;
 struct Plane;
 struct RenderSurfaceBase;
 struct RectInt;
@@ -70,6 +71,7 @@ class Camera : public Behaviour
     // The transform-change handler, the old name of the orthographic field, and the global keywords
     // and property names the camera's renders set.
     static void InitializeClass();
+    static void CleanupClass();
 
     void ReleaseBeforeDestroy() override;
     void PostLoad(int32_t loadMode) override;
@@ -196,6 +198,9 @@ class Camera : public Behaviour
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
     // Command buffers by camera event.
     CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
+    // The full-screen filters behaviours attach (ImageFilters.h); they keep their components' order.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(Object* component, void (*render)(Object*, RenderTexture*, RenderTexture*));
 
     // Rendering (CameraRendering.cpp). Render draws culled results with the render flags of
     // CameraRendering.h; a camera already rendering is refused with a warning. RenderWithDefaultMatrices

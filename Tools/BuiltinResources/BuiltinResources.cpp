@@ -41,6 +41,9 @@ constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
     {"Internal-Clear.shader", 68},        {"Internal-Colored.shader", 69},          {"Font.shader", 10101},
     {"Sprites-Default.shader", 10753},    {"Internal-GUITextureClip.shader", 9000}, {"Internal-GUITextureClipText.shader", 9001},
     {"Internal-GUITexture.shader", 9002}, {"Internal-GUITextureBlit.shader", 9003},
+    // The cameras' lens flares and halos.
+    {"Internal-Flare.shader", 102},
+    {"Internal-Halo.shader", 105},
 };
 
 // A shader asset holding the text, parsed as the player would parse it without a device.

@@ -129,6 +129,8 @@ class Light : public Behaviour
     void SetActuallyLightmapped(bool value) { m_ActuallyLightmapped = value; }
     float GetBounceIntensity() const { return m_BounceIntensity; }
     bool GetDrawHalo() const { return m_DrawHalo; }
+    // Stores the switch and adds or removes the light's halo.
+    void SetDrawHalo(bool drawHalo);
 
     // 2 for area lights, else m_Lightmapping.
     int32_t GetEffectiveLightmapping() const { return m_Type == kLightArea ? kLightmappingBaked : m_Lightmapping; }
@@ -168,6 +170,8 @@ private:
     };
 
     void RefreshCachedTransform();
+    // 1 << the game object's layer.
+    uint32_t GetLayerBit() const;
 
     int32_t m_Type = kLightPoint;
     ColorRGBAf m_Color;
