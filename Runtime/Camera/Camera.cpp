@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
 #include "Runtime/Camera/ScreenRects.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -148,6 +149,7 @@ void Camera::InitializeClass()
     RegisterPropertyName(&g_CameraReflectionProperty, "_Reflection");
     RegisterRenderLoopProperties();
     InitializeImageFilterModule();
+    RegisterShadowPropertyNames();
 }
 
 void Camera::CleanupClass() { CleanupImageFilterModule(); }

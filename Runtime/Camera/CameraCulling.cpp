@@ -11,6 +11,7 @@
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
+#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Geometry/FrustumUtility.h"
@@ -129,6 +130,7 @@ void CullResults::SyncJobs()
     CompleteJobFence(sceneCullFence);
     CompleteJobFence(gatherFence);
     CompleteJobFence(objectLightsFence);
+    CompleteShadowCasterCulling(*this);
 }
 
 void CullResults::PrepareVisibleIndexLists()
@@ -343,6 +345,9 @@ void CullScene(CullingParameters& input, CullResults& results)
     GetEngineHookTable()->sceneCullingFinished.Invoke(static_cast<const IndexList*>(results.visibleIndexLists),
                                                       static_cast<const RendererCullData*>(parameters.rendererLists));
     CompleteJobFence(results.gatherFence);
+    // The will-render callbacks below may change renderers and lights, and the transforms are brought
+    // up to date after them: the caster jobs, which read both, finish first.
+    CompleteShadowCasterCulling(results);
 
     RenderScene* scene = GetRenderScene();
     if (scene != nullptr)

@@ -41,7 +41,7 @@ struct BuiltinShaderExpectation
 };
 const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 2000},
-    {"Demo-ForwardLit.shader", "Demo/Forward Lit", 2, 2000, true},
+    {"Demo-ForwardLit.shader", "Demo/Forward Lit", 3, 2000, true},
     {"Font.shader", "GUI/Text", 1, 3000},
     {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},
     {"Internal-Clear.shader", "Hidden/InternalClear", 8, 2000},
@@ -53,6 +53,7 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", 1, 4000},
     {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1, 4000},
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 1, 3000},
+    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 2000},
     {"Skybox/Skybox-6Sided.shader", "Skybox/6 Sided", 6, 1000},
     {"Skybox/Skybox-Cubemap.shader", "Skybox/Cubemap", 1, 1000},
     {"SpriteGui/SpriteGui-Textured.shader", "SpriteGui/Textured", 1, 3000},

@@ -44,6 +44,8 @@ constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
     // The cameras' lens flares and halos.
     {"Internal-Flare.shader", 102},
     {"Internal-Halo.shader", 105},
+    // The screen-space shadow mask of directional lights.
+    {"Internal-PrePassCollectShadows.shader", 64},
 };
 
 // A shader asset holding the text, parsed as the player would parse it without a device.
