@@ -17,6 +17,10 @@ struct RenderLoop;
 class RenderTexture;
 class Shader;
 class ShadowMapCache;
+class Texture;
+struct AABB;
+struct IndexList;
+struct SceneNode;
 struct CameraRenderMatrices;
 struct CullingParameters;
 struct CullRequest;
@@ -201,6 +205,12 @@ class Camera : public Behaviour
     // The full-screen filters behaviours attach (ImageFilters.h); they keep their components' order.
     void AddImageFilter(const ImageFilter& filter);
     void RemoveImageFilter(Object* component, void (*render)(Object*, RenderTexture*, RenderTexture*));
+
+    // Renders the faces of faceMask (bit i: face i, +X, -X, +Y, -Y, +Z, -Z) from the camera's position
+    // with a 90-degree square view into a readable ARGB32 or RGB24 cubemap or a cube render texture
+    // (CameraRenderToCubemap.cpp). The callback filters each face's visible renderers. False, with a
+    // report, for a target that is not one of those.
+    bool RenderToCubemap(Texture* target, int faceMask, void (*callback)(const SceneNode*, const AABB*, IndexList&, void*), void* callbackData);
 
     // Rendering (CameraRendering.cpp). Render draws culled results with the render flags of
     // CameraRendering.h; a camera already rendering is refused with a warning. RenderWithDefaultMatrices

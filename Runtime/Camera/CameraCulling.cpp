@@ -255,6 +255,8 @@ void Camera::PrepareCullingParameters(const CullRequest& request, int32_t render
     parameters.occlusionQueryValue = request.occlusionQueryValue;
     parameters.occlusionData = occlusionData;
     parameters.sceneCullingExtra = nullptr;
+    parameters.customCull = results.customCull;
+    parameters.customCullUserData = results.customCullUserData;
     parameters.cullLights = (request.cullFlags & kCullFlagNeedsLighting) != 0;
     parameters.forwardWithoutDualLightmaps = renderPath == kRenderPathForward && !CullingQueryDualLightmapsInForward();
     parameters.renderPath = renderPath;

@@ -171,6 +171,10 @@ public:
     ShadowCameraData* shadowCameraData = nullptr;
     Shader* replacementShader = nullptr;
     int32_t replacementTag = -1;
+    // A filter of the visible renderers for the next cull into these results (a cube face's), handed
+    // to the culling parameters.
+    CustomCullCallback customCull = nullptr;
+    void* customCullUserData = nullptr;
     bool isCulled = false;
 
 private:

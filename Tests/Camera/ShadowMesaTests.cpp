@@ -193,7 +193,6 @@ TEST_F(ShadowMesaTest, ACubeDarkensThePlaneExactlyInsideItsShadowFootprint)
     // Each pixel's ground point, and whether the light reaches it past the cube; pixels whose corners
     // disagree, and pixels that show the cube itself, are left out.
     const Vector3f toLight = -lightDirection;
-    const AABB ground(Vector3f(0.0f, -0.05f, 0.0f), Vector3f(10.0f, 0.05f, 10.0f));
     auto shade = [&](float x, float y, int& kind) {
         Vector3f origin, direction;
         camera.ScreenPointToRay(x, y, origin, direction);

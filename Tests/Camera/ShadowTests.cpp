@@ -23,6 +23,7 @@
 #include "Runtime/Camera/Shadows/ShadowCasterDrawing.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"

@@ -482,9 +482,13 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
     probeState.Init(batcher, &state);
     LightmapSTState lightmapST;
     lightmapST.Init(batcher, &state);
-    // Renderers get the scene's default reflection until per-renderer probes exist.
+    // Each renderer's probes, blended with the scene's default reflection where it has none.
     ReflectionProbeBlendData defaultProbes;
     InitBlendData(defaultProbes);
+    if (const ReflectionProbes* probeManager = GetReflectionProbes())
+        defaultProbes = probeManager->GetDefaultBlendData();
+    ReflectionProbeBlendData objectProbes;
+    InitBlendData(objectProbes);
     const float zeroSH[27] = {};
 
     PassStateKey previousKey;
@@ -543,9 +547,13 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
             std::memcpy(shState.currentSH, sh, sizeof(shState.currentSH));
             SetObjectSH(batcher, shState.currentSH);
         }
-        if (std::memcmp(&defaultProbes, &probeState.current, sizeof(defaultProbes)) != 0)
+        if (renderer != nullptr)
+            GetObjectReflectionProbes(*renderer, bounds, defaultProbes, objectProbes);
+        else
+            objectProbes = defaultProbes;
+        if (std::memcmp(&objectProbes, &probeState.current, sizeof(objectProbes)) != 0)
         {
-            probeState.current = defaultProbes;
+            probeState.current = objectProbes;
             SetReflectionProbes(batcher, probeState.current);
         }
 

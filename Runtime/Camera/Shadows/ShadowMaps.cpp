@@ -28,6 +28,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
