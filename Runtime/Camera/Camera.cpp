@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Camera/Lighting/ShadowMapCache.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
@@ -278,6 +280,11 @@ void Camera::CheckHDRSupport() const
 
 void Camera::ReleaseBeforeDestroy()
 {
+    std::vector<LODGroupManager*> lodManagers;
+    CollectLODGroupManagers(*this, lodManagers, 0);
+    for (LODGroupManager* manager : lodManagers)
+        if (manager != nullptr)
+            manager->RemoveCamera(this);
     if (RenderTexture* target = GetTargetTexturePtr())
         target->Release();
     m_CurrentTargetTexture = nullptr;
