@@ -41,6 +41,7 @@ struct BuiltinShaderExpectation
 };
 const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 2000},
+    {"Demo-DeferredLit.shader", "Demo/Deferred Lit", 1, 2000, true},
     {"Demo-ForwardLit.shader", "Demo/Forward Lit", 3, 2000, true},
     {"Font.shader", "GUI/Text", 1, 3000},
     {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},
@@ -49,6 +50,7 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1, 2000},
     {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 2000},
     {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1, 2000},
+    {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 2000},
     {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1, 2000},
     {"Internal-Flare.shader", "Hidden/Internal-Flare", 1, 2000},
     {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1, 4000},

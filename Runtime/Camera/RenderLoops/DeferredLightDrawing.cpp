@@ -2,11 +2,61 @@
 
 #include <cmath>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightShaderSetup.h"
+#include "Runtime/Camera/MatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
+#include "Runtime/Camera/Shadows/ShadowMaps.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshDrawing.h"
+#include "Runtime/Player/DefaultResourceTable.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+
+namespace
+{
+struct DeferredLightPropertyIDs
+{
+    int32_t lightPos = -1, lightDir = -1, lightColor = -1, lightTexture0 = -1, lightTextureB0 = -1, lightAsQuad = -1, srcBlend = -1,
+            dstBlend = -1;
+};
+DeferredLightPropertyIDs g_DeferredLightProperties;
+
+const DeferredLightPropertyIDs& DeferredLightProperties()
+{
+    if (g_DeferredLightProperties.lightPos < 0)
+        RegisterDeferredLightProperties();
+    return g_DeferredLightProperties;
+}
+
+void DeferredSetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int index = -1;
+    if (FindBuiltinVectorParam(name, &index))
+        device.GetBuiltinParamValues().SetVector(index, value);
+}
+
+// The volume meshes by instance ID, looked up again when they no longer resolve.
+int32_t g_LightVolumeMeshes[3] = {0, 0, 0};
+} // namespace
 
 int32_t GetDeferredLightmapMode(const Light& light)
 {
@@ -108,4 +158,211 @@ Matrix4x4f ComputeDeferredLightMatrix(const Light& light)
     default:
         return Matrix4x4f::identity;
     }
+}
+
+void RegisterDeferredLightProperties()
+{
+    DeferredLightPropertyIDs& ids = g_DeferredLightProperties;
+    RegisterPropertyName(&ids.lightPos, "_LightPos");
+    RegisterPropertyName(&ids.lightDir, "_LightDir");
+    RegisterPropertyName(&ids.lightColor, "_LightColor");
+    RegisterPropertyName(&ids.lightTexture0, "_LightTexture0");
+    RegisterPropertyName(&ids.lightTextureB0, "_LightTextureB0");
+    RegisterPropertyName(&ids.lightAsQuad, "_LightAsQuad");
+    RegisterPropertyName(&ids.srcBlend, "_SrcBlend");
+    RegisterPropertyName(&ids.dstBlend, "_DstBlend");
+}
+
+Mesh* GetLightVolumeMesh(DeferredLightGeometry geometry)
+{
+    int slot;
+    const char* name;
+    switch (geometry)
+    {
+    case DeferredLightGeometry::kCoarseSphere: slot = 0, name = "icosahedron.fbx"; break;
+    case DeferredLightGeometry::kFineSphere: slot = 1, name = "icosphere.fbx"; break;
+    case DeferredLightGeometry::kPyramid: slot = 2, name = "pyramid.fbx"; break;
+    default: return nullptr;
+    }
+    if (auto* mesh = dynamic_cast<Mesh*>(InstanceIDMapFind(g_LightVolumeMeshes[slot])))
+        return mesh;
+    // Only what the table already holds: a mesh the resource file lacks is no volume, not an error per light.
+    g_LightVolumeMeshes[slot] = GetDefaultResourceTable().Lookup(ClassIDs::Mesh, name);
+    return dynamic_cast<Mesh*>(InstanceIDMapFind(g_LightVolumeMeshes[slot]));
+}
+
+void SetLightCookie(const Light& light, Quarn::Material& material)
+{
+    Texture* cookie = dynamic_cast<Texture*>(ResolvePPtr(light.GetCookie()));
+    if (cookie == nullptr && light.GetType() == kLightSpot)
+        if (const RenderSettings* settings = GetRenderSettings())
+            cookie = settings->GetSpotCookie();
+    if (cookie != nullptr)
+        material.SetTexture(DeferredLightProperties().lightTexture0, cookie);
+}
+
+void DrawLightQuad(const Camera& camera, const ChannelAssigns& channels, float x0, float x1, float y0, float y1, float z)
+{
+    GfxDevice& device = GetGfxDevice();
+    GfxViewProjectionScope scope(device);
+    const float corners[4][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    Vector3f points[4];
+    for (int i = 0; i < 4; ++i)
+        points[i] = camera.ViewportToCameraPoint(Vector3f(corners[i][0], corners[i][1], z));
+    LoadFullScreenOrtho(1, device, 0.0f, camera.GetFar());
+    device.ImmediateBeginPrimitive(kPrimitiveQuads, &channels);
+    for (int i = 0; i < 4; ++i)
+    {
+        device.ImmediateSetNormal(points[i].x, points[i].y, points[i].z);
+        device.ImmediateAddVertex(corners[i][0], corners[i][1], 0.0f);
+    }
+    device.ImmediateEndAndDraw();
+}
+
+bool DrawLightGeometry(const Camera& camera, const ActiveLight& active, const Matrix4x4f& lightMatrix, bool asQuad, const ChannelAssigns& channels)
+{
+    const DeferredLightGeometry geometry = ChooseDeferredLightGeometry(active, asQuad);
+    if (geometry == DeferredLightGeometry::kQuad)
+    {
+        const Rectf& r = active.screenRect;
+        DrawLightQuad(camera, channels, r.x, r.x + r.width, r.y, r.y + r.height, camera.GetProjectionNear() * 1.001f);
+        return true;
+    }
+    Mesh* mesh = GetLightVolumeMesh(geometry);
+    if (mesh == nullptr || active.light == nullptr)
+        return false;
+    const Light& light = *active.light;
+    Matrix4x4f matrix;
+    if (geometry == DeferredLightGeometry::kPyramid)
+    {
+        const float cotangent = 1.0f / std::tan(light.GetSpotAngle() * 0.5f * 3.14159265358979f / 180.0f);
+        matrix = lightMatrix;
+        matrix.Scale(Vector3f(light.GetRange() / cotangent, light.GetRange() / cotangent, light.GetRange()));
+    }
+    else
+    {
+        matrix.SetTranslation(light.GetWorldPosition());
+        matrix.Scale(Vector3f(light.GetRange(), light.GetRange(), light.GetRange()));
+    }
+    DrawMeshWithMatrix(channels, *mesh, matrix, 0);
+    return true;
+}
+
+void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
+{
+    if (active.light == nullptr || pass.material == nullptr || pass.camera == nullptr || pass.passContext == nullptr)
+        return;
+    const Light& light = *active.light;
+    GfxDevice& device = GetGfxDevice();
+    GlobalShaderState& context = *pass.passContext;
+    const DeferredLightPropertyIDs& ids = DeferredLightProperties();
+    Quarn::Material& material = *pass.material;
+
+    const int32_t lightmapMode = GetDeferredLightmapMode(light);
+    Matrix4x4f lightMatrix;
+    if (!Matrix4x4f::InvertFull(light.GetWorldToLocalMatrix(), lightMatrix))
+        lightMatrix.SetIdentity();
+    const Vector3f position = light.GetWorldPosition();
+    const Vector3f direction = light.GetWorldDirection();
+
+    SetLightKeyword(light);
+    if (light.GetType() != kLightArea)
+        device.GetBuiltinParamValues().SetMatrix(kShaderMatLightMatrix, ComputeDeferredLightMatrix(light));
+    SetLightCookie(light, material);
+
+    const bool asQuad = DeferredLightAsQuad(active);
+    const float range = light.GetRange();
+    context.globalSheet.SetFloat(ids.lightAsQuad, asQuad ? 1.0f : 0.0f);
+    context.globalSheet.SetVector(ids.lightPos, Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / (range * range) : 0.0f));
+    context.globalSheet.SetVector(ids.lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    const ColorRGBAf& color = light.GetFinalColor();
+    context.globalSheet.SetVector(ids.lightColor, Vector4f(color.r, color.g, color.b, color.a));
+    material.SetTexture(ids.lightTextureB0, GetBuiltinAttenuationTexture());
+    ClearShadowKeywords(context);
+
+    DeferredLightDraw draws[2];
+    const int32_t drawCount = GetDeferredLightDraws(lightmapMode, draws);
+    const uint32_t lightStencilBits = pass.layerMap != nullptr ? GetLightStencilBits(light, *pass.layerMap) : 0u;
+
+    bool marked = false;
+    if (DeferredLightMarksVolume(active, lightmapMode))
+    {
+        Quarn::Material* defaultMaterial = GetDefaultMaterial();
+        Shader* defaultShader = defaultMaterial != nullptr ? defaultMaterial->GetShader() : nullptr;
+        const ChannelAssigns* channels =
+            defaultShader != nullptr ? defaultMaterial->SetPass(0, context, defaultShader->GetActiveSubShaderIndex()) : nullptr;
+        if (channels != nullptr)
+        {
+            GfxBlendState blend;
+            blend.renderTargetWriteMask = 0;
+            device.SetBlendState(device.CreateBlendState(blend), 0.0f);
+            GfxRasterState raster;
+            raster.cullMode = kCullOff;
+            device.SetRasterState(device.CreateRasterState(raster));
+            GfxDepthState depth;
+            depth.depthWrite = 0;
+            depth.depthFunc = kFuncLEqual;
+            device.SetDepthState(device.CreateDepthState(depth));
+            GfxStencilState stencil;
+            stencil.stencilEnable = 1;
+            stencil.readMask = 255;
+            stencil.writeMask = 16;
+            stencil.stencilFuncFront = stencil.stencilFuncBack = lightStencilBits != 0 ? kFuncNotEqual : kFuncAlways;
+            stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = kStencilOpInvert;
+            device.SetStencilState(device.CreateStencilState(stencil), int(lightStencilBits | 192u));
+            marked = DrawLightGeometry(*pass.camera, active, lightMatrix, false, *channels);
+            blend.renderTargetWriteMask = kColorWriteAll;
+            device.SetBlendState(device.CreateBlendState(blend), 0.0f);
+        }
+    }
+
+    const int hdrPass = pass.usingHDR ? 1 : 0;
+    for (int32_t i = 0; i < drawCount; ++i)
+    {
+        const bool first = lightmapMode == 0 || i == 0;
+        const float* f = pass.shadowFade;
+        DeferredSetBuiltinVector(device, "quarn_LightmapFade", Vector4f(f[0], f[1], first ? 0.0f : f[2], first ? 0.0f : f[3]));
+        DeferredSetBuiltinVector(device, "_LightShadowData",
+                                 Vector4f(1.0f - light.GetShadowStrength(), f[1], first ? f[2] : 0.0f, first ? f[3] : 0.0f));
+        int passIndex = hdrPass;
+        if (pass.deferredShading)
+        {
+            material.SetFloat(ids.srcBlend, pass.usingHDR ? 1.0f : 2.0f);
+            material.SetFloat(ids.dstBlend, pass.usingHDR ? 1.0f : 0.0f);
+            passIndex = 0;
+        }
+        Shader* shader = material.GetShader();
+        const ChannelAssigns* channels = material.SetPass(passIndex, context, shader != nullptr ? shader->GetActiveSubShaderIndex() : 0);
+        if (channels == nullptr)
+            continue;
+        GfxStencilState stencil;
+        stencil.stencilEnable = 1;
+        stencil.readMask = uint8_t(uint32_t(draws[i].stencilReadMask) | lightStencilBits);
+        stencil.writeMask = 255;
+        stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncEqual;
+        int reference = draws[i].stencilReference;
+        if (marked)
+        {
+            stencil.writeMask = 16;
+            stencil.readMask |= 16;
+            reference |= 16;
+            stencil.stencilPassOpFront = stencil.stencilFailOpFront = stencil.stencilZFailOpFront = kStencilOpZero;
+            stencil.stencilPassOpBack = stencil.stencilFailOpBack = stencil.stencilZFailOpBack = kStencilOpZero;
+        }
+        device.SetStencilState(device.CreateStencilState(stencil), reference);
+        GfxRasterState raster;
+        GfxDepthState depth;
+        depth.depthWrite = 0;
+        depth.depthFunc = kFuncLEqual;
+        if (DeferredLightDrawsInsideOut(active))
+        {
+            raster.cullMode = kCullFront;
+            depth.depthFunc = kFuncGreater;
+        }
+        device.SetRasterState(device.CreateRasterState(raster));
+        device.SetDepthState(device.CreateDepthState(depth));
+        if (DrawLightGeometry(*pass.camera, active, lightMatrix, asQuad, *channels))
+            ++pass.draws;
+    }
+    ++pass.lightsDrawn;
 }

@@ -46,3 +46,54 @@ bool DeferredLightDrawsInsideOut(const ActiveLight& light);
 // The light's cookie and attenuation matrix (world to the cookie's texture space) by its type; the
 // identity for area lights, which have none.
 Matrix4x4f ComputeDeferredLightMatrix(const Light& light);
+
+class Camera;
+class Mesh;
+class RenderTexture;
+class ChannelAssigns;
+struct DeviceStencilState;
+struct GlobalShaderState;
+struct RenderLoop;
+namespace Quarn
+{
+class Material;
+}
+
+// What one deferred light pass hands each light: the loop, its light material, the layer map, the
+// shadow fade, the lighting target and the state the light drawing starts from.
+struct DeferredLightPass
+{
+    RenderLoop* loop = nullptr;
+    Camera* camera = nullptr;
+    Quarn::Material* material = nullptr;
+    const LightLayerStencilMap* layerMap = nullptr;
+    float shadowFade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The deferred shading form: the lighting target is bound by the loop and the material's blend
+    // factors say how lights accumulate.
+    bool deferredShading = true;
+    bool usingHDR = false;
+    RenderTexture* cameraTarget = nullptr;
+    RenderTexture* lightTarget = nullptr;
+    const DeviceStencilState* stencilOff = nullptr;
+    GlobalShaderState* passContext = nullptr;
+    // How many lights were drawn, and how many geometry draws they took.
+    int lightsDrawn = 0;
+    int draws = 0;
+};
+
+// Draws one light into the pass's lighting target: its parameters, the volume mark in the stencil
+// for lights clear of both clip planes, then one or two draws confined by the stencil to the deferred
+// pixels of its lit layers. Shadowed lights are drawn without their shadow.
+void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& light);
+// The three light-volume meshes; null where the default resources have none.
+Mesh* GetLightVolumeMesh(DeferredLightGeometry geometry);
+// The light's cookie into the material's "_LightTexture0": its own, the render settings' spot cookie
+// for a spot light without one; other lights without one leave the material as it is.
+void SetLightCookie(const Light& light, Quarn::Material& material);
+// The screen rectangle (viewport units) as one quad at view depth z, each corner's normal the camera
+// space point it covers.
+void DrawLightQuad(const Camera& camera, const ChannelAssigns& channels, float x0, float x1, float y0, float y1, float z);
+// The light's quad or volume with the current pass; false when the volume's mesh is missing.
+bool DrawLightGeometry(const Camera& camera, const ActiveLight& light, const Matrix4x4f& lightMatrix, bool asQuad, const ChannelAssigns& channels);
+// Registers the light pass's shader property names.
+void RegisterDeferredLightProperties();

@@ -1,0 +1,280 @@
+// The deferred shading loop drawn for real on Mesa's OpenGL ES 3: a quad under a point light and a
+// spot light reads back what "Demo/Deferred Lit" and the deferred light shader give for both lights.
+// Devices of this platform offer no deferred passes, so the test turns them on as a device that had
+// them would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "CameraTestSupport.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderScene.h"
+#include "Runtime/Camera/Settings/GraphicsSettings.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/AttenuationCurve.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Support/GLTestSkip.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MesaContext.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
+
+namespace
+{
+constexpr int kDeferredMesaSize = 64;
+
+// A horizontal square at y = 0, 10 wide, facing up.
+class DeferredMesaFloor : public CullTestRenderer
+{
+public:
+    explicit DeferredMesaFloor(int32_t material) : CullTestRenderer(Vector3f(0.0f, 0.0f, 0.0f)), m_Material(material) {}
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void UpdateTransformInfo() override
+    {
+        CullTestRenderer::UpdateTransformInfo();
+        m_TransformInfo.worldAABB = AABB(center, Vector3f(5.0f, 0.01f, 5.0f));
+        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(5.0f, 0.01f, 5.0f));
+    }
+    void Render(int32_t, const ChannelAssigns& channels) override
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.ImmediateBeginPrimitive(kPrimitiveQuads, &channels);
+        const float corners[4][2] = {{-5, -5}, {-5, 5}, {5, 5}, {5, -5}};
+        for (const auto& c : corners)
+        {
+            device.ImmediateSetNormal(0.0f, 1.0f, 0.0f);
+            device.ImmediateAddVertex(c[0], 0.0f, c[1]);
+        }
+        device.ImmediateEndAndDraw();
+    }
+
+private:
+    int32_t m_Material;
+};
+
+class DeferredShadingMesaTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        if (!m_Mesa.Open())
+        {
+            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
+        }
+        ASSERT_TRUE(m_Direct.Start(3));
+        InitializeShaderLangGlobals();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasDeferredPasses = true;
+        caps.hasDeferredShading = true;
+        if (GetTemporaryRenderTexturePool() == nullptr)
+        {
+            CreateTemporaryRenderTexturePool();
+            m_OwnPool = true;
+        }
+        auto* quality = static_cast<QualitySettings*>(ProduceObject(ClassIDs::QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
+        quality->ResetToDefaults();
+        quality->GetLevelsForEditing()[size_t(quality->GetCurrentIndex())].shadows = 0;
+        SetGlobalManager(kQualitySettingsSlot, quality);
+        settings = static_cast<RenderSettings*>(ProduceObject(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        settings->ResetToDefaults();
+        settings->SetAmbientSkyColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+        SetGlobalManager(kRenderSettingsSlot, settings);
+
+        auto* mapper = static_cast<ScriptMapper*>(ProduceObject(ClassIDs::ScriptMapper, 0, kMemDefault, kCreateObjectDefault));
+        SetGlobalManager(kScriptMapperSlot, mapper);
+        Shader* blit = LoadShader("Internal-BlitCopy.shader");
+        mapper->AddShader(PPtr<Shader>(blit->GetInstanceID()), blit->GetName());
+
+        graphics = static_cast<GraphicsSettings*>(ProduceObject(ClassIDs::GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
+        graphics->ResetToDefaults();
+        deferredShader = LoadShader("Internal-DeferredShading.shader");
+        graphics->GetDeferred().m_Shader = PPtr<Shader>(deferredShader->GetInstanceID());
+        SetGlobalManager(kGraphicsSettingsSlot, graphics);
+    }
+    void TearDown() override
+    {
+        if (RenderScene* scene = GetRenderScene())
+        {
+            scene->ApplyPendingRemovals();
+            while (scene->GetNodeCount() != 0)
+                scene->RemoveNode(static_cast<SceneHandle>(scene->GetNodeCount() - 1));
+        }
+        m_Floors.clear();
+        SetGlobalManager(kScriptMapperSlot, nullptr);
+        DestroyAllLiveObjects();
+        if (m_OwnPool)
+            DestroyTemporaryRenderTexturePool();
+        m_Direct.Stop();
+        SetGfxDevice(device.get());
+        m_Mesa.Close();
+        CameraTest::TearDown();
+    }
+
+    Shader* LoadShader(const char* file)
+    {
+        auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+        EXPECT_TRUE(shader->SetScript(FindBuiltinShaderText(file), false)) << file;
+        return shader;
+    }
+    Light& AddLight(int32_t type, const Vector3f& position, const ColorRGBAf& color, float range)
+    {
+        GameObject& object = MakeObject("Light");
+        Transform* transform = static_cast<Transform*>(object.FindComponentOfClass(ClassIDs::Transform));
+        transform->SetPosition(position);
+        // Pointing down.
+        transform->SetRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 3.14159265f / 2.0f));
+        auto* light = static_cast<Light*>(CreateAndAttachComponent(object, ClassIDs::Light, nullptr, nullptr));
+        light->SetType(type);
+        light->SetColor(color);
+        light->SetIntensity(1.0f);
+        light->SetRange(range);
+        light->SetShadows(kShadowNone);
+        return *light;
+    }
+    Camera& MakeDeferredCamera(RenderTexture& target)
+    {
+        Camera& camera = MakeCamera();
+        Transform* transform = static_cast<Transform*>(camera.GetGameObject().FindComponentOfClass(ClassIDs::Transform));
+        transform->SetPosition(Vector3f(0.0f, 4.0f, 0.0f));
+        transform->SetRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 3.14159265f / 2.0f));
+        camera.SetNear(0.3f);
+        camera.SetFar(10.0f);
+        camera.SetRenderingPath(kRenderPathDeferredShading);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+        camera.SetTargetTexture(&target);
+        return camera;
+    }
+    std::vector<ColorRGBA32> Render(Camera& camera, RenderTexture& target)
+    {
+        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+        std::vector<ColorRGBA32> pixels(size_t(kDeferredMesaSize * kDeferredMesaSize));
+        ImageView image(kDeferredMesaSize, kDeferredMesaSize, kDeferredMesaSize * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(RenderTexture::SetActive(&target));
+        EXPECT_TRUE(GetGfxDevice().ReadPixels(image, 0, 0, kDeferredMesaSize, kDeferredMesaSize, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        return pixels;
+    }
+
+    RenderSettings* settings = nullptr;
+    GraphicsSettings* graphics = nullptr;
+    Shader* deferredShader = nullptr;
+    MesaContextScope m_Mesa;
+    MesaDirectDevice m_Direct;
+    std::vector<std::unique_ptr<DeferredMesaFloor>> m_Floors;
+
+private:
+    bool m_OwnPool = false;
+};
+} // namespace
+
+TEST_F(DeferredShadingMesaTest, AFloorUnderAPointAndASpotLightShowsBothLightsContributions)
+{
+    ASSERT_TRUE(deferredShader->IsSupported());
+    Shader* lit = LoadShader("Demo-DeferredLit.shader");
+    ASSERT_TRUE(lit->IsSupported());
+    Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
+    const ColorRGBAf albedo(0.8f, 0.6f, 0.4f, 1.0f);
+    material->SetColor(PropertyIDForName("_Color"), albedo);
+    m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
+    GetRenderScene()->AddNode(m_Floors.back().get());
+
+    // Both lights hold the camera and reach past the far plane: each is drawn as a screen quad.
+    const Vector3f pointPosition(1.0f, 1.5f, 0.5f);
+    const ColorRGBAf pointColor(0.6f, 0.5f, 0.4f, 1.0f);
+    Light& point = AddLight(kLightPoint, pointPosition, pointColor, 20.0f);
+    const Vector3f spotPosition(0.0f, 6.0f, 0.0f);
+    const ColorRGBAf spotColor(0.3f, 0.3f, 0.5f, 1.0f);
+    Light& spot = AddLight(kLightSpot, spotPosition, spotColor, 30.0f);
+    spot.SetSpotAngle(120.0f);
+    auto* white = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    white->ResetSizeAndFormat(4, 4, kTexFormatRGBA32, 0, 1, 0);
+    const std::vector<ColorRGBA32> whitePixels(16, ColorRGBA32(255, 255, 255, 255));
+    white->SetPixels32(0, whitePixels.data(), int(whitePixels.size()));
+    white->SetWrapMode(1);
+    white->Apply(false, false);
+    spot.SetCookie(white->GetInstanceID());
+
+    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
+    target.SetDepthFormat(kDepthFormat24Stencil);
+    Camera& camera = MakeDeferredCamera(target);
+    ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredShading);
+    LogCapture log;
+    const std::vector<ColorRGBA32> pixels = Render(camera, target);
+
+    auto expected = [&](float px, float py) {
+        Vector3f origin, direction;
+        camera.ScreenPointToRay(px, py, origin, direction);
+        const Vector3f world = origin + direction * (-origin.y / direction.y);
+        float channels[3] = {0.0f, 0.0f, 0.0f};
+        for (const auto& [position, color, range] : {std::tuple(pointPosition, pointColor, 20.0f), std::tuple(spotPosition, spotColor, 30.0f)})
+        {
+            const Vector3f offset = position - world;
+            const float nDotL = std::max(offset.y / Magnitude(offset), 0.0f);
+            const float falloff = AttenuationCurve(SqrMagnitude(offset) / (range * range));
+            channels[0] += albedo.r * color.r * nDotL * falloff;
+            channels[1] += albedo.g * color.g * nDotL * falloff;
+            channels[2] += albedo.b * color.b * nDotL * falloff;
+        }
+        return ColorRGBA32(uint8_t(std::lround(std::min(channels[0], 1.0f) * 255.0f)), uint8_t(std::lround(std::min(channels[1], 1.0f) * 255.0f)),
+                           uint8_t(std::lround(std::min(channels[2], 1.0f) * 255.0f)), 255);
+    };
+    for (const auto& [x, y] : {std::pair(8, 8), std::pair(40, 20), std::pair(32, 32), std::pair(55, 50)})
+    {
+        const ColorRGBA32 want = expected(float(x) + 0.5f, float(y) + 0.5f);
+        const ColorRGBA32 got = pixels[size_t(y * kDeferredMesaSize + x)];
+        EXPECT_LE(std::abs(int(got.r) - int(want.r)), 3) << x << "," << y << " red " << int(got.r) << " want " << int(want.r);
+        EXPECT_LE(std::abs(int(got.g) - int(want.g)), 3) << x << "," << y << " green " << int(got.g) << " want " << int(want.g);
+        EXPECT_LE(std::abs(int(got.b) - int(want.b)), 3) << x << "," << y << " blue " << int(got.b) << " want " << int(want.b);
+    }
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the G-buffer went back to the pool";
+}
+
+TEST_F(DeferredShadingMesaTest, WithoutADeferredShaderTheObjectsAreDrawnForwardWithOneWarning)
+{
+    graphics->GetDeferred().m_Shader = PPtr<Shader>();
+    // A shader with a deferred and a forward pass: the forward pass draws the plain colour.
+    Shader* lit = LoadShader("Demo-DeferredLit.shader");
+    Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
+    material->SetColor(PropertyIDForName("_Color"), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
+    GetRenderScene()->AddNode(m_Floors.back().get());
+    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
+    target.SetDepthFormat(kDepthFormat24Stencil);
+    Camera& camera = MakeDeferredCamera(target);
+    LogCapture log;
+    std::vector<ColorRGBA32> pixels = Render(camera, target);
+    EXPECT_EQ(pixels[size_t(32 * kDeferredMesaSize + 32)], ColorRGBA32(0, 255, 0, 255));
+    pixels = Render(camera, target);
+    EXPECT_EQ(pixels[size_t(32 * kDeferredMesaSize + 32)], ColorRGBA32(0, 255, 0, 255));
+    size_t warnings = 0;
+    for (const std::string& message : log.messages)
+        warnings += message.find("no usable deferred shader") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1u) << "reported once";
+}

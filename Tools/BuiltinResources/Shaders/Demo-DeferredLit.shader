@@ -1,0 +1,97 @@
+// A lit test surface for the deferred shading path: its deferred pass writes the material colour as
+// albedo into _CameraGBufferTexture0, no specular, the world normal into _CameraGBufferTexture2 and the
+// ambient light (quarn_Ambient x colour, as 2^-ambient for the lighting target of a camera without
+// HDR) into _CameraGBufferTexture3. Each light then adds colour x light colour x N.L x falloff. Devices
+// without deferred passes drop that pass and draw the plain colour forward.
+Shader "Demo/Deferred Lit" {
+Properties { _Color ("Color", Color) = (1,1,1,1) }
+SubShader {
+    Tags { "Queue" = "Geometry" "RenderType" = "Opaque" }
+    Pass {
+        Tags { "LightMode" = "Deferred" }
+        Program "vp" {
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out mediump vec3 v_Normal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    v_Normal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in mediump vec3 v_Normal;
+uniform lowp vec4 _Color;
+uniform mediump vec4 quarn_Ambient;
+layout(location = 0) out mediump vec4 gbuffer0;
+layout(location = 1) out mediump vec4 gbuffer1;
+layout(location = 2) out mediump vec4 gbuffer2;
+layout(location = 3) out mediump vec4 gbuffer3;
+void main()
+{
+    gbuffer0 = vec4(_Color.rgb, 1.0);
+    gbuffer1 = vec4(0.0);
+    gbuffer2 = vec4(normalize(v_Normal) * 0.5 + 0.5, 1.0);
+    gbuffer3 = vec4(exp2(-(quarn_Ambient.rgb * _Color.rgb)), 1.0);
+}
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode" = "ForwardBase" }
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main()
+{
+    gl_FragColor = _Color;
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp vec4 _Color;
+layout(location = 0) out mediump vec4 fragColor;
+void main()
+{
+    fragColor = _Color;
+}
+#endif
+"
+            }
+        }
+    }
+}
+Fallback Off
+}
