@@ -89,6 +89,8 @@ protected:
         ASSERT_TRUE(m_Direct.Start(3));
         InitializeShaderLangGlobals();
         GraphicsCaps& caps = GetGraphicsCaps();
+        // As device start-up decides the deferred lighting path.
+        caps.UpdateDeferredSupport();
         caps.hasDeferredPasses = true;
         caps.hasDeferredShading = true;
         if (GetTemporaryRenderTexturePool() == nullptr)
@@ -114,6 +116,8 @@ protected:
         graphics->ResetToDefaults();
         deferredShader = LoadShader("Internal-DeferredShading.shader");
         graphics->GetDeferred().m_Shader = PPtr<Shader>(deferredShader->GetInstanceID());
+        legacyShader = LoadShader("Internal-PrePassLighting.shader");
+        graphics->GetLegacyDeferred().m_Shader = PPtr<Shader>(legacyShader->GetInstanceID());
         SetGlobalManager(kGraphicsSettingsSlot, graphics);
     }
     void TearDown() override
@@ -156,7 +160,7 @@ protected:
         light->SetShadows(kShadowNone);
         return *light;
     }
-    Camera& MakeDeferredCamera(RenderTexture& target)
+    Camera& MakeDeferredCamera(RenderTexture& target, int32_t path = kRenderPathDeferredShading)
     {
         Camera& camera = MakeCamera();
         Transform* transform = static_cast<Transform*>(camera.GetGameObject().FindComponentOfClass(ClassIDs::Transform));
@@ -164,7 +168,7 @@ protected:
         transform->SetRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 3.14159265f / 2.0f));
         camera.SetNear(0.3f);
         camera.SetFar(10.0f);
-        camera.SetRenderingPath(kRenderPathDeferredShading);
+        camera.SetRenderingPath(path);
         camera.SetClearFlags(kCameraClearSolidColor);
         camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
         camera.SetTargetTexture(&target);
@@ -184,6 +188,7 @@ protected:
     RenderSettings* settings = nullptr;
     GraphicsSettings* graphics = nullptr;
     Shader* deferredShader = nullptr;
+    Shader* legacyShader = nullptr;
     MesaContextScope m_Mesa;
     MesaDirectDevice m_Direct;
     std::vector<std::unique_ptr<DeferredMesaFloor>> m_Floors;
@@ -196,6 +201,7 @@ private:
 TEST_F(DeferredShadingMesaTest, AFloorUnderAPointAndASpotLightShowsBothLightsContributions)
 {
     ASSERT_TRUE(deferredShader->IsSupported());
+    ASSERT_TRUE(legacyShader->IsSupported());
     Shader* lit = LoadShader("Demo-DeferredLit.shader");
     ASSERT_TRUE(lit->IsSupported());
     Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
@@ -225,7 +231,11 @@ TEST_F(DeferredShadingMesaTest, AFloorUnderAPointAndASpotLightShowsBothLightsCon
     Camera& camera = MakeDeferredCamera(target);
     ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredShading);
     LogCapture log;
-    const std::vector<ColorRGBA32> pixels = Render(camera, target);
+    const std::vector<ColorRGBA32> shaded = Render(camera, target);
+    // The same scene on the deferred lighting path: normals, the light buffer, then the final pass.
+    camera.SetRenderingPath(kRenderPathDeferredLighting);
+    ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredLighting);
+    const std::vector<ColorRGBA32> lighted = Render(camera, target);
 
     auto expected = [&](float px, float py) {
         Vector3f origin, direction;
@@ -247,10 +257,14 @@ TEST_F(DeferredShadingMesaTest, AFloorUnderAPointAndASpotLightShowsBothLightsCon
     for (const auto& [x, y] : {std::pair(8, 8), std::pair(40, 20), std::pair(32, 32), std::pair(55, 50)})
     {
         const ColorRGBA32 want = expected(float(x) + 0.5f, float(y) + 0.5f);
-        const ColorRGBA32 got = pixels[size_t(y * kDeferredMesaSize + x)];
-        EXPECT_LE(std::abs(int(got.r) - int(want.r)), 3) << x << "," << y << " red " << int(got.r) << " want " << int(want.r);
-        EXPECT_LE(std::abs(int(got.g) - int(want.g)), 3) << x << "," << y << " green " << int(got.g) << " want " << int(want.g);
-        EXPECT_LE(std::abs(int(got.b) - int(want.b)), 3) << x << "," << y << " blue " << int(got.b) << " want " << int(want.b);
+        for (const std::vector<ColorRGBA32>* pixels : {&shaded, &lighted})
+        {
+            const ColorRGBA32 got = (*pixels)[size_t(y * kDeferredMesaSize + x)];
+            const char* path = pixels == &shaded ? "shading" : "lighting";
+            EXPECT_LE(std::abs(int(got.r) - int(want.r)), 3) << path << " " << x << "," << y << " red " << int(got.r) << " want " << int(want.r);
+            EXPECT_LE(std::abs(int(got.g) - int(want.g)), 3) << path << " " << x << "," << y << " green " << int(got.g) << " want " << int(want.g);
+            EXPECT_LE(std::abs(int(got.b) - int(want.b)), 3) << path << " " << x << "," << y << " blue " << int(got.b) << " want " << int(want.b);
+        }
     }
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the G-buffer went back to the pool";

@@ -41,7 +41,7 @@ struct BuiltinShaderExpectation
 };
 const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 2000},
-    {"Demo-DeferredLit.shader", "Demo/Deferred Lit", 1, 2000, true},
+    {"Demo-DeferredLit.shader", "Demo/Deferred Lit", 3, 2000, true},
     {"Demo-ForwardLit.shader", "Demo/Forward Lit", 3, 2000, true},
     {"Font.shader", "GUI/Text", 1, 3000},
     {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},
@@ -59,6 +59,7 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1, 4000},
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 1, 3000},
     {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 2000},
+    {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 2000},
     {"Skybox/Skybox-6Sided.shader", "Skybox/6 Sided", 6, 1000},
     {"Skybox/Skybox-Cubemap.shader", "Skybox/Cubemap", 1, 1000},
     {"SpriteGui/SpriteGui-Textured.shader", "SpriteGui/Textured", 1, 3000},

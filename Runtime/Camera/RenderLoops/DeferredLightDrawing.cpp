@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightShaderSetup.h"
+#include "Runtime/Camera/Helpers/GraphicsHelper.h"
 #include "Runtime/Camera/MatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -19,8 +20,10 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -264,6 +267,27 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
         lightMatrix.SetIdentity();
     const Vector3f position = light.GetWorldPosition();
     const Vector3f direction = light.GetWorldDirection();
+
+    if (!pass.deferredShading && pass.lightTarget == nullptr && pass.cameraTarget != nullptr)
+    {
+        // The light buffer is made at the first light and stays bound for the others.
+        TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+        const int format = pass.usingHDR ? device.GetPreferredHDRRenderTextureFormat() : 0;
+        RenderTexture* buffer = pool != nullptr ? pool->GetTemporary(pass.cameraTarget->GetWidth(), pass.cameraTarget->GetHeight(), 0, format, 0,
+                                                                     kRTReadWriteLinear, 1)
+                                                : nullptr;
+        if (buffer == nullptr)
+            return;
+        buffer->SetName("Light Buffer");
+        buffer->GetSettings().m_FilterMode = 0;
+        buffer->ApplySamplerSettings();
+        buffer->Create();
+        pass.lightTarget = buffer;
+        RenderSurfaceBase* color = buffer->GetColorSurface();
+        SetRenderTargets(1, &color, pass.cameraTarget->GetDepthSurface(), buffer, 0, -1, 4);
+        const float clear = pass.usingHDR ? 0.0f : 1.0f;
+        ClearCurrentTarget(1u, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
+    }
 
     SetLightKeyword(light);
     if (light.GetType() != kLightArea)

@@ -1,12 +1,128 @@
-// A lit test surface for the deferred shading path: its deferred pass writes the material colour as
-// albedo into _CameraGBufferTexture0, no specular, the world normal into _CameraGBufferTexture2 and the
-// ambient light (quarn_Ambient x colour, as 2^-ambient for the lighting target of a camera without
-// HDR) into _CameraGBufferTexture3. Each light then adds colour x light colour x N.L x falloff. Devices
-// without deferred passes drop that pass and draw the plain colour forward.
+// A lit test surface for the deferred paths; each light adds colour x light colour x N.L x falloff.
+// Deferred lighting: the base pass writes the world normal, the final pass draws colour x (the light
+// buffer's light + quarn_Ambient), the buffer holding 2^-light as cameras without HDR keep it.
+// Deferred shading: the deferred pass writes the colour as albedo into _CameraGBufferTexture0, no
+// specular, the world normal into _CameraGBufferTexture2 and 2^-(quarn_Ambient x colour) into
+// _CameraGBufferTexture3. Devices without deferred passes drop that pass; the forward pass draws the
+// plain colour.
 Shader "Demo/Deferred Lit" {
 Properties { _Color ("Color", Color) = (1,1,1,1) }
 SubShader {
     Tags { "Queue" = "Geometry" "RenderType" = "Opaque" }
+    Pass {
+        Tags { "LightMode" = "PrePassBase" }
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+varying mediump vec3 v_Normal;
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    v_Normal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+void main()
+{
+    gl_FragColor = vec4(normalize(v_Normal) * 0.5 + 0.5, 0.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out mediump vec3 v_Normal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    v_Normal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in mediump vec3 v_Normal;
+layout(location = 0) out mediump vec4 fragColor;
+void main()
+{
+    fragColor = vec4(normalize(v_Normal) * 0.5 + 0.5, 0.0);
+}
+#endif
+"
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode" = "PrePassFinal" }
+        ZWrite Off
+        ZTest LEqual
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+varying highp vec4 v_ScreenPos;
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    v_ScreenPos = gl_Position;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+uniform mediump vec4 quarn_Ambient;
+uniform highp sampler2D _LightBuffer;
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+    mediump vec3 light = -log2(texture2D(_LightBuffer, uv).rgb);
+    gl_FragColor = vec4(_Color.rgb * (light + quarn_Ambient.rgb), 1.0);
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+out highp vec4 v_ScreenPos;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    v_ScreenPos = gl_Position;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec4 v_ScreenPos;
+uniform lowp vec4 _Color;
+uniform mediump vec4 quarn_Ambient;
+uniform highp sampler2D _LightBuffer;
+layout(location = 0) out mediump vec4 fragColor;
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+    mediump vec3 light = -log2(texture(_LightBuffer, uv).rgb);
+    fragColor = vec4(_Color.rgb * (light + quarn_Ambient.rgb), 1.0);
+}
+#endif
+"
+            }
+        }
+    }
     Pass {
         Tags { "LightMode" = "Deferred" }
         Program "vp" {
