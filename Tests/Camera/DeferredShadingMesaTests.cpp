@@ -292,3 +292,30 @@ TEST_F(DeferredShadingMesaTest, WithoutADeferredShaderTheObjectsAreDrawnForwardW
         warnings += message.find("no usable deferred shader") != std::string::npos ? 1 : 0;
     EXPECT_EQ(warnings, 1u) << "reported once";
 }
+
+TEST_F(DeferredShadingMesaTest, WithoutLightsTheFakeLightBufferLeavesTheAmbientOnly)
+{
+    // Slots in built-in mode that name no shader take the built-in ones from the script mapper.
+    graphics->GetLegacyDeferred().m_Shader = PPtr<Shader>();
+    graphics->GetLegacyDeferred().m_Mode = 1;
+    GetScriptMapper()->AddShader(PPtr<Shader>(legacyShader->GetInstanceID()), legacyShader->GetName());
+    settings->SetAmbientSkyColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    const ColorRGBAf ambient = settings->GetScaledAmbientSkyColor();
+    Shader* lit = LoadShader("Demo-DeferredLit.shader");
+    Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
+    const ColorRGBAf albedo(0.8f, 0.6f, 0.4f, 1.0f);
+    material->SetColor(PropertyIDForName("_Color"), albedo);
+    m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
+    GetRenderScene()->AddNode(m_Floors.back().get());
+    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
+    target.SetDepthFormat(kDepthFormat24Stencil);
+    Camera& camera = MakeDeferredCamera(target, kRenderPathDeferredLighting);
+    ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredLighting);
+    const std::vector<ColorRGBA32> pixels = Render(camera, target);
+    EXPECT_EQ(graphics->GetLegacyDeferred().m_Shader.GetInstanceID(), legacyShader->GetInstanceID());
+    const ColorRGBA32 got = pixels[size_t(32 * kDeferredMesaSize + 32)];
+    EXPECT_NEAR(got.r, albedo.r * ambient.r * 255.0f, 3.0f);
+    EXPECT_NEAR(got.g, albedo.g * ambient.g * 255.0f, 3.0f);
+    EXPECT_NEAR(got.b, albedo.b * ambient.b * 255.0f, 3.0f);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u);
+}

@@ -278,6 +278,8 @@ RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLight
     GfxDevice& device = GetGfxDevice();
     const DeferredLightingPropertyIDs& ids = DeferredLightingProperties();
     GraphicsSettings* settings = GetGraphicsSettings();
+    if (settings != nullptr)
+        FillBuiltinShaderSlot(settings->GetLegacyDeferred(), "Hidden/Internal-PrePassLighting");
     Shader* shader = settings != nullptr ? GetBuiltinShaderMaterial(settings->GetLegacyDeferred(), g_DeferredLightingMaterial, 2) : nullptr;
     if (shader == nullptr || g_DeferredLightingMaterial == nullptr)
         return nullptr;

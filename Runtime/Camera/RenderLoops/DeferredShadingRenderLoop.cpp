@@ -82,6 +82,7 @@ Material* DeferredShadingMaterial()
     GraphicsSettings* settings = GetGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
+    FillBuiltinShaderSlot(settings->GetDeferred(), "Hidden/Internal-DeferredShading");
     Shader* shader = GetBuiltinShaderMaterial(settings->GetDeferred(), g_DeferredShadingMaterial, 2);
     return shader != nullptr ? g_DeferredShadingMaterial : nullptr;
 }
