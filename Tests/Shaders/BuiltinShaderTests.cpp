@@ -15,6 +15,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Parser/ShaderLangParseState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -252,6 +253,47 @@ TEST_F(BuiltinResourceFileTest, NameMapFindsEveryShaderWhereTheToolsPutIt)
     }
     EXPECT_EQ(mapper->LookupShaderByName("Hidden/BlitCopy"),
               GetDefaultResourceTable().Find(ClassIDs::Shader, "Internal-BlitCopy.shader"));
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+// The deferred light passes' volumes: closed meshes whose faces enclose the unit sphere, and the spot
+// pyramid from its apex at the origin to its base at z = 1.
+TEST_F(BuiltinResourceFileTest, LightVolumeMeshesLoadAndEncloseTheUnitVolume)
+{
+    LogCapture log;
+    struct Case
+    {
+        const char* name;
+        uint32_t vertices;
+        uint32_t indices;
+    };
+    for (const Case& c : {Case{"icosahedron.fbx", 12, 60}, Case{"icosphere.fbx", 42, 240}, Case{"pyramid.fbx", 5, 18}})
+    {
+        auto* mesh = dynamic_cast<Mesh*>(GetDefaultResourceTable().Find(ClassIDs::Mesh, c.name));
+        ASSERT_NE(mesh, nullptr) << c.name;
+        EXPECT_EQ(mesh->GetVertexCount(), c.vertices) << c.name;
+        EXPECT_EQ(mesh->GetSubMeshCount(), 1u) << c.name;
+        dynamic_array<int32_t> indices;
+        mesh->GetTriangles(indices, 0);
+        EXPECT_EQ(indices.size(), c.indices) << c.name;
+        std::vector<Vector3f> positions(mesh->GetVertexCount());
+        mesh->GetVertices(positions.data());
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        {
+            const Vector3f& a = positions[size_t(indices[i])];
+            const Vector3f& b = positions[size_t(indices[i + 1])];
+            const Vector3f& d = positions[size_t(indices[i + 2])];
+            const Vector3f normal = Normalize(Cross(b - a, d - a));
+            if (std::string(c.name) != "pyramid.fbx")
+                EXPECT_GE(Dot(normal, a), 0.9999f) << c.name << " face " << i / 3 << " lies outside the unit sphere, facing out";
+            else
+                EXPECT_GE(Dot(normal, a - Vector3f(0.0f, 0.0f, 0.5f)), -1e-5f) << "pyramid face " << i / 3 << " faces out";
+        }
+    }
+    auto* pyramid = dynamic_cast<Mesh*>(GetDefaultResourceTable().Find(ClassIDs::Mesh, "pyramid.fbx"));
+    ASSERT_NE(pyramid, nullptr);
+    EXPECT_EQ(pyramid->GetBounds().center, Vector3f(0.0f, 0.0f, 0.5f));
+    EXPECT_EQ(pyramid->GetBounds().extent, Vector3f(1.0f, 1.0f, 0.5f));
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
 }
 

@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tools/BuiltinResources/BuiltinLightVolumes.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
@@ -313,6 +314,8 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
         error = data.GetError();
         return false;
     }
+    if (!AddBuiltinLightVolumes(data, error))
+        return false;
     Object* font = nullptr;
     return BuiltinAddDefaultFont(data, fontShader, font, error) && AddBuiltinSkin(data, font, error);
 }

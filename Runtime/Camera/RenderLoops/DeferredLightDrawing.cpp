@@ -57,7 +57,8 @@ void DeferredSetBuiltinVector(GfxDevice& device, const char* name, const Vector4
         device.GetBuiltinParamValues().SetVector(index, value);
 }
 
-// The volume meshes by instance ID, looked up again when they no longer resolve.
+// The volume meshes by instance ID, looked up again when they no longer resolve; -1 for one the
+// filled table could not load.
 int32_t g_LightVolumeMeshes[3] = {0, 0, 0};
 } // namespace
 
@@ -189,9 +190,15 @@ Mesh* GetLightVolumeMesh(DeferredLightGeometry geometry)
     }
     if (auto* mesh = dynamic_cast<Mesh*>(InstanceIDMapFind(g_LightVolumeMeshes[slot])))
         return mesh;
-    // Only what the table already holds: a mesh the resource file lacks is no volume, not an error per light.
-    g_LightVolumeMeshes[slot] = GetDefaultResourceTable().Lookup(ClassIDs::Mesh, name);
-    return dynamic_cast<Mesh*>(InstanceIDMapFind(g_LightVolumeMeshes[slot]));
+    // A mesh the resource file lacks was reported once; it is not looked up again every light.
+    if (g_LightVolumeMeshes[slot] == -1)
+        return nullptr;
+    const DefaultResourceTable& table = GetDefaultResourceTable();
+    // Before the table is filled (no resource file) there is nothing to load.
+    Object* found = table.IsFilled() ? table.Find(ClassIDs::Mesh, name) : InstanceIDMapFind(table.Lookup(ClassIDs::Mesh, name));
+    auto* mesh = dynamic_cast<Mesh*>(found);
+    g_LightVolumeMeshes[slot] = mesh != nullptr ? mesh->GetInstanceID() : (table.IsFilled() ? -1 : 0);
+    return mesh;
 }
 
 void SetLightCookie(const Light& light, Quarn::Material& material)
