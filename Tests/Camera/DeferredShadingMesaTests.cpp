@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
@@ -318,4 +319,41 @@ TEST_F(DeferredShadingMesaTest, WithoutLightsTheFakeLightBufferLeavesTheAmbientO
     EXPECT_NEAR(got.g, albedo.g * ambient.g * 255.0f, 3.0f);
     EXPECT_NEAR(got.b, albedo.b * ambient.b * 255.0f, 3.0f);
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u);
+}
+
+TEST_F(DeferredShadingMesaTest, TheDepthNormalsTextureIsCombinedFromTheDepthAndNormals)
+{
+    auto* mapper = GetScriptMapper();
+    Shader* combine = LoadShader("Internal-CombineDepthNormals.shader");
+    mapper->AddShader(PPtr<Shader>(combine->GetInstanceID()), combine->GetName());
+    Shader* lit = LoadShader("Demo-DeferredLit.shader");
+    Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
+    m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
+    GetRenderScene()->AddNode(m_Floors.back().get());
+    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
+    target.SetDepthFormat(kDepthFormat24Stencil);
+    for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        Camera& camera = MakeDeferredCamera(target, path);
+        camera.SetDepthTextureMode(2);
+        ColorRGBA32 centre(0, 0, 0, 0);
+        bool seen = false;
+        CullListener& listener = AddCullListener(camera.GetGameObject());
+        listener.onPostRender = [&]() {
+            RenderTexture* depthNormals = GetLoopTemporary(camera.GetRenderLoop(), 4);
+            if (depthNormals == nullptr)
+                return;
+            ImageView image(1, 1, 4, kTexFormatRGBA32, &centre);
+            RenderTexture::SetActive(depthNormals);
+            seen = GetGfxDevice().ReadPixels(image, kDeferredMesaSize / 2, kDeferredMesaSize / 2, 1, 1, 0, 0);
+        };
+        Render(camera, target);
+        ASSERT_TRUE(seen) << "path " << path;
+        // The floor faces the camera: the packed normal is the centre of its range; it lies 4 of the
+        // far plane's 10 away.
+        EXPECT_NEAR(centre.r, 128, 2) << path;
+        EXPECT_NEAR(centre.g, 128, 2) << path;
+        EXPECT_NEAR(centre.b / 255.0f + centre.a / (255.0f * 255.0f), 0.4f, 0.01f) << path;
+        camera.SetEnabled(false);
+    }
 }

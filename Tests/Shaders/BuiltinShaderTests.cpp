@@ -48,6 +48,7 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},
     {"Internal-Clear.shader", "Hidden/InternalClear", 8, 2000},
     {"Internal-Colored.shader", "Hidden/Internal-Colored", 1, 3000},
+    {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1, 2000},
     {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1, 2000},
     {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 2000},
     {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1, 2000},

@@ -47,6 +47,8 @@ constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
     {"Internal-Halo.shader", 105},
     // The screen-space shadow mask of directional lights.
     {"Internal-PrePassCollectShadows.shader", 64},
+    // The deferred paths' depth-normals texture.
+    {"Internal-CombineDepthNormals.shader", 65},
 };
 
 // A shader asset holding the text, parsed as the player would parse it without a device.

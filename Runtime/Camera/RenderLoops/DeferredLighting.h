@@ -6,7 +6,9 @@
 // geometry pass), 8..1 its layer is one of the first four layers some light does not light.
 #include <cstdint>
 
+struct RenderLoop;
 struct RenderObjectItem;
+class RenderTexture;
 class Matrix4x4f;
 struct Vector3f;
 
@@ -43,3 +45,8 @@ bool DeferredInShadowRange(float viewDepth, float shadowDistance, const Matrix4x
 // 0xFFFE or above) unless it uses light probes, plus 32 beyond the shadow range, plus its layer's bit.
 int32_t DeferredBaseStencilValue(uint32_t lightmapIndices, bool usesLightProbes, bool inShadowRange, const LightLayerStencilMap& map,
                                  uint32_t layer);
+
+// The depth-normals texture of a deferred camera ("Camera DepthNormals", loop temporary 4), combined
+// from its depth and normals textures with "Hidden/Internal-CombineDepthNormals" and bound as
+// "_CameraDepthNormalsTexture"; null without that shader.
+RenderTexture* RenderCombinedDepthNormals(RenderLoop& loop);

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Helpers/GraphicsHelper.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
@@ -32,6 +34,7 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 
@@ -425,7 +428,32 @@ void RenderDeferredFinalPass(DeferredLightingState& state, RenderTexture* camera
     batcher.Flush();
     camera.GetCommandBuffers().ExecuteEvent(kCameraEventAfterFinalPass, passContext);
 }
+int32_t g_CombineDepthNormalsMaterial = 0;
 } // namespace
+
+RenderTexture* RenderCombinedDepthNormals(RenderLoop& loop)
+{
+    auto* material = dynamic_cast<Material*>(InstanceIDMapFind(g_CombineDepthNormalsMaterial));
+    if (material == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapper();
+        Shader* shader = mapper != nullptr ? mapper->LookupShaderByName("Hidden/Internal-CombineDepthNormals") : nullptr;
+        material = shader != nullptr ? Material::NewForShader(shader, 61) : nullptr;
+        g_CombineDepthNormalsMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    }
+    RenderTexture* target = loop.camera != nullptr ? loop.camera->GetCurrentTargetTexture() : nullptr;
+    if (material == nullptr || target == nullptr)
+        return nullptr;
+    RenderTexture* texture = DeferredLightingTemporary(target->GetWidth(), target->GetHeight(), kDepthFormatNone, kRTFormatARGB32, 0, "Camera DepthNormals");
+    if (texture == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(texture);
+    ClearCurrentTarget(1u, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    ImageFilters::BlitMaterial(nullptr, texture, material, 0, false, -1);
+    SetLoopTemporary(loop, 4, texture);
+    texture->SetGlobalShaderProperty("_CameraDepthNormalsTexture");
+    return texture;
+}
 
 void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem>& objects, dynamic_array<RenderObjectItem>& forwardLeftovers,
                                 RenderTexture*& outDepthTexture, RenderTexture*& outDepthNormalsTexture, const ActiveLights& lights,
@@ -514,6 +542,8 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
     RenderTexture* lightBuffer = RenderLightBuffer(state, lights, cameraTarget, normals, shadowFade, layerMap, passContext);
     passContext.shaderStencilEnabled = true;
     RenderDeferredFinalPass(state, cameraTarget, lightBuffer, camera->GetUsingHDR(), passContext);
+    if ((camera->GetDepthTextureMode() & 2) != 0)
+        outDepthNormalsTexture = RenderCombinedDepthNormals(loop);
 
     RenderTexture::SetActive(cameraTarget);
     device.SetViewMatrix(camera->GetWorldToCameraMatrix());

@@ -452,6 +452,8 @@ void DeferredShadingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem>
     }
     else
         CopyLightingToTarget(state, cameraTarget, gbuffer[3], *material, passContext);
+    if ((camera->GetDepthTextureMode() & 2) != 0)
+        outDepthNormalsTexture = RenderCombinedDepthNormals(loop);
 
     RenderTexture::SetActive(cameraTarget);
     device.SetViewMatrix(camera->GetWorldToCameraMatrix());
