@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#  1. everything (engine, player, tools, benchmarks, tests) under AddressSanitizer and UBSan, in
-#     build-asan, with each area's sources batched into a few translation units;
+#  1. everything (engine, player, tools, benchmarks, tests, fuzz targets) under AddressSanitizer and
+#     UBSan, in build-asan, with each area's sources batched into a few translation units; then every
+#     fuzz target over its seeds and briefly on new inputs;
 #  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
 #     in build-asan-router;
 #  3. the threaded areas once more under ThreadSanitizer (every file on its own), in build-tsan,
@@ -46,13 +47,18 @@ batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=16)
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
-cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON >/dev/null
+cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON >/dev/null
 end
 begin asan-build
 cmake --build "$asan_build" -j"$jobs"
 end
 begin asan-tests
 (cd "$asan_build" && ctest --output-on-failure -j"$jobs")
+end
+# Every fuzz target of that build over its committed seeds, then a few seconds of new inputs each;
+# a crash, sanitizer report, leak or time-out fails the stage.
+begin fuzz
+bash Tools/fuzz-run.sh "$asan_build" "${QUARN_FUZZ_SECONDS:-5}"
 end
 
 # The allocation router and its allocators once more under AddressSanitizer, kept in place instead of

@@ -106,3 +106,25 @@ function(quarn_test area)
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
 endfunction()
+
+# quarn_fuzz_target(<target> SOURCES <files...> LIBS <targets...>)
+# A libFuzzer target beside an area's tests, built only with QUARN_FUZZ_TARGETS (or QUARN_FUZZ). Its
+# committed seed corpus is the folder Fuzz/corpus/<target> of the calling folder; the build folder's
+# fuzz-targets.txt lists every target with its program and corpus, one per line, for Tools/fuzz-run.sh.
+if(QUARN_FUZZ_TARGETS)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")
+endif()
+function(quarn_fuzz_target target)
+  if(NOT QUARN_FUZZ_TARGETS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(NOT QUARN_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt
+       "${target}\t${CMAKE_CURRENT_BINARY_DIR}/${target}\t${CMAKE_CURRENT_SOURCE_DIR}/Fuzz/corpus/${target}\n")
+endfunction()

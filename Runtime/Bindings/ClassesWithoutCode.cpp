@@ -5,10 +5,8 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
-QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(NavMeshAreas);
 QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(NetworkView);
 QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(NetworkManager);
 QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(MasterServerInterface);
 QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(ProceduralMaterial);
-QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(NavMeshAgent);
 QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(CloudServiceHandlerBehaviour);

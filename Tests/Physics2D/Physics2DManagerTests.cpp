@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
@@ -245,6 +246,27 @@ TEST_F(Physics2DTest, NonFinitePoseIsResetAtTheOrigin)
     EXPECT_EQ(body.GetBody()->GetPosition(), b2Vec2(0.0f, 0.0f));
     EXPECT_EQ(body.GetVelocity(), Vector2f(0.0f, 0.0f));
     EXPECT_EQ(TransformOf(body).GetPosition(), Vector3f(0.0f, 0.0f, 2.0f));
+}
+
+// A body made on an object whose stored pose is not finite (a damaged scene) starts at the origin, and
+// far-away positions at the limit, instead of taking the pose to the physics library, which refuses it.
+TEST_F(Physics2DTest, ABodyMadeAtANonFinitePoseStartsAtTheOrigin)
+{
+    const float nan = std::nanf("");
+    const float infinity = std::numeric_limits<float>::infinity();
+    Rigidbody2D& lost = MakeBody("Lost", Vector3f(nan, infinity, 2.0f));
+    EXPECT_EQ(lost.GetBody()->GetPosition(), b2Vec2(0.0f, 0.0f));
+    Rigidbody2D& far = MakeBody("Far", Vector3f(3.0e30f, -4.0f, 0.0f));
+    EXPECT_EQ(far.GetBody()->GetPosition(), b2Vec2(1000000.0f, -4.0f));
+    GameObject& turned = MakeObject("Turned", Vector3f(1.0f, 1.0f, 0.0f));
+    QueryTransform(turned)->SetRotationUnnormalized(Quaternionf(nan, nan, nan, nan));
+    auto* spun = static_cast<Rigidbody2D*>(ProduceObject(ClassIDs::Rigidbody2D, 0, kMemBaseObject, kCreateObjectDefault));
+    turned.AttachComponent(spun);
+    ASSERT_NE(spun->GetBody(), nullptr);
+    EXPECT_EQ(spun->GetBody()->GetAngle(), 0.0f);
+    Step();
+    EXPECT_TRUE(lost.GetBody()->GetPosition().IsValid()) << "it falls from there like any body";
+    EXPECT_TRUE(std::isfinite(TransformOf(lost).GetPosition().x));
 }
 
 TEST_F(Physics2DTest, ContactDeliveryRestoresTheImmediateDestructionFlag)

@@ -4,11 +4,13 @@
 // on standard error.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -32,6 +34,7 @@
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Tools/DemoLevel/DemoLevel.h"
+#include "Tools/DemoLevel/DemoLevelArt.h"
 
 namespace
 {
@@ -61,6 +64,26 @@ int ConsoleToStandardError(int, const char* format, va_list args)
 bool Near(const uint8_t* pixel, ColorRGBA32 color)
 {
     return std::abs(pixel[0] - color.r) <= 3 && std::abs(pixel[1] - color.g) <= 3 && std::abs(pixel[2] - color.b) <= 3;
+}
+
+uint32_t CoarseColourKey(int r, int g, int b) { return uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3); }
+
+// The colours an image shows where it is opaque enough over the background, coarsened to 32 levels a
+// channel so that filtering's small differences still count as the image.
+std::unordered_set<uint32_t> ImageColours(DemoImage image)
+{
+    std::unordered_set<uint32_t> colours;
+    const std::vector<uint8_t> texels = DrawDemoImage(image);
+    const ColorRGBA32 back = DemoLevelLayout::kBackgroundColor;
+    for (size_t i = 0; i + 3 < texels.size(); i += 4)
+    {
+        const float a = texels[i + 3] / 255.0f;
+        if (a < 0.5f)
+            continue;
+        auto mix = [a](uint8_t over, uint8_t under) { return int(std::lround(over * a + under * (1.0f - a))); };
+        colours.insert(CoarseColourKey(mix(texels[i], back.r), mix(texels[i + 1], back.g), mix(texels[i + 2], back.b)));
+    }
+    return colours;
 }
 
 // The demo on system 6.0 for a few frames, then the main display's picture read back: the device, and
@@ -103,13 +126,17 @@ bool Near(const uint8_t* pixel, ColorRGBA32 color)
     api->gl.BindFramebuffer(GL_FRAMEBUFFER, surface->systemFramebuffer);
     api->gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     api->gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    // The ground, walls and ledge show the brick tile; the ball shows its own picture.
+    const std::unordered_set<uint32_t> brick = ImageColours(DemoImage::GroundTile), ballImage = ImageColours(DemoImage::Ball);
     size_t background = 0, boxes = 0, ball = 0, magenta = 0;
     for (size_t i = 0; i < pixels.size(); i += 4)
     {
         const uint8_t* pixel = &pixels[i];
-        background += Near(pixel, DemoLevelLayout::kBackgroundColor) ? 1 : 0;
-        boxes += Near(pixel, DemoLevelLayout::kBoxColor) ? 1 : 0;
-        ball += Near(pixel, DemoLevelLayout::kPlayerColor) ? 1 : 0;
+        const uint32_t key = CoarseColourKey(pixel[0], pixel[1], pixel[2]);
+        const bool isBackground = Near(pixel, DemoLevelLayout::kBackgroundColor);
+        background += isBackground ? 1 : 0;
+        boxes += !isBackground && brick.count(key) != 0 ? 1 : 0;
+        ball += !isBackground && ballImage.count(key) != 0 ? 1 : 0;
         magenta += (pixel[0] > 240 && pixel[1] < 16 && pixel[2] > 240) ? 1 : 0;
     }
     const size_t total = pixels.size() / 4;
