@@ -60,7 +60,14 @@ TreeWindStatics g_TreeWindStatics;
 } // namespace
 
 const char* const* GetTreeWindPropertyNames() { return kTreeWindPropertyNames; }
-const int32_t* GetTreeWindPropertyIDs() { return g_TreeWindPropertyIDs; }
+const int32_t* GetTreeWindPropertyIDs()
+{
+    // Registered on first use, once the shader system's name registry is up.
+    if (g_TreeWindPropertyIDs[0] < 0)
+        for (int i = 0; i < kTreeWindPropertyCount; ++i)
+            RegisterPropertyName(&g_TreeWindPropertyIDs[i], kTreeWindPropertyNames[i]);
+    return g_TreeWindPropertyIDs;
+}
 
 float TreeWindRandom()
 {
@@ -301,8 +308,6 @@ void CreateTreeWindManager()
 {
     if (g_TreeWindManager != nullptr)
         return;
-    for (int i = 0; i < kTreeWindPropertyCount; ++i)
-        RegisterPropertyName(&g_TreeWindPropertyIDs[i], kTreeWindPropertyNames[i]);
     g_TreeWindManager = new TreeWindManager();
     GetPlayerLoopHooks().treeWindUpdate = &TreeWindManagerHook;
 }

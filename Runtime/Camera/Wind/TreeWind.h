@@ -60,7 +60,7 @@ constexpr int kTreeWindOutputCount = 15;
 // The property names (the fifteen outputs, then "_ST_WindAnimation" and "_WindEnabled").
 const char* const* GetTreeWindPropertyNames();
 constexpr int kTreeWindPropertyCount = 17;
-// Their ids, registered by the manager's start-up.
+// Their ids, registered on first use.
 const int32_t* GetTreeWindPropertyIDs();
 
 // The random numbers of gusts: one xorshift128 generator shared by every wind.
