@@ -27,6 +27,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/AttenuationCurve.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
@@ -356,4 +358,119 @@ TEST_F(DeferredShadingMesaTest, TheDepthNormalsTextureIsCombinedFromTheDepthAndN
         EXPECT_NEAR(centre.b / 255.0f + centre.a / (255.0f * 255.0f), 0.4f, 0.01f) << path;
         camera.SetEnabled(false);
     }
+}
+
+namespace
+{
+// An axis-aligned box at its centre with its face normals, six quads wound counter-clockwise from outside.
+class DeferredMesaBox : public CullTestRenderer
+{
+public:
+    DeferredMesaBox(const Vector3f& centre, const Vector3f& halfSize, int32_t material)
+        : CullTestRenderer(centre), m_HalfSize(halfSize), m_Material(material)
+    {
+    }
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void UpdateTransformInfo() override
+    {
+        CullTestRenderer::UpdateTransformInfo();
+        m_TransformInfo.worldAABB = AABB(center, m_HalfSize);
+        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), m_HalfSize);
+    }
+    void Render(int32_t, const ChannelAssigns& channels) override
+    {
+        const Vector3f h = m_HalfSize;
+        const Vector3f faces[6][3] = {
+            {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},  {Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)},
+            {Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 0)},  {Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)},
+            {Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},  {Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0)},
+        };
+        GfxDevice& device = GetGfxDevice();
+        device.ImmediateBeginPrimitive(kPrimitiveQuads, &channels);
+        for (const auto& face : faces)
+        {
+            const Vector3f n = face[0], u = face[1], v = face[2];
+            for (const Vector3f& c : {n - u - v, n + u - v, n + u + v, n - u + v})
+            {
+                device.ImmediateSetNormal(n.x, n.y, n.z);
+                device.ImmediateAddVertex(c.x * h.x, c.y * h.y, c.z * h.z);
+            }
+        }
+        device.ImmediateEndAndDraw();
+    }
+
+private:
+    Vector3f m_HalfSize;
+    int32_t m_Material;
+};
+} // namespace
+
+TEST_F(DeferredShadingMesaTest, AShadowedSpotLightDarkensTheFloorInsideTheBoxsShadow)
+{
+    Shader* lit = LoadShader("Demo-DeferredLit.shader");
+    Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
+    material->SetColor(PropertyIDForName("_Color"), ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
+    GetRenderScene()->AddNode(m_Floors.back().get());
+    const AABB box(Vector3f(1.5f, 1.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    DeferredMesaBox boxRenderer(box.center, box.extent, material->GetInstanceID());
+    GetRenderScene()->AddNode(&boxRenderer);
+
+    const Vector3f lightPosition(0.0f, 6.0f, 0.0f);
+    Light& spot = AddLight(kLightSpot, lightPosition, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 30.0f);
+    spot.SetSpotAngle(120.0f);
+    spot.SetShadows(kShadowHard);
+    spot.SetShadowStrength(0.5f);
+    auto* white = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    white->ResetSizeAndFormat(4, 4, kTexFormatRGBA32, 0, 1, 0);
+    const std::vector<ColorRGBA32> whitePixels(16, ColorRGBA32(255, 255, 255, 255));
+    white->SetPixels32(0, whitePixels.data(), int(whitePixels.size()));
+    white->SetWrapMode(1);
+    white->Apply(false, false);
+    spot.SetCookie(white->GetInstanceID());
+
+    auto* quality = GetQualitySettings();
+    QualitySetting& level = quality->GetLevelsForEditing()[size_t(quality->GetCurrentIndex())];
+    level.shadows = 1;
+    level.shadowDistance = 40.0f;
+    level.shadowResolution = 3;
+    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
+    target.SetDepthFormat(kDepthFormat24Stencil);
+    Camera& camera = MakeDeferredCamera(target, kRenderPathDeferredLighting);
+    ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredLighting);
+    const std::vector<ColorRGBA32> shadowed = Render(camera, target);
+    level.shadows = 0;
+    const std::vector<ColorRGBA32> plain = Render(camera, target);
+
+    // Each pixel's floor point and whether the box stands between it and the light; pixels whose
+    // corners disagree, and pixels showing the box, are left out.
+    auto shade = [&](float x, float y) {
+        Vector3f origin, direction;
+        camera.ScreenPointToRay(x, y, origin, direction);
+        float t = 0.0f;
+        if (IntersectRayAABB(Ray(origin, direction), box, t))
+            return 2;
+        const Vector3f point = origin + direction * (-origin.y / direction.y);
+        const Vector3f toLight = lightPosition - point;
+        return IntersectRayAABB(Ray(point, Normalize(toLight)), box, t) && t < Magnitude(toLight) ? 1 : 0;
+    };
+    int inside = 0, outside = 0, wrong = 0;
+    for (int y = 0; y < kDeferredMesaSize; ++y)
+        for (int x = 0; x < kDeferredMesaSize; ++x)
+        {
+            const int kind = shade(float(x), float(y));
+            if (kind == 2 || shade(float(x + 1), float(y)) != kind || shade(float(x), float(y + 1)) != kind ||
+                shade(float(x + 1), float(y + 1)) != kind)
+                continue;
+            const size_t i = size_t(y * kDeferredMesaSize + x);
+            const int expected = kind == 1 ? int(std::lround(plain[i].r * 0.5f)) : int(plain[i].r);
+            if (std::abs(int(shadowed[i].r) - expected) > 3)
+                ++wrong;
+            (kind == 1 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 10) << "the shadow lies in view";
+    EXPECT_GT(outside, 1000);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the shadow map went back to the pool";
+    GetRenderScene()->ApplyPendingRemovals();
 }

@@ -42,7 +42,7 @@ struct BuiltinShaderExpectation
 };
 const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 2000},
-    {"Demo-DeferredLit.shader", "Demo/Deferred Lit", 3, 2000, true},
+    {"Demo-DeferredLit.shader", "Demo/Deferred Lit", 4, 2000, true},
     {"Demo-ForwardLit.shader", "Demo/Forward Lit", 3, 2000, true},
     {"Font.shader", "GUI/Text", 1, 3000},
     {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},

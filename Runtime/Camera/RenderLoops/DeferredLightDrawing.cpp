@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/DeferredLightDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -8,6 +9,8 @@
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightShaderSetup.h"
+#include "Runtime/Camera/Lighting/ShadowMapCache.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
 #include "Runtime/Camera/Helpers/GraphicsHelper.h"
 #include "Runtime/Camera/MatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
@@ -18,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
@@ -309,7 +313,98 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
     const ColorRGBAf& color = light.GetFinalColor();
     context.globalSheet.SetVector(ids.lightColor, Vector4f(color.r, color.g, color.b, color.a));
     material.SetTexture(ids.lightTextureB0, GetBuiltinAttenuationTexture());
-    ClearShadowKeywords(context);
+
+    // The light's shadow map, rendered now or the one the loop's cache holds.
+    RenderTexture* shadowTexture = nullptr;
+    bool shadowRenderedNow = false;
+    bool shadowStored = false;
+    if (pass.workingSetup != nullptr && pass.cleanSetup != nullptr)
+        *pass.workingSetup = *pass.cleanSetup;
+    const bool shadowed = active.shadowedLight != nullptr && pass.receiversExist && pass.shadowsQuality != 0 && pass.workingSetup != nullptr &&
+                          light.GetType() != kLightPoint;
+    if (shadowed)
+    {
+        int32_t shadowType = light.GetShadows();
+        if (shadowType != 0 && pass.shadowsQuality == 1)
+            shadowType = 1;
+        SetLightShadowKeywords(context, active.lightType, shadowType, false, true);
+        device.SetViewMatrix(pass.camera->GetWorldToCameraMatrix());
+        if (pass.stencilOff != nullptr)
+            device.SetStencilState(pass.stencilOff, 0);
+        ShadowMapCache* cache = pass.loop != nullptr ? pass.loop->shadowMapCache : nullptr;
+        CachedShadowMap* cached = cache != nullptr ? cache->Find(&light) : nullptr;
+        CachedShadowMap record;
+        if (cached != nullptr)
+        {
+            record = *cached;
+            shadowTexture = record.shadowMap;
+            pass.workingSetup->cascadeCount = record.cascadeCount;
+            std::copy(record.splitDistances, record.splitDistances + 5, pass.workingSetup->splitDistances);
+            std::copy(record.splitFractions, record.splitFractions + 5, pass.workingSetup->splitFractions);
+            std::copy(record.splitSpheres, record.splitSpheres + 4, pass.workingSetup->splitSpheres);
+        }
+        else
+        {
+            shadowTexture = DrawLightShadowMap(*pass.workingSetup, active, pass.receiverBounds, context, record.worldToShadow);
+            shadowRenderedNow = shadowTexture != nullptr;
+        }
+        if (shadowTexture == nullptr)
+            ClearShadowKeywords(context);
+        else
+        {
+            DeferredSetBuiltinVector(device, "_LightShadowData", Vector4f(1.0f - light.GetShadowStrength(), 0.0f, 0.0f, 0.0f));
+            device.GetBuiltinParamValues().SetMatrix(kShaderMatWorld2Shadow, record.worldToShadow[0]);
+            if (light.GetType() == kLightDirectional)
+            {
+                SetCascadeShaderParams(record.worldToShadow, *pass.workingSetup, context);
+                if (shadowRenderedNow)
+                    shadowTexture = GatherScreenShadows(*pass.camera, active, shadowTexture, shadowType, context);
+                SetLightShadowKeywords(context, active.lightType, shadowType, true, true);
+            }
+            if (shadowTexture != nullptr)
+            {
+                if (shadowRenderedNow)
+                {
+                    // The forward loop that draws the leftovers later reads what is cached.
+                    const bool dropped = (!GetGraphicsCaps().screenSpaceShadowCollection && light.GetType() == kLightDirectional) ||
+                                         !pass.anyLeftoverReceiver;
+                    if (!dropped && cache != nullptr)
+                    {
+                        record.shadowMap = shadowTexture;
+                        record.cascadeCount = pass.workingSetup->cascadeCount;
+                        std::copy(pass.workingSetup->splitDistances, pass.workingSetup->splitDistances + 5, record.splitDistances);
+                        std::copy(pass.workingSetup->splitFractions, pass.workingSetup->splitFractions + 5, record.splitFractions);
+                        std::copy(pass.workingSetup->splitSpheres, pass.workingSetup->splitSpheres + 4, record.splitSpheres);
+                        record.resolutionShift = pass.workingSetup->resolutionShift;
+                        shadowStored = cache->Insert(record, &light);
+                    }
+                }
+                const float w = float(shadowTexture->GetGpuWidth());
+                const float h = float(shadowTexture->GetGpuHeight());
+                const char* offsetNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
+                const Vector4f offsets[4] = {Vector4f(-0.5f / w, -0.5f / h, 0.0f, 0.0f), Vector4f(0.5f / w, -0.5f / h, 0.0f, 0.0f),
+                                             Vector4f(-0.5f / w, 0.5f / h, 0.0f, 0.0f), Vector4f(0.5f / w, 0.5f / h, 0.0f, 0.0f)};
+                for (int i = 0; i < 4; ++i)
+                    DeferredSetBuiltinVector(device, offsetNames[i], offsets[i]);
+                material.SetTexture(GetShadowMapTexturePropertyID(), shadowTexture);
+            }
+            else
+                ClearShadowKeywords(context);
+        }
+        // Back to the lighting target and the camera's matrices.
+        RenderTexture* target = pass.lightTarget != nullptr ? pass.lightTarget : pass.cameraTarget;
+        if (target != nullptr && pass.cameraTarget != nullptr)
+        {
+            RenderSurfaceBase* color = target->GetColorSurface();
+            SetRenderTargets(1, &color, pass.cameraTarget->GetDepthSurface(), target, 0, -1, 0);
+        }
+        device.SetProjectionMatrix(pass.camera->GetProjectionMatrix());
+        device.SetViewMatrix(pass.camera->GetWorldToCameraMatrix());
+        SetCameraWorldClipPlanes(device);
+        device.SetTransformCullFlip(false);
+    }
+    else
+        ClearShadowKeywords(context);
 
     DeferredLightDraw draws[2];
     const int32_t drawCount = GetDeferredLightDraws(lightmapMode, draws);
@@ -395,5 +490,8 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
         if (DrawLightGeometry(*pass.camera, active, lightMatrix, asQuad, *channels))
             ++pass.draws;
     }
+    if (shadowTexture != nullptr && shadowRenderedNow && !shadowStored)
+        if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+            pool->ReleaseTemporary(shadowTexture);
     ++pass.lightsDrawn;
 }

@@ -4,6 +4,7 @@
 // attenuation are looked up with.
 #include <cstdint>
 
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 class Light;
@@ -54,6 +55,7 @@ class ChannelAssigns;
 struct DeviceStencilState;
 struct GlobalShaderState;
 struct RenderLoop;
+struct ShadowMapSetup;
 namespace Quarn
 {
 class Material;
@@ -76,6 +78,15 @@ struct DeferredLightPass
     RenderTexture* lightTarget = nullptr;
     const DeviceStencilState* stencilOff = nullptr;
     GlobalShaderState* passContext = nullptr;
+    // Shadows: the receivers' bounds (empty: no shadows), whether forward leftovers receive them
+    // (their maps are kept for the forward loop), the quality level's shadows setting, and the loop's
+    // working copy of the camera's shadow data with the untouched one each light starts from.
+    AABB receiverBounds;
+    bool receiversExist = false;
+    bool anyLeftoverReceiver = false;
+    int32_t shadowsQuality = 0;
+    ShadowMapSetup* workingSetup = nullptr;
+    const ShadowMapSetup* cleanSetup = nullptr;
     // How many lights were drawn, and how many geometry draws they took.
     int lightsDrawn = 0;
     int draws = 0;
@@ -83,7 +94,8 @@ struct DeferredLightPass
 
 // Draws one light into the pass's lighting target: its parameters, the volume mark in the stencil
 // for lights clear of both clip planes, then one or two draws confined by the stencil to the deferred
-// pixels of its lit layers. Shadowed lights are drawn without their shadow.
+// pixels of its lit layers. A shadowed light renders (or takes from the loop's cache) its shadow map
+// first: spot lights sample it, directional lights its screen-space mask; point lights draw unshadowed.
 void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& light);
 // The three light-volume meshes; null where the default resources have none.
 Mesh* GetLightVolumeMesh(DeferredLightGeometry geometry);

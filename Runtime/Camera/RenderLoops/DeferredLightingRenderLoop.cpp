@@ -19,6 +19,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
@@ -276,7 +277,8 @@ RenderTexture* RenderBasePassDepth(DeferredLightingState& state, GlobalShaderSta
 }
 
 RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLights& lights, RenderTexture* cameraTarget, RenderTexture* normals,
-                                 const Vector4f& shadowFade, const LightLayerStencilMap& layerMap, GlobalShaderState& passContext)
+                                 const Vector4f& shadowFade, const LightLayerStencilMap& layerMap, const AABBMinMax& receiverBounds,
+                                 bool anyLeftoverReceiver, GlobalShaderState& passContext)
 {
     RenderLoop& loop = *state.loop;
     Camera& camera = *loop.camera;
@@ -316,6 +318,26 @@ RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLight
         pass.cameraTarget = cameraTarget;
         pass.stencilOff = stencilOff;
         pass.passContext = &passContext;
+        // Shadows: every light starts from the camera's shadow data; the receivers' bounds are padded.
+        ShadowMapSetup cleanSetup;
+        ShadowMapSetup workingSetup;
+        if (loop.shadowCameraData != nullptr)
+        {
+            cleanSetup.cameraData = *loop.shadowCameraData;
+            pass.cleanSetup = &cleanSetup;
+            pass.workingSetup = &workingSetup;
+        }
+        if (!receiverBounds.IsEmpty())
+        {
+            AABBMinMax padded = receiverBounds;
+            padded.min -= Vector3f(0.01f, 0.01f, 0.01f);
+            padded.max += Vector3f(0.01f, 0.01f, 0.01f);
+            pass.receiverBounds = padded.ToAABB();
+            pass.receiversExist = true;
+        }
+        pass.anyLeftoverReceiver = anyLeftoverReceiver;
+        if (const QualitySettings* quality = GetQualitySettings())
+            pass.shadowsQuality = quality->GetCurrent().shadows;
         const size_t count = lights.lights.size();
         for (size_t i = lights.hasMainLight ? 1 : 0; i < count; ++i)
             if (lights.lights[i].onScreen)
@@ -541,7 +563,7 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
         }
     }
 
-    RenderTexture* lightBuffer = RenderLightBuffer(state, lights, cameraTarget, normals, shadowFade, layerMap, passContext);
+    RenderTexture* lightBuffer = RenderLightBuffer(state, lights, cameraTarget, normals, shadowFade, layerMap, receiverBounds, anyLeftoverReceiver, passContext);
     passContext.shaderStencilEnabled = true;
     RenderDeferredFinalPass(state, cameraTarget, lightBuffer, camera->GetUsingHDR(), passContext);
     if ((camera->GetDepthTextureMode() & 2) != 0)

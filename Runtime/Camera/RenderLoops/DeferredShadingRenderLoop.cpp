@@ -19,6 +19,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
@@ -279,7 +280,8 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
 }
 
 void RenderDeferredLighting(DeferredShadingState& state, const ActiveLights& lights, RenderTexture* cameraTarget, RenderTexture* gbuffer[4],
-                            const Vector4f& shadowFade, const LightLayerStencilMap& layerMap, Material& material, GlobalShaderState& passContext)
+                            const Vector4f& shadowFade, const LightLayerStencilMap& layerMap, const AABBMinMax& receiverBounds,
+                            bool anyLeftoverReceiver, Material& material, GlobalShaderState& passContext)
 {
     RenderLoop& loop = *state.loop;
     Camera& camera = *loop.camera;
@@ -313,6 +315,26 @@ void RenderDeferredLighting(DeferredShadingState& state, const ActiveLights& lig
         pass.lightTarget = gbuffer[3];
         pass.stencilOff = stencilOff;
         pass.passContext = &passContext;
+        // Shadows: every light starts from the camera's shadow data; the receivers' bounds are padded.
+        ShadowMapSetup cleanSetup;
+        ShadowMapSetup workingSetup;
+        if (loop.shadowCameraData != nullptr)
+        {
+            cleanSetup.cameraData = *loop.shadowCameraData;
+            pass.cleanSetup = &cleanSetup;
+            pass.workingSetup = &workingSetup;
+        }
+        if (!receiverBounds.IsEmpty())
+        {
+            AABBMinMax padded = receiverBounds;
+            padded.min -= Vector3f(0.01f, 0.01f, 0.01f);
+            padded.max += Vector3f(0.01f, 0.01f, 0.01f);
+            pass.receiverBounds = padded.ToAABB();
+            pass.receiversExist = true;
+        }
+        pass.anyLeftoverReceiver = anyLeftoverReceiver;
+        if (const QualitySettings* quality = GetQualitySettings())
+            pass.shadowsQuality = quality->GetCurrent().shadows;
 
         RenderSurfaceBase* color = gbuffer[3] != nullptr ? gbuffer[3]->GetColorSurface() : nullptr;
         SetRenderTargets(1, &color, cameraTarget->GetDepthSurface(), gbuffer[3], 0, -1, 0);
@@ -444,7 +466,7 @@ void DeferredShadingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem>
             passContext.globalSheet.SetTexture(ids.gbuffer[i], gbuffer[i]);
 
     DeferredShadingSetBuiltinVector(device, "quarn_LightmapFade", shadowFade);
-    RenderDeferredLighting(state, lights, cameraTarget, gbuffer, shadowFade, layerMap, *material, passContext);
+    RenderDeferredLighting(state, lights, cameraTarget, gbuffer, shadowFade, layerMap, receiverBounds, anyLeftoverReceiver, *material, passContext);
     passContext.shaderStencilEnabled = true;
 
     if (usingHDR)

@@ -4,7 +4,7 @@
 // Deferred shading: the deferred pass writes the colour as albedo into _CameraGBufferTexture0, no
 // specular, the world normal into _CameraGBufferTexture2 and 2^-(quarn_Ambient x colour) into
 // _CameraGBufferTexture3. Devices without deferred passes drop that pass; the forward pass draws the
-// plain colour.
+// plain colour; the shadow caster pass is the forward test surface's.
 Shader "Demo/Deferred Lit" {
 Properties { _Color ("Color", Color) = (1,1,1,1) }
 SubShader {
@@ -205,6 +205,143 @@ void main()
 }
 #endif
 "
+            }
+        }
+    }
+    Pass {
+        Tags { "LightMode" = "ShadowCaster" }
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+varying highp vec3 v_ToPoint;
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 quarn_LightShadowBias;
+uniform highp vec4 _LightPositionRange;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+    v_ToPoint = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp vec4 _LightPositionRange;
+void main()
+{
+#if defined(SHADOWS_CUBE)
+    vec4 encoded = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * min(length(v_ToPoint) * _LightPositionRange.w, 0.999));
+    gl_FragColor = encoded - encoded.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+#else
+    gl_FragColor = vec4(0.0);
+#endif
+}
+#endif
+"
+            }
+            SubProgram "gles " {
+"!!GLES
+#define SHADOWS_CUBE
+varying highp vec3 v_ToPoint;
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 quarn_LightShadowBias;
+uniform highp vec4 _LightPositionRange;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+    v_ToPoint = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp vec4 _LightPositionRange;
+void main()
+{
+#if defined(SHADOWS_CUBE)
+    vec4 encoded = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * min(length(v_ToPoint) * _LightPositionRange.w, 0.999));
+    gl_FragColor = encoded - encoded.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+#else
+    gl_FragColor = vec4(0.0);
+#endif
+}
+#endif
+" Keywords { "SHADOWS_CUBE" }
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 quarn_LightShadowBias;
+uniform highp vec4 _LightPositionRange;
+out highp vec3 v_ToPoint;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+    v_ToPoint = (_Object2World * in_POSITION0).xyz - _LightPositionRange.xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp vec4 _LightPositionRange;
+in highp vec3 v_ToPoint;
+layout(location = 0) out highp vec4 fragColor;
+void main()
+{
+#if defined(SHADOWS_CUBE)
+    vec4 encoded = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * min(length(v_ToPoint) * _LightPositionRange.w, 0.999));
+    fragColor = encoded - encoded.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+#else
+    fragColor = vec4(0.0);
+#endif
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#define SHADOWS_CUBE
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 quarn_LightShadowBias;
+uniform highp vec4 _LightPositionRange;
+out highp vec3 v_ToPoint;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+    v_ToPoint = (_Object2World * in_POSITION0).xyz - _LightPositionRange.xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp vec4 _LightPositionRange;
+in highp vec3 v_ToPoint;
+layout(location = 0) out highp vec4 fragColor;
+void main()
+{
+#if defined(SHADOWS_CUBE)
+    vec4 encoded = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * min(length(v_ToPoint) * _LightPositionRange.w, 0.999));
+    fragColor = encoded - encoded.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+#else
+    fragColor = vec4(0.0);
+#endif
+}
+#endif
+" Keywords { "SHADOWS_CUBE" }
             }
         }
     }
