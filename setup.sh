@@ -21,6 +21,7 @@ packages=(
   fonts-dejavu-core  # the default font's file, read when the built-in resources are written
   # sound decoding and web requests
   libvorbis-dev libmpg123-dev libsndfile1-dev libxmp-dev libcurl4-openssl-dev
+  libxml2-dev  # the script runtime's XML texts (the custom gamepad layouts in the player preferences)
 )
 
 missing=()

@@ -5,9 +5,10 @@
 #     fuzz target over its seeds and briefly on new inputs;
 #  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
 #     in build-asan-router;
-#  3. the threaded areas once more under ThreadSanitizer (every file on its own), in build-tsan,
-#     and every other engine source checked to compile on its own with that build's commands.
-# All three build with clang, unoptimised, and link with lld.
+#  3. the threaded areas once more under ThreadSanitizer, in build-tsan;
+#  4. every engine source file checked to compile on its own (build-check, configured
+#     with batching off and never built).
+# The three builds use clang, unoptimised, and link with lld.
 # Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -85,7 +86,6 @@ end
 # thread, the texture uploads the loading thread queues, the cameras' culling jobs, the sound kit's
 # output thread, the animators' evaluation and skin jobs, ...) run once more under ThreadSanitizer; only
 # their test executables are built there (not the player program, whose run is the sanitizer build's test).
-# Files are compiled one by one here, so a name clash that batching would hide cannot slip through.
 tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
 # The areas with threaded code, one per line; each has its test program test_<area in lower case>.
 tsan_areas=(
@@ -106,22 +106,29 @@ tsan_areas=(
   Particles
   Audio
   Animator
+  Networking
+  ScriptNetworking
+  GI
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
 begin tsan-configure
-cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" \
-      -DQUARN_TSAN=ON -DQUARN_BATCH_BUILD=OFF -DQUARN_BENCH=OFF >/dev/null
+cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" \
+      -DQUARN_TSAN=ON -DQUARN_BENCH=OFF >/dev/null
 end
 begin tsan-build
 cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
 end
-# Every other engine source once on its own, with the ThreadSanitizer build's per-file commands, so a
-# file that leans on the includes of the files batched before it fails here.
-begin include-check
-QUARN_JOBS=$jobs bash Tools/check-includes.sh "$tsan_build" "${tsan_targets[@]}"
-end
 begin tsan-tests
 (cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
+end
+
+# Batching hides a file that leans on the includes of the files batched before it. Every engine source
+# is checked once on its own here, with -fsyntax-only, from the per-file commands of a build folder
+# configured with batching off and never built.
+check_build=${QUARN_CHECK_BUILD_DIR:-build-check}
+begin include-check
+cmake -S . -B "$check_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON >/dev/null
+QUARN_JOBS=$jobs bash Tools/check-includes.sh "$check_build"
 end

@@ -53,6 +53,7 @@
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                               \
     X(QuarnEngine_Gizmos, "QuarnEngine.Gizmos")                                                 \
     X(QuarnEngine_GL, "QuarnEngine.GL")                                                         \
+    X(QuarnEngine_Gradient, "QuarnEngine.Gradient")                                             \
     X(QuarnEngine_Graphics, "QuarnEngine.Graphics")                                             \
     X(QuarnEngine_GUI, "QuarnEngine.GUI")                                                       \
     X(QuarnEngine_GUIClip, "QuarnEngine.GUIClip")                                               \
@@ -79,6 +80,10 @@
     X(QuarnEngine_MeshFilter, "QuarnEngine.MeshFilter")                                         \
     X(QuarnEngine_MeshRenderer, "QuarnEngine.MeshRenderer")                                     \
     X(QuarnEngine_NavMeshAgent, "QuarnEngine.NavMeshAgent")                                     \
+    X(QuarnEngine_Networking_ConnectionConfigInternal, "QuarnEngine.Networking.ConnectionConfigInternal") \
+    X(QuarnEngine_Networking_ConnectionSimulatorConfig, "QuarnEngine.Networking.ConnectionSimulatorConfig") \
+    X(QuarnEngine_Networking_HostTopologyInternal, "QuarnEngine.Networking.HostTopologyInternal") \
+    X(QuarnEngine_Networking_NetworkTransport, "QuarnEngine.Networking.NetworkTransport") \
     X(QuarnEngine_Object, "QuarnEngine.Object")                                                 \
     X(QuarnEngine_ParticleAnimator, "QuarnEngine.ParticleAnimator")                             \
     X(QuarnEngine_ParticleEmitter, "QuarnEngine.ParticleEmitter")                               \

@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/GraphicsCapsError.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Web/WebStreamDecompression.h"
 
 const char* const kPlayerEngineVersion = "5.1.2p3 (65486b59c7a9)";
 
@@ -125,6 +126,9 @@ bool InitializeEngine()
         createGUI();
     // The temporary render-texture pool, then the platform's screen manager.
     StartScreenServices();
+    // Downloads that are web streams unpack while they download; the frame publishes their levels.
+    InstallWebStreamDecompression();
+    GetPlayerLoopHooks().integrateAllWebStreams = &IntegrateAllWebStreams;
     SetScreenshotSceneRenderer(&PlayerRenderScreenshotScene);
     // The shell's deferred notices ("OnApplicationPause") reach the scripts from here on.
     InstallShellEventBroadcast();

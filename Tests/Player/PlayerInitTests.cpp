@@ -28,6 +28,8 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 #include "Runtime/Web/WWW.h"
+#include "Runtime/Web/WebStreamDecompression.h"
+#include "Runtime/Web/WebStreamJob.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
@@ -179,6 +181,9 @@ TEST_F(PlayerInitTest, EngineStartMakesTheScreenManagerAndTheTexturePoolAndShutd
     EXPECT_EQ(width, 1136);
     EXPECT_EQ(height, 640);
     ResetShellScreenState();
+    // Downloaded web streams unpack, and the frame publishes their levels.
+    EXPECT_NE(GetWebStreamJobFactory(), nullptr);
+    EXPECT_EQ(hooks.integrateAllWebStreams, &IntegrateAllWebStreams);
     ASSERT_NE(hooks.releaseUnusedTemporaryRenderTextures, nullptr);
     ASSERT_NE(GetLevelLoadModules().releaseUnusedTemporaryRenderTextures, nullptr);
     hooks.releaseUnusedTemporaryRenderTextures();

@@ -131,6 +131,7 @@ class Light : public Behaviour
     bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
     void SetActuallyLightmapped(bool value) { m_ActuallyLightmapped = value; }
     float GetBounceIntensity() const { return m_BounceIntensity; }
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     bool GetDrawHalo() const { return m_DrawHalo; }
     // Stores the switch and adds or removes the light's halo.
     void SetDrawHalo(bool drawHalo);

@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the web-stream header and directory readers, as a download would. With
-// QUARN_FUZZ_SEEDS naming a folder, streams of both kinds and every header version are written there
-// first: a header, then a directory of files and their bytes.
+// Feeds arbitrary bytes to the web-stream header and directory readers, as a download would, then to
+// the job that unpacks a stream into memory: once in a single last call, once in pieces through its
+// thread. With QUARN_FUZZ_SEEDS naming a folder, streams of both kinds and every header version are
+// written there first: a header, then a directory of files and their bytes (the committed corpus also
+// holds streams with a real LZMA payload).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/EngineCore.h"
 #include "Runtime/Web/FileStream.h"
+#include "Runtime/Web/WebStreamDecompression.h"
 #include "Runtime/Web/WebStreamFormat.h"
 
 namespace
@@ -82,8 +86,31 @@ std::vector<uint8_t> WebStreamSeed(const char* signature, uint32_t version)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// The whole download in the job, in one call or in pieces of the given size; then its last state
+// is published and the job goes with everything it wrote.
+void WebStreamFuzzJob(const uint8_t* data, size_t size, size_t piece)
 {
+    auto* job = new WebStreamDecompressionJob(nullptr, 0, 0, size % 3 == 0 ? 0x1234u : 0u);
+    job->AddReference();
+    if (piece == 0)
+        job->Feed(data, size, true);
+    else
+        for (size_t at = 0; at < size || at == 0; at += piece)
+        {
+            const size_t length = at + piece < size ? piece : size - at;
+            job->Feed(data + at, length, at + piece >= size);
+            if (length == 0)
+                break;
+        }
+    job->WaitAndIntegrate();
+    IntegrateAllWebStreams();
+    (void)job->IsDone();
+    job->Release();
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartEngineCore(*argc, *argv);
     if (const char* folder = std::getenv("QUARN_FUZZ_SEEDS"))
     {
         int index = 0;
@@ -111,5 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FuzzFileStream whole;
     ParseWebStreamDirectory(whole, data, size);
+    WebStreamFuzzJob(data, size, 0);
+    WebStreamFuzzJob(data, size, 1 + size / 3);
     return 0;
 }
