@@ -10,15 +10,19 @@
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightDrawing.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
@@ -238,4 +242,30 @@ TEST_F(DeferredLightingTest, CookieMatricesMapTheLightsSpaceIntoTheTexture)
 
     Light& point = MakeLight(kLightPoint);
     EXPECT_EQ(ComputeDeferredLightMatrix(point).MultiplyPoint3(Vector3f(1.0f, 2.0f, 3.0f)), Vector3f(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(DeferredLightingTest, ASpotLightWithoutACookieTakesTheRenderSettingsSpotCookie)
+{
+    auto* settings = static_cast<RenderSettings*>(ProduceObject(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->ResetToDefaults();
+    SetGlobalManager(kRenderSettingsSlot, settings);
+    auto* spotCookie = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    settings->SetSpotCookieID(spotCookie->GetInstanceID());
+    auto* held = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    auto* own = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+
+    auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    shader->SetScript("Shader \"Test/Light\" { Properties { _LightTexture0 (\"\", 2D) = \"\" {} } SubShader { Pass { } } }");
+    Quarn::Material* material = Quarn::Material::NewForShader(shader, 0);
+    const int32_t cookieID = PropertyIDForName("_LightTexture0");
+    material->SetTexture(cookieID, held);
+
+    SetLightCookie(MakeLight(kLightPoint), *material);
+    EXPECT_EQ(material->GetTexture(cookieID), held) << "a point light without a cookie leaves the material alone";
+    SetLightCookie(MakeLight(kLightSpot), *material);
+    EXPECT_EQ(material->GetTexture(cookieID), spotCookie);
+    Light& withCookie = MakeLight(kLightSpot);
+    withCookie.SetCookie(own->GetInstanceID());
+    SetLightCookie(withCookie, *material);
+    EXPECT_EQ(material->GetTexture(cookieID), own);
 }
