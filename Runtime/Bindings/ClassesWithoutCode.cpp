@@ -5,8 +5,5 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
-QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(Flare);
-QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(FlareLayer);
-QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(HaloManager);
 QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(ProceduralMaterial);
 QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(CloudServiceHandlerBehaviour);

@@ -335,9 +335,9 @@ TEST(NativeClassList, EveryClassResolvesToItsNameAndBaseAfterRegistration)
 TEST(NativeClassList, ClassesWithoutCodeProduceNothingWhileBuiltClassesKeepTheirFactories)
 {
     RegisterEveryClassOnce();
-    // Flare's entry has no code behind it; its base NamedObject must still come from its own entry.
-    EXPECT_EQ(LookupClassRTTI(ClassIDs::Flare)->factory, nullptr);
-    EXPECT_EQ(ProduceObject(ClassIDs::Flare, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    // ProceduralMaterial's entry has no code behind it; its bases must still come from their own entries.
+    EXPECT_EQ(LookupClassRTTI(ClassIDs::ProceduralMaterial)->factory, nullptr);
+    EXPECT_EQ(ProduceObject(ClassIDs::ProceduralMaterial, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_NE(LookupClassRTTI(ClassIDs::Material)->factory, nullptr);
     EXPECT_EQ(LookupClassRTTI(ClassIDs::NamedObject)->size, static_cast<int32_t>(sizeof(NamedObject)));
     EXPECT_NE(LookupClassRTTI(ClassIDs::GameObject)->factory, nullptr);
@@ -472,15 +472,12 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
     SetIPhysics(physicsBefore);
 }
 
-// Graphics strings whose bodies belong to the image filters join the binding list with those, so until
-// then a script call into them fails loudly instead of doing nothing; the GUI's texture draw is there.
+// The Graphics strings come with their owners: the GUI's texture draw and the cameras' blits.
 TEST(InternalCallList, GraphicsDrawingStringsComeWithTheirOwnersAndNoStringIsRegisteredTwice)
 {
     const std::vector<std::string> strings = CollectRegistrationStrings();
-    const char* const later[] = {"QuarnEngine.Graphics::Blit", "QuarnEngine.Graphics::Internal_BlitMaterial"};
-    for (const char* name : later)
-        EXPECT_EQ(std::count(strings.begin(), strings.end(), name), 0) << name;
-    EXPECT_EQ(std::count(strings.begin(), strings.end(), "QuarnEngine.Graphics::DrawTexture"), 1);
+    for (const char* name : {"QuarnEngine.Graphics::DrawTexture", "QuarnEngine.Graphics::Blit", "QuarnEngine.Graphics::Internal_BlitMaterial"})
+        EXPECT_EQ(std::count(strings.begin(), strings.end(), name), 1) << name;
 
     std::vector<std::string> sorted = strings;
     std::sort(sorted.begin(), sorted.end());
