@@ -73,7 +73,8 @@ TEST(TessikLibrary, NamesMatchTheStoredLibraryList)
 TEST_F(TessikGeneratorTest, EqualSeedsGiveEqualDungeonsAndTheSeedAlone)
 {
     FlowParts parts = MakeFlow(4, 9);
-    parts.archetype->TileSets->Add(MakeTileSet("Rooms", {MakeTilePrefab("Room", RoomDoors())}));
+    const GameObjectRef room = MakeTilePrefab("Room", RoomDoors());
+    parts.archetype->TileSets->Add(MakeTileSet("Rooms", {room}));
     parts.archetype->BranchCount = scripting::MakeRef<Tessik::IntSpan>(0, 2);
 
     Ref<DungeonGenerator> first = MakeGenerator(parts);
@@ -81,6 +82,15 @@ TEST_F(TessikGeneratorTest, EqualSeedsGiveEqualDungeonsAndTheSeedAlone)
     const std::vector<std::string> layout = DescribeLayout(first->get_CurrentDungeon());
     const int32_t seed = first->get_ChosenSeed();
     EXPECT_FALSE(first->UseRandomSeed) << "a given seed turns the random seed off for later calls";
+
+    // Doorway identifiers leave the layout as it was.
+    int32_t id = 0;
+    const Ref<QuarnEngine::ComponentArray<Tessik::Doorway>> roomDoorways = room->GetComponentsInDescendants<Tessik::Doorway>(true);
+    ASSERT_GT(roomDoorways->Length(), 0);
+    for (const Ref<Tessik::Doorway>& doorway : *roomDoorways)
+        doorway->set_OptionalId(id++);
+    ASSERT_TRUE(first->Generate(1234));
+    EXPECT_EQ(DescribeLayout(first->get_CurrentDungeon()), layout);
 
     // The same generator again, and a second generator, with the same seed.
     ASSERT_TRUE(first->Generate(1234));

@@ -10,6 +10,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/MeshRenderer.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
@@ -19,6 +20,23 @@
 #include "Scripts/Kits/Tessik/TileGraph.h"
 #include "Tests/Harness/FakeModules.h"
 #include "TessikTestSupport.h"
+
+namespace tessiktest
+{
+// A component of the extra bounds type the templates look up by name; the kit itself has none.
+class TileBoundsVolume : public QuarnEngine::ScriptBehaviour
+{
+public:
+    scripting::Ref<scripting::Array<QuarnEngine::Vector3>> Points;
+};
+} // namespace tessiktest
+
+SCRIPT_REGISTER_CLASS(tessiktest::TileBoundsVolume, "Tessik.Bounds.Tests.dll", Tessik::TileTemplate::kExtraBoundsNamespace,
+                      Tessik::TileTemplate::kExtraBoundsTypeName)
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Field("Points", &tessiktest::TileBoundsVolume::Points);
+}
 
 namespace tessiktest
 {
@@ -144,6 +162,52 @@ TEST_F(TessikRoomTest, TemplatesListDoorwaysSocketsAndAShrunkShell)
     EXPECT_FALSE(hall->ChooseDoorway(*random, 4, kSouth, index, chosen));
     EXPECT_EQ(index, -1);
     EXPECT_FALSE(chosen);
+}
+
+TEST_F(TessikRoomTest, ColliderOnlyTilesGetAShellBoxColliderAndExtraBoundsGrowIt)
+{
+    // The generator's tests may have looked the type up already.
+    TileTemplate::set_ExtraBoundsType(nullptr);
+    // Only a 4 x 2 x 6 box collider, with doorways on its east and south faces.
+    const Ref<QuarnEngine::GameObject> crate = MakeTilePrefab("Crate", Vector3(), {{Vector3(2.0f, -1.0f, 0.0f), kEast}, {Vector3(0.0f, -1.0f, -3.0f), kSouth}});
+    crate->AddComponent<QuarnEngine::BoxCollider>()->set_size(Vector3(4.0f, 2.0f, 6.0f));
+    ExpectNear(DungeonGeometry::CalculateObjectBounds(crate, true, false).get_size(), Vector3(4.0f, 2.0f, 6.0f), "collider bounds");
+    const Ref<TileTemplate> plain = MakeRef<TileTemplate>(crate, false);
+    const Ref<QuarnEngine::BoxCollider> box = plain->CollisionShell->GetComponent<QuarnEngine::BoxCollider>();
+    ASSERT_TRUE(box);
+    ExpectNear(box->get_size(), Vector3(4.0f, 2.0f, 6.0f) * 0.99f, "shell size");
+    ExpectNear(box->get_center(), Vector3(), "shell centre");
+    // Recalculating resizes the one box.
+    plain->RecalculateBounds(false);
+    EXPECT_EQ(plain->CollisionShell->GetComponents<QuarnEngine::BoxCollider>()->Length(), 1);
+    // The shell's box collider is what the overlap test places.
+    plain->CollisionShell->get_transform()->set_position(Vector3(10.0f, 0.0f, 0.0f));
+    ExpectNear(plain->GetShellWorldBounds().get_center(), Vector3(10.0f, 0.0f, 0.0f), "placed shell");
+
+    // With the extra bounds type found, a volume on a child grows the bounds to its points' box.
+    TileTemplate::FindExtraBoundsType();
+    ASSERT_NE(TileTemplate::get_ExtraBoundsType(), nullptr);
+    EXPECT_EQ(TileTemplate::get_ExtraBoundsType()->GetName(), TileTemplate::kExtraBoundsTypeName);
+    const Ref<QuarnEngine::GameObject> volumeObject = QuarnEngine::GameObject::New("Volume");
+    volumeObject->get_transform()->SetParent(crate->get_transform(), false);
+    const Ref<TileBoundsVolume> volume = volumeObject->AddComponent<TileBoundsVolume>();
+    volume->Points = scripting::Array<Vector3>::New(2);
+    (*volume->Points)[0] = Vector3(-1.0f, 0.0f, 0.0f);
+    (*volume->Points)[1] = Vector3(3.0f, 2.0f, 1.0f);
+    const Ref<TileTemplate> grown = MakeRef<TileTemplate>(crate, false);
+    const Ref<QuarnEngine::BoxCollider> grownBox = grown->CollisionShell->GetComponent<QuarnEngine::BoxCollider>();
+    // x reaches 3 before the east doorway at x = 2 pulls the face back; y grows from 1 to 2.
+    ExpectNear(grownBox->get_center() - grownBox->get_size() * 0.5f, Vector3(-2.0f + 4.0f * 0.005f, -1.0f + 3.0f * 0.005f, -3.0f + 6.0f * 0.005f), "grown min");
+    ExpectNear(grownBox->get_center() + grownBox->get_size() * 0.5f, Vector3(2.0f - 4.0f * 0.005f, 2.0f - 3.0f * 0.005f, 3.0f - 6.0f * 0.005f), "grown max");
+    // An inactive volume adds nothing.
+    volumeObject->SetActive(false);
+    grown->RecalculateBounds(false);
+    ExpectNear(grownBox->get_size(), Vector3(4.0f, 2.0f, 6.0f) * 0.99f, "inactive volume");
+    // A field that holds no Vector3[] is a cast error.
+    volumeObject->SetActive(true);
+    volume->Points = nullptr;
+    EXPECT_THROW(grown->RecalculateBounds(false), System::InvalidCastException);
+    TileTemplate::set_ExtraBoundsType(nullptr);
 }
 
 TEST_F(TessikRoomTest, TemplatesWithoutDoorwaysOrPrefabHaveNothingToJoin)

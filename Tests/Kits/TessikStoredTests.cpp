@@ -2,6 +2,7 @@
 // folder, loaded by the running player, with their fields back as written.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -51,6 +52,14 @@ TEST(TessikStored, TilesDoorwaysAndDataAssetsLoadWithTheirFields)
         EXPECT_TRUE(scene.SetScriptField(*doorway, "Socket", int32_t(3))) << scene.GetError();
         EXPECT_TRUE(scene.SetScriptField(*doorway, "Size", scripting::Storage<QuarnEngine::Vector2>::Box(QuarnEngine::Vector2(2.0f, 3.0f))))
             << scene.GetError();
+        EXPECT_TRUE(scene.SetScriptField(*doorway, "OptionalId", scripting::Value(MakeRef<OptionalInt32>(7)))) << scene.GetError();
+        // A doorway stored without the record, and one with a record holding no value.
+        scene.AddScript(scene.AddGameObject("Plain opening", &room), kKit.assembly, kKit.nameSpace, "Doorway");
+        Component* cleared = scene.AddScript(scene.AddGameObject("Cleared opening", &room), kKit.assembly, kKit.nameSpace, "Doorway");
+        ASSERT_NE(cleared, nullptr) << scene.GetError();
+        Ref<OptionalInt32> empty = MakeRef<OptionalInt32>();
+        empty->Value = 9;
+        EXPECT_TRUE(scene.SetScriptField(*cleared, "OptionalId", scripting::Value(empty))) << scene.GetError();
 
         DungeonFlow* flow = AddAsset<DungeonFlow>(data, "DungeonFlow", "tessik flow");
         ASSERT_NE(flow, nullptr);
@@ -96,6 +105,15 @@ TEST(TessikStored, TilesDoorwaysAndDataAssetsLoadWithTheirFields)
     EXPECT_EQ(doorway->Size.y, 3.0f);
     ASSERT_TRUE(doorway->DoorPrefabs);
     EXPECT_EQ(doorway->DoorPrefabs->Count(), 0);
+    EXPECT_TRUE(doorway->HasOptionalId());
+    EXPECT_EQ(doorway->get_OptionalId(), std::optional<int32_t>(7));
+    for (const char* name : {"Plain opening", "Cleared opening"})
+    {
+        const Ref<QuarnEngine::GameObject> other = QuarnEngine::GameObject::Find(name);
+        ASSERT_TRUE(other) << name;
+        ASSERT_TRUE(other->GetComponent<Doorway>()) << name;
+        EXPECT_FALSE(other->GetComponent<Doorway>()->HasOptionalId()) << name;
+    }
 
     const Ref<DungeonFlow> flow = scripting::RefCast<DungeonFlow>(QuarnEngine::Resources::Load("tessik flow"));
     ASSERT_TRUE(flow);

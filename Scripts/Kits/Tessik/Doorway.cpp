@@ -25,6 +25,20 @@ void SetActiveAll(const scripting::Ref<GameObjectList>& objects, bool active)
 }
 } // namespace
 
+OptionalInt32::~OptionalInt32() = default;
+
+std::optional<int32_t> Doorway::get_OptionalId() const
+{
+    if (!OptionalId || !OptionalId->HasValue)
+        return std::nullopt;
+    return OptionalId->Value;
+}
+
+void Doorway::set_OptionalId(std::optional<int32_t> value)
+{
+    OptionalId = value ? scripting::MakeRef<OptionalInt32>(*value) : nullptr;
+}
+
 const QuarnEngine::Color Doorway::kArrowColour(0.39f, 0.58f, 0.93f, 1.0f);
 const QuarnEngine::Color Doorway::kOutlineColour(0.0f, 1.0f, 0.0f, 1.0f);
 
@@ -129,6 +143,12 @@ scripting::Ref<PlacedDoor> PlacedDoor::AttachDoorComponent(const scripting::Ref<
 
 DoorwayConnection::~DoorwayConnection() = default;
 } // namespace Tessik
+
+SCRIPT_REGISTER_DECLARED_CLASS(Tessik::OptionalInt32, Tessik::kTessikLibrary, "OptionalInt32", TESSIK_OPTIONAL_INT32_FIELDS)
+{
+    c.Flags(scripting::kClassSerializable);
+    c.Constructor<int32_t>();
+}
 
 SCRIPT_REGISTER_DECLARED_CLASS(Tessik::Doorway, Tessik::kTessikLibrary, "Doorway", TESSIK_DOORWAY_FIELDS)
 {

@@ -13,6 +13,20 @@ class Random;
 
 namespace Tessik
 {
+#define TESSIK_OPTIONAL_INT32_FIELDS(FIELD) \
+    FIELD(public, bool, HasValue, false)    \
+    FIELD(public, int32_t, Value, 0)
+
+// A stored int32 that may be absent: the presence flag and the value, stored together inline. A
+// field whose record is missing from stored data reads as a null record, which holds no value.
+class OptionalInt32 final : public scripting::ScriptObject
+{
+    SCRIPT_DECLARE_FIELDS(OptionalInt32, TESSIK_OPTIONAL_INT32_FIELDS);
+    OptionalInt32() = default;
+    explicit OptionalInt32(int32_t value) : HasValue(true), Value(value) {}
+    ~OptionalInt32() override;
+};
+
 #define TESSIK_DOORWAY_FIELDS(FIELD)                                                           \
     FIELD(public, int32_t, Socket, 0)                                                          \
     FIELD(public, scripting::Ref<GameObjectList>, DoorPrefabs, GameObjectList::New())          \
@@ -25,7 +39,8 @@ namespace Tessik
     FIELD(public, scripting::Ref<Doorway>, ConnectedDoorway, )                                 \
     FIELD(public, bool, HideConditionalObjects, false)                                         \
     FIELD(public, bool, PlacedByGenerator, false)                                              \
-    FIELD(public, scripting::Ref<GeneratedDungeon>, Dungeon, )   
+    FIELD(public, scripting::Ref<GeneratedDungeon>, Dungeon, )                                 \
+    FIELD(public, scripting::Ref<OptionalInt32>, OptionalId, )
 
 // An opening of a tile where another tile may be joined. Its transform gives the opening's
 // position and facing; only doorways of compatible sockets are joined. Menu: "Tessik/Doorway".
@@ -43,9 +58,10 @@ class Doorway : public QuarnEngine::ScriptBehaviour
     // Whether two socket numbers may be joined: they are equal.
     static bool AreCompatible(int32_t a, int32_t b) { return a == b; }
 
-    // An identifier authoring data may set; it does not change generation. Not stored.
-    std::optional<int32_t> OptionalId;
-    bool HasOptionalId() const { return OptionalId.has_value(); }
+    // An identifier authoring data may set (the stored OptionalId record); it does not change generation.
+    std::optional<int32_t> get_OptionalId() const;
+    void set_OptionalId(std::optional<int32_t> value);
+    bool HasOptionalId() const { return get_OptionalId().has_value(); }
 
     const scripting::Ref<Tessik::Tile>& get_Tile() const { return Tile; }
     void set_Tile(scripting::Ref<Tessik::Tile> value);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Collider.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/Quaternion.h"
@@ -40,7 +41,10 @@ Bounds DungeonGeometry::CalculateObjectBounds(const scripting::Ref<QuarnEngine::
         if (mesh || (sprite && !excludeSpriteBounds))
             take(renderer->get_bounds());
     }
-    // Colliders would follow here; the engine's colliders do not report world bounds yet.
+    const scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::Collider>> colliders =
+        object->GetComponentsInDescendants<QuarnEngine::Collider>(includeInactive);
+    for (const scripting::Ref<QuarnEngine::Collider>& collider : *colliders)
+        take(collider->get_bounds());
     return bounds;
 }
 

@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include <limits>
+#include <string>
+
+#include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/Random.h"
+#include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Transform.h"
@@ -24,7 +31,54 @@ std::vector<scripting::Ref<Doorway>> DoorwaysOf(const scripting::Ref<QuarnEngine
     const scripting::Ref<QuarnEngine::ComponentArray<Doorway>> found = object->GetComponentsInDescendants<Doorway>(true);
     return std::vector<scripting::Ref<Doorway>>(found->begin(), found->end());
 }
+const scripting::ScriptClass* s_TessikExtraBoundsType = nullptr;
+
+// The box around the points of one extra-bounds component, in the prefab root's space turned
+// into world space as the root transform maps it.
+QuarnEngine::Bounds TessikExtraBoxOf(const scripting::Ref<QuarnEngine::Component>& component, const scripting::ScriptField* field,
+                                     const scripting::Ref<QuarnEngine::Transform>& root)
+{
+    const scripting::Value value = field != nullptr ? field->GetValue(scripting::Value(component)) : scripting::Value();
+    auto* points = dynamic_cast<scripting::Array<QuarnEngine::Vector3>*>(value.GetObject());
+    if (points == nullptr)
+        throw System::InvalidCastException(std::string("The extra bounds field ") + TileTemplate::kExtraBoundsFieldName +
+                                           " does not hold a Vector3[].");
+    constexpr float kLarge = std::numeric_limits<float>::max();
+    QuarnEngine::Vector3 low(kLarge, kLarge, kLarge);
+    QuarnEngine::Vector3 high(-kLarge, -kLarge, -kLarge);
+    for (const QuarnEngine::Vector3& point : *points)
+    {
+        low = QuarnEngine::Vector3::Min(low, point);
+        high = QuarnEngine::Vector3::Max(high, point);
+    }
+    const QuarnEngine::Vector3 size = root->TransformDirection(high - low);
+    return QuarnEngine::Bounds(root->TransformPoint(low) + size / 2.0f, size);
+}
 } // namespace
+
+const scripting::ScriptClass* TileTemplate::get_ExtraBoundsType()
+{
+    return s_TessikExtraBoundsType;
+}
+
+void TileTemplate::set_ExtraBoundsType(const scripting::ScriptClass* type)
+{
+    s_TessikExtraBoundsType = type;
+}
+
+void TileTemplate::FindExtraBoundsType()
+{
+    if (s_TessikExtraBoundsType != nullptr)
+        return;
+    for (const scripting::Assembly* assembly : scripting::ScriptRegistry::Get().GetAssemblies())
+    {
+        if (assembly == nullptr || assembly->GetName().find(kExtraBoundsAssemblyText) == std::string::npos)
+            continue;
+        s_TessikExtraBoundsType = assembly->GetClass(kExtraBoundsNamespace, kExtraBoundsTypeName);
+        if (s_TessikExtraBoundsType != nullptr)
+            return;
+    }
+}
 
 TileTemplate::TileTemplate(scripting::Ref<QuarnEngine::GameObject> prefab, bool excludeSpriteBounds)
     : DoorwayMarkers(GameObjectList::New()), Doorways(DoorwayList::New()), Prefab(std::move(prefab))
@@ -66,19 +120,36 @@ void TileTemplate::ScanDoorways()
 void TileTemplate::RecalculateBounds(bool excludeSpriteBounds)
 {
     QuarnEngine::Bounds bounds = DungeonGeometry::CalculateObjectBounds(Prefab, true, excludeSpriteBounds);
+    if (const scripting::ScriptClass* extraType = s_TessikExtraBoundsType)
+    {
+        const scripting::ScriptField* field = extraType->GetField(kExtraBoundsFieldName);
+        const scripting::Ref<QuarnEngine::Transform> root = Prefab->get_transform();
+        const scripting::Ref<QuarnEngine::ComponentArray<QuarnEngine::Component>> extras = Prefab->GetComponentsInDescendants(extraType, false);
+        for (const scripting::Ref<QuarnEngine::Component>& extra : *extras)
+            bounds.GrowToInclude(TessikExtraBoxOf(extra, field, root));
+    }
     bounds = DungeonGeometry::CondenseBounds(bounds, Doorways->Items());
     bounds.set_size(bounds.get_size() * 0.99f);
-    // The engine has no 3D box collider for the shell to carry, so the template keeps the box itself
-    // and answers it at the shell's pose.
     ShellBounds = bounds;
     HasShellBounds = true;
+    // A second recalculation resizes the shell's box rather than stacking another.
+    scripting::Ref<QuarnEngine::BoxCollider> box = CollisionShell->GetComponent<QuarnEngine::BoxCollider>();
+    if (!QuarnEngine::Object::OperatorBool(box))
+        box = CollisionShell->AddComponent<QuarnEngine::BoxCollider>();
+    box->set_center(bounds.center);
+    box->set_size(bounds.get_size());
 }
 
 QuarnEngine::Bounds TileTemplate::GetShellWorldBounds() const
 {
     const scripting::Ref<QuarnEngine::Transform> shell = CollisionShell->get_transform();
-    const QuarnEngine::Vector3 low = ShellBounds.get_min();
-    const QuarnEngine::Vector3 high = ShellBounds.get_max();
+    // The shell's box collider is the shape tested; a template without one answers its kept box.
+    QuarnEngine::Bounds local = ShellBounds;
+    const scripting::Ref<QuarnEngine::BoxCollider> box = CollisionShell->GetComponent<QuarnEngine::BoxCollider>();
+    if (QuarnEngine::Object::OperatorBool(box))
+        local = QuarnEngine::Bounds(box->get_center(), box->get_size());
+    const QuarnEngine::Vector3 low = local.get_min();
+    const QuarnEngine::Vector3 high = local.get_max();
     QuarnEngine::Bounds world;
     for (int corner = 0; corner < 8; ++corner)
     {

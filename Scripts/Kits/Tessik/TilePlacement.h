@@ -47,10 +47,18 @@ public:
     const scripting::Ref<QuarnEngine::GameObject>& get_CollisionShell() const { return CollisionShell; }
     void set_CollisionShell(scripting::Ref<QuarnEngine::GameObject> value) { CollisionShell = std::move(value); }
 
-    // A component type whose instances would add their points to the bounds. The kit has none:
-    // renderers alone make a tile's bounds, so the lookup finds nothing and the type stays none.
-    static const scripting::ScriptClass* get_ExtraBoundsType() { return nullptr; }
-    static void FindExtraBoundsType() {}
+    // A component type whose instances add the box around their points to a tile's bounds: the
+    // class kExtraBoundsNamespace.kExtraBoundsTypeName of the first loaded assembly whose name
+    // contains kExtraBoundsAssemblyText, its points in the Vector3[] field kExtraBoundsFieldName.
+    // No type of this program matches; a game or tool supplies one.
+    static constexpr const char* kExtraBoundsAssemblyText = "Tessik.Bounds";
+    static constexpr const char* kExtraBoundsNamespace = "Tessik.Bounds";
+    static constexpr const char* kExtraBoundsTypeName = "TileBoundsVolume";
+    static constexpr const char* kExtraBoundsFieldName = "Points";
+    static const scripting::ScriptClass* get_ExtraBoundsType();
+    static void set_ExtraBoundsType(const scripting::ScriptClass* type);
+    // Looks the type up while it is still unknown; a found type is kept.
+    static void FindExtraBoundsType();
 
     scripting::Ref<GameObjectList> DoorwayMarkers;
     std::set<int32_t> Sockets;
