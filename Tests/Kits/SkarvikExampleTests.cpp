@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Scripts/Engine/AudioClip.h"
+#include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Collider2D.h"
 #include "Scripts/Engine/Collision2D.h"
@@ -24,6 +27,9 @@
 #include "Scripts/Kits/Skarvik/Examples/K2KVehicles.h"
 #include "Scripts/Kits/Skarvik/K2KPolygonCollider.h"
 #include "SkarvikTestSupport.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Tests/Support/ScriptedAudio.h"
 
 namespace skarviktest
 {
@@ -501,6 +507,60 @@ TEST_F(SkarvikExampleTest, AFlipperWithoutIntervalChangesEveryFrameStartingWithA
     Skarvik::EnsureEvent(flipper->OnUnflip).Subscribe(QuarnEngine::EventCallback<>::FromFunction([&]() { order += "U"; }));
     harness.StepFrames(4);
     EXPECT_EQ(order, "FUFU");
+}
+
+TEST_F(SkarvikExampleTest, RandomizedSoundsPlayAListedClipOrTheirOwnAtAPitchInRange)
+{
+    std::optional<ScriptedAudio> audio;
+    audio.emplace();
+    const auto makeClip = [&audio]() {
+        ::AudioClip& clip = audio->MakeClip(std::vector<float>(4410, 0.5f));
+        return Ref<QuarnEngine::AudioClip>(dynamic_cast<QuarnEngine::AudioClip*>(GetOrCreateScriptingWrapper(&clip)));
+    };
+    const Ref<Skarvik::K2KClipArray> clips = Skarvik::K2KClipArray::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*clips)[i] = makeClip();
+    const Ref<QuarnEngine::AudioClip> own = makeClip();
+    std::vector<Ref<QuarnEngine::AudioSource>> listed;
+    std::vector<Ref<QuarnEngine::AudioSource>> unlisted;
+    for (int i = 0; i < 6; ++i)
+    {
+        Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Sound " + std::to_string(i));
+        Ref<QuarnEngine::AudioSource> source = object->AddComponent<QuarnEngine::AudioSource>();
+        source->set_clip(own);
+        Ref<Skarvik::K2KRandomizeSound> sound = object->AddComponent<Skarvik::K2KRandomizeSound>();
+        if (i % 2 == 0)
+        {
+            sound->Clips = clips;
+            listed.push_back(source);
+        }
+        else
+        {
+            EXPECT_EQ(sound->Clips->Length(), 0);
+            unlisted.push_back(source);
+        }
+    }
+    harness.StepFrame();
+    for (const Ref<QuarnEngine::AudioSource>& source : listed)
+    {
+        EXPECT_TRUE(source->get_isPlaying());
+        const Ref<QuarnEngine::AudioClip> clip = source->get_clip();
+        EXPECT_TRUE(clip == (*clips)[0] || clip == (*clips)[1] || clip == (*clips)[2]);
+        EXPECT_GE(source->get_pitch(), 0.9f);
+        EXPECT_LE(source->get_pitch(), 1.1f);
+    }
+    for (const Ref<QuarnEngine::AudioSource>& source : unlisted)
+    {
+        EXPECT_TRUE(source->get_isPlaying());
+        EXPECT_EQ(source->get_clip(), own);
+        EXPECT_GE(source->get_pitch(), 0.9f);
+        EXPECT_LE(source->get_pitch(), 1.1f);
+    }
+    // The sources go before the audio they play on.
+    for (const auto* group : {&listed, &unlisted})
+        for (const Ref<QuarnEngine::AudioSource>& source : *group)
+            QuarnEngine::Object::DestroyImmediate(source->get_gameObject());
+    audio.reset();
 }
 
 TEST_F(SkarvikExampleTest, FollowersAndDriftingPartsMoveOnTheirOwn)

@@ -1,6 +1,8 @@
 #include "Scripts/Kits/Skarvik/Examples/K2KMovingProps.h"
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Scripts/Engine/AudioClip.h"
+#include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/FieldDisplayAttributes.h"
 #include "Scripts/Engine/GameObject.h"
@@ -154,6 +156,20 @@ void K2KCompoundPart::FixedUpdate()
     if (PropAlive(scripting::Ref<Object>(body)))
         body->AddRelativeForce(driftForce, QuarnEngine::ForceMode2D::Force);
 }
+
+K2KRandomizeSound::K2KRandomizeSound() = default;
+K2KRandomizeSound::~K2KRandomizeSound() = default;
+
+void K2KRandomizeSound::Start()
+{
+    const scripting::Ref<QuarnEngine::AudioSource> source = get_gameObject()->GetComponent<QuarnEngine::AudioSource>();
+    if (!PropAlive(scripting::Ref<Object>(source)))
+        return;
+    source->set_pitch(QuarnEngine::Random::Range(PitchMin, PitchMax));
+    if (Clips && Clips->Length() > 0)
+        source->set_clip((*Clips)[QuarnEngine::Random::RandomRangeInt(0, Clips->Length())]);
+    source->Play();
+}
 } // namespace Skarvik
 
 SCRIPT_REGISTER_DECLARED_CLASS(Skarvik::K2KMovingTarget, FsmStoredNames::kBreakableSpritesKit, "K2KMovingTarget", K2K_MOVING_TARGET_FIELDS)
@@ -194,4 +210,12 @@ SCRIPT_REGISTER_DECLARED_CLASS(Skarvik::K2KCompoundPart, FsmStoredNames::kBreaka
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>("Shardel/K2K Compound Part");
     c.Method<&K2KCompoundPart::Start>("Start").Method<&K2KCompoundPart::FixedUpdate>("FixedUpdate");
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Skarvik::K2KRandomizeSound, FsmStoredNames::kBreakableSpritesKit, "K2KRandomizeSound", K2K_RANDOMIZE_SOUND_FIELDS)
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>("Shardel/K2K Randomize Sound");
+    c.ClassAttr<QuarnEngine::RequiredComponentsAttribute>(scripting::ClassOf<QuarnEngine::AudioSource>());
+    c.Method<&Skarvik::K2KRandomizeSound::Start>("Start");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Small example components that give a scene of destructible sprites some life: a flipping target
 // that glides between two points, a body steered to random waypoints, a follower, a flipper that
-// raises two events in turn, and a part that drifts off on its own.
+// raises two events in turn, a part that drifts off on its own, and a sound played at a random pitch.
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Array.h"
@@ -13,6 +13,11 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
+
+namespace QuarnEngine
+{
+class AudioClip;
+}
 
 namespace Skarvik
 {
@@ -114,5 +119,23 @@ class K2KCompoundPart final : public QuarnEngine::ScriptBehaviour
     ~K2KCompoundPart() override;
     void Start();
     void FixedUpdate();
+};
+
+using K2KClipArray = scripting::Array<scripting::Ref<QuarnEngine::AudioClip>>;
+
+#define K2K_RANDOMIZE_SOUND_FIELDS(FIELD)                                      \
+    FIELD(public, float, PitchMin, 0.9f)                                       \
+    FIELD(public, float, PitchMax, 1.1f)                                       \
+    FIELD(public, scripting::Ref<K2KClipArray>, Clips, K2KClipArray::New(0))
+
+// Plays the sibling audio source once at start, at a random pitch and, when any clips are listed, with
+// one of them picked at random; without clips the source keeps its own. Menu: "Shardel/K2K Randomize
+// Sound"; needs an AudioSource.
+class K2KRandomizeSound final : public QuarnEngine::ScriptBehaviour
+{
+    SCRIPT_DECLARE_FIELDS(K2KRandomizeSound, K2K_RANDOMIZE_SOUND_FIELDS);
+    K2KRandomizeSound();
+    ~K2KRandomizeSound() override;
+    void Start();
 };
 } // namespace Skarvik
