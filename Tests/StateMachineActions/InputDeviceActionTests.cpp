@@ -19,6 +19,8 @@
 #include "Runtime/Scripting/BindingFrame.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/PhysicsShapes.h"
+#include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/Device/DeviceActions.h"
@@ -490,6 +492,87 @@ TEST_F(DeviceActions, TouchesRaisePerTouchAndTheLastAdmittedOneWins)
     const int32_t secondFinger = began->storeFingerId->ReadValue();
     EXPECT_GE(secondFinger, 0);
     EXPECT_GT(info->storeX->ReadValue(), 100.0f) << "the later touch's x, in pixels";
+}
+
+TEST_F(DeviceActions, TouchObjectEventRaisesForTheFirstTouchOnTheObjectWithinReach)
+{
+    harness.Log().ExpectError(kTouchObjectNoCameraText);
+    const Ref<FsmInstance> blind = Run(Restored<TouchObjectEvent>());
+    harness.StepFrame();
+    EXPECT_TRUE(Finished(blind)) << "without a main camera";
+
+    MainCamera(Vector3(0, 0, 0));
+    const GameObjectRef box = QuarnEngine::GameObject::New("Box");
+    box->get_transform()->set_position(Vector3(0, 0, 10));
+    box->AddComponent<QuarnEngine::BoxCollider>();
+    // A rigid body beside the box, on another line of sight, with its collider on a child.
+    const GameObjectRef body = QuarnEngine::GameObject::New("Body");
+    body->get_transform()->set_position(Vector3(3, 0, 10));
+    const Ref<QuarnEngine::Rigidbody> rigidbody = body->AddComponent<QuarnEngine::Rigidbody>();
+    rigidbody->set_useGravity(false);
+    rigidbody->set_isKinematic(true);
+    const GameObjectRef part = QuarnEngine::GameObject::New("Part");
+    part->get_transform()->SetParent(body->get_transform(), false);
+    part->AddComponent<QuarnEngine::BoxCollider>();
+
+    // Each case's machine keeps running, so each raises an event of its own.
+    const auto touchOn = [this](const GameObjectRef& target, float distance, const std::string& began) {
+        Ref<TouchObjectEvent> action = Restored<TouchObjectEvent>();
+        action->gameObject = ObjectSelector(target);
+        action->pickDistance = FsmFloat::FromFloat(distance);
+        action->touchBegan = EventRef(began);
+        action->storeFingerId = FsmInteger::FromInt(-1);
+        action->storeHitPoint = FsmVector3::FromVector3(7, 7, 7);
+        action->storeHitNormal = FsmVector3::FromVector3(7, 7, 7);
+        return action;
+    };
+    const auto raised = [this](const std::string& began) {
+        int count = 0;
+        for (const std::string& line : journal)
+            count += line == "seen:" + began ? 1 : 0;
+        return count;
+    };
+    const float middleX = QuarnEngine::Screen::get_width() * 0.5f;
+    const float middleY = QuarnEngine::Screen::get_height() * 0.5f;
+    const Vector3 side = QuarnEngine::Camera::get_main()->WorldToScreenPoint(Vector3(3, 0, 10));
+
+    struct Case
+    {
+        const char* what;
+        GameObjectRef target;
+        float distance;
+        float x, y;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"the box at the centre", box, 100.0f, middleX, middleY, 1},
+        {"out of reach", box, 5.0f, middleX, middleY, 0},
+        {"the body's child collider counts for the body", body, 100.0f, side.x, side.y, 1},
+        {"but not for the child", part, 100.0f, side.x, side.y, 0},
+    };
+    int64_t finger = 3;
+    for (const Case& c : cases)
+    {
+        const std::string began = "BEGAN" + std::to_string(finger);
+        Ref<TouchObjectEvent> action = touchOn(c.target, c.distance, began);
+        Ref<RecorderAction> recorder = scripting::MakeRef<RecorderAction>("seen", &journal);
+        Run({action, recorder});
+        journal.clear();
+        harness.TouchDown(finger, c.x, c.y);
+        harness.StepFrame();
+        EXPECT_EQ(raised(began), c.expected) << c.what;
+        if (c.expected > 0 && c.target == box)
+        {
+            EXPECT_TRUE(Close(action->storeHitPoint->ReadValue(), Vector3(0, 0, 9.5f))) << c.what;
+            EXPECT_TRUE(Close(action->storeHitNormal->ReadValue(), Vector3(0, 0, -1))) << c.what;
+            EXPECT_GE(action->storeFingerId->ReadValue(), 0) << c.what;
+        }
+        if (c.expected == 0)
+            EXPECT_TRUE(Close(action->storeHitPoint->ReadValue(), Vector3(7, 7, 7))) << c.what;
+        harness.TouchUp(finger, c.x, c.y);
+        harness.StepFrame();
+        ++finger;
+    }
 }
 
 TEST_F(DeviceActions, SwipesGoByTheQuarterTheirDirectionFallsInAndShortOrCancelledTouchesDoNot)

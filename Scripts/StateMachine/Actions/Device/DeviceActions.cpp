@@ -4,17 +4,22 @@
 
 #include "Platform/ScriptRuntime/Array.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Collider.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GUIElement.h"
 #include "Scripts/Engine/IOSDevice.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/LocationService.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Physics.h"
+#include "Scripts/Engine/RaycastHit.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/FsmClock.h"
+#include "Scripts/StateMachine/FsmInstance.h"
 
 namespace Quarn::StateMachine::Actions
 {
@@ -565,6 +570,59 @@ void TouchGUIEvent::Work()
                                          touchCanceled.Get()));
     }
 }
+
+void TouchObjectEvent::RestoreDefaults()
+{
+    gameObject = nullptr;
+    pickDistance = FsmFloat::FromFloat(100.0f);
+    fingerId = NoneOf<FsmInteger>();
+    touchBegan = nullptr;
+    touchMoved = nullptr;
+    touchStationary = nullptr;
+    touchEnded = nullptr;
+    touchCanceled = nullptr;
+    storeFingerId = nullptr;
+    storeHitPoint = nullptr;
+    storeHitNormal = nullptr;
+}
+
+void TouchObjectEvent::Tick()
+{
+    const scripting::Ref<QuarnEngine::Camera> camera = QuarnEngine::Camera::get_main();
+    if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(camera.Get())))
+    {
+        WriteError(kTouchObjectNoCameraText);
+        MarkFinished();
+        return;
+    }
+    const scripting::Ref<scripting::Array<Touch>> touches = FrameTouches();
+    if (!touches || touches->Length() == 0)
+        return;
+    const scripting::Ref<QuarnEngine::GameObject> target = ResolveTarget(*this, gameObject.Get());
+    if (!QuarnEngine::Object::OperatorBool(target))
+        return;
+    const float distance = pickDistance->ReadValue();
+    for (const Touch& touch : *touches)
+    {
+        if (!FingerAdmitted(fingerId, touch))
+            continue;
+        Vector3 screenPoint(touch.get_position().x, touch.get_position().y, 0.0f);
+        const QuarnEngine::Ray ray = QuarnEngine::Camera::INTERNAL_CALL_ScreenPointToRay(camera, screenPoint);
+        QuarnEngine::RaycastHit hit;
+        QuarnEngine::Physics::Raycast(ray, hit, distance, QuarnEngine::Physics::DefaultRaycastLayers);
+        GetInstance()->SetLastRaycastHit(hit);
+        const scripting::Ref<QuarnEngine::Transform> hitTransform = hit.get_transform();
+        if (!QuarnEngine::Object::OperatorBool(hitTransform) ||
+            !QuarnEngine::Object::SameNativeObject(hitTransform->get_gameObject().Get(), target.Get()))
+            continue;
+        Store(storeFingerId, touch.get_fingerId());
+        Store(storeHitPoint, hit.point);
+        Store(storeHitNormal, hit.normal);
+        RaiseInMachine(*this, PhaseEvent(touch.get_phase(), touchBegan.Get(), touchMoved.Get(), touchStationary.Get(), touchEnded.Get(),
+                                         touchCanceled.Get()));
+        return;
+    }
+}
 } // namespace Quarn::StateMachine::Actions
 
 SCRIPT_REGISTER_CLASS(Quarn::StateMachine::Actions::MapProjection, FsmStoredNames::kStandardActionsLibrary.assembly,
@@ -596,4 +654,5 @@ DEVICE_ACTION(GetTouchInfo, GET_TOUCH_INFO_FIELDS, "Gets info on a touch event."
 DEVICE_ACTION(TouchEvent, TOUCH_EVENT_FIELDS, "Sends events based on Touch Phases. Optionally filter by a fingerID.")
 DEVICE_ACTION(SwipeGestureEvent, SWIPE_GESTURE_EVENT_FIELDS, "Sends an event when a swipe is detected.")
 DEVICE_ACTION(TouchGUIEvent, TOUCH_GUI_EVENT_FIELDS, "Sends events when a GUI Texture or GUI Text is touched. Optionally filter by a fingerID.")
+DEVICE_ACTION(TouchObjectEvent, TOUCH_OBJECT_EVENT_FIELDS, "Sends events when an object is touched. Optionally filter by a fingerID. NOTE: Uses the MainCamera!")
 #undef DEVICE_ACTION

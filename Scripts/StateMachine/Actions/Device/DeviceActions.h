@@ -289,4 +289,30 @@ class TouchGUIEvent : public FsmAction
 private:
     QuarnEngine::Vector3 touchStartPos;
 };
+
+// Logged by TouchObjectEvent when no camera is tagged as the main one.
+inline constexpr const char* kTouchObjectNoCameraText = "No MainCamera defined!";
+
+#define TOUCH_OBJECT_EVENT_FIELDS(FIELD)                                                                                \
+    FIELD(public, scripting::Ref<FsmOwnerOrObject>, gameObject, , FSM_REQUIRED.Attr<FsmCheckForComponentAttribute>(scripting::ClassOf<QuarnEngine::Collider>()) FSM_TIP("The Game Object to detect touches on.")) \
+    FIELD(public, scripting::Ref<FsmFloat>, pickDistance, , FSM_REQUIRED FSM_TIP("How far from the camera is the Game Object pickable.")) \
+    FIELD(public, scripting::Ref<FsmInteger>, fingerId, , FSM_TIP("Only detect touches that match this fingerID, or set to None.")) \
+    FIELD(public, scripting::Ref<FsmNamedEvent>, touchBegan, , .Attr<FsmSectionAttribute>("Events") FSM_TIP("Event to send on touch began.")) \
+    FIELD(public, scripting::Ref<FsmNamedEvent>, touchMoved, , FSM_TIP("Event to send on touch moved."))              \
+    FIELD(public, scripting::Ref<FsmNamedEvent>, touchStationary, , FSM_TIP("Event to send on stationary touch."))    \
+    FIELD(public, scripting::Ref<FsmNamedEvent>, touchEnded, , FSM_TIP("Event to send on touch ended."))              \
+    FIELD(public, scripting::Ref<FsmNamedEvent>, touchCanceled, , FSM_TIP("Event to send on touch cancel."))          \
+    FIELD(public, scripting::Ref<FsmInteger>, storeFingerId, , FSM_RESULT .Attr<FsmSectionAttribute>("Store Results") FSM_TIP("Store the fingerId of the touch.")) \
+    FIELD(public, scripting::Ref<FsmVector3>, storeHitPoint, , FSM_RESULT FSM_TIP("Store the world position where the object was touched.")) \
+    FIELD(public, scripting::Ref<FsmVector3>, storeHitNormal, , FSM_RESULT FSM_TIP("Store the surface normal vector where the object was touched."))
+
+// Casts a ray from the main camera through each admitted touch; the first whose hit belongs to the
+// object (a rigid body's hits belong to the body's object) stores its finger, point and normal and
+// raises the event of its phase.
+class TouchObjectEvent : public FsmAction
+{
+    SCRIPT_DECLARE_FIELDS(TouchObjectEvent, TOUCH_OBJECT_EVENT_FIELDS);
+    void RestoreDefaults() override;
+    void Tick() override;
+};
 } // namespace Quarn::StateMachine::Actions
