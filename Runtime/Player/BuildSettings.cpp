@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Core/VersionNumber.h"
@@ -9,7 +10,18 @@
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(BuildSettings, kConcreteClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(BuildSettings, kConcreteClass, .initialize = &BuildSettings::InitializeClass,
+                             .cleanup = &BuildSettings::CleanupClass);
+
+void BuildSettings::InitializeClass()
+{
+    if (!GetEngineHookTable()->afterSettingsLoaded.Contains(&BuildSettings::AfterSettingsLoaded))
+        GetEngineHookTable()->afterSettingsLoaded.Register(&BuildSettings::AfterSettingsLoaded);
+}
+
+void BuildSettings::CleanupClass() { GetEngineHookTable()->afterSettingsLoaded.Unregister(&BuildSettings::AfterSettingsLoaded); }
+
+void BuildSettings::AfterSettingsLoaded() {}
 
 namespace
 {

@@ -32,6 +32,12 @@ class BuildSettings : public GlobalGameManager
     explicit BuildSettings(MemoryLabel label, ObjectCreationMode mode = kCreateObjectDefault);
     ~BuildSettings() override;
 
+    // The class's entry in the engine hook list run once the settings have loaded; it has nothing
+    // to do in the player.
+    static void InitializeClass();
+    static void CleanupClass();
+    static void AfterSettingsLoaded();
+
     // Rebuilds the level file names from the scenes and the numeric version from the version text.
     void PostLoad(int32_t loadMode) override;
 

@@ -5,6 +5,7 @@
 #include "Platform/Shell/TargetFrameRate.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/Core/GraphicsContextCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -68,9 +69,15 @@ bool PlayerLoopRecoverDevice()
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return true;
+    bool recovered = false;
     for (int attempt = 0; !device->IsContextValid(); ++attempt)
+    {
         if (attempt == kPlayerLoopRecoveryAttempts || !device->RecoverDisturbedContext())
             return false;
+        recovered = true;
+    }
+    if (recovered)
+        RunGraphicsContextRecoveredCallbacks();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Text/TextRenderingModule.h"
 
 #include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Core/GraphicsContextCallbacks.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -62,6 +63,12 @@ void TextRenderingModule::StartUp()
     hooks.textReleaseCachedData = &TextRenderingModuleReleaseCachedData;
     if (!GetEngineHookTable()->afterLevelLoad.Contains(&::ClearTextMeshCache))
         GetEngineHookTable()->afterLevelLoad.Register(&::ClearTextMeshCache);
+    // A recovered graphics context may have lost the dynamic font textures' pixels.
+    GraphicsContextCallbacks& context = GetGraphicsContextCallbacks();
+    if (!context.rebuildFontTextures.Contains(&RebuildAllDynamicFontTextures))
+        context.rebuildFontTextures.Register(&RebuildAllDynamicFontTextures);
+    if (!context.clearTextMeshCache.Contains(&::ClearTextMeshCache))
+        context.clearTextMeshCache.Register(&::ClearTextMeshCache);
 }
 
 void TextRenderingModule::CleanUp()

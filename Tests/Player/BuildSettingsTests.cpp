@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/VersionNumber.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -259,6 +260,14 @@ TEST_F(BuildSettingsTest, TheManagerIsFoundInSlotTen)
     SetGlobalManager(kBuildSettingsSlot, settings);
     EXPECT_EQ(GetBuildSettings(), settings);
     EXPECT_STREQ(ClassIDToName(BuildSettings::kClassID), "BuildSettings");
+    // The class's entry in the list run once the settings have loaded, there once however often the
+    // class is set up.
+    EXPECT_TRUE(GetEngineHookTable()->afterSettingsLoaded.Contains(&BuildSettings::AfterSettingsLoaded)) << "set up with the class";
+    BuildSettings::InitializeClass();
+    int entries = 0;
+    for (int i = 0; i < kCallbackArraySlotCount; ++i)
+        entries += GetEngineHookTable()->afterSettingsLoaded.GetSlot(i) == &BuildSettings::AfterSettingsLoaded ? 1 : 0;
+    EXPECT_EQ(entries, 1);
     DestroyObjectNow(settings);
     EXPECT_EQ(GetBuildSettings(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/GraphicsContextCallbacks.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -331,8 +332,14 @@ TEST_F(PlayerLoopTest, WithoutRenderingNeitherRenderStepsNorEndOfFrameCallsRun)
     EXPECT_TRUE(Ran("clearIntermediateRenderers"));
 }
 
+int g_LoopContextRecoveredCount = 0;
+void NoteLoopContextRecovered() { ++g_LoopContextRecoveredCount; }
+
 TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameOrRecovers)
 {
+    // Areas that rebuild after a recovered context are told once per recovery, and only then.
+    GetGraphicsContextCallbacks().clearTextMeshCache.Register(&NoteLoopContextRecovered);
+    GetGraphicsContextCallbacks().rebuildFontTextures.Register(&NoteLoopContextRecovered);
     struct Case
     {
         bool recoveryWorks;
@@ -345,10 +352,12 @@ TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameOrRecovers)
         m_Device.SetContextValid(false);
         m_Device.recoveryWorks = c.recoveryWorks;
         m_Device.recoveries = 0;
+        g_LoopContextRecoveredCount = 0;
         const int32_t framesBefore = m_Time->GetFrameCount();
         LogCapture log;
         RunFrame(0.03);
         EXPECT_EQ(m_Device.recoveries, 1);
+        EXPECT_EQ(g_LoopContextRecoveredCount, c.recoveryWorks ? 2 : 0);
         EXPECT_EQ(Ran("device PresentFrame"), c.frameRuns);
         EXPECT_EQ(Ran("cloudServicesUpdate"), c.frameRuns);
         EXPECT_EQ(log.Count("Skipped frame because GfxDevice is in invalid state (device lost)"), c.frameRuns ? 0u : 1u);
@@ -357,6 +366,11 @@ TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameOrRecovers)
         EXPECT_FALSE(IsInPlayerLoop());
         m_Device.SetContextValid(true);
     }
+    g_LoopContextRecoveredCount = 0;
+    RunFrame(0.03);
+    EXPECT_EQ(g_LoopContextRecoveredCount, 0) << "a valid context rebuilds nothing";
+    GetGraphicsContextCallbacks().clearTextMeshCache.Unregister(&NoteLoopContextRecovered);
+    GetGraphicsContextCallbacks().rebuildFontTextures.Unregister(&NoteLoopContextRecovered);
 }
 
 // A device that claims every recovery works while its context stays lost must not hold the frame.

@@ -2,6 +2,9 @@
 // and the packing of glyphs into the font texture.
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/GraphicsContextCallbacks.h"
+#include "Runtime/Text/TextRenderingModule.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -335,6 +338,24 @@ TEST_F(DynamicFontTest, AFullTextureIsRefilledWithWhatIsInUseAndGrowsWhenMostOfI
     EXPECT_GE(busy.textureHeight, busy.textureWidth);
     for (char16_t c : many)
         EXPECT_TRUE(busy.IsCharacterCached(c, 40, 0)) << char(c);
+}
+
+TEST_F(DynamicFontTest, ARecoveredGraphicsContextResetsEveryDynamicFontTexture)
+{
+    TextRendering::TextRenderingModule::StartUp();
+    Font& first = MakeDynamicFont(16);
+    Font& second = MakeDynamicFont(20);
+    const std::u16string text = U16("ab");
+    ASSERT_TRUE(first.RequestCharacters(text.data(), 2, 0, 0, {}));
+    ASSERT_TRUE(second.RequestCharacters(text.data(), 2, 0, 0, {}));
+    ASSERT_TRUE(first.IsCharacterCached('a', 16, 0));
+    RunGraphicsContextRecoveredCallbacks();
+    EXPECT_FALSE(first.IsCharacterCached('a', 16, 0)) << "the texture is empty again";
+    EXPECT_FALSE(second.IsCharacterCached('b', 20, 0));
+    EXPECT_TRUE(first.m_CharacterRects.empty());
+    ASSERT_TRUE(first.RequestCharacters(text.data(), 2, 0, 0, {}));
+    EXPECT_TRUE(first.IsCharacterCached('a', 16, 0)) << "and fills again on request";
+    TextRendering::TextRenderingModule::CleanUp();
 }
 
 TEST_F(DynamicFontTest, ATextureBeyondTheLargestSideIsReportedAndTheRequestFails)

@@ -5,10 +5,12 @@
 
 #include "Runtime/Bindings/RegistrationLists.h"
 #include "Runtime/Core/EngineHookTable.h"
+#include "Runtime/Core/GraphicsContextCallbacks.h"
 #include "Runtime/Core/ModuleCallbackTable.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Tests/Support/LogCapture.h"
@@ -140,6 +142,17 @@ TEST_F(TextMeshCacheTest, TheModuleEntryRegistersItsThreeCallbacksAndItsStartUpP
     EXPECT_EQ(GetPlayerLoopHooks().textMeshCacheTrim, &PurgeUnusedTextMeshes);
     EXPECT_NE(GetPlayerLoopHooks().textReleaseCachedData, nullptr);
     EXPECT_TRUE(GetEngineHookTable()->afterLevelLoad.Contains(&ClearTextMeshCache)) << "a scene load empties the cache";
+    // A recovered graphics context rebuilds the font textures and empties the cache; a second start-up
+    // adds neither again.
+    table.initialize.GetSlot(0)();
+    const auto countOf = [](const CallbackArray<GraphicsContextCallback>& list, GraphicsContextCallback function) {
+        int count = 0;
+        for (int i = 0; i < kCallbackArraySlotCount; ++i)
+            count += list.GetSlot(i) == function ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(countOf(GetGraphicsContextCallbacks().rebuildFontTextures, &TextRendering::RebuildAllDynamicFontTextures), 1);
+    EXPECT_EQ(countOf(GetGraphicsContextCallbacks().clearTextMeshCache, &ClearTextMeshCache), 1);
 
     TextRendering::Font& font = MakeStaticFont();
     TextRendering::ITextRendering& module = *GetITextRendering();
