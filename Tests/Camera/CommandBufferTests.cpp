@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "CameraTestSupport.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CommandBufferEventLists.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Core/Log.h"
@@ -308,5 +310,30 @@ TEST_F(CommandBufferTest, TheCameraRunsItsBuffersAndGivesTheirTemporariesBack)
     camera->GetCommandBuffers().RemoveCommandBuffer(kCameraEventAfterEverything, buffer.buffer);
     EXPECT_EQ(buffer->GetReferenceCount(), 1);
     camera->GetCommandBuffers().AddCommandBuffer(kCameraEventCount, buffer.buffer);
+    EXPECT_EQ(buffer->GetReferenceCount(), 1);
+}
+
+// After a camera has rendered, the buffers of the lights that took part give their temporaries back
+// too, without a release command.
+TEST_F(CommandBufferTest, TheLightsOfTheFrameGiveTheirTemporariesBack)
+{
+    GameObject& object = MakeObject("Light");
+    auto* light = static_cast<Light*>(CreateAndAttachComponent(object, ClassIDs::Light, nullptr, nullptr));
+    ASSERT_NE(light, nullptr);
+    CmdBufTestHandle buffer("LightTemps");
+    buffer->GetTemporaryRenderTexture(tempID, 16, 16, 0, 0, 1, 0, 1);
+    light->GetCommandBuffers().AddCommandBuffer(kLightEventBeforeShadowMap, buffer.buffer);
+    light->GetCommandBuffers().ExecuteEvent(kLightEventBeforeShadowMap, GetGlobalShaderState());
+    ASSERT_EQ(buffer->GetActiveTemporaryCount(), 1u);
+    EXPECT_EQ(Pool().GetInUseCount(), 1u);
+
+    CullResults cull;
+    ActiveLight active;
+    active.light = light;
+    cull.activeLights.lights.push_back(active);
+    camera->CleanupAfterRender(&cull);
+    EXPECT_EQ(buffer->GetActiveTemporaryCount(), 0u);
+    EXPECT_EQ(Pool().GetInUseCount(), 0u);
+    light->GetCommandBuffers().ClearAll();
     EXPECT_EQ(buffer->GetReferenceCount(), 1);
 }
