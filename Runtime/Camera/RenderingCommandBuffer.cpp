@@ -23,7 +23,6 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshDrawing.h"
-#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -571,7 +570,8 @@ void RenderingCommandBuffer::Execute(GlobalShaderState& state)
         {
             const auto r = CmdBufRead<CmdBufDrawRendererRecord>(record);
             auto* material = dynamic_cast<Material*>(ResolvePPtr(r.material));
-            auto* renderer = dynamic_cast<Renderer*>(ResolvePPtr(r.renderer));
+            // Renderer components are objects and base renderers at once.
+            auto* renderer = dynamic_cast<BaseRenderer*>(ResolvePPtr(r.renderer));
             if (material == nullptr || renderer == nullptr || material->GetShader() == nullptr)
                 break;
             renderer->RefreshTransformInfo();
