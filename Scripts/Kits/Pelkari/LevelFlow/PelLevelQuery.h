@@ -10,7 +10,7 @@
 
 namespace PelLevelManager
 {
-class PelLevelEntry;
+class PelConfigurationLevel;
 
 enum class PelLevelQueryKind : int32_t
 {
@@ -50,12 +50,12 @@ class PelLevelQuery final : public scripting::ScriptObject
     // The sum of the values that read as numbers; a text that does not is reported and skipped.
     float SumFloatProperties();
 
-    std::string SelectName(const PelLevelEntry& level) const;
-    bool MatchesType(const PelLevelEntry& level) const;
-    bool MatchesGroups(PelLevelEntry& level) const;
-    bool MatchesGroupsAndType(PelLevelEntry& level) const;
-    bool MatchesNames(const PelLevelEntry& level) const;
-    bool MatchesNamesAndType(const PelLevelEntry& level) const;
+    std::string SelectName(const PelConfigurationLevel& level) const;
+    bool MatchesType(const PelConfigurationLevel& level) const;
+    bool MatchesGroups(PelConfigurationLevel& level) const;
+    bool MatchesGroupsAndType(PelConfigurationLevel& level) const;
+    bool MatchesNames(const PelConfigurationLevel& level) const;
+    bool MatchesNamesAndType(const PelConfigurationLevel& level) const;
 
     // A real number as the player's number format reads it, leniently: blanks around it, a sign, a
     // decimal point, thousands separators, an exponent and a currency symbol. False when it is none.

@@ -1,11 +1,12 @@
-#include "Scripts/Kits/Pelkari/PelLevelQuery.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelQuery.h"
 
 #include <charconv>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
-#include "Scripts/Kits/Pelkari/PelLevelFlow.h"
-#include "Scripts/Kits/Pelkari/PelLibrary.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
 #include "Scripts/Kits/Pelkari/PelLog.h"
 
 namespace PelLevelManager
@@ -27,20 +28,20 @@ bool PelListHolds(const Ref<PelTextArray>& list, const std::string& wanted)
 
 PelLevelQuery::~PelLevelQuery() = default;
 
-std::string PelLevelQuery::SelectName(const PelLevelEntry& level) const { return level.name; }
-bool PelLevelQuery::MatchesType(const PelLevelEntry& level) const { return level.type == levelType; }
+std::string PelLevelQuery::SelectName(const PelConfigurationLevel& level) const { return level.name; }
+bool PelLevelQuery::MatchesType(const PelConfigurationLevel& level) const { return static_cast<int32_t>(level.type) == levelType; }
 
-bool PelLevelQuery::MatchesGroups(PelLevelEntry& level) const
+bool PelLevelQuery::MatchesGroups(PelConfigurationLevel& level) const
 {
-    Ref<PelLevelGroup> group = level.GetGroup();
+    Ref<PelConfigurationGroup> group = level.get_group();
     if (!group)
         return false;
     return PelListHolds(groupNames, group->name);
 }
 
-bool PelLevelQuery::MatchesGroupsAndType(PelLevelEntry& level) const { return MatchesType(level) && MatchesGroups(level); }
-bool PelLevelQuery::MatchesNames(const PelLevelEntry& level) const { return PelListHolds(levelNames, level.name); }
-bool PelLevelQuery::MatchesNamesAndType(const PelLevelEntry& level) const { return MatchesType(level) && MatchesNames(level); }
+bool PelLevelQuery::MatchesGroupsAndType(PelConfigurationLevel& level) const { return MatchesType(level) && MatchesGroups(level); }
+bool PelLevelQuery::MatchesNames(const PelConfigurationLevel& level) const { return PelListHolds(levelNames, level.name); }
+bool PelLevelQuery::MatchesNamesAndType(const PelConfigurationLevel& level) const { return MatchesType(level) && MatchesNames(level); }
 
 Ref<scripting::List<std::string>> PelLevelQuery::GetLevelNames()
 {
@@ -50,12 +51,14 @@ Ref<scripting::List<std::string>> PelLevelQuery::GetLevelNames()
         PelLog::Write(2, kUnknownKindMessage + std::to_string(static_cast<int32_t>(kind)));
         return names;
     }
-    const Ref<PelLevelConfiguration> configuration = PelLevelConfiguration::GetActive();
+    const Ref<PelLevelConfiguration> configuration = PelLevel::get_activeConfiguration();
     if (!configuration)
         return names;
     for (int32_t i = 0; i < configuration->levels->Count(); ++i)
     {
-        PelLevelEntry& level = *(*configuration->levels)[i];
+        if (!(*configuration->levels)[i])
+            continue;
+        PelConfigurationLevel& level = *(*configuration->levels)[i];
         bool passes = true;
         switch (kind)
         {
@@ -77,13 +80,11 @@ bool PelLevelQuery::ForEachLevelProperty(const Visitor& visitor)
         return false;
     }
     const auto names = GetLevelNames();
-    const Ref<PelLevelProfile> profile = PelLevelProfile::Current();
     for (int32_t i = 0; i < names->Count(); ++i)
         for (const std::string& property : *properties)
         {
-            std::string text;
-            const bool stored = profile->TryGetLevelProperty((*names)[i], property, text);
-            visitor((*names)[i], property, stored ? std::optional<std::string>(text) : std::nullopt);
+            const bool stored = PelLevelProfile::IsLevelPropertySet((*names)[i], property);
+            visitor((*names)[i], property, stored ? std::optional<std::string>(PelLevelProfile::GetLevelAny((*names)[i], property)) : std::nullopt);
         }
     return true;
 }
@@ -147,14 +148,14 @@ float PelLevelQuery::SumFloatProperties()
 }
 } // namespace PelLevelManager
 
-SCRIPT_REGISTER_CLASS(PelLevelManager::PelLevelQueryKind, PelLevelManager::kPelLibrary.assembly, PelLevelManager::kPelLibrary.nameSpace,
+SCRIPT_REGISTER_CLASS(PelLevelManager::PelLevelQueryKind, PelLevelManager::kPelLevelFlowLibrary.assembly, PelLevelManager::kPelLevelFlowLibrary.nameSpace,
                       "PelLevelQueryKind")
 {
     using K = PelLevelManager::PelLevelQueryKind;
     c.Item("All", K::All).Item("Groups", K::Groups).Item("Levels", K::Levels);
 }
 
-SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelLevelQuery, PelLevelManager::kPelLibrary, "PelLevelQuery", PEL_LEVEL_QUERY_FIELDS)
+SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelLevelQuery, PelLevelManager::kPelLevelFlowLibrary, "PelLevelQuery", PEL_LEVEL_QUERY_FIELDS)
 {
     using PelLevelManager::PelLevelQuery;
     c.Flags(scripting::kClassSerializable);

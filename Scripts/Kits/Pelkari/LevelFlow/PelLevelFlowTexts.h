@@ -1,0 +1,117 @@
+#pragma once
+// The fixed texts of the level flow: preference keys and names kept in stored data (changing one
+// loses what earlier runs stored), and the messages it logs or raises.
+namespace PelLevelManager::PelLevelFlowTexts
+{
+// ---- Stored names ----
+// The profile that always exists; no space in it.
+inline constexpr const char* kDefaultProfile = "Default";
+inline constexpr const char* kProfileKey = "PelLevelManager.Profile";
+inline constexpr const char* kProfileListKey = "PelLevelManager.Profiles";
+inline constexpr const char* kDataKeySuffix = ".PelProfileData";
+inline constexpr const char* kRecentLevelKeySuffix = ".PelRecentLevel";
+// The name of the profile-wide set in the stored text; no level may be named so.
+inline constexpr const char* kProfileSetName = "@profile";
+inline constexpr const char* kCompletedProperty = "completed";
+inline constexpr const char* kLockedProperty = "locked";
+// What format versions 1 and 2 called the locked flag.
+inline constexpr const char* kLegacyLockedName = "isLocked";
+// Escaping of names in the stored text: the mark first, then spaces. Unescaping reverses the order.
+inline constexpr const char* kEscapeMark = "%";
+inline constexpr const char* kEscapedMark = "%25";
+inline constexpr const char* kEscapedSpace = "%20";
+// The two-character type tags of the value tokens: Boolean, Integer, Float, String.
+inline constexpr const char* kTypeTags[4] = {"b:", "i:", "f:", "s:"};
+// Where the profile backend's configuration asset sits in the resources.
+inline constexpr const char* kBackendConfigResource = "PelProfileBackendConfig";
+// The assembly a configured backend class is looked for in first.
+inline constexpr const char* kGameScriptAssembly = "Quarn.Game";
+inline constexpr const char* kDefaultBackendName = "Default";
+// Names of new levels and groups, and of the implicit default group.
+inline constexpr const char* kNewLevelName = "New Level";
+inline constexpr const char* kNewGroupName = "New Group";
+inline constexpr const char* kDefaultGroupName = "Default";
+// The configurations are looked for in every resource.
+inline constexpr const char* kConfigurationResourcePath = "";
+// The name of the object whose presence tells the unlocked searches that a level screen is up.
+inline constexpr const char* kLayoutMarkerObject = "PelLevelLayout";
+
+// ---- Configuration ----
+inline constexpr const char* kGroupWithoutConfiguration = "A level group needs the configuration it belongs to";
+inline constexpr const char* kGroupOfOtherConfiguration = "The group is not part of the level's configuration: ";
+inline constexpr const char* kExtensionNotInConfiguration = "The extension is not part of the level's configuration";
+inline constexpr const char* kNoSuchReferenceLevel = "There is no level named ";
+inline constexpr const char* kNoActiveConfiguration = "No level configuration is active";
+inline constexpr const char* kKeptActiveBefore = "Several level configurations are active; \"";
+inline constexpr const char* kKeptActiveAfter = "\" stays active and the others are deactivated";
+inline constexpr const char* kReservedLevelNameBefore = "The level name \"";
+inline constexpr const char* kReservedLevelNameAfter = "\" is reserved for the profile's own properties; the profile keeps nothing for that level";
+
+// ---- Level API ----
+inline constexpr const char* kNoConfiguration = "The level flow has no active level configuration";
+inline constexpr const char* kLevelNotConfigured = "No level of the active configuration is named ";
+inline constexpr const char* kCheckLevelBefore = "The level \"";
+inline constexpr const char* kCheckLevelAfter = "\" does not exist in the active configuration";
+inline constexpr const char* kSeveralLevelsBefore = "Several levels use the loaded scene; \"";
+inline constexpr const char* kSeveralLevelsAfter = "\" is taken as the current level";
+inline constexpr const char* kSceneWithoutLevelBefore = "The loaded scene \"";
+inline constexpr const char* kSceneWithoutLevelAfter = "\" is not the scene of any configured level";
+inline constexpr const char* kNoNextLevel = "There is no next level to load";
+inline constexpr const char* kNoNextLevelOfType = "There is no next level of the type to load";
+inline constexpr const char* kNoPreviousLevel = "There is no previous level to load";
+inline constexpr const char* kNoPreviousLevelOfType = "There is no previous level of the type to load";
+inline constexpr const char* kNoGroupForFirst = "There is no level group named ";
+inline constexpr const char* kNoGroupForSearch = "The level search names no existing group: ";
+inline constexpr const char* kNoFirstLevel = "The configuration has no level to load first";
+inline constexpr const char* kNoFirstLevelAsync = "The configuration has no level to load first in the background";
+inline constexpr const char* kNoFirstLevelOfType = "The configuration has no level of the type ";
+inline constexpr const char* kNoFirstLevelInGroup = "The group has no level to load first";
+inline constexpr const char* kNoFirstLevelInGroupAsync = "The group has no level to load first in the background";
+inline constexpr const char* kNoFirstLevelOfTypeInGroup = "The group has no level of the type to load first";
+inline constexpr const char* kNoFirstLevelOfTypeInGroupAsync = "The group has no level of the type to load first in the background";
+inline constexpr const char* kNotInExtensionCanContinue = "The current level runs in no extension; there is nothing to continue";
+inline constexpr const char* kNotInExtensionContinue = "The current level runs in no extension; nothing is loaded";
+inline constexpr const char* kLayoutNotReady = "The level screen's layout is not ready yet; the unlocked search reads the profile only";
+
+// ---- Extensions ----
+inline constexpr const char* kExtensionAtEnd = "The extension has no further scene to continue with";
+inline constexpr const char* kExtensionWhileLoading = "A level is loading already; the extension does not start";
+
+// ---- Profiles ----
+inline constexpr const char* kBackendNotFoundBefore = "The profile backend class \"";
+inline constexpr const char* kBackendNotFoundAfter = "\" was not found; the player preferences keep the profiles";
+inline constexpr const char* kBackendFailedBefore = "The profile backend \"";
+inline constexpr const char* kBackendFailedMiddle = "\" could not be set up (";
+inline constexpr const char* kBackendFailedAfter = "); the player preferences keep the profiles";
+inline constexpr const char* kNotABackend = "The named class does not implement PelProfileBackend";
+inline constexpr const char* kNoBackendProperty = "The profile backend has no configurable member named ";
+inline constexpr const char* kUnsupportedPropertyType = "A profile backend member has a type the configuration cannot set: ";
+inline constexpr const char* kBackendKeptError = "The profile backend is the player preferences already; the new backend is not used";
+inline constexpr const char* kBackendKeptWarning = "A profile backend is set already; the new backend is not used";
+inline constexpr const char* kUnregisterDefault = "The default profile cannot be unregistered";
+inline constexpr const char* kUnregisterUnknownBefore = "The profile \"";
+inline constexpr const char* kUnregisterUnknownAfter = "\" is not registered";
+inline constexpr const char* kRenameRefused = "The level's profile data cannot be renamed: the old name has none or the new name has some";
+inline constexpr const char* kBadLineBefore = "The profile data under \"";
+inline constexpr const char* kBadLineMiddle = "\" holds a line that does not read (";
+inline constexpr const char* kBadLineAfter = "); the line is kept as it is: ";
+
+// ---- Stored form ----
+inline constexpr const char* kWrongTypeRead = "The property is stored with another type: ";
+inline constexpr const char* kUnknownTypeTag = "Unknown property type tag: ";
+inline constexpr const char* kOldVersionBefore = "Profile data of format version ";
+inline constexpr const char* kOldVersionMiddle = " cannot be read (expected ";
+inline constexpr const char* kOldVersionAfter = "); the line is skipped";
+inline constexpr const char* kOtherVersionBefore = "Reading profile data of format version ";
+inline constexpr const char* kOtherVersionMiddle = " is read as version ";
+inline constexpr const char* kBadVersion = "the format version is no number";
+inline constexpr const char* kNoSetName = "the line has no set name";
+inline constexpr const char* kNoValue = "a property name has no value";
+inline constexpr const char* kRepeatedProperty = "a property name is repeated: ";
+inline constexpr const char* kRepeatedSet = "the set name is repeated: ";
+inline constexpr const char* kBadBase64 = "a text value is no Base64";
+inline constexpr const char* kBadUtf8 = "a text value is no UTF-8";
+inline constexpr const char* kBadBoolean = "String was not recognized as a valid Boolean.";
+inline constexpr const char* kBadNumber = "Input string was not in a correct format.";
+inline constexpr const char* kNumberOverflow = "Value was either too large or too small for an Int32.";
+} // namespace PelLevelManager::PelLevelFlowTexts

@@ -1,0 +1,107 @@
+#include "PelkariLevelSupport.h"
+
+#include "Platform/Defaults/DefaultsStore.h"
+#include "Platform/Defaults/PlayerPrefs.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/ScriptableObject.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowRun.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+namespace pelkaritest
+{
+using namespace PelLevelManager;
+
+CountingBackend::~CountingBackend() = default;
+
+std::string CountingBackend::LoadProfile(const std::string& profileName)
+{
+    ++loads;
+    auto found = texts.find(profileName);
+    return found != texts.end() ? found->second : std::string();
+}
+
+void CountingBackend::SaveProfile(const std::string& profileName, const std::string& data)
+{
+    ++saves;
+    texts[profileName] = data;
+}
+
+void PelkariLevelTest::SetUp()
+{
+    m_PreviousPrefsPath = DefaultsStore::StandardPath();
+    DefaultsStore::SetStandardPath(PrefsPath());
+    PrefsDeleteAll();
+    PelLevelFlowRun::Clear();
+}
+
+void PelkariLevelTest::TearDown()
+{
+    harness.Stop();
+    PelLevelFlowRun::Clear();
+    PrefsDeleteAll();
+    DefaultsStore::SetStandardPath(m_PreviousPrefsPath);
+}
+
+void PelkariLevelTest::StartWithScenes(const std::vector<std::string>& scenes, const std::vector<ConfigurationFill>& configurations,
+                                       const std::function<void(DataFolderWriter&)>& extra)
+{
+    ASSERT_TRUE(harness.Start([&](DataFolderWriter& data) {
+        for (const std::string& scene : scenes)
+            data.AddScene("Assets/" + scene + ".scene");
+        for (size_t i = 0; i < configurations.size(); ++i)
+        {
+            ScriptBehaviour* asset = data.AddScriptableObject(kPelLevelFlowLibrary.assembly, kPelLevelFlowLibrary.nameSpace, "PelLevelConfiguration");
+            ASSERT_NE(asset, nullptr) << data.GetError();
+            const std::string name = "Levels " + std::to_string(i + 1);
+            asset->SetName(name.c_str());
+            auto* configuration = dynamic_cast<PelLevelConfiguration*>(asset->GetInstance());
+            ASSERT_NE(configuration, nullptr);
+            configurations[i](*configuration);
+            ASSERT_TRUE(data.AddResource("levels/" + name, asset)) << data.GetError();
+        }
+        if (extra)
+            extra(data);
+    })) << harness.GetError();
+}
+
+Ref<PelLevelConfiguration> PelkariLevelTest::MakeActiveConfiguration()
+{
+    Ref<PelLevelConfiguration> configuration = QuarnEngine::ScriptableObject::New<PelLevelConfiguration>();
+    PelLevelConfiguration::SetActive(configuration);
+    return configuration;
+}
+
+std::string PelkariLevelTest::LoadedScene() { return QuarnEngine::Application::get_loadedLevelName(); }
+
+std::string PelkariLevelTest::StoredString(const std::string& key) const
+{
+    DefaultsStore store(m_Prefs.Path("prefs.bin"));
+    DefaultsStore::Value value;
+    return store.Get(key, value) && value.kind == DefaultsStore::Value::kString ? value.text : std::string("<absent>");
+}
+
+std::vector<std::string> ItemsOf(const Ref<scripting::Array<std::string>>& array)
+{
+    std::vector<std::string> items;
+    for (int32_t i = 0; array && i < array->Length(); ++i)
+        items.push_back((*array)[i]);
+    return items;
+}
+
+Ref<PelConfigurationLevel> AddSceneLevel(PelLevelConfiguration& configuration, const std::string& name, const std::string& sceneName,
+                                         PelLevelType type, int32_t groupId)
+{
+    Ref<PelConfigurationLevel> level = configuration.AddLevel(name, type, groupId);
+    level->sceneName = sceneName;
+    return level;
+}
+} // namespace pelkaritest
+
+SCRIPT_REGISTER_CLASS(pelkaritest::CountingBackend, pelkaritest::kPelkariTestLibrary.assembly, pelkaritest::kPelkariTestLibrary.nameSpace,
+                      "CountingBackend")
+{
+    c.Implements<PelLevelManager::PelProfileBackend>();
+}
