@@ -8,6 +8,11 @@
 #include "Scripts/Engine/ScriptableObject.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowRun.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/StateMachine/FsmDebugLog.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/PlovanFSM.h"
+#include "Tests/Support/FsmMachineBuilder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace pelkaritest
@@ -39,6 +44,13 @@ void PelkariLevelTest::SetUp()
 
 void PelkariLevelTest::TearDown()
 {
+    if (harness.IsRunning())
+    {
+        const std::vector<Ref<Quarn::StateMachine::PlovanFSM>> components = Quarn::StateMachine::PlovanFSM::AllComponents()->Items();
+        for (const Ref<Quarn::StateMachine::PlovanFSM>& component : components)
+            if (QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(component.Get())))
+                component->set_enabled(false);
+    }
     harness.Stop();
     PelLevelFlowRun::Clear();
     PrefsDeleteAll();
@@ -73,6 +85,23 @@ Ref<PelLevelConfiguration> PelkariLevelTest::MakeActiveConfiguration()
     PelLevelConfiguration::SetActive(configuration);
     return configuration;
 }
+
+Ref<Quarn::StateMachine::FsmInstance> PelkariLevelTest::RunAction(const Ref<Quarn::StateMachine::FsmAction>& action)
+{
+    using namespace Quarn::StateMachine;
+    Ref<FsmInstance> machine = fsmtest::MakeMachine("M", {{"Act", {action}, {{"FINISHED", "Done"}, {"LOADED", "Loaded"}}}, {"Done", {}, {}}, {"Loaded", {}, {}}});
+    Ref<QuarnEngine::GameObject> host = QuarnEngine::GameObject::New("Host");
+    QuarnEngine::Object::DontDestroyOnLoad(Ref<QuarnEngine::Object>(host));
+    Ref<PlovanFSM> component = host->AddComponent<PlovanFSM>();
+    component->SetMachine(machine);
+    machine->Init(component.Get());
+    FsmDebugLog::SetLoggingEnabled(true);
+    machine->OnEnable();
+    machine->Start();
+    return machine;
+}
+
+std::string PelkariLevelTest::StateOf(const Ref<Quarn::StateMachine::FsmInstance>& machine) { return machine->GetCurrentStateName(); }
 
 std::string PelkariLevelTest::LoadedScene() { return QuarnEngine::Application::get_loadedLevelName(); }
 

@@ -19,6 +19,11 @@
 #include "Tests/Support/TemporaryFolder.h"
 
 class DataFolderWriter;
+namespace Quarn::StateMachine
+{
+class FsmAction;
+class FsmInstance;
+} // namespace Quarn::StateMachine
 
 namespace pelkaritest
 {
@@ -61,6 +66,10 @@ protected:
                          const std::function<void(DataFolderWriter&)>& extra = nullptr);
     // A configuration made in code and made the active one; its enable has run on empty lists.
     Ref<Configuration> MakeActiveConfiguration();
+    // The action alone in state "Act" of a machine on a host object kept across scene loads, started
+    // at once; FINISHED leads to "Done", LOADED to "Loaded". The engine ticks it every frame.
+    Ref<Quarn::StateMachine::FsmInstance> RunAction(const Ref<Quarn::StateMachine::FsmAction>& action);
+    static std::string StateOf(const Ref<Quarn::StateMachine::FsmInstance>& machine);
     // The loaded scene's name.
     static std::string LoadedScene();
     // The preference file's path, and the text value under a key as the file on disk holds it.
@@ -73,6 +82,24 @@ private:
     TemporaryFolder m_Prefs{"pellevel"};
     std::string m_PreviousPrefsPath;
 };
+
+// A fresh action with its defaults.
+template<class A>
+Ref<A> Fresh()
+{
+    Ref<A> action = scripting::MakeRef<A>();
+    action->RestoreDefaults();
+    return action;
+}
+// A parameter bound to a machine variable of the name (for results).
+template<class V>
+Ref<V> Bound(const std::string& name)
+{
+    Ref<V> variable = scripting::MakeRef<V>();
+    variable->SetUseVariable(true);
+    variable->SetName(name);
+    return variable;
+}
 
 // The items of a text array.
 std::vector<std::string> ItemsOf(const Ref<scripting::Array<std::string>>& array);

@@ -1,6 +1,6 @@
-// The level queries over the active level configuration and the current profile.
+// The level queries over the active level configuration and the current profile: the selection, the
+// counts by state, the property counts and sums over stored texts, and the bulk writes.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +48,7 @@ protected:
     }
     static std::vector<std::string> NamesOf(const Ref<PelLevelQuery>& query)
     {
-        const auto names = query->GetLevelNames();
+        const auto names = query->SelectLevelNames();
         return names ? names->Items() : std::vector<std::string>{};
     }
 
@@ -89,35 +89,96 @@ TEST_F(PelkariLevels, QueriesSelectLevelsByKindGroupNameAndType)
     }
 }
 
-TEST_F(PelkariLevels, SummingPropertiesSkipsWhatIsNoNumberAndNamesOnlyTheBadText)
+TEST_F(PelkariLevels, CountsByStateAndBulkWritesUseTheStoredFlagsThenTheDefaults)
 {
-    PelLevelProfile::SetLevelString("W1", "score", "1.5");
-    PelLevelProfile::SetLevelString("W1", "stars", "");
-    PelLevelProfile::SetLevelString("W1", "bonus", "abc");
-    PelLevelProfile::SetLevelString("W2", "score", " 2,000.25 ");
     Ref<PelLevelQuery> query = scripting::MakeRef<PelLevelQuery>();
-    query->kind = PelLevelQueryKind::Levels;
-    query->levelNames = Texts({"W1"});
-    query->properties = Texts({"score", "stars", "absent", "bonus"});
-    harness.Log().ExpectError(std::string(PelLevelQuery::kNotANumberBefore) + "abc");
-    EXPECT_FLOAT_EQ(query->SumFloatProperties(), 1.5f);
+    query->ForGroups(Texts({"World", "Bonus"}));
+    EXPECT_EQ(query->CountLevels(), 4);
+    EXPECT_EQ(query->CountLocked(), 0) << "every level was seeded unlocked";
+    PelLevelProfile::SetLocked("W2", true);
+    (*configuration->levels)[2]->lockedByDefault = true; // B1: its stored lock still says unlocked
+    EXPECT_EQ(query->CountLocked(), 1);
+    EXPECT_EQ(query->CountUnlocked(), 3);
+
+    // A level the profile knows nothing of counts by its default.
+    Ref<PelConfigurationLevel> fresh = configuration->AddLevel("B3", PelLevelType::Level, 2);
+    EXPECT_FALSE(PelLevelProfile::IsLockedSet("B3"));
+    EXPECT_EQ(query->CountLocked(), 2);
+
+    query->OfType(1);
+    EXPECT_EQ(query->CountLevels(), 3);
+    query->SetCompletedAll(true);
+    EXPECT_TRUE(PelLevelProfile::IsCompleted("B3"));
+    EXPECT_FALSE(PelLevelProfile::IsCompleted("W1")) << "of another type";
+    EXPECT_EQ(query->CountCompleted(), 3);
+    query->ForAllLevels();
+    EXPECT_EQ(query->CountNotCompleted(), 0) << "the type filter stays on";
+    query->hasLevelType = false;
+    EXPECT_EQ(query->CountNotCompleted(), 2);
+    query->SetLockedAll(true);
+    EXPECT_EQ(query->CountLocked(), 5);
+
+    query->kind = static_cast<PelLevelQueryKind>(7);
+    harness.Log().ExpectError(std::string(PelLevelQuery::kUnknownKindMessage) + "7");
+    EXPECT_EQ(query->CountLevels(), 0);
     EXPECT_TRUE(harness.Log().CheckErrors());
-    EXPECT_EQ(harness.Log().CountContaining(PelLevelQuery::kNotANumberAfter), 1u) << "the empty and the absent value say nothing";
+}
+
+TEST_F(PelkariLevels, PropertyCountsPairEveryLevelWithEveryNameAndMatchOnlyTheBooleanTexts)
+{
+    Ref<PelLevelQuery> query = scripting::MakeRef<PelLevelQuery>();
+    query->ForLevels(Texts({"W1", "W2", "B1"})).WithProperties(Texts({"gold", "silver"}));
+    EXPECT_EQ(query->CountProperties(), 6);
+    EXPECT_TRUE(query->SetPropertiesEnabled());
+    EXPECT_EQ(query->CountEnabledProperties(), 6);
+    EXPECT_EQ(query->CountDisabledProperties(), 0);
+    PelLevelProfile::SetLevelInteger("W1", "gold", 1);
+    PelLevelProfile::SetLevelString("W2", "gold", "true");
+    PelLevelProfile::SetLevelBoolean("B1", "silver", false);
+    EXPECT_EQ(query->CountEnabledProperties(), 3) << "an integer 1 and the text \"true\" are not enabled";
+    EXPECT_EQ(query->CountDisabledProperties(), 1);
+    EXPECT_EQ(query->CountPropertiesWithText("1"), 1);
+    query->SetPropertiesDisabled();
+    EXPECT_EQ(query->CountDisabledProperties(), 6);
+
+    query->WithProperties(Texts({}));
+    harness.Log().ExpectError(PelLevelQuery::kNoPropertiesMessage);
+    EXPECT_EQ(query->CountProperties(), 0);
+    EXPECT_EQ(query->CountEnabledProperties(), 0);
+    EXPECT_FALSE(query->SetPropertiesEnabled());
+    EXPECT_TRUE(harness.Log().CheckErrors());
+}
+
+TEST_F(PelkariLevels, SumsReadTheInvariantNumbersAndReportEachTextThatIsNone)
+{
+    PelLevelProfile::SetLevelInteger("W1", "score", 40);
+    PelLevelProfile::SetLevelString("W2", "score", " -2 ");
+    PelLevelProfile::SetLevelString("B1", "score", "");
+    PelLevelProfile::SetLevelString("B2", "score", "abc");
+    PelLevelProfile::SetLevelFloat("W1", "time", 1.5f);
+    PelLevelProfile::SetLevelString("W2", "time", "2.5e1");
+    PelLevelProfile::SetLevelString("B1", "time", "+0.25");
+    PelLevelProfile::SetLevelString("B2", "time", "1,5");
+    Ref<PelLevelQuery> query = scripting::MakeRef<PelLevelQuery>();
+    query->WithProperties(Texts({"score", "absent"}));
+    harness.Log().ExpectError(std::string(PelLevelQuery::kNotANumberBefore) + "abc" + PelLevelQuery::kNotAnIntegerAfter);
+    EXPECT_EQ(query->SumIntegerProperties(), 38);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(harness.Log().CountContaining(PelLevelQuery::kNotAnIntegerAfter), 1u) << "the empty and the absent value say nothing";
+
+    query->WithProperties(Texts({"time"}));
+    EXPECT_FLOAT_EQ(query->SumFloatProperties(), 1.5f + 25.0f + 0.25f + 15.0f) << "a comma groups digits";
+    PelLevelProfile::SetLevelString("B2", "time", "1.5.2");
+    harness.Log().ExpectError(PelLevelQuery::kNotAFloatAfter);
+    EXPECT_FLOAT_EQ(query->SumFloatProperties(), 26.75f);
+    EXPECT_TRUE(harness.Log().CheckErrors());
 
     std::vector<std::string> visited;
-    query->properties = Texts({"score", "absent"});
-    ASSERT_TRUE(query->ForEachLevelProperty([&visited](const std::string& level, const std::string& property, const std::optional<std::string>& value) {
-        visited.push_back(level + "." + property + "=" + (value ? *value : "none"));
+    query->ForLevels(Texts({"W1"})).WithProperties(Texts({"score", "absent"}));
+    ASSERT_TRUE(query->ForEachProperty([&visited](const std::string& level, const std::string& property, const std::string* text) {
+        visited.push_back(level + "." + property + "=" + (text ? *text : "null"));
     }));
-    EXPECT_EQ(visited, (std::vector<std::string>{"W1.score=1.5", "W1.absent=none"}));
-    query->levelNames = Texts({"W2"});
-    query->properties = Texts({"score"});
-    EXPECT_FLOAT_EQ(query->SumFloatProperties(), 2000.25f) << "thousands separators and blanks";
-
-    query->properties = Texts({});
-    harness.Log().ExpectError(PelLevelQuery::kNoPropertiesMessage);
-    EXPECT_FLOAT_EQ(query->SumFloatProperties(), 0.0f);
-    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(visited, (std::vector<std::string>{"W1.score=40", "W1.absent=null"}));
 }
 
 } // namespace

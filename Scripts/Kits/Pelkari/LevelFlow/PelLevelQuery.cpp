@@ -1,12 +1,12 @@
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelQuery.h"
 
-#include <charconv>
-
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelNumberText.h"
 #include "Scripts/Kits/Pelkari/PelLog.h"
 
 namespace PelLevelManager
@@ -15,10 +15,12 @@ namespace
 {
 using scripting::Ref;
 
+[[noreturn]] void PelQueryThrowNull() { throw System::NullReferenceException("Object reference not set to an instance of an object"); }
+
 bool PelListHolds(const Ref<PelTextArray>& list, const std::string& wanted)
 {
     if (!list)
-        throw System::NullReferenceException("Object reference not set to an instance of an object");
+        PelQueryThrowNull();
     for (const std::string& entry : *list)
         if (entry == wanted)
             return true;
@@ -28,22 +30,50 @@ bool PelListHolds(const Ref<PelTextArray>& list, const std::string& wanted)
 
 PelLevelQuery::~PelLevelQuery() = default;
 
-std::string PelLevelQuery::SelectName(const PelConfigurationLevel& level) const { return level.name; }
+PelLevelQuery& PelLevelQuery::ForAllLevels()
+{
+    kind = PelLevelQueryKind::All;
+    return *this;
+}
+
+PelLevelQuery& PelLevelQuery::ForGroups(const Ref<PelTextArray>& names)
+{
+    kind = PelLevelQueryKind::Groups;
+    groupNames = names;
+    return *this;
+}
+
+PelLevelQuery& PelLevelQuery::ForLevels(const Ref<PelTextArray>& names)
+{
+    kind = PelLevelQueryKind::Levels;
+    levelNames = names;
+    return *this;
+}
+
+PelLevelQuery& PelLevelQuery::OfType(int32_t type)
+{
+    hasLevelType = true;
+    levelType = type;
+    return *this;
+}
+
+PelLevelQuery& PelLevelQuery::WithProperties(const Ref<PelTextArray>& names)
+{
+    properties = names;
+    return *this;
+}
+
 bool PelLevelQuery::MatchesType(const PelConfigurationLevel& level) const { return static_cast<int32_t>(level.type) == levelType; }
 
 bool PelLevelQuery::MatchesGroups(PelConfigurationLevel& level) const
 {
-    Ref<PelConfigurationGroup> group = level.get_group();
-    if (!group)
-        return false;
-    return PelListHolds(groupNames, group->name);
+    const Ref<PelConfigurationGroup> group = level.get_group();
+    return group && PelListHolds(groupNames, group->name);
 }
 
-bool PelLevelQuery::MatchesGroupsAndType(PelConfigurationLevel& level) const { return MatchesType(level) && MatchesGroups(level); }
 bool PelLevelQuery::MatchesNames(const PelConfigurationLevel& level) const { return PelListHolds(levelNames, level.name); }
-bool PelLevelQuery::MatchesNamesAndType(const PelConfigurationLevel& level) const { return MatchesType(level) && MatchesNames(level); }
 
-Ref<scripting::List<std::string>> PelLevelQuery::GetLevelNames()
+Ref<scripting::List<std::string>> PelLevelQuery::SelectLevelNames()
 {
     auto names = scripting::List<std::string>::New();
     if (kind != PelLevelQueryKind::All && kind != PelLevelQueryKind::Groups && kind != PelLevelQueryKind::Levels)
@@ -53,96 +83,149 @@ Ref<scripting::List<std::string>> PelLevelQuery::GetLevelNames()
     }
     const Ref<PelLevelConfiguration> configuration = PelLevel::get_activeConfiguration();
     if (!configuration)
-        return names;
-    for (int32_t i = 0; i < configuration->levels->Count(); ++i)
+        PelQueryThrowNull();
+    for (int32_t i = 0; configuration->levels && i < configuration->levels->Count(); ++i)
     {
         if (!(*configuration->levels)[i])
             continue;
         PelConfigurationLevel& level = *(*configuration->levels)[i];
-        bool passes = true;
-        switch (kind)
-        {
-        case PelLevelQueryKind::All: passes = !hasLevelType || MatchesType(level); break;
-        case PelLevelQueryKind::Groups: passes = hasLevelType ? MatchesGroupsAndType(level) : MatchesGroups(level); break;
-        case PelLevelQueryKind::Levels: passes = hasLevelType ? MatchesNamesAndType(level) : MatchesNames(level); break;
-        }
+        bool passes = !hasLevelType || MatchesType(level);
+        if (passes && kind == PelLevelQueryKind::Groups)
+            passes = MatchesGroups(level);
+        else if (passes && kind == PelLevelQueryKind::Levels)
+            passes = MatchesNames(level);
         if (passes)
-            names->Add(SelectName(level));
+            names->Add(level.name);
     }
     return names;
 }
 
-bool PelLevelQuery::ForEachLevelProperty(const Visitor& visitor)
+int32_t PelLevelQuery::CountLevels() { return SelectLevelNames()->Count(); }
+
+int32_t PelLevelQuery::CountLocked()
 {
+    const auto names = SelectLevelNames();
+    const Ref<PelLevelConfiguration> configuration = PelLevel::get_activeConfiguration();
+    int32_t count = 0;
+    for (int32_t i = 0; i < names->Count(); ++i)
+    {
+        const std::string& name = (*names)[i];
+        bool locked = false;
+        if (PelLevelProfile::IsLockedSet(name))
+            locked = PelLevelProfile::IsLocked(name);
+        else if (const Ref<PelConfigurationLevel> level = configuration->FindLevelByName(name))
+            locked = level->lockedByDefault;
+        count += locked ? 1 : 0;
+    }
+    return count;
+}
+
+int32_t PelLevelQuery::CountUnlocked() { return CountLevels() - CountLocked(); }
+
+int32_t PelLevelQuery::CountCompleted()
+{
+    const auto names = SelectLevelNames();
+    int32_t count = 0;
+    for (int32_t i = 0; i < names->Count(); ++i)
+        count += PelLevelProfile::IsCompleted((*names)[i]) ? 1 : 0;
+    return count;
+}
+
+int32_t PelLevelQuery::CountNotCompleted() { return CountLevels() - CountCompleted(); }
+
+bool PelLevelQuery::SetLockedAll(bool locked)
+{
+    const auto names = SelectLevelNames();
+    for (int32_t i = 0; i < names->Count(); ++i)
+        PelLevelProfile::SetLocked((*names)[i], locked);
+    return true;
+}
+
+bool PelLevelQuery::SetCompletedAll(bool completed)
+{
+    const auto names = SelectLevelNames();
+    for (int32_t i = 0; i < names->Count(); ++i)
+        PelLevelProfile::SetCompleted((*names)[i], completed);
+    return true;
+}
+
+int32_t PelLevelQuery::CountProperties()
+{
+    if (!properties || properties->Length() == 0)
+    {
+        PelLog::Write(2, kNoPropertiesMessage);
+        return 0;
+    }
+    return CountLevels() * properties->Length();
+}
+
+bool PelLevelQuery::ForEachProperty(const PropertyVisitor& visitor)
+{
+    const auto names = SelectLevelNames();
     if (!properties || properties->Length() == 0)
     {
         PelLog::Write(2, kNoPropertiesMessage);
         return false;
     }
-    const auto names = GetLevelNames();
     for (int32_t i = 0; i < names->Count(); ++i)
         for (const std::string& property : *properties)
         {
-            const bool stored = PelLevelProfile::IsLevelPropertySet((*names)[i], property);
-            visitor((*names)[i], property, stored ? std::optional<std::string>(PelLevelProfile::GetLevelAny((*names)[i], property)) : std::nullopt);
+            const std::string& level = (*names)[i];
+            if (PelLevelProfile::IsLevelPropertySet(level, property))
+            {
+                const std::string text = PelLevelProfile::GetLevelAny(level, property);
+                visitor(level, property, &text);
+            }
+            else
+                visitor(level, property, nullptr);
         }
     return true;
 }
 
-bool PelLevelQuery::ParseLenientFloat(const std::string& text, float& value)
+int32_t PelLevelQuery::CountPropertiesWithText(const std::string& text)
 {
-    std::string digits;
-    bool sawDigit = false;
-    size_t i = 0;
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    size_t end = text.size();
-    while (end > i && isBlank(text[end - 1]))
-        --end;
-    std::string body = text.substr(i, end - i);
-    // A currency symbol may lead or trail the number.
-    for (const char* symbol : {"\xC2\xA4", "$"})
-    {
-        const std::string s(symbol);
-        if (body.rfind(s, 0) == 0)
-            body.erase(0, s.size());
-        else if (body.size() >= s.size() && body.compare(body.size() - s.size(), s.size(), s) == 0)
-            body.erase(body.size() - s.size());
-    }
-    bool negative = false;
-    if (!body.empty() && (body[0] == '+' || body[0] == '-'))
-    {
-        negative = body[0] == '-';
-        body.erase(0, 1);
-    }
-    for (char c : body)
-    {
-        if (c == ',')
-            continue; // thousands separators
-        if (c >= '0' && c <= '9')
-            sawDigit = true;
-        digits += c;
-    }
-    if (!sawDigit)
-        return false;
-    float parsed = 0.0f;
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size())
-        return false;
-    value = negative ? -parsed : parsed;
-    return true;
+    int32_t count = 0;
+    if (!ForEachProperty([&count, &text](const std::string&, const std::string&, const std::string* stored) { count += stored && *stored == text ? 1 : 0; }))
+        return 0;
+    return count;
+}
+
+int32_t PelLevelQuery::CountEnabledProperties() { return CountPropertiesWithText(PelNumberText::FormatBoolean(true)); }
+int32_t PelLevelQuery::CountDisabledProperties() { return CountPropertiesWithText(PelNumberText::FormatBoolean(false)); }
+
+bool PelLevelQuery::SetPropertiesEnabled(bool enabled)
+{
+    return ForEachProperty(
+        [enabled](const std::string& level, const std::string& property, const std::string*) { PelLevelProfile::SetLevelBoolean(level, property, enabled); });
+}
+
+int32_t PelLevelQuery::SumIntegerProperties()
+{
+    // Wraps like the 32-bit sum it is.
+    uint32_t sum = 0;
+    ForEachProperty([&sum](const std::string&, const std::string&, const std::string* text) {
+        if (!text || text->empty())
+            return;
+        int32_t number = 0;
+        if (PelNumberText::TryParseInteger(*text, number))
+            sum += static_cast<uint32_t>(number);
+        else
+            PelLog::Write(2, kNotANumberBefore + *text + kNotAnIntegerAfter);
+    });
+    return static_cast<int32_t>(sum);
 }
 
 float PelLevelQuery::SumFloatProperties()
 {
     float sum = 0.0f;
-    ForEachLevelProperty([&sum](const std::string&, const std::string&, const std::optional<std::string>& value) {
+    ForEachProperty([&sum](const std::string&, const std::string&, const std::string* text) {
+        if (!text || text->empty())
+            return;
         float number = 0.0f;
-        if (value && ParseLenientFloat(*value, number))
+        if (PelNumberText::TryParseFloat(*text, number))
             sum += number;
-        else if (value && !value->empty())
-            PelLog::Write(2, kNotANumberBefore + *value + kNotANumberAfter);
+        else
+            PelLog::Write(2, kNotANumberBefore + *text + kNotAFloatAfter);
     });
     return sum;
 }
@@ -157,8 +240,12 @@ SCRIPT_REGISTER_CLASS(PelLevelManager::PelLevelQueryKind, PelLevelManager::kPelL
 
 SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelLevelQuery, PelLevelManager::kPelLevelFlowLibrary, "PelLevelQuery", PEL_LEVEL_QUERY_FIELDS)
 {
-    using PelLevelManager::PelLevelQuery;
+    using Q = PelLevelManager::PelLevelQuery;
     c.Flags(scripting::kClassSerializable);
-    c.Method<&PelLevelQuery::GetLevelNames>("GetLevelNames");
-    c.Method<&PelLevelQuery::SumFloatProperties>("SumFloatProperties");
+    c.Method<&Q::SelectLevelNames>("SelectLevelNames").Method<&Q::CountLevels>("CountLevels").Method<&Q::CountLocked>("CountLocked");
+    c.Method<&Q::CountUnlocked>("CountUnlocked").Method<&Q::CountCompleted>("CountCompleted").Method<&Q::CountNotCompleted>("CountNotCompleted");
+    c.Method<&Q::SetLockedAll>("SetLockedAll").Method<&Q::SetCompletedAll>("SetCompletedAll").Method<&Q::CountProperties>("CountProperties");
+    c.Method<&Q::CountPropertiesWithText>("CountPropertiesWithText").Method<&Q::CountEnabledProperties>("CountEnabledProperties");
+    c.Method<&Q::CountDisabledProperties>("CountDisabledProperties").Method<&Q::SetPropertiesEnabled>("SetPropertiesEnabled");
+    c.Method<&Q::SumIntegerProperties>("SumIntegerProperties").Method<&Q::SumFloatProperties>("SumFloatProperties");
 }

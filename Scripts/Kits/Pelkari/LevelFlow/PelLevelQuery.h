@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "Platform/ScriptRuntime/Array.h"
@@ -29,36 +28,58 @@ using PelTextArray = scripting::Array<std::string>;
     FIELD(public, int32_t, levelType, 0)                           \
     FIELD(public, scripting::Ref<PelTextArray>, properties, )
 
-// A set of levels of the active level configuration (all, of groups, or by name, optionally of one
-// type) and the profile properties visited per level. Names compare exactly, case included.
+// A selection of the active configuration's levels (all, of named groups, or by name, optionally of
+// one type) with counts, sums and bulk writes over their stored profile properties. Names compare
+// exactly, case included; the selection keeps the configuration's list order.
 class PelLevelQuery final : public scripting::ScriptObject
 {
     SCRIPT_DECLARE_FIELDS(PelLevelQuery, PEL_LEVEL_QUERY_FIELDS);
     static constexpr const char* kUnknownKindMessage = "Unknown level query kind: ";
     static constexpr const char* kNoPropertiesMessage = "The level query names no properties";
     static constexpr const char* kNotANumberBefore = "The profile value \"";
-    static constexpr const char* kNotANumberAfter = "\" is not a number; it is left out of the sum";
+    static constexpr const char* kNotAnIntegerAfter = "\" is no integer; it is left out of the sum";
+    static constexpr const char* kNotAFloatAfter = "\" is no number; it is left out of the sum";
+
+    // The level, the property, and the stored text (null when the property is not stored).
+    using PropertyVisitor = std::function<void(const std::string& levelName, const std::string& propertyName, const std::string* text)>;
 
     ~PelLevelQuery() override;
 
-    // The active configuration's levels in list order that pass the kind's filter, by name.
-    scripting::Ref<scripting::List<std::string>> GetLevelNames();
-    // Visits (level, property, the current profile's text or none) for each level, then each
-    // property; false (with an error) when no properties are named.
-    using Visitor = std::function<void(const std::string&, const std::string&, const std::optional<std::string>&)>;
-    bool ForEachLevelProperty(const Visitor& visitor);
-    // The sum of the values that read as numbers; a text that does not is reported and skipped.
-    float SumFloatProperties();
+    // Builders: each sets its fields and returns the query.
+    PelLevelQuery& ForAllLevels();
+    PelLevelQuery& ForGroups(const scripting::Ref<PelTextArray>& names);
+    PelLevelQuery& ForLevels(const scripting::Ref<PelTextArray>& names);
+    PelLevelQuery& OfType(int32_t type);
+    PelLevelQuery& WithProperties(const scripting::Ref<PelTextArray>& names);
 
-    std::string SelectName(const PelConfigurationLevel& level) const;
+    scripting::Ref<scripting::List<std::string>> SelectLevelNames();
+    int32_t CountLevels();
+    // A level counts as locked by the level screen's icon when one shows it, else by its stored
+    // "locked" flag, else by its locked-by-default setting.
+    int32_t CountLocked();
+    int32_t CountUnlocked();
+    int32_t CountCompleted();
+    int32_t CountNotCompleted();
+    bool SetLockedAll(bool locked);
+    bool SetCompletedAll(bool completed);
+    // Selected levels times property names; 0 (with an error) without property names.
+    int32_t CountProperties();
+    // Visited pairs whose stored text is exactly the text; 0 when the visit fails.
+    int32_t CountPropertiesWithText(const std::string& text);
+    int32_t CountEnabledProperties();
+    int32_t CountDisabledProperties();
+    bool SetPropertiesEnabled(bool enabled = true);
+    bool SetPropertiesDisabled() { return SetPropertiesEnabled(false); }
+    // Sums of the stored texts that read as numbers in the form the profiles write; an empty or
+    // missing text is skipped silently, any other text that is no number with one error.
+    int32_t SumIntegerProperties();
+    float SumFloatProperties();
+    // Visits (level, property, stored text or null) for each selected level, then each property;
+    // false (with an error) when no properties are named.
+    bool ForEachProperty(const PropertyVisitor& visitor);
+
     bool MatchesType(const PelConfigurationLevel& level) const;
     bool MatchesGroups(PelConfigurationLevel& level) const;
-    bool MatchesGroupsAndType(PelConfigurationLevel& level) const;
     bool MatchesNames(const PelConfigurationLevel& level) const;
-    bool MatchesNamesAndType(const PelConfigurationLevel& level) const;
-
-    // A real number as the player's number format reads it, leniently: blanks around it, a sign, a
-    // decimal point, thousands separators, an exponent and a currency symbol. False when it is none.
-    static bool ParseLenientFloat(const std::string& text, float& value);
 };
 } // namespace PelLevelManager
