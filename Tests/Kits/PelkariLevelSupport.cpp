@@ -34,27 +34,35 @@ void CountingBackend::SaveProfile(const std::string& profileName, const std::str
     texts[profileName] = data;
 }
 
-void PelkariLevelTest::SetUp()
+PelTemporaryPrefs::PelTemporaryPrefs() : m_PreviousPath(DefaultsStore::StandardPath())
 {
-    m_PreviousPrefsPath = DefaultsStore::StandardPath();
-    DefaultsStore::SetStandardPath(PrefsPath());
+    DefaultsStore::SetStandardPath(Path());
     PrefsDeleteAll();
     PelLevelFlowRun::Clear();
 }
 
+PelTemporaryPrefs::~PelTemporaryPrefs()
+{
+    PelLevelFlowRun::Clear();
+    PrefsDeleteAll();
+    DefaultsStore::SetStandardPath(m_PreviousPath);
+}
+
+std::string PelTemporaryPrefs::StoredString(const std::string& key) const
+{
+    DefaultsStore store(Path());
+    DefaultsStore::Value value;
+    return store.Get(key, value) && value.kind == DefaultsStore::Value::kString ? value.text : std::string("<absent>");
+}
+
+void PelkariLevelTest::SetUp() { m_Prefs = std::make_unique<PelTemporaryPrefs>(); }
+
 void PelkariLevelTest::TearDown()
 {
     if (harness.IsRunning())
-    {
-        const std::vector<Ref<Quarn::StateMachine::PlovanFSM>> components = Quarn::StateMachine::PlovanFSM::AllComponents()->Items();
-        for (const Ref<Quarn::StateMachine::PlovanFSM>& component : components)
-            if (QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(component.Get())))
-                component->set_enabled(false);
-    }
+        DisableMachines();
     harness.Stop();
-    PelLevelFlowRun::Clear();
-    PrefsDeleteAll();
-    DefaultsStore::SetStandardPath(m_PreviousPrefsPath);
+    m_Prefs.reset();
 }
 
 void PelkariLevelTest::StartWithScenes(const std::vector<std::string>& scenes, const std::vector<ConfigurationFill>& configurations,
@@ -86,7 +94,7 @@ Ref<PelLevelConfiguration> PelkariLevelTest::MakeActiveConfiguration()
     return configuration;
 }
 
-Ref<Quarn::StateMachine::FsmInstance> PelkariLevelTest::RunAction(const Ref<Quarn::StateMachine::FsmAction>& action)
+Ref<Quarn::StateMachine::FsmInstance> RunAction(const Ref<Quarn::StateMachine::FsmAction>& action)
 {
     using namespace Quarn::StateMachine;
     Ref<FsmInstance> machine = fsmtest::MakeMachine("M", {{"Act", {action}, {{"FINISHED", "Done"}, {"LOADED", "Loaded"}}}, {"Done", {}, {}}, {"Loaded", {}, {}}});
@@ -101,15 +109,16 @@ Ref<Quarn::StateMachine::FsmInstance> PelkariLevelTest::RunAction(const Ref<Quar
     return machine;
 }
 
-std::string PelkariLevelTest::StateOf(const Ref<Quarn::StateMachine::FsmInstance>& machine) { return machine->GetCurrentStateName(); }
+std::string StateOf(const Ref<Quarn::StateMachine::FsmInstance>& machine) { return machine->GetCurrentStateName(); }
 
 std::string PelkariLevelTest::LoadedScene() { return QuarnEngine::Application::get_loadedLevelName(); }
 
-std::string PelkariLevelTest::StoredString(const std::string& key) const
+void DisableMachines()
 {
-    DefaultsStore store(m_Prefs.Path("prefs.bin"));
-    DefaultsStore::Value value;
-    return store.Get(key, value) && value.kind == DefaultsStore::Value::kString ? value.text : std::string("<absent>");
+    const std::vector<Ref<Quarn::StateMachine::PlovanFSM>> components = Quarn::StateMachine::PlovanFSM::AllComponents()->Items();
+    for (const Ref<Quarn::StateMachine::PlovanFSM>& component : components)
+        if (QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(component.Get())))
+            component->set_enabled(false);
 }
 
 std::vector<std::string> ItemsOf(const Ref<scripting::Array<std::string>>& array)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,24 @@ public:
     int initializes = 0;
 };
 
+// The preference file of one test: the shared store points at a file in a temporary folder while the
+// object lives, empty at start; the level flow's run state is cleared at both ends.
+class PelTemporaryPrefs
+{
+public:
+    PelTemporaryPrefs();
+    ~PelTemporaryPrefs();
+    PelTemporaryPrefs(const PelTemporaryPrefs&) = delete;
+    PelTemporaryPrefs& operator=(const PelTemporaryPrefs&) = delete;
+    std::string Path() const { return m_Folder.Path("prefs.bin"); }
+    // The text under the key as the file on disk holds it, or "<absent>".
+    std::string StoredString(const std::string& key) const;
+
+private:
+    TemporaryFolder m_Folder{"pellevel"};
+    std::string m_PreviousPath;
+};
+
 class PelkariLevelTest : public ::testing::Test
 {
 protected:
@@ -66,21 +85,16 @@ protected:
                          const std::function<void(DataFolderWriter&)>& extra = nullptr);
     // A configuration made in code and made the active one; its enable has run on empty lists.
     Ref<Configuration> MakeActiveConfiguration();
-    // The action alone in state "Act" of a machine on a host object kept across scene loads, started
-    // at once; FINISHED leads to "Done", LOADED to "Loaded". The engine ticks it every frame.
-    Ref<Quarn::StateMachine::FsmInstance> RunAction(const Ref<Quarn::StateMachine::FsmAction>& action);
-    static std::string StateOf(const Ref<Quarn::StateMachine::FsmInstance>& machine);
     // The loaded scene's name.
     static std::string LoadedScene();
     // The preference file's path, and the text value under a key as the file on disk holds it.
-    std::string PrefsPath() const { return m_Prefs.Path("prefs.bin"); }
-    std::string StoredString(const std::string& key) const;
+    std::string PrefsPath() const { return m_Prefs->Path(); }
+    std::string StoredString(const std::string& key) const { return m_Prefs->StoredString(key); }
 
     SceneHarness harness;
 
 private:
-    TemporaryFolder m_Prefs{"pellevel"};
-    std::string m_PreviousPrefsPath;
+    std::unique_ptr<PelTemporaryPrefs> m_Prefs;
 };
 
 // A fresh action with its defaults.
@@ -100,6 +114,14 @@ Ref<V> Bound(const std::string& name)
     variable->SetName(name);
     return variable;
 }
+
+// The action alone in state "Act" of a machine on a host object kept across scene loads, started at
+// once; FINISHED leads to "Done", LOADED to "Loaded". The engine ticks it every frame.
+Ref<Quarn::StateMachine::FsmInstance> RunAction(const Ref<Quarn::StateMachine::FsmAction>& action);
+std::string StateOf(const Ref<Quarn::StateMachine::FsmInstance>& machine);
+
+// Disables every state-machine component, so that none ticks while the player shuts down.
+void DisableMachines();
 
 // The items of a text array.
 std::vector<std::string> ItemsOf(const Ref<scripting::Array<std::string>>& array);

@@ -119,7 +119,7 @@ TEST_F(PelkariQueryActions, PropertyCountsAndSumsOverAllLevelsAndGroups)
         PelLevelProfile::SetLevelBoolean(level, "silver", true);
     }
     PelLevelProfile::SetLevelInteger("D0", "gold", 1);
-    const auto count = [this](auto action, const std::vector<std::string>& groups) {
+    const auto count = [](auto action, const std::vector<std::string>& groups) {
         action->levelType = PelQueryLevelType::All;
         if constexpr (requires { action->groups; })
             action->groups = FsmTexts(groups);

@@ -5,6 +5,8 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ObsoleteAttribute.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelIconLayout.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelExtension.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowRun.h"
@@ -591,7 +593,14 @@ std::string PelLevel::FindLastUnlockedLevelName(const std::string& groupName)
     return FindLevelName(groupName, PelUnlockedPredicate(PelRun()), true);
 }
 
-void PelLevel::CheckLayoutBeforeUnlockedSearch() {}
+void PelLevel::CheckLayoutBeforeUnlockedSearch()
+{
+    if (!QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(QuarnEngine::GameObject::Find(Texts::kLayoutMarkerObject))))
+        return;
+    const Ref<PelIconLayout> layout = PelLayoutLookup::get_current();
+    if (layout && !layout->get_layoutReady())
+        PelLog::Write(1, Texts::kLayoutNotReady);
+}
 
 int32_t PelLevel::GetLevelNumber(const std::string& levelName, Type levelType)
 {

@@ -34,7 +34,10 @@ inline constexpr const char* kDefaultGroupName = "Default";
 // The configurations are looked for in every resource.
 inline constexpr const char* kConfigurationResourcePath = "";
 // The name of the object whose presence tells the unlocked searches that a level screen is up.
-inline constexpr const char* kLayoutMarkerObject = "PelLevelLayout";
+inline constexpr const char* kLayoutMarkerObject = "Level Layout";
+// The default method names of the layouts' focus messages.
+inline constexpr const char* kFocusMessageName = "OnLevelIconFocused";
+inline constexpr const char* kDefocusMessageName = "OnLevelIconDefocused";
 
 // ---- Configuration ----
 inline constexpr const char* kGroupWithoutConfiguration = "A level group needs the configuration it belongs to";
@@ -114,4 +117,42 @@ inline constexpr const char* kBadUtf8 = "a text value is no UTF-8";
 inline constexpr const char* kBadBoolean = "String was not recognized as a valid Boolean.";
 inline constexpr const char* kBadNumber = "Input string was not in a correct format.";
 inline constexpr const char* kNumberOverflow = "Value was either too large or too small for an Int32.";
+
+// ---- Layouts ----
+inline constexpr const char* kNoLayoutConfiguration = "The level layout has no level configuration to show";
+inline constexpr const char* kLayoutOwnConfiguration = "The level layout shows its own configuration, not the active one";
+inline constexpr const char* kActiveConfigurationUnusable = "The active level configuration cannot serve the level layout";
+inline constexpr const char* kActiveConfigurationNotAsked = "The level layout is not set to use the active configuration";
+inline constexpr const char* kLayoutWithoutPanel = "The level layout has no GUI panel above it; it follows no focus changes";
+inline constexpr const char* kNoAudioListener = "The level layout plays icon sounds but the scene has no audio listener";
+inline constexpr const char* kLookAtNonLevelBefore = "The level \"";
+inline constexpr const char* kLookAtNonLevelAfter = "\" is no playable level; the layout does not show it";
+inline constexpr const char* kNoPlayableBeforeLast = "No playable level comes before the last played one";
+inline constexpr const char* kNoIconForLevel = "The level layout has no icon for the level ";
+inline constexpr const char* kNoSuchLevelToShow = "The level configuration has no level named ";
+inline constexpr const char* kBadStartPosition = "Unknown start position of the level layout: ";
+inline constexpr const char* kBadTwoStepActivation = "Unknown two-step activation of the level layout: ";
+inline constexpr const char* kBadActivationAction = "Unknown activation action of the level layout: ";
+inline constexpr const char* kBadBackButtonAction = "Unknown back button action of the level layout: ";
+inline constexpr const char* kBadNumberingStyle = "Unknown numbering style of the level layout: ";
+inline constexpr const char* kNoActivationReceiver = "The level layout sends an activation message but has no receiver";
+inline constexpr const char* kNoActivationMethod = "The level layout sends an activation message but names no method";
+inline constexpr const char* kCannotFocus = "The icon cannot take the focus: ";
+inline constexpr const char* kSeveralLayouts = "The scene has more than one level layout; the first is used";
+inline constexpr const char* kNoLayout = "The scene has no level layout";
+
+// ---- Icons and their decorations ----
+inline constexpr const char* kNoSuchPropertyBefore = "The icon has no property named \"";
+inline constexpr const char* kNoSuchPropertyAfter = "\"";
+inline constexpr const char* kIconWithoutScene = "The icon has neither a configured level nor a scene to load";
+inline constexpr const char* kIconWithoutLayout = "The icon has no level layout above it";
+inline constexpr const char* kNumberPropertyNotStored = "The level number property is shown only, never stored";
+inline constexpr const char* kUnknownPropertyKind = "Unknown icon property kind: ";
+inline constexpr const char* kDecorationWithoutIcon = "The icon decoration has no level icon above it";
+inline constexpr const char* kDecorationWithoutSprite = "The icon decoration has no sprite on its object";
+inline constexpr const char* kNoTextureBefore = "The icon texture list has no texture for level ";
+inline constexpr const char* kNoTextureAfter = "; the icon keeps its texture";
+inline constexpr const char* kBadConditionSource = "Unknown icon condition source: ";
+inline constexpr const char* kBadConditionComparison = "Unknown icon condition comparison: ";
+inline constexpr const char* kBadConditionAction = "Unknown icon condition action: ";
 } // namespace PelLevelManager::PelLevelFlowTexts

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelIconLayout.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
@@ -106,12 +107,16 @@ int32_t PelLevelQuery::CountLocked()
 {
     const auto names = SelectLevelNames();
     const Ref<PelLevelConfiguration> configuration = PelLevel::get_activeConfiguration();
+    const Ref<PelIconLayout> layout = PelLayoutLookup::TryGetCurrent();
     int32_t count = 0;
     for (int32_t i = 0; i < names->Count(); ++i)
     {
         const std::string& name = (*names)[i];
         bool locked = false;
-        if (PelLevelProfile::IsLockedSet(name))
+        // The icon on screen knows of unlocks its start-up did that the profile may not hold yet.
+        if (const Ref<PelLevelIcon> icon = QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(layout)) ? layout->GetIcon(name) : nullptr)
+            locked = icon->get_isLocked();
+        else if (PelLevelProfile::IsLockedSet(name))
             locked = PelLevelProfile::IsLocked(name);
         else if (const Ref<PelConfigurationLevel> level = configuration->FindLevelByName(name))
             locked = level->lockedByDefault;

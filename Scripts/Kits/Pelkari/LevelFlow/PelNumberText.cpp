@@ -101,9 +101,12 @@ bool PelNumberText::TryParseInteger(std::string_view text, int32_t& value)
     return true;
 }
 
-bool PelNumberText::TryParseFloat(std::string_view text, float& value)
+namespace
 {
-    std::string_view trimmed = Trim(text);
+template<class Number>
+bool PelParseReal(std::string_view text, Number& value)
+{
+    std::string_view trimmed = PelNumberText::Trim(text);
     bool negative = false;
     std::string_view body = trimmed;
     if (!body.empty() && (body[0] == '+' || body[0] == '-'))
@@ -113,12 +116,12 @@ bool PelNumberText::TryParseFloat(std::string_view text, float& value)
     }
     if (PelNumberEqualsIgnoringCase(trimmed, "nan"))
     {
-        value = std::numeric_limits<float>::quiet_NaN();
+        value = std::numeric_limits<Number>::quiet_NaN();
         return true;
     }
     if (PelNumberEqualsIgnoringCase(body, "infinity"))
     {
-        value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+        value = negative ? -std::numeric_limits<Number>::infinity() : std::numeric_limits<Number>::infinity();
         return true;
     }
     // Digits (commas allowed among them), then an optional point with digits, then an optional
@@ -161,11 +164,15 @@ bool PelNumberText::TryParseFloat(std::string_view text, float& value)
     }
     if (i != body.size())
         return false;
-    float parsed = 0.0f;
+    Number parsed = 0;
     const std::from_chars_result result = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
     if (result.ec != std::errc() || result.ptr != plain.data() + plain.size())
         return false;
     value = negative ? -parsed : parsed;
     return true;
 }
+} // namespace
+
+bool PelNumberText::TryParseFloat(std::string_view text, float& value) { return PelParseReal(text, value); }
+bool PelNumberText::TryParseDouble(std::string_view text, double& value) { return PelParseReal(text, value); }
 } // namespace PelLevelManager

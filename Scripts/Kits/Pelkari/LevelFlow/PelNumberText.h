@@ -22,6 +22,8 @@ public:
     // Blanks around, a sign, digits with thousands commas before the point, a point, an exponent;
     // "NaN" and "Infinity" in any case. False for anything else and past the float range.
     static bool TryParseFloat(std::string_view text, float& value);
+    // The same syntax in double precision.
+    static bool TryParseDouble(std::string_view text, double& value);
 
     // The text without the blanks around it (space, tab, line breaks, vertical tab, form feed).
     static std::string_view Trim(std::string_view text);
