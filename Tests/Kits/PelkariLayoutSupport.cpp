@@ -136,6 +136,13 @@ Ref<PelLevelIcon> PelkariIconTest::MakeTemplate()
 
 void PelkariIconTest::StartLayout(int levels, const std::function<void()>& prepare)
 {
+    PrepareLevels(levels, prepare);
+    layout = AddLayout<PelRowLayout>();
+    harness.StepFrame();
+}
+
+void PelkariIconTest::PrepareLevels(int levels, const std::function<void()>& prepare)
+{
     StartScene();
     font = MakeFont(kTestFontDescriptor, MakeTexture(256, 256, QuarnEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
     configuration = QuarnEngine::ScriptableObject::New<PelLevelConfiguration>();
@@ -146,17 +153,9 @@ void PelkariIconTest::StartLayout(int levels, const std::function<void()>& prepa
     if (prepare)
         prepare();
     iconTemplate = MakeTemplate();
-    Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Level Layout");
-    object->SetActive(false);
-    object->get_transform()->SetParent(panel->get_transform(), false);
-    layout = object->AddComponent<PelRowLayout>();
-    layout->iconTemplate = iconTemplate;
-    layout->useActiveConfiguration = true;
-    object->SetActive(true);
-    harness.StepFrame();
 }
 
-void PelkariIconTest::Tap(const Ref<PelLevelIcon>& icon)
+void PelkariIconTest::Tap(const Ref<PelSprite>& icon)
 {
     const Vector3 local = panel->get_transform()->InverseTransformPoint(icon->get_transform()->get_position());
     const Vector2 pixel = PixelOf(Vector2(local.x, local.y));

@@ -46,11 +46,30 @@ protected:
     // preparation runs once the configuration is active, before the layout is made; one frame then
     // starts the layout, which builds its icons.
     void StartLayout(int levels, const std::function<void()>& prepare = nullptr);
+    // The same scene, configuration and template without a layout.
+    void PrepareLevels(int levels, const std::function<void()>& prepare = nullptr);
+    // A layout of the class on an object named as the level screens name it, under the parent (the
+    // panel by default), showing the active configuration with the template; configured while
+    // inactive, then enabled. No frame is stepped.
+    template<class T>
+    Ref<T> AddLayout(const std::function<void(T&)>& configure = nullptr, const Ref<QuarnEngine::GameObject>& parent = nullptr)
+    {
+        Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New(PelLevelManager::PelLevelFlowTexts::kLayoutMarkerObject);
+        object->SetActive(false);
+        object->get_transform()->SetParent((parent ? parent : panel->get_gameObject())->get_transform(), false);
+        Ref<T> made = object->AddComponent<T>();
+        made->iconTemplate = iconTemplate;
+        made->useActiveConfiguration = true;
+        if (configure)
+            configure(*made);
+        object->SetActive(true);
+        return made;
+    }
     // An icon template outside any layout: a sprite with a collider, a "Number" text, a "Lock" shown
     // while locked and a "Done" mark shown when completed.
     Ref<PelLevelManager::PelLevelIcon> MakeTemplate();
     // A tap (touch down and up in one frame each) at the icon's centre.
-    void Tap(const Ref<PelLevelManager::PelLevelIcon>& icon);
+    void Tap(const Ref<PelLevelManager::PelSprite>& icon);
     Ref<PelLevelManager::PelLevelIcon> Icon(int index) const { return layout->icons.at(static_cast<size_t>(index)); }
 
     std::unique_ptr<PelTemporaryPrefs> prefs;

@@ -152,6 +152,11 @@ void PelIconLayout::Update()
 {
     UpdateTemplateList();
     HandleBackButton();
+    MarkReadyOnceIconsExist();
+}
+
+void PelIconLayout::MarkReadyOnceIconsExist()
+{
     if (!layoutReady && GetAllIcons()->Length() > 0)
         MarkReady();
 }

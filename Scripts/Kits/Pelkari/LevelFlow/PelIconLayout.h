@@ -164,6 +164,8 @@ class PelIconLayout : public QuarnEngine::ScriptBehaviour
     virtual void Update();
 
 protected:
+    // The end of a layout's update: the ready mark, in the first update in which its icons exist.
+    void MarkReadyOnceIconsExist();
     void OnPanelFocusChanged(scripting::Ref<PelSprite> sprite);
     void OnIconFocused(scripting::Ref<PelLevelIcon> icon, std::string levelName);
     void OnIconDefocused(scripting::Ref<PelLevelIcon> icon, std::string levelName);

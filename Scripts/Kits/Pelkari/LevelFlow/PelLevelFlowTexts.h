@@ -141,6 +141,20 @@ inline constexpr const char* kCannotFocus = "The icon cannot take the focus: ";
 inline constexpr const char* kSeveralLayouts = "The scene has more than one level layout; the first is used";
 inline constexpr const char* kNoLayout = "The scene has no level layout";
 
+// ---- Paged grid, page indicator, map ----
+inline constexpr const char* kGridLimitBefore = "The level grid's ";
+inline constexpr const char* kGridLimitMiddle = " of ";
+inline constexpr const char* kGridLimitAfter = " is out of range; it is built with ";
+inline constexpr const char* kGridWithoutRoot = "The level grid has no GUI root above it; pages are pageOffset apart";
+inline constexpr const char* kBadPagingMode = "Unknown paging mode of the level grid: ";
+inline constexpr const char* kPageWithoutNumber = "The page object has no page number after its first blank; it is no page: ";
+inline constexpr const char* kPageOutside = "The level grid has no page ";
+inline constexpr const char* kMapIconWithoutName = "The map layout looks for an icon without a level name";
+inline constexpr const char* kMapNoIconBefore = "The map layout has no icon for the level \"";
+inline constexpr const char* kMapNoIconAfter = "\"";
+inline constexpr const char* kMapReplaceWhilePlaying = "Icons are replaced from the template only while editing";
+inline constexpr const char* kMapWithoutTemplate = "The map layout has no icon template; the changed configuration builds no icons";
+
 // ---- Icons and their decorations ----
 inline constexpr const char* kNoSuchPropertyBefore = "The icon has no property named \"";
 inline constexpr const char* kNoSuchPropertyAfter = "\"";
