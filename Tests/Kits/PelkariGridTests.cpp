@@ -391,6 +391,17 @@ TEST_F(PelkariGrid, BrokenStoredSettingsAreRepairedWithOneWarningAndABadPagingMo
     harness.Log().Clear();
 }
 
+TEST_F(PelkariGrid, AScreenShownAgainAfterALevelOpensOnThePageOfTheLevelLastPlayed)
+{
+    PrepareLevels(12);
+    PelLevel::set_lastPlayedLevelName("L11");
+    grid = AddLayout<PelPagedGridLayout>();
+    harness.StepFrames(2);
+    ASSERT_EQ(grid->PageCount(), 2);
+    EXPECT_EQ(grid->get_currentPage(), 1);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+}
+
 TEST_F(PelkariGrid, WithoutAGuiRootPagesArePageOffsetApartWithOneWarning)
 {
     PrepareLevels(10);
