@@ -155,6 +155,12 @@ inline constexpr const char* kMapNoIconAfter = "\"";
 inline constexpr const char* kMapReplaceWhilePlaying = "Icons are replaced from the template only while editing";
 inline constexpr const char* kMapWithoutTemplate = "The map layout has no icon template; the changed configuration builds no icons";
 
+// ---- Property animations ----
+inline constexpr const char* kAnimQueuedTwice = "The animation is queued behind another while it has a follower queued itself: ";
+inline constexpr const char* kAnimBadWrapMode = "Unknown wrap mode of the animation: ";
+inline constexpr const char* kAnimBadValueType = "Unknown value type of the animation: ";
+inline constexpr const char* kAnimTintWithoutSprite = "The tint animation's object has no sprite; it animates nothing";
+
 // ---- Icons and their decorations ----
 inline constexpr const char* kNoSuchPropertyBefore = "The icon has no property named \"";
 inline constexpr const char* kNoSuchPropertyAfter = "\"";
