@@ -13,6 +13,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelAnim.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelAnimTrigger.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelPropertyAnims.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
@@ -279,6 +280,46 @@ TEST_F(PelkariAnims, TheFourPropertiesReachTheirEndValues)
     const Vector3 fallback = position->get_to();
     EXPECT_NEAR(fallback.x, 0.0f, 1e-4f) << "the run's start position";
     EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kAnimBadValueType) + "12"), 1u);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+}
+TEST_F(PelkariAnims, ATriggerRunsTheReactionOfEachSpriteEventOnTheObjectsAnimations)
+{
+    StartAt(0.25);
+    const Ref<PelSprite> sprite = MakeSprite("Button", MakeTexture(4, 4, QuarnEngine::Color(1, 1, 1, 1)), QuarnEngine::Vector2(40, 40), true);
+    holder = sprite->get_gameObject();
+    const Ref<PelRecordingAnim> glow = Recording("Glow");
+    const Ref<PelRecordingAnim> pulse = Recording("Pulse");
+    const Ref<PelAnimTrigger> trigger = holder->AddComponent<PelAnimTrigger>();
+    // Focus: stop everything, then play the glow from its start.
+    trigger->onFocus->stopAllAnimations = true;
+    trigger->onFocus->playAnimations->Add(scripting::MakeRef<PelAnimRef>("Glow", true));
+    // Hover: stop the pulse and play it again without a reset; a name the object lacks is warned about.
+    trigger->onMouseEnter->stopAnimations->Add(scripting::MakeRef<PelAnimRef>("Pulse", true));
+    trigger->onMouseEnter->stopAnimations->Add(scripting::MakeRef<PelAnimRef>("Missing", true));
+    trigger->onMouseEnter->playAnimations->Add(scripting::MakeRef<PelAnimRef>("Pulse", false));
+    harness.StepFrame();
+
+    glow->PlayNow();
+    pulse->wrapMode = PelAnimWrapMode::Loop;
+    harness.StepFrames(3);
+    sprite->SetFocus(true);
+    EXPECT_TRUE(glow->get_isPlaying());
+    EXPECT_FLOAT_EQ(glow->get_animationTime(), 0.0f) << "played again from its start";
+
+    pulse->PlayNow();
+    harness.StepFrames(2);
+    const float before = pulse->get_animationTime();
+    sprite->get_onHoverEnter()->Invoke(sprite);
+    EXPECT_TRUE(pulse->get_isPlaying());
+    EXPECT_FLOAT_EQ(pulse->get_animationTime(), before) << "stopped and played on without a reset";
+    EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kTriggerNoAnimation) + "Missing"), 1u);
+
+    // Without a sprite the trigger says so once and never reacts.
+    const Ref<QuarnEngine::GameObject> bare = QuarnEngine::GameObject::New("Bare");
+    bare->AddComponent<PelAnimTrigger>();
+    harness.Log().ExpectError(Texts::kTriggerWithoutSprite);
+    harness.StepFrames(2);
+    EXPECT_EQ(harness.Log().CountContaining(Texts::kTriggerWithoutSprite), 1u);
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 } // namespace

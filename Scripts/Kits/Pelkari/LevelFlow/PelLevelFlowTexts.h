@@ -159,6 +159,8 @@ inline constexpr const char* kMapWithoutTemplate = "The map layout has no icon t
 inline constexpr const char* kAnimQueuedTwice = "The animation is queued behind another while it has a follower queued itself: ";
 inline constexpr const char* kAnimBadWrapMode = "Unknown wrap mode of the animation: ";
 inline constexpr const char* kAnimBadValueType = "Unknown value type of the animation: ";
+inline constexpr const char* kTriggerNoAnimation = "The object has no animation named ";
+inline constexpr const char* kTriggerWithoutSprite = "The animation trigger's object has no sprite; it reacts to nothing";
 inline constexpr const char* kAnimTintWithoutSprite = "The tint animation's object has no sprite; it animates nothing";
 
 // ---- Icons and their decorations ----
