@@ -11,11 +11,14 @@
 #include "PelkariLayoutSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Collider.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelAnimTrigger.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelFollowTarget.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelIconAnimTrigger.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelPagedGridLayout.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelPropertyAnims.h"
 #include "Scripts/Kits/Pelkari/PelLog.h"
 #include "Scripts/Kits/Pelkari/PelPagedLayout.h"
 
@@ -400,6 +403,51 @@ TEST_F(PelkariGrid, AScreenShownAgainAfterALevelOpensOnThePageOfTheLevelLastPlay
     ASSERT_EQ(grid->PageCount(), 2);
     EXPECT_EQ(grid->get_currentPage(), 1);
     EXPECT_TRUE(harness.Log().CheckErrors());
+}
+
+TEST_F(PelkariGrid, AnIconAnimTriggerDelaysEachIconsAnimationByItsIndexAndPlaysTheUnlockedReaction)
+{
+    StartGrid(12, [this](PelPagedGridLayout&) {
+        const Ref<PelAnimScale> appear = iconTemplate->get_gameObject()->AddComponent<PelAnimScale>();
+        appear->animationName = "Appear";
+        appear->delay = 0.5f;
+        appear->toType = PelAnimScaleValue::Origin;
+        const Ref<PelIconAnimTrigger> trigger = iconTemplate->get_gameObject()->AddComponent<PelIconAnimTrigger>();
+        const Ref<PelIconAnimModifier> byIndex = scripting::MakeRef<PelIconAnimModifier>();
+        byIndex->animationName = "Appear";
+        trigger->delayModifiers->Add(byIndex);
+        trigger->onUnlocked->playAnimations->Add(scripting::MakeRef<PelAnimRef>("Appear", true));
+    });
+    harness.StepFrame();
+    const auto appearOf = [this](int level) { return GridIcon(level)->get_gameObject()->GetComponent<PelAnimScale>(); };
+    EXPECT_FLOAT_EQ(appearOf(5)->delay, 4.5f) << "level index 4: 0.5 + 4 x 1";
+    EXPECT_FLOAT_EQ(appearOf(1)->delay, 0.5f);
+    EXPECT_TRUE(appearOf(1)->get_isWaiting() || appearOf(1)->get_isPlaying()) << "the unlocked icon plays its reaction";
+    EXPECT_FALSE(appearOf(2)->get_isWaiting() || appearOf(2)->get_isPlaying()) << "a locked one does not";
+
+    // Page values on the 3 x 3 grid: level index 10 is the second icon of the second page.
+    const Ref<PelLevelIcon> eleventh = GridIcon(11);
+    EXPECT_EQ(PelIconAnimTrigger::IconNumber(eleventh, PelIconAnimIconValue::IndexInPage), 1.0f);
+    EXPECT_EQ(PelIconAnimTrigger::IconNumber(eleventh, PelIconAnimIconValue::RowInPage), 0.0f);
+    EXPECT_EQ(PelIconAnimTrigger::IconNumber(eleventh, PelIconAnimIconValue::ColumnInPage), 1.0f);
+    EXPECT_EQ(PelIconAnimTrigger::IconNumber(eleventh, PelIconAnimIconValue::LevelIndex), 10.0f);
+
+    // Adjustments and operations, the broken ones included.
+    EXPECT_TRUE(GridNear(PelIconAnimTrigger::Adjust(PelIconAnimApplyMode::Set, Vector3(7, 7, 7), Vector3(1, 2, 0)), Vector3(1, 2, 0)));
+    EXPECT_TRUE(GridNear(PelIconAnimTrigger::Adjust(PelIconAnimApplyMode::Multiply, Vector3(1, 2, 3), Vector3(2, 2, 2)), Vector3(2, 4, 6)));
+    EXPECT_FLOAT_EQ(PelIconAnimTrigger::Operate(PelIconAnimOperation::Modulo, -7.0f, 3.0f), -1.0f);
+    harness.Log().ExpectError(Texts::kIconAnimDivideByZero);
+    harness.Log().ExpectError(Texts::kIconAnimBadApplyMode);
+    EXPECT_FLOAT_EQ(PelIconAnimTrigger::Operate(PelIconAnimOperation::Divide, 3.0f, 0.0f), 3.0f) << "no infinity";
+    EXPECT_FLOAT_EQ(PelIconAnimTrigger::Operate(PelIconAnimOperation::Modulo, 3.0f, 0.0f), 3.0f) << "no NaN";
+    EXPECT_TRUE(GridNear(PelIconAnimTrigger::Adjust(static_cast<PelIconAnimApplyMode>(8), Vector3(1, 1, 1), Vector3(5, 5, 5)), Vector3(1, 1, 1)));
+    EXPECT_EQ(harness.Log().CountContaining(Texts::kIconAnimDivideByZero), 2u);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+
+    // A grid of no cells gives the level index for the page values.
+    grid->columns = 0;
+    EXPECT_EQ(PelIconAnimTrigger::IconNumber(eleventh, PelIconAnimIconValue::RowInPage), 10.0f);
+    grid->columns = 3;
 }
 
 TEST_F(PelkariGrid, WithoutAGuiRootPagesArePageOffsetApartWithOneWarning)

@@ -161,6 +161,11 @@ inline constexpr const char* kAnimBadWrapMode = "Unknown wrap mode of the animat
 inline constexpr const char* kAnimBadValueType = "Unknown value type of the animation: ";
 inline constexpr const char* kTriggerNoAnimation = "The object has no animation named ";
 inline constexpr const char* kTriggerWithoutSprite = "The animation trigger's object has no sprite; it reacts to nothing";
+inline constexpr const char* kIconAnimBadSource = "Unknown value source of the icon animation modifier: ";
+inline constexpr const char* kIconAnimBadOperation = "Unknown operation of the icon animation modifier: ";
+inline constexpr const char* kIconAnimBadIconValue = "Unknown icon value of the icon animation modifier: ";
+inline constexpr const char* kIconAnimBadApplyMode = "Unknown apply mode of the icon animation trigger: ";
+inline constexpr const char* kIconAnimDivideByZero = "The icon animation modifier divides by 0; the value stays ";
 inline constexpr const char* kAnimTintWithoutSprite = "The tint animation's object has no sprite; it animates nothing";
 
 // ---- Icons and their decorations ----
