@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#  1. everything (engine, player, tools, benchmarks, tests) under AddressSanitizer and UBSan, in
-#     build-asan, with each area's sources batched into a few translation units;
+#  1. everything (engine, player, tools, benchmarks, tests, fuzz targets) under AddressSanitizer and
+#     UBSan, in build-asan, with each area's sources batched into a few translation units; then every
+#     fuzz target over its seeds and briefly on new inputs;
 #  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
 #     in build-asan-router;
-#  3. the threaded areas once more under ThreadSanitizer (every file on its own), in build-tsan,
-#     and every other engine source checked to compile on its own with that build's commands.
-# All three build with clang, unoptimised, and link with lld.
+#  3. the threaded areas once more under ThreadSanitizer, in build-tsan;
+#  4. every engine source file checked to compile on its own (build-check, configured
+#     with batching off and never built).
+# The three builds use clang, unoptimised, and link with lld.
 # Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -39,19 +41,25 @@ end
 # faster than GCC at -O1 with the same sanitizers, which outweighs the slower tests by far on a
 # two-core machine. -g1 gives reports file and line at a fraction of full debug information's cost.
 # Batches of 16 files parse the shared headers half as often as batches of 8.
+# The libraries every test process starts through are optimised (QUARN_HOT_FLAGS, cmake/Quarn.cmake).
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1"
-                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUARN_HOT_FLAGS=-O1)
 batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=16)
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
-cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON >/dev/null
+cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON >/dev/null
 end
 begin asan-build
 cmake --build "$asan_build" -j"$jobs"
 end
 begin asan-tests
 (cd "$asan_build" && ctest --output-on-failure -j"$jobs")
+end
+# Every fuzz target of that build over its committed seeds, then a few seconds of new inputs each;
+# a crash, sanitizer report, leak or time-out fails the stage.
+begin fuzz
+bash Tools/fuzz-run.sh "$asan_build" "${QUARN_FUZZ_SECONDS:-5}"
 end
 
 # The allocation router and its allocators once more under AddressSanitizer, kept in place instead of
@@ -78,7 +86,6 @@ end
 # thread, the texture uploads the loading thread queues, the cameras' culling jobs, the sound kit's
 # output thread, the animators' evaluation and skin jobs, ...) run once more under ThreadSanitizer; only
 # their test executables are built there (not the player program, whose run is the sanitizer build's test).
-# Files are compiled one by one here, so a name clash that batching would hide cannot slip through.
 tsan_build=${QUARN_TSAN_BUILD_DIR:-build-tsan}
 # The areas with threaded code, one per line; each has its test program test_<area in lower case>.
 tsan_areas=(
@@ -99,22 +106,27 @@ tsan_areas=(
   Particles
   Audio
   Animator
+  GI
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
 begin tsan-configure
-cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" \
-      -DQUARN_TSAN=ON -DQUARN_BATCH_BUILD=OFF -DQUARN_BENCH=OFF >/dev/null
+cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" \
+      -DQUARN_TSAN=ON -DQUARN_BENCH=OFF >/dev/null
 end
 begin tsan-build
 cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
 end
-# Every other engine source once on its own, with the ThreadSanitizer build's per-file commands, so a
-# file that leans on the includes of the files batched before it fails here.
-begin include-check
-QUARN_JOBS=$jobs bash Tools/check-includes.sh "$tsan_build" "${tsan_targets[@]}"
-end
 begin tsan-tests
 (cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
+end
+
+# Batching hides a file that leans on the includes of the files batched before it. Every engine source
+# is checked once on its own here, with -fsyntax-only, from the per-file commands of a build folder
+# configured with batching off and never built.
+check_build=${QUARN_CHECK_BUILD_DIR:-build-check}
+begin include-check
+cmake -S . -B "$check_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON >/dev/null
+QUARN_JOBS=$jobs bash Tools/check-includes.sh "$check_build"
 end

@@ -245,7 +245,7 @@ void BenchTrees(benchmark::State& state, bool oneBigTree, int frames)
     BenchForest forest = BenchMakeForest(oneBigTree);
     for (int i = 0; i < kWarmFrames; ++i)
         forest.manager->TickAll();
-    PairedTiming timing;
+    PairedTiming timing(true);
     long pushes = 0;
     for (auto _ : state)
     {
@@ -262,8 +262,19 @@ void BenchTrees(benchmark::State& state, bool oneBigTree, int frames)
     timing.Report(state);
     const double iterations = static_cast<double>(state.iterations());
     state.counters["task_runs_per_tick"] = static_cast<double>(pushes) / (iterations * frames);
-    state.counters["manager_ns_per_task_run"] = pushes > 0 ? timing.WorkloadSeconds() * 1e9 / static_cast<double>(pushes) : 0.0;
-    state.counters["direct_ns_per_task"] = timing.BaselineSeconds() * 1e9 / (iterations * frames * static_cast<double>(forest.tasks.size()));
+    // Per task run beside per direct Begin+Step+Conclude: the wall clock's, and the thread CPU
+    // time's, which leaves out waits for a processor on a loaded machine.
+    const double directCalls = iterations * frames * static_cast<double>(forest.tasks.size());
+    const double managerNs = pushes > 0 ? timing.WorkloadSeconds() * 1e9 / static_cast<double>(pushes) : 0.0;
+    const double directNs = timing.BaselineSeconds() * 1e9 / directCalls;
+    const double managerCpuNs = pushes > 0 ? timing.WorkloadCpuSeconds() * 1e9 / static_cast<double>(pushes) : 0.0;
+    const double directCpuNs = timing.BaselineCpuSeconds() * 1e9 / directCalls;
+    state.counters["manager_ns_per_task_run"] = managerNs;
+    state.counters["direct_ns_per_task"] = directNs;
+    state.counters["per_run_ratio"] = directNs > 0.0 ? managerNs / directNs : 0.0;
+    state.counters["manager_cpu_ns_per_task_run"] = managerCpuNs;
+    state.counters["direct_cpu_ns_per_task"] = directCpuNs;
+    state.counters["per_run_cpu_ratio"] = directCpuNs > 0.0 ? managerCpuNs / directCpuNs : 0.0;
 #if BENCH_TREE_COUNTS_ALLOCATIONS
     s_BenchTreeMallocs = 0;
     __sanitizer_install_malloc_and_free_hooks(&BenchTreeMallocHook, &BenchTreeFreeHook);

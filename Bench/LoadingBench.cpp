@@ -91,17 +91,21 @@ void LoadSceneBesidePlainRead(benchmark::State& state)
     std::vector<char> buffer;
     size_t loadedObjects = 0;
 
-    PairedTiming timing;
+    PairedTiming timing(true);
+    // The two halves of the load: reading on the loading thread's path, then integration.
+    PairedTiming halves(true);
     for (auto _ : state)
     {
         std::vector<int64_t> pathIDs;
         std::vector<int32_t> instanceIDs;
         timing.Workload([&] {
-            LoadProgress progress;
-            manager.Lock();
-            manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
-            manager.Unlock();
-            manager.IntegrateAllPending();
+            halves.Workload([&] {
+                LoadProgress progress;
+                manager.Lock();
+                manager.LoadStreamThreaded(path, pathIDs, instanceIDs, -1, false, progress);
+                manager.Unlock();
+            });
+            halves.Baseline([&] { manager.IntegrateAllPending(); });
         });
         timing.Baseline([&] { benchmark::DoNotOptimize(ReadBytes(path, buffer)); });
 
@@ -115,6 +119,12 @@ void LoadSceneBesidePlainRead(benchmark::State& state)
     if (timing.WorkloadSeconds() > 0.0)
     {
         const double iterations = static_cast<double>(state.iterations());
+        // The measure: the load's speed as a fraction of the plain read's.
+        state.counters["of_read_bound"] = timing.BaselineSeconds() / timing.WorkloadSeconds();
+        state.counters["of_read_bound_cpu"] =
+            timing.WorkloadCpuSeconds() > 0.0 ? timing.BaselineCpuSeconds() / timing.WorkloadCpuSeconds() : 0.0;
+        state.counters["read_part_cpu_us"] = halves.WorkloadCpuSeconds() * 1e6 / iterations;
+        state.counters["integrate_part_cpu_us"] = halves.BaselineCpuSeconds() * 1e6 / iterations;
         state.counters["game_objects_per_s"] = double(kGameObjectCount) * iterations / timing.WorkloadSeconds();
         state.counters["objects_per_s"] = double(loadedObjects) * iterations / timing.WorkloadSeconds();
     }

@@ -1,12 +1,21 @@
 // The fixed step of a 2D scene: 1,000 dynamic bodies with a 1 x 1 box collider each, falling onto a
-// static box ground, 600 steps of 1/60 s with 8 velocity and 3 position iterations, through the world
-// manager (step, every awake body's pose written into its transform, contacts reported, with one
-// receiver of "OnCollisionStay2D" on every tenth box). Beside it, the same scene in a world of its own
-// stepped by plain library calls, with a contact listener that counts begins and ends.
+// static ground (a box collider, or an edge collider), 600 steps of 1/60 s with 8 velocity and 3
+// position iterations, through the world manager (step, every awake body's pose written into its
+// transform, contacts reported, with one receiver of "OnCollisionStay2D" on every tenth box). Beside
+// it, in the same process and in turns, the same scene in a world of its own stepped by plain library
+// calls, with a contact listener that counts begins and ends: a copy of the engine's world made body by
+// body and fixture by fixture in the order the engine made them. "ratio" is the engine's time over the
+// library's; "identical" is 1 when every body ends both runs with the same bits (position, angle,
+// velocities, awake), which says the engine's own work left the simulation as the library has it.
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_edge_shape.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
@@ -25,6 +34,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
@@ -38,6 +48,7 @@ void RegisterNativeClass_Rigidbody2D();
 void RegisterNativeClass_PhysicsMaterial2D();
 void RegisterNativeClass_Collider2D();
 void RegisterNativeClass_BoxCollider2D();
+void RegisterNativeClass_EdgeCollider2D();
 
 // A script's "OnCollisionStay2D" stand-in: it counts what it receives.
 class StayCounter2D : public Component
@@ -67,18 +78,33 @@ b2Vec2 BodyPosition(int index)
     return b2Vec2(-18.0f + 1.5f * float(index % kColumns), 2.0f + 1.5f * float(index / kColumns));
 }
 
+enum GroundKind
+{
+    kBoxGround = 0,
+    kEdgeGround = 1,
+};
+
 // The engine's scene: game objects with a Transform, a Rigidbody2D and a BoxCollider2D, on a ground
-// object with a BoxCollider2D and no rigid body.
+// object with a box or an edge collider and no rigid body; the ground's top is at y = 0 either way.
 struct EngineScene
 {
     std::vector<GameObject*> gameObjects;
 
-    EngineScene()
+    explicit EngineScene(GroundKind groundKind)
     {
         GameObject* ground = CreateGameObject("Ground", "Transform", nullptr);
-        QueryTransform(*ground)->SetPosition(Vector3f(0.0f, -0.5f, 0.0f));
-        static_cast<BoxCollider2D*>(CreateAndAttachComponent(*ground, ClassIDs::BoxCollider2D, nullptr, nullptr))
-            ->SetSize(Vector2f(120.0f, 1.0f));
+        if (groundKind == kBoxGround)
+        {
+            QueryTransform(*ground)->SetPosition(Vector3f(0.0f, -0.5f, 0.0f));
+            static_cast<BoxCollider2D*>(CreateAndAttachComponent(*ground, ClassIDs::BoxCollider2D, nullptr, nullptr))
+                ->SetSize(Vector2f(120.0f, 1.0f));
+        }
+        else
+        {
+            const Vector2f points[2] = {Vector2f(-60.0f, 0.0f), Vector2f(60.0f, 0.0f)};
+            static_cast<EdgeCollider2D*>(CreateAndAttachComponent(*ground, ClassIDs::EdgeCollider2D, nullptr, nullptr))
+                ->SetPoints(points, 2);
+        }
         gameObjects.push_back(ground);
         for (int i = 0; i < kBodyCount; ++i)
         {
@@ -110,67 +136,171 @@ public:
     long ends = 0;
 };
 
-// The same scene in the library alone, with the fixture values the colliders give.
+// A world's bodies, or a body's fixtures, in the order they were made (the library lists the newest first).
+std::vector<const b2Body*> BodiesInOrder(const b2World& world)
+{
+    std::vector<const b2Body*> bodies;
+    for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        bodies.push_back(body);
+    std::reverse(bodies.begin(), bodies.end());
+    return bodies;
+}
+
+std::vector<const b2Fixture*> FixturesInOrder(const b2Body& body)
+{
+    std::vector<const b2Fixture*> fixtures;
+    for (const b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        fixtures.push_back(fixture);
+    std::reverse(fixtures.begin(), fixtures.end());
+    return fixtures;
+}
+
+// The same scene in the library alone: the engine world's bodies made again in their order, each
+// with its definition, its fixtures (their shapes copied) and the mass the engine gave it.
 struct LibraryScene
 {
     b2World world{b2Vec2(0.0f, -9.81f)};
     CountingListener listener;
 
-    static void AddBox(b2Body& body, float halfWidth, float halfHeight, float density)
+    static b2Fixture* CopyFixture(b2Body& body, const b2Fixture& from)
     {
-        b2PolygonShape box;
-        box.SetAsBox(halfWidth, halfHeight);
         b2FixtureDef definition;
-        definition.shape = &box;
-        definition.density = density;
-        definition.friction = 0.4f;
-        definition.restitutionThreshold = 1.0f;
-        body.CreateFixture(&definition);
+        definition.friction = from.GetFriction();
+        definition.restitution = from.GetRestitution();
+        definition.restitutionThreshold = from.GetRestitutionThreshold();
+        definition.density = from.GetDensity();
+        definition.isSensor = from.IsSensor();
+        definition.filter = from.GetFilterData();
+        const b2Shape* shape = from.GetShape();
+        switch (shape->GetType())
+        {
+        case b2Shape::e_polygon:
+        {
+            b2PolygonShape polygon = *static_cast<const b2PolygonShape*>(shape);
+            definition.shape = &polygon;
+            return body.CreateFixture(&definition);
+        }
+        case b2Shape::e_circle:
+        {
+            b2CircleShape circle = *static_cast<const b2CircleShape*>(shape);
+            definition.shape = &circle;
+            return body.CreateFixture(&definition);
+        }
+        case b2Shape::e_edge:
+        {
+            b2EdgeShape edge = *static_cast<const b2EdgeShape*>(shape);
+            definition.shape = &edge;
+            return body.CreateFixture(&definition);
+        }
+        case b2Shape::e_chain:
+        {
+            const auto& source = *static_cast<const b2ChainShape*>(shape);
+            b2ChainShape chain;
+            chain.CreateChain(source.m_vertices, source.m_count, source.m_prevVertex, source.m_nextVertex);
+            chain.m_radius = source.m_radius;
+            definition.shape = &chain;
+            return body.CreateFixture(&definition);
+        }
+        default:
+            return nullptr;
+        }
     }
 
-    LibraryScene()
+    explicit LibraryScene(const b2World& engineWorld)
     {
+        world.SetGravity(engineWorld.GetGravity());
         world.SetContactListener(&listener);
-        b2BodyDef groundDefinition;
-        groundDefinition.position.Set(0.0f, -0.5f);
-        AddBox(*world.CreateBody(&groundDefinition), 60.0f, 0.5f, 0.0f);
-        for (int i = 0; i < kBodyCount; ++i)
+        for (const b2Body* from : BodiesInOrder(engineWorld))
         {
             b2BodyDef definition;
-            definition.type = b2_dynamicBody;
-            definition.position = BodyPosition(i);
-            definition.angularDamping = 0.05f;
-            AddBox(*world.CreateBody(&definition), 0.5f, 0.5f, 1.0f);
+            definition.type = from->GetType();
+            definition.position = from->GetPosition();
+            definition.angle = from->GetAngle();
+            definition.linearVelocity = from->GetLinearVelocity();
+            definition.angularVelocity = from->GetAngularVelocity();
+            definition.linearDamping = from->GetLinearDamping();
+            definition.angularDamping = from->GetAngularDamping();
+            definition.allowSleep = from->IsSleepingAllowed();
+            definition.awake = from->IsAwake();
+            definition.fixedRotation = from->IsFixedRotation();
+            definition.bullet = from->IsBullet();
+            definition.enabled = from->IsEnabled();
+            definition.gravityScale = from->GetGravityScale();
+            b2Body* body = world.CreateBody(&definition);
+            // A collider joining the scene makes its fixtures, drops them and makes them again; the
+            // broad phase's tree, and with it the order in which pairs are found, follows that history.
+            const std::vector<const b2Fixture*> fixtures = FixturesInOrder(*from);
+            std::vector<b2Fixture*> first;
+            for (const b2Fixture* fixture : fixtures)
+                first.push_back(CopyFixture(*body, *fixture));
+            for (b2Fixture* fixture : first)
+                if (fixture != nullptr)
+                    body->DestroyFixture(fixture);
+            for (const b2Fixture* fixture : fixtures)
+                CopyFixture(*body, *fixture);
+            if (from->GetType() == b2_dynamicBody)
+            {
+                b2MassData mass;
+                from->GetMassData(&mass);
+                body->SetMassData(&mass);
+            }
         }
     }
 };
 
+// What a body ends a run with, compared bit for bit.
+struct BodyEndState
+{
+    float x, y, angle, vx, vy, w;
+    int awake;
+};
+
+std::vector<BodyEndState> EndStates(const b2World& world)
+{
+    std::vector<BodyEndState> states;
+    for (const b2Body* body : BodiesInOrder(world))
+        states.push_back(BodyEndState{body->GetPosition().x, body->GetPosition().y, body->GetAngle(), body->GetLinearVelocity().x,
+                                      body->GetLinearVelocity().y, body->GetAngularVelocity(), body->IsAwake() ? 1 : 0});
+    return states;
+}
+
+bool SameBits(const std::vector<BodyEndState>& a, const std::vector<BodyEndState>& b)
+{
+    return a.size() == b.size() && !a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(BodyEndState)) == 0;
+}
+
 void FixedStepsWithContactsBesideTheLibraryAlone(benchmark::State& state)
 {
+    const GroundKind groundKind = static_cast<GroundKind>(state.range(0));
     Physics2DManager& manager = *GetPhysics2DManager();
     PairedTiming timing;
     bool engineFirst = true;
+    bool identical = true;
     long stays = 0;
     long libraryContacts = 0;
     for (auto _ : state)
     {
+        // The library's copy is made from the engine's scene before the engine steps it.
+        EngineScene scene(groundKind);
+        LibraryScene library(*GetPhysics2DWorld()->GetBox2DWorld());
+        std::vector<BodyEndState> engineEnd, libraryEnd;
         const auto engineRun = [&] {
-            EngineScene scene;
             StayCounter2D::s_Stays = 0;
             timing.Workload([&] {
                 for (int step = 0; step < kStepCount; ++step)
                     manager.FixedUpdate();
             });
             stays = StayCounter2D::s_Stays;
+            engineEnd = EndStates(*GetPhysics2DWorld()->GetBox2DWorld());
         };
         const auto libraryRun = [&] {
-            LibraryScene library;
             timing.Baseline([&] {
                 for (int step = 0; step < kStepCount; ++step)
                     library.world.Step(kStep, 8, 3);
                 benchmark::DoNotOptimize(library.world.GetBodyList()->GetPosition());
             });
             libraryContacts = library.listener.begins + library.listener.ends;
+            libraryEnd = EndStates(library.world);
         };
         // Turn about, so that neither run always finds the caches the other left.
         if (engineFirst)
@@ -184,12 +314,15 @@ void FixedStepsWithContactsBesideTheLibraryAlone(benchmark::State& state)
             engineRun();
         }
         engineFirst = !engineFirst;
+        identical = identical && SameBits(engineEnd, libraryEnd);
     }
     timing.Report(state);
+    state.counters["identical"] = identical ? 1.0 : 0.0;
     state.counters["stays_received"] = static_cast<double>(stays);
     state.counters["library_begins_and_ends"] = static_cast<double>(libraryContacts);
+    state.SetLabel(groundKind == kBoxGround ? "box ground" : "edge ground");
 }
-BENCHMARK(FixedStepsWithContactsBesideTheLibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(FixedStepsWithContactsBesideTheLibraryAlone)->Arg(kBoxGround)->Arg(kEdgeGround)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)->DisplayAggregatesOnly();
 } // namespace
 
 int main(int argc, char** argv)
@@ -201,7 +334,8 @@ int main(int argc, char** argv)
                             &RegisterNativeClass_Behaviour, &RegisterNativeClass_Transform, &RegisterNativeClass_TimeManager,
                             &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D,
                             &RegisterNativeClass_PhysicsMaterial2D, &RegisterNativeClass_Collider2D,
-                            &RegisterNativeClass_BoxCollider2D, &RegisterNativeClass_StayCounter2D});
+                            &RegisterNativeClass_BoxCollider2D, &RegisterNativeClass_EdgeCollider2D,
+                            &RegisterNativeClass_StayCounter2D});
     Physics2DModule::Initialize();
     auto* time = static_cast<TimeManager*>(ProduceObject(ClassIDs::TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
     time->SetFixedDeltaTime(kStep);

@@ -206,18 +206,22 @@ void RunPlainLoop(const BenchMachines& made)
             action->Tick();
 }
 
+// Per machine update beside the plain loop's three ticks: by the wall clock, and by the thread CPU
+// time, which leaves out waits for a processor on a loaded machine.
 void ReportPerUpdate(benchmark::State& state, const PairedTiming& timing)
 {
     timing.Report(state);
     const double updates = static_cast<double>(kMachineCount) * kFrameCount * static_cast<double>(state.iterations());
     state.counters["machine_update_ns"] = timing.WorkloadSeconds() * 1e9 / updates;
     state.counters["plain_ticks_ns"] = timing.BaselineSeconds() * 1e9 / updates;
+    state.counters["machine_update_cpu_ns"] = timing.WorkloadCpuSeconds() * 1e9 / updates;
+    state.counters["plain_ticks_cpu_ns"] = timing.BaselineCpuSeconds() * 1e9 / updates;
 }
 
 void MachinesBesideAPlainLoop(benchmark::State& state)
 {
     BenchMachines made = MakeBenchMachines(false);
-    PairedTiming timing;
+    PairedTiming timing(true);
     for (auto _ : state)
     {
         timing.Workload([&] { RunMachines(made); });
@@ -234,7 +238,7 @@ void MachinesSwitchingEveryFrame(benchmark::State& state)
 {
     BenchMachines made = MakeBenchMachines(true);
     BenchMachines plain = MakeBenchMachines(false);
-    PairedTiming timing;
+    PairedTiming timing(true);
     for (auto _ : state)
     {
         timing.Workload([&] { RunMachines(made); });

@@ -1,12 +1,16 @@
 #include "Classes/PlayerOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/StandInMotionDevice.h"
+#include "Runtime/Core/Log.h"
+#include "Runtime/Core/StackTraceLogType.h"
 
 namespace
 {
@@ -27,7 +31,8 @@ const char kUsage[] =
     "  QUARN_DEVICE_DPI         screen density, overriding the model's\n"
     "  QUARN_DEVICE_NAME        device name (default: the host name)\n"
     "  QUARN_SYSTEM_NAME        operating-system name (default: uname)\n"
-    "  QUARN_SYSTEM_VERSION     operating-system version (default: uname)\n"
+    "  QUARN_SYSTEM_VERSION     operating-system version such as 8.1 (default: uname's, the newest system);\n"
+    "                           below 7.0 the player draws with OpenGL ES 2\n"
     "  QUARN_LANGUAGE           preferred language code such as en-GB (default: from LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
     "  QUARN_REACHABILITY       internet reachability 0, 1 (carrier) or 2 (local network) (default: from the default route)\n"
     "  QUARN_APPLICATION_ID     the application's folder name (default Quarn)\n"
@@ -35,7 +40,17 @@ const char kUsage[] =
     "  QUARN_CACHES_PATH        the caches folder (default $XDG_CACHE_HOME/quarn3d/<application>)\n"
     "  QUARN_BUNDLE_PATH        the folder that holds the player's Data (default: the executable's folder)\n"
     "  QUARN_PREFS_PATH         the preferences file (default $XDG_CONFIG_HOME/quarn3d/<application>/prefs.bin)\n"
-    "  QUARN_MALLOC_ONLY        1: every engine allocation goes to the plain C heap\n";
+    "  QUARN_MALLOC_ONLY        1: every engine allocation goes to the plain C heap\n"
+    "  QUARN_STACK_TRACES       which log types print the script stack trace, such as error=script,log=none\n"
+    "                           (types error, assert, warning, log, exception; default: errors, asserts and\n"
+    "                           exceptions with it, warnings and logs without)\n"
+    "  QUARN_SURVEY             1: once per installation, post a hardware report to QUARN_SURVEY_HOST/HWStats.cgi\n"
+    "                           (system, processor and count, memory, graphics renderer, vendor, version, driver\n"
+    "                           and memory, screen size, device model, the device's unique id, the application id\n"
+    "                           and build); 0, the default, sends nothing\n"
+    "  QUARN_SURVEY_HOST        where the hardware report goes (http:// or https://, host, optional port;\n"
+    "                           default https://stats.quarnengine.com)\n"
+    "  QUARN_SURVEY_SALT        the text the hardware report's hash mixes in (default: the built-in salt)\n";
 
 bool ParseCount(const char* text, uint64_t& out)
 {
@@ -53,6 +68,78 @@ bool ParseCount(const char* text, uint64_t& out)
 
 const char* PlayerUsage() { return kUsage; }
 
+namespace
+{
+constexpr const char* kStackTraceVariable = "QUARN_STACK_TRACES";
+constexpr const char* kStackTraceTypeNames[kLogTypeCount] = {"error", "assert", "warning", "log", "exception"};
+
+void PlayerStackTraceDefaults(int (&stackTraces)[5])
+{
+    stackTraces[kLogTypeError] = kStackTraceLogScriptOnly;
+    stackTraces[kLogTypeAssert] = kStackTraceLogScriptOnly;
+    stackTraces[kLogTypeWarning] = kStackTraceLogNone;
+    stackTraces[kLogTypeLog] = kStackTraceLogNone;
+    stackTraces[kLogTypeException] = kStackTraceLogScriptOnly;
+}
+}
+
+bool ParseStackTraceSetting(const char* setting, int (&stackTraces)[5], std::string& problem)
+{
+    PlayerStackTraceDefaults(stackTraces);
+    if (setting == nullptr)
+        return true;
+    const std::string text = setting;
+    if (text.empty())
+    {
+        problem = "is empty";
+        return false;
+    }
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        const size_t equals = item.find('=');
+        const std::string type = item.substr(0, equals);
+        const std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+        int stackTrace = -1;
+        if (value == "none")
+            stackTrace = kStackTraceLogNone;
+        else if (value == "script")
+            stackTrace = kStackTraceLogScriptOnly;
+        int typeIndex = type == "all" ? kLogTypeCount : -1;
+        for (int i = 0; i < kLogTypeCount; ++i)
+            if (type == kStackTraceTypeNames[i])
+                typeIndex = i;
+        if (typeIndex < 0 || stackTrace < 0)
+        {
+            problem = "is not a list of TYPE=none or TYPE=script (types error, assert, warning, log, exception, all)";
+            PlayerStackTraceDefaults(stackTraces);
+            return false;
+        }
+        for (int i = 0; i < kLogTypeCount; ++i)
+            if (typeIndex == kLogTypeCount || typeIndex == i)
+                stackTraces[i] = stackTrace;
+        start = comma + 1;
+    }
+    return true;
+}
+
+void ApplyStackTraceSetting()
+{
+    std::string text;
+    const bool given = EnvironmentSettingText(kStackTraceVariable, text);
+    int stackTraces[kLogTypeCount];
+    std::string problem;
+    if (!ParseStackTraceSetting(given ? text.c_str() : nullptr, stackTraces, problem))
+    {
+        ReportUnusableSetting(kStackTraceVariable, text, problem,
+                              "error=script,assert=script,warning=none,log=none,exception=script");
+    }
+    for (int i = 0; i < kLogTypeCount; ++i)
+        SetStackTraceLogType(i, static_cast<StackTraceLogType>(stackTraces[i]));
+}
+
 bool ParsePlayerOptions(int argc, const char* const* argv, const char* environmentFrames, PlayerOptions& options,
                         std::string& error)
 {
@@ -62,7 +149,9 @@ bool ParsePlayerOptions(int argc, const char* const* argv, const char* environme
             options.frameLimitGiven = true;
         else
             ReportUnusableSetting("QUARN_MAX_FRAMES", environmentFrames,
-                                  *environmentFrames == '\0' ? "is empty" : "is not a frame count", "no limit");
+                                  *environmentFrames == '\0' ? "is empty" : "is not a frame count",
+                                  "the default: no limit in a window, " + std::to_string(kOffscreenFrameLimit) +
+                                      " frames offscreen");
     }
     for (int i = 1; i < argc; ++i)
     {

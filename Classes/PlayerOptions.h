@@ -25,9 +25,19 @@ constexpr uint64_t kOffscreenFrameLimit = 120;
 // whole number, 0 meaning no limit), "-acceleration x,y,z", "-pref KEY=VALUE", the engine's flags
 // "-batchmode", "-automated" and "-nographics" (any letter case, as the engine reads them) and "-h"/"--help".
 // False, with the reason in error, for an unknown option, a stray argument or a malformed value. An
-// unusable QUARN_MAX_FRAMES is reported as a warning and means no limit.
+// unusable QUARN_MAX_FRAMES is reported as a warning and leaves the default: no limit in a window,
+// kOffscreenFrameLimit frames offscreen.
 bool ParsePlayerOptions(int argc, const char* const* argv, const char* environmentFrames, PlayerOptions& options,
                         std::string& error);
 
-// Every option and every QUARN_* variable, one line each.
+// The stack texts each log type carries in the player, kStackTraceLog* values indexed by log type
+// (error, assert, warning, log, exception): a shipped game's choice, script stacks for the errors,
+// asserts and exceptions only, changed by QUARN_STACK_TRACES ("log=script,warning=script";
+// "all=none"). False, with the reason in problem and the defaults in stackTraces, for a setting that
+// cannot be used.
+bool ParseStackTraceSetting(const char* setting, int (&stackTraces)[5], std::string& problem);
+// QUARN_STACK_TRACES read and set into the log; an unusable value is told and the defaults are set.
+void ApplyStackTraceSetting();
+
+// Every option and every QUARN_* variable, one entry each.
 const char* PlayerUsage();

@@ -6,12 +6,14 @@
 #include "Classes/ShellProcessState.h"
 #include "Classes/UI/ShellViews.h"
 #include "Platform/Net/URLConnection.h"
+#include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/DisplayLink.h"
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/RenderPluginDelegate.h"
 #include "Platform/Shell/ShellAssertion.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/TargetFrameRate.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Metal/MetalShellInterface.h"
@@ -66,6 +68,12 @@ void QuarnAppController::SelectRenderingAPI()
     // Metal is asked for at run time; the framework here has no device, so OpenGL ES follows it.
     g_SelectedRenderingAPI = ChooseRenderingAPI(buildAPIs, glVersion, state.osAtLeast7, state.osAtLeast8, &ProbeMetalDevice);
     SetSelectedRenderingApi(g_SelectedRenderingAPI);
+    // The graphics device cannot start then: the line says which interfaces the build asked for and why
+    // none of them can run here.
+    if (g_SelectedRenderingAPI == 0)
+        LogPrintf("No rendering interface the build asks for can start: %s\n",
+                  DescribeRenderingApiRefusal(buildAPIs, glVersion, state.osAtLeast7, state.osAtLeast8,
+                                              SystemVersion() != nullptr ? SystemVersion() : "").c_str());
     if (g_SelectedRenderingAPI == kShellRenderingApiMetal)
     {
         MetalShellInterface shell;

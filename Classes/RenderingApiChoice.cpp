@@ -57,6 +57,28 @@ int ChooseRenderingAPI(const std::vector<int32_t>& buildGraphicsAPIs, int glCont
     return 0;
 }
 
+std::string DescribeRenderingApiRefusal(const std::vector<int32_t>& buildGraphicsAPIs, int glContextVersion, bool osAtLeast7,
+                                        bool osAtLeast8, const std::string& systemVersion)
+{
+    const std::string system = systemVersion.empty() ? std::string() : ", and this is " + systemVersion;
+    const std::string context = glContextVersion > 0 ? "the window's context is OpenGL ES " + std::to_string(glContextVersion)
+                                                     : "the window has no OpenGL ES context";
+    std::string text;
+    for (int candidate : RenderingApiCandidates(buildGraphicsAPIs))
+    {
+        if (!text.empty())
+            text += "; ";
+        if (candidate == 4)
+            text += osAtLeast8 ? "Metal needs a Metal device, and this platform has none" : "Metal needs system version 8.0 or later" + system;
+        else if (candidate == 3)
+            text += !osAtLeast7 ? "OpenGL ES 3 needs system version 7.0 or later" + system
+                                : "OpenGL ES 3 needs an OpenGL ES 3 context, and " + context;
+        else
+            text += "OpenGL ES 2 needs an OpenGL ES 2 context, and " + context;
+    }
+    return text;
+}
+
 bool ProbeMetalDevice()
 {
     ReleaseMetalDevice();

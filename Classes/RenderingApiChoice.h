@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class MetalBundle;
@@ -20,6 +21,11 @@ int ChooseRenderingAPI(const std::vector<int32_t>& buildGraphicsAPIs, int glCont
 // runs then, once, and its answer decides.
 int ChooseRenderingAPI(const std::vector<int32_t>& buildGraphicsAPIs, int glContextVersion, bool osAtLeast7, bool osAtLeast8,
                        bool (*probeMetalDevice)());
+
+// Why no candidate can start, one clause per candidate in order ("OpenGL ES 3 needs system version 7.0
+// or later, and this is 6.0"), for the line the shell prints when the choice is 0.
+std::string DescribeRenderingApiRefusal(const std::vector<int32_t>& buildGraphicsAPIs, int glContextVersion, bool osAtLeast7,
+                                        bool osAtLeast8, const std::string& systemVersion);
 
 // Metal, looked up at run time: loads the framework bundle, finds its default-device entry and asks
 // it for a device. True with the bundle kept loaded and the device kept; otherwise the bundle is

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/TouchTracking.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
@@ -28,6 +31,20 @@ namespace
 void ShellEngineFail(const char* what)
 {
     LogPrintf("   %s\n", what);
+    ShellExitProcess(1);
+}
+
+// A start-up step read a file of the player's own data that is damaged (it was told as it was read):
+// the player stops there, as it does without its data.
+void ShellStopOnDamagedData(bool engineStarted)
+{
+    if (!IsPlayerDataDamaged())
+        return;
+    if (engineStarted)
+    {
+        PlayerShutdown(true);
+        ProcessTeardown();
+    }
     ShellExitProcess(1);
 }
 }
@@ -46,8 +63,17 @@ void ShellInitEngine(const std::string& bundleFolder)
     const char* arguments[] = {""};
     if (!StartScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments, &RegisterInternalCalls))
         ShellEngineFail("the script runtime failed to initialize");
+    // Without the built-in shaders nothing can be drawn: the file is checked before anything starts.
+    const std::string builtins = CheckBuiltinResourceFile(bundleFolder);
+    std::error_code noFile;
+    if (!builtins.empty() && std::filesystem::is_regular_file(JoinPath(dataFolder, "mainData"), noFile))
+    {
+        LogPrintf("%s\n", builtins.c_str());
+        ShellExitProcess(1);
+    }
     if (!PlayerInitEngineNoGraphics(dataFolder, bundleFolder))
         ShellEngineFail("engine intialization failed");
+    ShellStopOnDamagedData(false);
 
     const PlayerSettings* settings = GetPlayerSettings();
     if (settings == nullptr)
@@ -67,15 +93,21 @@ void ShellInitGraphics()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         ShellEngineFail("gfx intialization failed");
+    ShellStopOnDamagedData(false);
     StartMotionSensors();
     ResetTouches();
 }
 
-void ShellStartFirstScene() { PlayerStartFirstScene(); }
+void ShellStartFirstScene()
+{
+    PlayerStartFirstScene();
+    ShellStopOnDamagedData(true);
+}
 
 void ShellPlayerLoop()
 {
     PlayerLoop(false, true, nullptr);
+    ShellStopOnDamagedData(true);
     const InputManager* input = GetInputManager();
     if (input == nullptr || !input->ShouldQuit())
         return;

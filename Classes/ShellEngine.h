@@ -8,10 +8,12 @@
 [[noreturn]] void ShellExitProcess(int status);
 
 // Start-up, in the order the controller runs it. Each prints one line and ends the process with
-// status 1 when it fails.
-// The script runtime over "<bundle>/Data/Managed", then the engine without graphics over
-// "<bundle>/Data"; then the orientations automatic rotation may use and the start-up orientation,
-// from the player settings.
+// status 1 when it fails, and when it read a file of the player's own data that is damaged (told as it
+// was read).
+// The script runtime over "<bundle>/Data/Managed", the check of the built-in resources file (one line
+// naming it when it is missing or damaged), then the engine without graphics over "<bundle>/Data";
+// then the orientations automatic rotation may use and the start-up orientation, from the player
+// settings.
 void ShellInitEngine(const std::string& bundleFolder);
 // The graphics device for the selected rendering interface, the controller told, the engine's
 // graphics half, the motion sensors started and the touch table reset.
@@ -20,7 +22,7 @@ void ShellInitGraphics();
 void ShellStartFirstScene();
 
 // One player-loop frame; a quit asked for during it shuts the player down and ends the process with
-// status 0.
+// status 0, damaged data of the player read during it with status 1.
 void ShellPlayerLoop();
 // The player's shutdown, then the process teardown.
 void ShellShutdown();

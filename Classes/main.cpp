@@ -38,6 +38,7 @@
 #include "Runtime/Input/ShellKeyInput.h"
 #include "Runtime/Input/ShellTouchInput.h"
 #include "Runtime/Input/TouchTracking.h"
+#include "Runtime/PlayerLifecycle/HardwareReport.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 
@@ -50,6 +51,13 @@ void ReportStartupSettings()
     if (EnvironmentSettingText("QUARN_MALLOC_ONLY", mallocOnly) && mallocOnly != "0" && mallocOnly != "1")
         ReportUnusableSetting("QUARN_MALLOC_ONLY", mallocOnly, mallocOnly.empty() ? "is empty" : "is not 0 or 1",
                               mallocOnly.empty() ? "0 (the allocation router)" : "1 (the plain C heap)");
+    ApplyStackTraceSetting();
+    // The report's host and salt are read only when the user turned the report on.
+    if (HardwareReportEnabled())
+    {
+        HardwareReportURL();
+        HardwareReportSalt();
+    }
     const ScreenSettings& screen = GetScreenSettings();
     const DeviceIdentity& identity = GetDeviceIdentity();
     uint32_t reachability = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures a cold build: configures a snapshot of a commit (HEAD, or QUARN_REV) in a fresh folder,
 # builds it with -j2 (or QUARN_JOBS) with ccache out of the way, runs its tests, and prints the wall
-# and CPU time of each stage, the 20 slowest translation units and the share of engine, test and
-# other units. The snapshot keeps edits made to the work tree meanwhile out of the measurement.
+# and CPU time of each stage, then where the build's time went (Tools/build-report.sh: task-seconds per
+# area, the 20 slowest translation units, linking). The snapshot keeps edits made to the work tree
+# meanwhile out of the measurement.
 #
 #   Tools/build-time.sh [build folder] [-- extra cmake options]
 #   Tools/build-time.sh build-time -- -DQUARN_ASAN=ON
@@ -47,18 +48,5 @@ echo "== cold build of $rev ($rev_id) in '$dir' with -j$jobs (ccache off), optio
 printf '%s\n' "${report[@]}"
 tail -3 "$dir/build-time.test.log" | sed 's/^/tests: /'
 
-# .ninja_log: start and end in milliseconds, then mtime and output.
-echo "== 20 slowest translation units (seconds)"
-awk -F'\t' '!/^#/ && $4 ~ /\.o$/ { printf "%7.1f  %s\n", ($2 - $1) / 1000, $4 }' "$dir/.ninja_log" |
-  sort -rn | head -20 | sed -E 's#CMakeFiles/[^/]+\.dir/##'
-
-echo "== compile time by kind (seconds, summed over units)"
-awk -F'\t' '!/^#/ && $4 ~ /\.o$/ {
-    t = ($2 - $1) / 1000; total += t
-    if ($4 ~ /^Tests\//) k = "tests"; else if ($4 ~ /^(Runtime|Platform|Scripts|Classes)\//) k = "engine"; else k = "other"
-    sum[k] += t; n[k]++
-  }
-  END { for (k in sum) printf "%-7s %8.1f s  %5.1f%%  %4d units\n", k, sum[k], 100 * sum[k] / total, n[k] }' "$dir/.ninja_log"
-awk -F'\t' '!/^#/ && $4 !~ /\.o$/ && $4 !~ /\.gch$/ { link += ($2 - $1) / 1000 }
-  END { printf "linking and other steps %8.1f s\n", link }' "$dir/.ninja_log"
+bash Tools/build-report.sh "$dir" 20
 exit $test_status

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Checks that every source file of the engine (Runtime, Platform, Scripts, Classes, Tools) compiles on
-# its own, so that a file that uses a header it does not include fails here instead of hiding behind
-# the files batched before it.
+# Checks that every source file of the engine (Runtime, Platform, Scripts, Classes, Tools), and if asked
+# of the tests, compiles on its own, so that a file that uses a header it does not include fails here instead
+# of hiding behind the files batched before it.
 #
-#   Tools/check-includes.sh <build folder> [target ...]
+#   Tools/check-includes.sh [--with-tests] <build folder> [target ...]
 #
-# The build folder must be configured with batching off (test.sh's ThreadSanitizer build is) and have
-# built the named targets; their sources have just been compiled one by one there, so only the other
-# engine sources are checked, each with -fsyntax-only on its own command line. The standard library's
-# headers come from one precompiled header made here, so what is checked is the project's includes;
-# QUARN_JOBS sets the parallelism (default: every core).
+# The tests' files are checked only with --with-tests: they take four times as long as the engine's,
+# too long for a two-core CI run, and a plain configure's build compiles them one by one anyway.
+# The build folder must be configured with batching off; it need not be built (test.sh's build-check
+# never is). Sources of the named targets, if any, count as compiled on their own already and are left
+# out. Each other source is checked with -fsyntax-only on its own command line. The standard library's
+# headers (and, for the tests, the test framework's, which their targets' precompiled header holds) come
+# from precompiled headers made here, so what is checked is the project's includes; QUARN_JOBS sets the
+# parallelism (default: every core).
 set -euo pipefail
-[ $# -ge 1 ] || { echo "usage: $0 <build folder> [target ...]" >&2; exit 2; }
+with_tests=0
+if [ "${1:-}" = --with-tests ]; then with_tests=1; shift; fi
+[ $# -ge 1 ] || { echo "usage: $0 [--with-tests] <build folder> [target ...]" >&2; exit 2; }
 dir=$1; shift
 jobs=${QUARN_JOBS:-$(nproc)}
 [ -f "$dir/build.ninja" ] || { echo "no build in $dir" >&2; exit 1; }
@@ -19,50 +24,72 @@ root=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$dir/CMakeCache.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-engine_source='^('"$root"'/)?(Runtime|Platform|Scripts|Classes|Tools)/.*\.(cpp|cc|c)$'
+checked_areas='Runtime|Platform|Scripts|Classes|Tools'
+if [ $with_tests = 1 ]; then checked_areas="$checked_areas|Tests"; fi
+checked_source='^('"$root"'/)?('"$checked_areas"')/.*\.(cpp|cc|c)$'
+test_source='^('"$root"'/)?Tests/'
 # The source file of each compile command: the argument after -c.
 sources_of() { awk '{ for (i = 1; i < NF; ++i) if ($i == "-c") print $(i + 1) }'; }
 
 ninja -C "$dir" -t commands >"$work/all.commands"
 if [ $# -gt 0 ]; then ninja -C "$dir" -t commands "$@" | sources_of | sort -u >"$work/built"; else : >"$work/built"; fi
 
-# One command per engine source not already compiled on its own, made a syntax check: no ccache, no
-# object, no dependency file.
-awk -v pattern="$engine_source" -v builtfile="$work/built" '
+# One command per source not already compiled on its own, made a syntax check: no ccache, no object, no
+# dependency file, no precompiled header of the build's own (it was never made); a test target's header
+# list is still included as text. Each line starts with its group: E for the engine or T for the
+# tests, joined to the options a precompiled header must share with its user (optimisation, sanitizers,
+# language standard and other code-generation switches).
+awk -v pattern="$checked_source" -v tests="$test_source" -v builtfile="$work/built" '
   BEGIN { while ((getline line < builtfile) > 0) built[line] = 1 }
   / -c / {
     src = ""; for (i = 1; i < NF; ++i) if ($i == "-c") src = $(i + 1)
     if (src !~ pattern || (src in built) || (src in seen)) next
     seen[src] = 1
-    out = ""
+    out = ""; key = (src ~ tests) ? "T" : "E"
     for (i = 1; i <= NF; ++i) {
+      if ($i ~ /^-(O|std=|f|m)/ && $i !~ /^-fdiagnostics/) key = key $i
       if ($i == "env" || $i ~ /^CCACHE_/ || $i ~ /ccache$/) continue
       if ($i == "-o" || $i == "-MT" || $i == "-MF") { ++i; continue }
       if ($i == "-MD" || $i == "-c") continue
       if ($i ~ /^-Winvalid-pch$/) continue
+      if ($i == "-Xclang" && $(i + 1) == "-include-pch") { i += 3; continue }
       out = out " " $i
     }
-    print out
+    print key out
   }' "$work/all.commands" >"$work/check.commands"
 count=$(wc -l <"$work/check.commands")
 if [ "$count" -eq 0 ]; then echo "check-includes: nothing to check"; exit 0; fi
 
-# The precompiled standard headers, made with the flags of the first command (without its source).
-{
-  for h in algorithm array atomic cmath cstddef cstdint cstdio cstdlib cstring deque functional map memory \
-           mutex optional set string string_view tuple type_traits unordered_map unordered_set utility variant vector; do
-    echo "#include <$h>"
-  done
-} >"$work/std.h"
-first=$(head -1 "$work/check.commands")
-read -r -a pch_command <<<"$first"
-unset 'pch_command[${#pch_command[@]}-1]'
-(cd "$dir" && "${pch_command[@]}" -x c++-header "$work/std.h" -o "$work/std.pch")
+# The generated sources (the shader grammar and scanner, the embedded shader texts): cheap to make,
+# and included by files checked here.
+generated=$(ninja -C "$dir" -t targets all | awk -F': ' '$2 == "CUSTOM_COMMAND" && $1 ~ /\.(h|hh|hpp|inc|c|cc|cpp)$/ && $1 !~ /^\// { print $1 }')
+if [ -n "$generated" ]; then ninja -C "$dir" $generated >/dev/null; fi
+
+# The precompiled headers: the standard library's for the engine, with the test framework's for the
+# tests; one for each group and set of code-generation options, made with the first such command's
+# flags (without its source). Commands then name their header by number instead of their key.
+std_headers="algorithm array atomic cmath cstddef cstdint cstdio cstdlib cstring deque functional map memory
+             mutex optional set string string_view tuple type_traits unordered_map unordered_set utility variant vector"
+cut -d' ' -f1 "$work/check.commands" | sort -u >"$work/keys"
+n=0
+while read -r key; do
+  n=$((n + 1))
+  {
+    for h in $std_headers; do echo "#include <$h>"; done
+    if [ "${key:0:1}" = T ]; then echo "#include <gtest/gtest.h>"; echo "#include <gmock/gmock.h>"; fi
+  } >"$work/$n.h"
+  first=$(grep -m1 -F -- "$key " "$work/check.commands")
+  read -r -a pch_command <<<"${first#"$key "}"
+  unset 'pch_command[${#pch_command[@]}-1]'
+  (cd "$dir" && "${pch_command[@]}" -x c++-header "$work/$n.h" -o "$work/$n.pch")
+  awk -v key="$key" -v n="$n" '$1 == key { $1 = n } { print }' "$work/check.commands" >"$work/renumbered" &&
+    mv "$work/renumbered" "$work/check.commands"
+done <"$work/keys"
 
 export work
 : >"$work/failed"
 # Each check runs from the build folder, where the commands' relative paths point.
-(cd "$dir" && sed "s|\$| -fsyntax-only -include-pch $work/std.pch|" "$work/check.commands" |
+(cd "$dir" && sed -E "s|^([0-9]+) (.*)\$|\2 -fsyntax-only -include-pch $work/\1.pch|" "$work/check.commands" |
   xargs -d '\n' -P "$jobs" -I{} bash -c '
     cmd=$1
     if ! out=$(eval "$cmd" 2>&1); then

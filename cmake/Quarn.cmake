@@ -16,10 +16,22 @@ function(quarn_enable_batching target)
   endif()
 endfunction()
 
-# quarn_library(<target> [NO_BATCH] [DEPS <targets...>] [SOURCES <extra...>])
+# The few libraries every program start runs through (the script registry's build, serialization,
+# the object model, the data-folder writer the test harness uses) take QUARN_HOT_FLAGS on top of the
+# build's own flags. test.sh sets it to -O1 in its unoptimised sanitized builds: each of the five
+# thousand test processes then starts a fifth quicker, for a few units compiled with optimisation.
+set(QUARN_HOT_FLAGS "" CACHE STRING "Extra compile flags for the libraries on every start's path (quarn_hot)")
+function(quarn_hot target)
+  if(QUARN_HOT_FLAGS)
+    separate_arguments(flags UNIX_COMMAND "${QUARN_HOT_FLAGS}")
+    target_compile_options(${target} PRIVATE ${flags})
+  endif()
+endfunction()
+
+# quarn_library(<target> [NO_BATCH] [HOT] [DEPS <targets...>] [SOURCES <extra...>])
 # One static library per area, from the .cpp files of the calling folder and its Internal/ folder.
 function(quarn_library target)
-  cmake_parse_arguments(ARG "NO_BATCH" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_BATCH;HOT" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
        ${CMAKE_CURRENT_SOURCE_DIR}/Internal/*.cpp)
@@ -27,6 +39,9 @@ function(quarn_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   if(NOT ARG_NO_BATCH)
     quarn_enable_batching(${target})
+  endif()
+  if(ARG_HOT)
+    quarn_hot(${target})
   endif()
 endfunction()
 
@@ -90,4 +105,26 @@ function(quarn_test area)
        "  set_tests_properties(\${${test_list}} PROPERTIES ENVIRONMENT [==[${test_environment}]==])\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
+endfunction()
+
+# quarn_fuzz_target(<target> SOURCES <files...> LIBS <targets...>)
+# A libFuzzer target beside an area's tests, built only with QUARN_FUZZ_TARGETS (or QUARN_FUZZ). Its
+# committed seed corpus is the folder Fuzz/corpus/<target> of the calling folder; the build folder's
+# fuzz-targets.txt lists every target with its program and corpus, one per line, for Tools/fuzz-run.sh.
+if(QUARN_FUZZ_TARGETS)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")
+endif()
+function(quarn_fuzz_target target)
+  if(NOT QUARN_FUZZ_TARGETS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(NOT QUARN_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt
+       "${target}\t${CMAKE_CURRENT_BINARY_DIR}/${target}\t${CMAKE_CURRENT_SOURCE_DIR}/Fuzz/corpus/${target}\n")
 endfunction()

@@ -1,5 +1,7 @@
 #include "Classes/Quarn/DisplaySurfaceGLES.h"
 
+#include <cstdio>
+
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
@@ -14,6 +16,7 @@
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #define QUARN_CHECK_GL() CheckGLError(__FILE__, __LINE__)
 
@@ -24,6 +27,21 @@ FramePresentCallback g_FramePresentCallback = nullptr;
 uint64_t g_PresentedFrames = 0;
 
 GlesApi* SurfaceApi() { return GetCurrentGlesApi(); }
+
+using BlitFramebufferFunction = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+
+// The context's own blit when the context is OpenGL ES 3.0 or later (its version text says so),
+// whatever level the device drives it at; null otherwise.
+BlitFramebufferFunction ContextOwnBlit(const GlesApi& api)
+{
+    GLESContextProvider* contexts = GetGLESContextProvider();
+    const GLubyte* version = api.gl.GetString != nullptr ? api.gl.GetString(GL_VERSION) : nullptr;
+    int major = 0;
+    if (contexts == nullptr || version == nullptr ||
+        std::sscanf(reinterpret_cast<const char*>(version), "OpenGL ES %d.", &major) != 1 || major < 3)
+        return nullptr;
+    return reinterpret_cast<BlitFramebufferFunction>(contexts->GetProcAddress("glBlitFramebuffer"));
+}
 bool SurfaceUsesES3(const GlesApi& api) { return api.GetVersion() >= 30; }
 bool SurfaceHasMSAA(const QuarnDisplaySurfaceGLES& surface)
 {
@@ -436,17 +454,33 @@ void PresentSurfaceGLES(QuarnDisplaySurfaceGLES* surface)
     api->gl.BindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
     if (surface->layer == nullptr)
         return;
-    if (surface->layer->HasDefaultFramebuffer() && api->gl.BlitFramebuffer != nullptr)
+    if (surface->layer->HasDefaultFramebuffer())
     {
         // The window shows its default framebuffer: the frame goes there, scaled to the window.
         int width = 0, height = 0;
         surface->layer->GetDrawableSize(&width, &height);
-        BindFramebufferCached(1, surface->systemFramebuffer);
-        BindFramebufferCached(0, 0);
-        api->gl.BlitFramebuffer(0, 0, static_cast<GLint>(surface->systemWidth), static_cast<GLint>(surface->systemHeight), 0, 0,
-                                width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        QUARN_CHECK_GL();
-        BindFramebufferCached(1, surface->systemFramebuffer);
+        const GLint systemWidth = static_cast<GLint>(surface->systemWidth), systemHeight = static_cast<GLint>(surface->systemHeight);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        if (caps.gles.hasBlitFramebuffer && caps.gles.hasSeparateReadDrawFramebuffers && api->gl.BlitFramebuffer != nullptr)
+        {
+            BindFramebufferCached(1, surface->systemFramebuffer);
+            BindFramebufferCached(0, 0);
+            api->gl.BlitFramebuffer(0, 0, systemWidth, systemHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            QUARN_CHECK_GL();
+            BindFramebufferCached(1, surface->systemFramebuffer);
+        }
+        else if (const BlitFramebufferFunction blit = ContextOwnBlit(*api))
+        {
+            // The device drives the context at the OpenGL ES 2 level, with one framebuffer binding and no
+            // blit; the context itself is newer and has both. Its bindings are set here and put back.
+            GLint bound = 0;
+            api->gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            api->gl.BindFramebuffer(GL_READ_FRAMEBUFFER, surface->systemFramebuffer);
+            api->gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            blit(0, 0, systemWidth, systemHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            QUARN_CHECK_GL();
+            api->gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        }
     }
     surface->layer->Present();
 }

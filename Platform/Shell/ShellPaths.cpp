@@ -66,19 +66,6 @@ std::string UserFolder(const char* xdgName, const char* homeRelative)
     return base + "/quarn3d/" + ApplicationIdentifier();
 }
 
-const char* DataFolderLocked()
-{
-    if (!g_Data.known)
-    {
-        const std::string standard = UserFolder("XDG_DATA_HOME", ".local/share");
-        std::string path;
-        if (!PathSettingFromEnvironment("QUARN_DATA_PATH", standard, path))
-            path = standard;
-        g_Data.Set(path);
-    }
-    return g_Data.Get();
-}
-
 // The folder the variable names, made when missing; the standard folder when it is unusable.
 std::string FolderSetting(const char* variable, const std::string& standard)
 {
@@ -92,6 +79,13 @@ std::string FolderSetting(const char* variable, const std::string& standard)
         return standard;
     }
     return path;
+}
+
+const char* DataFolderLocked()
+{
+    if (!g_Data.known)
+        g_Data.Set(FolderSetting("QUARN_DATA_PATH", UserFolder("XDG_DATA_HOME", ".local/share")));
+    return g_Data.Get();
 }
 
 const char* SubfolderLocked(CachedPath& cache, const char* name)

@@ -49,6 +49,35 @@ std::string NameSetting(const char* variable, const std::string& fallback)
     return fallback;
 }
 
+// A system version as the platform writes one: whole numbers separated by dots, such as "7.0" or "8.1.2".
+bool IsSystemVersion(const std::string& text)
+{
+    if (text.empty() || text.size() > 32 || text.front() == '.' || text.back() == '.')
+        return false;
+    char previous = '.';
+    for (char c : text)
+    {
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.') || (c == '.' && previous == '.'))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
+// The system version decides which interfaces the player may use: a text that is no version is told,
+// and the machine's own answer (which counts as the newest system) is used.
+std::string SystemVersionSetting(const std::string& fallback)
+{
+    const char* const variable = "QUARN_SYSTEM_VERSION";
+    std::string value = NameSetting(variable, fallback);
+    std::string given;
+    if (!EnvironmentSettingText(variable, given) || value != given || IsSystemVersion(value))
+        return value;
+    ReportUnusableSetting(variable, value, "is not a version such as 7.0 or 8.1.2",
+                          (fallback.empty() ? std::string("none") : "\"" + fallback + "\"") + " (the newest system)");
+    return fallback;
+}
+
 // A language tag such as "en", "en-GB" or "zh_Hant_TW": letters first, then parts of letters and
 // digits separated by '-' or '_'.
 bool IsLanguageCode(const std::string& text)
@@ -118,7 +147,7 @@ DeviceIdentity DeviceIdentityFromEnvironment()
     std::string hostName = gethostname(host, sizeof(host) - 1) == 0 ? host : "";
     identity.deviceName = NameSetting("QUARN_DEVICE_NAME", hostName);
     identity.systemName = NameSetting("QUARN_SYSTEM_NAME", haveNames ? names.sysname : "");
-    identity.systemVersion = NameSetting("QUARN_SYSTEM_VERSION", haveNames ? names.release : "");
+    identity.systemVersion = SystemVersionSetting(haveNames ? names.release : "");
 
     std::string fromLocale;
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})

@@ -479,6 +479,66 @@ private:
     bool m_Open = false;
 };
 
+uint32_t MpegReadBE32(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
+           static_cast<uint32_t>(p[3]);
+}
+
+// Whether the Xing or Info tag of the first layer III frame (after an ID3v2 tag and whatever junk the
+// decoder would skip) declares more frames than the source has bytes. libmpg123 trusts the count for
+// the stream's length, and a count near 2^31 or above sends its decoding into a loop that never ends;
+// no true count comes near the byte count, since every frame takes more than one byte.
+bool MpegDeclaresImpossibleLength(ByteSource& source)
+{
+    uint8_t head[10] = {};
+    uint32_t got = 0;
+    uint32_t start = 0;
+    source.Seek(0);
+    source.Read(head, sizeof(head), &got);
+    if (got == sizeof(head) && std::memcmp(head, "ID3", 3) == 0)
+    {
+        start = 10 + ((static_cast<uint32_t>(head[6] & 0x7F) << 21) | (static_cast<uint32_t>(head[7] & 0x7F) << 14) |
+                      (static_cast<uint32_t>(head[8] & 0x7F) << 7) | static_cast<uint32_t>(head[9] & 0x7F));
+        if ((head[5] & 0x10) != 0)
+            start += 10; // a footer
+    }
+    std::vector<uint8_t> window(4096 + 64);
+    got = 0;
+    // A source of unknown size says nothing either way.
+    if (source.Size() == 0 || start >= source.Size() || source.Seek(start) != kOK)
+    {
+        source.Seek(0);
+        return false;
+    }
+    source.Read(window.data(), static_cast<uint32_t>(window.size()), &got);
+    source.Seek(0);
+    window.resize(got);
+    for (size_t at = 0; at + 4 <= window.size() && at < 4096; ++at)
+    {
+        const uint8_t* frame = window.data() + at;
+        if (frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0)
+            continue;
+        const int version = (frame[1] >> 3) & 3; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5, 1 none
+        const int layer = (frame[1] >> 1) & 3;   // 1 layer III
+        const int bitrate = frame[2] >> 4;
+        const int rate = (frame[2] >> 2) & 3;
+        if (version == 1 || layer == 0 || bitrate == 15 || rate == 3)
+            continue;
+        // The first frame header the decoder takes: only a layer III frame carries the tag.
+        if (layer != 1)
+            return false;
+        const bool mono = (frame[3] >> 6) == 3;
+        const size_t tag = 4 + ((frame[1] & 1) == 0 ? 2 : 0) + (version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+        if (at + tag + 12 > window.size())
+            return false;
+        if (std::memcmp(frame + tag, "Xing", 4) != 0 && std::memcmp(frame + tag, "Info", 4) != 0)
+            return false;
+        return (MpegReadBE32(frame + tag + 4) & 1) != 0 && MpegReadBE32(frame + tag + 8) > source.Size();
+    }
+    return false;
+}
+
 // MPEG audio through libmpg123's feed interface: bytes go in as the source yields them, so a stream
 // whose data has not arrived yet only waits.
 class MpegDecoder : public Decoder
@@ -502,7 +562,9 @@ public:
         m_Handle = mpg123_new(nullptr, &error);
         if (m_Handle == nullptr)
             return kErrMemory;
-        mpg123_param(m_Handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+        // A tag that cannot be true is not taken for the stream's length: the frames there are decoded.
+        m_Flags = MPG123_QUIET | (MpegDeclaresImpossibleLength(*m_Source) ? MPG123_IGNORE_STREAMLENGTH : 0);
+        mpg123_param(m_Handle, MPG123_ADD_FLAGS, m_Flags, 0.0);
         mpg123_format_none(m_Handle);
         const long* rates = nullptr;
         size_t rateCount = 0;
@@ -608,7 +670,7 @@ private:
         uint64_t total = 0;
         if (counter != nullptr)
         {
-            mpg123_param(counter, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+            mpg123_param(counter, MPG123_ADD_FLAGS, m_Flags, 0.0);
             mpg123_format_none(counter);
             mpg123_format(counter, sampleRate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
             mpg123_open_feed(counter);
@@ -640,6 +702,7 @@ private:
 
     std::unique_ptr<ByteSource> m_Source;
     mpg123_handle* m_Handle = nullptr;
+    long m_Flags = MPG123_QUIET;
     bool m_NotReady = false;
 };
 
@@ -932,6 +995,8 @@ Result CreateDecoder(SoundType type, std::unique_ptr<ByteSource> source, const C
     }
     default: break;
     }
+    if (result == kOK && decoder->channels > kMaxSoundChannels)
+        result = kErrTooManyChannels;
     if (result != kOK)
         decoder.reset();
     return result;

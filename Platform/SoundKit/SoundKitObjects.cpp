@@ -1,6 +1,7 @@
 // Sounds, channels, channel groups and DSP units.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/SoundKit/Internal/SoundKitInternal.h"
@@ -18,22 +19,31 @@ struct KitLock
     Mutex::AutoLock guard;
 };
 
+// A count in a time unit as the kit's 32-bit answer. Lengths and rates come from files: what does
+// not fit saturates, and what is not a number is 0.
+uint32_t SaturatedCount(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    return value >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
 uint32_t FramesFrom(uint32_t value, uint32_t unit, float frequency, int32_t channels)
 {
     if (unit == kTimeUnitMS)
-        return static_cast<uint32_t>(static_cast<double>(value) * static_cast<double>(frequency) / 1000.0);
+        return SaturatedCount(static_cast<double>(value) * static_cast<double>(frequency) / 1000.0);
     if (unit == kTimeUnitPCMBytes)
         return value / static_cast<uint32_t>(std::max(channels, 1) * 2);
     return value;
 }
 
-uint32_t FramesTo(uint64_t frames, uint32_t unit, float frequency, int32_t channels)
+uint32_t FramesTo(double frames, uint32_t unit, float frequency, int32_t channels)
 {
     if (unit == kTimeUnitMS)
-        return frequency > 0.0f ? static_cast<uint32_t>(static_cast<double>(frames) * 1000.0 / static_cast<double>(frequency)) : 0;
+        return frequency > 0.0f ? SaturatedCount(frames * 1000.0 / static_cast<double>(frequency)) : 0;
     if (unit == kTimeUnitPCMBytes)
-        return static_cast<uint32_t>(frames * static_cast<uint64_t>(std::max(channels, 1)) * 2);
-    return static_cast<uint32_t>(frames);
+        return SaturatedCount(frames * static_cast<double>(std::max(channels, 1)) * 2.0);
+    return SaturatedCount(frames);
 }
 
 bool ValidUnit(uint32_t unit) { return unit == kTimeUnitMS || unit == kTimeUnitPCM || unit == kTimeUnitPCMBytes; }
@@ -526,7 +536,7 @@ Result Channel::GetPosition(uint32_t* position, uint32_t unit)
         *position = 0;
         return kOK;
     }
-    *position = FramesTo(static_cast<uint64_t>(std::max(self->position, 0.0)), unit, self->sound->frequency, self->sound->channels);
+    *position = FramesTo(std::floor(self->position), unit, self->sound->frequency, self->sound->channels);
     return kOK;
 }
 

@@ -539,8 +539,8 @@ void SystemImpl::RenderChannel(ChannelImpl* channel, float* out, uint32_t frames
         const double loopStart = static_cast<double>(sound->loopStart);
         const double loopEnd = static_cast<double>(std::min<uint64_t>(sound->loopEnd, sound->lengthFrames > 0 ? sound->lengthFrames - 1 : 0));
         const double length = static_cast<double>(sound->lengthFrames);
-        float a[16];
-        float b[16];
+        float a[kMaxSoundChannels];
+        float b[kMaxSoundChannels];
         for (uint32_t i = first; i < last; ++i)
         {
             double& position = channel->position;

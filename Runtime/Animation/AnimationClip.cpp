@@ -219,7 +219,7 @@ void AnimationClip::EnsureMuscleClip()
 {
     if (m_MuscleClip != nullptr)
         return;
-    m_ClipAllocator.Reserve(m_MuscleClipSize);
+    m_ClipAllocator.ReserveStored(m_MuscleClipSize);
     void* memory = m_ClipAllocator.Allocate(sizeof(ClipMuscleConstant), 16);
     if (memory != nullptr)
         m_MuscleClip = new (memory) ClipMuscleConstant();

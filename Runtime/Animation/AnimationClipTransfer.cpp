@@ -6,6 +6,7 @@
 #include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -296,9 +297,22 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     else if constexpr (!std::is_same_v<TransferFunction, PPtrRemapper>)
     {
         EnsureMuscleClip();
-        ClipAllocatorScope<TransferFunction> scope(transfer, &m_ClipAllocator);
-        if (m_MuscleClip != nullptr)
-            transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+        {
+            ClipAllocatorScope<TransferFunction> scope(transfer, &m_ClipAllocator);
+            if (m_MuscleClip != nullptr)
+                transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+        }
+        if constexpr (std::is_same_v<TransferFunction, SerializedReader> || std::is_same_v<TransferFunction, SerializedSwapReader> ||
+                      std::is_same_v<TransferFunction, TypeTreeReader>)
+        {
+            // A damaged compiled clip would send evaluation outside its curves: the clip then keeps none.
+            std::string problem;
+            if (m_MuscleClip != nullptr && m_MuscleClipSize != 0 && !CheckClipMuscleConstant(*m_MuscleClip, problem))
+            {
+                ErrorStringObject(FormatToString("The Animation Clip (%s) cannot be played: %s.", GetName(), problem.c_str()), GetInstanceID());
+                ReleaseCompiledData();
+            }
+        }
     }
     transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
     if constexpr (std::is_same_v<TransferFunction, TypeTreeReader>)

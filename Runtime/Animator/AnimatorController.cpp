@@ -90,7 +90,7 @@ void ControllerTransferConstant(TransferFunction& transfer, skarvel::memory::Cha
     {
         if (constant == nullptr)
         {
-            allocator.Reserve(size);
+            allocator.ReserveStored(size);
             if (void* memory = allocator.Allocate(sizeof(ControllerConstant), 16))
                 constant = new (memory) ControllerConstant();
         }

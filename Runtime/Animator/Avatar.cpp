@@ -38,7 +38,7 @@ void Avatar::Transfer(TransferFunction& transfer)
     {
         if (m_Avatar == nullptr)
         {
-            m_Allocator.Reserve(m_AvatarSize);
+            m_Allocator.ReserveStored(m_AvatarSize);
             m_Avatar = AvatarConstantAllocate(m_Allocator);
         }
     }

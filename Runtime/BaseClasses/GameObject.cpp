@@ -399,6 +399,8 @@ void GameObject::UpdateActiveListMembership()
 
 void GameObject::UpdateMessageMask()
 {
+    // Called after every change of the component list and whenever a script's methods are bound.
+    NoteMessageHandlingChanged();
     const uint32_t oldMask = m_MessageMask;
     m_MessageMask = 0;
     if (m_IsDestroying)
@@ -453,6 +455,7 @@ void GameObject::AttachComponentQuietly(Component* component)
         return;
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
     GameObjectSetComponentOwner(component, this);
+    NoteMessageHandlingChanged();
 }
 
 void GameObject::DetachComponentAt(int32_t index)
@@ -477,6 +480,7 @@ void GameObject::RemoveComponentEntry(size_t index)
     m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(index));
     if (component != nullptr && component->GetGameObjectPtr() == this)
         GameObjectSetComponentOwner(component, nullptr);
+    NoteMessageHandlingChanged();
 }
 
 void GameObject::PrepareForDestroy()
@@ -497,6 +501,8 @@ void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
     const int32_t instanceID = GetInstanceID();
+    // The repairs below may drop entries.
+    NoteMessageHandlingChanged();
 
     // 1. The same component listed more than once keeps its first entry.
     for (size_t i = 0; i < m_Component.size(); ++i)

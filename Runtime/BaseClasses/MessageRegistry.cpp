@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -197,7 +199,12 @@ void MessageRegistry::BuildMessageHandlerTables()
         }
     }
     m_Pending.clear();
+    NoteMessageHandlingChanged();
 }
+
+std::atomic<uint64_t> g_MessageHandlingGeneration{1};
+
+void NoteMessageHandlingChanged() { g_MessageHandlingGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 bool MessageRegistry::HandlesMessage(int32_t classID, int32_t messageID) const
 {
@@ -212,6 +219,9 @@ void MessageRegistry::SetClassHandlesMessage(int32_t classID, int32_t messageID,
     if (classID < 0 || messageID < 0 || classID >= m_ClassCount || messageID >= m_MessageCount)
         return;
     const size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(m_ClassCount) * static_cast<size_t>(messageID);
+    const bool handled = ((m_HandledBits[bit / 64] >> (bit % 64)) & 1u) != 0;
+    if (handled != handles && messageID != EngineMessages::OnTransformChanged.messageID)
+        NoteMessageHandlingChanged();
     if (handles)
         m_HandledBits[bit / 64] |= uint64_t{1} << (bit % 64);
     else

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -86,5 +87,13 @@ void SetClassHandlesMessage(MessageRegistry& registry, int32_t classID, int32_t 
 // Switches the class's handling of "OnTransformChanged" off or back on, as the physics managers do while
 // they write poses into transforms; only a class with a handler of its own gets the bit back.
 void SetClassHandlesTransformChanged(int32_t classID, bool handles);
+// A count that moves whenever what some game object's components handle may have changed: a
+// component added to or removed from a game object, its message mask updated (a script's methods
+// bound), a class's handling of a message switched (that of "OnTransformChanged" excepted, which
+// the physics managers switch around every pose write), the tables built. A cache of whether a game
+// object's components handle some messages stays right while the count stays the same. Any thread.
+extern std::atomic<uint64_t> g_MessageHandlingGeneration;
+inline uint64_t GetMessageHandlingGeneration() { return g_MessageHandlingGeneration.load(std::memory_order_relaxed); }
+void NoteMessageHandlingChanged();
 // The highest registered ClassID derived from Component (-1 when none).
 int32_t GetHighestComponentClassID();

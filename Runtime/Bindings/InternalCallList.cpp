@@ -78,6 +78,7 @@
     X(QuarnEngine_Mesh, "QuarnEngine.Mesh")                                                     \
     X(QuarnEngine_MeshFilter, "QuarnEngine.MeshFilter")                                         \
     X(QuarnEngine_MeshRenderer, "QuarnEngine.MeshRenderer")                                     \
+    X(QuarnEngine_NavMeshAgent, "QuarnEngine.NavMeshAgent")                                     \
     X(QuarnEngine_Object, "QuarnEngine.Object")                                                 \
     X(QuarnEngine_ParticleAnimator, "QuarnEngine.ParticleAnimator")                             \
     X(QuarnEngine_ParticleEmitter, "QuarnEngine.ParticleEmitter")                               \

@@ -12,4 +12,3 @@
     }                                                \
     QUARN_IMPLEMENT_MODULE(Name, &Initialize##Name##ModuleWithoutCode, &Cleanup##Name##ModuleWithoutCode)
 
-QUARN_IMPLEMENT_MODULE_WITHOUT_CODE(Navigation);

@@ -52,6 +52,7 @@ namespace
 {
 StereoDisplayDevice* g_StereoDisplayDevice = nullptr;
 CameraGUILayerRenderer g_CameraGUILayerRenderer = nullptr;
+CameraGIDebugDrawer g_CameraGIDebugDrawer = nullptr;
 int32_t g_CameraRenderingReflectionProperty = -1;
 
 // The script runtime's static callback of that kind with the camera, when the runtime is up.
@@ -119,6 +120,8 @@ void SetStereoDisplayDevice(StereoDisplayDevice* device) { g_StereoDisplayDevice
 
 void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer) { g_CameraGUILayerRenderer = renderer; }
 CameraGUILayerRenderer GetCameraGUILayerRenderer() { return g_CameraGUILayerRenderer; }
+void SetCameraGIDebugDrawer(CameraGIDebugDrawer drawer) { g_CameraGIDebugDrawer = drawer; }
+CameraGIDebugDrawer GetCameraGIDebugDrawer() { return g_CameraGIDebugDrawer; }
 
 void Camera::GetDefaultRenderMatrices(CameraRenderMatrices& matrices) const
 {
@@ -187,7 +190,9 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
             SendMessageToGameObject(EngineMessages::OnPostRender, payload);
             CameraRenderingFire(&CommonScriptingClasses::fireOnPostRender, *this);
         }
-        // No global-illumination runtime runs after cameras on this platform.
+        // The GI debug view's overlay, when the GI module is there.
+        if (g_CameraGIDebugDrawer != nullptr)
+            g_CameraGIDebugDrawer();
         device->SetTransformCullFlip(false);
         Shader::ProcessPendingChanges();
     }

@@ -78,4 +78,10 @@ void SetStereoDisplayDevice(StereoDisplayDevice* device);
 class Behaviour;
 using CameraGUILayerRenderer = void (*)(Behaviour& layer);
 void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer);
+
+// What draws the GI debug view after a camera has rendered its scene; installed by the GI module
+// (null: nothing).
+using CameraGIDebugDrawer = void (*)();
+void SetCameraGIDebugDrawer(CameraGIDebugDrawer drawer);
+CameraGIDebugDrawer GetCameraGIDebugDrawer();
 CameraGUILayerRenderer GetCameraGUILayerRenderer();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "Runtime/Core/StackTraceLogType.h"
 #include "Runtime/Core/StartupTable.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
@@ -26,6 +27,8 @@ std::atomic<LogListener> g_Listener{nullptr};
 std::atomic<bool> g_ListenerAnyThread{false};
 std::atomic<LogEntryObserver> g_EntryObserver{nullptr};
 std::atomic<FILE*> g_Console{nullptr};
+std::atomic<int> g_StackTraceLogTypes[kLogTypeCount] = {kStackTraceLogScriptOnly, kStackTraceLogScriptOnly, kStackTraceLogScriptOnly,
+                                                        kStackTraceLogScriptOnly, kStackTraceLogScriptOnly};
 
 thread_local bool t_Dispatching = false;
 
@@ -81,6 +84,19 @@ int ConsoleLevelForMode(int32_t mode)
     if (mode & kType1Group)
         return 1;
     return 0;
+}
+
+void SetStackTraceLogType(int logType, StackTraceLogType stackTrace)
+{
+    if (logType >= 0 && logType < kLogTypeCount)
+        g_StackTraceLogTypes[logType].store(stackTrace);
+}
+
+StackTraceLogType GetStackTraceLogType(int logType)
+{
+    if (logType < 0 || logType >= kLogTypeCount)
+        return kStackTraceLogScriptOnly;
+    return static_cast<StackTraceLogType>(g_StackTraceLogTypes[logType].load());
 }
 
 void SetPrintHook(PrintHook hook) { g_PrintHook.store(hook); }
@@ -190,6 +206,15 @@ void FormatAndDispatchLog(const char* message, const char* listenerStack, const 
     if (t_Dispatching)
         return;
     t_Dispatching = true;
+    // Entries of a type set to carry no stack trace lose the texts they came with, whoever took them,
+    // and the source position that goes with them.
+    if (GetStackTraceLogType(logType) == kStackTraceLogNone)
+    {
+        listenerStack = "";
+        if (consoleStack != nullptr)
+            consoleStack = "";
+        file = "";
+    }
 
     if (LogEntryObserver observer = g_EntryObserver.load())
         observer(message, mode, instanceID);

@@ -12,6 +12,7 @@ TextRendering::ITextRendering* g_TextRendering;
 IRaycast* g_Raycast;
 IAudio* g_Audio;
 IParticleSystem* g_ParticleSystem;
+IHeightmap* g_Heightmap;
 void* g_Transport;
 }
 
@@ -34,3 +35,5 @@ void SetIAudio(IAudio* module) { g_Audio = module; }
 IParticleSystem* GetIParticleSystem() { return g_ParticleSystem; }
 void SetIParticleSystem(IParticleSystem* module) { g_ParticleSystem = module; }
 void SetITransport(void* transport) { g_Transport = transport; }
+IHeightmap* GetHeightmapInterface() { return g_Heightmap; }
+void SetHeightmapInterface(IHeightmap* module) { g_Heightmap = module; }

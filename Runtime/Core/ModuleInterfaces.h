@@ -10,6 +10,7 @@ class IPhysics;
 class IRaycast;
 class IAudio;
 class IParticleSystem;
+class IHeightmap;
 namespace TextRendering { class ITextRendering; }
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
@@ -30,6 +31,9 @@ IAudio* GetIAudio();
 void SetIAudio(IAudio* module);
 IParticleSystem* GetIParticleSystem();
 void SetIParticleSystem(IParticleSystem* module);
+// The terrain heightmaps navigation samples; nothing in this build sets it.
+IHeightmap* GetHeightmapInterface();
+void SetHeightmapInterface(IHeightmap* module);
 
 // The network transport stores its transport object here when it starts; nothing reads it.
 void SetITransport(void* transport);

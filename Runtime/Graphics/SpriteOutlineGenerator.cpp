@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 #include "Runtime/Core/Log.h"
@@ -280,15 +282,36 @@ void TriangulateOutlines(const std::vector<OutlinePath>& paths, std::vector<Vect
     const int* elements = tessellator.GetElements();
     const float* corners = tessellator.GetVertices();
     const int cornerCount = tessellator.GetElementCount() * 3;
+    // Each corner takes the first vertex kept so far within kSameVertexDistance on both axes, found
+    // through a grid of cells four times that size: a match lies in the corner's cell or a neighbour,
+    // and the lowest index among the matches there is the first one kept. (A scan of every vertex
+    // for every corner made large outlines quadratic.)
+    constexpr double kCell = 4.0 * kSameVertexDistance;
+    auto cellOf = [](float value) { return static_cast<int64_t>(std::floor(static_cast<double>(value) / kCell)); };
+    auto cellKey = [](int64_t x, int64_t y) { return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y); };
+    std::unordered_multimap<uint64_t, uint32_t> grid;
     for (int c = 0; c < cornerCount; ++c)
     {
         const Vector2f position(corners[2 * elements[c]], corners[2 * elements[c] + 1]);
-        size_t found = 0;
-        while (found < vertices.size()
-               && !(std::fabs(vertices[found].x - position.x) <= kSameVertexDistance && std::fabs(vertices[found].y - position.y) <= kSameVertexDistance))
-            ++found;
+        const int64_t cx = cellOf(position.x), cy = cellOf(position.y);
+        size_t found = vertices.size();
+        for (int64_t x = cx - 1; x <= cx + 1; ++x)
+            for (int64_t y = cy - 1; y <= cy + 1; ++y)
+            {
+                auto [first, last] = grid.equal_range(cellKey(x, y));
+                for (auto it = first; it != last; ++it)
+                {
+                    const Vector2f& kept = vertices[it->second];
+                    if (it->second < found && std::fabs(kept.x - position.x) <= kSameVertexDistance &&
+                        std::fabs(kept.y - position.y) <= kSameVertexDistance)
+                        found = it->second;
+                }
+            }
         if (found == vertices.size())
+        {
+            grid.emplace(cellKey(cx, cy), static_cast<uint32_t>(found));
             vertices.push_back(position);
+        }
         indices.push_back(static_cast<uint32_t>(found));
     }
     for (Vector2f& v : vertices)

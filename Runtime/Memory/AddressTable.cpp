@@ -1,7 +1,5 @@
 #include "Runtime/Memory/AddressTable.h"
 
-#include <sched.h>
-
 #include "Runtime/Memory/LowLevelAllocator.h"
 
 namespace
@@ -19,41 +17,7 @@ AddressTableBits AddressTableSplit(const void* p)
                             (low >> 9) & 15, (low >> 4) & 31};
 }
 
-constexpr uintptr_t kAddressTableLeafLocked = 1;
-
-// Leaves are held for a few instructions (a calloc at most), so waiting spins, and yields
-// only when the holder seems to have been descheduled.
-uintptr_t AddressTableLockLeaf(std::atomic<uintptr_t>& entry)
-{
-    for (int spins = 0;; ++spins)
-    {
-        uintptr_t value = entry.load(std::memory_order_relaxed);
-        if ((value & kAddressTableLeafLocked) == 0 &&
-            entry.compare_exchange_weak(value, value | kAddressTableLeafLocked, std::memory_order_acquire, std::memory_order_relaxed))
-            return value;
-        if (spins >= 64)
-            sched_yield();
-#if defined(__x86_64__) || defined(__i386__)
-        else
-            __builtin_ia32_pause();
-#endif
-    }
-}
-
-void AddressTableUnlockLeaf(std::atomic<uintptr_t>& entry, uintptr_t value) { entry.store(value, std::memory_order_release); }
-
 std::atomic<uint64_t> g_AddressTableSerial{0};
-
-// The calling thread's last few third-level tables, by table and 256 KiB of address space: a
-// third-level table never moves while its table lives, so a hit skips the walk from the region.
-struct AddressTableThirdCacheEntry
-{
-    uint64_t serial;
-    uint64_t key; // address >> 18
-    void* third;
-};
-constexpr int kAddressTableThirdCacheSize = 8;
-thread_local AddressTableThirdCacheEntry t_AddressTableThirdCache[kAddressTableThirdCacheSize];
 }
 
 AddressTable::AddressTable() : m_Serial(g_AddressTableSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
@@ -88,7 +52,7 @@ void AddressTable::FreeRegion(Region& region)
             if (third == nullptr)
                 continue;
             for (auto& leaf : third->leaves)
-                LowLevelAllocator::Free(reinterpret_cast<Leaf*>(leaf.load(std::memory_order_acquire) & ~kAddressTableLeafLocked));
+                LowLevelAllocator::Free(leaf.load(std::memory_order_acquire));
             LowLevelAllocator::Free(third);
         }
         LowLevelAllocator::Free(second);
@@ -177,16 +141,7 @@ Table* AddressTable::GetOrCreate(std::atomic<Table*>& slot)
     return table;
 }
 
-inline std::atomic<uintptr_t>* AddressTable::FindLeafEntry(const void* p) const
-{
-    uint64_t key = reinterpret_cast<uintptr_t>(p) >> 18;
-    const AddressTableThirdCacheEntry& cached = t_AddressTableThirdCache[key % kAddressTableThirdCacheSize];
-    if (cached.serial == m_Serial && cached.key == key)
-        return &static_cast<Third*>(cached.third)->leaves[AddressTableSplit(p).third];
-    return WalkToLeafEntry(p);
-}
-
-std::atomic<uintptr_t>* AddressTable::WalkToLeafEntry(const void* p) const
+std::atomic<AddressTable::Leaf*>* AddressTable::WalkToLeafEntry(const void* p) const
 {
     AddressTableBits bits = AddressTableSplit(p);
     const Region* region = FindRegion(bits.high);
@@ -199,13 +154,13 @@ std::atomic<uintptr_t>* AddressTable::WalkToLeafEntry(const void* p) const
     if (third == nullptr)
         return nullptr;
     uint64_t key = reinterpret_cast<uintptr_t>(p) >> 18;
-    t_AddressTableThirdCache[key % kAddressTableThirdCacheSize] = AddressTableThirdCacheEntry{m_Serial, key, third};
+    t_ThirdCache[key % kThirdCacheSize] = ThirdCacheEntry{m_Serial, key, third};
     return &third->leaves[bits.third];
 }
 
-std::atomic<uintptr_t>* AddressTable::FindOrCreateLeafEntry(const void* p)
+std::atomic<AddressTable::Leaf*>* AddressTable::FindOrCreateLeafEntry(const void* p)
 {
-    if (std::atomic<uintptr_t>* entry = FindLeafEntry(p))
+    if (std::atomic<Leaf*>* entry = FindLeafEntry(p))
         return entry;
     AddressTableBits bits = AddressTableSplit(p);
     Region* region = FindOrCreateRegion(bits.high);
@@ -220,77 +175,74 @@ std::atomic<uintptr_t>* AddressTable::FindOrCreateLeafEntry(const void* p)
     return &third->leaves[bits.third];
 }
 
+// A leaf counts as overhead while it records a unit. The count moves by single atomic steps, so of
+// the steps that pass between none and one recorded unit, those up and those down match whatever
+// order racing threads take: once they are done the overhead is exact.
+inline void AddressTable::CountAdded(Leaf& leaf)
+{
+    if (leaf.count.fetch_add(1, std::memory_order_relaxed) == 0)
+        m_OverheadBytes.fetch_add(sizeof(Leaf), std::memory_order_relaxed);
+}
+
+inline void AddressTable::CountRemoved(Leaf& leaf)
+{
+    if (leaf.count.fetch_sub(1, std::memory_order_relaxed) == 1)
+        m_OverheadBytes.fetch_sub(sizeof(Leaf), std::memory_order_relaxed);
+}
+
 bool AddressTable::Add(const void* p)
 {
-    std::atomic<uintptr_t>* entry = FindOrCreateLeafEntry(p);
+    std::atomic<Leaf*>* entry = FindOrCreateLeafEntry(p);
     if (entry == nullptr)
         return false;
-    AddressTableBits bits = AddressTableSplit(p);
-    uintptr_t value = AddressTableLockLeaf(*entry);
-    Leaf* leaf = reinterpret_cast<Leaf*>(value);
+    Leaf* leaf = entry->load(std::memory_order_acquire);
     if (leaf == nullptr)
     {
-        if ((leaf = static_cast<Leaf*>(NewTable(sizeof(Leaf)))) == nullptr)
-        {
-            AddressTableUnlockLeaf(*entry, value);
+        // Counted as overhead by its first unit, not here.
+        auto* made = static_cast<Leaf*>(LowLevelAllocator::Calloc(1, sizeof(Leaf)));
+        if (made == nullptr)
             return false;
-        }
+        if (entry->compare_exchange_strong(leaf, made, std::memory_order_acq_rel, std::memory_order_acquire))
+            leaf = made;
+        else
+            LowLevelAllocator::Free(made); // another thread made the leaf first
     }
-    else if (leaf->count == 0)
-    {
-        // An emptied leaf in use again counts again.
-        m_OverheadBytes.fetch_add(sizeof(Leaf), std::memory_order_relaxed);
-    }
-    // Only the lock holder writes the words; lookups read them without the lock.
-    uint32_t mask = 1u << bits.bit;
-    uint32_t word = leaf->words[bits.word].load(std::memory_order_relaxed);
-    if ((word & mask) == 0)
-    {
-        leaf->words[bits.word].store(word | mask, std::memory_order_relaxed);
-        ++leaf->count;
-    }
-    AddressTableUnlockLeaf(*entry, reinterpret_cast<uintptr_t>(leaf));
+    AddressTableBits bits = AddressTableSplit(p);
+    uint64_t old = leaf->words[bits.word].fetch_or(RecordBit(p), std::memory_order_acq_rel);
+    if ((old & RecordBit(p)) == 0)
+        CountAdded(*leaf);
     return true;
 }
 
 bool AddressTable::Remove(const void* p)
 {
-    std::atomic<uintptr_t>* entry = FindLeafEntry(p);
-    if (entry == nullptr)
+    Leaf* leaf = nullptr;
+    std::atomic<uint64_t>* word = FindWord(p, &leaf);
+    if (word == nullptr)
         return false;
-    AddressTableBits bits = AddressTableSplit(p);
-    uintptr_t value = AddressTableLockLeaf(*entry);
-    Leaf* leaf = reinterpret_cast<Leaf*>(value);
-    uint32_t mask = 1u << bits.bit;
-    uint32_t word = leaf != nullptr ? leaf->words[bits.word].load(std::memory_order_relaxed) : 0;
-    if ((word & mask) == 0)
+    const uint64_t record = RecordBit(p), mark = MarkBit(p);
+    uint64_t value = word->load(std::memory_order_relaxed);
+    do
     {
-        AddressTableUnlockLeaf(*entry, value);
-        return false;
-    }
-    leaf->words[bits.word].store(word & ~mask, std::memory_order_relaxed);
-    if (--leaf->count == 0)
-        m_OverheadBytes.fetch_sub(sizeof(Leaf), std::memory_order_relaxed);
-    AddressTableUnlockLeaf(*entry, reinterpret_cast<uintptr_t>(leaf));
+        if ((value & record) == 0 || (value & mark) != 0)
+            return false;
+    } while (!word->compare_exchange_weak(value, value & ~record, std::memory_order_acq_rel, std::memory_order_relaxed));
+    CountRemoved(*leaf);
     return true;
 }
 
-bool AddressTable::Contains(const void* p) const { return Contains(p, nullptr); }
+void AddressTable::RemoveMarked(const void* p)
+{
+    Leaf* leaf = nullptr;
+    std::atomic<uint64_t>* word = FindWord(p, &leaf);
+    if (word == nullptr)
+        return;
+    uint64_t old = word->fetch_and(~(RecordBit(p) | MarkBit(p)), std::memory_order_acq_rel);
+    if ((old & RecordBit(p)) != 0)
+        CountRemoved(*leaf);
+}
 
 bool AddressTable::Contains(const void* p, bool (*confirm)(const void*)) const
 {
-    // Block starts are 16-byte aligned: anything else is inside a block, not the start of one.
-    if (p == nullptr || (reinterpret_cast<uintptr_t>(p) & 15) != 0)
-        return false;
-    std::atomic<uintptr_t>* entry = FindLeafEntry(p);
-    if (entry == nullptr)
-        return false;
-    // A leaf, once there, stays: its bits can be read while another thread holds its lock.
-    const Leaf* leaf = reinterpret_cast<const Leaf*>(entry->load(std::memory_order_acquire) & ~kAddressTableLeafLocked);
-    if (leaf == nullptr)
-        return false;
-    AddressTableBits bits = AddressTableSplit(p);
-    if (((leaf->words[bits.word].load(std::memory_order_relaxed) >> bits.bit) & 1u) == 0)
-        return false;
-    return confirm == nullptr || confirm(p);
+    return Contains(p) && (confirm == nullptr || confirm(p));
 }

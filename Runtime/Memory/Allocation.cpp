@@ -11,6 +11,8 @@
 #include <new>
 
 #include "Runtime/Memory/AllocationRouter.h"
+#include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Memory/IphoneNewLabelAllocator.h"
 
 namespace
 {
@@ -53,6 +55,36 @@ inline AllocationRouter& Router()
         g_AllocationEntryRouter.store(router, std::memory_order_release);
     }
     return *router;
+}
+
+// The new/delete allocator when global new and delete may go straight to it: the router is active
+// and serves them (the malloc switch off).
+inline IphoneNewLabelAllocator* DirectNewDelete()
+{
+    if (MallocOnly())
+        return nullptr;
+    AllocationRouter* router = g_AllocationEntryRouter.load(std::memory_order_acquire);
+    return router != nullptr ? router->GetNewDeleteAllocator() : nullptr;
+}
+
+// As the router allocates under "NewDelete": the router raises the alignment to 16, and a failure
+// takes the router's path, which reports it.
+inline void* NewWithLabel(size_t size, const char* file)
+{
+    if (IphoneNewLabelAllocator* direct = DirectNewDelete())
+        if (void* p = direct->Allocate(size, 16))
+            return p;
+    return AllocateWithLabel(size, kMemNewDelete, 16, file, 0);
+}
+
+inline void DeleteWithLabel(void* ptr) noexcept
+{
+    if (ptr == nullptr)
+        return;
+    if (IphoneNewLabelAllocator* direct = DirectNewDelete())
+        if (direct->DeallocateIfOwned(ptr))
+            return;
+    FreeWithLabelRecord(ptr, kMemNewDelete);
 }
 
 size_t MallocAlignment(size_t alignment)
@@ -107,7 +139,14 @@ void* AllocateWithLabel(size_t size, MemoryLabel label, size_t alignment, const 
 {
     if (MallocOnly())
         return MallocAllocate(size, alignment);
-    return Router().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
+    AllocationRouter& router = Router();
+    // The common request goes straight to its label's allocator, as the router would send it; a
+    // failure takes the router's path, which reports it.
+    if (size != 0 && alignment <= 16)
+        if (BaseAllocator* direct = router.GetDirectAllocator(label))
+            if (void* p = direct->Allocate(size, 16))
+                return p;
+    return router.Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
@@ -122,9 +161,19 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
     if (ptr == nullptr)
         return;
     if (MallocOnly())
+    {
         std::free(ptr);
-    else
-        Router().Deallocate(ptr, label);
+        return;
+    }
+    AllocationRouter& router = Router();
+    if (BaseAllocator* direct = router.GetDirectAllocator(label))
+    {
+        // As the router frees: the label's allocator when it owns the block, else the block's owner.
+        if (!direct->DeallocateIfOwned(ptr))
+            router.FreeByOwner(ptr);
+        return;
+    }
+    router.Deallocate(ptr, label);
 }
 
 void FreeWithLabelRecord(void* ptr, MemoryLabel label) noexcept
@@ -139,8 +188,8 @@ void FreeWithLabelRecord(void* ptr, MemoryLabel label) noexcept
     }
 }
 
-void* EngineAlloc(size_t size) { return AllocateWithLabel(size == 0 ? 4 : size, kMemNewDelete, 16, "Overloaded New", 0); }
-void* EngineAllocArray(size_t size) { return AllocateWithLabel(size == 0 ? 4 : size, kMemNewDelete, 16, "Overloaded New[]", 0); }
+void* EngineAlloc(size_t size) { return NewWithLabel(size == 0 ? 4 : size, "Overloaded New"); }
+void* EngineAllocArray(size_t size) { return NewWithLabel(size == 0 ? 4 : size, "Overloaded New[]"); }
 
 void* EngineAllocNoThrow(size_t size) noexcept
 {
@@ -154,17 +203,30 @@ void* EngineAllocNoThrow(size_t size) noexcept
     }
 }
 
-void EngineFree(void* ptr) noexcept { FreeWithLabelRecord(ptr, kMemNewDelete); }
-void EngineFreeArray(void* ptr) noexcept { FreeWithLabelRecord(ptr, kMemNewDelete); }
+void EngineFree(void* ptr) noexcept { DeleteWithLabel(ptr); }
+void EngineFreeArray(void* ptr) noexcept { DeleteWithLabel(ptr); }
 
 void InitializeMemoryForThread() { GetAllocationRouter().InitializeForThread(0); }
 void CleanupMemoryForThread() { GetAllocationRouter().CleanupForThread(); }
 
 #if !(defined(QUARN_MALLOC_ONLY) && QUARN_MALLOC_ONLY)
 // The global new and delete of the whole program, label "NewDelete". A failed new throws, as the
-// language requires; the router has reported the failure by then.
+// language requires; the router has reported the failure by then. They are weak, so that a program
+// of its own may still replace them all (a benchmark that counts every new does).
 namespace
 {
+// The sized delete: the size the block was allocated with spares the allocator asking the system
+// heap for it.
+inline void DeleteSizedWithLabel(void* ptr, size_t size) noexcept
+{
+    if (ptr == nullptr)
+        return;
+    if (IphoneNewLabelAllocator* direct = DirectNewDelete())
+        if (direct->DeallocateSizedIfOwned(ptr, size == 0 ? 4 : size))
+            return;
+    FreeWithLabelRecord(ptr, kMemNewDelete);
+}
+
 void* AlignedNew(size_t size, std::align_val_t alignment, const char* file)
 {
     if (MallocOnly())
@@ -173,7 +235,7 @@ void* AlignedNew(size_t size, std::align_val_t alignment, const char* file)
 }
 }
 
-void* operator new(size_t size)
+__attribute__((weak)) void* operator new(size_t size)
 {
     void* p = EngineAlloc(size);
     if (p == nullptr)
@@ -181,7 +243,7 @@ void* operator new(size_t size)
     return p;
 }
 
-void* operator new[](size_t size)
+__attribute__((weak)) void* operator new[](size_t size)
 {
     void* p = EngineAllocArray(size);
     if (p == nullptr)
@@ -189,10 +251,10 @@ void* operator new[](size_t size)
     return p;
 }
 
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return EngineAllocNoThrow(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return EngineAllocNoThrow(size); }
+__attribute__((weak)) void* operator new(size_t size, const std::nothrow_t&) noexcept { return EngineAllocNoThrow(size); }
+__attribute__((weak)) void* operator new[](size_t size, const std::nothrow_t&) noexcept { return EngineAllocNoThrow(size); }
 
-void* operator new(size_t size, std::align_val_t alignment)
+__attribute__((weak)) void* operator new(size_t size, std::align_val_t alignment)
 {
     void* p = AlignedNew(size, alignment, "Overloaded New");
     if (p == nullptr)
@@ -200,7 +262,7 @@ void* operator new(size_t size, std::align_val_t alignment)
     return p;
 }
 
-void* operator new[](size_t size, std::align_val_t alignment)
+__attribute__((weak)) void* operator new[](size_t size, std::align_val_t alignment)
 {
     void* p = AlignedNew(size, alignment, "Overloaded New[]");
     if (p == nullptr)
@@ -208,7 +270,7 @@ void* operator new[](size_t size, std::align_val_t alignment)
     return p;
 }
 
-void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+__attribute__((weak)) void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     try
     {
@@ -220,7 +282,7 @@ void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t
     }
 }
 
-void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+__attribute__((weak)) void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     try
     {
@@ -232,16 +294,16 @@ void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow
     }
 }
 
-void operator delete(void* p) noexcept { EngineFree(p); }
-void operator delete[](void* p) noexcept { EngineFreeArray(p); }
-void operator delete(void* p, size_t) noexcept { EngineFree(p); }
-void operator delete[](void* p, size_t) noexcept { EngineFreeArray(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { EngineFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { EngineFreeArray(p); }
-void operator delete(void* p, std::align_val_t) noexcept { EngineFree(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { EngineFreeArray(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { EngineFree(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { EngineFreeArray(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { EngineFree(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { EngineFreeArray(p); }
+__attribute__((weak)) void operator delete(void* p) noexcept { EngineFree(p); }
+__attribute__((weak)) void operator delete[](void* p) noexcept { EngineFreeArray(p); }
+__attribute__((weak)) void operator delete(void* p, size_t size) noexcept { DeleteSizedWithLabel(p, size); }
+__attribute__((weak)) void operator delete[](void* p, size_t size) noexcept { DeleteSizedWithLabel(p, size); }
+__attribute__((weak)) void operator delete(void* p, const std::nothrow_t&) noexcept { EngineFree(p); }
+__attribute__((weak)) void operator delete[](void* p, const std::nothrow_t&) noexcept { EngineFreeArray(p); }
+__attribute__((weak)) void operator delete(void* p, std::align_val_t) noexcept { EngineFree(p); }
+__attribute__((weak)) void operator delete[](void* p, std::align_val_t) noexcept { EngineFreeArray(p); }
+__attribute__((weak)) void operator delete(void* p, size_t size, std::align_val_t) noexcept { DeleteSizedWithLabel(p, size); }
+__attribute__((weak)) void operator delete[](void* p, size_t size, std::align_val_t) noexcept { DeleteSizedWithLabel(p, size); }
+__attribute__((weak)) void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { EngineFree(p); }
+__attribute__((weak)) void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { EngineFreeArray(p); }
 #endif

@@ -128,7 +128,7 @@ void AllocationRouter::InitializeMemory()
     m_LabelFlags[kMemTempJobAlloc] |= kMemoryLabelTemporary;
     m_LabelFlags[kMemTempOverflow] |= kMemoryLabelTemporary;
 
-    BaseAllocator* newDelete = CarveNew<IphoneNewLabelAllocator>();
+    IphoneNewLabelAllocator* newDelete = CarveNew<IphoneNewLabelAllocator>();
     RegisterAllocator(newDelete);
     m_LabelAllocators[kMemNewDelete].store(newDelete);
 
@@ -148,6 +148,7 @@ void AllocationRouter::InitializeMemory()
 
     m_MainThreadMemoryInitialized = true;
     m_Active.store(true, std::memory_order_release);
+    m_NewDelete.store(newDelete, std::memory_order_release);
 }
 
 BaseAllocator* AllocationRouter::GetAllocatorForLabel(MemoryLabel label) const
@@ -357,6 +358,7 @@ void AllocationRouter::CleanupForThread()
 
 void AllocationRouter::Shutdown()
 {
+    m_NewDelete.store(nullptr, std::memory_order_release);
     TLSAllocator<StackAllocator>* threadTemporary = GetThreadTemporaryAllocator();
     threadTemporary->CleanupForThread();
     m_ThreadTemporary.store(nullptr, std::memory_order_release);

@@ -8,6 +8,7 @@
 #include "Runtime/Threads/Mutex.h"
 
 class BaseAllocator;
+class IphoneNewLabelAllocator;
 class StackAllocator;
 template<class T>
 class TLSAllocator;
@@ -53,6 +54,15 @@ public:
     // The calling thread must have a stack allocator with no live blocks; false otherwise.
     bool ResizeThreadTemporaryAllocator(size_t size);
 
+    // The allocator Allocate and Deallocate turn to first for a built-in label other than "TempAlloc"
+    // while the router is active; null otherwise (those requests take the full path). The entries
+    // of the engine call it directly for requests at alignments up to 16.
+    BaseAllocator* GetDirectAllocator(MemoryLabel label) const
+    {
+        if (static_cast<uint32_t>(label) >= static_cast<uint32_t>(kMemLabelCount) || label == kMemTempAlloc || !IsActive())
+            return nullptr;
+        return m_LabelAllocators[label].load(std::memory_order_acquire);
+    }
     // The allocator serving the label; null for a custom label without an allocator.
     BaseAllocator* GetAllocatorForLabel(MemoryLabel label) const;
     bool IsTemporaryLabel(MemoryLabel label) const;
@@ -68,6 +78,9 @@ public:
     BaseAllocator* GetAllocator(int index) const;
     BaseAllocator* GetFallbackAllocator() const { return m_Fallback; }
     TLSAllocator<StackAllocator>* GetThreadTemporaryAllocator() const { return m_ThreadTemporary.load(std::memory_order_acquire); }
+    // The allocator of label 2 "NewDelete" while the router is active, else null: the global new and
+    // delete go to it directly, which is what Allocate and Deallocate under that label would do.
+    IphoneNewLabelAllocator* GetNewDeleteAllocator() const { return m_NewDelete.load(std::memory_order_acquire); }
     // The calling thread's stack allocator, or null.
     StackAllocator* GetThreadStackAllocator() const;
 
@@ -91,6 +104,7 @@ private:
     bool m_MainThreadMemoryInitialized = false;
     std::atomic<bool> m_Active{false};
     std::atomic<TLSAllocator<StackAllocator>*> m_ThreadTemporary{nullptr};
+    std::atomic<IphoneNewLabelAllocator*> m_NewDelete{nullptr};
     BaseAllocator* m_Fallback = nullptr;
     mutable Mutex m_CustomMutex;
     std::atomic<uintptr_t> m_CustomSlots[kCustomSlotCount];

@@ -3,30 +3,101 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <new>
+
+#include "Runtime/Core/MemoryPoisoning.h"
+#include "Runtime/Memory/AllocatorThreadSlot.h"
+#include "Runtime/Memory/LowLevelAllocator.h"
+
+struct alignas(64) IphoneNewLabelAllocator::ThreadSlot
+{
+    // Touched only by the slot's thread (and by the allocator's destructor).
+    uint32_t keptBytes = 0;
+    uint8_t keptCount[kKeepClasses] = {};
+    // The kept blocks by class, made when the slot first keeps a block.
+    struct KeptBlocks
+    {
+        void* blocks[kKeepClasses][kKeepPerClass];
+    };
+    KeptBlocks* kept = nullptr;
+};
+
+namespace
+{
+// The class a request of size bytes takes its block from. A block of this allocator in class c has
+// at least 16c usable bytes: small blocks are made with the whole size of their class.
+inline size_t NewDeleteRequestClass(size_t size) { return (size + 15) >> 4; }
+}
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete")
 {
+    // Without the slots every freed block goes straight back to the system heap.
+    constexpr int kSlots = AllocatorThreadSlots::kSlotCount;
+    m_SlotMemory = LowLevelAllocator::Calloc(1, sizeof(ThreadSlot) * kSlots + alignof(ThreadSlot));
+    if (m_SlotMemory != nullptr)
+    {
+        uintptr_t start = (reinterpret_cast<uintptr_t>(m_SlotMemory) + alignof(ThreadSlot) - 1) & ~(uintptr_t(alignof(ThreadSlot)) - 1);
+        m_Slots = reinterpret_cast<ThreadSlot*>(start);
+        for (int i = 0; i < kSlots; ++i)
+            new (&m_Slots[i]) ThreadSlot();
+    }
 }
 
-// The address table is safe on every thread at once, and Remove answers whether the block was
-// recorded in the same step that clears it, so of two threads freeing one block only one frees it.
-bool IphoneNewLabelAllocator::Record(void* p)
+IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 {
-    return m_Table.Add(p);
+    if (m_Slots == nullptr)
+        return;
+    AllocatorThreadSlots::SeeEndedThreads();
+    for (int i = 0; i < AllocatorThreadSlots::kSlotCount; ++i)
+    {
+        ReleaseKeptBlocks(m_Slots[i]);
+        LowLevelAllocator::Free(m_Slots[i].kept);
+        m_Slots[i].~ThreadSlot();
+    }
+    LowLevelAllocator::Free(m_SlotMemory);
 }
 
-bool IphoneNewLabelAllocator::Forget(void* p)
+inline IphoneNewLabelAllocator::ThreadSlot* IphoneNewLabelAllocator::CurrentSlot() const
 {
-    return m_Table.Remove(p);
+    if (m_Slots == nullptr)
+        return nullptr;
+    int slot = AllocatorThreadSlots::Current();
+    return slot >= 0 ? &m_Slots[slot] : nullptr;
 }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
-    void* p = nullptr;
-    if (alignment > 8)
+    size_t keepClass = NewDeleteRequestClass(size);
+    if (keepClass < kKeepClasses)
     {
-        if (alignment < sizeof(void*) * 2)
-            alignment = sizeof(void*) * 2;
+        // The system heap aligns every block to 16; kept blocks serve those requests.
+        ThreadSlot* slot = alignment <= 16 ? CurrentSlot() : nullptr;
+        if (slot != nullptr)
+        {
+            if (uint8_t count = slot->keptCount[keepClass])
+            {
+                void* p = slot->kept->blocks[keepClass][count - 1];
+                slot->keptCount[keepClass] = count - 1;
+                slot->keptBytes -= static_cast<uint32_t>(16 * keepClass);
+#if defined(QUARN_ADDRESS_SANITIZER)
+                UnpoisonMemoryRegion(p, malloc_usable_size(p));
+#endif
+                m_Table.Unmark(p);
+                return p;
+            }
+        }
+        // Every small block gets the whole of its class, so that the size a sized delete names
+        // tells a class the block can serve.
+        size = keepClass == 0 ? 16 : 16 * keepClass;
+    }
+    return AllocateFresh(size, alignment);
+}
+
+void* IphoneNewLabelAllocator::AllocateFresh(size_t size, size_t alignment)
+{
+    void* p = nullptr;
+    if (alignment > 16)
+    {
         if (posix_memalign(&p, alignment, size) != 0)
             return nullptr;
     }
@@ -35,7 +106,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
         p = std::malloc(size);
     }
     // The record needs 16-byte block starts, which the system heap gives on 64-bit Linux.
-    if (p != nullptr && !Record(p))
+    if (p != nullptr && !m_Table.Add(p))
     {
         std::free(p);
         return nullptr;
@@ -71,10 +142,72 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
 
 bool IphoneNewLabelAllocator::DeallocateIfOwned(void* p)
 {
-    if (p == nullptr || !Forget(p))
+    // Marking a block answers whether it is a live block of this allocator and, when it is, makes
+    // it this thread's: another thread freeing the same block finds it marked and refuses it.
+    if (p == nullptr || !m_Table.Mark(p))
         return false;
-    std::free(p);
+    Keep(p, malloc_usable_size(p) >> 4);
     return true;
+}
+
+bool IphoneNewLabelAllocator::DeallocateSizedIfOwned(void* p, size_t size)
+{
+    if (p == nullptr || !m_Table.Mark(p))
+        return false;
+    size_t keepClass = NewDeleteRequestClass(size);
+#if defined(QUARN_ADDRESS_SANITIZER)
+    // Checked where it costs nothing that matters: a size larger than the block was given (the
+    // caller's fault) must not put the block in a class it cannot serve.
+    if (keepClass < kKeepClasses && 16 * keepClass > malloc_usable_size(p))
+        keepClass = malloc_usable_size(p) >> 4;
+#endif
+    Keep(p, keepClass);
+    return true;
+}
+
+inline void IphoneNewLabelAllocator::Keep(void* p, size_t keepClass)
+{
+    ThreadSlot* slot = CurrentSlot();
+    const uint32_t keptBytes = static_cast<uint32_t>(16 * keepClass);
+    if (slot != nullptr && keepClass < kKeepClasses && slot->keptCount[keepClass] < kKeepPerClass &&
+        slot->keptBytes + keptBytes <= kKeepBytes)
+    {
+        if (slot->kept == nullptr)
+            slot->kept = static_cast<ThreadSlot::KeptBlocks*>(LowLevelAllocator::Calloc(1, sizeof(ThreadSlot::KeptBlocks)));
+        if (slot->kept != nullptr)
+        {
+            slot->kept->blocks[keepClass][slot->keptCount[keepClass]++] = p;
+            slot->keptBytes += keptBytes;
+#if defined(QUARN_ADDRESS_SANITIZER)
+            PoisonMemoryRegion(p, malloc_usable_size(p));
+#endif
+            return;
+        }
+    }
+    m_Table.RemoveMarked(p);
+    std::free(p);
+}
+
+void IphoneNewLabelAllocator::ReleaseKeptBlocks(ThreadSlot& slot)
+{
+    for (size_t keepClass = 0; keepClass < kKeepClasses; ++keepClass)
+    {
+        for (uint8_t i = 0; i < slot.keptCount[keepClass]; ++i)
+        {
+            void* p = slot.kept->blocks[keepClass][i];
+            UnpoisonMemoryRegion(p, malloc_usable_size(p));
+            m_Table.RemoveMarked(p);
+            std::free(p);
+        }
+        slot.keptCount[keepClass] = 0;
+    }
+    slot.keptBytes = 0;
+}
+
+void IphoneNewLabelAllocator::CleanupForThread()
+{
+    if (ThreadSlot* slot = CurrentSlot())
+        ReleaseKeptBlocks(*slot);
 }
 
 bool IphoneNewLabelAllocator::Contains(const void* p) const

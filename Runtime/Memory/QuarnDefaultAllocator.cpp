@@ -6,74 +6,11 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/MemoryPoisoning.h"
 #include "Runtime/Memory/AllocationHeader.h"
+#include "Runtime/Memory/AllocatorThreadSlot.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
 
 namespace
 {
-// Every thread that allocates through a default allocator takes one of the slot numbers, the same
-// in every default allocator, and gives it back when it ends; the next thread to take the number
-// carries on with the counts and the kept blocks left in the slot.
-std::atomic<uint64_t> g_DefaultAllocatorSlotsTaken{0};
-// One past the highest slot number ever taken: the sums over slots stop there.
-std::atomic<int> g_DefaultAllocatorSlotsUsed{0};
-// 0: no slot taken yet; n > 0: slot n - 1; -1: no slot (all taken, or the thread is ending).
-thread_local int t_DefaultAllocatorSlot = 0;
-
-struct DefaultAllocatorSlotRelease
-{
-    DefaultAllocatorSlotRelease() = default;
-    DefaultAllocatorSlotRelease(const DefaultAllocatorSlotRelease&) = delete;
-    DefaultAllocatorSlotRelease& operator=(const DefaultAllocatorSlotRelease&) = delete;
-    ~DefaultAllocatorSlotRelease()
-    {
-        // Blocks freed by later thread-exit code go through the shared counts.
-        int slot = t_DefaultAllocatorSlot;
-        t_DefaultAllocatorSlot = -1;
-        if (slot > 0)
-            g_DefaultAllocatorSlotsTaken.fetch_and(~(uint64_t(1) << (slot - 1)), std::memory_order_release);
-    }
-};
-
-__attribute__((noinline)) int DefaultAllocatorTakeSlot(int slotCount)
-{
-    uint64_t taken = g_DefaultAllocatorSlotsTaken.load(std::memory_order_relaxed);
-    for (;;)
-    {
-        uint64_t free = ~taken;
-        if (slotCount < 64)
-            free &= (uint64_t(1) << slotCount) - 1;
-        if (free == 0)
-        {
-            t_DefaultAllocatorSlot = -1;
-            return -1;
-        }
-        int index = __builtin_ctzll(free);
-        if (g_DefaultAllocatorSlotsTaken.compare_exchange_weak(taken, taken | (uint64_t(1) << index), std::memory_order_acquire,
-                                                               std::memory_order_relaxed))
-        {
-            t_DefaultAllocatorSlot = index + 1;
-            static thread_local DefaultAllocatorSlotRelease release;
-            (void)release;
-            int used = g_DefaultAllocatorSlotsUsed.load(std::memory_order_relaxed);
-            while (used < index + 1 &&
-                   !g_DefaultAllocatorSlotsUsed.compare_exchange_weak(used, index + 1, std::memory_order_relaxed))
-            {
-            }
-            return index;
-        }
-    }
-}
-
-inline int DefaultAllocatorThreadSlot(int slotCount)
-{
-    int slot = t_DefaultAllocatorSlot;
-    if (slot > 0)
-        return slot - 1;
-    if (slot < 0)
-        return -1;
-    return DefaultAllocatorTakeSlot(slotCount);
-}
-
 // Blocks kept for reuse are sorted by raw size in 16-byte steps: class c holds raw blocks of 16c
 // bytes, which serve requests of up to 16c - 23 bytes at alignment 16.
 constexpr size_t kDefaultAllocatorKeepClasses = 33;
@@ -128,7 +65,7 @@ QuarnDefaultAllocator<LLAlloc>::~QuarnDefaultAllocator()
         return;
     // Threads that ended without being joined gave their slot numbers back with a release; this
     // makes what they left in their slots visible here.
-    (void)g_DefaultAllocatorSlotsTaken.load(std::memory_order_acquire);
+    AllocatorThreadSlots::SeeEndedThreads();
     for (int i = 0; i < kThreadSlots; ++i)
     {
         ReleaseKeptBlocks(m_Slots[i], false);
@@ -143,7 +80,7 @@ inline typename QuarnDefaultAllocator<LLAlloc>::ThreadSlot* QuarnDefaultAllocato
 {
     if (m_Slots == nullptr)
         return nullptr;
-    int slot = DefaultAllocatorThreadSlot(kThreadSlots);
+    int slot = AllocatorThreadSlots::Current();
     return slot >= 0 ? &m_Slots[slot] : nullptr;
 }
 
@@ -172,7 +109,7 @@ int64_t QuarnDefaultAllocator<LLAlloc>::SumUsed() const
     int64_t used = m_SharedUsed.load(std::memory_order_relaxed);
     if (m_Slots != nullptr)
     {
-        int slots = g_DefaultAllocatorSlotsUsed.load(std::memory_order_relaxed);
+        int slots = AllocatorThreadSlots::UsedCount();
         for (int i = 0; i < slots && i < kThreadSlots; ++i)
             used += m_Slots[i].used.load(std::memory_order_relaxed);
     }
@@ -185,7 +122,7 @@ int64_t QuarnDefaultAllocator<LLAlloc>::SumCount() const
     int64_t count = m_SharedCount.load(std::memory_order_relaxed);
     if (m_Slots != nullptr)
     {
-        int slots = g_DefaultAllocatorSlotsUsed.load(std::memory_order_relaxed);
+        int slots = AllocatorThreadSlots::UsedCount();
         for (int i = 0; i < slots && i < kThreadSlots; ++i)
             count += m_Slots[i].count.load(std::memory_order_relaxed);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Memory/AddressTable.h"
+#include "Runtime/Memory/AllocatorThreadSlot.h"
 #include "Runtime/Memory/BaseAllocator.h"
 
 // Takes every block from the C heap with a small header in front (AllocationHeader) and records
@@ -41,7 +42,7 @@ public:
     // Bytes per block beyond the requested size: the header and the worst-case padding at 16.
     static constexpr size_t kBlockOverhead = 23;
     // Threads beyond this many at once count in shared totals and keep no blocks for reuse.
-    static constexpr int kThreadSlots = 64;
+    static constexpr int kThreadSlots = AllocatorThreadSlots::kSlotCount;
     // With several threads allocating at once, the peak may miss a high point by up to this many
     // bytes per thread; from one thread it is exact.
     static constexpr int64_t kPeakSlack = 64 * 1024;

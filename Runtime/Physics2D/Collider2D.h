@@ -5,6 +5,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Physics2D/ContactMessages2D.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -92,6 +93,9 @@ class Collider2D : public Behaviour
     void Refilter();
     // The first effector of the game object (a component deriving from Effector2D), or null. A cache.
     Behaviour* GetEffector() const { return m_Effector; }
+    // Whether the 2D contact messages sent to this component's game object reach anyone (a cache).
+    bool ContactMessagesReachGameObject() const { return ContactMessagesReach(GetGameObjectPtr(), m_ContactMessages); }
+    ContactSideCache2D& GetContactSideCache() const { return m_ContactSide; }
 
     // Message handlers.
     void OnTransformChanged(int32_t mask);
@@ -116,6 +120,8 @@ private:
     Matrix4x4f m_CreationMatrix;
     Vector3f m_CreationScale;
     Behaviour* m_Effector;
+    mutable ContactMessageCache2D m_ContactMessages;
+    mutable ContactSideCache2D m_ContactSide;
 };
 
 // Whether Box2D can take the points as one polygon: 3 to 8 points, at least 3 left after welding

@@ -9,6 +9,7 @@
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Effector2D.h"
@@ -36,13 +37,76 @@ ColliderPair ListenerDeletedKey()
 // The effectors' contact hooks run first in each callback; the effectors keep their own contact lists
 // through them.
 void ListenerEffectorsBegin(b2Contact* contact) { Effector2D::OnContactBegin(contact); }
-void ListenerEffectorsPreSolve(b2Contact* contact) { Effector2D::OnPreSolve(contact); }
+// Whether an effector's pre-solve hook acts for the collider.
+bool ListenerEffectorUses(const Collider2D* collider) { return collider->GetUsedByEffector() && collider->GetEffector() != nullptr; }
+
+void ListenerEffectorsPreSolve(b2Contact* contact, const Collider2D* colliderA, const Collider2D* colliderB)
+{
+    if (ListenerEffectorUses(colliderA) || ListenerEffectorUses(colliderB))
+        Effector2D::OnPreSolve(contact);
+}
 void ListenerEffectorsEnd(b2Contact* contact) { Effector2D::OnContactEnd(contact); }
 
 void ListenerWake(Rigidbody2D* rigidbody)
 {
     if (b2Body* body = rigidbody != nullptr ? rigidbody->GetBody() : nullptr)
         body->SetAwake(true);
+}
+
+// Whether the record's messages reach anyone: its rigid bodies' and colliders' game objects, any of
+// which may hear them. The contact details (points, normal, relative velocity, the enabled flag) are
+// only ever seen there.
+bool ListenerRecordHeard(const ContactRecord2D& record)
+{
+    return (record.rigidbodyA != nullptr && record.rigidbodyA->ContactMessagesReachGameObject()) ||
+           record.colliderA->ContactMessagesReachGameObject() ||
+           (record.rigidbodyB != nullptr && record.rigidbodyB->ContactMessagesReachGameObject()) ||
+           record.colliderB->ContactMessagesReachGameObject();
+}
+
+// Whether one side of a touching contact is heard: its collider's game object or that of the rigid
+// body holding its fixture (the record's rigid body on that side, as a fixture stays on its body).
+bool ListenerSideHeard(b2Fixture& fixture, const Collider2D& collider)
+{
+    b2Body* body = fixture.GetBody();
+    const Rigidbody2D* rigidbody =
+        body->GetType() != b2_staticBody ? reinterpret_cast<const Rigidbody2D*>(body->GetUserData().pointer) : nullptr;
+    // Kept for the rigid body (a live one: one that goes away takes a component with it, which
+    // moves the generation) as long as the message handling stays the same.
+    ContactSideCache2D& cache = collider.GetContactSideCache();
+    const uint64_t generation = GetMessageHandlingGeneration();
+    if (cache.generation == generation && cache.rigidbody == rigidbody)
+        return cache.heard;
+    cache.heard = collider.ContactMessagesReachGameObject() || (rigidbody != nullptr && rigidbody->ContactMessagesReachGameObject());
+    cache.generation = generation;
+    cache.rigidbody = rigidbody;
+    return cache.heard;
+}
+
+// ListenerRecordHeard kept in the record for as long as the message handling stays as it is.
+bool ListenerRecordHeardNow(ContactRecord2D& record)
+{
+    const uint64_t generation = GetMessageHandlingGeneration();
+    if (record.heardGeneration != generation)
+    {
+        record.heard = ListenerRecordHeard(record) ? 1 : 0;
+        record.heardGeneration = generation;
+    }
+    return record.heard != 0;
+}
+
+// A send that reaches no component is left out.
+template<class Target>
+void ListenerSend(Target* target, const MessageDefinition& message, MessagePayload& data)
+{
+    if (target->ContactMessagesReachGameObject())
+        target->SendMessageToGameObject(message, data);
+}
+
+bool ListenerBodyAsleep(const Rigidbody2D* rigidbody)
+{
+    const b2Body* body = rigidbody->GetBody();
+    return body != nullptr && !body->IsAwake();
 }
 
 bool ListenerColliderLive(Collider2D* collider)
@@ -67,6 +131,7 @@ void ListenerInitialise(ContactRecord2D& record, b2Contact* contact, Collider2D*
     record.isTrigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor() ? 1 : 0;
     record.pointCount = 0;
     record.relativeVelocity = Vector2f(0.0f, 0.0f);
+    record.heardGeneration = 0;
 }
 
 // The velocity of the side's body at the world point: the rigid body's body, or the ground body.
@@ -100,6 +165,26 @@ scripting::Value ListenerWrapperValue(Object* object)
 {
     return scripting::Value(object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr);
 }
+}
+
+bool ContactMessagesReachWorkedOut(const GameObject* gameObject, ContactMessageCache2D& cache)
+{
+    const uint64_t generation = GetMessageHandlingGeneration();
+    bool reached = false;
+    if (gameObject != nullptr)
+    {
+        const MessageDefinition* const messages[] = {&EngineMessages::OnCollisionEnter2D, &EngineMessages::OnCollisionStay2D,
+                                                     &EngineMessages::OnCollisionExit2D,  &EngineMessages::OnTriggerEnter2D,
+                                                     &EngineMessages::OnTriggerStay2D,    &EngineMessages::OnTriggerExit2D};
+        const MessageRegistry& registry = GetMessageHandlerTable();
+        // As the send tests them: any listed component whose class handles the message.
+        for (const ComponentPair& entry : gameObject->GetComponentList())
+            for (const MessageDefinition* message : messages)
+                reached = reached || (entry.component != nullptr && registry.HandlesMessage(entry.classID, message->messageID));
+    }
+    cache.generation = generation;
+    cache.reached = reached;
+    return reached;
 }
 
 size_t ColliderPairHash::operator()(const ColliderPair& pair) const
@@ -181,13 +266,21 @@ void CollisionListener2D::BeforeSolve(b2Contact* contact, const b2Manifold*)
     Collider2D* colliderB = ListenerColliderOf(contact->GetFixtureB());
     if (colliderA == nullptr || colliderB == nullptr || colliderA == colliderB)
         return;
+    // A pair that no effector uses and whose messages reach no one has nothing to learn here; its
+    // record is not even looked up. The record's rigid bodies are those holding the two fixtures.
+    if (!ListenerEffectorUses(colliderA) && !ListenerEffectorUses(colliderB) && !ListenerSideHeard(*contact->GetFixtureA(), *colliderA) &&
+        !ListenerSideHeard(*contact->GetFixtureB(), *colliderB))
+        return;
     auto found = m_Table->map.find(MakeColliderPair(colliderA, colliderB));
     if (found == m_Table->map.end())
         return;
-    ListenerEffectorsPreSolve(contact);
+    ListenerEffectorsPreSolve(contact, colliderA, colliderB);
     ContactRecord2D& record = found->second;
     record.enabled = contact->IsEnabled() ? 1 : 0;
     if (record.state != kContactEntered && record.state != kContactStaying && record.state != kContactShapesRebuilt)
+        return;
+    // Nobody would see the points or the velocity: the work of taking them is saved.
+    if (!ListenerRecordHeard(record))
         return;
     record.pointCount = contact->GetManifold()->pointCount;
     contact->GetWorldManifold(&record.worldManifold);
@@ -298,7 +391,8 @@ const ContactRecord2D* CollisionListener2D::FindRecord(Collider2D* a, Collider2D
 
 void CollisionListener2D::ReportContacts()
 {
-    // At most one copy per record: the queue grows once per pass.
+    // At most one copy per record: the queue grows once per pass, and keeps its storage for the next.
+    m_Queue.resize_uninitialized(0);
     m_Queue.reserve(m_Table->map.size());
     // Erasing marks a bucket deleted and moves nothing, so the walk goes on over the same buckets.
     for (auto it = m_Table->map.begin(); it != m_Table->map.end(); ++it)
@@ -321,9 +415,11 @@ void CollisionListener2D::ReportContacts()
             break;
         default:
         {
+            // Worked out here, before any script runs, for the sends below.
+            ListenerRecordHeardNow(record);
             record.reported = 1;
             const bool bothAsleep = record.state == kContactStaying && record.rigidbodyA != nullptr && record.rigidbodyB != nullptr &&
-                                    record.rigidbodyA->IsSleeping() && record.rigidbodyB->IsSleeping();
+                                    ListenerBodyAsleep(record.rigidbodyA) && ListenerBodyAsleep(record.rigidbodyB);
             if (!bothAsleep)
                 m_Queue.push_back(record);
             record.state = kContactStaying;
@@ -341,6 +437,10 @@ void CollisionListener2D::ReportContacts()
         // Cancelled before its turn: its colliders were disabled, rebuilt or deactivated, or a rigid
         // body went, and nothing of it is sent.
         if (copy.state == kContactDropped)
+            continue;
+        // A pair nobody heard when its copy was made, with nothing changed since in what any game
+        // object hears, would send nothing: its targets are not even looked at.
+        if (copy.heardGeneration == GetMessageHandlingGeneration() && copy.heard == 0)
             continue;
         const auto stopped = [&copy, changeStops] {
             return changeStops && (copy.state == kContactDropped || copy.state == kContactShapesRebuilt);
@@ -361,38 +461,40 @@ void CollisionListener2D::ReportContacts()
                       : copy.state == kContactExited ? &EngineMessages::OnCollisionExit2D
                                                      : &EngineMessages::OnCollisionStay2D;
 
+        // A send whose game object has no component hearing these messages would do nothing: it is
+        // left out. Whether one hears is asked at each send, as a script may have added a component.
         MessagePayload data;
         if (copy.isTrigger != 0)
         {
             data.type = ClassIDs::Collider2D;
             data.pointer = copy.colliderB;
             if (rigidbodyA != nullptr)
-                rigidbodyA->SendMessageToGameObject(*message, data);
+                ListenerSend(rigidbodyA, *message, data);
             if (colliderA != nullptr && !stopped())
-                colliderA->SendMessageToGameObject(*message, data);
+                ListenerSend(colliderA, *message, data);
             data.pointer = copy.colliderA;
             if (rigidbodyB != nullptr && !stopped())
-                rigidbodyB->SendMessageToGameObject(*message, data);
+                ListenerSend(rigidbodyB, *message, data);
             if (colliderB != nullptr && !stopped())
-                colliderB->SendMessageToGameObject(*message, data);
+                ListenerSend(colliderB, *message, data);
             continue;
         }
         data.type = kMessageParameterCollision2D;
         data.pointer = &copy;
         copy.viewFromA = 1;
         if (rigidbodyA != nullptr)
-            rigidbodyA->SendMessageToGameObject(*message, data);
+            ListenerSend(rigidbodyA, *message, data);
         if (colliderA != nullptr && !stopped())
-            colliderA->SendMessageToGameObject(*message, data);
+            ListenerSend(colliderA, *message, data);
         if (stopped())
             continue;
         copy.viewFromA = 0;
         if (rigidbodyB != nullptr)
-            rigidbodyB->SendMessageToGameObject(*message, data);
+            ListenerSend(rigidbodyB, *message, data);
         if (colliderB != nullptr && !stopped())
-            colliderB->SendMessageToGameObject(*message, data);
+            ListenerSend(colliderB, *message, data);
     }
-    dynamic_array<ContactRecord2D>(kMemDynamicArray).swap(m_Queue);
+    m_Queue.resize_uninitialized(0);
 }
 
 scripting::Ref<scripting::ScriptObject> ContactRecord2D::ToCollision2D() const

@@ -44,6 +44,10 @@ struct ContactRecord2D
     uint8_t isTrigger;
     uint8_t reported;
     uint8_t enabled;
+    // Whether the pair's messages reach anyone, as worked out at that message handling generation
+    // (0: not worked out since the record took its rigid bodies and colliders).
+    uint8_t heard;
+    uint64_t heardGeneration;
 
     // The script view for the side being delivered to: the other side's rigid body and collider, the
     // normal towards the receiver, the receiver's velocity minus the other's. A new object each time;

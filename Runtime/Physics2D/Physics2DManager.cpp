@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
@@ -44,6 +45,36 @@ Quaternionf ManagerTurnAboutZ(const Quaternionf& q, float angle)
     const float half = angle * 0.5f;
     const Quaternionf turn(0.0f, 0.0f, std::sin(half), std::cos(half));
     return turn * q;
+}
+
+// The rotation with its twist about z replaced by the angle and its tilt kept. A rotation about z
+// alone (the common 2D case) becomes the angle's own rotation, which is what turning it by the
+// angle less its twist gives, without working the twist out.
+Quaternionf ManagerRotationWithTwist(const Quaternionf& rotation, float angle)
+{
+    if (rotation.x == 0.0f && rotation.y == 0.0f)
+    {
+        const float half = angle * 0.5f;
+        return Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half));
+    }
+    const float twist = 2.0f * std::atan2(rotation.z, rotation.w);
+    return ManagerTurnAboutZ(rotation, angle - twist);
+}
+
+template<class T>
+bool ManagerSameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The game object's transform: the first component, as a game object keeps it, else the first of
+// its components of a transform class.
+Transform* ManagerTransformOf(GameObject& gameObject)
+{
+    const std::vector<ComponentPair>& components = gameObject.GetComponentList();
+    if (!components.empty() && components[0].classID == ClassIDs::Transform && components[0].component != nullptr)
+        return static_cast<Transform*>(components[0].component);
+    return QueryTransform(gameObject);
 }
 
 template<class Visit>
@@ -198,43 +229,60 @@ void Physics2DManager::FixedUpdate()
         while (m_InterpolationList.next != &m_InterpolationList)
             m_InterpolationList.next->Unlink();
 
+    // One pass over the bodies, parents before children. A body is written back when it is awake and
+    // has moved: a root transform that still holds what was last written, on a body still at the pose
+    // written then, would only get the same pose again.
     for (Physics2DListNode& list : m_DepthLists)
     {
         ManagerWalkList(list, [this, rebuild](Physics2DListNode& node) {
             Rigidbody2D& body = *static_cast<Rigidbody2D*>(node.owner);
-            if (!body.IsBodyActive())
+            b2Body* box2d = body.GetBody();
+            if (box2d == nullptr || !box2d->IsEnabled())
                 return;
-            body.FinishMovePosition();
-            body.FinishMoveRotation();
             InterpolationRecord2D& record = body.GetInterpolationRecord();
+            if (record.hasPendingVelocity)
+                body.FinishMovePosition();
+            if (record.hasPendingAngularVelocity)
+                body.FinishMoveRotation();
             if (rebuild && body.GetInterpolate() != kInterpolationNone)
                 record.link.LinkAsNewest(m_InterpolationList);
 
-            b2Body* box2d = body.GetBody();
             if (!box2d->IsAwake())
                 return;
             b2Vec2 position = box2d->GetPosition();
             float angle = box2d->GetAngle();
+            Transform* transform = ManagerTransformOf(body.GetGameObject());
+            if (transform == nullptr)
+                return;
+            if (record.writtenBodyPoseValid && ManagerSameBits(position.x, record.writtenBodyX) &&
+                ManagerSameBits(position.y, record.writtenBodyY) && ManagerSameBits(angle, record.writtenBodyAngle) &&
+                body.GetInterpolate() == kInterpolationNone && transform->GetParent() == nullptr &&
+                ManagerSameBits(transform->GetLocalPosition(), record.writtenLocalPosition) &&
+                ManagerSameBits(transform->GetLocalRotation(), record.writtenLocalRotation))
+                return;
             if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(angle))
             {
                 body.ResetInvalidPose();
                 position = box2d->GetPosition();
                 angle = box2d->GetAngle();
             }
-            Transform* transform = QueryTransform(body.GetGameObject());
-            if (transform == nullptr)
-                return;
             Vector3f worldPosition;
             Quaternionf worldRotation;
             transform->GetPositionAndRotation(worldPosition, worldRotation);
-            const float twist = 2.0f * std::atan2(worldRotation.z, worldRotation.w);
             const Vector3f writtenPosition(position.x, position.y, worldPosition.z);
-            const Quaternionf writtenRotation = ManagerTurnAboutZ(worldRotation, angle - twist);
+            const Quaternionf writtenRotation = ManagerRotationWithTwist(worldRotation, angle);
             record.writing = true;
             transform->SetPositionAndRotation(writtenPosition, writtenRotation);
             record.currentPosition = record.writtenPosition = writtenPosition;
             record.currentRotation = record.writtenRotation = writtenRotation;
             record.writing = false;
+            // What the transform holds now, as its own values, is what a later pass compares.
+            record.writtenLocalPosition = transform->GetLocalPosition();
+            record.writtenLocalRotation = transform->GetLocalRotation();
+            record.writtenBodyX = position.x;
+            record.writtenBodyY = position.y;
+            record.writtenBodyAngle = angle;
+            record.writtenBodyPoseValid = true;
         });
     }
     m_InterpolationListDirty = false;

@@ -55,6 +55,10 @@ float BodyClamp(float value, float low, float high)
 
 float BodyTwistOf(const Quaternionf& rotation) { return 2.0f * std::atan2(rotation.z, rotation.w); }
 
+// A pose value a new body may take: within the limit, and the origin for one that is not a number at
+// all, as a body whose pose stopped being finite is put back there.
+float BodyPoseValue(float value) { return std::isfinite(value) ? BodyClamp(value, -kBodyLimit, kBodyLimit) : 0.0f; }
+
 float BodyFixedDeltaTime()
 {
     const TimeManager* time = GetTimeManager();
@@ -207,8 +211,9 @@ void Rigidbody2D::CreateBody()
         Vector3f position;
         Quaternionf rotation;
         transform->GetPositionAndRotation(position, rotation);
-        definition.position.Set(position.x, position.y);
-        definition.angle = BodyTwistOf(rotation);
+        // The transform comes from data: the physics library refuses a body at a pose that is not finite.
+        definition.position.Set(BodyPoseValue(position.x), BodyPoseValue(position.y));
+        definition.angle = BodyPoseValue(BodyTwistOf(rotation));
         m_Interpolation.writtenPosition = position;
         m_Interpolation.writtenRotation = rotation;
     }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Physics2D/ContactMessages2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Serialize/TransferDeclarations.h"
 
@@ -119,6 +120,8 @@ class Rigidbody2D : public Component
     void FinishMovePosition();
     void FinishMoveRotation();
     void ResetInvalidPose();
+    // Whether the 2D contact messages sent to this component's game object reach anyone (a cache).
+    bool ContactMessagesReachGameObject() const { return ContactMessagesReach(GetGameObjectPtr(), m_ContactMessages); }
 
     // Message handlers.
     void OnTransformChanged(int32_t mask);
@@ -147,6 +150,7 @@ private:
     b2Joint* m_FreezeYJoint = nullptr;
     Physics2DListNode m_DepthLink;
     InterpolationRecord2D m_Interpolation;
+    mutable ContactMessageCache2D m_ContactMessages;
 };
 
 // The game object's own active Rigidbody2D unless it is the excluded one, else the nearest on an

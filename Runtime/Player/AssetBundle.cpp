@@ -7,13 +7,19 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/StringHelpers.h"
 #include "Runtime/Files/PathString.h"
+#include "Runtime/Player/ArchivePaths.h"
 #include "Runtime/Player/AssetBundleManager.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StoredArrays.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Web/AssetCache/AssetCache.h"
+#include "Runtime/Web/FileStream.h"
+#include "Runtime/Web/WebStreamJob.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(AssetBundle, kConcreteClass);
 
@@ -142,11 +148,167 @@ void AssetBundle::PostLoad(int32_t loadMode)
         GetAssetBundleManager().RegisterBundle(*this);
         m_Registered = true;
     }
+    if (m_IsStreamedSceneAssetBundle && GetAssetBundleManager().RegisterStreamedScenes(*this))
+        m_Registered = true;
+}
+
+void AssetBundle::SetWebStreamSource(WebStreamJob* job)
+{
+    if (job == m_WebStreamJob)
+        return;
+    if (job != nullptr)
+        job->AddReference();
+    if (m_WebStreamJob != nullptr)
+        m_WebStreamJob->Release();
+    m_WebStreamJob = job;
+    if (m_IsStreamedSceneAssetBundle && GetAssetBundleManager().RegisterStreamedScenes(*this))
+        m_Registered = true;
+}
+
+void AssetBundle::SetCacheSource(std::unique_ptr<AssetCacheLock> lock)
+{
+    if (m_CacheLock)
+        GetAssetCacheManager().GetCurrentCache().ReleaseFolder(m_CacheLock->GetFolder());
+    m_CacheLock = std::move(lock);
+    if (m_CacheLock)
+        GetAssetCacheManager().GetCurrentCache().RetainFolder(m_CacheLock->GetFolder());
+    if (m_IsStreamedSceneAssetBundle && GetAssetBundleManager().RegisterStreamedScenes(*this))
+        m_Registered = true;
+}
+
+std::string AssetBundle::GetSourcePath() const
+{
+    if (m_WebStreamJob != nullptr)
+        if (const FileStream* stream = m_WebStreamJob->GetFileStream())
+        {
+            const int kind = stream->GetStorageKind();
+            if ((kind == 0 || kind == 2) && !stream->GetFiles().empty())
+                return stream->GetFiles().front().name;
+        }
+    if (m_CacheLock && !m_CacheLock->names.empty())
+        return m_CacheLock->names.front();
+    return std::string();
+}
+
+std::vector<std::string> AssetBundle::GetStreamedSceneNames() const
+{
+    std::vector<std::string> files;
+    if (m_WebStreamJob != nullptr)
+        if (const FileStream* stream = m_WebStreamJob->GetFileStream())
+            for (const WebStreamFileEntry& file : stream->GetFiles())
+                files.push_back(file.name);
+    if (files.empty() && m_CacheLock)
+        files = m_CacheLock->names;
+    static const std::string kPrefix = "BuildPlayer-";
+    std::vector<std::string> scenes;
+    for (const std::string& file : files)
+    {
+        const std::string name = LastPathComponent(file);
+        if (name.size() > kPrefix.size() && name.compare(0, kPrefix.size(), kPrefix) == 0 && name.find('.') == std::string::npos)
+            scenes.push_back(name.substr(kPrefix.size()));
+    }
+    return scenes;
+}
+
+namespace
+{
+// What destroyed bundles left open, in the order they went.
+struct AssetBundleClosingSources
+{
+    std::vector<std::string> paths;
+    WebStreamJob* job = nullptr;
+};
+
+Mutex& GetAssetBundleClosingMutex()
+{
+    static Mutex* s_Mutex = new Mutex();
+    return *s_Mutex;
+}
+
+std::vector<AssetBundleClosingSources>& GetAssetBundleClosingSources()
+{
+    static std::vector<AssetBundleClosingSources>* s_Closing = new std::vector<AssetBundleClosingSources>();
+    return *s_Closing;
+}
+} // namespace
+
+void CloseReleasedBundleSources()
+{
+    std::vector<AssetBundleClosingSources> closing;
+    {
+        Mutex::AutoLock lock(GetAssetBundleClosingMutex());
+        closing.swap(GetAssetBundleClosingSources());
+    }
+    PersistentManager* manager = GetPersistentManagerPtr();
+    for (AssetBundleClosingSources& sources : closing)
+    {
+        if (manager != nullptr)
+            for (const std::string& path : sources.paths)
+                manager->UnloadStream(path, false);
+        if (sources.job != nullptr)
+            sources.job->Release();
+    }
+}
+
+void AssetBundle::CloseSourceFiles()
+{
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        for (const std::string& path : m_OpenedSourcePaths)
+            manager->UnloadStream(path, false);
+    m_OpenedSourcePaths.clear();
+}
+
+bool AssetBundle::OpenSourceFiles()
+{
+    CloseReleasedBundleSources();
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+        return false;
+    std::vector<std::pair<std::string, std::string>> files; // name, where it is
+    if (m_WebStreamJob != nullptr)
+    {
+        if (const FileStream* stream = m_WebStreamJob->GetFileStream())
+            for (const WebStreamFileEntry& file : stream->GetFiles())
+                if (!file.fullPath.empty())
+                    files.emplace_back(file.name, file.fullPath);
+    }
+    else if (m_CacheLock)
+        for (const std::string& name : m_CacheLock->names)
+            files.emplace_back(name, JoinPath(m_CacheLock->GetFolder(), name));
+    const std::string root = ArchiveRootForSource(GetSourcePath());
+    bool opened = false;
+    for (const auto& file : files)
+    {
+        const std::string path = JoinPath(root, file.first);
+        if (manager->IsExternalStream(path) || !manager->LoadExternalStream(path, file.second, 0, 0, -1))
+            continue;
+        m_OpenedSourcePaths.push_back(path);
+        opened = true;
+    }
+    return opened;
 }
 
 void AssetBundle::ReleaseSources()
 {
-    // Bundles of this build are read from local archives only: no web stream or cache lock to release.
+    if (!m_OpenedSourcePaths.empty())
+    {
+        // Open files close later, outside the lock destruction runs under; the stream that holds
+        // them stays until they have.
+        Mutex::AutoLock lock(GetAssetBundleClosingMutex());
+        GetAssetBundleClosingSources().push_back({std::move(m_OpenedSourcePaths), m_WebStreamJob});
+        m_OpenedSourcePaths.clear();
+        m_WebStreamJob = nullptr;
+    }
+    if (m_WebStreamJob != nullptr)
+    {
+        m_WebStreamJob->Release();
+        m_WebStreamJob = nullptr;
+    }
+    if (m_CacheLock)
+    {
+        GetAssetCacheManager().GetCurrentCache().ReleaseFolder(m_CacheLock->GetFolder());
+        m_CacheLock.reset();
+    }
 }
 
 AssetBundle::Range AssetBundle::FindContainerRange(const std::string& name) const

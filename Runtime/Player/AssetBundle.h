@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,9 @@ class Ref;
 }
 
 // One asset of a bundle: the object, and where its dependencies lie in the bundle's preload table.
+class AssetCacheLock;
+class WebStreamJob;
+
 struct AssetInfo
 {
     int32_t preloadIndex = 0;
@@ -91,6 +95,27 @@ class AssetBundle : public NamedObject
     void AddPreloadEntry(int32_t instanceID) { m_PreloadTable.push_back(PPtr<Object>(instanceID)); }
     void SetAssetBundleName(std::string name) { m_AssetBundleName = std::move(name); }
     void SetDependencies(std::vector<std::string> names) { m_Dependencies = std::move(names); }
+    void SetStreamedSceneAssetBundle(bool streamed) { m_IsStreamedSceneAssetBundle = streamed; }
+
+    // What the archive was read from: a downloaded web stream (the bundle takes a reference on the
+    // job), or a folder of the asset cache (the bundle owns the lock; the folder stays in use until
+    // the bundle goes). A streamed-scene bundle with a source enters its scenes in the manager.
+    void SetWebStreamSource(WebStreamJob* job);
+    void SetCacheSource(std::unique_ptr<AssetCacheLock> lock);
+    WebStreamJob* GetWebStreamJob() const { return m_WebStreamJob; }
+    const AssetCacheLock* GetCacheLock() const { return m_CacheLock.get(); }
+    // The file the archive's paths are rooted at: the stream's first file (kept in memory), else the
+    // cache lock's first name, else the empty text.
+    std::string GetSourcePath() const;
+    // The scenes the source holds: "X" for each of its files named "BuildPlayer-X" (X without a '.').
+    std::vector<std::string> GetStreamedSceneNames() const;
+    // Opens every complete file of the source as a serialized file under the archive root of the
+    // source path, so that its scenes and objects load by their archive paths. True when any opened.
+    bool OpenSourceFiles();
+    // Closes them again (main thread, outside the object table's lock). A bundle destroyed with its
+    // files open hands them, with its web stream, to CloseReleasedBundleSources: destruction runs
+    // under the object table's lock, which the loader takes inside the persistent manager's.
+    void CloseSourceFiles();
 
 private:
     template<class TransferFunction>
@@ -109,7 +134,14 @@ private:
     std::vector<std::string> m_Dependencies;
     bool m_IsStreamedSceneAssetBundle = false;
     bool m_Registered = false; // entered in the manager's bundle table
+    WebStreamJob* m_WebStreamJob = nullptr; // one reference held
+    std::unique_ptr<AssetCacheLock> m_CacheLock;
+    std::vector<std::string> m_OpenedSourcePaths; // archive paths opened by OpenSourceFiles
 };
+
+// Main thread, outside the object table's lock: closes the files of destroyed bundles, then lets their
+// web streams go. Level loading and OpenSourceFiles call it first.
+void CloseReleasedBundleSources();
 
 // The script API's loads with its argument checks; a null name stands for the null script string.
 // LoadAssetForScript raises System.NullReferenceException "The asset name cannot be null." for a null

@@ -67,6 +67,17 @@ void AssetBundleManager::RegisterBundle(AssetBundle& bundle)
         m_Bundles.insert(it, {name, &bundle});
 }
 
+bool AssetBundleManager::RegisterStreamedScenes(AssetBundle& bundle)
+{
+    bool entered = false;
+    for (const std::string& scene : bundle.GetStreamedSceneNames())
+    {
+        m_StreamedScenes[scene] = &bundle;
+        entered = true;
+    }
+    return entered;
+}
+
 void AssetBundleManager::UnregisterBundle(AssetBundle& bundle)
 {
     m_Bundles.erase(std::remove_if(m_Bundles.begin(), m_Bundles.end(), [&](const auto& entry) { return entry.second == &bundle; }),
@@ -154,6 +165,5 @@ std::string AssetBundleManager::GetStreamedScenePath(const std::string& sceneNam
     auto it = m_StreamedScenes.find(sceneName);
     if (it == m_StreamedScenes.end())
         return std::string();
-    // Bundles of this build keep no source path (no web stream, cache lock or archive source).
-    return JoinPath(ArchiveRootForSource(std::string()), "BuildPlayer-" + sceneName);
+    return JoinPath(ArchiveRootForSource(it->second->GetSourcePath()), "BuildPlayer-" + sceneName);
 }

@@ -13,6 +13,9 @@ class AssetBundleManager
 public:
     // Enters a bundle under its name; a later bundle of the same name takes the name over.
     void RegisterBundle(AssetBundle& bundle);
+    // Enters the scenes of a streamed-scene bundle's source under their names (a later bundle takes
+    // a name over); true when it entered any.
+    bool RegisterStreamedScenes(AssetBundle& bundle);
     // Removes the bundle wherever it is entered.
     void UnregisterBundle(AssetBundle& bundle);
     // The bundle of exactly this name (case-sensitive), or null.

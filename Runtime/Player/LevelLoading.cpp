@@ -21,6 +21,7 @@
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Player/AssetBundle.h"
 #include "Runtime/Player/AssetBundleManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoadModules.h"
@@ -172,6 +173,7 @@ bool ResolveLevelLoad(const std::string& name, int32_t index, std::string& level
     levelPath.clear();
     sharedAssetsPath.clear();
     resolvedIndex = -1;
+    CloseReleasedBundleSources();
     if (index == -1 && IsStreamedSceneAvailable(name))
     {
         levelPath = GetAssetBundleManager().GetStreamedScenePath(name);

@@ -8,6 +8,7 @@
 #include "Platform/Shell/EnvironmentSettings.h"
 #include "Platform/Shell/MD5.h"
 #include "Platform/Shell/SystemInfo.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Files/CommandLine.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -15,6 +16,7 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Web/WWW.h"
 
+const char* const kHardwareReportSwitchVariable = "QUARN_SURVEY";
 const char* const kHardwareReportHostVariable = "QUARN_SURVEY_HOST";
 const char* const kHardwareReportSaltVariable = "QUARN_SURVEY_SALT";
 
@@ -33,6 +35,19 @@ const char* HardwareReportText(const char* text) { return text != nullptr ? text
 
 std::string HardwareReportDecimal(long long value) { return std::to_string(value); }
 } // namespace
+
+bool HardwareReportEnabled()
+{
+    std::string text;
+    if (!EnvironmentSettingText(kHardwareReportSwitchVariable, text))
+        return false;
+    if (text == "1")
+        return true;
+    if (text != "0")
+        ReportUnusableSetting(kHardwareReportSwitchVariable, text, text.empty() ? "is empty" : "is not 0 or 1",
+                              "0 (no hardware report)");
+    return false;
+}
 
 std::string HardwareReportURL()
 {
@@ -191,7 +206,7 @@ HardwareReportFields GatherHardwareReportFields()
 
 void SendHardwareReport(WWW*& holder)
 {
-    if (!IsInteractiveRun())
+    if (!HardwareReportEnabled() || !IsInteractiveRun())
         return;
     const PlayerSettings* settings = GetPlayerSettings();
     if (settings == nullptr || !settings->GetSubmitAnalytics())
@@ -204,7 +219,10 @@ void SendHardwareReport(WWW*& holder)
     const WWWHeaders headers{{"Content-Type", "application/x-www-form-urlencoded"}};
     if (holder != nullptr)
         holder->DropReference();
-    holder = CreateWWW(HardwareReportURL().c_str(), body.data(), static_cast<int64_t>(body.size()), headers, false, 0, 0, 0);
+    const std::string url = HardwareReportURL();
+    // The user turned the report on; the run still says where it goes.
+    LogPrintf("Sending the hardware report to %s (QUARN_SURVEY=1)\n", url.c_str());
+    holder = CreateWWW(url.c_str(), body.data(), static_cast<int64_t>(body.size()), headers, false, 0, 0, 0);
 }
 
 WWW*& GetHardwareReportHolder() { return g_HardwareReportRequest; }

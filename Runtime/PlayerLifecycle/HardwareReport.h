@@ -8,13 +8,17 @@ struct GraphicsCaps;
 // The hardware report: once per installation, after the graphics device is ready, the player posts a
 // short description of the device and its graphics hardware as a URL-encoded form to the statistics
 // service. The preference "StatsDone" ("yes") records that it was sent; nothing reads the answer.
-// Main thread.
+// It leaves the machine only when the user turned it on. Main thread.
 
-// Settings from the environment. QUARN_SURVEY_HOST is where the service lives ("http://" or "https://",
-// a host and an optional port); the report goes to its "/HWStats.cgi". QUARN_SURVEY_SALT is the text the
-// report's hash mixes in; it must match the service's and is never printed.
+// Settings from the environment. QUARN_SURVEY is 1 to send the report, 0 (the default) to send
+// nothing. QUARN_SURVEY_HOST is where the service lives ("http://" or "https://", a host and an
+// optional port); the report goes to its "/HWStats.cgi". QUARN_SURVEY_SALT is the text the report's
+// hash mixes in; it must match the service's and is never printed.
+extern const char* const kHardwareReportSwitchVariable;
 extern const char* const kHardwareReportHostVariable;
 extern const char* const kHardwareReportSaltVariable;
+// True only when QUARN_SURVEY is 1; any other value is reported and means off.
+bool HardwareReportEnabled();
 std::string HardwareReportURL();
 std::string HardwareReportSalt();
 
@@ -46,10 +50,10 @@ std::string BuildHardwareReportBody(const HardwareReportFields& fields, const st
 // What this device and the loaded settings answer, with the version already cut.
 HardwareReportFields GatherHardwareReportFields();
 
-// Sends the report unless the run is not interactive, the player settings say not to submit
-// analytics (or are missing), or "StatsDone" is already "yes". "StatsDone" is stored before the
-// request is made, so a report that fails is not tried again. The request is kept in the holder (a
-// request already there is dropped first).
+// Sends the report unless the user has not turned it on (QUARN_SURVEY), the run is not interactive,
+// the player settings say not to submit analytics (or are missing), or "StatsDone" is already "yes".
+// "StatsDone" is stored before the request is made, so a report that fails is not tried again. The
+// request is kept in the holder (a request already there is dropped first); a line says where it goes.
 void SendHardwareReport(WWW*& holder);
 // The player's holder: filled at start-up, emptied at shutdown.
 WWW*& GetHardwareReportHolder();

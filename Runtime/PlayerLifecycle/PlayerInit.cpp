@@ -11,6 +11,7 @@
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Files/FileOperations.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/PlayerLifecycle/HardwareReport.h"
+#include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
@@ -29,6 +31,7 @@
 #include "Runtime/Shaders/GraphicsCapsError.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Web/WebStreamDecompression.h"
 
 const char* const kPlayerEngineVersion = "5.1.2p3 (65486b59c7a9)";
 
@@ -85,9 +88,15 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         LogPrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    // From here on an object of the bundle's data that cannot be read stops the player.
+    WatchPlayerDataFolder(dataFolder);
     const std::string error = PreloadGlobalManagers("mainData");
     if (!error.empty())
     {
+        // What the reader found wrong with the file, when it could not open it, then the managers' line.
+        const std::string damage = DescribeDamagedPlayerDataFile(JoinPath(ToAbsolutePath(dataFolder), "mainData"), 0);
+        if (!damage.empty())
+            LogPrintf("%s\n", damage.c_str());
         LogPrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
@@ -117,6 +126,9 @@ bool InitializeEngine()
         createGUI();
     // The temporary render-texture pool, then the platform's screen manager.
     StartScreenServices();
+    // Downloads that are web streams unpack while they download; the frame publishes their levels.
+    InstallWebStreamDecompression();
+    GetPlayerLoopHooks().integrateAllWebStreams = &IntegrateAllWebStreams;
     SetScreenshotSceneRenderer(&PlayerRenderScreenshotScene);
     // The shell's deferred notices ("OnApplicationPause") reach the scripts from here on.
     InstallShellEventBroadcast();

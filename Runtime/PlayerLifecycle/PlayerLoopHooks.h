@@ -88,8 +88,9 @@ struct PlayerLoopHooks
     // unset) and the screen's refresh rate in Hz (60 when unset or not positive).
     int (*vSyncCount)() = nullptr;
     float (*screenRefreshRate)() = nullptr;
-    // The screen manager's width and height in pixels, read by the hardware report (the shell's main
-    // screen size when unset).
+    // The screen manager's width and height in pixels (before the main surface gives it one, the size
+    // the shell asked it to render at), read by the hardware report (the shell's main screen size when
+    // unset).
     void (*screenSize)(int* width, int* height) = nullptr;
 };
 

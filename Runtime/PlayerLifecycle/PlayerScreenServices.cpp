@@ -1,6 +1,7 @@
 #include "Runtime/PlayerLifecycle/PlayerScreenServices.h"
 
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/LevelLoadModules.h"
@@ -51,6 +52,10 @@ void ScreenServicesSize(int* width, int* height)
     {
         *width = screen->GetWidth();
         *height = screen->GetHeight();
+        // While the graphics start, the main surface (which gives the screen its size) is not made
+        // yet: the size the shell asked the screen to render at is the one the player draws at.
+        if (*width <= 0 || *height <= 0)
+            GetShellRenderingSize(width, height);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/PlayerLifecycle/HardwareReport.h"
+#include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
 #include "Runtime/PlayerLifecycle/PlayerInit.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
@@ -96,6 +98,10 @@ void CleanupAllObjects()
             if (Object* object = InstanceIDMapFind(instanceID);
                 object != nullptr && !object->IsPersistent() && (keptOnesToo || object->GetHideFlags() != kShutdownDontSaveFlag))
                 DestroyObjectChecked(object, false);
+    // The destroyed hierarchies' components are freed on the batch-delete thread, and their
+    // destructors still reach the assets and managers deleted below (an animation's states, the 2D
+    // world of a rigid body): those go only once the thread has freed everything handed to it.
+    WaitForBatchDeletes();
     ShutdownCall(hooks.textReleaseCachedData);
     ShutdownCall(hooks.releaseTemporaryRenderTextures);
 
@@ -103,6 +109,7 @@ void CleanupAllObjects()
         return !IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager) && object.GetHideFlags() != kShutdownDontSaveFlag;
     });
     ShutdownDeleteObjects([](Object& object) { return !IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager); });
+    WaitForBatchDeletes();
     // Slot 0, the player settings, stays to the end: other managers read it while they go.
     for (int32_t slot = kGlobalManagerSlotCount - 1; slot >= 1; --slot)
         if (GameManager* manager = GetGlobalManager(slot))
@@ -178,5 +185,6 @@ bool PlayerShutdown(bool quitting)
     // Workers go first, then the persistent manager with the reader.
     StopEngineServices();
     ReleaseHardwareReport();
+    StopWatchingPlayerDataFolder();
     return true;
 }

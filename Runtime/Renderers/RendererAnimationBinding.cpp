@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Core/IAnimation.h"
+#include "Runtime/Core/IEnlighten.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector4f.h"
@@ -20,6 +21,13 @@ constexpr char kBindingMaterialPropertyPrefix[] = "material.";
 
 RendererAnimationBinding* g_RendererAnimationBinding = nullptr;
 RendererMaterialAnimationBinding* g_RendererMaterialAnimationBinding = nullptr;
+
+// The emission colour property, whose animation also reaches the real-time GI.
+int32_t g_BindingEmissionColorID = -1;
+struct BindingPropertyNames
+{
+    BindingPropertyNames() { RegisterPropertyName(&g_BindingEmissionColorID, "_EmissionColor"); }
+} g_BindingPropertyNames;
 
 Renderer* BindingRendererOf(const BoundProperty& bind) { return dynamic_cast<Renderer*>(bind.target); }
 
@@ -206,5 +214,13 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundProperty& bind, 
         // Replaces the stored value: appending would leave the first one found by every reader.
         block.SetFloat(id, value);
     block.ComputeHash();
-    // The emission colour also feeds the real-time global illumination, which is not in this build.
+    // The emission colour also feeds the real-time GI, once its last component written here (blue) is
+    // in, for renderers that have a real-time lightmap.
+    if (component == 2 && id == g_BindingEmissionColorID && renderer->GetLightmapIndexRaw(1) <= 0xFFFD)
+    {
+        Vector4f colour;
+        IEnlighten* enlighten = GetIEnlighten();
+        if (enlighten != nullptr && block.GetColor(id, colour))
+            enlighten->SetRendererEmissionColor(*renderer, ColorRGBAf(colour.x, colour.y, colour.z, colour.w));
+    }
 }

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StackTraceLogType.h"
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -92,7 +93,8 @@ void PostprocessStackTrace(const std::string& stackTrace, std::string& result)
 void ExtractStackTraceLogHook(const std::string&, std::string& listenerStack, std::string& consoleStack, int, std::string& file,
                               int* line, int32_t mode, int)
 {
-    if (t_InStackTraceHook || !IsMainThread() || !scripting::IsScriptThreadAttached() || (mode & kLogModeNoStackTrace) != 0)
+    if (t_InStackTraceHook || !IsMainThread() || !scripting::IsScriptThreadAttached() || (mode & kLogModeNoStackTrace) != 0 ||
+        GetStackTraceLogType(LogTypeForMode(mode)) == kStackTraceLogNone)
         return;
     const scripting::ScriptClass* utility = FindClassInAssemblies("QuarnEngine.dll", "QuarnEngine", "StackTraceUtility");
     const scripting::ScriptMethod* extract = FindMethod(utility, "ExtractStackTrace", 0, scripting::kFindMethodNoInstance);

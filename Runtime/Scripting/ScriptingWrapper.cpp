@@ -33,20 +33,30 @@ struct WrapperOffsetSlot
     ptrdiff_t offset = kNotAWrapper;
 };
 
-thread_local WrapperOffsetSlot t_WrapperOffsets[8];
+// Two slots per set: the types a frame's calls meet (a component and its game object, say) would
+// otherwise take turns in one slot whenever their type records hash alike, and every call would ask
+// dynamic_cast again.
+constexpr size_t kWrapperOffsetSets = 16;
+thread_local WrapperOffsetSlot t_WrapperOffsets[kWrapperOffsetSets][2];
 
 const EngineObjectWrapper* FindEngineObjectWrapper(const scripting::ScriptObject* object)
 {
     if (object == nullptr)
         return nullptr;
     const std::type_info* type = &typeid(*object);
-    WrapperOffsetSlot& slot = t_WrapperOffsets[(reinterpret_cast<uintptr_t>(type) >> 4) & 7];
-    if (slot.type != type)
+    const uintptr_t key = reinterpret_cast<uintptr_t>(type);
+    WrapperOffsetSlot* set = t_WrapperOffsets[((key >> 4) ^ (key >> 9)) & (kWrapperOffsetSets - 1)];
+    const WrapperOffsetSlot* found = set[0].type == type ? &set[0] : set[1].type == type ? &set[1] : nullptr;
+    if (found == nullptr)
     {
+        // A new type takes the first slot; the one it displaces moves to the second.
+        set[1] = set[0];
         const auto* wrapper = dynamic_cast<const EngineObjectWrapper*>(object);
-        slot.offset = wrapper != nullptr ? reinterpret_cast<const char*>(wrapper) - reinterpret_cast<const char*>(object) : kNotAWrapper;
-        slot.type = type;
+        set[0].offset = wrapper != nullptr ? reinterpret_cast<const char*>(wrapper) - reinterpret_cast<const char*>(object) : kNotAWrapper;
+        set[0].type = type;
+        found = &set[0];
     }
+    const WrapperOffsetSlot& slot = *found;
     if (slot.offset == kNotAWrapper)
         return nullptr;
     return reinterpret_cast<const EngineObjectWrapper*>(reinterpret_cast<const char*>(object) + slot.offset);

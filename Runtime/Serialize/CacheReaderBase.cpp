@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/CacheReaderBase.h"
 
+#include <atomic>
+
 #include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/CacheWriterBase.h"
 
@@ -21,8 +23,18 @@ uint8_t* CacheWriterBase::GetAddressOfMemory()
     return nullptr;
 }
 
+namespace
+{
+std::atomic<CorruptedFileHandler> g_CorruptedFileHandler{nullptr};
+}
+
+void SetCorruptedFileHandler(CorruptedFileHandler handler) { g_CorruptedFileHandler.store(handler); }
+CorruptedFileHandler GetCorruptedFileHandler() { return g_CorruptedFileHandler.load(); }
+
 void ReportCorruptedFile(const std::string& pathName)
 {
+    if (const CorruptedFileHandler handler = g_CorruptedFileHandler.load(); handler != nullptr && handler(pathName))
+        return;
     std::string message = "The file '" + pathName + "' is corrupted! Remove it and launch quarn again!\n[Position out of bounds!]";
     ReportMessage(message.c_str(), 0, "", __LINE__, kLogModeInternalError, 0);
 }

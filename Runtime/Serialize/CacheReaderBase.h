@@ -24,5 +24,12 @@ public:
     virtual const uint8_t* GetAddressOfMemory();
 };
 
-// The corrupted-file report every reading path gives for bytes it cannot deliver.
+// The corrupted-file report every reading path gives for bytes it cannot deliver. Its advice (remove
+// the file, start again) fits files the program keeps in its caches; a program whose own data can be
+// damaged too installs a handler that reports those files itself.
 void ReportCorruptedFile(const std::string& pathName);
+// Called first with the file's path name, on whichever thread read it; true when it reported the file,
+// so the standard report is left out. Null removes it.
+using CorruptedFileHandler = bool (*)(const std::string& pathName);
+void SetCorruptedFileHandler(CorruptedFileHandler handler);
+CorruptedFileHandler GetCorruptedFileHandler();

@@ -181,8 +181,18 @@ private:
     // position when asked for; the caller holds StreamMutex.
     PersistentObject* QueuedObjectFor(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
                                       bool markRead, uint32_t* position = nullptr);
+    // QueuedObjectFor, GetOrCreateActivationEntry and FinishQueuedRead for a caller that holds
+    // IntegrationMutex already (the batch loop does between its reads).
+    PersistentObject* QueuedObjectForLocked(SerializedFile& file, int32_t streamIndex, int64_t pathID, int32_t instanceID,
+                                            bool markRead, uint32_t* position);
+    ActivationEntry* GetOrCreateActivationEntryLocked(SerializedFile& file, int32_t streamIndex, int64_t pathID,
+                                                      int32_t instanceID, bool markRead);
+    void FinishQueuedReadLocked(int32_t instanceID, uint32_t position);
     // GetOrProduceUnread for a caller that holds StreamMutex.
     PersistentObject* GetOrProduceUnreadLocked(int32_t instanceID);
+    // Marks the calling thread, which holds StreamMutex, as the one whose batch reads, for the scope:
+    // the references its reads resolve then skip taking StreamMutex once more.
+    class BatchThreadScope;
     void ReleaseStreamEntry(StreamEntry& entry, bool freeDestroyedList);
     void CloseStream(int32_t streamIndex, bool freeDestroyedList);
     bool IsDestroyed(const StreamEntry& entry, int64_t pathID) const;
@@ -210,6 +220,10 @@ private:
     uint64_t m_BatchRemovalMark = 0;               // m_QueueRemovals when the batch began; m_StreamMutex
     // Entries taken out of the queue so far; written under m_IntegrationMutex, read without it.
     std::atomic<uint64_t> m_QueueRemovals{0};
+    // The thread reading a batch (the address of a marker of its own), null between batches; written
+    // by that thread under m_StreamMutex, read by any thread, which only ever finds its own marker
+    // there while it is the one holding the lock.
+    std::atomic<const void*> m_BatchThread{nullptr};
     Mutex m_ExternalSetMutex;
 };
 

@@ -42,11 +42,35 @@ private:
     PersistentObjectModel* m_Model;
 };
 
+// A byte of each thread whose address names the thread.
+thread_local char t_BatchThreadMarker;
+const void* CurrentBatchThreadMarker()
+{
+    return &t_BatchThreadMarker;
+}
+
 const char* const kRecursiveLoadMessage =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
     "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
     "stacktrace.)";
 }
+
+class PersistentManager::BatchThreadScope
+{
+public:
+    explicit BatchThreadScope(PersistentManager& manager)
+        : m_Manager(manager), m_Previous(manager.m_BatchThread.load(std::memory_order_relaxed))
+    {
+        m_Manager.m_BatchThread.store(CurrentBatchThreadMarker(), std::memory_order_relaxed);
+    }
+    ~BatchThreadScope() { m_Manager.m_BatchThread.store(m_Previous, std::memory_order_relaxed); }
+    BatchThreadScope(const BatchThreadScope&) = delete;
+    BatchThreadScope& operator=(const BatchThreadScope&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+    const void* m_Previous;
+};
 
 void LoadProgress::Step()
 {
@@ -88,6 +112,12 @@ ActivationEntry* PersistentManager::GetOrCreateActivationEntry(SerializedFile& f
                                                                int32_t instanceID, bool markRead)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
+    return GetOrCreateActivationEntryLocked(file, streamIndex, pathID, instanceID, markRead);
+}
+
+ActivationEntry* PersistentManager::GetOrCreateActivationEntryLocked(SerializedFile& file, int32_t streamIndex, int64_t pathID,
+                                                                     int32_t instanceID, bool markRead)
+{
     // An unseen ID is known not to be queued.
     ActivationEntry* entry = IsUnseen(instanceID) ? nullptr : m_ActivationQueue.Find(instanceID);
     if (entry != nullptr)
@@ -130,7 +160,13 @@ PersistentObject* PersistentManager::QueuedObjectFor(SerializedFile& file, int32
     // Another thread may erase entries as soon as the mutex is released, which moves the others:
     // the object is taken from the entry while it is held.
     Mutex::AutoLock lock(m_IntegrationMutex);
-    ActivationEntry* entry = GetOrCreateActivationEntry(file, streamIndex, pathID, instanceID, markRead);
+    return QueuedObjectForLocked(file, streamIndex, pathID, instanceID, markRead, position);
+}
+
+PersistentObject* PersistentManager::QueuedObjectForLocked(SerializedFile& file, int32_t streamIndex, int64_t pathID,
+                                                           int32_t instanceID, bool markRead, uint32_t* position)
+{
+    ActivationEntry* entry = GetOrCreateActivationEntryLocked(file, streamIndex, pathID, instanceID, markRead);
     if (position != nullptr)
         *position = entry != nullptr ? m_ActivationQueue.PositionOf(entry) : kNoQueuePosition;
     return entry != nullptr ? entry->object : nullptr;
@@ -139,6 +175,11 @@ PersistentObject* PersistentManager::QueuedObjectFor(SerializedFile& file, int32
 void PersistentManager::FinishQueuedRead(int32_t instanceID, uint32_t position)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
+    FinishQueuedReadLocked(instanceID, position);
+}
+
+void PersistentManager::FinishQueuedReadLocked(int32_t instanceID, uint32_t position)
+{
     ActivationEntry* entry = position != kNoQueuePosition ? m_ActivationQueue.EntryAt(position, instanceID) : nullptr;
     if (entry == nullptr)
         entry = m_ActivationQueue.Find(instanceID);
@@ -252,6 +293,7 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
     if (count == 0)
         return;
     Mutex::AutoLock streamLock(m_StreamMutex);
+    BatchThreadScope batchThread(*this);
     ReadBatchScope batch;
     std::vector<int32_t> ids(instanceIDs, instanceIDs + count);
     DropLoadedIDs(ids.data(), ids.size());
@@ -285,6 +327,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
                                            LoadProgress& progress)
 {
     Mutex::AutoLock streamLock(m_StreamMutex);
+    BatchThreadScope batchThread(*this);
     int32_t streamIndex = InsertPathName(path, true);
     if (streamIndex < 0)
         return true;
@@ -350,7 +393,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             if (!held)
                 m_IntegrationMutex.Lock();
             uint32_t position = kNoQueuePosition;
-            PersistentObject* object = QueuedObjectFor(*file, streamIndex, pathID, instanceID, true, &position);
+            PersistentObject* object = QueuedObjectForLocked(*file, streamIndex, pathID, instanceID, true, &position);
             m_IntegrationMutex.Unlock();
             held = false;
             if (object == nullptr)
@@ -358,7 +401,7 @@ bool PersistentManager::LoadStreamThreaded(const std::string& path, std::vector<
             file->ReadObject(pathID, kLoadingReadMode, !preallocate, nullptr, nullptr, *object);
             m_IntegrationMutex.Lock();
             held = true;
-            FinishQueuedRead(instanceID, position);
+            FinishQueuedReadLocked(instanceID, position);
             if (progress.callback != nullptr)
             {
                 m_IntegrationMutex.Unlock();
@@ -489,7 +532,10 @@ PersistentObject* PersistentManager::GetOrProduceUnread(int32_t instanceID)
     // The stream lock is recursive: a thread in the middle of a batch holds it already, and then (or
     // when nobody holds it) the whole answer is had under one hold of the integration mutex. A thread
     // that would have to wait for it looks in the queue and the instance-ID map first, so that an
-    // object already there never waits for another thread's batch.
+    // object already there never waits for another thread's batch. The batch's own thread, which
+    // resolves nearly every reference, holds the lock already and goes straight on.
+    if (m_BatchThread.load(std::memory_order_relaxed) == CurrentBatchThreadMarker())
+        return GetOrProduceUnreadLocked(instanceID);
     if (m_StreamMutex.TryLock())
     {
         PersistentObject* object = GetOrProduceUnreadLocked(instanceID);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Serialize/ByteSwap.h"
@@ -24,6 +26,22 @@ uint32_t ReadBigEndian32(const uint8_t* bytes)
 {
     return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
 }
+}
+
+std::string SerializedFileOpenFailure(const std::string& path, uint32_t options)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return "is missing";
+    if (!std::filesystem::is_regular_file(path, error))
+        return "is not a file";
+    SerializedFile* file = new SerializedFile();
+    const int result = file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, options, 0, -1);
+    std::string failure = result == SerializedFile::kOpenOk ? std::string() : file->GetOpenFailure();
+    if (result != SerializedFile::kOpenOk && failure.empty())
+        failure = "cannot be read as a serialized file";
+    file->Release();
+    return failure;
 }
 
 SerializedTypeRecord::SerializedTypeRecord() = default;
@@ -135,34 +153,45 @@ int SerializedFile::OpenFromCacher(std::unique_ptr<CacheReaderBase> cacher, Reso
     int64_t available = std::max<int64_t>(length - int64_t(streamOffset), 0);
     int64_t size = streamSize < 0 ? available : std::min(streamSize, available);
     m_StreamSize = uint32_t(std::min<int64_t>(size, UINT32_MAX));
+    m_OpenFailure.clear();
     return ReadHeader();
+}
+
+int SerializedFile::FailOpen(std::string reason, int result)
+{
+    m_OpenFailure = std::move(reason);
+    return result;
 }
 
 int SerializedFile::ReadHeader()
 {
     if (m_StreamSize < kHeaderSize)
-        return kOpenFailed;
+        return FailOpen(FormatToString("is truncated: %u bytes, fewer than the %d of a header", m_StreamSize, kHeaderSize));
     uint8_t header[kHeaderSize];
     if (!m_Cacher->DirectRead(header, m_StreamOffset, kHeaderSize))
-        return kOpenFailed;
+        return FailOpen("cannot be read");
     uint32_t metadataSize = ReadBigEndian32(header);
     m_FileSize = ReadBigEndian32(header + 4);
     m_FormatVersion = ReadBigEndian32(header + 8);
     uint32_t dataOffset = ReadBigEndian32(header + 12);
     if (metadataSize == 0xFFFFFFFFu || m_FormatVersion == 1)
-        return kOpenFailed;
+        return FailOpen(FormatToString("has a wrong header: format version %u, metadata size %u", m_FormatVersion, metadataSize));
     if (m_FormatVersion > kNewestFormatVersion)
-        return kOpenNewerVersion;
+        return FailOpen(FormatToString("has a wrong header: format version %u, newer than this reader's %u", m_FormatVersion,
+                                       kNewestFormatVersion),
+                        kOpenNewerVersion);
 
     uint64_t metadataStart = 0;
     uint64_t metadataLength = 0;
     if (m_FormatVersion < 9)
     {
-        if (metadataSize == 0 || m_StreamSize < m_FileSize || metadataSize > m_FileSize)
-            return kOpenFailed;
+        if (m_StreamSize < m_FileSize)
+            return FailOpen(FormatToString("is truncated: %u bytes where its header gives %u", m_StreamSize, m_FileSize));
+        if (metadataSize == 0 || metadataSize > m_FileSize)
+            return FailOpen(FormatToString("has a wrong header: %u bytes of metadata in a file of %u bytes", metadataSize, m_FileSize));
         uint32_t endiannessAt = m_FileSize - metadataSize;
         if (!m_Cacher->DirectRead(&m_Endianness, int64_t(m_StreamOffset) + endiannessAt, 1))
-            return kOpenFailed;
+            return FailOpen("cannot be read");
         metadataStart = uint64_t(endiannessAt) + 1;
         metadataLength = metadataSize - 1;
         m_DataOffset = 0;
@@ -171,8 +200,11 @@ int SerializedFile::ReadHeader()
     else
     {
         // The metadata must lie inside the file before anything is allocated for it.
-        if (m_StreamSize < m_FileSize || m_FileSize < dataOffset || uint64_t(kHeaderSize) + metadataSize > m_FileSize)
-            return kOpenFailed;
+        if (m_StreamSize < m_FileSize)
+            return FailOpen(FormatToString("is truncated: %u bytes where its header gives %u", m_StreamSize, m_FileSize));
+        if (m_FileSize < dataOffset || uint64_t(kHeaderSize) + metadataSize > m_FileSize)
+            return FailOpen(FormatToString("has a wrong header: %u bytes of metadata and data from byte %u in a file of %u bytes",
+                                           metadataSize, dataOffset, m_FileSize));
         m_Endianness = header[16];
         metadataStart = kHeaderSize;
         metadataLength = metadataSize;
@@ -180,15 +212,15 @@ int SerializedFile::ReadHeader()
         m_ObjectLimit = m_FileSize;
     }
     if (m_Endianness > 1)
-        return kOpenFailed;
+        return FailOpen(FormatToString("has a wrong header: byte order %u", m_Endianness));
 
     std::vector<uint8_t> metadata(static_cast<size_t>(metadataLength));
     if (metadataLength != 0 && !m_Cacher->DirectRead(metadata.data(), int64_t(m_StreamOffset + metadataStart), metadata.size()))
-        return kOpenFailed;
+        return FailOpen("cannot be read");
     if (!ParseMetadata(metadata.data(), metadata.data() + metadata.size(), m_Endianness == 1))
-        return kOpenFailed;
+        return FailOpen(m_OpenFailure.empty() ? std::string("has damaged metadata: its tables run past their end") : m_OpenFailure);
     if (m_FormatVersion <= 10 && !ExtractScriptReferences())
-        return kOpenFailed;
+        return FailOpen("has damaged script references");
     PatchLegacyClassIDs();
     return kOpenOk;
 }
@@ -242,38 +274,58 @@ bool SerializedFile::ReadObjectTable(MetadataReader& in)
     size_t entrySize = version >= 14 ? 8 + 16 + (version >= 15 ? 1 : 0) : 4 + 16;
     int32_t objectCount = 0;
     if (!in.ReadCount(objectCount, entrySize))
+    {
+        m_OpenFailure = FormatToString("has an object table out of range: %d objects listed in %zu bytes of metadata", objectCount,
+                                       in.Remaining());
         return false;
+    }
     m_Objects.reserve(size_t(objectCount));
+    // One bounds check per entry: its padding and fields are then copied from their fixed offsets.
+    const size_t pathIDSize = version >= 14 ? 8 : 4;
     for (int32_t i = 0; i < objectCount; ++i)
     {
+        const size_t padding = version >= 14 ? (4 - size_t(in.cursor - in.begin) % 4) % 4 : 0;
+        if (in.Remaining() < padding + entrySize)
+            return false;
+        const uint8_t* at = in.cursor + padding;
+        in.cursor = at + entrySize;
+        auto field = [&in](auto& value, const uint8_t* from) {
+            std::memcpy(&value, from, sizeof(value));
+            if (in.swap)
+                value = SwapBytes(value);
+        };
         int64_t pathID = 0;
         if (version >= 14)
-        {
-            if (!in.Align4() || !in.Read(pathID))
-                return false;
-        }
+            field(pathID, at);
         else
         {
             int32_t narrow = 0;
-            if (!in.Read(narrow))
-                return false;
+            field(narrow, at);
             pathID = narrow;
         }
+        at += pathIDSize;
         SerializedObjectInfo info;
         uint16_t classID = 0;
         int16_t scriptIndex = -1;
-        if (!in.Read(info.byteStart) || !in.Read(info.byteSize) || !in.Read(info.typeID) || !in.Read(classID) ||
-            !in.Read(scriptIndex))
-            return false;
+        field(info.byteStart, at);
+        field(info.byteSize, at + 4);
+        field(info.typeID, at + 8);
+        field(classID, at + 12);
+        field(scriptIndex, at + 14);
         info.classID = classID;
         info.scriptTypeIndex = version >= 11 ? scriptIndex : -1;
-        if (version >= 15 && !in.Read(info.stripped))
-            return false;
+        if (version >= 15)
+            field(info.stripped, at + 16);
 
         uint64_t start = uint64_t(info.byteStart) + m_DataOffset;
         uint64_t end = start + info.byteSize;
         if (start > UINT32_MAX || end > UINT32_MAX || end > m_ObjectLimit)
+        {
+            m_OpenFailure = FormatToString("has an object table out of range: object %lld takes bytes %llu to %llu of a file of %u bytes",
+                                           static_cast<long long>(pathID), static_cast<unsigned long long>(start),
+                                           static_cast<unsigned long long>(end), m_ObjectLimit);
             return false;
+        }
         info.byteStart = uint32_t(start);
         // Objects are found by binary search: a table out of order would list objects that can never
         // be found.
@@ -281,6 +333,7 @@ bool SerializedFile::ReadObjectTable(MetadataReader& in)
         {
             ErrorString(FormatToString("The object table of '%s' is not in ascending path ID order. The file is damaged.",
                                        GetPathName().c_str()));
+            m_OpenFailure = "has an object table out of order";
             return false;
         }
         m_Objects.emplace_back(pathID, info);
@@ -300,6 +353,7 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, boo
             return false;
         if (m_BuildTarget != kSupportedBuildTarget)
         {
+            m_OpenFailure = FormatToString("was made for another build target (%d)", m_BuildTarget);
             ErrorString(FormatToString("The file can not be loaded because it was created for another build target that is not "
                                        "compatible with this platform.\nPlease make sure to build AssetBundles using the build "
                                        "target platform that it is used by.\nFile's Build target is: %d\n",
@@ -377,6 +431,7 @@ bool SerializedFile::ParseMetadata(const uint8_t* begin, const uint8_t* end, boo
         {
             ErrorString(FormatToString("Invalid serialized file version. File: \"%s\". Expected version: 5.1.2p3. Actual version: %s.",
                                        GetPathName().c_str(), m_EngineVersion.c_str()));
+            m_OpenFailure = "was written by another engine version (" + m_EngineVersion + ")";
             return false;
         }
     }

@@ -47,6 +47,10 @@ struct ExternalFileReference
     int32_t type = 0;
 };
 
+// Opens the file at the path only to check it: empty when it opens, else why not ("is missing", or
+// the reader's reason from GetOpenFailure).
+std::string SerializedFileOpenFailure(const std::string& path, uint32_t options);
+
 // A file of engine objects: format version, engine version, build target, the type tree of every
 // class it uses, the object table keyed by path ID, script references and references to other files.
 // Opened read-only; reads one object at a time into an object the persistent manager has produced,
@@ -104,6 +108,9 @@ public:
 
     // Whether a script reference names the built-in behaviour of the default resources.
     bool IsBuiltinScriptReference(const LocalIdentifier& script) const;
+    // Why the last open failed, as a clause after the file's name ("is truncated: ...", "has a wrong
+    // header: ...", "has an object table out of range: ..."); empty after a good open.
+    const std::string& GetOpenFailure() const { return m_OpenFailure; }
 
 private:
     struct MetadataReader;
@@ -113,6 +120,8 @@ private:
     SerializedFile& operator=(const SerializedFile&) = delete;
 
     int ReadHeader();
+    // Keeps the reason and gives the result, kOpenFailed unless told otherwise.
+    int FailOpen(std::string reason, int result = kOpenFailed);
     bool ParseMetadata(const uint8_t* begin, const uint8_t* end, bool swap);
     bool ReadTypeRecords(MetadataReader& in);
     bool ReadObjectTable(MetadataReader& in);
@@ -131,6 +140,7 @@ private:
     uint32_t m_FileSize = 0;
     uint32_t m_ObjectLimit = 0;
     std::string m_EngineVersion;
+    std::string m_OpenFailure;
     uint8_t m_Endianness = 0;
     uint8_t m_TypeTreesPresent = 0;
     int32_t m_BuildTarget = -2;

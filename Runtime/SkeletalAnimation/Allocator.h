@@ -63,6 +63,11 @@ public:
     // `size` bytes when there is no block yet, else max(block size, size). Nothing for 0; false (and
     // nothing changes) when the engine refuses the block.
     bool Reserve(size_t size);
+    // The same for a size read from a file, which only hints at the batch: at most
+    // kStoredReserveLimit bytes are set aside at once, and a larger batch takes further blocks as it
+    // goes, so a file claiming gigabytes gets no gigabytes.
+    static constexpr size_t kStoredReserveLimit = size_t(1) << 20;
+    bool ReserveStored(size_t storedSize) { return Reserve(storedSize < kStoredReserveLimit ? storedSize : kStoredReserveLimit); }
     void Reset();
 
     bool IsEmpty() const { return m_Head == nullptr; }

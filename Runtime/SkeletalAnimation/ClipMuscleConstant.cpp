@@ -89,6 +89,23 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
+bool CheckClipMuscleConstant(const ClipMuscleConstant& constant, std::string& problem)
+{
+    // Evaluation sets aside a sample and, for streamed curves, a key for every curve a clip names, so
+    // the count is bounded: far above any clip's, far below what a stored count could claim.
+    constexpr uint64_t kMaxClipCurves = uint64_t(1) << 18;
+    const Clip* clip = constant.m_Clip.Get();
+    uint64_t curves = 0;
+    if (clip != nullptr)
+        curves = uint64_t(clip->m_StreamedClip.curveCount) + clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.data.count;
+    if (curves > kMaxClipCurves)
+        return problem = "it names more curves than a clip can hold", false;
+    for (int32_t index : constant.m_IndexArray)
+        if (index < -1 || (index >= 0 && uint64_t(index) >= curves))
+            return problem = "a body or root curve it names lies outside its curves", false;
+    return true;
+}
+
 INSTANTIATE_TRANSFER_ROUTINE(StreamedClip)
 INSTANTIATE_TRANSFER_ROUTINE(DenseClip)
 INSTANTIATE_TRANSFER_ROUTINE(ConstantClip)

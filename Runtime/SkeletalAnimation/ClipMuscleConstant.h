@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "Runtime/SkeletalAnimation/HumanPose.h"
 #include "Runtime/SkeletalAnimation/OffsetPtr.h"
@@ -110,3 +111,8 @@ struct ClipMuscleConstant
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
+
+// Whether a loaded compiled clip can be evaluated: it names no more curves than a clip can hold
+// (2^18), and every curve its index array names lies among its curves. False, with the problem,
+// otherwise.
+bool CheckClipMuscleConstant(const ClipMuscleConstant& constant, std::string& problem);

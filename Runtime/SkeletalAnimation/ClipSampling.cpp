@@ -1,5 +1,7 @@
 #include "Runtime/SkeletalAnimation/ClipSampling.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -67,7 +69,14 @@ float ClipDenseValue(const DenseClip& dense, uint32_t curve, float time)
 {
     if (dense.m_FrameCount <= 0 || dense.m_SampleArray.data.Get() == nullptr)
         return 0.0f;
-    const float f = (time - dense.m_BeginTime) * dense.m_SampleRate;
+    float f = (time - dense.m_BeginTime) * dense.m_SampleRate;
+    // Stored times and rates may put the position anywhere. Before it becomes a frame number, one that
+    // is not a number reads the first frame, and one beyond the range of frame numbers is brought within
+    // it, where the frame clamp below takes the nearest end.
+    constexpr float kFrameNumberLimit = 2147483520.0f; // the largest float below 2^31
+    if (std::isnan(f))
+        f = 0.0f;
+    f = std::clamp(f, -kFrameNumberLimit, kFrameNumberLimit);
     const float whole = float(int32_t(f));
     const float fraction = f - whole;
     const int32_t last = dense.m_FrameCount - 1;

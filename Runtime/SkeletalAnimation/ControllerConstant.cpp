@@ -348,6 +348,10 @@ bool CheckControllerConstant(const ControllerConstant& controller, std::string& 
         const StateMachineConstant* machine = controller.m_StateMachineArray[m].Get();
         if (machine == nullptr)
             return problem = "a state machine is missing", false;
+        // Every motion set is played by a layer: more sets than layers is a count no controller holds,
+        // and evaluation sets aside records for each.
+        if (machine->m_MotionSetCount > std::max<uint32_t>(controller.m_LayerArray.count, 1))
+            return problem = "a state machine has more motion sets than there are layers to play them", false;
         if (!StateMachineValid(*machine, problem))
             return false;
     }

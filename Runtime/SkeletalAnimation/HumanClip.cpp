@@ -55,8 +55,8 @@ void EvaluateHumanClip(const ClipMuscleConstant& clip, const ClipSampleInput& in
     const bool negative = input.normalizedTime < 0.0f;
     const float n = HumanClipNormalized(clip.m_LoopTime, input.normalizedTime, cyc, negative, input.direction);
     const float np = HumanClipNormalized(clip.m_LoopTime, input.previousNormalizedTime, cyc, negative, input.direction);
-    const int32_t kc = int32_t(std::trunc(input.normalizedTime + cyc));
-    const int32_t kp = int32_t(std::trunc(input.previousNormalizedTime + cyc));
+    const int32_t kc = ClipLoopNumber(input.normalizedTime + cyc);
+    const int32_t kp = ClipLoopNumber(input.previousNormalizedTime + cyc);
     const float currentTime = clip.m_StartTime + length * n;
     // 2.
     const bool mirrored = clip.m_Mirror != input.mirror;
@@ -143,7 +143,7 @@ void EvaluateHumanClip(const ClipMuscleConstant& clip, const ClipSampleInput& in
     if (input.targetNormalizedTime != 1.0f)
     {
         NT = HumanClipNormalized(clip.m_LoopTime, input.targetNormalizedTime, cyc, input.targetNormalizedTime < 0.0f, input.direction);
-        kT = int32_t(std::trunc(input.targetNormalizedTime + cyc));
+        kT = ClipLoopNumber(input.targetNormalizedTime + cyc);
         targetTime = clip.m_StartTime + length * NT;
         RT = SampleRootX(clip, cache, targetTime);
         const float4 FL = XformMul(RT, SampleGoalX(clip, cache, 0, targetTime)).t;

@@ -245,6 +245,14 @@ xform MotionStopXFromDeltas(const ClipMuscleConstant& clip) { return MotionDelta
 xform RootStartXFromDeltas(const ClipMuscleConstant& clip) { return MotionDeltaSeven(clip, kGenericCurveRootT, false); }
 xform RootStopXFromDeltas(const ClipMuscleConstant& clip) { return MotionDeltaSeven(clip, kGenericCurveRootT, true); }
 
+int32_t ClipLoopNumber(float normalizedTime)
+{
+    if (std::isnan(normalizedTime))
+        return 0;
+    constexpr float kLoopNumberLimit = 16777216.0f;
+    return int32_t(std::trunc(std::clamp(normalizedTime, -kLoopNumberLimit, kLoopNumberLimit)));
+}
+
 xform ComputeLoopedDelta(const xform& current, const xform& previous, const xform& start, const xform& stop, int32_t crossings)
 {
     if (crossings <= 0)
@@ -287,8 +295,8 @@ void ComputeGenericClipMotion(const ClipMuscleConstant& clip, const ClipSampleIn
         ComputeClipTime(clip.m_LoopTime, currentN, negative, input.normalizedTime, clip.m_StartTime, clip.m_StopTime, cycle, input.direction);
     const float previousTime =
         ComputeClipTime(clip.m_LoopTime, previousN, negative, input.previousNormalizedTime, clip.m_StartTime, clip.m_StopTime, cycle, input.direction);
-    const int32_t currentLoop = int32_t(std::trunc(input.normalizedTime + cycle));
-    const int32_t previousLoop = int32_t(std::trunc(input.previousNormalizedTime + cycle));
+    const int32_t currentLoop = ClipLoopNumber(input.normalizedTime + cycle);
+    const int32_t previousLoop = ClipLoopNumber(input.previousNormalizedTime + cycle);
 
     xform start, stop, previous, current;
     if (motionCurves)

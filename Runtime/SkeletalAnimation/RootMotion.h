@@ -57,6 +57,11 @@ xform MotionStartXFromDeltas(const ClipMuscleConstant& clip);
 xform MotionStopXFromDeltas(const ClipMuscleConstant& clip);
 xform RootStartXFromDeltas(const ClipMuscleConstant& clip);
 xform RootStopXFromDeltas(const ClipMuscleConstant& clip);
+// The number of the loop a normalised time (with its cycle offset) is in: its whole part, within
+// +-2^24, where every whole number is still exact in a float; times beyond that come from damaged
+// data (a stored cycle offset or speed), and a time that is not a number is in loop 0.
+int32_t ClipLoopNumber(float normalizedTime);
+
 xform ComputeLoopedDelta(const xform& current, const xform& previous, const xform& start, const xform& stop, int32_t crossings);
 // The normalised clip time of a state time (looping with the cycle offset, reversed by a negative
 // direction) and the clip time in seconds.

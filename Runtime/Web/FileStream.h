@@ -44,6 +44,7 @@ public:
         if (m_Error.empty())
             m_Error = text;
     }
+    void ClearError() { m_Error.clear(); }
     bool IsAborted() const { return m_Aborted; }
 
     // CRC of the file bytes: 0 expected means no check.

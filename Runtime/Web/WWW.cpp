@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Web/AssetCache/CachedDownload.h"
 #include "Runtime/Web/WebStreamFormat.h"
 #include "Runtime/Web/WebStreamJob.h"
 
@@ -64,6 +65,10 @@ WWW* CreateWWW(const char* url, const void* body, int64_t bodyLength, const WWWH
     WWWHeaders requestHeaders(headers);
     if (std::strncmp(url, "http", 4) == 0)
         requestHeaders["X-Quarn-Version"] = kQuarnVersionText;
+    // A cached download the cache holds needs no transfer.
+    if (cached)
+        if (WWW* fromCache = OpenCachedWWW(url, hashLow, hashHigh))
+            return fromCache;
     if (g_WWWFactory == nullptr)
     {
         ErrorString("Web requests are not available: no platform request class is installed.");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+class FileStream;
 struct WebStreamHeader;
 
 // What a web request needs of the job that unpacks a downloaded web stream while it downloads. The
@@ -24,6 +25,8 @@ public:
     virtual const WebStreamHeader* GetParsedHeader() const = 0;
     // Waits for the job's thread to end, then integrates what it unpacked.
     virtual void WaitAndIntegrate() = 0;
+    // The stream that receives the files, once there is one; read its files once the job is done.
+    virtual const FileStream* GetFileStream() const { return nullptr; }
 
 protected:
     virtual ~WebStreamJob() = default;

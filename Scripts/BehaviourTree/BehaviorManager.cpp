@@ -7,7 +7,9 @@
 #include "Platform/ScriptRuntime/Delegate.h"
 #include "Scripts/BehaviourTree/ExternalTreeAsset.h"
 #include "Scripts/BehaviourTree/InstancePool.h"
+#include "Scripts/BehaviourTree/Internal/ManagerRunning.h"
 #include "Scripts/BehaviourTree/Internal/ManagerTrace.h"
+#include "Scripts/BehaviourTree/Internal/RecordTaskKinds.h"
 #include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
@@ -123,17 +125,12 @@ scripting::Ref<scripting::IEnumerator> BehaviorManager::TimedTickRoutine()
 
 bool BehaviorManager::IsTreeRunning(TreeOwnerBehavior* owner) const
 {
-    return !m_TreeMap.empty() && owner != nullptr && owner->nativePtr != nullptr && owner->GetExecutionStatus() == TaskStatus::Running;
+    return ManagerOwnerRunning(!m_TreeMap.empty(), owner);
 }
 
 bool BehaviorManager::IsTreePaused(TreeOwnerBehavior* owner) const
 {
     return m_PausedTrees.find(owner) != m_PausedTrees.end();
-}
-
-bool BehaviorManager::RecordRunning(const TreeRuntimeRecord* record) const
-{
-    return record != nullptr && IsTreeRunning(record->Owner.Get());
 }
 
 TreeRuntimeRecord* BehaviorManager::RecordOf(TreeOwnerBehavior* owner) const
@@ -211,6 +208,7 @@ void BehaviorManager::ActivateTree(TreeOwnerBehavior* owner)
         return;
     }
 
+    record->NoteTaskKinds();
     m_TreesChanged = true;
     if (QuarnEngine::Object::OperatorNotEqual(owner->GetExternalTree(), nullptr) && owner->GetExternalTree()->Source != nullptr)
         source->SetEntryTask(owner->GetExternalTree()->Source->GetEntryTask());
@@ -379,7 +377,7 @@ void BehaviorManager::StartTaskOnStack(TreeRuntimeRecord* record, int32_t taskIn
     if (record->Owner->GetTraceTaskChanges())
         ManagerTraceTask("Push", record->Owner.Get(), task, taskIndex, stackIndex, nullptr);
     task->Begin();
-    if (auto* branch = dynamic_cast<TreeBranchTask*>(task))
+    if (TreeBranchTask* branch = RecordBranchAt(*record, taskIndex, task))
         if (branch->WantsReevaluation())
             record->BranchRechecks.push_back(taskIndex);
 }
@@ -389,15 +387,18 @@ void BehaviorManager::EndTaskOnStack(TreeRuntimeRecord* record, int32_t taskInde
 {
     if (!RecordRunning(record) || stackIndex < 0 || static_cast<size_t>(stackIndex) >= record->ActiveStacks.size())
         return;
-    scripting::Ref<TreeRuntimeRecord> keep(record);
-    scripting::Ref<TaskIndexList> stack = record->ActiveStacks[static_cast<size_t>(stackIndex)];
+    // A tick in progress holds its record already. A stack leaves the record only for the instance
+    // pool, which keeps it: after the calls below it is compared with the record's, not held.
+    scripting::Ref<TreeRuntimeRecord> keep(record != m_TickingRecord ? record : nullptr);
+    TaskIndexList* stack = record->ActiveStacks[static_cast<size_t>(stackIndex)].Get();
     if (stack->Count() == 0 || stack->Items().back() != taskIndex)
         return;
     TreeTask* task = record->TaskAt(taskIndex);
     scripting::Ref<TreeTask> keepTask(task);
     stack->RemoveAt(stack->Count() - 1);
     record->StackStatus[static_cast<size_t>(stackIndex)] = TaskStatus::NotRunning;
-    StopIntegrationTask(task);
+    if (!m_IntegrationByTask.empty())
+        StopIntegrationTask(task);
     task->Conclude();
     TaskRunInfo* info = task->GetRunInfo().Get();
     if (info != nullptr)
@@ -416,8 +417,8 @@ void BehaviorManager::EndTaskOnStack(TreeRuntimeRecord* record, int32_t taskInde
     if (parentIndex != -1)
     {
         const int32_t compositeIndex = record->ParentCompositeIndex[static_cast<size_t>(taskIndex)];
-        auto* composite = dynamic_cast<TreeComposite*>(record->TaskAt(compositeIndex));
-        if (dynamic_cast<TreeCondition*>(task) != nullptr && composite != nullptr && composite->GetAbortKind() != ConditionalAbortKind::NoAbort)
+        TreeComposite* composite = RecordIsConditionAt(*record, taskIndex, task) ? RecordCompositeAt(*record, compositeIndex) : nullptr;
+        if (composite != nullptr && composite->GetAbortKind() != ConditionalAbortKind::NoAbort)
         {
             const ConditionalAbortKind kind = composite->GetAbortKind();
             if (ConditionalRecheck* existing = record->FindRecheck(taskIndex))
@@ -440,7 +441,7 @@ void BehaviorManager::EndTaskOnStack(TreeRuntimeRecord* record, int32_t taskInde
                     info->Rechecking = kind == ConditionalAbortKind::AbortOwnBranch || kind == ConditionalAbortKind::AbortBoth;
             }
         }
-        if (auto* parent = dynamic_cast<TreeBranchTask*>(record->TaskAt(parentIndex)))
+        if (TreeBranchTask* parent = RecordBranchAt(*record, parentIndex))
         {
             if (parent->RunsChildrenInParallel())
                 parent->ChildFinishedAt(record->RelativeChildIndex[static_cast<size_t>(taskIndex)], status);
@@ -452,7 +453,7 @@ void BehaviorManager::EndTaskOnStack(TreeRuntimeRecord* record, int32_t taskInde
         }
     }
 
-    if (auto* branch = dynamic_cast<TreeBranchTask*>(task))
+    if (TreeBranchTask* branch = RecordBranchAt(*record, taskIndex, task))
     {
         if (branch->WantsReevaluation())
             for (auto it = record->BranchRechecks.rbegin(); it != record->BranchRechecks.rend(); ++it)
@@ -461,7 +462,7 @@ void BehaviorManager::EndTaskOnStack(TreeRuntimeRecord* record, int32_t taskInde
                     record->BranchRechecks.erase(std::next(it).base());
                     break;
                 }
-        if (auto* composite = dynamic_cast<TreeComposite*>(task))
+        if (TreeComposite* composite = RecordCompositeAt(*record, taskIndex, task))
         {
             const ConditionalAbortKind kind = composite->GetAbortKind();
             const bool stackEmpty = stack->Count() == 0;
@@ -505,7 +506,7 @@ void BehaviorManager::EndTaskOnStack(TreeRuntimeRecord* record, int32_t taskInde
             }
         }
 
-    if (static_cast<size_t>(stackIndex) >= record->ActiveStacks.size() || record->ActiveStacks[static_cast<size_t>(stackIndex)] != stack ||
+    if (static_cast<size_t>(stackIndex) >= record->ActiveStacks.size() || record->ActiveStacks[static_cast<size_t>(stackIndex)].Get() != stack ||
         stack->Count() != 0)
         return;
     if (stackIndex != 0)

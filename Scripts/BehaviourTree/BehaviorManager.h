@@ -194,7 +194,8 @@ private:
     void StopEveryTree();
     int32_t ExpandReference(TreeRuntimeRecord* record, TreeTask* reference, bool& hasExternalTree, TreeBuildState& state);
     void LogBuildFailure(TreeOwnerBehavior* owner, int32_t outcome, const TreeBuildState& state) const;
-    bool RecordRunning(const TreeRuntimeRecord* record) const;
+    // Defined in Internal/ManagerRunning.h: every push and pop asks it.
+    inline bool RecordRunning(const TreeRuntimeRecord* record) const;
 
     TickMode m_Mode = TickMode::EachFrame;
     float m_TickSeconds = 0.0f;
@@ -211,6 +212,8 @@ private:
     std::unordered_map<const scripting::ScriptObject*, std::pair<scripting::Ref<scripting::ScriptObject>, scripting::Ref<IntegrationTaskRecord>>>
         m_IntegrationByObject;
     std::unordered_map<const TreeTask*, const scripting::ScriptObject*> m_IntegrationByTask;
+    // The record the innermost TickTree under way holds (it outlives every pop of that tick).
+    TreeRuntimeRecord* m_TickingRecord = nullptr;
     bool m_AtBreakpoint = false;
     bool m_TreesChanged = false;
 };

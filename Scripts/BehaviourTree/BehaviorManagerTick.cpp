@@ -2,7 +2,9 @@
 // watched conditions, conditional aborts and interruptions.
 #include "Scripts/BehaviourTree/BehaviorManager.h"
 #include "Scripts/BehaviourTree/InstancePool.h"
+#include "Scripts/BehaviourTree/Internal/ManagerRunning.h"
 #include "Scripts/BehaviourTree/Internal/ManagerTrace.h"
+#include "Scripts/BehaviourTree/Internal/RecordTaskKinds.h"
 #include "Scripts/BehaviourTree/Internal/TreeEngineLog.h"
 #include "Scripts/BehaviourTree/TreeBranchTask.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
@@ -67,6 +69,16 @@ void BehaviorManager::TickTree(TreeRuntimeRecord* record)
     if (record == nullptr)
         return;
     scripting::Ref<TreeRuntimeRecord> keep(record);
+    // Task pops during the tick need not hold the record themselves; a nested tick of another tree
+    // names its own and gives this one back when it ends.
+    TreeRuntimeRecord* const outerTicking = m_TickingRecord;
+    m_TickingRecord = record;
+    struct TickingRestore
+    {
+        TreeRuntimeRecord*& ticking;
+        TreeRuntimeRecord* outer;
+        ~TickingRestore() { ticking = outer; }
+    } restore{m_TickingRecord, outerTicking};
     record->ExecutionCount = 0;
     RecheckBranchTasks(record);
     RecheckConditions(record);
@@ -88,7 +100,7 @@ void BehaviorManager::TickTree(TreeRuntimeRecord* record)
             if (static_cast<size_t>(j) < record->ActiveStacks.size() && record->ActiveStacks[static_cast<size_t>(j)] == stack &&
                 stack->Count() > 0 && stack->Items().back() == target)
             {
-                if (auto* branch = dynamic_cast<TreeBranchTask*>(record->TaskAt(target)))
+                if (TreeBranchTask* branch = RecordBranchAt(*record, target))
                     status = branch->InterruptStatus();
                 EndTaskOnStack(record, target, j, status, true, true);
             }
@@ -113,12 +125,12 @@ TaskStatus BehaviorManager::RunTaskAt(TreeRuntimeRecord* record, int32_t taskInd
     if (task == nullptr)
         return previousStatus;
     scripting::Ref<TreeTask> keepTask(task);
-    const int32_t parentIndex = record->ParentIndex[static_cast<size_t>(taskIndex)];
     if (TickTaskDisabled(task))
     {
+        const int32_t parentIndex = record->ParentIndex[static_cast<size_t>(taskIndex)];
         if (record->Owner->GetTraceTaskChanges())
             ManagerTraceTask("Skip disabled", record->Owner.Get(), task, taskIndex, stackIndex, nullptr);
-        if (auto* parent = dynamic_cast<TreeBranchTask*>(record->TaskAt(parentIndex)))
+        if (TreeBranchTask* parent = RecordBranchAt(*record, parentIndex))
         {
             if (parent->RunsChildrenInParallel())
                 parent->ChildFinishedAt(record->RelativeChildIndex[static_cast<size_t>(taskIndex)], TaskStatus::NotRunning);
@@ -141,7 +153,7 @@ TaskStatus BehaviorManager::RunTaskAt(TreeRuntimeRecord* record, int32_t taskInd
         return TaskStatus::Running;
     TaskStatus status;
     int32_t runStack = stackIndex;
-    if (auto* branch = dynamic_cast<TreeBranchTask*>(task))
+    if (TreeBranchTask* branch = RecordBranchAt(*record, taskIndex, task))
     {
         status = RunBranchTask(record, taskIndex, runStack, previousStatus);
         status = branch->FinalStatus(status);
@@ -162,7 +174,7 @@ TaskStatus BehaviorManager::RunTaskAt(TreeRuntimeRecord* record, int32_t taskInd
 
 TaskStatus BehaviorManager::RunBranchTask(TreeRuntimeRecord* record, int32_t taskIndex, int32_t& stackIndex, TaskStatus status)
 {
-    auto* branch = dynamic_cast<TreeBranchTask*>(record->TaskAt(taskIndex));
+    TreeBranchTask* branch = RecordBranchAt(*record, taskIndex);
     if (branch == nullptr)
         return status;
     const bool parallel = branch->RunsChildrenInParallel();
@@ -229,12 +241,12 @@ void BehaviorManager::RecheckBranchTasks(TreeRuntimeRecord* record)
             continue;
         const int32_t taskIndex = record->BranchRechecks[static_cast<size_t>(i)];
         TreeTask* task = record->TaskAt(taskIndex);
-        if (auto* decorator = dynamic_cast<TreeDecorator*>(task))
+        if (TreeDecorator* decorator = RecordDecoratorAt(*record, taskIndex, task))
         {
             if (decorator->Step() == TaskStatus::Failure)
                 InterruptTask(record->Owner.Get(), decorator, decorator);
         }
-        else if (auto* composite = dynamic_cast<TreeComposite*>(task))
+        else if (TreeComposite* composite = RecordCompositeAt(*record, taskIndex, task))
         {
             if (composite->ReevaluationBegin())
             {
@@ -252,16 +264,19 @@ void BehaviorManager::RecheckConditions(TreeRuntimeRecord* record)
     {
         if (static_cast<size_t>(i) >= record->Rechecks.size() || record->Owner.Get() != owner)
             break;
-        scripting::Ref<ConditionalRecheck> recheck = record->Rechecks[static_cast<size_t>(i)];
-        if (recheck->CompositeIndex == -1)
+        // An entry leaves the list only for the instance pool, which keeps it: it is held from here
+        // on only when its condition changed and the abort runs.
+        ConditionalRecheck* watched = record->Rechecks[static_cast<size_t>(i)].Get();
+        if (watched->CompositeIndex == -1)
             continue;
-        const int32_t c = recheck->TaskIndex;
+        const int32_t c = watched->TaskIndex;
         TreeTask* condition = record->TaskAt(c);
         if (condition == nullptr)
             continue;
         const TaskStatus status = condition->Step();
-        if (status == recheck->LastStatus)
+        if (status == watched->LastStatus)
             continue;
+        scripting::Ref<ConditionalRecheck> recheck(watched);
 
         const int32_t composite = recheck->CompositeIndex;
         const int32_t nearest = record->ParentCompositeIndex[static_cast<size_t>(c)];
@@ -302,7 +317,7 @@ void BehaviorManager::RecheckConditions(TreeRuntimeRecord* record)
                 TickDropRecheck(*record, static_cast<size_t>(k));
         }
 
-        TreeComposite* nearestComposite = dynamic_cast<TreeComposite*>(record->TaskAt(nearest));
+        TreeComposite* nearestComposite = RecordCompositeAt(*record, nearest);
         for (int32_t k = std::min(i, static_cast<int32_t>(record->Rechecks.size())) - 1; k >= 0; --k)
         {
             ConditionalRecheck& other = *record->Rechecks[static_cast<size_t>(k)];
@@ -323,10 +338,10 @@ void BehaviorManager::RecheckConditions(TreeRuntimeRecord* record)
                 if (!IsAncestor(*record, child, other.TaskIndex))
                     continue;
                 int32_t reached = child;
-                while (dynamic_cast<TreeComposite*>(record->TaskAt(reached)) == nullptr && record->ChildrenIndex[static_cast<size_t>(reached)] != nullptr &&
+                while (RecordCompositeAt(*record, reached) == nullptr && record->ChildrenIndex[static_cast<size_t>(reached)] != nullptr &&
                        record->ChildrenIndex[static_cast<size_t>(reached)]->Count() > 0)
                     reached = record->ChildrenIndex[static_cast<size_t>(reached)]->Items()[0];
-                if (dynamic_cast<TreeComposite*>(record->TaskAt(reached)) != nullptr)
+                if (RecordCompositeAt(*record, reached) != nullptr)
                     other.CompositeIndex = reached;
                 break;
             }
@@ -339,7 +354,7 @@ void BehaviorManager::RecheckConditions(TreeRuntimeRecord* record)
         if (m_ParentPath.empty())
             m_ParentPath.push_back(record->ParentIndex[static_cast<size_t>(c)]);
         auto abortAt = [record](int32_t branchIndex, int32_t childIndex) {
-            if (auto* branch = dynamic_cast<TreeBranchTask*>(record->TaskAt(branchIndex)))
+            if (TreeBranchTask* branch = RecordBranchAt(*record, branchIndex))
                 branch->AbortedAt(record->RelativeChildIndex[static_cast<size_t>(childIndex)]);
         };
         abortAt(composite, m_ParentPath.back());

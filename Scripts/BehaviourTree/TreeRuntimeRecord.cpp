@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/BehaviourTree/InstancePool.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
+#include "Scripts/BehaviourTree/TreeBranchTask.h"
 #include "Scripts/BehaviourTree/TreeStoredNames.h"
 #include "Scripts/BehaviourTree/TreeTask.h"
 
@@ -66,28 +67,32 @@ void TreeRuntimeRecord::Reset(scripting::Ref<TreeOwnerBehavior> owner)
     BranchRechecks.clear();
     ParentCompositeIndex.clear();
     RuntimeRecordReturnLists(ChildConditionIndex);
+    m_Kinds.clear();
     ExecutionCount = 0;
     Owner = std::move(owner);
 }
 
-int32_t TreeRuntimeRecord::TaskCount() const
+void TreeRuntimeRecord::NoteTaskKinds()
 {
-    return TaskList != nullptr ? TaskList->Count() : 0;
+    const int32_t count = TaskCount();
+    m_Kinds.assign(static_cast<size_t>(count), NotedKindEntry{});
+    for (int32_t i = 0; i < count; ++i)
+        if (const TreeTask* task = TaskAt(i))
+            m_Kinds[static_cast<size_t>(i)] = NotedKindEntry{task, static_cast<uint8_t>(KindOf(task) | kKindNoted)};
 }
 
-TreeTask* TreeRuntimeRecord::TaskAt(int32_t index) const
+uint8_t TreeRuntimeRecord::KindOf(const TreeTask* task)
 {
-    if (TaskList == nullptr || index < 0 || index >= TaskList->Count())
-        return nullptr;
-    return TaskList->Items()[static_cast<size_t>(index)].Get();
-}
-
-int32_t TreeRuntimeRecord::TopOf(int32_t stackIndex) const
-{
-    if (stackIndex < 0 || static_cast<size_t>(stackIndex) >= ActiveStacks.size())
-        return -1;
-    const TaskIndexList* stack = ActiveStacks[static_cast<size_t>(stackIndex)].Get();
-    return stack != nullptr && stack->Count() > 0 ? stack->Items().back() : -1;
+    uint8_t kind = 0;
+    if (dynamic_cast<const TreeBranchTask*>(task) != nullptr)
+        kind |= kKindBranch;
+    if (dynamic_cast<const TreeComposite*>(task) != nullptr)
+        kind |= kKindComposite;
+    if (dynamic_cast<const TreeDecorator*>(task) != nullptr)
+        kind |= kKindDecorator;
+    if (dynamic_cast<const TreeCondition*>(task) != nullptr)
+        kind |= kKindCondition;
+    return kind;
 }
 
 TreeBuildState::TreeBuildState() = default;

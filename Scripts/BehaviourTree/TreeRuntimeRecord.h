@@ -71,12 +71,52 @@ public:
     // pool, and takes the owner.
     void Reset(scripting::Ref<TreeOwnerBehavior> owner);
 
-    int32_t TaskCount() const;
-    TreeTask* TaskAt(int32_t index) const;
+    int32_t TaskCount() const { return TaskList != nullptr ? TaskList->Count() : 0; }
+    [[gnu::always_inline]] TreeTask* TaskAt(int32_t index) const
+    {
+        if (TaskList == nullptr || index < 0 || index >= TaskList->Count())
+            return nullptr;
+        return TaskList->Items()[static_cast<size_t>(index)].Get();
+    }
     // The stack's top task index; -1 for an empty or missing stack.
-    int32_t TopOf(int32_t stackIndex) const;
+    int32_t TopOf(int32_t stackIndex) const
+    {
+        if (stackIndex < 0 || static_cast<size_t>(stackIndex) >= ActiveStacks.size())
+            return -1;
+        const TaskIndexList* stack = ActiveStacks[static_cast<size_t>(stackIndex)].Get();
+        return stack != nullptr && stack->Count() > 0 ? stack->Items().back() : -1;
+    }
+
+    // What kind of task each index holds, noted once after the tree is built so that the tick does
+    // not ask the type system on every run (Internal/RecordTaskKinds.h reads them).
+    enum TaskKindBits : uint8_t
+    {
+        kKindBranch = 1,
+        kKindComposite = 2,
+        kKindDecorator = 4,
+        kKindCondition = 8,
+        // Set in every noted entry, so that a noted task of no kind reads non-zero.
+        kKindNoted = 0x80,
+    };
+    void NoteTaskKinds();
+    // The noted bits of the task at the index; 0 when the index holds another task than the noted
+    // one (the list changed since) or nothing was noted.
+    [[gnu::always_inline]] uint8_t NotedKind(int32_t index, const TreeTask* task) const
+    {
+        if (index < 0 || static_cast<size_t>(index) >= m_Kinds.size() || m_Kinds[static_cast<size_t>(index)].task != task || task == nullptr)
+            return 0;
+        return m_Kinds[static_cast<size_t>(index)].kind;
+    }
+    // The bits of any task, from its class; 0 for null.
+    static uint8_t KindOf(const TreeTask* task);
 
 private:
+    struct NotedKindEntry
+    {
+        const TreeTask* task = nullptr;
+        uint8_t kind = 0;
+    };
+    std::vector<NotedKindEntry> m_Kinds;
     // RecheckMap: a slot per task index, grown on demand.
     std::vector<scripting::Ref<ConditionalRecheck>> m_RecheckMap;
 };

@@ -70,7 +70,10 @@ void FsmAction::AttachToState(FsmStateNode* newState)
     fsm = newState->GetFsm();
     if (fsm == nullptr)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
-    owner = fsm->GetOwnerGameObject();
+    // Attached before every call: the reference is written only when the owner's object changed.
+    const scripting::Ref<QuarnEngine::GameObject>& ownerObject = fsm->OwnerGameObject();
+    if (owner.Get() != ownerObject.Get())
+        owner = ownerObject;
 }
 
 void FsmAction::RestoreDefaults() {}

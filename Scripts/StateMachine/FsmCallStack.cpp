@@ -12,15 +12,17 @@ namespace
 {
 struct CallStackState
 {
-    CallStackState() { machines.reserve(256); }
     std::vector<scripting::Ref<FsmInstance>> machines;
     int32_t maxDepth = 0;
 };
 
+// Initialised before any code runs, so that the pushes and pops of every machine update read it
+// without a first-use check; its storage grows on the first pushes and is kept.
+constinit CallStackState s_CallStack;
+
 CallStackState& CallStack()
 {
-    static CallStackState s_State;
-    return s_State;
+    return s_CallStack;
 }
 } // namespace
 

@@ -109,6 +109,9 @@ void FsmInstance::KillDelayedEvents()
 
 void FsmInstance::UpdateDelayedEvents()
 {
+    // The usual frame: nothing delayed and nothing left from the last pass.
+    if (delayedEvents->Count() == 0 && delayedEventsPass->Count() == 0 && delayedEventsDone->Count() == 0)
+        return;
     delayedEventsDone->Clear();
     delayedEventsPass->Clear();
     for (int32_t i = 0; i < delayedEvents->Count(); ++i)

@@ -479,8 +479,14 @@ scripting::Ref<FsmNamedEvent> FsmInstance::GetEvent(const std::string& eventName
 
 scripting::Ref<QuarnEngine::GameObject> FsmInstance::GetOwnerGameObject() const
 {
+    return OwnerGameObject();
+}
+
+const scripting::Ref<QuarnEngine::GameObject>& FsmInstance::OwnerGameObject() const
+{
+    static const scripting::Ref<QuarnEngine::GameObject> s_NoObject;
     if (!FsmIsAlive(owner))
-        return nullptr;
+        return s_NoObject;
     if (owner->GetObjectId() != ownerIdOfCachedObject || !cachedOwnerObject)
     {
         FsmInstance& self = const_cast<FsmInstance&>(*this);
@@ -550,7 +556,9 @@ bool FsmInstance::IsActive()
 {
     if (!FsmIsAlive(owner) || !owner->get_enabled())
         return false;
-    const scripting::Ref<QuarnEngine::GameObject> gameObject = owner->get_gameObject();
+    // The owner's object as kept for this owner: a component's game object and its script object
+    // stay the same while both live.
+    const scripting::Ref<QuarnEngine::GameObject>& gameObject = OwnerGameObject();
     if (!FsmIsAlive(gameObject.Get()) || !gameObject->get_active())
         return false;
     return !stopped && CurrentState() != nullptr;

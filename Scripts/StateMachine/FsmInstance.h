@@ -140,6 +140,8 @@ class FsmInstance : public scripting::ScriptObject
 
     // Owner and labels.
     scripting::Ref<QuarnEngine::GameObject> GetOwnerGameObject() const;
+    // The same without a copy of the reference, for the calls every action tick makes.
+    const scripting::Ref<QuarnEngine::GameObject>& OwnerGameObject() const;
     std::string GetOwnerName() const;
     std::string GetOwnerNameForLabel() const;
     std::string GetOwnerObjectName() const;

@@ -23,11 +23,12 @@ void FsmInstance::Update()
     const int32_t depth = FsmCallStack::Depth();
     if (GetPaused())
         return;
-    const scripting::Ref<FsmInstance> keep(this);
+    // The frame holds the machine until the update returns.
     FsmCallStackFrame frame(this);
     if (!stateEntered)
         Continue();
-    UpdateDelayedEvents();
+    if (delayedEvents->Count() != 0 || delayedEventsPass->Count() != 0 || delayedEventsDone->Count() != 0)
+        UpdateDelayedEvents();
     if (CurrentState() != nullptr)
         UpdateState(CurrentState());
     frame.Pop();

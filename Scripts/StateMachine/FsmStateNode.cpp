@@ -74,18 +74,14 @@ FsmStateNode::FsmStateNode(const FsmStateNode* source) : FsmStateNode(static_cas
 
 FsmStateNode::~FsmStateNode() = default;
 
-FsmInstance* FsmStateNode::GetFsm() const
+void FsmStateNode::ReportNoFsm() const
 {
-    if (fsm == nullptr)
-        FsmEngineLog(2, kStateNodeNoMachineText + name);
-    return fsm;
+    FsmEngineLog(2, kStateNodeNoMachineText + name);
 }
 
-void FsmStateNode::SetFsm(FsmInstance* machine)
+void FsmStateNode::ReportNullFsmGiven() const
 {
-    if (machine == nullptr)
-        FsmEngineLog(1, kStateNodeNullMachineWarning + name);
-    fsm = machine;
+    FsmEngineLog(1, kStateNodeNullMachineWarning + name);
 }
 
 FsmInstance& FsmStateNode::RequireFsm() const
@@ -130,7 +126,7 @@ void FsmStateNode::CopyActionStoreFrom(const FsmStateNode* source)
     actionStore = source->actionStore->Copy();
 }
 
-const scripting::Ref<FsmActionArray>& FsmStateNode::GetActions()
+const scripting::Ref<FsmActionArray>& FsmStateNode::GetActionsSlow()
 {
     if (fsm == nullptr)
         FsmEngineLog(2, kStateNodeNoMachineText + name);
@@ -139,11 +135,9 @@ const scripting::Ref<FsmActionArray>& FsmStateNode::GetActions()
     return actions;
 }
 
-const scripting::Ref<FsmActionList>& FsmStateNode::GetActiveActions()
+void FsmStateNode::MakeActiveActions()
 {
-    if (!activeActions)
-        activeActions = FsmActionList::New();
-    return activeActions;
+    activeActions = FsmActionList::New();
 }
 
 void FsmStateNode::Enter()

@@ -44,9 +44,19 @@ class FsmStateNode final : public scripting::ScriptObject
     ~FsmStateNode() override;
 
     // The machine; logs an error naming the state when there is none.
-    FsmInstance* GetFsm() const;
+    FsmInstance* GetFsm() const
+    {
+        if (fsm == nullptr)
+            ReportNoFsm();
+        return fsm;
+    }
     // Logs a warning naming the state for null, and stores it anyway.
-    void SetFsm(FsmInstance* machine);
+    void SetFsm(FsmInstance* machine)
+    {
+        if (machine == nullptr)
+            ReportNullFsmGiven();
+        fsm = machine;
+    }
     bool HasFsm() const { return fsm != nullptr; }
 
     // Builds the action objects from the action store, binding their parameters to the machine's
@@ -62,9 +72,20 @@ class FsmStateNode final : public scripting::ScriptObject
     void CopyActionStoreFrom(const FsmStateNode* source);
     bool ActionsLoaded() const { return static_cast<bool>(actions); }
     // The action array, built on first use; logs an error first when the state has no machine.
-    const scripting::Ref<FsmActionArray>& GetActions();
+    // Loads the actions when there are none yet; logs an error naming the state without a machine.
+    const scripting::Ref<FsmActionArray>& GetActions()
+    {
+        if (fsm == nullptr || !actions)
+            return GetActionsSlow();
+        return actions;
+    }
     void SetActions(scripting::Ref<FsmActionArray> value) { actions = std::move(value); }
-    const scripting::Ref<FsmActionList>& GetActiveActions();
+    const scripting::Ref<FsmActionList>& GetActiveActions()
+    {
+        if (!activeActions)
+            MakeActiveActions();
+        return activeActions;
+    }
 
     void Enter();
     // Starts the actions from the index on; true when every remaining one was started and none gave
@@ -129,6 +150,12 @@ class FsmStateNode final : public scripting::ScriptObject
     void SetMaxLoopCount(int32_t value) { maxLoopCount = value; }
 
 private:
+    // The cold halves of the accessors above: the log lines, and the list made on first use.
+    void ReportNoFsm() const;
+    void ReportNullFsmGiven() const;
+    void MakeActiveActions();
+    const scripting::Ref<FsmActionArray>& GetActionsSlow();
+
     FsmInstance& RequireFsm() const;
     bool HasPendingSwitch() const;
 

@@ -1,7 +1,9 @@
 // The stored forms of the controller and avatar assets: written and read back, they play and answer as
 // the originals do, and damaged ones are reported and dropped; the recorder's frames played back by time.
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/SkeletalAnimation/AvatarConstant.h"
+#include "Runtime/SkeletalAnimation/ClipMuscleConstant.h"
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
 #include "Tests/Support/HumanoidRigBuilder.h"
 
@@ -117,6 +120,7 @@ TEST_F(StoredFormTest, DamagedConstantsAreReportedAndNothingPlaysThem)
         {"a transition into nothing",
          [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_DestinationState = 42; }},
         {"a parameter index past its values", [](ControllerConstant& c) { c.m_Values->m_ValueArray[0].m_Index = 7; }},
+        {"more motion sets than layers", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_MotionSetCount = 1000000000u; }},
     };
     for (const ControllerCase& c : controllerCases)
     {
@@ -158,6 +162,125 @@ TEST_F(StoredFormTest, DamagedConstantsAreReportedAndNothingPlaysThem)
         EXPECT_TRUE(harness.Log().CheckErrors());
         EXPECT_EQ(copy.GetConstant(), nullptr);
         EXPECT_FALSE(copy.IsHuman());
+    }
+}
+
+TEST_F(StoredFormTest, DamagedCompiledClipsAreReportedAndDropped)
+{
+    struct ClipCase
+    {
+        const char* what;
+        std::function<void(ClipMuscleConstant&)> damage;
+    };
+    // The clip animates the arm's position: three curves, none of them a body or root curve.
+    const ClipCase clipCases[] = {
+        {"a root curve past its curves", [](ClipMuscleConstant& m) { m.m_IndexArray[7] = 3; }},
+        {"a muscle curve far past its curves", [](ClipMuscleConstant& m) { m.m_IndexArray[60] = 100000; }},
+        {"a curve index below none", [](ClipMuscleConstant& m) { m.m_IndexArray[0] = -2; }},
+        {"a billion dense curves", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_DenseClip.m_CurveCount = 1000000000u; }},
+        {"streamed curves that overflow the count", [](ClipMuscleConstant& m) { m.m_Clip.Get()->m_StreamedClip.curveCount = 0xFFFFFFFEu; }},
+    };
+    for (const ClipCase& c : clipCases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationClip& original = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+        c.damage(*original.GetMuscleClip());
+        harness.Log().ExpectError("The Animation Clip (Walk) cannot be played");
+        AnimationClip& copy = ReadBack(original, ClassIDs::AnimationClip);
+        EXPECT_TRUE(harness.Log().CheckErrors());
+        EXPECT_EQ(copy.GetCompiledClip(), nullptr);
+
+        ControllerSpec spec;
+        StateSpec walk{"Walk", 0};
+        walk.loop = true;
+        spec.stateMachines = {{"Base Layer", {walk}}};
+        AnimatorController& controller = MakeController(spec, {&copy});
+        GameObject& root = NewObject("Root");
+        GameObject& arm = NewObject("Arm", &root);
+        AddAnimator(root, &controller);
+        harness.StepFrames(3);
+        EXPECT_EQ(LocalX(arm), 0.0f) << "nothing of the dropped clip plays";
+    }
+    // An undamaged clip keeps its compiled data through the same round.
+    AnimationClip& intact = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, true);
+    EXPECT_NE(ReadBack(intact, ClassIDs::AnimationClip).GetCompiledClip(), nullptr);
+}
+
+// A compiled clip's sample rate and start time come from its file: a rate or a start that is not a
+// number, or one that puts the frame past any frame number, plays the clip's first or last frame.
+TEST_F(StoredFormTest, DenseClipsWithTimesThatAreNotNumbersPlayAnEndFrame)
+{
+    struct TimeCase
+    {
+        const char* what;
+        float rate;
+        float begin;
+        float expectedX;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const TimeCase cases[] = {
+        {"a rate that is not a number", nan, 0.0f, 0.0f},
+        {"a start that is not a number", 10.0f, nan, 0.0f},
+        {"a rate past every frame number", 3.0e38f, 0.0f, 1.0f},
+        {"a start long before", 10.0f, -3.0e38f, 1.0f},
+    };
+    for (const TimeCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationClip& walk = DenseClip("Walk", {PositionX("Arm", Ramp(0.0f, 1.0f, 11))}, 10.0f, false);
+        auto& dense = walk.GetMuscleClip()->m_Clip.Get()->m_DenseClip;
+        dense.m_SampleRate = c.rate;
+        dense.m_BeginTime = c.begin;
+        ControllerSpec spec;
+        StateSpec state{"Walk", 0};
+        spec.stateMachines = {{"Base Layer", {state}}};
+        AnimatorController& controller = MakeController(spec, {&walk});
+        GameObject& root = NewObject("Root");
+        GameObject& arm = NewObject("Arm", &root);
+        AddAnimator(root, &controller);
+        harness.StepFrames(3);
+        EXPECT_EQ(LocalX(arm), c.expectedX);
+    }
+}
+
+// The stored byte size of a clip's compiled data, of a controller's constant and of an avatar's
+// constant only sizes the first block set aside for them: a file claiming gigabytes gets no gigabytes.
+TEST_F(StoredFormTest, TheStoredSizeOfAConstantOnlyHintsAtTheRoomSetAside)
+{
+    struct SizeCase
+    {
+        int32_t classID;
+        size_t sizeAt; // where a new, unnamed object of the class stores the size
+        std::function<uint32_t(Object&)> storedSize;
+        std::function<skarvel::memory::ChainedAllocator&(Object&)> allocator;
+    };
+    const SizeCase cases[] = {
+        {ClassIDs::AnimationClip, 64, [](Object& o) { return static_cast<AnimationClip&>(o).GetMuscleClipSize(); },
+         [](Object& o) -> skarvel::memory::ChainedAllocator& { return static_cast<AnimationClip&>(o).GetClipAllocator(); }},
+        {ClassIDs::AnimatorController, 4, [](Object& o) { return static_cast<AnimatorController&>(o).GetControllerSize(); },
+         [](Object& o) -> skarvel::memory::ChainedAllocator& { return static_cast<AnimatorController&>(o).GetAllocator(); }},
+        {ClassIDs::Avatar, 4, nullptr, [](Object& o) -> skarvel::memory::ChainedAllocator& { return static_cast<Avatar&>(o).GetAllocator(); }},
+    };
+    const uint32_t claimed = 0xC0000000u;
+    for (const SizeCase& c : cases)
+    {
+        SCOPED_TRACE(c.classID);
+        Object* source = ProduceObject(c.classID, 0, kMemAnimation, kCreateObjectDefault);
+        ASSERT_NE(source, nullptr);
+        source->PostLoad(kPostLoadCreated);
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(WriteObjectToVector(*source, data));
+        ASSERT_GE(data.size(), c.sizeAt + 4);
+        uint32_t written = 1;
+        std::memcpy(&written, data.data() + c.sizeAt, 4);
+        EXPECT_EQ(written, c.storedSize ? c.storedSize(*source) : 0u) << "the size is where it is patched";
+        std::memcpy(data.data() + c.sizeAt, &claimed, 4);
+        Object* loaded = ProduceObject(c.classID, 0, kMemAnimation, kCreateObjectDefault);
+        loaded->PostLoad(kPostLoadCreated);
+        ASSERT_TRUE(ReadObjectFromVector(*loaded, data));
+        if (c.storedSize)
+            EXPECT_EQ(c.storedSize(*loaded), claimed);
+        EXPECT_LE(c.allocator(*loaded).GetCapacity(), size_t(2) << 20);
     }
 }
 

@@ -179,6 +179,11 @@ std::vector<uint8_t> RepagedOggVorbis(const std::vector<uint8_t>& oggVorbis, int
     return result;
 }
 
+std::vector<uint8_t> Flac(const std::vector<float>& samples, int32_t channels, int32_t rate)
+{
+    return Encode(samples, channels, rate, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+}
+
 std::vector<uint8_t> TrackerModule()
 {
     std::vector<uint8_t> bytes;

@@ -20,6 +20,8 @@ std::vector<uint8_t> Mp3(const std::vector<float>& samples, int32_t channels, in
 // The Ogg Vorbis file paged anew (checksums included) under a stream serial number moved by
 // serialOffset; with damage, the first codebook of its setup header has no dimensions.
 std::vector<uint8_t> RepagedOggVorbis(const std::vector<uint8_t>& oggVorbis, int serialOffset, bool withoutCodebookDimensions);
+// 16-bit FLAC bytes of the samples, encoded through libsndfile.
+std::vector<uint8_t> Flac(const std::vector<float>& samples, int32_t channels, int32_t rate);
 // A four-channel MOD with one pattern that plays one looping sample note on channel 1.
 std::vector<uint8_t> TrackerModule();
 // A 4-channel MOD of `positions` song positions, each playing one silent pattern at `speed` ticks a

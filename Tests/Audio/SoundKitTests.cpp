@@ -2,6 +2,7 @@
 // decoders, read back from the scripted device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -435,6 +436,106 @@ TEST_F(SoundKitTest, EveryDecoderAndEveryWayOfHoldingASoundGiveTheSameFrames)
             channel->Stop();
             sound->Release();
         }
+}
+
+// An MPEG file's Xing tag declares how many frames follow; a count no file could hold (near 2^31 or
+// above, which libmpg123 takes for the length and then never finishes decoding) is not taken: the file
+// decodes as if its tag declared nothing.
+TEST_F(SoundKitTest, AnMpegTagDeclaringMoreFramesThanTheFileHoldsIsNotTakenForItsLength)
+{
+    const std::vector<uint8_t> original = fx::Mp3(fx::Sine(0.5f, 441.0f, 44100, 4410), 1, 44100);
+    const auto tagAt = [](const std::vector<uint8_t>& bytes) {
+        for (size_t at = 0; at + 12 <= std::min<size_t>(bytes.size(), 64); ++at)
+            if (std::memcmp(bytes.data() + at, "Xing", 4) == 0 || std::memcmp(bytes.data() + at, "Info", 4) == 0)
+                return at;
+        return size_t(0);
+    };
+    const size_t tag = tagAt(original);
+    ASSERT_NE(tag, 0u) << "the encoder writes a Xing or Info tag";
+    ASSERT_NE(original[tag + 7] & 1, 0) << "with a frame count";
+    const auto withFrames = [&](uint32_t frames, bool declared) {
+        std::vector<uint8_t> bytes = original;
+        for (int i = 0; i < 4; ++i)
+            bytes[tag + 8 + static_cast<size_t>(i)] = static_cast<uint8_t>(frames >> (24 - 8 * i));
+        if (!declared)
+            bytes[tag + 7] &= 0xFE;
+        return bytes;
+    };
+    const auto lengthOf = [&](const std::vector<uint8_t>& bytes, uint32_t mode) {
+        Sound* sound = Open(bytes, mode | kModeSoftware);
+        uint32_t length = 0;
+        if (sound != nullptr)
+        {
+            sound->GetLength(&length, kTimeUnitPCM);
+            sound->Release();
+        }
+        return length;
+    };
+    const uint32_t undeclared = lengthOf(withFrames(0, false), kModeCreateSample);
+    ASSERT_GT(undeclared, 4410u);
+    for (uint32_t frames : {0x7FFFFFFFu, 0x40000000u, 0xFF076904u, static_cast<uint32_t>(original.size()) + 1})
+        for (uint32_t mode : {kModeCreateSample, kModeCreateStream})
+        {
+            SCOPED_TRACE(std::to_string(frames) + " frames, mode " + std::to_string(mode));
+            EXPECT_EQ(lengthOf(withFrames(frames, true), mode), undeclared);
+        }
+    // A true count still gives the file its exact length.
+    EXPECT_LT(lengthOf(original, kModeCreateSample), undeclared);
+    EXPECT_NEAR(static_cast<double>(lengthOf(original, kModeCreateSample)), 4410.0, 1152.0);
+}
+
+// Lengths, loop points and positions are answered in 32 bits. A file may declare far more frames than
+// that (a FLAC stream's header holds 36 bits of them), and loop points may be asked for far past any
+// sound: the answers saturate instead of wrapping or overflowing.
+TEST_F(SoundKitTest, TimesTooLongForTheirUnitSaturate)
+{
+    std::vector<uint8_t> bytes = fx::Flac(fx::Sine(0.5f, 441.0f, 8000, 800), 1, 8000);
+    ASSERT_GE(bytes.size(), 26u);
+    ASSERT_EQ(std::memcmp(bytes.data(), "fLaC", 4), 0);
+    // The stream information block's total sample count, the 36 bits that end its 13th byte onwards:
+    // every one of them set.
+    bytes[21] |= 0x0F;
+    for (size_t i = 22; i < 26; ++i)
+        bytes[i] = 0xFF;
+    Sound* stream = Open(bytes, kModeCreateStream | kModeSoftware);
+    ASSERT_NE(stream, nullptr);
+    for (uint32_t unit : {kTimeUnitPCM, kTimeUnitMS, kTimeUnitPCMBytes})
+    {
+        uint32_t length = 0;
+        EXPECT_EQ(stream->GetLength(&length, unit), kOK);
+        EXPECT_EQ(length, UINT32_MAX) << "unit " << unit;
+    }
+    stream->Release();
+
+    Sound* sample = Open(fx::Wav16(fx::Constant(0.25f, 48000), 1, 48000));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->SetLoopPoints(0, kTimeUnitMS, 4000000000u, kTimeUnitMS), kErrInvalidParam) << "past the sound's end";
+    uint32_t start = 1, end = 0;
+    sample->GetLoopPoints(&start, kTimeUnitMS, &end, kTimeUnitMS);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 999u) << "the loop stays over the whole sound";
+}
+
+// The mixer takes sounds of up to 16 channels; a file declaring more is refused, however it is held.
+TEST_F(SoundKitTest, SoundsOfMoreChannelsThanTheMixerTakesAreRefused)
+{
+    for (uint32_t mode : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
+    {
+        SCOPED_TRACE(mode);
+        Sound* widest = Open(fx::Wav16(fx::Constant(0.25f, 64, 16), 16, 8000), mode | kModeSoftware);
+        ASSERT_NE(widest, nullptr);
+        Channel* channel = Play(widest);
+        channel->SetPaused(false);
+        Render(kBlock);
+        channel->Stop();
+        widest->Release();
+        EXPECT_EQ(Open(fx::Wav16(fx::Constant(0.25f, 64, 17), 17, 8000), mode | kModeSoftware, nullptr, kErrTooManyChannels), nullptr);
+    }
+    CreateSoundExInfo raw;
+    raw.numchannels = 40;
+    raw.defaultfrequency = 8000;
+    raw.format = kSoundFormatPCM16;
+    EXPECT_EQ(Open(std::vector<uint8_t>(40 * 2 * 8, 0), kModeCreateSample | kModeOpenRaw, &raw, kErrTooManyChannels), nullptr);
 }
 
 TEST_F(SoundKitTest, BanksHoldSubsoundsAndOnlyBanksPassTheBankSuggestion)

@@ -561,6 +561,39 @@ TEST_F(BehaviorManagerTest, ALowerBranchesConditionWatchesOnlyAfterItsCompositeF
         << testing::PrintToString(journal);
 }
 
+// The manager notes each task's kind when it builds the record; a task put into the running tree's list
+// in place of another is still treated as what it is: a condition under an aborting composite gets
+// its watch entry, an action none.
+TEST_F(BehaviorManagerTest, ATaskPutInPlaceOfAnotherInTheRunningListIsTreatedAsWhatItIs)
+{
+    struct Case
+    {
+        const char* name;
+        bool conditionFirst;
+    };
+    for (const Case& c : {Case{"an action where the condition was", true}, Case{"a condition where the action was", false}})
+    {
+        SCOPED_TRACE(c.name);
+        Ref<TreeTask> built = c.conditionFirst ? Ref<TreeTask>(Task<SettableCondition>("built")) : Ref<TreeTask>(Action("built"));
+        Ref<TreeTask> placed = c.conditionFirst ? Ref<TreeTask>(Action("placed")) : Ref<TreeTask>(Task<SettableCondition>("placed"));
+        Ref<TreeOwnerBehavior> owner =
+            Owner("Guard", Sequence("s", {built, Action("a", {TaskStatus::Running})}, false, ConditionalAbortKind::AbortOwnBranch));
+        owner->StartTree();
+        TreeRuntimeRecord* record = manager->RecordOf(owner.Get());
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->TaskAt(1), built.Get());
+        record->TaskList->Items()[1] = placed;
+        journal.clear();
+        manager->TickAll();
+        EXPECT_TRUE(ManagerInOrder(journal, {"placed.Begin", "placed.Step", "placed.Conclude", "a.Begin", "a.Step"}))
+            << testing::PrintToString(journal);
+        EXPECT_TRUE(ManagerCallsOf(journal, "built.").empty());
+        EXPECT_EQ(record->Rechecks.size(), c.conditionFirst ? 0u : 1u);
+        EXPECT_EQ(record->FindRecheck(1) != nullptr, !c.conditionFirst);
+        owner->StopTree();
+    }
+}
+
 TEST_F(BehaviorManagerTest, InterruptingAParallelMarksEveryStackItRunsOnAndUnwindsThemNextTick)
 {
     Ref<MinimalParallel> parallel =

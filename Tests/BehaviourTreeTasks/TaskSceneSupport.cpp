@@ -31,6 +31,7 @@ void RegisterNativeClass_Collider2D();
 void RegisterNativeClass_BoxCollider2D();
 void RegisterNativeClass_Physics2DSettings();
 void RegisterNativeClass_Rigidbody2D();
+void RegisterNativeClass_NavMeshAgent();
 
 namespace
 {
@@ -47,7 +48,7 @@ void EnsureTaskSceneClasses()
                                 &RegisterNativeClass_Motion, &RegisterNativeClass_AnimationClip, &RegisterNativeClass_Animation,
                                 &RegisterNativeClass_Renderer, &RegisterNativeClass_MeshRenderer, &RegisterNativeClass_PhysicsMaterial2D,
                                 &RegisterNativeClass_Collider2D, &RegisterNativeClass_BoxCollider2D,
-                                &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D});
+                                &RegisterNativeClass_Physics2DSettings, &RegisterNativeClass_Rigidbody2D, &RegisterNativeClass_NavMeshAgent});
 }
 
 // The bindings the player registers, then the object model and script runtime every test shares.

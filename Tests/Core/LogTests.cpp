@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StackTraceLogType.h"
 
 namespace
 {
@@ -112,6 +113,55 @@ TEST_F(LogTest, EntriesPrintAsThemselvesWithThePositionOnlyWhenAFileIsNamed)
     ReportMessage("msg", 0, "", 12, kLogModeError, 0);
     ASSERT_EQ(g_Printed.size(), 1u);
     EXPECT_EQ(g_Printed[0].text, "msg\n");
+}
+
+// An entry of a type set to carry no stack trace reaches the console and the listener without the
+// texts it came with; the other types keep theirs, and each type carries them again once set back.
+TEST_F(LogTest, EachLogTypeCarriesItsStackTextsOnlyWhenItsSettingSaysSo)
+{
+    struct Stacked
+    {
+        std::string stack;
+        int type;
+    };
+    static std::vector<Stacked> heard;
+    heard.clear();
+    SetLogListener([](const std::string&, const std::string& stack, int type) { heard.push_back({stack, type}); });
+    SetStackTraceLogType(kLogTypeLog, kStackTraceLogNone);
+    SetStackTraceLogType(kLogTypeWarning, kStackTraceLogNone);
+    EXPECT_EQ(GetStackTraceLogType(kLogTypeLog), kStackTraceLogNone);
+    EXPECT_EQ(GetStackTraceLogType(kLogTypeError), kStackTraceLogScriptOnly);
+    EXPECT_EQ(GetStackTraceLogType(17), kStackTraceLogScriptOnly) << "a type outside the table";
+    const struct
+    {
+        int32_t mode;
+        const char* file;
+        const char* printed;
+        const char* heardStack;
+    } cases[] = {
+        {0x4400, "", "logged\n", ""},                                            // script log: no stack
+        {0x4400, "Debug.cpp", "logged\n", ""},                                   // and no position
+        {0x4200, "", "logged\n", ""},                                            // script warning: no stack
+        {0x4100, "", "logged\nat Game.Enemy\n", "heard"},                         // script error keeps it
+        {0x4100, "Debug.cpp", "logged\nat Game.Enemy\n(Filename: Debug.cpp Line: 1)\n", "heard"},
+        {0x20104, "", "logged\nat Game.Enemy\n", "heard"},                        // exception keeps it
+    };
+    for (const auto& c : cases)
+    {
+        g_Printed.clear();
+        heard.clear();
+        FormatAndDispatchLog("logged", "heard", "at Game.Enemy\n", 0, c.file, 1, c.mode, 0);
+        ASSERT_EQ(g_Printed.size(), 1u);
+        EXPECT_EQ(g_Printed[0].text, c.printed) << c.mode;
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].stack, c.heardStack) << c.mode;
+    }
+    for (int type = 0; type < kLogTypeCount; ++type)
+        SetStackTraceLogType(type, kStackTraceLogScriptOnly);
+    g_Printed.clear();
+    FormatAndDispatchLog("logged", "heard", "at Game.Enemy\n", 0, "", 1, 0x4400, 0);
+    ASSERT_EQ(g_Printed.size(), 1u);
+    EXPECT_EQ(g_Printed[0].text, "logged\nat Game.Enemy\n");
 }
 
 TEST_F(LogTest, ModeMapsToListenerTypeAndConsoleLevel)

@@ -309,6 +309,125 @@ TEST(AddressTable, RecordsEveryAddressBeyondTheBuiltInRegions)
     EXPECT_LT(table.GetOverheadBytes(), overhead) << "emptied leaves are given back";
 }
 
+TEST(AddressTable, AMarkedBlockIsHeldApartUntilItsOwnerLetsItGo)
+{
+    AddressTable table;
+    const void* p = FakeAddress(0x7F00, 0x1230);
+    const void* neighbour = FakeAddress(0x7F00, 0x1240); // the same word of the leaf
+    ASSERT_TRUE(table.Add(p));
+    ASSERT_TRUE(table.Add(neighbour));
+    EXPECT_FALSE(table.Mark(FakeAddress(0x7F00, 0x1250))) << "an address never recorded";
+    EXPECT_FALSE(table.Mark(FakeAddress(0x7F00, 0x1238))) << "not a block start";
+
+    ASSERT_TRUE(table.Mark(p));
+    EXPECT_FALSE(table.Contains(p));
+    EXPECT_TRUE(table.Contains(neighbour));
+    EXPECT_FALSE(table.Mark(p)) << "marked once only";
+    EXPECT_FALSE(table.Remove(p)) << "a marked block is not removed by a plain free";
+    table.Unmark(p);
+    EXPECT_TRUE(table.Contains(p));
+
+    size_t overhead = table.GetOverheadBytes();
+    ASSERT_TRUE(table.Mark(p));
+    table.RemoveMarked(p);
+    EXPECT_FALSE(table.Contains(p));
+    EXPECT_FALSE(table.Mark(p));
+    EXPECT_TRUE(table.Remove(neighbour));
+    EXPECT_LT(table.GetOverheadBytes(), overhead) << "the emptied leaf stops counting";
+    ASSERT_TRUE(table.Add(p));
+    EXPECT_EQ(table.GetOverheadBytes(), overhead) << "and counts again once used";
+    EXPECT_TRUE(table.Contains(p)) << "recorded again without its old mark";
+    EXPECT_TRUE(table.Remove(p));
+}
+
+TEST(NewDeleteAllocator, FreedSmallBlocksServeTheirThreadAgainAndAreOwnedOnlyWhileLive)
+{
+    IphoneNewLabelAllocator allocator;
+    struct Case
+    {
+        size_t size;
+        bool sized; // freed with the size it was made with, as a sized delete does
+    };
+    const Case cases[] = {{1, false}, {16, true}, {17, false}, {100, true}, {255, false}, {512, true}, {513, true}, {5000, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        void* p = allocator.Allocate(c.size, 16);
+        ASSERT_NE(p, nullptr);
+        HeapTestFill(p, c.size);
+        if (c.sized)
+            EXPECT_TRUE(allocator.DeallocateSizedIfOwned(p, c.size));
+        else
+            EXPECT_TRUE(allocator.DeallocateIfOwned(p));
+        EXPECT_FALSE(allocator.Contains(p));
+        EXPECT_EQ(allocator.GetBlockSize(p), 0u);
+        EXPECT_FALSE(allocator.DeallocateIfOwned(p)) << "a block already freed is refused";
+        EXPECT_FALSE(allocator.DeallocateSizedIfOwned(p, c.size));
+
+        void* again = allocator.Allocate(c.size, 16);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(allocator.Contains(again));
+        EXPECT_GE(allocator.GetBlockSize(again), c.size);
+        HeapTestFill(again, c.size);
+        EXPECT_TRUE(HeapTestIntact(again, c.size));
+        if (c.size <= 16 * (IphoneNewLabelAllocator::kKeepClasses - 1))
+        {
+            EXPECT_EQ(again, p) << "the thread's kept block serves its class";
+        }
+        void* other = allocator.Allocate(c.size, 16);
+        EXPECT_NE(other, again);
+        allocator.Deallocate(other);
+        allocator.Deallocate(again);
+    }
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u) << "keeps no statistics";
+    EXPECT_EQ(allocator.GetAllocationCount(), 0u);
+}
+
+TEST(NewDeleteAllocator, KeptBlocksServeNoOtherThreadAndGoBackWhenTheirThreadCleansUp)
+{
+    IphoneNewLabelAllocator allocator;
+    void* kept = allocator.Allocate(64, 16);
+    allocator.Deallocate(kept);
+    void* fromOther = nullptr;
+    bool otherStillOwned = false;
+    std::thread([&] {
+        fromOther = allocator.Allocate(64, 16);
+        allocator.Deallocate(fromOther);
+        allocator.CleanupForThread();
+        otherStillOwned = allocator.Contains(fromOther);
+    }).join();
+    EXPECT_NE(fromOther, kept) << "a block kept by one thread serves no other";
+    EXPECT_FALSE(otherStillOwned);
+
+    void* again = allocator.Allocate(64, 16);
+    EXPECT_EQ(again, kept);
+    allocator.Deallocate(again);
+    allocator.CleanupForThread();
+    EXPECT_FALSE(allocator.Contains(kept)) << "given back to the system heap, no longer recorded";
+    EXPECT_FALSE(allocator.DeallocateIfOwned(kept));
+}
+
+TEST(NewDeleteAllocator, KeptBlocksArePoisonedUntilHandedOutAgain)
+{
+#if !defined(QUARN_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "needs AddressSanitizer";
+#endif
+    IphoneNewLabelAllocator allocator;
+    for (size_t size : {1u, 40u, 300u})
+    {
+        SCOPED_TRACE(size);
+        char* p = static_cast<char*>(allocator.Allocate(size, 16));
+        allocator.Deallocate(p);
+        EXPECT_TRUE(IsMemoryPoisoned(p));
+        EXPECT_TRUE(IsMemoryPoisoned(p + size - 1));
+        char* q = static_cast<char*>(allocator.Allocate(size, 16));
+        EXPECT_FALSE(IsMemoryPoisoned(q));
+        EXPECT_FALSE(IsMemoryPoisoned(q + size - 1));
+        allocator.Deallocate(q);
+    }
+    allocator.CleanupForThread();
+}
+
 TEST(NewDeleteAllocator, AnswersOnlyForItsOwnBlocksWithTheirUsableSize)
 {
     IphoneNewLabelAllocator allocator;

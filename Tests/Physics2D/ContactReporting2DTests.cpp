@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_world.h>
 
@@ -292,4 +294,39 @@ TEST_F(ContactReporting2DTest, ShrinkingATriggerOnASleepingBodyClearOfTheOtherRe
     Step();
     EXPECT_EQ(ContactProbe2D::MessagesOf("Body"), (Messages{"OnTriggerEnter2D", "OnTriggerExit2D"}));
     EXPECT_EQ(Listener().GetRecordCount(), 0u);
+}
+
+TEST_F(ContactReporting2DTest, ReceiversAddedWhileAPairTouchesHearItWithItsContactDetails)
+{
+    // Nothing on either side hears the pair at first: its details are not taken, nothing is sent.
+    Rigidbody2D& body = MakeBody("Body", Vector3f(0.0f, 0.0f, 0.0f));
+    AddBoxCollider(body.GetGameObject());
+    GameObject& wallObject = MakeObject("Wall", Vector3f(0.99f, 0.0f, 0.0f));
+    BoxCollider2D& wall = AddBoxCollider(wallObject);
+    body.SetVelocity(Vector2f(1.0f, 0.0f));
+    Step(2);
+    ASSERT_NE(Listener().FindRecord(&BoxOf(body), &wall), nullptr);
+    EXPECT_TRUE(ContactProbe2D::Log().empty());
+
+    // A receiver on the wall hears the next step's report, with the points of that step.
+    AddProbe(wallObject);
+    Step();
+    ASSERT_EQ(ContactProbe2D::MessagesOf("Wall"), Messages{"OnCollisionStay2D"});
+    const ContactRecord2D& delivered = ContactProbe2D::Log()[0].record;
+    EXPECT_GT(delivered.pointCount, 0);
+    EXPECT_NEAR(std::fabs(delivered.worldManifold.normal.x), 1.0f, 1e-4f);
+
+    // One added to the body's object by the wall's receiver hears the rest of the same report.
+    ContactProbe2D::Log().clear();
+    ContactProbe2D::onMessage = [this, &body](ContactProbe2D& probe, const std::string&) {
+        if (probe.GetGameObject().GetName() == std::string("Wall") && body.GetGameObject().FindComponentExactClass(ContactProbe2D::kClassID) == nullptr)
+            AddProbe(body.GetGameObject());
+    };
+    Step();
+    ContactProbe2D::onMessage = nullptr;
+    const bool wallIsA = Listener().FindRecord(&BoxOf(body), &wall)->colliderA == &wall;
+    EXPECT_EQ(ContactProbe2D::MessagesOf("Body"), wallIsA ? Messages{"OnCollisionStay2D"} : Messages{})
+        << "heard when its side comes after the wall's";
+    Step();
+    EXPECT_EQ(ContactProbe2D::MessagesOf("Body").size(), wallIsA ? 2u : 1u);
 }

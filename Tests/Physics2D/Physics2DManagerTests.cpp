@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
@@ -131,6 +132,30 @@ TEST_F(Physics2DTest, WriteBackReplacesOnlyTheTwistAboutZAndKeepsTheTransformsZ)
     EXPECT_NEAR(body.GetRotation(), angle * 57.29578f, 1e-4f);
 }
 
+TEST_F(Physics2DTest, AnAwakeBodyAtRestIsWrittenAgainWhenItsTransformWasMovedBehindItsBack)
+{
+    // Held still and kept awake: its pose does not change from step to step.
+    Rigidbody2D& still = MakeBody("Still", Vector3f(1.0f, 2.0f, 0.0f));
+    still.SetGravityScale(0.0f);
+    still.SetSleepingMode(0);
+    GameObject& parent = MakeObject("Parent", Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody2D& child = MakeBody("Child", Vector3f(3.0f, 0.0f, 0.0f), QueryTransform(parent));
+    child.SetGravityScale(0.0f);
+    child.SetSleepingMode(0);
+    Step(2);
+    ASSERT_TRUE(still.GetBody()->IsAwake());
+    EXPECT_EQ(TransformOf(still).GetPosition(), Vector3f(1.0f, 2.0f, 0.0f));
+
+    // Moved without the rigid bodies hearing of it: the next step puts each back where its body is.
+    TransformOf(still).SetPositionWithoutNotification(Vector3f(7.0f, 7.0f, 0.0f));
+    QueryTransform(parent)->SetPositionWithoutNotification(Vector3f(0.0f, 5.0f, 0.0f));
+    Step();
+    EXPECT_EQ(TransformOf(still).GetPosition(), Vector3f(1.0f, 2.0f, 0.0f));
+    const Vector3f childPosition = TransformOf(child).GetPosition();
+    EXPECT_NEAR(childPosition.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(childPosition.y, 0.0f, 1e-5f) << "a child's world pose follows its body, whatever its parent did";
+}
+
 TEST_F(Physics2DTest, SleepingBodiesAreNotWrittenButJoinTheInterpolationList)
 {
     Rigidbody2D& sleeping = MakeBody("Sleeping", Vector3f(0.0f, 4.0f, 0.0f));
@@ -221,6 +246,27 @@ TEST_F(Physics2DTest, NonFinitePoseIsResetAtTheOrigin)
     EXPECT_EQ(body.GetBody()->GetPosition(), b2Vec2(0.0f, 0.0f));
     EXPECT_EQ(body.GetVelocity(), Vector2f(0.0f, 0.0f));
     EXPECT_EQ(TransformOf(body).GetPosition(), Vector3f(0.0f, 0.0f, 2.0f));
+}
+
+// A body made on an object whose stored pose is not finite (a damaged scene) starts at the origin, and
+// far-away positions at the limit, instead of taking the pose to the physics library, which refuses it.
+TEST_F(Physics2DTest, ABodyMadeAtANonFinitePoseStartsAtTheOrigin)
+{
+    const float nan = std::nanf("");
+    const float infinity = std::numeric_limits<float>::infinity();
+    Rigidbody2D& lost = MakeBody("Lost", Vector3f(nan, infinity, 2.0f));
+    EXPECT_EQ(lost.GetBody()->GetPosition(), b2Vec2(0.0f, 0.0f));
+    Rigidbody2D& far = MakeBody("Far", Vector3f(3.0e30f, -4.0f, 0.0f));
+    EXPECT_EQ(far.GetBody()->GetPosition(), b2Vec2(1000000.0f, -4.0f));
+    GameObject& turned = MakeObject("Turned", Vector3f(1.0f, 1.0f, 0.0f));
+    QueryTransform(turned)->SetRotationUnnormalized(Quaternionf(nan, nan, nan, nan));
+    auto* spun = static_cast<Rigidbody2D*>(ProduceObject(ClassIDs::Rigidbody2D, 0, kMemBaseObject, kCreateObjectDefault));
+    turned.AttachComponent(spun);
+    ASSERT_NE(spun->GetBody(), nullptr);
+    EXPECT_EQ(spun->GetBody()->GetAngle(), 0.0f);
+    Step();
+    EXPECT_TRUE(lost.GetBody()->GetPosition().IsValid()) << "it falls from there like any body";
+    EXPECT_TRUE(std::isfinite(TransformOf(lost).GetPosition().x));
 }
 
 TEST_F(Physics2DTest, ContactDeliveryRestoresTheImmediateDestructionFlag)

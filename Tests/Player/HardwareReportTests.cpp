@@ -206,6 +206,30 @@ TEST(HardwareReport, BodyListsTheFieldsInOrderAndTheProjectOnlyWhenThereIsOne)
 
 TEST(HardwareReport, SettingsComeFromTheEnvironmentWithBuiltInDefaults)
 {
+    // The report is off unless the user turns it on; anything but 0 and 1 is told and means off.
+    const struct
+    {
+        const char* value;
+        bool enabled;
+        const char* told;
+    } switches[] = {
+        {nullptr, false, nullptr},
+        {"0", false, nullptr},
+        {"1", true, nullptr},
+        {"yes", false, "QUARN_SURVEY=\"yes\" is not 0 or 1; using 0 (no hardware report)"},
+        {"", false, "QUARN_SURVEY=\"\" is empty; using 0 (no hardware report)"},
+    };
+    for (const auto& c : switches)
+    {
+        LogCapture log;
+        ReportScopedVariable survey(kHardwareReportSwitchVariable, c.value);
+        EXPECT_EQ(HardwareReportEnabled(), c.enabled) << (c.value ? c.value : "(unset)");
+        if (c.told != nullptr)
+            EXPECT_NE(log.printed.find(c.told), std::string::npos) << log.printed;
+        else
+            EXPECT_EQ(log.printed, "") << (c.value ? c.value : "(unset)");
+    }
+
     std::string builtInURL, builtInSalt;
     {
         ReportScopedVariable host(kHardwareReportHostVariable, nullptr);
@@ -280,6 +304,7 @@ protected:
     WWWFactory m_PreviousFactory = nullptr;
     int m_PreviousCount = 0;
     const char* const* m_PreviousArguments = nullptr;
+    ReportScopedVariable m_Switch{kHardwareReportSwitchVariable, "1"};
     ReportScopedVariable m_Host{kHardwareReportHostVariable, "http://127.0.0.1:9"};
     ReportScopedVariable m_Salt{kHardwareReportSaltVariable, kReportTestSalt};
 };
@@ -310,23 +335,28 @@ TEST_F(HardwareReportSendTest, SendsOnceWithTheFlagStoredFirst)
     EXPECT_EQ(g_ReportLiveRequests, 0);
 }
 
-TEST_F(HardwareReportSendTest, RefusesOutsideInteractiveRunsWithoutAnalyticsAndOnceSent)
+TEST_F(HardwareReportSendTest, RefusesUnlessTurnedOnOutsideInteractiveRunsWithoutAnalyticsAndOnceSent)
 {
     const struct
     {
         const char* name;
+        const char* survey; // QUARN_SURVEY; null: unset
         const char* const* commandLine;
         bool submit;
         const char* stored;
     } cases[] = {
-        {"batch mode", kReportBatchRun, true, nullptr},
-        {"automated", kReportAutomatedRun, true, nullptr},
-        {"analytics off", kReportPlainRun, false, nullptr},
-        {"already sent", kReportPlainRun, true, "yes"},
+        {"not turned on", nullptr, kReportPlainRun, true, nullptr},
+        {"turned off", "0", kReportPlainRun, true, nullptr},
+        {"an unusable switch", "yes", kReportPlainRun, true, nullptr},
+        {"batch mode", "1", kReportBatchRun, true, nullptr},
+        {"automated", "1", kReportAutomatedRun, true, nullptr},
+        {"analytics off", "1", kReportPlainRun, false, nullptr},
+        {"already sent", "1", kReportPlainRun, true, "yes"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        ReportScopedVariable survey(kHardwareReportSwitchVariable, c.survey);
         PrefsDeleteKey("StatsDone");
         if (c.stored != nullptr)
             PrefsSetString("StatsDone", c.stored);

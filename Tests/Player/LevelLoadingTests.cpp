@@ -20,6 +20,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Player/AssetBundle.h"
+#include "Runtime/Player/AssetBundleManager.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -27,6 +30,8 @@
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Web/WebStreamDecompression.h"
+#include "BundleStreamTestSupport.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -800,4 +805,43 @@ TEST_F(LevelLoadTest, ASceneFromABundleIsRecordedUnderItsSceneName)
     EXPECT_EQ(GetLoadedLevelName(), "Cave") << "the bundle's name, not the build settings' scene of that name";
     EXPECT_EQ(LevelListener::s_Received, std::vector<int32_t>{-1});
     EXPECT_EQ(GameObjectsNamed("Stalactite").size(), 1u);
+}
+
+TEST_F(LevelLoadTest, AStreamedSceneOfABundleReadFromAWebStreamLoadsByItsSceneName)
+{
+    // The scene's file, as a downloaded streamed-scene bundle carries it.
+    const std::string written = WriteOneObjectLevel("cave-source", "Stalactite");
+    std::string scene;
+    ASSERT_TRUE(ReadStringFromFile(scene, written));
+    const std::vector<uint8_t> stream = BundleSourceStream({{"BuildPlayer-Cave", scene}});
+    auto* job = new WebStreamDecompressionJob(nullptr, 0, 0, 0);
+    job->AddReference();
+    job->Feed(stream.data(), stream.size(), true);
+    ASSERT_FALSE(job->HasFailed()) << job->GetError();
+
+    auto* bundle = static_cast<AssetBundle*>(ProduceObject(ClassIDs::AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+    bundle->SetStreamedSceneAssetBundle(true);
+    bundle->SetWebStreamSource(job);
+    job->Release();
+    ASSERT_TRUE(bundle->OpenSourceFiles());
+    EXPECT_TRUE(IsStreamedSceneAvailable("Cave"));
+
+    std::string levelPath, sharedAssetsPath;
+    int32_t index = 0;
+    ASSERT_TRUE(ResolveLevelLoad("Cave", -1, levelPath, sharedAssetsPath, index));
+    EXPECT_EQ(levelPath, "archive:/BuildPlayer-Cave/BuildPlayer-Cave");
+    EXPECT_EQ(sharedAssetsPath, levelPath + ".sharedAssets");
+    LoadSceneOperation* operation = CreateLoadSceneOperation(levelPath, sharedAssetsPath, -1, kLoadSingleScene, false);
+    FinishAll();
+    operation->Release();
+    EXPECT_EQ(GameObjectsNamed("Stalactite").size(), 1u);
+    EXPECT_EQ(GetLoadedLevelName(), "Cave");
+
+    // Without the bundle the scene is gone from the tables; its file closes on the next level load.
+    DestroyObjectNow(bundle);
+    EXPECT_EQ(GetAssetBundleManager().GetStreamedScenePath("Cave"), "");
+    EXPECT_FALSE(IsStreamedSceneAvailable("Cave"));
+    EXPECT_TRUE(GetPersistentManager().IsExternalStream(levelPath));
+    EXPECT_FALSE(ResolveLevelLoad("Cave", -1, levelPath, sharedAssetsPath, index));
+    EXPECT_FALSE(GetPersistentManager().IsExternalStream("archive:/BuildPlayer-Cave/BuildPlayer-Cave"));
 }

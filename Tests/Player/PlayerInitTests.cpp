@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerShutdown.h"
 #include "Runtime/Web/WWW.h"
+#include "Runtime/Web/WebStreamDecompression.h"
+#include "Runtime/Web/WebStreamJob.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "LevelTestSupport.h"
 #include "SettingsTestSupport.h"
@@ -163,12 +167,23 @@ TEST_F(PlayerInitTest, EngineStartMakesTheScreenManagerAndTheTexturePoolAndShutd
     EXPECT_FALSE(GetScreenManager().GetMouseInsideScreen());
     EXPECT_NE(hooks.screenManagerQuit, nullptr);
     EXPECT_NE(hooks.updateMouseInsideScreen, nullptr);
-    // The hardware report reads the screen manager's size through its slot.
+    // The hardware report reads the screen manager's size through its slot: before a surface gives the
+    // screen its size, the size it was asked to render at; then the screen's own.
     ASSERT_NE(hooks.screenSize, nullptr);
     int width = -1, height = -1;
+    GetScreenManager().RequestResolution(640, 480, 1, -1);
     hooks.screenSize(&width, &height);
-    EXPECT_EQ(width, GetScreenManager().GetWidth());
-    EXPECT_EQ(height, GetScreenManager().GetHeight());
+    EXPECT_EQ(GetScreenManager().GetWidth(), 0);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    SetCurrentScreenSize(1136, 640);
+    hooks.screenSize(&width, &height);
+    EXPECT_EQ(width, 1136);
+    EXPECT_EQ(height, 640);
+    ResetShellScreenState();
+    // Downloaded web streams unpack, and the frame publishes their levels.
+    EXPECT_NE(GetWebStreamJobFactory(), nullptr);
+    EXPECT_EQ(hooks.integrateAllWebStreams, &IntegrateAllWebStreams);
     ASSERT_NE(hooks.releaseUnusedTemporaryRenderTextures, nullptr);
     ASSERT_NE(GetLevelLoadModules().releaseUnusedTemporaryRenderTextures, nullptr);
     hooks.releaseUnusedTemporaryRenderTextures();
@@ -262,9 +277,11 @@ WWW* InitRecordReport(const char* url, const void*, int64_t, const WWWHeaders&, 
 }
 }
 
-// The graphics half sends the hardware report: an interactive run, analytics on, not sent before.
+// The graphics half sends the hardware report: turned on by the user, an interactive run, analytics
+// on, not sent before.
 TEST_F(PlayerInitTest, GraphicsHalfSendsTheHardwareReportOnce)
 {
+    setenv(kHardwareReportSwitchVariable, "1", 1);
     std::vector<int32_t> classIDs;
     for (const InitPreloadedManager& manager : kInitPreloaded)
         classIDs.push_back(manager.classID);
@@ -289,6 +306,7 @@ TEST_F(PlayerInitTest, GraphicsHalfSendsTheHardwareReportOnce)
     EXPECT_EQ(g_InitReportURLs[0], HardwareReportURL());
     EXPECT_EQ(PrefsGetString("StatsDone"), "yes");
     PrefsDeleteKey("StatsDone");
+    unsetenv(kHardwareReportSwitchVariable);
     SetWWWFactory(previous);
     SetupCommandLine(previousCount, previousArguments);
     SetGfxDevice(nullptr);

@@ -84,7 +84,7 @@ TEST_F(SceneWriterTest, DataFolderStartsTheEngineWithItsManagersAndScenes)
     ASSERT_NE(build, nullptr);
     EXPECT_EQ(build->scenes, (std::vector<std::string>{"Assets/Scenes/Title.scene", "Assets/Scenes/Level.scene"}));
     EXPECT_EQ(build->levelFileNames, (std::vector<std::string>{"mainData", "level0"}));
-    EXPECT_EQ(std::vector<int32_t>(build->m_GraphicsAPIs.begin(), build->m_GraphicsAPIs.end()), (std::vector<int32_t>{16, 11}));
+    EXPECT_EQ(std::vector<int32_t>(build->m_GraphicsAPIs.begin(), build->m_GraphicsAPIs.end()), (std::vector<int32_t>{16, 11, 8}));
     EXPECT_EQ(GetPlayerSettings()->iosAppInBackgroundBehavior, 2);
     // The script manager names the engine's assembly and those the scenes' scripts come from.
     std::vector<int64_t> pathIDs;

@@ -72,6 +72,8 @@ void RegisterNativeClass_AudioLowPassFilter();
 void RegisterNativeClass_AudioMixer();
 void RegisterNativeClass_AudioMixerGroup();
 void RegisterNativeClass_AudioMixerSnapshot();
+// The navigation-mesh agent.
+void RegisterNativeClass_NavMeshAgent();
 
 void EnsureScriptEngineTestEnvironment()
 {
@@ -128,7 +130,8 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_AudioLowPassFilter,
                                 &RegisterNativeClass_AudioMixer,
                                 &RegisterNativeClass_AudioMixerGroup,
-                                &RegisterNativeClass_AudioMixerSnapshot});
+                                &RegisterNativeClass_AudioMixerSnapshot,
+                                &RegisterNativeClass_NavMeshAgent});
 }
 
 void EngineSceneTest::SetUpTestSuite()

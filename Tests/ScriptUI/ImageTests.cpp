@@ -11,6 +11,8 @@
 #include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/UIVertex.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/DataUtility.h"

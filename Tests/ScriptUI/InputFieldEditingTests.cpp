@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GUIUtility.h"
 #include "Scripts/UI/EventSystem.h"
 

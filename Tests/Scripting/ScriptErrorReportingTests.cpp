@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StackTraceLogType.h"
 #include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Runtime/Threads/Thread.h"
 #include "ScriptingTestSupport.h"
@@ -46,6 +47,14 @@ TEST_F(ScriptStackTraces, LogEntriesGetTheScriptStackAsTheirModeAsks)
         EXPECT_EQ(result.console, c.console) << c.mode;
         EXPECT_EQ(result.listener, c.listener) << c.mode;
     }
+
+    // A log type set to carry no stack trace takes none: the entry keeps what it came with.
+    SetStackTraceLogType(kLogTypeLog, kStackTraceLogNone);
+    HookResult logged = RunHook(kLogModeScript | 0x400);
+    HookResult error = RunHook(kLogModeError);
+    SetStackTraceLogType(kLogTypeLog, kStackTraceLogScriptOnly);
+    EXPECT_EQ(logged.console, "native frames");
+    EXPECT_EQ(error.console, "  at Game.Player.Update ()\n[Player.cpp line 12]");
 
     // An empty script stack empties the entry's stack text and is not post-processed.
     QuarnEngine::StackTraceUtility::s_Stack.clear();

@@ -43,6 +43,8 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 2000},
     {"Demo-ForwardLit.shader", "Demo/Forward Lit", 2, 2000, true},
     {"Font.shader", "GUI/Text", 1, 3000},
+    {"GIDebug/GIDebug-TextureUV.shader", "Hidden/GIDebug/TextureUV", 1, 4000},
+    {"GIDebug/GIDebug-UV1sAsPositions.shader", "Hidden/GIDebug/UV1sAsPositions", 1, 4000},
     {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},
     {"Internal-Clear.shader", "Hidden/InternalClear", 8, 2000},
     {"Internal-Colored.shader", "Hidden/Internal-Colored", 1, 3000},
@@ -58,8 +60,10 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"SpriteGui/SpriteGui-Tinted.shader", "SpriteGui/Tinted", 1, 3000},
     {"SpriteGui/SpriteGui-TintedDepth.shader", "SpriteGui/Tinted Depth", 1, 3000},
     {"Sprites-Default.shader", "Sprites/Default", 1, 3000},
+    {"Standard.shader", "Standard", 2, 2000, true},
     {"UI/UI-Default.shader", "UI/Default", 1, 3000},
     {"UI/UI-DefaultFont.shader", "UI/Default Font", 1, 3000},
+    {"Unlit-Color.shader", "Unlit/Color", 1, 2000},
 };
 
 // The shader fixture with a device that keeps the "gles3" sections, as an OpenGL ES 3 device does.

@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
@@ -129,6 +130,15 @@ TEST(PlayerStartDeathTest, StartUpFailuresEndTheProcessWithStatusOne)
              RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
          },
          "-> applicationDidBecomeActive\\(\\)\n.*   gfx device intialization failed\n.*probe: quits=0 device=none\n"},
+        {"a system older than every interface the build asks for",
+         [](std::string& bundle) {
+             bundle = playerscenario::WriteBundle([](DataFolderWriter& data) {
+                 data.GetBuildSettings().m_GraphicsAPIs = {BuildSettings::kGraphicsAPIMetal, BuildSettings::kGraphicsAPIOpenGLES3};
+             });
+             SetSystemVersionFlags("6.0");
+         },
+         "No rendering interface the build asks for can start: Metal needs system version 8\\.0 or later, and this is [^;]*; "
+         "OpenGL ES 3 needs system version 7\\.0 or later, and this is [^\n]*\n.*   gfx device intialization failed\n"},
         {"GPU below the OpenGL ES level asked for",
          [](std::string& bundle) {
              bundle = playerscenario::WriteBundle(nullptr);

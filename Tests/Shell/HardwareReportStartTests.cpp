@@ -1,6 +1,6 @@
-// The hardware report as the player sends it: the first start-up posts the form once to the
-// statistics service (a local server here), shutdown lets the request go, and a later start-up with
-// the same preferences posts nothing.
+// The hardware report as the player sends it once the user turned it on: the first start-up posts the
+// form once to the statistics service (a local server here), shutdown lets the request go, and a later
+// start-up with the same preferences posts nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -92,7 +92,7 @@ TEST(HardwareReportStartDeathTest, FirstStartPostsTheFormOnceAndLaterStartsPostN
     const bool parent = GTEST_FLAG_GET(internal_run_death_test).empty();
     std::unique_ptr<LoopbackHttpServer> server;
     std::unique_ptr<TemporaryFolder> preferences;
-    std::unique_ptr<ReportRunVariable> prefs, host;
+    std::unique_ptr<ReportRunVariable> prefs, host, survey;
     if (parent)
     {
         server = std::make_unique<LoopbackHttpServer>([](const LoopbackHttpServer::Request&) {
@@ -101,6 +101,7 @@ TEST(HardwareReportStartDeathTest, FirstStartPostsTheFormOnceAndLaterStartsPostN
         preferences = std::make_unique<TemporaryFolder>("survey-prefs");
         prefs = std::make_unique<ReportRunVariable>("QUARN_PREFS_PATH", *preferences / "prefs.bin");
         host = std::make_unique<ReportRunVariable>(kHardwareReportHostVariable, "http://127.0.0.1:" + std::to_string(server->Port()));
+        survey = std::make_unique<ReportRunVariable>(kHardwareReportSwitchVariable, "1");
     }
 
     EXPECT_EXIT(ReportRunPlayer(), ::testing::ExitedWithCode(0),

@@ -128,8 +128,8 @@ TEST(PlayerGraphics, SdlWindowContextIsTheMainContext)
 
 // Graphics start-up reads the built-in resource file that the Tools wrote into the bundle: the error
 // and clear shaders are the file's objects and run on the device, the name map finds the blit shader
-// there, and nothing is reported. Without the file the player says which resources it could not load
-// and carries on.
+// there, and nothing is reported. Without the file the player cannot draw: one line names it, before
+// anything starts, and the player ends with status 1.
 TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -145,6 +145,8 @@ TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
     for (bool withBuiltins : {true, false})
     {
         SCOPED_TRACE(withBuiltins);
+        const std::string missing = "The built-in resources file '.*/Data/quarn default resources' is missing; without its "
+                                    "shaders the player cannot draw\n";
         EXPECT_EXIT(
             {
                 playerscenario::PrepareChild();
@@ -152,10 +154,11 @@ TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
                 EglScriptedBackend backend;
                 QuarnAppController controller(playerscenario::WriteBundle(nullptr, false, withBuiltins));
                 ShellApplication application(backend, controller);
-                LogCapture log;
                 application.SetMaxFrames(2);
+                // Without the file the launch ends the process, telling why on the console.
                 if (!application.Launch())
                     playerscenario::End("no launch");
+                LogCapture log;
                 application.Step();
                 // What start-up reported; the look-ups below report again for a missing file.
                 const size_t missing = log.Count("The resource Internal-ErrorShader.shader could not be loaded from the resource file!") +
@@ -179,8 +182,7 @@ TEST(PlayerGraphicsDeathTest, StartUpLoadsTheBuiltinResourceFileOfTheBundle)
                 }
                 playerscenario::End("done");
             },
-            ::testing::ExitedWithCode(0),
-            withBuiltins ? "error=1 clear=1 blit=1 missing=0 unsupported=0\n.*scenario: done\n"
-                         : "error=0 clear=0 blit=0 missing=2 unsupported=0\n.*scenario: done\n");
+            ::testing::ExitedWithCode(withBuiltins ? 0 : 1),
+            withBuiltins ? std::string("error=1 clear=1 blit=1 missing=0 unsupported=0\n.*scenario: done\n") : missing);
     }
 }

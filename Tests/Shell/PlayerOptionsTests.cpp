@@ -97,3 +97,36 @@ TEST(PlayerOptions, PreferencesToStoreAndHelp)
         EXPECT_NE(error.find("-pref needs KEY=VALUE"), std::string::npos) << error;
     }
 }
+
+// The player's stack texts per log type (error, assert, warning, log, exception; 1 the script stack,
+// 0 none): a shipped game's choice unless QUARN_STACK_TRACES says otherwise.
+TEST(PlayerOptions, StackTracesPerLogTypeFromTheSetting)
+{
+    struct Case
+    {
+        const char* setting;
+        bool good;
+        int expected[5];
+    };
+    const Case cases[] = {
+        {nullptr, true, {1, 1, 0, 0, 1}},
+        {"log=script", true, {1, 1, 0, 1, 1}},
+        {"all=none", true, {0, 0, 0, 0, 0}},
+        {"all=script,warning=none", true, {1, 1, 0, 1, 1}},
+        {"error=none,exception=none", true, {0, 1, 0, 0, 0}},
+        {"", false, {1, 1, 0, 0, 1}},
+        {"log", false, {1, 1, 0, 0, 1}},
+        {"log=full", false, {1, 1, 0, 0, 1}},
+        {"log=script,", false, {1, 1, 0, 0, 1}},
+        {"debug=none", false, {1, 1, 0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        int stackTraces[5] = {-1, -1, -1, -1, -1};
+        std::string problem;
+        EXPECT_EQ(ParseStackTraceSetting(c.setting, stackTraces, problem), c.good) << (c.setting ? c.setting : "(unset)");
+        EXPECT_EQ(problem.empty(), c.good) << (c.setting ? c.setting : "(unset)");
+        for (int type = 0; type < 5; ++type)
+            EXPECT_EQ(stackTraces[type], c.expected[type]) << (c.setting ? c.setting : "(unset)") << " type " << type;
+    }
+}

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/ProgramRun.h"
 
 namespace
@@ -45,7 +46,8 @@ protected:
         for (const char* name : {"QUARN_MAX_FRAMES", "QUARN_SCREEN", "QUARN_ORIENTATION", "QUARN_DEVICE_MODEL",
                                  "QUARN_DEVICE_DPI", "QUARN_DEVICE_NAME", "QUARN_SYSTEM_NAME", "QUARN_SYSTEM_VERSION",
                                  "QUARN_LANGUAGE", "QUARN_REACHABILITY", "QUARN_APPLICATION_ID", "QUARN_DATA_PATH",
-                                 "QUARN_CACHES_PATH", "QUARN_BUNDLE_PATH", "QUARN_PREFS_PATH", "QUARN_MALLOC_ONLY"})
+                                 "QUARN_CACHES_PATH", "QUARN_BUNDLE_PATH", "QUARN_PREFS_PATH", "QUARN_MALLOC_ONLY",
+                                 "QUARN_STACK_TRACES", "QUARN_SURVEY", "QUARN_SURVEY_HOST", "QUARN_SURVEY_SALT"})
             environment.push_back(name);
 #ifdef QUARN_SANITIZER
         // The GL driver is unloaded before the player exits, so LeakSanitizer cannot tell its blocks
@@ -68,7 +70,7 @@ const char* const kVariables[] = {
     "QUARN_MAX_FRAMES", "QUARN_SCREEN", "QUARN_ORIENTATION", "QUARN_DEVICE_MODEL", "QUARN_DEVICE_DPI",
     "QUARN_DEVICE_NAME", "QUARN_SYSTEM_NAME", "QUARN_SYSTEM_VERSION", "QUARN_LANGUAGE", "QUARN_REACHABILITY",
     "QUARN_APPLICATION_ID", "QUARN_DATA_PATH", "QUARN_CACHES_PATH", "QUARN_BUNDLE_PATH", "QUARN_PREFS_PATH",
-    "QUARN_MALLOC_ONLY",
+    "QUARN_MALLOC_ONLY", "QUARN_STACK_TRACES", "QUARN_SURVEY", "QUARN_SURVEY_HOST", "QUARN_SURVEY_SALT",
 };
 }
 
@@ -101,8 +103,11 @@ TEST_F(PlayerProgramTest, BadOptionsAreRefusedWithTheUsageAndHelpSucceeds)
         EXPECT_EQ(out.find("applicationDidFinishLaunching"), std::string::npos) << c.arguments[0];
     }
     ProgramResult help = Player({"--help"});
-    for (const char* option : {"-frames N", "-acceleration x,y,z", "-pref KEY=VALUE", "-batchmode", "-automated", "--help"})
+    for (const char* option : {"-frames N", "-acceleration x,y,z", "-pref KEY=VALUE", "-batchmode", "-automated", "-nographics", "--help"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    // What the hardware report sends, and where, is in the usage.
+    for (const char* part : {"HWStats.cgi", "unique id", "screen size", "0, the default, sends nothing"})
+        EXPECT_NE(help.output.find(part), std::string::npos) << part;
     for (const char* variable : kVariables)
         EXPECT_EQ(Count(help.output, std::string("  ") + variable + " "), 1u) << variable;
 }
@@ -117,7 +122,8 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"QUARN_MAX_FRAMES=many", "QUARN_MAX_FRAMES=\"many\" is not a frame count; using no limit"},
+        {"QUARN_MAX_FRAMES=many", "QUARN_MAX_FRAMES=\"many\" is not a frame count; using the default: no limit in a window, 120 "
+                                  "frames offscreen"},
         {"QUARN_SCREEN=abc", "QUARN_SCREEN=\"abc\" is not <width>x<height>"},
         {"QUARN_SCREEN=", "QUARN_SCREEN=\"\" is empty; using 568x320@2"},
         {"QUARN_SCREEN=9000x9000@1", "makes a window wider or taller than 8192 pixels; using 568x320@2"},
@@ -130,15 +136,21 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
         {"QUARN_DEVICE_NAME=", "QUARN_DEVICE_NAME=\"\" is empty; using"},
         {"QUARN_SYSTEM_NAME=" + longName, "QUARN_SYSTEM_NAME=\"" + std::string(60, 'n') + "...\" is longer than 255 bytes"},
         {"QUARN_SYSTEM_VERSION=1\t2", "QUARN_SYSTEM_VERSION=\"1\t2\" holds control characters"},
+        {"QUARN_SYSTEM_VERSION=banana", "QUARN_SYSTEM_VERSION=\"banana\" is not a version such as 7.0 or 8.1.2; using \""},
+        {"QUARN_SYSTEM_VERSION=7.", "QUARN_SYSTEM_VERSION=\"7.\" is not a version such as 7.0 or 8.1.2"},
         {"QUARN_LANGUAGE=!!", "QUARN_LANGUAGE=\"!!\" is not a language code"},
         {"QUARN_REACHABILITY=7", "QUARN_REACHABILITY=\"7\" is not 0, 1 or 2"},
         {"QUARN_APPLICATION_ID=..", "QUARN_APPLICATION_ID=\"..\" does not name a folder; using Quarn"},
         {"QUARN_APPLICATION_ID=a/b", "QUARN_APPLICATION_ID=\"a/b\" holds '/'; using a_b"},
         {"QUARN_DATA_PATH=", "QUARN_DATA_PATH=\"\" is empty; using " + m_Home + "/.local/share/quarn3d/Quarn"},
+        {"QUARN_DATA_PATH=/dev/null/x", "QUARN_DATA_PATH=\"/dev/null/x\" is not a folder that can be made (Not a directory); using " +
+                                           m_Home + "/.local/share/quarn3d/Quarn"},
         {"QUARN_CACHES_PATH=" + m_Home + "/a-file/caches", "is not a folder that can be made"},
         {"QUARN_BUNDLE_PATH=" + m_Home + "/missing", "QUARN_BUNDLE_PATH=\"" + m_Home + "/missing\" is not a folder"},
         {"QUARN_PREFS_PATH=", "QUARN_PREFS_PATH=\"\" is empty; using " + m_Home + "/.config/quarn3d/Quarn/prefs.bin"},
         {"QUARN_MALLOC_ONLY=banana", "QUARN_MALLOC_ONLY=\"banana\" is not 0 or 1; using 1"},
+        {"QUARN_STACK_TRACES=log=always", "QUARN_STACK_TRACES=\"log=always\" is not a list of TYPE=none or TYPE=script"},
+        {"QUARN_SURVEY=yes", "QUARN_SURVEY=\"yes\" is not 0 or 1; using 0 (no hardware report)"},
     };
     // The runs are independent: they go side by side, a few at a time.
     constexpr size_t kBatch = 6;
@@ -256,4 +268,66 @@ TEST_F(PlayerProgramTest, ThePlayerStartsFromTheDataFolderBesideItAndStopsWithou
         << empty.output;
     EXPECT_EQ(empty.output.find("Renderer:"), std::string::npos) << empty.output;
     EXPECT_EQ(empty.output.find("Ran "), std::string::npos) << empty.output;
+}
+
+// A frame limit that is no frame count leaves the default, and the warning says which: an offscreen
+// run still ends by itself after 120 frames.
+TEST_F(PlayerProgramTest, AnUnusableFrameLimitLeavesTheOffscreenDefaultAndSaysSo)
+{
+    for (const char* value : {"abc", "-5"})
+    {
+        ProgramResult result = Player({}, {std::string("QUARN_MAX_FRAMES=") + value});
+        EXPECT_EQ(result.status, 0) << value << "\n" << result.output;
+        EXPECT_NE(result.output.find(std::string("QUARN_MAX_FRAMES=\"") + value +
+                                     "\" is not a frame count; using the default: no limit in a window, 120 frames offscreen"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_NE(result.output.find("Ran 120 frames on offscreen\n"), std::string::npos) << value << "\n" << result.output;
+    }
+}
+
+// A system older than 7.0 has no OpenGL ES 3: the player starts on OpenGL ES 2, which the data's build
+// asks for after it.
+TEST_F(PlayerProgramTest, AnOlderSystemStartsOnOpenGLES2)
+{
+    ProgramResult result = Player({"-frames", "3"}, {"QUARN_SYSTEM_VERSION=6.0"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("OPENGL LOG: Creating OpenGL ES 2.0 graphics device\n"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("=\""), std::string::npos) << "6.0 is a usable version\n" << result.output;
+    EXPECT_NE(result.output.find("Ran 3 frames on offscreen\n"), std::string::npos) << result.output;
+}
+
+// The hardware report with fresh preferences and a local listener as the statistics service: nothing
+// arrives (and nothing is stored) unless QUARN_SURVEY=1; then one report arrives, naming the screen the
+// player draws at, and a later run sends nothing more.
+TEST_F(PlayerProgramTest, TheHardwareReportLeavesOnlyWhenTheUserTurnedItOn)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Reply{{LoopbackHttpServer::Response(200, "OK", "thanks")}, false};
+    });
+    const std::string host = "QUARN_SURVEY_HOST=http://127.0.0.1:" + std::to_string(server.Port());
+    const std::string screen = "QUARN_SCREEN=480x300@2";
+    for (const char* off : {"QUARN_SURVEY", "QUARN_SURVEY=0", "QUARN_SURVEY=on"})
+    {
+        ProgramResult result = Player({"-frames", "30"}, {host, screen, off});
+        EXPECT_EQ(result.status, 0) << off << "\n" << result.output;
+        EXPECT_EQ(result.output.find("hardware report to"), std::string::npos) << off << "\n" << result.output;
+        EXPECT_TRUE(server.Requests().empty()) << off;
+    }
+    // The report is made while the graphics start and sent while the frames run.
+    ProgramResult on = Player({"-frames", "120"}, {host, screen, "QUARN_SURVEY=1"});
+    EXPECT_EQ(on.status, 0) << on.output;
+    EXPECT_NE(on.output.find("Sending the hardware report to http://127.0.0.1:" + std::to_string(server.Port()) +
+                             "/HWStats.cgi (QUARN_SURVEY=1)\n"),
+              std::string::npos)
+        << on.output;
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u) << on.output;
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/HWStats.cgi");
+    EXPECT_NE(requests[0].body.find("&screen=960+x+600&"), std::string::npos) << requests[0].body;
+
+    ProgramResult later = Player({"-frames", "30"}, {host, screen, "QUARN_SURVEY=1"});
+    EXPECT_EQ(later.status, 0) << later.output;
+    EXPECT_EQ(server.Requests().size(), 1u) << "the first report stored \"StatsDone\"";
 }

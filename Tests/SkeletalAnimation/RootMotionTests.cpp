@@ -50,6 +50,20 @@ TEST(RootMotionTest, ALoopingClipAddsOneCyclePerExtraCrossingOfItsEnd)
     EXPECT_NEAR(std::fabs(twice.q.y), std::sin(0.5f * 2.0f * quarter), 1e-4f) << "one quarter to the end, one full cycle";
 }
 
+// Loop numbers come from normalised times plus a stored cycle offset, which damaged data may make any
+// float: they stay whole numbers within +-2^24, and a time that is not a number is in loop 0.
+TEST(RootMotionTest, LoopNumbersOfAnyTimeStayWithinTheExactWholeNumbers)
+{
+    const struct
+    {
+        float time;
+        int32_t loop;
+    } cases[] = {{0.0f, 0},          {3.75f, 3},        {-2.5f, -2},         {16777216.0f, 16777216}, {4.18809e36f, 16777216},
+                 {-3.0e38f, -16777216}, {INFINITY, 16777216}, {-INFINITY, -16777216}, {NAN, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ClipLoopNumber(c.time), c.loop) << c.time;
+}
+
 TEST(RootMotionTest, AClipWithoutMotionOrRootCurvesLeavesNoMotion)
 {
     ClipMuscleConstant clip;

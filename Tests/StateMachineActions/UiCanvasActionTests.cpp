@@ -11,6 +11,7 @@
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Sprite.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/UI/UiCanvasActions.h"
 #include "Scripts/UI/EventSystem.h"

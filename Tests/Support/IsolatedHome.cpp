@@ -45,6 +45,10 @@ IsolatedHome::IsolatedHome()
 {
     if (!Environment(kMarker).empty())
         return;
+    // A user who turned the hardware report on for their own runs never has a test send one: the tests
+    // that send it turn it on themselves, towards a server of their own (a death test's child keeps
+    // what its parent set).
+    unsetenv("QUARN_SURVEY");
     const std::string home = Environment("HOME");
     for (const auto& base : kUserBases)
     {

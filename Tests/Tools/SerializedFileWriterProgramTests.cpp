@@ -126,7 +126,7 @@ TEST_F(WriterProgramTest, FailuresGiveTheReason)
         {{"--list", "@/missing"}, "@/missing: No such file or directory"},
         {{"--list", "@/folder"}, "@/folder: is a folder"},
         {{"--list", "@/empty"}, "@/empty: is empty"},
-        {{"--list", "@/garbage"}, "@/garbage: not a serialized file"},
+        {{"--list", "@/garbage"}, "@/garbage: not a serialized file this reader accepts (it has a wrong header: "},
         {{"-o", "@/folder"}, "'@/folder' is a folder"},
         {{"-o", "@/no/such/out"}, "could not write '@/no/such/out': No such file or directory"},
     };
@@ -143,13 +143,27 @@ TEST_F(WriterProgramTest, FailuresGiveTheReason)
 
 TEST_F(WriterProgramTest, WritesAndListsAFile)
 {
-    ProgramResult written = Writer({"-o", "@/out", "--no-type-trees", "--external", "library/other", "--object", "7:1:00000000"});
+    ProgramResult written = Writer({"-o", "@/out", "--no-type-trees", "--external", "library/other", "--object", "7:1:00000000",
+                                    "--object", "8:4:00000000", "--object", "9:9999:00"});
     ASSERT_EQ(written.status, 0) << written.output;
     ProgramResult listed = Writer({"--list", "@/out"});
     EXPECT_EQ(listed.status, 0) << listed.output;
     EXPECT_NE(listed.output.find("external library/other"), std::string::npos) << listed.output;
-    EXPECT_NE(listed.output.find("object 7 class 1"), std::string::npos) << listed.output;
+    // Each class number comes with the class's name, where the data format knows the class.
+    EXPECT_NE(listed.output.find("object 7 class 1 GameObject at "), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("object 8 class 4 Transform at "), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find("object 9 class 9999 (unknown class) at "), std::string::npos) << listed.output;
     EXPECT_TRUE(FolderHoldsOnly(1));
+
+    // A file cut short is named as such.
+    const std::string bytes = FileBytes(m_Folder + "/out");
+    std::ofstream(m_Folder + "/cut", std::ios::binary) << bytes.substr(0, bytes.size() - 3);
+    ProgramResult cut = Writer({"--list", "@/cut"});
+    EXPECT_EQ(cut.status, 1) << cut.output;
+    EXPECT_NE(cut.output.find("(it is truncated: " + std::to_string(bytes.size() - 3) + " bytes where its header gives " +
+                              std::to_string(bytes.size()) + ")"),
+              std::string::npos)
+        << cut.output;
 }
 
 TEST_F(WriterProgramTest, FailedOverwriteLeavesTheOldFiles)

@@ -1,5 +1,6 @@
 #include "ControlSceneSupport.h"
 
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Kits/TouchControls/TouchRouterSurface.h"

@@ -11,6 +11,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GameObject.h"

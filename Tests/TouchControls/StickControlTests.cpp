@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GameObject.h"

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/GestureSettings.h"

@@ -142,6 +142,8 @@ struct DemoLevelLayout
     static constexpr float kEnemyPushForce = 40.0f;
     static constexpr const char* kTargetVariable = "target";
     static constexpr const char* kAlertedVariable = "alerted";
+    // What an enemy logs, after its name, when the player enters its zone.
+    static constexpr const char* kAlertLogSuffix = ": the player entered the zone";
     static constexpr const char* kHomeVariable = "home";
     static constexpr const char* kWaypointVariable = "waypoint";
     static constexpr const char* kToSecondVariable = "toSecond";

@@ -21,6 +21,7 @@
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
 #include "Scripts/BehaviourTree/Tasks/Composites/CompositeTasks.h"
 #include "Scripts/BehaviourTree/Tasks/Decorators/DecoratorTasks.h"
+#include "Scripts/BehaviourTree/Tasks/General/GeneralActions.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
 #include "Scripts/BehaviourTree/Tasks/Math/MathTasks.h"
 #include "Scripts/BehaviourTree/Tasks/SharedVariable/SharedVariableTasks.h"
@@ -114,9 +115,20 @@ Ref<bt::TreeTask> SetAlerted(bool value)
     return set;
 }
 
+// The alert's one log line, on the frame the chase begins: while the enemy was not yet alerted.
+Ref<bt::TreeTask> AnnounceAlert(const Layout::Enemy& enemy)
+{
+    Ref<btt::SharedVariableTasks::CompareSharedBool> calm = MakeRef<btt::SharedVariableTasks::CompareSharedBool>();
+    calm->variable = Shared<bt::SharedBool>(Layout::kAlertedVariable);
+    calm->compareTo = bt::SharedBool::FromBool(false);
+    Ref<btt::Log> log = MakeRef<btt::Log>();
+    log->text = bt::SharedString::FromString(std::string(enemy.name) + Layout::kAlertLogSuffix);
+    return MakeBranch<btt::ReturnSuccess>({MakeBranch<btt::Sequence>({calm, log})});
+}
+
 // Selector, ticked whole every frame (the tree restarts once it completes):
 //  - the chase, while the player's centre is within the zone's radius plus the ball's of home: the face
-//    steps towards the player;
+//    steps towards the player, and the enemy logs its alert when the chase begins;
 //  - else the patrol: the face steps towards the waypoint, and once there the waypoint becomes the
 //    other patrol point.
 TreeWriter::Tree DemoEnemyTree(const Layout::Enemy& enemy, const Ref<QuarnEngine::GameObject>& face,
@@ -136,7 +148,7 @@ TreeWriter::Tree DemoEnemyTree(const Layout::Enemy& enemy, const Ref<QuarnEngine
     {
         int32_t index = 0;
         for (const Ref<bt::TreeTask>& task : {GetPosition(Layout::kTargetVariable, Layout::kGoalVariable), Ref<bt::TreeTask>(distance),
-                                              Ref<bt::TreeTask>(inZone), SetAlerted(true)})
+                                              Ref<bt::TreeTask>(inZone), AnnounceAlert(enemy), SetAlerted(true)})
             chase->InsertChild(task, index++);
         for (const Ref<bt::TreeTask>& task : StepFaceTowards(Layout::kGoalVariable, Layout::kChaseSpeed))
             chase->InsertChild(task, index++);

@@ -413,6 +413,8 @@ DataFolderWriter::DataFolderWriter() : m_Managers(kFirstLevelManagerSlot, 0)
         build->m_GraphicsAPIs.clear();
         build->m_GraphicsAPIs.push_back(BuildSettings::kGraphicsAPIMetal);
         build->m_GraphicsAPIs.push_back(BuildSettings::kGraphicsAPIOpenGLES3);
+        // The built-in shaders carry GLSL ES 1.00 as well: systems older than 7.0 start on OpenGL ES 2.
+        build->m_GraphicsAPIs.push_back(BuildSettings::kGraphicsAPIOpenGLES2);
     }
 }
 

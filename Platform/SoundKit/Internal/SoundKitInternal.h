@@ -18,6 +18,10 @@ class ChannelImpl;
 class GroupImpl;
 class NodeImpl;
 
+// The most channels a sound may have: the mixer reads a frame of a sound into buffers of this size,
+// and the software format takes no more input channels. A file declaring more is refused.
+constexpr int32_t kMaxSoundChannels = 16;
+
 // Memory through the callbacks of MemoryInitialize (the C heap without them).
 void* KitAllocate(size_t size, uint32_t memoryType);
 void KitFree(void* block, uint32_t memoryType);

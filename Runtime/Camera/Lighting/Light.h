@@ -128,6 +128,7 @@ class Light : public Behaviour
     bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
     void SetActuallyLightmapped(bool value) { m_ActuallyLightmapped = value; }
     float GetBounceIntensity() const { return m_BounceIntensity; }
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     bool GetDrawHalo() const { return m_DrawHalo; }
 
     // 2 for area lights, else m_Lightmapping.

@@ -88,6 +88,7 @@ class LightmapSettings : public LevelGameManager
     int32_t GetLightmapsMode() const { return m_LightmapsMode; }
     void SetLightmapsMode(int32_t mode) { m_LightmapsMode = mode; }
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+    void SetRuntimeCPUUsage(int32_t usage) { m_RuntimeCPUUsage = usage; }
     int32_t GetSecondaryLightmapsMode() const { return m_SecondaryLightmapsMode; }
 
     // Light probes. The probe data has no loader in this system: the stored reference is kept for the

@@ -6,10 +6,10 @@ namespace Quarn::StateMachine
 // The runtime's null-reference failure, raised where a null is met.
 [[noreturn]] void FsmThrowNullReference();
 
-// The engine's test: not null and not destroyed.
+// The engine's test: not null and not destroyed (what comparing with null answers, without the call).
 inline bool FsmIsAlive(const QuarnEngine::Object* object)
 {
-    return !QuarnEngine::Object::SameNativeObject(object, nullptr);
+    return object != nullptr && object->nativePtr != nullptr;
 }
 
 // Raises the null-reference failure for a null pointer, and gives back what it was given.

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassIDTable.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Core/HexConversion.h"
 #include "Runtime/Serialize/FileCacherRead.h"
@@ -124,10 +125,9 @@ int List(const std::string& path)
     int result = file->Open(path, nullptr, FileCacherRead::kDefaultBlockSize, 0, 0, -1);
     if (result != SerializedFile::kOpenOk)
     {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(),
-                     result == SerializedFile::kOpenNewerVersion
-                         ? "not a serialized file this reader accepts (its header names a newer format version)"
-                         : "not a serialized file this reader accepts");
+        const std::string& reason = file->GetOpenFailure();
+        std::fprintf(stderr, "%s: not a serialized file this reader accepts (it %s)\n", path.c_str(),
+                     reason.empty() ? "cannot be read" : reason.c_str());
         file->Release();
         return 1;
     }
@@ -136,7 +136,12 @@ int List(const std::string& path)
     for (const ExternalFileReference& external : file->GetExternals())
         std::printf("external %s\n", external.path.c_str());
     for (const auto& [pathID, info] : file->GetObjects())
-        std::printf("object %lld class %d at %u, %u bytes\n", static_cast<long long>(pathID), info.classID, info.byteStart, info.byteSize);
+    {
+        // The class names come from the table of classes the data format knows.
+        const KnownClassType* known = FindKnownClassType(info.classID);
+        std::printf("object %lld class %d %s at %u, %u bytes\n", static_cast<long long>(pathID), info.classID,
+                    known != nullptr ? known->name : "(unknown class)", info.byteStart, info.byteSize);
+    }
     file->Release();
     return 0;
 }

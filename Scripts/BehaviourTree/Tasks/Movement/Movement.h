@@ -1,9 +1,16 @@
 #pragma once
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/DeclaredFields.h"
+#include "Scripts/BehaviourTree/SharedVariableTypes.h"
 #include "Scripts/BehaviourTree/TreeTask.h"
 #include "Scripts/Engine/Vector3.h"
+
+namespace QuarnEngine
+{
+class Transform;
+}
 
 // The bases of the movement tasks. A task computes destinations only; everything that touches an agent
 // goes through these few operations, implemented once per agent back end.
@@ -13,6 +20,10 @@ namespace Quarn::BehaviourTree::Tasks::Movement
 inline constexpr scripting::ScriptLibrary kMovementTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Movement"};
 
 #define MOVEMENT_TASK_FIELDS(FIELD)
+
+// The group bases' agent lists: the entries of the task's `agents` and, by index, their transforms.
+using SharedGameObjects = scripting::Array<scripting::Ref<SharedGameObject>>;
+using Transforms = scripting::Array<scripting::Ref<QuarnEngine::Transform>>;
 
 // Registers a 2D movement task: listed under "Movement/Tirrow", sharing its icon (named by iconName) with
 // the navigation-mesh variant. Used at file scope, where DeclaredClass.h, TaskLibrary.h and TaskNotes.h

@@ -37,9 +37,7 @@ private:
     Tirrow::TirrowAgent& Agent() const;
 };
 
-using SharedGameObjects = scripting::Array<scripting::Ref<SharedGameObject>>;
 using TirrowAgents = scripting::Array<scripting::Ref<Tirrow::TirrowAgent>>;
-using Transforms = scripting::Array<scripting::Ref<QuarnEngine::Transform>>;
 
 #define TIRROW_GROUP_MOVEMENT_FIELDS(FIELD)                                                                  \
     FIELD(public, scripting::Ref<SharedGameObjects>, agents, , .Attr<TooltipNote>("All of the agents"))      \

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The player's own data, the files of the bundle's Data folder, cannot be removed and fetched again as
+// a file of the caches folder can: when one of them cannot be read, the player's data is damaged and
+// the player stops (the shell ends the run with status 1).
+
+// From now on a corrupted-file report for a file inside the folder says, once per file, that the
+// player's data is damaged, and marks the run; files elsewhere (the caches folder's) keep the standard
+// advice. Any thread may report; the folder is set and cleared on the main thread.
+void WatchPlayerDataFolder(const std::string& dataFolder);
+void StopWatchingPlayerDataFolder();
+// True once a file of the watched folder was reported, until the next watch starts.
+bool IsPlayerDataDamaged();
+
+// "The player's data file '<path>' <reason>" when the file cannot be opened as a serialized file (what
+// the reader found: truncated, a wrong header, an object table out of range, ...); empty when it opens.
+std::string DescribeDamagedPlayerDataFile(const std::string& path, uint32_t options);
+
+// The built-in resources file of the bundle, "<bundle>/Data/quarn default resources", holds the shaders
+// every draw needs: empty when it opens, else one line naming the file and what is wrong with it.
+std::string CheckBuiltinResourceFile(const std::string& bundleFolder);

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <pthread.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/GI/HLRTThreadGroup.h"
+#include "Runtime/Threads/Thread.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// A task list of a given length that records, per task, which thread ran it, and per processor
+// index how often it was asked for a task.
+class ThreadGroupRecordingTasks : public Enlighten::TaskWorker
+{
+public:
+    explicit ThreadGroupRecordingTasks(int32_t count, int32_t processors) : m_Count(count), asked(static_cast<size_t>(processors)) {}
+    int32_t ExecuteTask(int32_t threadIndex) override
+    {
+        asked[static_cast<size_t>(threadIndex)].fetch_add(1);
+        const int32_t index = m_Next.fetch_add(1);
+        if (index >= m_Count)
+            return 0;
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof(name));
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ranOn.push_back(pthread_self());
+        names.insert(name);
+        return 1;
+    }
+
+    std::atomic<int32_t> m_Next{0};
+    int32_t m_Count;
+    std::vector<std::atomic<int32_t>> asked;
+    std::mutex m_Mutex;
+    std::vector<pthread_t> ranOn;
+    std::set<std::string> names;
+};
+
+class ThreadGroupStopAlways : public Enlighten::ILimiter
+{
+public:
+    bool ShouldStop() override { return true; }
+};
+
+void ThreadGroupRunPhase(HLRTThreadGroup& group, Enlighten::TaskWorker& tasks, Enlighten::ILimiter* limiter = nullptr)
+{
+    std::vector<Enlighten::TaskProcessor> processors(static_cast<size_t>(group.GetNumThreads()));
+    for (size_t i = 0; i < processors.size(); ++i)
+        processors[i] = {&tasks, limiter, static_cast<int32_t>(i)};
+    group.RunTaskProcessors(processors.data(), "Enlighten Solvers");
+}
+
+size_t ThreadGroupCount(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST(GIThreadGroup, StartThreadsAnnouncesNamesAndLowersEveryWorker)
+{
+    LogCapture capture;
+    HLRTThreadGroup* group = HLRTThreadGroup::Create(3);
+    group->StartThreads();
+    ThreadGroupRecordingTasks tasks(30, 3);
+    ThreadGroupRunPhase(*group, tasks);
+
+    EXPECT_EQ(ThreadGroupCount(capture.printed, "Setting up 3 worker threads for Enlighten.\n"), 1u);
+    EXPECT_EQ(ThreadGroupCount(capture.printed, " -> priority: 1 \n"), 3u);
+    EXPECT_EQ(ThreadGroupCount(capture.printed, "  Thread -> id: "), 3u);
+    ASSERT_EQ(group->GetThreads().size(), 3u);
+    for (Thread* thread : group->GetThreads())
+    {
+        ASSERT_NE(thread, nullptr);
+        EXPECT_STREQ(thread->GetName(), "EnlightenWorker");
+        EXPECT_EQ(thread->GetPriority(), 1);
+        EXPECT_TRUE(thread->IsRunning());
+    }
+    EXPECT_EQ(tasks.names, std::set<std::string>({"EnlightenWorker"}));
+    EXPECT_EQ(tasks.ranOn.size(), 30u);
+    for (pthread_t thread : tasks.ranOn)
+    {
+        char line[64];
+        std::snprintf(line, sizeof(line), "  Thread -> id: %lx -> priority: 1 \n", static_cast<unsigned long>(thread));
+        EXPECT_NE(capture.printed.find(line), std::string::npos) << "a task ran on a thread that did not announce itself";
+    }
+
+    // A second start stops the first workers and starts new ones.
+    group->StartThreads();
+    ThreadGroupRecordingTasks again(6, 3);
+    ThreadGroupRunPhase(*group, again);
+    EXPECT_EQ(ThreadGroupCount(capture.printed, "Setting up 3 worker threads for Enlighten.\n"), 2u);
+    EXPECT_EQ(ThreadGroupCount(capture.printed, " -> priority: 1 \n"), 6u);
+    EXPECT_EQ(again.ranOn.size(), 6u);
+    group->Release();
+}
+
+TEST(GIThreadGroup, OneWorkerRunsThePhaseWhileTheCallerWaits)
+{
+    LogCapture capture;
+    HLRTThreadGroup* group = HLRTThreadGroup::Create(1);
+    group->StartThreads();
+    ThreadGroupRecordingTasks tasks(10, 1);
+    ThreadGroupRunPhase(*group, tasks);
+    ASSERT_EQ(tasks.ranOn.size(), 10u);
+    for (pthread_t thread : tasks.ranOn)
+    {
+        EXPECT_FALSE(pthread_equal(thread, pthread_self())) << "the dispatching thread ran a task itself";
+        EXPECT_TRUE(pthread_equal(thread, tasks.ranOn[0]));
+    }
+    // The processor asked once more and heard that no task was left.
+    EXPECT_EQ(tasks.asked[0].load(), 11);
+    group->Release();
+}
+
+TEST(GIThreadGroup, EmptyPhaseWakesEachWorkerOnceAndReturns)
+{
+    LogCapture capture;
+    HLRTThreadGroup* group = HLRTThreadGroup::Create(4);
+    group->StartThreads();
+    for (int phase = 0; phase < 3; ++phase)
+    {
+        ThreadGroupRecordingTasks empty(0, 4);
+        ThreadGroupRunPhase(*group, empty);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(empty.asked[static_cast<size_t>(i)].load(), 1) << "worker " << i << " in phase " << phase;
+        EXPECT_TRUE(empty.ranOn.empty());
+    }
+    group->Release();
+}
+
+TEST(GIThreadGroup, LimiterEndsEachProcessorAfterOneTask)
+{
+    LogCapture capture;
+    HLRTThreadGroup* group = HLRTThreadGroup::Create(2);
+    group->StartThreads();
+    ThreadGroupRecordingTasks tasks(50, 2);
+    ThreadGroupStopAlways limiter;
+    ThreadGroupRunPhase(*group, tasks, &limiter);
+    EXPECT_EQ(tasks.ranOn.size(), 2u);
+    // The workers are ready for the next phase.
+    ThreadGroupRecordingTasks next(8, 2);
+    ThreadGroupRunPhase(*group, next);
+    EXPECT_EQ(next.ranOn.size(), 8u);
+    group->Release();
+}
+
+TEST(GIThreadGroup, StopThreadsWithoutWorkersAndTwiceIsHarmless)
+{
+    HLRTThreadGroup* group = HLRTThreadGroup::Create(2);
+    group->StopThreads();
+    group->StopThreads();
+    EXPECT_TRUE(group->GetThreads().empty());
+    EXPECT_EQ(group->GetNumThreads(), 2);
+    {
+        LogCapture capture;
+        group->StartThreads();
+        group->StopThreads();
+        group->StopThreads();
+    }
+    for (Thread* thread : group->GetThreads())
+        EXPECT_EQ(thread, nullptr);
+    group->Release();
+}

@@ -1,0 +1,193 @@
+// The player program on a copy of the build's data folder with one file damaged: each fault is named
+// in one clear line before the player ends with status 1, and nothing after it pretends the run went on.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/ProgramRun.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+extern char** environ;
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+uint32_t BigEndianAt(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+void SetBigEndianAt(std::string& bytes, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class PlayerDataFaultTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path built = std::filesystem::path(QUARN_PLAYER_PROGRAM).parent_path() / "Data";
+        std::filesystem::create_directories(m_Home.Path("bundle"));
+        std::filesystem::copy(built, m_Home.Path("bundle/Data"), std::filesystem::copy_options::recursive);
+    }
+    std::string DataFile(const std::string& name) const { return m_Home.Path("bundle/Data/" + name); }
+    // Three frames on the damaged copy, with the player's folders in the test's home.
+    ProgramResult Play() const
+    {
+        std::vector<std::string> environment = {"HOME=" + m_Home.Path(), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                                "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        // None of the user's settings, then the damaged copy as the bundle.
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp(*variable, "QUARN_", 6) == 0)
+                environment.emplace_back(*variable, std::strchr(*variable, '=') - *variable);
+        environment.push_back("QUARN_BUNDLE_PATH=" + m_Home.Path("bundle"));
+#ifdef QUARN_SANITIZER
+        // The GL driver is unloaded before the player exits; its blocks cannot be told from ours.
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+        return RunProgram(QUARN_PLAYER_PROGRAM, {"-frames", "3"}, environment);
+    }
+
+    TemporaryFolder m_Home{"player-data-fault"};
+};
+} // namespace
+
+// A mainData the reader cannot open: the line before the managers' line says how it is damaged.
+TEST_F(PlayerDataFaultTest, ADamagedMainDataIsNamedWithWhatTheReaderFound)
+{
+    const std::string path = DataFile("mainData");
+    const std::string good = ReadBytes(path);
+    ASSERT_GT(good.size(), 1000u);
+    const uint32_t dataOffset = BigEndianAt(good, 12);
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); },
+         "is truncated: " + std::to_string(good.size() / 2) + " bytes where its header gives " + std::to_string(good.size())},
+        {"shorter than a header", [](std::string bytes) { return bytes.substr(0, 12); }, "is truncated: 12 bytes, fewer than the 20 of a header"},
+        {"wrong header",
+         [](std::string bytes) {
+             SetBigEndianAt(bytes, 8, 1); // format version 1 was never a file the engine wrote
+             return bytes;
+         },
+         "has a wrong header: format version 1"},
+        {"object table out of range",
+         [dataOffset](std::string bytes) {
+             SetBigEndianAt(bytes, 4, dataOffset + 1); // the header says the objects' data ends after one byte
+             return bytes;
+         },
+         "has an object table out of range: object "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.damage(good));
+        const ProgramResult result = Play();
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 1) << out;
+        const std::string named = "The player's data file '" + path + "' " + c.reason;
+        const std::string system = "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n";
+        const size_t namedAt = out.find(named);
+        EXPECT_NE(namedAt, std::string::npos) << out;
+        EXPECT_EQ(Count(out, "The player's data file '"), 1u) << out;
+        EXPECT_NE(out.find(system, namedAt), std::string::npos) << "the engine's own line follows\n" << out;
+        EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
+    }
+}
+
+// Object data of the bundle that cannot be read is the player's data damaged: it says so once and
+// ends with status 1 instead of advising to remove a file and playing on. The manager file fails while
+// the engine starts; the first scene's shared assets while the scene loads, with the engine running.
+TEST_F(PlayerDataFaultTest, UnreadableObjectDataOfTheBundleStopsThePlayer)
+{
+    for (const char* name : {"mainData", "sharedassets0.assets"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = DataFile(name);
+        const std::string good = ReadBytes(path);
+        std::string bytes = good;
+        // Every stored count and text length reads as -1: no object of the file can be read.
+        const uint32_t dataOffset = BigEndianAt(good, 12);
+        ASSERT_LT(dataOffset, bytes.size());
+        for (size_t i = dataOffset; i < bytes.size(); ++i)
+            bytes[i] = '\xff';
+        WriteBytes(path, bytes);
+        const ProgramResult result = Play();
+        WriteBytes(path, good);
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 1) << out;
+        EXPECT_EQ(Count(out, "The player's data is damaged: '" + path + "' holds object data that cannot be read"), 1u) << out;
+        EXPECT_EQ(out.find("is corrupted! Remove it"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Ran "), std::string::npos) << out;
+    }
+}
+
+// Without its built-in shaders the player cannot draw: the file is checked first, and one line names it.
+TEST_F(PlayerDataFaultTest, AMissingOrDamagedBuiltinResourceFileIsOneLineAndStatusOne)
+{
+    const std::string path = DataFile("quarn default resources");
+    const std::string good = ReadBytes(path);
+    const struct
+    {
+        const char* name;
+        bool remove;
+        const char* reason;
+    } cases[] = {
+        {"missing", true, "is missing"},
+        {"truncated", false, "is truncated: "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.remove)
+            std::filesystem::remove(path);
+        else
+            WriteBytes(path, good.substr(0, good.size() - 100));
+        const ProgramResult result = Play();
+        const std::string& out = result.output;
+        EXPECT_EQ(result.status, 1) << out;
+        const std::string line = "The built-in resources file '" + path + "' " + c.reason;
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        EXPECT_NE(out.find("; without its shaders the player cannot draw\n"), std::string::npos) << out;
+        // Nothing was loaded from it, so nothing else complains about it.
+        EXPECT_EQ(Count(out, "quarn default resources"), 1u) << out;
+        EXPECT_EQ(out.find("could not be loaded from the resource file"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Renderer:"), std::string::npos) << out;
+    }
+}
