@@ -168,6 +168,12 @@ inline constexpr const char* kIconAnimBadApplyMode = "Unknown apply mode of the 
 inline constexpr const char* kIconAnimDivideByZero = "The icon animation modifier divides by 0; the value stays ";
 inline constexpr const char* kLayerWithoutSprite = "The background layer's object has no sprite; it is left out: ";
 inline constexpr const char* kLayerBadScaleMode = "Unknown scale mode of the background layer: ";
+inline constexpr const char* kInputNeverTwoStep = "The layout activates its icons in one step; the keys cannot move a focus: the input control is switched off";
+inline constexpr const char* kInputHandheldOnly =
+    "The layout activates in two steps only on handheld devices; the input control is switched off (set onlyOnHandheld to use it there)";
+inline constexpr const char* kInputBadMode = "Unknown input mode of the layout input control: ";
+inline constexpr const char* kInputBadFocusMode = "Unknown focus mode of the layout input control: ";
+inline constexpr const char* kInputNoLayout = "The layout input control waits for a level layout in the scene";
 inline constexpr const char* kAnimTintWithoutSprite = "The tint animation's object has no sprite; it animates nothing";
 
 // ---- Icons and their decorations ----
