@@ -13,6 +13,7 @@
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelIcon.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
 
 namespace pelkaritest
 {
