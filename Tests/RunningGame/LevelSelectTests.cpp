@@ -1,7 +1,8 @@
 // The level-selection screen the player starts on: the icons of the demo's level configuration as the
-// player sees them (read back from the screen), taps that load only unlocked levels, the demo level's
-// coin completing the level and leading back to the screen with the next level open, and the profile
-// kept in the preferences file between runs, also by the player program itself.
+// player sees them (read back from the screen), taps and keys that load only unlocked levels, the
+// parallax background, the demo level's coin completing the level and leading back to the screen with
+// the next level open, and the profile kept in the preferences file between runs, also by the player
+// program itself.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelIcon.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelPagedGridLayout.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelPropertyAnims.h"
 #include "Scripts/Kits/Pelkari/PelPanel.h"
+#include "Scripts/Kits/Pelkari/PelSprite.h"
 #include "Scripts/Kits/Pelkari/PelText.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -154,6 +157,55 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
     ASSERT_EQ(SelectLoadedScene(), Select::kSceneName);
     EXPECT_TRUE(ShowsLocked(2, false));
     EXPECT_TRUE(ShowsLocked(3, true));
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
+}
+
+TEST_F(LevelSelect, TheArrowsMoveTheFocusReturnStartsOnlyAnOpenLevelAndTheBackgroundLayersMoveApart)
+{
+    constexpr int32_t kLeftArrow = 276, kRightArrow = 275, kReturn = 13;
+    const auto press = [this](int32_t key) {
+        harness.SetKey(key, true);
+        Frames(1);
+        harness.SetKey(key, false);
+        Frames(1);
+    };
+    Frames(3);
+    ASSERT_TRUE(Icon(1) && Icon(2));
+    EXPECT_TRUE(Icon(1)->get_hasFocus()) << "nothing completed yet: the keys start on the first icon";
+    // Each icon's appearing animation waits by its place in the order.
+    const Ref<Pel::PelAnimScale> thirdAppears = Icon(3)->get_gameObject()->GetComponent<Pel::PelAnimScale>();
+    ASSERT_TRUE(thirdAppears);
+    EXPECT_NEAR(thirdAppears->delay, 2.0f * Select::kAppearStagger, 1e-5f);
+
+    // The two layers follow the grid's pages at their own speeds.
+    const Ref<QuarnEngine::GameObject> farObject = Object(Select::kFarLayerName);
+    const Ref<QuarnEngine::GameObject> nearObject = Object(Select::kNearLayerName);
+    ASSERT_TRUE(farObject && nearObject);
+    const Ref<Pel::PelSprite> far = farObject->GetComponent<Pel::PelSprite>();
+    const Ref<Pel::PelSprite> near = nearObject->GetComponent<Pel::PelSprite>();
+    EXPECT_LT(far->depth, near->depth) << "the far layer is drawn first";
+    EXPECT_LT(near->depth, Icon(1)->depth) << "behind the icons";
+    const float farBefore = far->textureOffset.x, nearBefore = near->textureOffset.x;
+    Grid()->NextPageIfPossible();
+    Frames(60);
+    EXPECT_EQ(Grid()->get_currentPage(), 1);
+    const float farMoved = far->textureOffset.x - farBefore, nearMoved = near->textureOffset.x - nearBefore;
+    EXPECT_NE(farMoved, 0.0f);
+    EXPECT_NEAR(nearMoved, 3.0f * farMoved, 1e-3f) << "the near layer moves three times as far";
+    Grid()->PreviousPageIfPossible();
+    Frames(60);
+
+    // Right to the locked second icon: return there starts nothing.
+    press(kRightArrow);
+    EXPECT_TRUE(Icon(2)->get_hasFocus());
+    press(kReturn);
+    Frames(100);
+    EXPECT_EQ(SelectLoadedScene(), Select::kSceneName) << "a locked level does not load";
+    // Back left and return: the demo level.
+    press(kLeftArrow);
+    EXPECT_TRUE(Icon(1)->get_hasFocus());
+    press(kReturn);
+    ASSERT_TRUE(FramesUntilScene(Select::kDemoLevelScene, 150)) << "return on the open icon loads its level";
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 

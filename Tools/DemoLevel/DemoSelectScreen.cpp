@@ -27,13 +27,18 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Texture2D.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelAnimTrigger.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelBackground.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelIconAnimTrigger.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelIconLayout.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLayoutInputControl.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelIcon.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelPageIndicator.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelPagedGridLayout.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelPropertyAnims.h"
 #include "Scripts/Kits/Pelkari/PelBitmapFont.h"
 #include "Scripts/Kits/Pelkari/PelGuiRoot.h"
 #include "Scripts/Kits/Pelkari/PelLibrary.h"
@@ -241,6 +246,21 @@ Texture2D* DemoSelectTexture(const char* name, ColorRGBA32 color)
     return texture;
 }
 
+// Two-tone vertical stripes, 8 x 8 texels.
+Texture2D* DemoSelectStripes(const char* name, const ColorRGBA32 (&colors)[2])
+{
+    Texture2D* texture = DemoSelectTexture(name, colors[0]);
+    if (texture == nullptr)
+        return nullptr;
+    if (!texture->ResetSizeAndFormat(8, 8, kTexFormatRGBA32, 0, 1, 0))
+        return texture;
+    std::vector<ColorRGBA32> texels(64);
+    for (int i = 0; i < 64; ++i)
+        texels[static_cast<size_t>(i)] = colors[(i % 8) < 4 ? 0 : 1];
+    texture->SetPixels32(0, texels.data(), 64);
+    return texture;
+}
+
 struct DemoSelectParts
 {
     DataFolderWriter& data;
@@ -365,6 +385,22 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     icon->levelNumber = Ref<Pel::PelText>(number);
     icon->showWhenLocked->Add(DemoSelectWrap<QuarnEngine::GameObject>(&lockObject));
     icon->showWhenCompleted->Add(DemoSelectWrap<QuarnEngine::GameObject>(&doneObject));
+    // Each icon appears growing a little, later the further it is in the order.
+    auto* appear = DemoSelectInstance<Pel::PelAnimScale>(scene.AddScript(templateObject, flow.assembly, flow.nameSpace, "PelAnimScale"));
+    auto* appearTrigger = DemoSelectInstance<Pel::PelIconAnimTrigger>(scene.AddScript(templateObject, flow.assembly, flow.nameSpace, "PelIconAnimTrigger"));
+    if (appear == nullptr || appearTrigger == nullptr)
+        return DemoSelectFail(error, "the icons' appearing animation cannot be made: " + scene.GetError());
+    appear->animationName = Select::kAppearName;
+    appear->duration = Select::kAppearSeconds;
+    appear->fromType = Pel::PelAnimScaleValue::Value;
+    appear->fromValue = QuarnEngine::Vector3(Select::kAppearFrom, Select::kAppearFrom, 1.0f);
+    appear->toType = Pel::PelAnimScaleValue::Origin;
+    const Ref<Pel::PelIconAnimModifier> stagger = scripting::MakeRef<Pel::PelIconAnimModifier>();
+    stagger->animationName = Select::kAppearName;
+    stagger->factor = Select::kAppearStagger;
+    appearTrigger->delayModifiers->Add(stagger);
+    appearTrigger->onLocked->playAnimations->Add(scripting::MakeRef<Pel::PelAnimRef>(Select::kAppearName, true));
+    appearTrigger->onUnlocked->playAnimations->Add(scripting::MakeRef<Pel::PelAnimRef>(Select::kAppearName, true));
 
     // The arrows' templates, out of sight and not drawn (the grid shows the arrows it makes from them).
     // They stay active: the references of a script component on an object stored inactive are not
@@ -403,5 +439,41 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
     indicator->draggable = Ref<Pel::PelPagedLayout>(carrier);
     indicator->dotTexture = parts.Flat("Page Dot", Select::kDotColor);
     indicator->currentDotTexture = parts.Flat("Current Page Dot", Select::kCurrentDotColor);
+
+    // The keys.
+    GameObject& keysObject = scene.AddGameObject(Select::kKeysName);
+    if (scene.AddScript(keysObject, flow.assembly, flow.nameSpace, "PelLayoutInputControl") == nullptr)
+        return DemoSelectFail(error, "the keys cannot be added: " + scene.GetError());
+
+    // The background's two layers, following the grid's carrier.
+    GameObject& backgroundObject = scene.AddGameObject(Select::kBackgroundName, &panelObject);
+    auto* background = DemoSelectInstance<Pel::PelBackground>(scene.AddScript(backgroundObject, flow.assembly, flow.nameSpace, "PelBackground"));
+    if (background == nullptr)
+        return DemoSelectFail(error, "the background cannot be made: " + scene.GetError());
+    background->positionSource = Ref<QuarnEngine::Component>(carrier);
+    background->ignoreVerticalMovement = true;
+    const struct
+    {
+        const char* name;
+        const ColorRGBA32 (&colors)[2];
+        float followSpeed;
+    } layers[] = {{Select::kFarLayerName, Select::kFarStripeColors, Select::kFarFollowSpeed},
+                  {Select::kNearLayerName, Select::kNearStripeColors, Select::kNearFollowSpeed}};
+    for (const auto& entry : layers)
+    {
+        Texture2D* stripes = DemoSelectStripes(entry.name, entry.colors);
+        if (!DemoSelectKeep(scene, stripes, error))
+            return false;
+        GameObject& layerObject = scene.AddGameObject(entry.name, &backgroundObject);
+        auto* sprite = DemoSelectSprite<Pel::PelSprite>(parts, layerObject, DemoSelectWrap<QuarnEngine::Texture2D>(stripes), 8.0f, 8.0f);
+        auto* layer = DemoSelectInstance<Pel::PelBackgroundLayer>(scene.AddScript(layerObject, flow.assembly, flow.nameSpace, "PelBackgroundLayer"));
+        if (sprite == nullptr || layer == nullptr)
+            return DemoSelectFail(error, "a background layer cannot be made: " + scene.GetError());
+        layer->texture = sprite->texture;
+        layer->scaleMode = Pel::PelLayerScaleMode::Fill;
+        layer->repeatX = true;
+        layer->repeatY = true;
+        layer->followSpeed = entry.followSpeed;
+    }
     return true;
 }

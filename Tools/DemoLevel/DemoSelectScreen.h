@@ -69,6 +69,25 @@ struct DemoSelectLayout
     static constexpr ColorRGBA32 kDotColor{110, 110, 130, 255};
     static constexpr ColorRGBA32 kCurrentDotColor{250, 250, 250, 255};
 
+    // On a desktop the keys move the focus (arrows) and start the focused level (return): the input
+    // control on an object of its own.
+    static constexpr const char* kKeysName = "Keys";
+    // The background behind the grid: two layers of stripes, the far one following the paged grid's
+    // carrier at a quarter of its movement, the near one at three quarters (parallax).
+    static constexpr const char* kBackgroundName = "Background";
+    static constexpr const char* kFarLayerName = "Layer A Far";
+    static constexpr const char* kNearLayerName = "Layer B Near";
+    static constexpr float kFarFollowSpeed = 0.25f;
+    static constexpr float kNearFollowSpeed = 0.75f;
+    static constexpr ColorRGBA32 kFarStripeColors[2] = {{26, 30, 52, 255}, {30, 36, 60, 255}};
+    static constexpr ColorRGBA32 kNearStripeColors[2] = {{34, 30, 56, 255}, {40, 34, 64, 255}};
+    // Each icon appears growing from kAppearFrom of its size, its start delayed by its level index
+    // times kAppearStagger seconds.
+    static constexpr const char* kAppearName = "Appear";
+    static constexpr float kAppearFrom = 0.9f;
+    static constexpr float kAppearSeconds = 0.3f;
+    static constexpr float kAppearStagger = 0.05f;
+
     // After the demo level's coin marks the level completed, the level goes back to this screen.
     static constexpr float kBackToMenuSeconds = 8.0f;
 };

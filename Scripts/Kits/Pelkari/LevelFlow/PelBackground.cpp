@@ -34,6 +34,13 @@ bool PelLayerAlive(const Ref<Object>& object) { return Object::OperatorBool(obje
 PelBackgroundLayer::PelBackgroundLayer() = default;
 PelBackgroundLayer::~PelBackgroundLayer() = default;
 
+void PelBackgroundLayer::OnDestroy()
+{
+    m_Root = nullptr;
+    m_Container = nullptr;
+    m_Sprite = nullptr;
+}
+
 Ref<PelGuiRoot> PelBackgroundLayer::GetRoot()
 {
     if (!PelLayerAlive(Ref<Object>(m_Root)))
@@ -195,6 +202,12 @@ void PelBackgroundLayer::UpdateLayer()
 PelBackground::PelBackground() = default;
 PelBackground::~PelBackground() = default;
 
+void PelBackground::OnDestroy()
+{
+    layers = nullptr;
+    m_Reported = nullptr;
+}
+
 void PelBackground::Refresh()
 {
     layers = PelBackgroundLayerList::New();
@@ -225,7 +238,7 @@ void PelBackground::UpdateLayers()
         if (!sprite)
         {
             // Left out, and said so once, instead of failing in every frame.
-            if (!m_Reported->Contains(layer))
+            if (m_Reported && !m_Reported->Contains(layer))
             {
                 m_Reported->Add(layer);
                 PelLog::Write(2, Texts::kLayerWithoutSprite + layer->get_gameObject()->get_name(), Ref<Object>(layer));
@@ -259,7 +272,8 @@ void PelBackground::RemoveLayer(const Ref<PelBackgroundLayer>& layer)
     if (!layer)
         throw System::NullReferenceException("Object reference not set to an instance of an object");
     PelObjectUtil::DestroyObject(Ref<Object>(layer->get_gameObject()));
-    layers->Remove(layer);
+    if (layers)
+        layers->Remove(layer);
 }
 } // namespace PelLevelManager
 
@@ -281,13 +295,13 @@ SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelBackgroundLayer, PelLevelMana
 {
     using L = PelLevelManager::PelBackgroundLayer;
     c.Base<QuarnEngine::ScriptBehaviour>();
-    c.Method<&L::UpdateLayer>("UpdateLayer").Method<&L::UpdateName>("UpdateName").Method<&L::Cleanup>("Cleanup");
+    c.Method<&L::OnDestroy>("OnDestroy").Method<&L::UpdateLayer>("UpdateLayer").Method<&L::UpdateName>("UpdateName").Method<&L::Cleanup>("Cleanup");
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelBackground, PelLevelManager::kPelLevelFlowLibrary, "PelBackground", PEL_BACKGROUND_FIELDS)
 {
     using B = PelLevelManager::PelBackground;
     c.Base<QuarnEngine::ScriptBehaviour>();
-    c.Method<&B::Start>("Start").Method<&B::Update>("Update").Method<&B::Refresh>("Refresh").Method<&B::UpdateLayers>("UpdateLayers");
+    c.Method<&B::Start>("Start").Method<&B::Update>("Update").Method<&B::OnDestroy>("OnDestroy").Method<&B::Refresh>("Refresh").Method<&B::UpdateLayers>("UpdateLayers");
     c.Method<&B::GetFollowOffset>("GetFollowOffset").Method<&B::GetLayerIndex>("GetLayerIndex").Method<&B::RemoveLayer>("RemoveLayer");
 }

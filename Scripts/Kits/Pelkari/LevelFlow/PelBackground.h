@@ -66,6 +66,8 @@ class PelBackgroundLayer final : public QuarnEngine::ScriptBehaviour
     PelBackgroundLayer();
     ~PelBackgroundLayer() override;
 
+    // Lets go of the container, root and sprite it found (the container holds its layers).
+    void OnDestroy();
     void UpdateLayer();
     void UpdateName();
     void Cleanup();
@@ -103,6 +105,8 @@ class PelBackground final : public QuarnEngine::ScriptBehaviour
 
     void Start() { Refresh(); }
     void Update() { UpdateLayers(); }
+    // Lets go of the layers, which hold this container.
+    void OnDestroy();
     void Refresh();
     void UpdateLayers();
     QuarnEngine::Vector2 GetFollowOffset();
