@@ -174,6 +174,9 @@ inline constexpr const char* kInputHandheldOnly =
 inline constexpr const char* kInputBadMode = "Unknown input mode of the layout input control: ";
 inline constexpr const char* kInputBadFocusMode = "Unknown focus mode of the layout input control: ";
 inline constexpr const char* kInputNoLayout = "The layout input control waits for a level layout in the scene";
+inline constexpr const char* kRandomNothing = "The random activator has no entries; nothing is activated";
+inline constexpr const char* kRandomNoObject = "The random activator's chosen entry has no object";
+inline constexpr const char* kRandomAlreadyActive = "The random activator's chosen object is already active: ";
 inline constexpr const char* kAnimTintWithoutSprite = "The tint animation's object has no sprite; it animates nothing";
 
 // ---- Icons and their decorations ----
