@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelSceneLoader.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelExtension.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
@@ -218,6 +219,53 @@ void FillQuest(PelLevelConfiguration& configuration)
     afterOnly->scenesAfter->Add(ApiScene("After"));
     configuration.extensions->Add(afterOnly);
     plain->extensionId = afterOnly->id;
+}
+
+TEST_F(PelkariLevelApi, ASceneLoaderContinuesTheExtensionInTheFrameItsCountReachesAndOtherwiseTestsItsLevel)
+{
+    StartWithScenes({"Home", "Before1", "Before2", "Level", "After"}, {FillQuest});
+    const struct
+    {
+        int32_t waitFrames;
+        int framesBefore;
+    } cases[] = {{3, 2}, {1, 0}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.waitFrames);
+        PelLevel::LoadLevelByName("Quest");
+        harness.StepFrame();
+        ASSERT_EQ(LoadedScene(), "Before1");
+        const Ref<PelSceneLoader> loader = QuarnEngine::GameObject::New("Loader")->AddComponent<PelSceneLoader>();
+        loader->waitFrames = c.waitFrames;
+        for (int frame = 0; frame < c.framesBefore; ++frame)
+        {
+            harness.StepFrame();
+            EXPECT_EQ(PelLevel::get_currentExtensionProgress(), 0) << "not asked before its frame";
+        }
+        harness.StepFrame();
+        EXPECT_EQ(PelLevel::get_currentExtensionProgress(), 1) << "asked in its frame";
+        harness.StepFrame();
+        EXPECT_EQ(LoadedScene(), "Before2");
+        EXPECT_FALSE(loader->get_isTestMode());
+        EXPECT_EQ(loader->get_progress(), 0.0f) << "no background load";
+    }
+
+    // Started outside an extension: test mode, its level looked up, and the next level in its frame.
+    PelLevel::LoadLevelByName("Home");
+    harness.StepFrame();
+    ASSERT_FALSE(PelLevel::get_isInExtension());
+    const Ref<PelSceneLoader> loader = QuarnEngine::GameObject::New("Loader")->AddComponent<PelSceneLoader>();
+    loader->testLevelName = "Nowhere";
+    harness.Log().ExpectError(Texts::kLoaderNoSuchTestLevel);
+    harness.StepFrames(2);
+    EXPECT_TRUE(loader->get_isTestMode());
+    EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kLoaderNoSuchTestLevel) + "Nowhere"), 1u);
+    EXPECT_EQ(harness.Log().CountContaining(Texts::kLoaderNextLevel), 0u);
+    harness.StepFrame();
+    EXPECT_EQ(harness.Log().CountContaining(Texts::kLoaderNextLevel), 1u) << "the third frame loads the next level";
+    harness.StepFrames(2);
+    EXPECT_EQ(harness.Log().CountContaining(Texts::kLoaderNextLevel), 1u) << "once";
+    EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
 TEST_F(PelkariLevelApi, AnExtensionPlaysItsScenesAroundTheLevelOneContinueAtATime)

@@ -177,6 +177,11 @@ inline constexpr const char* kInputNoLayout = "The layout input control waits fo
 inline constexpr const char* kRandomNothing = "The random activator has no entries; nothing is activated";
 inline constexpr const char* kRandomNoObject = "The random activator's chosen entry has no object";
 inline constexpr const char* kRandomAlreadyActive = "The random activator's chosen object is already active: ";
+inline constexpr const char* kLoaderTestMode = "The scene loader runs outside an extension: test mode";
+inline constexpr const char* kLoaderNoTestLevel = "The scene loader in test mode has no test level name";
+inline constexpr const char* kLoaderNoSuchTestLevel = "The scene loader's test level is not in the configuration: ";
+inline constexpr const char* kLoaderNextLevel = "The scene loader has no extension scene to continue with; it loads the next level";
+inline constexpr const char* kLoaderBarIncomplete = "The loading bar has no scene loader or no sprite; it shows fill 0";
 inline constexpr const char* kAnimTintWithoutSprite = "The tint animation's object has no sprite; it animates nothing";
 
 // ---- Icons and their decorations ----
