@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelSceneLoader.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelExtension.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
