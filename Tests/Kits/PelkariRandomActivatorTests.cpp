@@ -1,5 +1,8 @@
-// The weighted random activator: the pick by weights, and the cases it only reports.
+// The weighted random activator (the pick by weights, and the cases it only reports) and the delayed
+// actions run one after another on their own clock.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,40 @@ TEST_F(PelkariRandom, TheValueFallsIntoTheEntriesByWeightAndOnlyAnInactiveObject
     activator->ActivateRandom();
     EXPECT_EQ(harness.Log().CountContaining(Texts::kRandomNothing), 1u);
     EXPECT_TRUE(harness.Log().CheckErrors());
+}
+} // namespace
+} // namespace pelkaritest
+
+#include "Scripts/Kits/Pelkari/LevelFlow/PelDelayedActions.h"
+
+namespace pelkaritest
+{
+namespace
+{
+TEST(PelkariDelayedActions, CallbacksRunOneAfterAnotherEachItsDelayAfterTheOneBeforeAndOnePerUpdate)
+{
+    using PelLevelManager::PelDelayedActions;
+    PelDelayedActions actions;
+    std::vector<std::pair<int, float>> ran;
+    for (int i = 1; i <= 3; ++i)
+        actions.Add(PelDelayedActions::Callback::FromFunction([&ran, &actions, i]() { ran.emplace_back(i, actions.get_clock()); }), 1.0f);
+    actions.Update(0.5f);
+    EXPECT_TRUE(ran.empty());
+    // Everything is due after 3.5 seconds; still one per update.
+    actions.Update(3.0f);
+    ASSERT_EQ(ran.size(), 1u);
+    actions.Update(0.0f);
+    actions.Update(0.0f);
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_EQ(ran[0].first, 1);
+    EXPECT_EQ(ran[2].first, 3);
+    for (const auto& [index, clock] : ran)
+        EXPECT_GE(clock, static_cast<float>(index));
+    // A callback added now still waits for the whole scheduled sum.
+    actions.Add(PelDelayedActions::Callback::FromFunction([&ran, &actions]() { ran.emplace_back(4, actions.get_clock()); }), 0.5f);
+    actions.Update(0.0f);
+    EXPECT_EQ(ran.size(), 3u);
+    EXPECT_EQ(actions.get_count(), 1);
 }
 } // namespace
 } // namespace pelkaritest
