@@ -1,5 +1,6 @@
 #include "AnimatorActionTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -116,7 +117,26 @@ AnimatorController* AnimatorActionTest::Controller(int extraLayers)
     return controller;
 }
 
-Ref<QuarnEngine::Animator> AnimatorActionTest::MakeCharacter(const std::string& name, int extraLayers)
+void AnimatorActionTest::AttachToStates(AnimatorController& controller, int32_t behaviour, const std::vector<std::string>& states)
+{
+    controller.GetBehaviours().emplace_back(behaviour);
+    StateMachineBehaviourVectorDescription& description = controller.GetDescription();
+    description.m_StateMachineBehaviourIndices.push_back(uint32_t(controller.GetBehaviours().size() - 1));
+    for (const std::string& state : states)
+    {
+        StateKey key;
+        key.m_StateID = skeletaltest::StateFullPath("Base Layer", state);
+        key.m_LayerIndex = 0;
+        StateRange range;
+        range.m_StartIndex = uint32_t(description.m_StateMachineBehaviourIndices.size() - 1);
+        range.m_Count = 1;
+        description.m_StateMachineBehaviourRanges.emplace_back(key, range);
+    }
+    std::sort(description.m_StateMachineBehaviourRanges.begin(), description.m_StateMachineBehaviourRanges.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+Ref<QuarnEngine::Animator> AnimatorActionTest::MakeCharacter(const std::string& name, int extraLayers, const CharacterPreparation& prepare)
 {
     const GameObjectRef character = Make(name);
     Make("Body", QuarnEngine::Vector3(0.0f, 0.0f, 0.0f), character);
@@ -124,7 +144,10 @@ Ref<QuarnEngine::Animator> AnimatorActionTest::MakeCharacter(const std::string& 
     auto* animator = static_cast<Animator*>(AddComponentValidated(*native, ClassIDs::Animator, nullptr, nullptr));
     if (animator == nullptr)
         throw std::runtime_error("no Animator component");
-    animator->SetRuntimeAnimatorController(Controller(extraLayers));
+    AnimatorController* controller = Controller(extraLayers);
+    if (prepare)
+        prepare(*controller, character);
+    animator->SetRuntimeAnimatorController(controller);
     harness.StepFrame();
     return scripting::RefCast<QuarnEngine::Animator>(Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(animator)));
 }

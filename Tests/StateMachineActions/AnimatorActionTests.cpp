@@ -18,6 +18,7 @@
 #include "Scripts/StateMachine/Actions/Animator/AnimatorIKActions.h"
 #include "Scripts/StateMachine/Actions/Animator/PlovanAnimatorProxies.h"
 #include "Scripts/StateMachine/Actions/Animator/PlovanAnimatorStateSync.h"
+#include "Scripts/Engine/ScriptableObject.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -462,5 +463,25 @@ TEST_F(AnimatorStateSyncTest, ATransitionNamedAfterAStateSwitchesAtOnceAndIsHand
     EXPECT_EQ(StateOf(machine.Get()), "Idle");
     harness.StepFrames(120);
     EXPECT_EQ(StateOf(machine.Get()), "Run") << "the destination, by the current-state test";
+}
+
+TEST_F(AnimatorStateSyncTest, StateEventsReachTheAnimatorsMachineAndLeaveTheStoredTargetAsLoaded)
+{
+    const Ref<PlovanAnimatorStateEvents> events = QuarnEngine::ScriptableObject::New<PlovanAnimatorStateEvents>();
+    events->eventTarget = scripting::MakeRef<PlovanEventTarget>(PlovanEventTargetKind::Owner, false);
+    events->enterEvent = scripting::MakeRef<PlovanEventSetup>("A");
+    events->exitEvent = scripting::MakeRef<PlovanEventSetup>("B");
+    events->eventText = "footstep";
+    machine = MakeMachine("Listener", {{"Wait", {}, {{"A", "Entered"}}}, {"Entered", {}, {{"B", "Left"}}}, {"Left", {}, {}}});
+    const Ref<QuarnEngine::Animator> animator = MakeCharacter("Evented", 0, [&](AnimatorController& controller, const GameObjectRef& character) {
+        AttachToStates(controller, events->nativePtr->GetInstanceID(), {"Idle"});
+        AddMachineTo(character, machine);
+    });
+    harness.StepFrame();
+    EXPECT_EQ(StateOf(machine.Get()), "Entered") << "the enter event reached the animator's own machine";
+    animator->SetTrigger("Go");
+    harness.StepFrames(60);
+    EXPECT_EQ(StateOf(machine.Get()), "Left");
+    EXPECT_FALSE(IsLiveObject(events->eventTarget->gameObject)) << "the stored owner target names no object";
 }
 } // namespace
