@@ -2,6 +2,7 @@
 // and IK proxies' subscription protocol, parameters with and without damping, state information and
 // its loop count, play and cross-fade requests, culling mode, a follower's steering, and the component
 // that keeps a machine in the animator's state.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "AnimatorActionTestSupport.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/Bindings/AnimatorBindings.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/Animator/AnimatorMovementActions.h"
 #include "Scripts/StateMachine/Actions/Animator/AnimatorParameterActions.h"
@@ -26,6 +31,64 @@ using QuarnEngine::Vector3;
 
 namespace
 {
+// What the look-at and target-matching natives were last given; the recorders pass every call on.
+struct AnimatorNativeCalls
+{
+    bool matched = false;
+    Vector3f matchPosition;
+    Quaternionf matchRotation;
+    int32_t matchTarget = -1;
+    float matchMask[4] = {};
+    bool weighted = false;
+    float lookAtWeights[5] = {};
+    animator_bindings::MatchTarget originalMatch = nullptr;
+    animator_bindings::SetLookAtWeight originalWeights = nullptr;
+};
+AnimatorNativeCalls g_AnimatorNativeCalls;
+
+void RecordAnimatorMatch(animator_bindings::Wrapper self, const Vector3f* position, const Quaternionf* rotation, int32_t target,
+                         const float* weightMask, float start, float end)
+{
+    AnimatorNativeCalls& calls = g_AnimatorNativeCalls;
+    calls.matched = true;
+    calls.matchPosition = *position;
+    calls.matchRotation = *rotation;
+    calls.matchTarget = target;
+    std::copy(weightMask, weightMask + 4, calls.matchMask);
+    calls.originalMatch(self, position, rotation, target, weightMask, start, end);
+}
+
+void RecordAnimatorLookAtWeights(animator_bindings::Wrapper self, float weight, float body, float head, float eyes, float clamp)
+{
+    AnimatorNativeCalls& calls = g_AnimatorNativeCalls;
+    calls.weighted = true;
+    const float values[5] = {weight, body, head, eyes, clamp};
+    std::copy(values, values + 5, calls.lookAtWeights);
+    calls.originalWeights(self, weight, body, head, eyes, clamp);
+}
+
+constexpr const char* kAnimatorMatchNative = "QuarnEngine.Animator::INTERNAL_CALL_MatchTarget(QuarnEngine.Animator,QuarnEngine.Vector3&,QuarnEngine."
+                                             "Quaternion&,QuarnEngine.AvatarTarget,QuarnEngine.MatchTargetWeightMask&,System.Single,System.Single)";
+constexpr const char* kAnimatorLookAtWeightNative =
+    "QuarnEngine.Animator::SetLookAtWeightInternal(System.Single,System.Single,System.Single,System.Single,System.Single)";
+
+// Puts the recorders in front of the natives; the script side looks a native up on its first call, so
+// this comes before any look-at or match in the process.
+void RecordAnimatorNatives()
+{
+    AnimatorNativeCalls& calls = g_AnimatorNativeCalls;
+    if (calls.originalMatch == nullptr)
+    {
+        calls.originalMatch = reinterpret_cast<animator_bindings::MatchTarget>(const_cast<void*>(scripting::ResolveInternalCall(kAnimatorMatchNative)));
+        calls.originalWeights =
+            reinterpret_cast<animator_bindings::SetLookAtWeight>(const_cast<void*>(scripting::ResolveInternalCall(kAnimatorLookAtWeightNative)));
+        scripting::RegisterInternalCall(kAnimatorMatchNative, &RecordAnimatorMatch);
+        scripting::RegisterInternalCall(kAnimatorLookAtWeightNative, &RecordAnimatorLookAtWeights);
+    }
+    calls.matched = false;
+    calls.weighted = false;
+}
+
 class AnimatorActions : public AnimatorActionTest
 {
 protected:
@@ -323,7 +386,11 @@ TEST_F(AnimatorActions, LookAtAndMatchTargetDefaultsAreTheDocumentedOnes)
     EXPECT_EQ(match->bodyPart, QuarnEngine::AvatarTarget::Root);
     EXPECT_EQ(Restored<AnimatorSetTarget>()->avatarTarget, QuarnEngine::AvatarTarget::Body);
 
-    // On a generic character both run without a word; match target stays active.
+    // Without a target object the match is on the given point with no rotation; the look-at object's
+    // position with the default weights. Both run without a word, and matching stays active.
+    RecordAnimatorNatives();
+    ASSERT_NE(g_AnimatorNativeCalls.originalMatch, nullptr);
+    ASSERT_NE(g_AnimatorNativeCalls.originalWeights, nullptr);
     const Ref<QuarnEngine::Animator> animator = MakeCharacter("Generic");
     match->gameObject = ObjectSelector(animator->get_gameObject());
     match->targetPosition = FsmVector3::FromVector3(1, 2, 3);
@@ -333,6 +400,24 @@ TEST_F(AnimatorActions, LookAtAndMatchTargetDefaultsAreTheDocumentedOnes)
     harness.StepFrames(2);
     EXPECT_EQ(StateOf(machine.Get()), "Test");
     EXPECT_TRUE(ActionLines(machine.Get(), FsmLogEntryKind::Error).empty());
+    const AnimatorNativeCalls& calls = g_AnimatorNativeCalls;
+    ASSERT_TRUE(calls.matched);
+    EXPECT_TRUE(NearVector3(Vector3(calls.matchPosition.x, calls.matchPosition.y, calls.matchPosition.z), Vector3(1, 2, 3)));
+    EXPECT_TRUE(SameRotation(QuarnEngine::Quaternion(calls.matchRotation.x, calls.matchRotation.y, calls.matchRotation.z, calls.matchRotation.w),
+                             QuarnEngine::Quaternion::get_identity()));
+    EXPECT_EQ(calls.matchTarget, 0);
+    EXPECT_EQ(std::vector<float>(calls.matchMask, calls.matchMask + 4), (std::vector<float>{1, 1, 1, 0}));
+    ASSERT_TRUE(calls.weighted);
+    EXPECT_EQ(std::vector<float>(calls.lookAtWeights, calls.lookAtWeights + 5), (std::vector<float>{1.0f, 0.3f, 0.6f, 1.0f, 0.5f}));
+
+    // Eyes and clamp left None: eyes 0 and clamp 0.5 reach the engine.
+    machine->RaiseEvent(Event("A"));
+    Ref<AnimatorSetLookAt> partial = Restored<AnimatorSetLookAt>();
+    partial->gameObject = ObjectSelector(animator->get_gameObject());
+    partial->eyesWeight = NoneVariable<FsmFloat>();
+    partial->clampWeight = NoneVariable<FsmFloat>();
+    Run(partial);
+    EXPECT_EQ(std::vector<float>(calls.lookAtWeights, calls.lookAtWeights + 5), (std::vector<float>{1.0f, 0.3f, 0.6f, 0.0f, 0.5f}));
 }
 
 TEST_F(AnimatorActions, SetIKGoalWithoutAnIKProxyWarnsAndSetsTheGoalOnce)
@@ -391,6 +476,30 @@ TEST_F(AnimatorActions, AFollowerEasesForwardWhenFarAndBackWhenClose)
     harness.StepFrames(3);
     EXPECT_FLOAT_EQ(animator->GetFloat("Forward"), held);
     EXPECT_EQ(StateOf(machine.Get()), "Test");
+}
+
+TEST_F(AnimatorActions, ABoneNameThatNamesNoBoneIsReportedAndWritesNothing)
+{
+    const Ref<QuarnEngine::Animator> animator = MakeCharacter("Generic bones");
+    harness.Log().ExpectError("No human bone is named \"\".");
+    harness.Log().ExpectError("No human bone is named \"Tail\".");
+    struct Case
+    {
+        const char* name;
+        bool reported;
+    };
+    // A generic rig has no bones, so even a known name (in any letter case) finds nothing.
+    for (const Case& c : {Case{"", true}, Case{"Tail", true}, Case{"leftHAND", false}})
+    {
+        Ref<AnimatorGetBoneGameObject> bone = Restored<AnimatorGetBoneGameObject>();
+        bone->gameObject = ObjectSelector(animator->get_gameObject());
+        bone->boneName = FsmString::FromString(c.name);
+        bone->boneGameObject = FsmGameObject::FromGameObject(animator->get_gameObject());
+        const Ref<FsmInstance> machine = Run(bone);
+        EXPECT_TRUE(Finished(machine));
+        EXPECT_EQ(ActionLines(machine.Get(), FsmLogEntryKind::Error).size(), c.reported ? 1u : 0u) << c.name;
+        EXPECT_EQ(bone->boneGameObject->ReadValue(), animator->get_gameObject()) << "nothing written for " << c.name;
+    }
 }
 
 TEST_F(AnimatorActions, TheObsoleteActionNeverFinishes)
