@@ -30,6 +30,16 @@ enum CameraEvent : int32_t
     kCameraEventCount = 23,
 };
 
+// The events of a light's command buffers: around its shadow map and around its screen-space mask.
+enum LightEvent : int32_t
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap = 1,
+    kLightEventBeforeScreenspaceMask = 2,
+    kLightEventAfterScreenspaceMask = 3,
+    kLightEventCount = 4,
+};
+
 // The command buffers of a camera (23 events) or a light (4 events), one list per event. No command
 // buffer can be attached yet, so every list stays empty and executing an event does nothing.
 class CommandBufferEventLists
