@@ -1,4 +1,4 @@
-#include "Tests/Networking/Support/LegacyNetworkProbe.h"
+#include "Tests/Support/LegacyNetworkProbe.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
