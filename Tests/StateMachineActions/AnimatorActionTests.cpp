@@ -502,6 +502,27 @@ TEST_F(AnimatorActions, ABoneNameThatNamesNoBoneIsReportedAndWritesNothing)
     }
 }
 
+TEST_F(AnimatorActions, AGenericRigIsNotHumanAndANavigationSyncWithoutAProxyWaitsDoingNothing)
+{
+    const Ref<QuarnEngine::Animator> animator = MakeCharacter("Generic rig");
+    Ref<AnimatorGetIsHuman> human = Restored<AnimatorGetIsHuman>();
+    human->gameObject = ObjectSelector(animator->get_gameObject());
+    human->isHuman = FsmBool::FromBool(true);
+    human->isHumanEvent = EventRef("A");
+    human->isGenericEvent = EventRef("B");
+    EXPECT_EQ(StateOf(Run(human).Get()), "B");
+    EXPECT_FALSE(human->isHuman->ReadValue());
+
+    const Vector3 before = animator->get_gameObject()->get_transform()->get_position();
+    Ref<AnimatorSyncNavMeshAgent> sync = Restored<AnimatorSyncNavMeshAgent>();
+    sync->gameObject = ObjectSelector(animator->get_gameObject());
+    const Ref<FsmInstance> machine = Run(sync);
+    harness.StepFrames(3);
+    EXPECT_EQ(StateOf(machine.Get()), "Test") << "it never finishes";
+    EXPECT_TRUE(NearVector3(animator->get_gameObject()->get_transform()->get_position(), before));
+    EXPECT_TRUE(ActionLines(machine.Get(), FsmLogEntryKind::Error).empty());
+}
+
 TEST_F(AnimatorActions, TheObsoleteActionNeverFinishes)
 {
     const Ref<FsmInstance> machine = Run(Restored<AnimatorIsControlledObsolete>());
