@@ -28,7 +28,7 @@
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
-#include "Tests/Networking/Support/LegacyNetworkProbe.h"
+#include "Tests/Support/LegacyNetworkProbe.h"
 
 namespace
 {

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Effects/Flare.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Lighting/ShadowMapCache.h"
@@ -229,9 +230,13 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
     CleanupAfterRender(&cull);
 }
 
-void Camera::CleanupAfterRender(CullResults*)
+void Camera::CleanupAfterRender(CullResults* cull)
 {
-    // The shadowed lights hold no command buffers on this platform; the camera's are told here.
+    // The buffers of the lights that took part give their temporaries back first, then the camera's.
+    if (cull != nullptr)
+        for (const ActiveLight& active : cull->activeLights.lights)
+            if (active.light != nullptr)
+                active.light->GetCommandBuffers().ReleaseTemporaries();
     m_CommandBuffers.ReleaseTemporaries();
     ReleaseLoopTemporaries(*m_RenderLoop);
     ReleaseDepthTextures();

@@ -14,7 +14,7 @@
 #include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
 #include "Runtime/Networking/Legacy/MasterServerInterface.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
-#include "Tests/Networking/Support/LegacyNetworkProbe.h"
+#include "Tests/Support/LegacyNetworkProbe.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 namespace legacy_manager_test

@@ -18,7 +18,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Serialize/PPtr.h"
-#include "Tests/Networking/Support/LegacyNetworkProbe.h"
+#include "Tests/Support/LegacyNetworkProbe.h"
 
 namespace
 {

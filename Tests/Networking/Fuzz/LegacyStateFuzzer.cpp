@@ -15,7 +15,7 @@
 #include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
 #include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
-#include "Tests/Networking/Support/LegacyNetworkProbe.h"
+#include "Tests/Support/LegacyNetworkProbe.h"
 
 namespace
 {

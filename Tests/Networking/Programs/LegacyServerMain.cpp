@@ -29,7 +29,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/EngineCore.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
-#include "Tests/Networking/Support/LegacyNetworkProbe.h"
+#include "Tests/Support/LegacyNetworkProbe.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 namespace
