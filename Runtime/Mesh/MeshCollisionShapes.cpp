@@ -63,3 +63,18 @@ void MeshCollisionShapes::CreateRequested(Object* mesh)
     if (m_ConvexShape == nullptr && (flags & kWantsConvexShape) != 0)
         m_ConvexShape = Create(mesh, MeshCollisionShapeFactory::kConvexShape);
 }
+
+void MeshCollisionShapes::AdoptShape(int32_t kind, void* shape)
+{
+    void*& held = kind == MeshCollisionShapeFactory::kConvexShape ? m_ConvexShape : m_TriangleShape;
+    if (held == shape)
+        return;
+    if (held != nullptr && g_Factory != nullptr)
+    {
+        if (kind == MeshCollisionShapeFactory::kConvexShape)
+            g_Factory->ReleaseConvexShape(held);
+        else
+            g_Factory->ReleaseTriangleShape(held);
+    }
+    held = shape;
+}

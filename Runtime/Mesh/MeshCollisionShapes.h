@@ -42,6 +42,12 @@ public:
     void* GetConvexShape(Object* mesh);
     // Creates the shapes the mesh's collision flags ask for and that are missing.
     void CreateRequested(Object* mesh);
+    // Takes a shape of the kind made elsewhere (from a mesh's baked bytes), giving back the one held.
+    void AdoptShape(int32_t kind, void* shape);
+    bool HasShape(int32_t kind) const
+    {
+        return (kind == MeshCollisionShapeFactory::kConvexShape ? m_ConvexShape : m_TriangleShape) != nullptr;
+    }
 
     bool NeedsRebuild() const { return m_RebuildRequested != 0; }
 

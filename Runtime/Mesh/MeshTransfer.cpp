@@ -6,7 +6,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
@@ -50,18 +52,34 @@ void MeshSwapIndexPairs(std::vector<uint8_t>& bytes)
         std::swap(bytes[at], bytes[at + 1]);
 }
 
-// Baked collision meshes are the physics kit's cooked bytes. This system never writes any. When
-// reading they are read past and dropped; the mesh's usage flags decide what the 3D physics module
-// cooks after loading.
+// Baked collision meshes are the physics kit's cooked bytes. This system never writes any. Read
+// ones become the mesh's collision shapes through the 3D physics module, and the bytes are dropped;
+// bytes the module cannot load give no shape, and the usage flags then cook one after loading.
+void MeshAdoptBakedShape(MeshCollisionShapes& shapes, int32_t kind, const std::vector<uint8_t>& bytes)
+{
+    IPhysics* physics = GetIPhysics();
+    if (bytes.empty() || physics == nullptr)
+        return;
+    const bool convex = kind == MeshCollisionShapeFactory::kConvexShape;
+    if (void* shape = physics->CreateKitMeshFromMemory(convex, bytes.data(), bytes.size()))
+        shapes.AdoptShape(kind, shape);
+}
+
 template<class TransferFunction>
-void TransferBakedCollisionMeshes(TransferFunction& transfer)
+void TransferBakedCollisionMeshes(TransferFunction& transfer, MeshCollisionShapes& shapes)
 {
     std::vector<uint8_t> convex;
     std::vector<uint8_t> triangles;
     transfer.Transfer(convex, "m_BakedConvexCollisionMesh");
+    const bool convexRead = transfer.IsReading() && MeshFieldWasRead(transfer);
     transfer.Align();
     transfer.Transfer(triangles, "m_BakedTriangleCollisionMesh");
+    const bool trianglesRead = transfer.IsReading() && MeshFieldWasRead(transfer);
     transfer.Align();
+    if (convexRead)
+        MeshAdoptBakedShape(shapes, MeshCollisionShapeFactory::kConvexShape, convex);
+    if (trianglesRead)
+        MeshAdoptBakedShape(shapes, MeshCollisionShapeFactory::kTriangleShape, triangles);
 }
 }
 
@@ -213,7 +231,7 @@ void Mesh::Transfer(TransferFunction& transfer)
 
         transfer.Transfer(m_LocalAABB, "m_LocalAABB");
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
-        TransferBakedCollisionMeshes(transfer);
+        TransferBakedCollisionMeshes(transfer, m_CollisionShapes);
         if (transfer.IsReading())
             FinishGeometryRead();
     }

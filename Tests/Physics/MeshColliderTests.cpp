@@ -13,6 +13,7 @@
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -186,5 +187,58 @@ TEST_F(MeshColliders, CookedBytesOfALargeMeshAreExactlyWhatTheCookingWroteAndLoa
     static_cast<KitTriangleMesh*>(loaded)->release();
     const uint8_t garbage[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(CreateKitMeshFromMemory(false, garbage, sizeof(garbage)), nullptr) << "bytes that are not a cooked mesh";
+}
+// A stored mesh carries its cooked collision shapes in its last two arrays; the writer leaves them
+// empty, so the test puts bytes there itself.
+std::vector<uint8_t> MeshBytesWithBakedConvex(Mesh& mesh, const std::vector<uint8_t>& convex)
+{
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(WriteObjectToVector(mesh, data));
+    // The two empty arrays: a zero count each.
+    EXPECT_GE(data.size(), 8u);
+    data.resize(data.size() - 8);
+    const auto count = [&data](uint32_t n) {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    };
+    count(static_cast<uint32_t>(convex.size()));
+    data.insert(data.end(), convex.begin(), convex.end());
+    while (data.size() % 4 != 0)
+        data.push_back(0);
+    count(0);
+    return data;
+}
+
+TEST_F(MeshColliders, BakedConvexBytesLoadAsTheMeshsShapeAndBytesThatAreNoMeshLeaveTheCookingToTheFlags)
+{
+    Mesh& source = MakeGrid(3, true);
+    std::vector<uint8_t> cooked;
+    CookMeshToBytes(source, true, 0, cooked);
+    ASSERT_FALSE(cooked.empty());
+    const uint8_t garbage[6] = {1, 2, 3, 4, 5, 6};
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> baked;
+        int32_t usage;
+        bool shapeAfterRead;
+    };
+    const std::vector<Case> cases = {
+        {"cooked bytes, no usage flags", cooked, 0, true},
+        {"bytes that are no mesh, convex asked for", std::vector<uint8_t>(garbage, garbage + 6), 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        source.SetMeshUsageFlags(c.usage);
+        const std::vector<uint8_t> data = MeshBytesWithBakedConvex(source, c.baked);
+        auto* loaded = static_cast<Mesh*>(ProduceObject(ClassIDs::Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_TRUE(ReadObjectFromVector(*loaded, data)) << c.what;
+        EXPECT_EQ(loaded->GetCollisionShapes().HasShape(MeshCollisionShapeFactory::kConvexShape), c.shapeAfterRead) << c.what;
+        EXPECT_FALSE(loaded->GetCollisionShapes().HasShape(MeshCollisionShapeFactory::kTriangleShape)) << c.what;
+        loaded->PostLoadOnLoadingThread();
+        EXPECT_TRUE(loaded->GetCollisionShapes().HasShape(MeshCollisionShapeFactory::kConvexShape))
+            << c.what << ": the baked shape is kept, or the flags cooked one";
+        DestroyObjectChecked(loaded, false);
+    }
 }
 } // namespace
