@@ -60,6 +60,11 @@ T LayoutGroupClamp(T value, T min, T max)
 LayoutGroup::LayoutGroup() : m_Padding(scripting::MakeRef<RectOffset>()), m_Children(ChildList::New()) {}
 LayoutGroup::~LayoutGroup() = default;
 
+scripting::Ref<RectOffset> LayoutGroup::get_padding() const
+{
+    return m_Padding;
+}
+
 void LayoutGroup::set_padding(const scripting::Ref<RectOffset>& value)
 {
     if (m_Padding.Get() == value.Get())

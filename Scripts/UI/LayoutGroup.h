@@ -26,7 +26,7 @@ public:
     LayoutGroup();
     ~LayoutGroup() override;
 
-    scripting::Ref<RectOffset> get_padding() const { return m_Padding; }
+    scripting::Ref<RectOffset> get_padding() const;
     void set_padding(const scripting::Ref<RectOffset>& value);
     // Column = value mod 3 (left, centre, right), row = value div 3 (upper, middle, lower).
     int32_t get_childAlignment() const { return m_ChildAlignment; }
