@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Sprite.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/UI/UiButtonEventActions.h"
 #include "Scripts/StateMachine/Actions/UI/UiInputFieldActions.h"

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Sprite.h"
 #include "Scripts/Game/RadialLayout.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/UI/PlovanQGuiEventProxies.h"
@@ -90,7 +91,7 @@ TEST_F(UiPointerActions, AHeldFingerIsRelayedByTheProxyAndReadBackByThePointerDa
 
     // The proxy sends its down event to the machine on the listening object.
     const GameObjectRef listener = Make("Listener");
-    const Ref<FsmInstance> listening = MakeMachine("Listen", {StateSpec{"Idle", {}, {{"UI / ON POINTER DOWN", "Pressed"}}}, StateSpec{"Pressed"}});
+    const Ref<FsmInstance> listening = MakeMachine("Listen", {StateSpec{"Idle", {}, {{"UI / ON POINTER DOWN", "Pressed"}}}, StateSpec{"Pressed", {}, {}}});
     AddMachineTo(listener, listening);
     listening->Start();
     const Ref<PlovanQGuiPointerEventsProxy> proxy = button->AddComponent<PlovanQGuiPointerEventsProxy>();
@@ -159,7 +160,7 @@ TEST_F(UiPointerActions, ThePointerOverTestAsksTheModuleForAGivenIdAndCountsNoSy
 TEST_F(UiPointerActions, TheSendEventProxySendsItsEventAndTheRelayNamesTheSendingMachine)
 {
     const GameObjectRef listener = Make("Listener");
-    const Ref<FsmInstance> listening = MakeMachine("Listen", {StateSpec{"Idle", {}, {{"Go", "Gone"}}}, StateSpec{"Gone"}});
+    const Ref<FsmInstance> listening = MakeMachine("Listen", {StateSpec{"Idle", {}, {{"Go", "Gone"}}}, StateSpec{"Gone", {}, {}}});
     AddMachineTo(listener, listening);
     listening->Start();
     const Ref<PlovanQGuiSendEventProxy> proxy = button->AddComponent<PlovanQGuiSendEventProxy>();
@@ -171,7 +172,7 @@ TEST_F(UiPointerActions, TheSendEventProxySendsItsEventAndTheRelayNamesTheSendin
 
     // The relay takes the machine on its own object when it starts.
     const GameObjectRef relayObject = Make("Relay");
-    const Ref<FsmInstance> relayMachine = MakeMachine("Relay", {StateSpec{"Idle"}});
+    const Ref<FsmInstance> relayMachine = MakeMachine("Relay", {StateSpec{"Idle", {}, {}}});
     const Ref<PlovanFSM> relayComponent = AddMachineTo(relayObject, relayMachine);
     relayObject->AddComponent<PlovanQGuiRelayProxy>();
     harness.StepFrame();
