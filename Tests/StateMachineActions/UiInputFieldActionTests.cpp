@@ -131,6 +131,32 @@ TEST_F(UiInputFieldActions, TheEndOfEditingPassesTheTextAndTheCancelFlagOn)
     EXPECT_EQ(listen->text->ReadValue(), "after");
 }
 
+TEST_F(UiInputFieldActions, SubmitFinishesWithTheTextAndValueChangesRaiseEachTime)
+{
+    const Ref<ui::InputField> field = MakeField();
+    Ref<UiInputFieldOnSubmitEvent> submit = Restored<UiInputFieldOnSubmitEvent>();
+    submit->gameObject = ObjectSelector(field->get_gameObject());
+    submit->text = FsmString::FromString("");
+    const Ref<FsmInstance> submitting = Run(submit);
+    EXPECT_EQ(StateOf(submitting.Get()), "Test");
+    field->GetEndEditEvent()->Invoke(std::string("sent"));
+    EXPECT_EQ(submit->text->ReadValue(), "sent");
+    EXPECT_EQ(FsmInstance::GetCurrentEventData()->textValue, "sent");
+    harness.StepFrame(); // the finish is taken on the machine's next update
+    EXPECT_EQ(StateOf(submitting.Get()), "Done");
+
+    static std::vector<std::string> journal; // outlives the test: the recorder notes its leaving
+    journal.clear();
+    Ref<UiInputFieldOnValueChangedEvent> changes = Restored<UiInputFieldOnValueChangedEvent>();
+    changes->gameObject = ObjectSelector(field->get_gameObject());
+    changes->sendEvent = EventRef("Typed");
+    Run({changes, scripting::MakeRef<RecorderAction>("rec", &journal)});
+    field->SetText("x");
+    field->SetText("xy");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Typed"), 2);
+    EXPECT_EQ(FsmInstance::GetCurrentEventData()->textValue, "xy");
+}
+
 TEST_F(UiInputFieldActions, AButtonClickRaisesOneEventPerClickAlsoWhenTheStateIsReentered)
 {
     const GameObjectRef holder = MakeOnCanvas("Button");

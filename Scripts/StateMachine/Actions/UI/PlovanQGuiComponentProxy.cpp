@@ -55,10 +55,6 @@ std::string ProxyShown(qe::Vector2 value)
 {
     return "(" + ProxyShown(value.x) + ", " + ProxyShown(value.y) + ")";
 }
-std::string ProxyShown(const std::string& value)
-{
-    return value;
-}
 
 scripting::Ref<FsmOwnerOrObject> ProxyGivenObject(const scripting::Ref<qe::GameObject>& gameObject)
 {

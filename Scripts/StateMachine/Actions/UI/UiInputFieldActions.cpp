@@ -226,20 +226,28 @@ void UiInputFieldOnEndEditEvent::RestoreDefaults()
     wasCanceled = nullptr;
 }
 
-void UiInputFieldOnEndEditEvent::Enter()
+// The listening actions' look-up: an error through the machine's log when the object or field is missing.
+static bool UiInputFieldListenerTarget(FsmAction& action, const FsmOwnerOrObject* target, scripting::Ref<ui::InputField>& field)
 {
-    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(*this, gameObject.Get());
+    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, target);
     if (!IsLiveObject(resolved))
     {
-        WriteError("The end-edit action has no GameObject.");
-        return;
+        action.WriteError("The input field action has no GameObject.");
+        return false;
     }
-    inputField = resolved->GetComponent<ui::InputField>();
-    if (!IsLiveObject(inputField))
+    field = resolved->GetComponent<ui::InputField>();
+    if (!IsLiveObject(field))
     {
-        WriteError("No UI InputField component on " + resolved->get_name());
-        return;
+        action.WriteError("No UI InputField component on " + resolved->get_name());
+        return false;
     }
+    return true;
+}
+
+void UiInputFieldOnEndEditEvent::Enter()
+{
+    if (!UiInputFieldListenerTarget(*this, gameObject.Get(), inputField))
+        return;
     inputField->GetEndEditEvent()->Subscribe(QuarnEngine::EventCallback<std::string>::Bind<&UiInputFieldOnEndEditEvent::OnEndEdit>(this));
 }
 
@@ -259,6 +267,63 @@ void UiInputFieldOnEndEditEvent::OnEndEdit(std::string value)
         data->textValue = value;
         data->boolValue = canceled;
     }
+    RaiseInMachine(*this, sendEvent.Get());
+}
+
+void UiInputFieldOnSubmitEvent::RestoreDefaults()
+{
+    gameObject = nullptr;
+    sendEvent = nullptr;
+    text = nullptr;
+}
+
+void UiInputFieldOnSubmitEvent::Enter()
+{
+    if (UiInputFieldListenerTarget(*this, gameObject.Get(), inputField))
+        inputField->GetEndEditEvent()->Subscribe(QuarnEngine::EventCallback<std::string>::Bind<&UiInputFieldOnSubmitEvent::OnEndEdit>(this));
+}
+
+void UiInputFieldOnSubmitEvent::Leave()
+{
+    if (IsLiveObject(inputField))
+        inputField->GetEndEditEvent()->Unsubscribe(QuarnEngine::EventCallback<std::string>::Bind<&UiInputFieldOnSubmitEvent::OnEndEdit>(this));
+}
+
+void UiInputFieldOnSubmitEvent::OnEndEdit(std::string value)
+{
+    if (IsLiveObject(inputField) && inputField->WasCanceled())
+        return;
+    Store(text, value);
+    if (const scripting::Ref<FsmEventData>& data = FsmInstance::GetCurrentEventData())
+        data->textValue = value;
+    RaiseInMachine(*this, sendEvent.Get());
+    MarkFinished();
+}
+
+void UiInputFieldOnValueChangedEvent::RestoreDefaults()
+{
+    gameObject = nullptr;
+    sendEvent = nullptr;
+}
+
+void UiInputFieldOnValueChangedEvent::Enter()
+{
+    if (UiInputFieldListenerTarget(*this, gameObject.Get(), inputField))
+        inputField->GetValueChangeEvent()->Subscribe(
+            QuarnEngine::EventCallback<std::string>::Bind<&UiInputFieldOnValueChangedEvent::OnValueChanged>(this));
+}
+
+void UiInputFieldOnValueChangedEvent::Leave()
+{
+    if (IsLiveObject(inputField))
+        inputField->GetValueChangeEvent()->Unsubscribe(
+            QuarnEngine::EventCallback<std::string>::Bind<&UiInputFieldOnValueChangedEvent::OnValueChanged>(this));
+}
+
+void UiInputFieldOnValueChangedEvent::OnValueChanged(std::string value)
+{
+    if (const scripting::Ref<FsmEventData>& data = FsmInstance::GetCurrentEventData())
+        data->textValue = value;
     RaiseInMachine(*this, sendEvent.Get());
 }
 } // namespace Quarn::StateMachine::Actions
@@ -294,3 +359,7 @@ FSM_REGISTER_ADD_ON_ACTION(UiInputFieldMoveCaretToTextStart, UI_INPUT_FIELD_MOVE
                            "Move Caret to text start in a UI InputField component. Optionally select from the current caret position.")
 FSM_REGISTER_ADD_ON_ACTION(UiInputFieldOnEndEditEvent, UI_INPUT_FIELD_ON_END_EDIT_EVENT_FIELDS, FsmAction, kUiInputFieldCategory,
                            "Fires an event when editing ended in a UI InputField component. Event string data will contain the text value, and the boolean will be true is it was a cancel action.")
+FSM_REGISTER_ADD_ON_ACTION(UiInputFieldOnSubmitEvent, UI_INPUT_FIELD_ON_SUBMIT_EVENT_FIELDS, FsmAction, kUiInputFieldCategory,
+                           "Fires an event when editing of a UI InputField component ends without a cancel. Event string data will contain the text value.")
+FSM_REGISTER_ADD_ON_ACTION(UiInputFieldOnValueChangedEvent, UI_INPUT_FIELD_ON_VALUE_CHANGED_EVENT_FIELDS, FsmAction, kUiInputFieldCategory,
+                           "Catches UI InputField onValueChanged event. Store the new value and/or send events. Event string data will contain the new text value.")

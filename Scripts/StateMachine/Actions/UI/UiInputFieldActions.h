@@ -208,4 +208,41 @@ class UiInputFieldOnEndEditEvent : public FsmAction
     void Leave() override;
     void OnEndEdit(std::string value);
 };
+
+#define UI_INPUT_FIELD_ON_SUBMIT_EVENT_FIELDS(FIELD)                                                                   \
+    FIELD(public, scripting::Ref<FsmOwnerOrObject>, gameObject, ,                                                       \
+          FSM_REQUIRED.Attr<FsmCheckForComponentAttribute>(scripting::ClassOf<QuarnEngine::UI::InputField>())           \
+              FSM_TIP("The GameObject with the UI InputField component."))                                              \
+    FIELD(public, scripting::Ref<FsmNamedEvent>, sendEvent, , FSM_TIP("Send this event when the text is submitted.")) \
+    FIELD(public, scripting::Ref<FsmString>, text, , FSM_RESULT FSM_TIP("The submitted text."))                        \
+    UI_INPUT_FIELD_CACHE_FIELD(FIELD)
+
+// Waits for the field's end of editing that was not a cancel: stores the text, puts it into the event
+// data's text, raises its event and finishes.
+class UiInputFieldOnSubmitEvent : public FsmAction
+{
+    SCRIPT_DECLARE_FIELDS(UiInputFieldOnSubmitEvent, UI_INPUT_FIELD_ON_SUBMIT_EVENT_FIELDS);
+    void RestoreDefaults() override;
+    void Enter() override;
+    void Leave() override;
+    void OnEndEdit(std::string value);
+};
+
+#define UI_INPUT_FIELD_ON_VALUE_CHANGED_EVENT_FIELDS(FIELD)                                                            \
+    FIELD(public, scripting::Ref<FsmOwnerOrObject>, gameObject, ,                                                       \
+          FSM_REQUIRED.Attr<FsmCheckForComponentAttribute>(scripting::ClassOf<QuarnEngine::UI::InputField>())           \
+              FSM_TIP("The GameObject with the UI InputField component."))                                              \
+    FIELD(public, scripting::Ref<FsmNamedEvent>, sendEvent, , FSM_TIP("Send this event when the text changes."))      \
+    UI_INPUT_FIELD_CACHE_FIELD(FIELD)
+
+// Raises its event with the new text in the event data for every change of the field's text while its
+// state is active. It never finishes.
+class UiInputFieldOnValueChangedEvent : public FsmAction
+{
+    SCRIPT_DECLARE_FIELDS(UiInputFieldOnValueChangedEvent, UI_INPUT_FIELD_ON_VALUE_CHANGED_EVENT_FIELDS);
+    void RestoreDefaults() override;
+    void Enter() override;
+    void Leave() override;
+    void OnValueChanged(std::string value);
+};
 } // namespace Quarn::StateMachine::Actions
