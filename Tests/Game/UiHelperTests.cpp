@@ -18,6 +18,7 @@
 #include "Scripts/UI/LayoutRebuilder.h"
 #include "Scripts/UI/SelectableRecords.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 
 namespace gametest
 {

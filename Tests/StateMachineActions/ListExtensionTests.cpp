@@ -7,6 +7,7 @@
 #include "AddOnActionTestSupport.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/ScriptableObject.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/Actions/Base/PlovanListExtensions.h"
 #include "Scripts/StateMachine/Actions/Base/PlovanMemberUsageRegistry.h"
 

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Vector2.h"
+#include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmSendTarget.h"
 #include "Scripts/StateMachine/FsmVariables.h"
 #include "Scripts/StateMachine/PlovanFSM.h"

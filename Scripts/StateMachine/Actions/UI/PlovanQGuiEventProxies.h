@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/DeclaredFields.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/StateMachine/Actions/Events/PlovanEventSetup.h"
 #include "Scripts/StateMachine/PlovanFSM.h"

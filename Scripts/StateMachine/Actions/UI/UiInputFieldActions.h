@@ -5,7 +5,9 @@
 #include "Scripts/StateMachine/FsmNamedEvent.h"
 #include "Scripts/StateMachine/FsmOwnerOrObject.h"
 #include "Scripts/StateMachine/FsmVariables.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/UI/InputField.h"
+#include "Scripts/UI/Text.h"
 
 // The text-entry widget from a state: editing switched on and off, its settings and state read (with
 // an event for each answer where there is one), the caret moved to either end of the text, and its
