@@ -18,9 +18,11 @@ packages=(
   # images, fonts, physics, containers
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libsparsehash-dev
   libbullet-dev  # the 3D physics kit's stand-in (Platform/PhysicsKit) simulates with Bullet
+  libenet-dev  # the legacy multiplayer layer's peers (Platform/PeerKit) connect over ENet
   fonts-dejavu-core  # the default font's file, read when the built-in resources are written
   # sound decoding and web requests
   libvorbis-dev libmpg123-dev libsndfile1-dev libxmp-dev libcurl4-openssl-dev
+  libxml2-dev  # the script runtime's XML texts (the custom gamepad layouts in the player preferences)
 )
 
 missing=()

@@ -106,6 +106,8 @@ tsan_areas=(
   Particles
   Audio
   Animator
+  Networking
+  ScriptNetworking
   GI
 )
 tsan_targets=()

@@ -63,7 +63,10 @@ if [ "$count" -eq 0 ]; then echo "check-includes: nothing to check"; exit 0; fi
 # The generated sources (the shader grammar and scanner, the embedded shader texts): cheap to make,
 # and included by files checked here.
 generated=$(ninja -C "$dir" -t targets all | awk -F': ' '$2 == "CUSTOM_COMMAND" && $1 ~ /\.(h|hh|hpp|inc|c|cc|cpp)$/ && $1 !~ /^\// { print $1 }')
-if [ -n "$generated" ]; then ninja -C "$dir" $generated >/dev/null; fi
+# Each is made by its own command alone (the last of its chain): ninja would first build the libraries
+# its target is ordered after.
+for output in $generated; do ninja -C "$dir" -t commands "$output" | tail -1; done | sort -u >"$work/generate.commands"
+(cd "$dir" && while read -r command; do sh -c "$command" >/dev/null; done <"$work/generate.commands")
 
 # The precompiled headers: the standard library's for the engine, with the test framework's for the
 # tests; one for each group and set of code-generation options, made with the first such command's

@@ -81,8 +81,12 @@ function(quarn_test area)
       # synchronisation never shows up in the thread checker's runs.
       "LP_NUM_THREADS=0")
   if(QUARN_ASAN)
+    # The leak checker does not follow __tls_get_addr: its guess at the size of a dynamic TLS block
+    # (a header before blocks at 16 bytes past a page) misreads today's C library whenever such a block
+    # lands there, and it then scans a garbage range and dies at exit. Dynamic TLS blocks are ordinary
+    # heap blocks reachable from each thread's TLS vector, so they are scanned all the same.
     list(APPEND test_environment
-         "ASAN_OPTIONS=detect_leaks=1"
+         "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0"
          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
          "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/Tests/lsan.supp:print_suppressions=0")
   endif()

@@ -1,6 +1,6 @@
 // Native implementations of the immediate-mode GUI's script classes (QuarnEngine.GUI, GUIUtility,
-// GUIClip, Event, GUIStyle, GUIStyleState, RectOffset, GUILayoutUtility) and of Graphics' texture draw,
-// over the native GUI state, clip stack, style records and drawing.
+// GUIClip, Event, GUIStyle, GUIStyleState, RectOffset, GUILayoutUtility) and of Graphics' texture draw and
+// blits, over the native GUI state, clip stack, style records and drawing, and the cameras' blits.
 #include "Runtime/Bindings/GUIBindings.h"
 
 #include "Platform/ScriptRuntime/ScriptClass.h"
@@ -9,8 +9,10 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/BindingRegistration.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Files/CopyBuffer.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/IMGUI/ControlIDList.h"
 #include "Runtime/IMGUI/GUIContent.h"
@@ -509,6 +511,23 @@ void Graphics_DrawTexture(const void* arguments)
     DrawGUITexture(draw.screenRect, texture, draw.sourceRect, draw.leftBorder, draw.rightBorder, draw.topBorder, draw.bottomBorder, draw.color,
                    material);
 }
+
+void Graphics_Blit(Wrapper source, Wrapper destination)
+{
+    ImageFilters::Blit(dynamic_cast<Texture*>(GetWrapperCachedPtr(source)), dynamic_cast<RenderTexture*>(GetWrapperCachedPtr(destination)));
+}
+
+void Graphics_BlitMaterial(Wrapper source, Wrapper destination, Wrapper material, int32_t pass, bool setRenderTarget)
+{
+    auto* blitMaterial = dynamic_cast<Material*>(GetWrapperCachedPtr(material));
+    if (blitMaterial == nullptr)
+    {
+        ErrorString("Graphics.Blit: material is null");
+        return;
+    }
+    ImageFilters::BlitMaterial(dynamic_cast<Texture*>(GetWrapperCachedPtr(source)), dynamic_cast<RenderTexture*>(GetWrapperCachedPtr(destination)),
+                               blitMaterial, pass, setRenderTarget, -1);
+}
 } // namespace
 
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_Event)
@@ -532,6 +551,8 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_Event)
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_Graphics)
 {
     RegisterBinding<GraphicsDrawTexture>("QuarnEngine.Graphics::DrawTexture", &Graphics_DrawTexture);
+    RegisterBinding<GraphicsBlit>("QuarnEngine.Graphics::Blit", &Graphics_Blit);
+    RegisterBinding<GraphicsBlitMaterial>("QuarnEngine.Graphics::Internal_BlitMaterial", &Graphics_BlitMaterial);
 }
 
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_GUI)

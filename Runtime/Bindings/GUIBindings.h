@@ -118,4 +118,8 @@ struct DrawTextureArguments
 };
 // The script side hands its own arguments record, which shares this layout.
 using GraphicsDrawTexture = void (*)(const void* arguments);
+// QuarnEngine.Graphics::Blit and Internal_BlitMaterial: source texture, destination render texture (null
+// for the screen), and the material with its pass and whether the destination becomes the target.
+using GraphicsBlit = void (*)(Wrapper source, Wrapper destination);
+using GraphicsBlitMaterial = void (*)(Wrapper source, Wrapper destination, Wrapper material, int32_t pass, bool setRenderTarget);
 } // namespace gui_bindings

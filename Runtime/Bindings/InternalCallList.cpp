@@ -29,6 +29,7 @@
     X(QuarnEngine_AudioSettings, "QuarnEngine.AudioSettings")                                   \
     X(QuarnEngine_AudioSource, "QuarnEngine.AudioSource")                                       \
     X(QuarnEngine_Behaviour, "QuarnEngine.Behaviour")                                           \
+    X(QuarnEngine_BitStream, "QuarnEngine.BitStream")                                           \
     X(QuarnEngine_Bounds, "QuarnEngine.Bounds")                                                 \
     X(QuarnEngine_BoxCollider, "QuarnEngine.BoxCollider")                                       \
     X(QuarnEngine_BoxCollider2D, "QuarnEngine.BoxCollider2D")                                   \
@@ -53,6 +54,7 @@
     X(QuarnEngine_GeometryUtility, "QuarnEngine.GeometryUtility")                               \
     X(QuarnEngine_Gizmos, "QuarnEngine.Gizmos")                                                 \
     X(QuarnEngine_GL, "QuarnEngine.GL")                                                         \
+    X(QuarnEngine_Gradient, "QuarnEngine.Gradient")                                             \
     X(QuarnEngine_Graphics, "QuarnEngine.Graphics")                                             \
     X(QuarnEngine_GUI, "QuarnEngine.GUI")                                                       \
     X(QuarnEngine_GUIClip, "QuarnEngine.GUIClip")                                               \
@@ -71,6 +73,7 @@
     X(QuarnEngine_LayerMask, "QuarnEngine.LayerMask")                                           \
     X(QuarnEngine_Light, "QuarnEngine.Light")                                                   \
     X(QuarnEngine_LocationService, "QuarnEngine.LocationService")                               \
+    X(QuarnEngine_MasterServer, "QuarnEngine.MasterServer")                                     \
     X(QuarnEngine_Material, "QuarnEngine.Material")                                             \
     X(QuarnEngine_MaterialPropertyBlock, "QuarnEngine.MaterialPropertyBlock")                   \
     X(QuarnEngine_Mathf, "QuarnEngine.Mathf")                                                   \
@@ -79,6 +82,14 @@
     X(QuarnEngine_MeshFilter, "QuarnEngine.MeshFilter")                                         \
     X(QuarnEngine_MeshRenderer, "QuarnEngine.MeshRenderer")                                     \
     X(QuarnEngine_NavMeshAgent, "QuarnEngine.NavMeshAgent")                                     \
+    X(QuarnEngine_Network, "QuarnEngine.Network")                                               \
+    X(QuarnEngine_Networking_ConnectionConfigInternal, "QuarnEngine.Networking.ConnectionConfigInternal") \
+    X(QuarnEngine_Networking_ConnectionSimulatorConfig, "QuarnEngine.Networking.ConnectionSimulatorConfig") \
+    X(QuarnEngine_Networking_HostTopologyInternal, "QuarnEngine.Networking.HostTopologyInternal") \
+    X(QuarnEngine_Networking_NetworkTransport, "QuarnEngine.Networking.NetworkTransport") \
+    X(QuarnEngine_NetworkPlayer, "QuarnEngine.NetworkPlayer")                                   \
+    X(QuarnEngine_NetworkView, "QuarnEngine.NetworkView")                                       \
+    X(QuarnEngine_NetworkViewID, "QuarnEngine.NetworkViewID")                                   \
     X(QuarnEngine_Object, "QuarnEngine.Object")                                                 \
     X(QuarnEngine_ParticleAnimator, "QuarnEngine.ParticleAnimator")                             \
     X(QuarnEngine_ParticleEmitter, "QuarnEngine.ParticleEmitter")                               \

@@ -23,6 +23,7 @@
 #define QUARN_DECLARE_STATIC_MODULE(Name) void Register##Name##Module(ModuleCallbackTable& table);
 QUARN_STATIC_MODULE_LIST(QUARN_DECLARE_STATIC_MODULE)
 #undef QUARN_DECLARE_STATIC_MODULE
+void RegisterTransportModule(ModuleCallbackTable& table);
 
 namespace
 {
@@ -45,8 +46,10 @@ void RunModuleRegistrationsOnce(ModuleCallbackTable& table)
 {
     if (table.registrationsDone)
         return;
-    // The canvas back end and the network transport register themselves ahead of the static list; both
-    // registrations are empty in this build, and the canvas back end's list entry (UI) is empty as well.
+    // The canvas back end and the network transport register themselves ahead of the static list; the
+    // canvas back end's registration is empty in this build (and so is its list entry, UI), the
+    // transport's enters three empty callbacks.
+    RegisterTransportModule(table);
     RegisterStaticModules(table);
     RunStartupCallbacks();
     table.oneTime.Invoke(table);

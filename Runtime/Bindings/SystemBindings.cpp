@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/CursorManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/BindingRegistration.h"
+#include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Scripting/BindingFrame.h"
@@ -41,7 +42,7 @@ int32_t SystemInfo_GetGraphicsDeviceID() { return static_cast<int32_t>(GetGraphi
 int32_t SystemInfo_GetGraphicsDeviceVendorID() { return static_cast<int32_t>(GetGraphicsCaps().vendorID); }
 std::string SystemInfo_GetGraphicsDeviceVersion() { return GetGraphicsCaps().versionString; }
 int32_t SystemInfo_GetGraphicsShaderLevel() { return GetGraphicsCaps().shaderCaps; }
-bool SystemInfo_GetSupportsShadows() { return RenderTexturesAvailable() && GetGraphicsCaps().hasShadows; }
+bool SystemInfo_GetSupportsShadows() { return DeviceSupportsShadows(); }
 bool SystemInfo_GetSupportsRenderTextures() { return RenderTexturesAvailable(); }
 bool SystemInfo_GetSupportsImageEffects() { return RenderTexturesAvailable() && GetGraphicsCaps().imageEffectCount > 0; }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -8,11 +9,14 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Camera/Lighting/ShadowMapCache.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
 #include "Runtime/Camera/ScreenRects.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -27,7 +31,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 
-QUARN_IMPLEMENT_OBJECT_CLASS(Camera, kConcreteClass, .initialize = &Camera::InitializeClass);
+QUARN_IMPLEMENT_OBJECT_CLASS(Camera, kConcreteClass, .initialize = &Camera::InitializeClass, .cleanup = &Camera::CleanupClass);
 
 namespace
 {
@@ -146,6 +150,17 @@ void Camera::InitializeClass()
     RegisterPropertyName(&g_CameraDepthNormalsTextureProperty, "_CameraDepthNormalsTexture");
     RegisterPropertyName(&g_CameraReflectionProperty, "_Reflection");
     RegisterRenderLoopProperties();
+    InitializeImageFilterModule();
+    RegisterShadowPropertyNames();
+}
+
+void Camera::CleanupClass() { CleanupImageFilterModule(); }
+
+void Camera::AddImageFilter(const ImageFilter& filter) { m_RenderLoop->GetImageFilters().AddImageFilter(filter); }
+
+void Camera::RemoveImageFilter(Object* component, void (*render)(Object*, RenderTexture*, RenderTexture*))
+{
+    m_RenderLoop->GetImageFilters().RemoveImageFilter(component, render);
 }
 
 int32_t Camera::GetHDRKeyword() { return g_CameraHDRKeyword; }
@@ -265,6 +280,11 @@ void Camera::CheckHDRSupport() const
 
 void Camera::ReleaseBeforeDestroy()
 {
+    std::vector<LODGroupManager*> lodManagers;
+    CollectLODGroupManagers(*this, lodManagers, 0);
+    for (LODGroupManager* manager : lodManagers)
+        if (manager != nullptr)
+            manager->RemoveCamera(this);
     if (RenderTexture* target = GetTargetTexturePtr())
         target->Release();
     m_CurrentTargetTexture = nullptr;

@@ -17,10 +17,15 @@ struct RenderLoop;
 class RenderTexture;
 class Shader;
 class ShadowMapCache;
+class Texture;
+struct AABB;
+struct IndexList;
+struct SceneNode;
 struct CameraRenderMatrices;
 struct CullingParameters;
 struct CullRequest;
 struct GlobalShaderState;
+struct ImageFilter;
 struct Plane;
 struct RenderSurfaceBase;
 struct RectInt;
@@ -70,6 +75,7 @@ class Camera : public Behaviour
     // The transform-change handler, the old name of the orthographic field, and the global keywords
     // and property names the camera's renders set.
     static void InitializeClass();
+    static void CleanupClass();
 
     void ReleaseBeforeDestroy() override;
     void PostLoad(int32_t loadMode) override;
@@ -196,6 +202,15 @@ class Camera : public Behaviour
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
     // Command buffers by camera event.
     CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
+    // The full-screen filters behaviours attach (ImageFilters.h); they keep their components' order.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(Object* component, void (*render)(Object*, RenderTexture*, RenderTexture*));
+
+    // Renders the faces of faceMask (bit i: face i, +X, -X, +Y, -Y, +Z, -Z) from the camera's position
+    // with a 90-degree square view into a readable ARGB32 or RGB24 cubemap or a cube render texture
+    // (CameraRenderToCubemap.cpp). The callback filters each face's visible renderers. False, with a
+    // report, for a target that is not one of those.
+    bool RenderToCubemap(Texture* target, int faceMask, void (*callback)(const SceneNode*, const AABB*, IndexList&, void*), void* callbackData);
 
     // Rendering (CameraRendering.cpp). Render draws culled results with the render flags of
     // CameraRendering.h; a camera already rendering is refused with a warning. RenderWithDefaultMatrices

@@ -1,16 +1,19 @@
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/ObjectLightCulling.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
+#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/EngineHookTable.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Geometry/FrustumUtility.h"
@@ -22,6 +25,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Shaders/Parser/ShaderLangTree.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Time/TimeManager.h"
 
 namespace
 {
@@ -35,7 +39,9 @@ float CullingLODFade(const SceneNode& node, const CullingParameters& parameters)
     if (node.lodMask == 0 || parameters.lodDataArrays == nullptr || node.lodDataIndex >= parameters.lodDataArrayCount)
         return 0.0f;
     const LODDataArray& data = parameters.lodDataArrays[node.lodDataIndex];
-    return data.fades != nullptr && node.lodGroupIndex < data.count ? data.fades[node.lodGroupIndex] : 0.0f;
+    if (data.fades == nullptr || data.masks == nullptr || node.lodGroupIndex >= data.count)
+        return 0.0f;
+    return CalculateLODFade(node.lodGroupIndex, node.lodMask, data.masks, data.fades);
 }
 
 // Turns the visible indices into visible nodes and will-render entries, list by list in index order.
@@ -129,6 +135,7 @@ void CullResults::SyncJobs()
     CompleteJobFence(sceneCullFence);
     CompleteJobFence(gatherFence);
     CompleteJobFence(objectLightsFence);
+    CompleteShadowCasterCulling(*this);
 }
 
 void CullResults::PrepareVisibleIndexLists()
@@ -253,14 +260,34 @@ void Camera::PrepareCullingParameters(const CullRequest& request, int32_t render
     parameters.occlusionQueryValue = request.occlusionQueryValue;
     parameters.occlusionData = occlusionData;
     parameters.sceneCullingExtra = nullptr;
+    parameters.customCull = results.customCull;
+    parameters.customCullUserData = results.customCullUserData;
     parameters.cullLights = (request.cullFlags & kCullFlagNeedsLighting) != 0;
     parameters.forwardWithoutDualLightmaps = renderPath == kRenderPathForward && !CullingQueryDualLightmapsInForward();
     parameters.renderPath = renderPath;
     results.usesOcclusionCulling = occlusionData != nullptr;
 
-    // One record per LOD data set; no LOD group manager hands any out here, so there are none and a
-    // node in a LOD group shows no level.
+    // One record per LOD group manager slot: the levels each group shows this camera.
     results.lodFadeData.clear();
+    std::vector<LODGroupManager*> lodManagers;
+    CollectLODGroupManagers(*this, lodManagers, 0);
+    if (lodManagers.size() > 1 || lodManagers[0] != nullptr)
+    {
+        LODParameters lod;
+        lod.orthographic = GetOrthographic();
+        lod.cameraPosition = GetPosition();
+        lod.fieldOfView = GetFov();
+        lod.orthographicSize = GetOrthographicSize();
+        const TimeManager* time = GetTimeManager();
+        const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+        results.lodFadeData.resize_initialized(lodManagers.size(), LODDataArray());
+        for (size_t i = 0; i < lodManagers.size(); ++i)
+            if (LODGroupManager* manager = lodManagers[i])
+            {
+                results.lodFadeData[i] = manager->UpdateCamera(lod, this, deltaTime);
+                manager->RemoveStaleCameras();
+            }
+    }
     parameters.lodDataArrays = results.lodFadeData.data();
     parameters.lodDataArrayCount = results.lodFadeData.size();
 }
@@ -343,6 +370,9 @@ void CullScene(CullingParameters& input, CullResults& results)
     GetEngineHookTable()->sceneCullingFinished.Invoke(static_cast<const IndexList*>(results.visibleIndexLists),
                                                       static_cast<const RendererCullData*>(parameters.rendererLists));
     CompleteJobFence(results.gatherFence);
+    // The will-render callbacks below may change renderers and lights, and the transforms are brought
+    // up to date after them: the caster jobs, which read both, finish first.
+    CompleteShadowCasterCulling(results);
 
     RenderScene* scene = GetRenderScene();
     if (scene != nullptr)

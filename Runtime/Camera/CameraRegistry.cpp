@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/Camera/PendingRendererUpdates.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Memory/Allocation.h"
@@ -144,6 +145,9 @@ void CameraRegistry::RenderOffscreenCameras()
         if (camera != nullptr && camera->GetEnabled())
             CullAndRenderCamera(*camera);
     }
+    // Real-time reflection probes refresh after the off-screen cameras, whose pictures they may show.
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->Update();
     std::copy(savedRect, savedRect + 4, m_CurrentCameraPixelRect);
     m_IsRendering = false;
     FlushPendingCameras();

@@ -14,6 +14,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Effects/Flare.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Lighting/ShadowMapCache.h"
 #include "Runtime/Camera/MatrixScopes.h"
@@ -200,9 +202,13 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
     const bool afterSteps = GetEnabled() || (renderFlags & kRenderFlagExplicit) != 0;
     if (afterSteps)
     {
-        // Lens flares come with their own layer component, which this engine does not have yet.
-        if (cull.replacementShader == nullptr && registry != nullptr)
-            registry->RenderScriptCallbacks();
+        if (cull.replacementShader == nullptr)
+        {
+            if (CameraHasFlareLayer(*this))
+                GetFlareManager().RenderFlares();
+            if (registry != nullptr)
+                registry->RenderScriptCallbacks();
+        }
         RenderImageEffects(*m_RenderLoop, GetTargetTexturePtr(), false);
     }
 
@@ -224,9 +230,13 @@ void Camera::Render(CullResults& cull, GlobalShaderState& properties, const Came
     CleanupAfterRender(&cull);
 }
 
-void Camera::CleanupAfterRender(CullResults*)
+void Camera::CleanupAfterRender(CullResults* cull)
 {
-    // The shadowed lights hold no command buffers on this platform; the camera's are told here.
+    // The buffers of the lights that took part give their temporaries back first, then the camera's.
+    if (cull != nullptr)
+        for (const ActiveLight& active : cull->activeLights.lights)
+            if (active.light != nullptr)
+                active.light->GetCommandBuffers().ReleaseTemporaries();
     m_CommandBuffers.ReleaseTemporaries();
     ReleaseLoopTemporaries(*m_RenderLoop);
     ReleaseDepthTextures();
@@ -270,10 +280,13 @@ void Camera::SetupRender(GlobalShaderState& properties, const CameraRenderMatric
     m_CurrentTargetTexture = nullptr;
     if (!RendersThroughBackBufferCopy(*this, needsFilterTarget))
     {
-        m_CurrentTargetTexture =
-            (renderFlags & kRenderFlagRenderToFilterResult) != 0 ? filters.GetResultTexture() : filters.GetSceneTarget();
-        // A target texture that is not cleared would have to show through the filters, so the scene
-        // target would start as a copy of it; no filter takes a scene target on this platform yet.
+        const bool toResult = (renderFlags & kRenderFlagRenderToFilterResult) != 0;
+        m_CurrentTargetTexture = toResult ? filters.GetResultTexture() : filters.GetSceneTarget();
+        // A target texture that is not cleared shows through the filters: the scene target starts as
+        // a copy of it.
+        if (!toResult && m_CurrentTargetTexture != nullptr && targetTexture != nullptr &&
+            (m_ClearFlags == kCameraClearDepthOnly || m_ClearFlags == kCameraClearNothing))
+            ImageFilters::Blit(targetTexture, m_CurrentTargetTexture);
     }
     if (m_CurrentTargetTexture == nullptr)
         m_CurrentTargetTexture = targetTexture;

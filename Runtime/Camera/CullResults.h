@@ -98,6 +98,29 @@ struct CullingParameters
     void SetCullingPlanes(const Plane* planes, int count);
 };
 
+// One shadowed light of a camera cull and the renderers that may cast its shadows into the view, per
+// renderer list. The caster-culling jobs fill the lists; they are valid once cullFence is complete.
+struct LightShadowCasters
+{
+    LightShadowCasters() = default;
+    // Records are copied only while their lists are empty (before caster culling set them up).
+    LightShadowCasters(const LightShadowCasters& other) : activeLightIndex(other.activeLightIndex) {}
+    LightShadowCasters& operator=(const LightShadowCasters& other)
+    {
+        activeLightIndex = other.activeLightIndex;
+        return *this;
+    }
+
+    // The light's index in the camera's active lights.
+    int32_t activeLightIndex = -1;
+    IndexList casterLists[kRendererListCount];
+    JobFence cullFence;
+    // The camera's culling parameters with the light's caster planes.
+    CullingParameters cullingParameters;
+    // The storage the caster lists point into, one slice per renderer list.
+    dynamic_array<int32_t> casterStorage{kMemTempJobAlloc};
+};
+
 // One renderer that passed culling, with the transform record copied so that the render loops never
 // read the renderer's transform again.
 struct VisibleNode
@@ -148,6 +171,10 @@ public:
     ShadowCameraData* shadowCameraData = nullptr;
     Shader* replacementShader = nullptr;
     int32_t replacementTag = -1;
+    // A filter of the visible renderers for the next cull into these results (a cube face's), handed
+    // to the culling parameters.
+    CustomCullCallback customCull = nullptr;
+    void* customCullUserData = nullptr;
     bool isCulled = false;
 
 private:

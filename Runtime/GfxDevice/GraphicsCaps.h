@@ -166,7 +166,17 @@ struct GraphicsCaps
     bool hasDepthStencilTextures2 = false;
     bool hasShadows = true;
     bool hasDepthTextures = false;
+    // Render-texture format 3 is a depth texture sampled with hardware depth comparison: shadow maps
+    // compare in the sampler.
     bool hasNativeShadowMap = false;
+    // Lights can render shadow maps: depth textures exist (always at ES 3, from an extension at ES 2).
+    bool shadowMapsSupported = false;
+    // The device cannot filter soft shadows (OpenGL ES 2).
+    bool softShadowsUnsupported = false;
+    // Shadow maps of format 3 are always, or never, filtered bilinearly; with neither set, screen-space
+    // collection and soft shadows decide. No device of this platform sets them.
+    bool forceShadowMapBilinear = false;
+    bool noShadowMapBilinear = false;
     // What shader passes may ask of the device: passes without programs (drawn by the generated
     // fixed-function programs), screen grabs into a texture, deferred passes, 3D textures in texture
     // combiner stages, and the constant buffers one program may use.

@@ -104,6 +104,18 @@ bool IsCoroutine(const scripting::ScriptMethod& method)
 
 using MethodMap = std::map<std::string, const scripting::ScriptMethod*>;
 
+RPCRegistrationHook g_RPCRegistrationHook = nullptr;
+
+void PassRemoteProcedures(const MethodMap& map, const CommonScriptingClasses* common)
+{
+    const scripting::ScriptClass* rpc = common != nullptr ? common->rpc : nullptr;
+    if (g_RPCRegistrationHook == nullptr || rpc == nullptr)
+        return;
+    for (const auto& entry : map)
+        if (entry.second->HasAttribute(rpc))
+            g_RPCRegistrationHook(entry.first.c_str());
+}
+
 // Base classes first, so a derived class's method hides a base method of the same name; within one
 // class the first declared method of a name wins.
 MethodMap CollectInstanceMethods(const scripting::ScriptClass* scriptClass, const scripting::ScriptClass* stopAt)
@@ -342,6 +354,9 @@ ScriptAssetCache* FindScriptCache(uint32_t keyHash)
     return found != registry.end() ? found->second : nullptr;
 }
 
+void SetRPCRegistrationHook(RPCRegistrationHook hook) { g_RPCRegistrationHook = hook; }
+RPCRegistrationHook GetRPCRegistrationHook() { return g_RPCRegistrationHook; }
+
 ScriptAssetCache* CreateScriptAssetCache(const scripting::ScriptClass* scriptClass, Object* script)
 {
     std::string key = "ClassNotFound";
@@ -383,6 +398,7 @@ ScriptAssetCache* CreateScriptAssetCache(const scripting::ScriptClass* scriptCla
         const MethodMap map = CollectInstanceMethods(scriptClass, objectBase);
         FillNamedEntries(*cache, map, common, script);
         FillMessageEntries(*cache, map, common, script);
+        PassRemoteProcedures(map, common);
         const scripting::ScriptClass* stateMachine = common != nullptr ? common->stateMachineBehaviour : nullptr;
         cache->isStateMachineBehaviour = stateMachine != nullptr && scriptClass->IsSubclassOf(stateMachine, false);
         const scripting::ScriptClass* shared = common != nullptr ? common->sharedBetweenAnimatorsAttribute : nullptr;

@@ -90,6 +90,12 @@ private:
     std::atomic<int32_t> m_RefCount{1};
 };
 
+// What the legacy multiplayer layer installs: building a class's cache passes it the name of every
+// instance method (of the class and its bases) that carries QuarnEngine.RPC. Null: nothing is passed.
+using RPCRegistrationHook = void (*)(const char* methodName);
+void SetRPCRegistrationHook(RPCRegistrationHook hook);
+RPCRegistrationHook GetRPCRegistrationHook();
+
 // The shared cache of the class (null for none), built on first use; the caller takes its own
 // reference with Retain. Script errors are reported against the script's instance ID.
 ScriptAssetCache* CreateScriptAssetCache(const scripting::ScriptClass* scriptClass, Object* script);

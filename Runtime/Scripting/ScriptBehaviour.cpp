@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Core/IAudio.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptAssetCache.h"
@@ -36,6 +38,7 @@ namespace
 {
 BehaviourListNode* g_ScriptRenderObjectList = nullptr;
 BehaviourListNode* g_ScriptGUIList = nullptr;
+ScriptBehaviour::ImageFilterHooks g_ScriptImageFilterHooks;
 void (*g_ScriptGUIOwnerDataDeleter)(void* data) = nullptr;
 
 constexpr int32_t kStartCallMode = kRunAfterFixedStep | kRunAfterUpdate | kRunAtFrameStart;
@@ -583,15 +586,95 @@ void ScriptBehaviour::AddToManager()
         if (!IsInstanceAlive(id) || !GetEnabled())
             return;
     }
+    AddImageEffect();
     // An enabled script filter processes its blocks.
     if (IAudio* audio = GetIAudio())
         if (SoundKit::DSP* dsp = GetOrCreateDSP())
             audio->SetDSPBypass(dsp, false);
 }
 
+void ScriptBehaviour::SetImageFilterHooks(const ImageFilterHooks& hooks) { g_ScriptImageFilterHooks = hooks; }
+
+const ScriptBehaviour::ImageFilterHooks& ScriptBehaviour::GetImageFilterHooks() { return g_ScriptImageFilterHooks; }
+
+namespace
+{
+// The attribute on the script's OnRenderImage or on its class.
+bool ScriptImageEffectHasAttribute(const scripting::ScriptMethod& method, const scripting::ScriptClass* scriptClass,
+                                   const scripting::ScriptClass* attribute)
+{
+    if (attribute == nullptr)
+        return false;
+    return method.HasAttribute(attribute) || (scriptClass != nullptr && scriptClass->HasAttribute(attribute));
+}
+
+Component* ScriptImageEffectCamera(const ScriptBehaviour& behaviour)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->FindComponentExactClass(ClassIDs::Camera) : nullptr;
+}
+} // namespace
+
+void ScriptBehaviour::AddImageEffect()
+{
+    const scripting::ScriptMethod* method = GetMethod(kScriptMethodOnRenderImage);
+    if (method == nullptr || g_ScriptImageFilterHooks.addImageFilter == nullptr)
+        return;
+    Component* camera = ScriptImageEffectCamera(*this);
+    if (camera == nullptr)
+        return;
+    bool opaque = false;
+    bool toLDR = false;
+    if (const ScriptingManager* scripting = GetScriptingManager())
+    {
+        const CommonScriptingClasses& common = scripting->GetCommonClasses();
+        opaque = ScriptImageEffectHasAttribute(*method, GetScriptClass(), common.imageEffectOpaque);
+        toLDR = ScriptImageEffectHasAttribute(*method, GetScriptClass(), common.imageEffectTransformsToLDR);
+    }
+    g_ScriptImageFilterHooks.addImageFilter(*camera, *this, opaque, toLDR);
+    m_ImageFilterCamera = camera->GetInstanceID();
+}
+
+// Taken out whenever the behaviour leaves its managers, instance or not: the camera must never keep a
+// filter of a behaviour that is going away.
+void ScriptBehaviour::RemoveImageEffect()
+{
+    const int32_t cameraID = m_ImageFilterCamera;
+    m_ImageFilterCamera = 0;
+    if (cameraID == 0 || g_ScriptImageFilterHooks.removeImageFilter == nullptr)
+        return;
+    if (auto* camera = dynamic_cast<Component*>(InstanceIDMapFind(cameraID)))
+        g_ScriptImageFilterHooks.removeImageFilter(*camera, *this);
+}
+
+void ScriptBehaviour::RenderImageFilter(Object* source, Object* destination)
+{
+    if (m_Destroying || IsStateMachineBehaviourAsset() || GetInstance() == nullptr)
+        return;
+    const int32_t id = GetInstanceID();
+    if (!m_DidStart)
+    {
+        CallDelayedStart();
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    const scripting::ScriptMethod* method = GetMethod(kScriptMethodOnRenderImage);
+    scripting::ScriptObject* instance = GetInstance();
+    if (method == nullptr || instance == nullptr)
+        return;
+    ScriptBehaviourCall call(instance);
+    ScriptingInvocation invocation(method);
+    invocation.target = instance;
+    invocation.logInstanceID = id;
+    invocation.Arguments().PushObject(GetOrCreateScriptingWrapper(source));
+    invocation.Arguments().PushObject(GetOrCreateScriptingWrapper(destination));
+    invocation.Invoke();
+}
+
 void ScriptBehaviour::RemoveFromManager()
 {
     UnlinkNodes();
+    RemoveImageEffect();
     // While the object is being freed nothing may call into its script.
     if (m_Released || IsStateMachineBehaviourAsset())
         return;

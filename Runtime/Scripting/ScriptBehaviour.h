@@ -68,6 +68,17 @@ public:
     void* GetGUIOwnerData() const { return m_GUIOwnerData; }
     void SetGUIOwnerData(void* data) { m_GUIOwnerData = data; }
     static void SetGUIOwnerDataDeleter(void (*deleter)(void* data));
+    // What a behaviour whose script defines OnRenderImage does with the camera of its game object (a
+    // component of exactly the camera's class) while it is in its managers: registers its filter as it
+    // joins, with the script's opaque and to-LDR attributes, and takes it out as it leaves. The camera
+    // area installs the two calls with its start-up; without them no filter is registered anywhere.
+    struct ImageFilterHooks
+    {
+        void (*addImageFilter)(Component& camera, ScriptBehaviour& behaviour, bool afterOpaque, bool transformsToLDR) = nullptr;
+        void (*removeImageFilter)(Component& camera, ScriptBehaviour& behaviour) = nullptr;
+    };
+    static void SetImageFilterHooks(const ImageFilterHooks& hooks);
+    static const ImageFilterHooks& GetImageFilterHooks();
     // The message handler of the class: delivers engine messages to the script's methods.
     static void HandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
     static bool WillHandleMessage(Object* receiver, int32_t messageID, MessagePayload& data);
@@ -124,6 +135,10 @@ public:
     // The render loop's OnRenderObject: Start first when it has not run yet, then the callback when the
     // game object is active. Nothing for a state-machine behaviour asset or without an instance.
     void CallOnRenderObject();
+    // The image filter's render function: Start first when it has not run yet, then OnRenderImage with
+    // the wrappers of the two textures (null: the back buffer). Nothing for a state-machine behaviour
+    // asset, without an instance or while the behaviour is being destroyed.
+    void RenderImageFilter(Object* source, Object* destination);
     void CallUpdateMethod(int32_t entry);
 
     // The script filter of a class that defines "OnAudioFilterRead": its unit, made (with its record) on
@@ -154,6 +169,9 @@ private:
     void RemoveFromManager();
     void AddToUpdateLists();
     void UnlinkNodes();
+    // The filter registration with the game object's camera.
+    void AddImageEffect();
+    void RemoveImageEffect();
     void RebuildManagedInstance(const scripting::ScriptClass* scriptClass, scripting::ScriptObject* existingInstance,
                                 ScriptAsset* script);
     void ReleaseManagedInstance();
@@ -174,6 +192,9 @@ private:
     BehaviourListNode m_RenderObjectNode;
     void* m_GUIOwnerData = nullptr;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
+    // The camera the image filter was registered with (instance ID, 0: none); the filter leaves that
+    // camera even when the game object is going away.
+    int32_t m_ImageFilterCamera = 0;
 };
 
 // The delayed-call callback that runs Start.

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <set>
+#include <string>
 
+#include "Platform/ScriptRuntime/Attribute.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -19,6 +22,7 @@
 #include "Runtime/Serialize/SerializedWriter.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTreeReader.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
 using scripting::ScriptClass;
@@ -90,6 +94,30 @@ bool IsSerializedScriptField(SerializationCommandList& list, const ScriptClass* 
     return common.serializeField != nullptr && info.field->HasAttribute(common.serializeField);
 }
 
+// The names a field was stored under before (its FormerlySerializedAs attributes), in attribute
+// order. The texts are kept for the life of the program: command lists point at them.
+std::vector<const char*> FormerFieldNames(const ScriptFieldInfo& info)
+{
+    std::vector<const char*> names;
+    const ScriptClass* attributeClass = info.common != nullptr ? info.common->formerlySerializedAsAttribute : nullptr;
+    if (attributeClass == nullptr || info.field == nullptr)
+        return names;
+    const scripting::ScriptMethod* getter = attributeClass->FindMethod("get_oldName", 0);
+    if (getter == nullptr)
+        return names;
+    static Mutex s_NamesMutex;
+    static std::set<std::string> s_Names;
+    for (const scripting::Ref<System::Attribute>& attribute : info.field->GetAttributes(attributeClass))
+    {
+        const std::string oldName = getter->Invoke(attribute.Get(), nullptr, 0).ToString();
+        if (oldName.empty() || oldName == info.name)
+            continue;
+        Mutex::AutoLock lock(s_NamesMutex);
+        names.push_back(s_Names.insert(oldName).first->c_str());
+    }
+    return names;
+}
+
 void AddFieldCommand(const ScriptFieldInfo& info, SerializationCommandList& list)
 {
     if (IsArrayOrList(info.fieldClass))
@@ -105,7 +133,18 @@ void AddFieldCommand(const ScriptFieldInfo& info, SerializationCommandList& list
         if (ScriptFieldTransferFunction transfer = SelectValueTransfer(info.key.pass, kind))
         {
             if (info.key.referencesOnly == 0 || holdsReferences)
+            {
                 AppendCommand(list, transfer, data);
+                // Data stored under a former name of the field is read into it too: reading by name
+                // leaves a field alone when its name is absent from the stored layout.
+                if (info.key.pass == kScriptPassReadByName)
+                    for (const char* formerName : FormerFieldNames(info))
+                    {
+                        ScriptFieldCommandData former = data;
+                        former.name = formerName;
+                        AppendCommand(list, transfer, former);
+                    }
+            }
             return;
         }
     }

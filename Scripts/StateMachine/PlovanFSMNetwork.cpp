@@ -38,6 +38,7 @@ void NetworkEachSynced(const scripting::Ref<FsmArray<T>>& array, F&& serialize)
     }
 }
 
+// Each UTF-16 unit travels as an int: the stream's char member carries only a unit's low byte.
 void NetworkSerializeText(QuarnEngine::BitStream& stream, FsmString& variable, bool writing)
 {
     if (writing)
@@ -46,7 +47,10 @@ void NetworkSerializeText(QuarnEngine::BitStream& stream, FsmString& variable, b
         int32_t count = static_cast<int32_t>(units.size());
         stream.Serializei(count);
         for (char16_t unit : units)
-            stream.Serializec(unit);
+        {
+            int32_t value = unit;
+            stream.Serializei(value);
+        }
         return;
     }
     int32_t count = 0;
@@ -56,7 +60,11 @@ void NetworkSerializeText(QuarnEngine::BitStream& stream, FsmString& variable, b
         throw System::ArgumentOutOfRangeException("count");
     std::u16string units(static_cast<size_t>(count), u'\0');
     for (char16_t& unit : units)
-        stream.Serializec(unit);
+    {
+        int32_t value = 0;
+        stream.Serializei(value);
+        unit = static_cast<char16_t>(value);
+    }
     variable.WriteValue(scripting::Utf16ToUtf8(units));
 }
 } // namespace

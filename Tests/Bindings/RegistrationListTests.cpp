@@ -21,6 +21,8 @@
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "BindingsTestSupport.h"
 
+void RegisterTransportModule(ModuleCallbackTable& table);
+
 namespace
 {
 struct ExpectedClass
@@ -181,7 +183,7 @@ const ExpectedBindingClass kExpectedBindingClasses[] = {
     {"QuarnEngine.AudioSettings", 1},
     {"QuarnEngine.AudioSource", 43},
     {"QuarnEngine.Behaviour", 3},
-    {"QuarnEngine.BitStream", 7},
+    {"QuarnEngine.BitStream", 8},
     {"QuarnEngine.Bounds", 4},
     {"QuarnEngine.BoxCollider", 4},
     {"QuarnEngine.BoxCollider2D", 2},
@@ -333,9 +335,9 @@ TEST(NativeClassList, EveryClassResolvesToItsNameAndBaseAfterRegistration)
 TEST(NativeClassList, ClassesWithoutCodeProduceNothingWhileBuiltClassesKeepTheirFactories)
 {
     RegisterEveryClassOnce();
-    // Flare's entry has no code behind it; its base NamedObject must still come from its own entry.
-    EXPECT_EQ(LookupClassRTTI(ClassIDs::Flare)->factory, nullptr);
-    EXPECT_EQ(ProduceObject(ClassIDs::Flare, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    // ProceduralMaterial's entry has no code behind it; its bases must still come from their own entries.
+    EXPECT_EQ(LookupClassRTTI(ClassIDs::ProceduralMaterial)->factory, nullptr);
+    EXPECT_EQ(ProduceObject(ClassIDs::ProceduralMaterial, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_NE(LookupClassRTTI(ClassIDs::Material)->factory, nullptr);
     EXPECT_EQ(LookupClassRTTI(ClassIDs::NamedObject)->size, static_cast<int32_t>(sizeof(NamedObject)));
     EXPECT_NE(LookupClassRTTI(ClassIDs::GameObject)->factory, nullptr);
@@ -427,19 +429,28 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
     EXPECT_EQ(s_OneTimeCalls, 1);
     EXPECT_EQ(s_OneTimeTable, &table);
     EXPECT_EQ(s_LateStartups, 1);
-    EXPECT_EQ(table.initialize.GetRegisteredCount(), 9);
-    EXPECT_EQ(table.startup.GetRegisteredCount(), 9);
-    EXPECT_EQ(table.cleanup.GetRegisteredCount(), 9);
+    // The network transport registers ahead of the list, then the nine modules.
+    EXPECT_EQ(table.initialize.GetRegisteredCount(), 10);
+    EXPECT_EQ(table.startup.GetRegisteredCount(), 10);
+    EXPECT_EQ(table.cleanup.GetRegisteredCount(), 10);
+    {
+        ModuleCallbackTable transport;
+        RegisterTransportModule(transport);
+        ASSERT_EQ(transport.initialize.GetRegisteredCount(), 1);
+        EXPECT_EQ(table.initialize.GetSlot(0), transport.initialize.GetSlot(0));
+        EXPECT_EQ(table.startup.GetSlot(0), transport.startup.GetSlot(0));
+        EXPECT_EQ(table.cleanup.GetSlot(0), transport.cleanup.GetSlot(0));
+    }
 
-    // Slot i holds module i's functions, so set-up and tear-down both go in the list's order.
+    // Slot i + 1 holds module i's functions, so set-up and tear-down both go in the list's order.
     for (size_t i = 0; i < list.size(); ++i)
     {
         ModuleCallbackTable alone;
         list[i].registerModule(alone);
-        EXPECT_EQ(table.initialize.GetSlot(static_cast<int>(i)), alone.initialize.GetSlot(0)) << list[i].name;
-        EXPECT_EQ(table.cleanup.GetSlot(static_cast<int>(i)), alone.cleanup.GetSlot(0)) << list[i].name;
-        EXPECT_EQ(table.startup.GetSlot(static_cast<int>(i)), &EmptyModuleCallback) << list[i].name;
-        for (size_t j = 0; j < i; ++j)
+        EXPECT_EQ(table.initialize.GetSlot(static_cast<int>(i + 1)), alone.initialize.GetSlot(0)) << list[i].name;
+        EXPECT_EQ(table.cleanup.GetSlot(static_cast<int>(i + 1)), alone.cleanup.GetSlot(0)) << list[i].name;
+        EXPECT_EQ(table.startup.GetSlot(static_cast<int>(i + 1)), &EmptyModuleCallback) << list[i].name;
+        for (size_t j = 0; j <= i; ++j)
             EXPECT_NE(table.initialize.GetSlot(static_cast<int>(j)), alone.initialize.GetSlot(0)) << list[i].name;
     }
     IPhysics* const physicsBefore = GetIPhysics();
@@ -461,15 +472,12 @@ TEST(StaticModuleList, RegistersTheNineModulesOnceInTheirOrder)
     SetIPhysics(physicsBefore);
 }
 
-// Graphics strings whose bodies belong to the image filters join the binding list with those, so until
-// then a script call into them fails loudly instead of doing nothing; the GUI's texture draw is there.
+// The Graphics strings come with their owners: the GUI's texture draw and the cameras' blits.
 TEST(InternalCallList, GraphicsDrawingStringsComeWithTheirOwnersAndNoStringIsRegisteredTwice)
 {
     const std::vector<std::string> strings = CollectRegistrationStrings();
-    const char* const later[] = {"QuarnEngine.Graphics::Blit", "QuarnEngine.Graphics::Internal_BlitMaterial"};
-    for (const char* name : later)
-        EXPECT_EQ(std::count(strings.begin(), strings.end(), name), 0) << name;
-    EXPECT_EQ(std::count(strings.begin(), strings.end(), "QuarnEngine.Graphics::DrawTexture"), 1);
+    for (const char* name : {"QuarnEngine.Graphics::DrawTexture", "QuarnEngine.Graphics::Blit", "QuarnEngine.Graphics::Internal_BlitMaterial"})
+        EXPECT_EQ(std::count(strings.begin(), strings.end(), name), 1) << name;
 
     std::vector<std::string> sorted = strings;
     std::sort(sorted.begin(), sorted.end());

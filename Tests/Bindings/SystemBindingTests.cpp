@@ -51,7 +51,10 @@ TEST(SystemInfoBindings, RenderTextureFormatsAreCheckedThenReadFromTheCaps)
     caps.hasRenderTextures = false;
     caps.supportsRenderTextureFormat[0] = true;
     caps.imageEffectCount = 1;
-    caps.hasShadows = true;
+    // Shadows need cube render textures, shadow maps and targets of any size besides render textures.
+    caps.hasRenderToCubemap = true;
+    caps.shadowMapsSupported = true;
+    caps.npotRenderTextureSupport = 1;
     EXPECT_FALSE(supports(0)) << "no render textures at all";
     EXPECT_FALSE(imageEffects());
     EXPECT_FALSE(shadows());
@@ -64,6 +67,8 @@ TEST(SystemInfoBindings, RenderTextureFormatsAreCheckedThenReadFromTheCaps)
     EXPECT_TRUE(shadows());
     caps.imageEffectCount = 0;
     EXPECT_FALSE(imageEffects());
+    caps.shadowMapsSupported = false;
+    EXPECT_FALSE(shadows()) << "no shadow maps";
 
     caps.videoMemoryMB = 511.9f;
     EXPECT_EQ(memory(), 511);

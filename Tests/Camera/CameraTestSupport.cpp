@@ -34,6 +34,9 @@ void RegisterNativeClass_Cubemap();
 void RegisterNativeClass_Texture3D();
 void RegisterNativeClass_RenderSettings();
 void RegisterNativeClass_BuildSettings();
+void RegisterNativeClass_Flare();
+void RegisterNativeClass_FlareLayer();
+void RegisterNativeClass_HaloManager();
 
 QUARN_IMPLEMENT_OBJECT_CLASS(CullListener, kConcreteClass, .initialize = &CullListener::InitializeClass);
 QUARN_IMPLEMENT_OBJECT_CLASS(LightingTestRenderer, kConcreteClass);
@@ -81,9 +84,9 @@ void CullListener::InitializeClass()
     RegisterClassMessageHandler(kClassID, EngineMessages::OnPostRender, &CullListenerPostRender, 0);
 }
 
-void CameraTest::SetUp()
+const std::vector<RegistrationFunction>& CameraTestClasses()
 {
-    EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
+    static const std::vector<RegistrationFunction> classes = {&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_GameObject, &RegisterNativeClass_Component,
                             &RegisterNativeClass_Transform, &RegisterNativeClass_Behaviour, &RegisterNativeClass_Texture,
                             &RegisterNativeClass_RenderTexture, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
@@ -93,7 +96,14 @@ void CameraTest::SetUp()
                             &RegisterNativeClass_Light, &RegisterNativeClass_LevelGameManager, &RegisterNativeClass_LightmapSettings,
                             &RegisterNativeClass_Texture2D, &RegisterNativeClass_LightingTestRenderer, &RegisterNativeClass_Cubemap,
                             &RegisterNativeClass_Texture3D, &RegisterNativeClass_RenderSettings,
-                            &RegisterNativeClass_BuildSettings});
+                            &RegisterNativeClass_BuildSettings, &RegisterNativeClass_Flare, &RegisterNativeClass_FlareLayer,
+                            &RegisterNativeClass_HaloManager};
+    return classes;
+}
+
+void CameraTest::SetUp()
+{
+    EnsureObjectModelReady(CameraTestClasses());
     GetGraphicsCaps().Reset();
     device = std::make_unique<NullGfxDevice>();
     SetGfxDevice(device.get());

@@ -3,12 +3,14 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Tests/Support/ObjectModelFixture.h"
 
 class Mesh;
 class RenderTexture;
@@ -103,6 +105,9 @@ public:
     Component* owner;
     int transformUpdates = 0;
 };
+
+// The classes the camera tests register, in registration order.
+const std::vector<RegistrationFunction>& CameraTestClasses();
 
 // The camera classes over the object model as engine start-up registers them (the graphics settings'
 // class start-up makes the registry), a null device and an 800 x 600 window. Everything a test made

@@ -15,12 +15,15 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/Camera/Lighting/ObjectLightCulling.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -45,6 +48,27 @@ public:
 private:
     int m_Id;
     std::vector<int>& m_Log;
+};
+
+// A renderer with a reflection-probe usage that notes slot 0's box minimum (w: the blend weight) as
+// the loop left it for its draw.
+class ForwardLoopProbeRenderer : public BaseRenderer
+{
+public:
+    ForwardLoopProbeRenderer(int32_t usage, std::vector<Vector4f>& seen) : BaseRenderer(1), m_Seen(seen) { m_ReflectionProbeUsage = usage; }
+    void Render(int32_t, const ChannelAssigns&) override
+    {
+        int index = -1;
+        if (FindBuiltinVectorParam("quarn_SpecCube0_BoxMin", &index))
+            m_Seen.push_back(GetGfxDevice().GetBuiltinParamValues().GetVector(index));
+    }
+    uint32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 1; }
+    int32_t GetMaterial(int32_t) const override { return 0; }
+    void UpdateTransformInfo() override {}
+
+private:
+    std::vector<Vector4f>& m_Seen;
 };
 
 // A registered renderable that writes its negated queue into the draw log.
@@ -483,4 +507,39 @@ TEST_F(ForwardLoopTest, OnlyTheFirstPassClearsAndWithoutShadowsTheTargetIsNotSet
         EXPECT_TRUE(clear == calls.end() || draw == calls.end() || clear < draw) << "the clear comes before any draw";
     }
     EXPECT_EQ(drawLog, (std::vector<int>{0, 0}));
+}
+
+TEST_F(ForwardLoopTest, EachRendererDrawsWithTheReflectionProbesAroundIt)
+{
+    ReflectionProbes& probes = *GetReflectionProbes();
+    ReflectionProbe probe;
+    probe.mode = 0;
+    probe.position = Vector3f(0.0f, 0.0f, 0.0f);
+    probe.boxSize = Vector3f(4.0f, 4.0f, 4.0f);
+    probes.AddProbe(probe);
+
+    Material* material = MakeMaterial(MakeShader("SubShader { Pass { } }"));
+    std::vector<Vector4f> seen;
+    std::vector<std::unique_ptr<ForwardLoopProbeRenderer>> probeRenderers;
+    // Inside the box with probes used, the same renderer without probes, and one outside the box.
+    const struct
+    {
+        int32_t usage;
+        float z;
+    } placements[] = {{1, 0.0f}, {0, 0.0f}, {1, 50.0f}};
+    for (const auto& placement : placements)
+    {
+        probeRenderers.push_back(std::make_unique<ForwardLoopProbeRenderer>(placement.usage, seen));
+        RenderObjectItem& item = AddItem(material, 2000, float(probeRenderers.size()));
+        item.node->renderer = probeRenderers.back().get();
+        item.node->transformInfo.worldAABB = AABB(Vector3f(0.0f, 0.0f, placement.z), Vector3f(0.5f, 0.5f, 0.5f));
+    }
+    ForwardRenderLoop(loop, items, true, false, cull.activeLights, false);
+    probes.RemoveProbe(probe);
+
+    ASSERT_EQ(seen.size(), 3u);
+    std::sort(seen.begin(), seen.end(), [](const Vector4f& a, const Vector4f& b) { return a.x > b.x || (a.x == b.x && a.w < b.w); });
+    EXPECT_EQ(seen[0], Vector4f(-2.0f, -2.0f, -2.0f, 1.0f)) << "inside: the probe's box, all its weight";
+    EXPECT_TRUE(std::isinf(seen[1].x) && seen[1].w == 0.0f) << "no probes used: the default reflection, weight 0";
+    EXPECT_TRUE(std::isinf(seen[2].x) && seen[2].w == 1.0f) << "outside every box: the default reflection, weight 1";
 }

@@ -71,6 +71,22 @@ TEST(StringHelpers, LoweringTouchesAsciiCapitalsOnly)
     }
 }
 
+TEST(StringHelpers, RaisingTouchesAsciiLettersOnly)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Queue-2000_Offset", "QUEUE-2000_OFFSET"},
+        {"az@[`{AZ", "AZ@[`{AZ"},
+        {"caf\xC3\xA9", "CAF\xC3\xA9"},
+        {"", ""},
+    };
+    for (const auto& [text, raised] : cases)
+    {
+        const std::string copy = text;
+        EXPECT_EQ(ToUpperAscii(text), raised) << text;
+        EXPECT_EQ(text, copy) << "the argument stays as it was";
+    }
+}
+
 TEST(StringHelpers, NumbersToAndFromText)
 {
     struct IntCase

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <thread>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Files/File.h"
@@ -164,7 +166,27 @@ TEST(FileSystem, CreateDirectoryAndParentsBuildsEveryMissingLevel)
     {
         CurrentDirectoryScope scope(dir / "missing");
         EXPECT_FALSE(CreateDirectoryAndParents("bare")) << "no success without a directory to show";
+        EXPECT_FALSE(CreateDirectoryAndParents("deep/er/path")) << "nor for a relative path whose first folder cannot be made";
     }
+}
+
+TEST(FileSystem, CreateDirectoryAndParentsEndsOnARelativePathWithoutCurrentFolder)
+{
+    // With no current folder set, relative paths stand for themselves: the process's working folder
+    // serves them, here a temporary one.
+    TemporaryFolder dir;
+    WriteRawFile(dir / "plain", "");
+    char* previous = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    {
+        CurrentDirectoryScope scope("");
+        EXPECT_TRUE(CreateDirectoryAndParents("one/two/three"));
+        EXPECT_FALSE(CreateDirectoryAndParents("plain/below/deeper")) << "a file where a folder should be";
+    }
+    ASSERT_EQ(::chdir(previous), 0);
+    std::free(previous);
+    EXPECT_TRUE(DirectoryExists(dir / "one/two/three"));
+    EXPECT_FALSE(DirectoryExists(dir / "plain/below"));
 }
 
 TEST(FileSystem, CacheFolderIsCreatedWithItsParents)

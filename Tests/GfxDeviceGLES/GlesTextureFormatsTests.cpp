@@ -115,6 +115,8 @@ TEST_F(GlesTextureFormatsTest, DetectionFollowsLevelAndExtensions)
         EXPECT_EQ(caps.nativeDepthTextures, c.depthTextures) << "the cameras sample the depth buffer when it is a texture";
         EXPECT_EQ(caps.hasNativeShadowMap, c.shadows);
         EXPECT_EQ(caps.hasShadows, c.shadows);
+        EXPECT_EQ(caps.shadowMapsSupported, c.depthTextures) << "shadow maps are depth textures";
+        EXPECT_EQ(caps.softShadowsUnsupported, c.level == 1);
         EXPECT_EQ(caps.isDesktopGLDepth, c.desktopDepth);
     }
 }

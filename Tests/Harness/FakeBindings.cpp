@@ -140,7 +140,15 @@ void HarnessDebugDrawLine(const void* start, const void* end, const void* color,
         before(start, end, color, duration, depthTest);
 }
 
-// The bit stream.
+// The bit stream. The stand-ins answer for the fakes' own streams; a stream the engine made (its
+// handle a real packer) goes to the engine's implementation registered before them.
+bool HarnessOwnsStream(scripting::ScriptObject* self)
+{
+    auto* handle = dynamic_cast<ScriptingHandleObject*>(self);
+    HarnessFakes* fakes = HarnessFakes::Active();
+    return handle != nullptr && fakes != nullptr && fakes->BitStreams().Owns(handle->handlePtr);
+}
+
 FakeBitStreams::Stream& HarnessStreamOf(scripting::ScriptObject* self)
 {
     auto* handle = dynamic_cast<ScriptingHandleObject*>(self);
@@ -179,7 +187,7 @@ bool HarnessSerialize(HarnessBindingIndex index, scripting::ScriptObject* self, 
 template<HarnessBindingIndex Index>
 void HarnessSerializeInt(scripting::ScriptObject* self, int32_t* value)
 {
-    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeInt>(Index))
+    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeInt>(Index); before != nullptr && !HarnessOwnsStream(self))
         return before(self, value);
     // A bool crosses as 0 or 1 and is written back so.
     if (Index == kBitStreamSerializeb)
@@ -191,7 +199,7 @@ void HarnessSerializeInt(scripting::ScriptObject* self, int32_t* value)
 
 void HarnessSerializeChar(scripting::ScriptObject* self, char16_t* value)
 {
-    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeChar>(kBitStreamSerializec))
+    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeChar>(kBitStreamSerializec); before != nullptr && !HarnessOwnsStream(self))
         return before(self, value);
     FakeBitStreams::Entry entry{"Serializec", *value, {}, 0.0f};
     if (HarnessSerialize(kBitStreamSerializec, self, entry))
@@ -200,7 +208,7 @@ void HarnessSerializeChar(scripting::ScriptObject* self, char16_t* value)
 
 void HarnessSerializeFloat(scripting::ScriptObject* self, float* value, float maxDelta)
 {
-    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeFloat>(kBitStreamSerializef))
+    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeFloat>(kBitStreamSerializef); before != nullptr && !HarnessOwnsStream(self))
         return before(self, value, maxDelta);
     FakeBitStreams::Entry entry{"Serializef", 0, {*value}, maxDelta};
     if (HarnessSerialize(kBitStreamSerializef, self, entry))
@@ -210,7 +218,7 @@ void HarnessSerializeFloat(scripting::ScriptObject* self, float* value, float ma
 template<HarnessBindingIndex Index>
 void HarnessSerializeFloats(scripting::ScriptObject* self, void* value, float maxDelta)
 {
-    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeVector>(Index))
+    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeVector>(Index); before != nullptr && !HarnessOwnsStream(self))
         return before(self, value, maxDelta);
     const int count = Index == kBitStreamSerializeq ? 4 : 3;
     FakeBitStreams::Entry entry{Index == kBitStreamSerializeq ? "Serializeq" : "Serializev", 0, {}, maxDelta};
@@ -221,7 +229,7 @@ void HarnessSerializeFloats(scripting::ScriptObject* self, void* value, float ma
 
 bool HarnessBitStreamIsWriting(scripting::ScriptObject* self)
 {
-    if (auto before = HarnessBefore<networking_bindings::BitStreamGetFlag>(kBitStreamGetIsWriting))
+    if (auto before = HarnessBefore<networking_bindings::BitStreamGetFlag>(kBitStreamGetIsWriting); before != nullptr && !HarnessOwnsStream(self))
         return before(self);
     HarnessAnswering(kBitStreamGetIsWriting);
     return HarnessStreamOf(self).writing;
@@ -230,7 +238,7 @@ bool HarnessBitStreamIsWriting(scripting::ScriptObject* self)
 // A reading stream's entries not handed out yet, each as many bits as its value has (a character 16).
 int32_t HarnessBitStreamUnreadBits(scripting::ScriptObject* self)
 {
-    if (auto before = HarnessBefore<networking_bindings::BitStreamGetCount>(kBitStreamGetUnreadBitCount))
+    if (auto before = HarnessBefore<networking_bindings::BitStreamGetCount>(kBitStreamGetUnreadBitCount); before != nullptr && !HarnessOwnsStream(self))
         return before(self);
     HarnessAnswering(kBitStreamGetUnreadBitCount);
     const FakeBitStreams::Stream& stream = HarnessStreamOf(self);

@@ -192,6 +192,14 @@ scripting::Ref<QuarnEngine::BitStream> FakeBitStreams::NewReader(std::vector<Ent
     return object;
 }
 
+bool FakeBitStreams::Owns(const void* handle) const
+{
+    for (const std::unique_ptr<Stream>& made : m_Made->streams)
+        if (made.get() == handle)
+            return true;
+    return false;
+}
+
 const std::vector<FakeBitStreams::Entry>& FakeBitStreams::EntriesOf(const QuarnEngine::BitStream& stream) const
 {
     for (const std::unique_ptr<Stream>& made : m_Made->streams)

@@ -149,6 +149,8 @@ public:
     scripting::Ref<QuarnEngine::BitStream> NewReader(std::vector<Entry> entries);
     // The entries of a stream made here: what a writer wrote, what a reader holds.
     const std::vector<Entry>& EntriesOf(const QuarnEngine::BitStream& stream) const;
+    // Whether a stream's handle is one of the streams made here (others are the engine's own).
+    bool Owns(const void* handle) const;
 
 private:
     struct Made;

@@ -52,13 +52,20 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   is found in the static module list, as for Tests/UI.
 #   Tests/Animator -> Scripts/Engine, Runtime/Bindings: the same for the Animator, whose behaviour
 #   messages, events and script API reach script classes over the natives.
+#   Tests/Camera -> Scripts/Engine, Runtime/Bindings: a script component's OnRenderImage becomes one
+#   of the camera's image filters, so the filter chain is tested with script components whose classes
+#   the start-up lists register.
+#   Tests/Networking -> Scripts/Engine, Runtime/Bindings: the legacy layer's remote calls land in
+#   script methods, so the remote-call fuzz target decodes calls into script components' methods.
 # Every test folder may use Tests/Harness: the headless scene harness is the shared stand-in that
 # script-side libraries, kits and the game are tested on, frame by frame, as the player runs them.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
     "Tests/Bindings>Scripts/Engine" "Tests/ScriptRuntime>Scripts/StateMachine" "Tests/Web>Classes"
     "Tests/UI>Runtime/Bindings" "Tests/Text>Runtime/Bindings"
     "Tests/Animation>Scripts/Engine" "Tests/Animation>Runtime/Bindings"
-    "Tests/Animator>Scripts/Engine" "Tests/Animator>Runtime/Bindings")
+    "Tests/Animator>Scripts/Engine" "Tests/Animator>Runtime/Bindings"
+    "Tests/Camera>Scripts/Engine" "Tests/Camera>Runtime/Bindings"
+    "Tests/Networking>Scripts/Engine" "Tests/Networking>Runtime/Bindings")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 

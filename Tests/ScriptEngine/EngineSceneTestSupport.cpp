@@ -13,6 +13,7 @@
 #include "Tests/Support/ScriptingEnvironment.h"
 
 void RegisterNativeClass_RectTransform();
+void RegisterNativeClass_NetworkView();
 void RegisterNativeClass_TimeManager();
 void RegisterNativeClass_Physics2DSettings();
 void RegisterNativeClass_Rigidbody2D();
@@ -131,7 +132,8 @@ void EnsureScriptEngineTestEnvironment()
                                 &RegisterNativeClass_AudioMixer,
                                 &RegisterNativeClass_AudioMixerGroup,
                                 &RegisterNativeClass_AudioMixerSnapshot,
-                                &RegisterNativeClass_NavMeshAgent});
+                                &RegisterNativeClass_NavMeshAgent,
+                                &RegisterNativeClass_NetworkView});
 }
 
 void EngineSceneTest::SetUpTestSuite()

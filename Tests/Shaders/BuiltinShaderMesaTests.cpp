@@ -228,12 +228,17 @@ TEST_P(BuiltinShaderMesaTest, EveryShaderBuildsAndLinksOnTheDevice)
             {
                 const ShaderLang::Program* vertex = pass->state.programs[ShaderLang::kProgramKindVertex];
                 ASSERT_NE(vertex, nullptr);
-                ASSERT_EQ(vertex->GetVariants().size(), 1u);
-                const auto* program = dynamic_cast<const GlslGpuProgramGLES*>(vertex->GetVariants()[0]->gpuProgram);
-                ASSERT_NE(program, nullptr);
-                EXPECT_TRUE(program->IsSupported());
-                EXPECT_NE(program->GetProgram() + 1, 0u) << "the link failed";
-                EXPECT_NE(program->GetProgram(), 0u);
+                ASSERT_GE(vertex->GetVariants().size(), 1u);
+                // Every keyword variant the device kept (shadow receivers and casters have several).
+                for (ShaderLang::ProgramVariant* variant : vertex->GetVariants())
+                {
+                    variant->Build();
+                    const auto* program = dynamic_cast<const GlslGpuProgramGLES*>(variant->gpuProgram);
+                    ASSERT_NE(program, nullptr);
+                    EXPECT_TRUE(program->IsSupported());
+                    EXPECT_NE(program->GetProgram() + 1, 0u) << "the link failed";
+                    EXPECT_NE(program->GetProgram(), 0u);
+                }
             }
     }
     EXPECT_EQ(Error(), static_cast<GLenum>(GL_NO_ERROR));

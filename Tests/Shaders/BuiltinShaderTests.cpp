@@ -15,6 +15,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Parser/ShaderLangParseState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -41,18 +42,28 @@ struct BuiltinShaderExpectation
 };
 const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 2000},
-    {"Demo-ForwardLit.shader", "Demo/Forward Lit", 2, 2000, true},
+    {"Demo-DeferredLit.shader", "Demo/Deferred Lit", 4, 2000, true},
+    {"Demo-ForwardLit.shader", "Demo/Forward Lit", 3, 2000, true},
     {"Font.shader", "GUI/Text", 1, 3000},
     {"GIDebug/GIDebug-TextureUV.shader", "Hidden/GIDebug/TextureUV", 1, 4000},
     {"GIDebug/GIDebug-UV1sAsPositions.shader", "Hidden/GIDebug/UV1sAsPositions", 1, 4000},
     {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1, 2000},
     {"Internal-Clear.shader", "Hidden/InternalClear", 8, 2000},
     {"Internal-Colored.shader", "Hidden/Internal-Colored", 1, 3000},
+    {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1, 2000},
+    {"Internal-CubeBlend.shader", "Hidden/CubeBlend", 1, 2000},
+    {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1, 2000},
+    {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1, 2000},
+    {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 2000},
     {"Internal-ErrorShader.shader", "Hidden/InternalErrorShader", 1, 2000},
+    {"Internal-Flare.shader", "Hidden/Internal-Flare", 1, 2000},
     {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1, 4000},
     {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 1, 4000},
     {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", 1, 4000},
     {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 1, 4000},
+    {"Internal-Halo.shader", "Hidden/Internal-Halo", 1, 3000},
+    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 2000},
+    {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 2000},
     {"Skybox/Skybox-6Sided.shader", "Skybox/6 Sided", 6, 1000},
     {"Skybox/Skybox-Cubemap.shader", "Skybox/Cubemap", 1, 1000},
     {"SpriteGui/SpriteGui-Textured.shader", "SpriteGui/Textured", 1, 3000},
@@ -64,6 +75,16 @@ const BuiltinShaderExpectation kBuiltinShaderExpectations[] = {
     {"UI/UI-Default.shader", "UI/Default", 1, 3000},
     {"UI/UI-DefaultFont.shader", "UI/Default Font", 1, 3000},
     {"Unlit-Color.shader", "Unlit/Color", 1, 2000},
+    {"Vitrane/Vitrane-GuiExpandFill.shader", "Vitrane/Gui Expand Fill", 1, 3000},
+    {"Vitrane/Vitrane-GuiExpandFillPremultiplied.shader", "Vitrane/Gui Expand Fill Premultiplied", 1, 3000},
+    {"Vitrane/Vitrane-GuiHorizontalFill.shader", "Vitrane/Gui Horizontal Fill", 1, 3000},
+    {"Vitrane/Vitrane-GuiHorizontalFillPremultiplied.shader", "Vitrane/Gui Horizontal Fill Premultiplied", 1, 3000},
+    {"Vitrane/Vitrane-GuiRadialFill.shader", "Vitrane/Gui Radial Fill", 1, 3000},
+    {"Vitrane/Vitrane-GuiRadialFillPremultiplied.shader", "Vitrane/Gui Radial Fill Premultiplied", 1, 3000},
+    {"Vitrane/Vitrane-GuiTinted.shader", "Vitrane/Gui Tinted", 1, 3000},
+    {"Vitrane/Vitrane-GuiTintedPremultiplied.shader", "Vitrane/Gui Tinted Premultiplied", 1, 3000},
+    {"Vitrane/Vitrane-GuiVerticalFill.shader", "Vitrane/Gui Vertical Fill", 1, 3000},
+    {"Vitrane/Vitrane-GuiVerticalFillPremultiplied.shader", "Vitrane/Gui Vertical Fill Premultiplied", 1, 3000},
 };
 
 // The shader fixture with a device that keeps the "gles3" sections, as an OpenGL ES 3 device does.
@@ -247,6 +268,47 @@ TEST_F(BuiltinResourceFileTest, NameMapFindsEveryShaderWhereTheToolsPutIt)
     }
     EXPECT_EQ(mapper->LookupShaderByName("Hidden/BlitCopy"),
               GetDefaultResourceTable().Find(ClassIDs::Shader, "Internal-BlitCopy.shader"));
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+}
+
+// The deferred light passes' volumes: closed meshes whose faces enclose the unit sphere, and the spot
+// pyramid from its apex at the origin to its base at z = 1.
+TEST_F(BuiltinResourceFileTest, LightVolumeMeshesLoadAndEncloseTheUnitVolume)
+{
+    LogCapture log;
+    struct Case
+    {
+        const char* name;
+        uint32_t vertices;
+        uint32_t indices;
+    };
+    for (const Case& c : {Case{"icosahedron.fbx", 12, 60}, Case{"icosphere.fbx", 42, 240}, Case{"pyramid.fbx", 5, 18}})
+    {
+        auto* mesh = dynamic_cast<Mesh*>(GetDefaultResourceTable().Find(ClassIDs::Mesh, c.name));
+        ASSERT_NE(mesh, nullptr) << c.name;
+        EXPECT_EQ(mesh->GetVertexCount(), c.vertices) << c.name;
+        EXPECT_EQ(mesh->GetSubMeshCount(), 1u) << c.name;
+        dynamic_array<int32_t> indices;
+        mesh->GetTriangles(indices, 0);
+        EXPECT_EQ(indices.size(), c.indices) << c.name;
+        std::vector<Vector3f> positions(mesh->GetVertexCount());
+        mesh->GetVertices(positions.data());
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        {
+            const Vector3f& a = positions[size_t(indices[i])];
+            const Vector3f& b = positions[size_t(indices[i + 1])];
+            const Vector3f& d = positions[size_t(indices[i + 2])];
+            const Vector3f normal = Normalize(Cross(b - a, d - a));
+            if (std::string(c.name) != "pyramid.fbx")
+                EXPECT_GE(Dot(normal, a), 0.9999f) << c.name << " face " << i / 3 << " lies outside the unit sphere, facing out";
+            else
+                EXPECT_GE(Dot(normal, a - Vector3f(0.0f, 0.0f, 0.5f)), -1e-5f) << "pyramid face " << i / 3 << " faces out";
+        }
+    }
+    auto* pyramid = dynamic_cast<Mesh*>(GetDefaultResourceTable().Find(ClassIDs::Mesh, "pyramid.fbx"));
+    ASSERT_NE(pyramid, nullptr);
+    EXPECT_EQ(pyramid->GetBounds().center, Vector3f(0.0f, 0.0f, 0.5f));
+    EXPECT_EQ(pyramid->GetBounds().extent, Vector3f(1.0f, 1.0f, 0.5f));
     EXPECT_TRUE(log.messages.empty()) << log.messages.front();
 }
 

@@ -21,6 +21,7 @@ void RegisterNativeClass_PreloadData();
 void RegisterNativeClass_Material();
 void RegisterNativeClass_PlayerSettings();
 void RegisterNativeClass_Font();
+void RegisterNativeClass_Mesh();
 
 const char* const kTestErrorShaderText = R"(Shader "Hidden/InternalErrorShader" {
 SubShader { Pass {
@@ -92,7 +93,7 @@ void EnsureShaderTestClasses()
                             &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
                             &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram, &RegisterNativeClass_Material,
                             &RegisterNativeClass_PlayerSettings, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
-                            &RegisterNativeClass_PreloadData, &RegisterNativeClass_Font});
+                            &RegisterNativeClass_PreloadData, &RegisterNativeClass_Font, &RegisterNativeClass_Mesh});
 }
 
 void ShaderRuntimeTest::SetUp()

@@ -37,7 +37,7 @@ Ref<FsmVariableSet> NetworkEveryKind(bool zeroed)
 {
     Ref<FsmVariableSet> set = scripting::MakeRef<FsmVariableSet>();
     const float k = zeroed ? 0.0f : 1.0f;
-    set->SetStringArray(NetworkArray<FsmString>({NetworkVariable<FsmString>("t", std::string(zeroed ? "" : "h\xC3\xA9"), true),
+    set->SetStringArray(NetworkArray<FsmString>({NetworkVariable<FsmString>("t", std::string(zeroed ? "" : "h\xD0\x96"), true),
                                                  NetworkVariable<FsmString>("local", std::string("no"), false),
                                                  NetworkVariable<FsmString>("empty", std::string(zeroed ? "x" : ""), true)}));
     set->SetBoolArray(NetworkArray<FsmBool>({NetworkVariable<FsmBool>("b", !zeroed, true)}));
@@ -103,12 +103,12 @@ TEST_F(PlovanNetwork, FlaggedVariablesTravelKindByKindAndReadBack)
     PlovanFSM::NetworkSerializeVariables(writer.Get(), source.Get());
     const std::vector<FakeBitStreams::Entry> written = fakes->BitStreams().EntriesOf(*writer);
     EXPECT_EQ(NetworkMembers(written),
-              (std::vector<std::string>{"Serializei", "Serializec", "Serializec", "Serializei", "Serializeb", "Serializef", "Serializei",
+              (std::vector<std::string>{"Serializei", "Serializei", "Serializei", "Serializei", "Serializeb", "Serializef", "Serializei",
                                         "Serializeq", "Serializev", "Serializef", "Serializef", "Serializef", "Serializef", "Serializef",
                                         "Serializef"}));
     ASSERT_EQ(written.size(), 15u);
     EXPECT_EQ(written[0].integer, 2) << "two UTF-16 units";
-    EXPECT_EQ(written[2].integer, 0xE9);
+    EXPECT_EQ(written[2].integer, 0x416) << "each unit whole, high byte included";
     EXPECT_EQ(written[3].integer, 0) << "the empty text is its count alone";
     EXPECT_EQ(written[4].integer, 1);
     EXPECT_EQ(written[5].maxDelta, 1e-05f);
@@ -118,7 +118,7 @@ TEST_F(PlovanNetwork, FlaggedVariablesTravelKindByKindAndReadBack)
     Ref<FsmVariableSet> target = NetworkEveryKind(true);
     Ref<QuarnEngine::BitStream> reader = fakes->BitStreams().NewReader(written);
     PlovanFSM::NetworkSerializeVariables(reader.Get(), target.Get());
-    EXPECT_EQ(target->GetStringVariable("t")->ReadValue(), "h\xC3\xA9");
+    EXPECT_EQ(target->GetStringVariable("t")->ReadValue(), "h\xD0\x96");
     EXPECT_EQ(target->GetStringVariable("empty")->ReadValue(), "");
     EXPECT_EQ(target->GetStringVariable("local")->ReadValue(), "no");
     EXPECT_TRUE(target->GetBoolVariable("b")->ReadValue());
@@ -144,10 +144,10 @@ TEST_F(PlovanNetwork, ReadingRefusesANegativeOrOversizedCharacterCount)
                                                      NetworkVariable<FsmString>("second", std::string("kept"), true)}));
         set->SetBoolArray(NetworkArray<FsmBool>({NetworkVariable<FsmBool>("b", false, true)}));
         Ref<QuarnEngine::BitStream> reader = fakes->BitStreams().NewReader({{"Serializei", 2, {}, 0.0f},
-                                                                            {"Serializec", 'o', {}, 0.0f},
-                                                                            {"Serializec", 'k', {}, 0.0f},
+                                                                            {"Serializei", 'o', {}, 0.0f},
+                                                                            {"Serializei", 'k', {}, 0.0f},
                                                                             {"Serializei", badCount, {}, 0.0f},
-                                                                            {"Serializec", 'x', {}, 0.0f},
+                                                                            {"Serializei", 'x', {}, 0.0f},
                                                                             {"Serializeb", 1, {}, 0.0f}});
         EXPECT_THROW(PlovanFSM::NetworkSerializeVariables(reader.Get(), set.Get()), System::ArgumentOutOfRangeException);
         EXPECT_EQ(set->GetStringVariable("first")->ReadValue(), "ok");

@@ -304,13 +304,13 @@ TEST_F(GameObjectActions, CreateAtSpawnPointWithoutATemplateMakesAnEmptyObjectAt
     networked->gameObject = FsmGameObject::FromGameObject(prefab);
     networked->networkInstantiate = FsmBool::FromBool(true);
     networked->storeObject = FsmGameObject::FromGameObject(prefab);
-    harness.Log().ExpectError(CreateObject::kNoNetworkText);
+    harness.Log().ExpectError("Failed Network.Instantiate because we are not connected.");
     Ref<FsmInstance> machine = Run({copy, networked});
     EXPECT_TRUE(Finished(machine));
     ASSERT_TRUE(Alive(copy->storeObject->ReadValue()));
     EXPECT_FALSE(QuarnEngine::Object::SameNativeObject(copy->storeObject->ReadValue().Get(), prefab.Get()));
     EXPECT_EQ(copy->storeObject->ReadValue()->get_transform()->get_position().x, 7.0f);
-    EXPECT_FALSE(Alive(networked->storeObject->ReadValue())) << "no network layer: nothing made, none stored";
+    EXPECT_FALSE(Alive(networked->storeObject->ReadValue())) << "not connected: nothing made, none stored";
 }
 
 TEST_F(GameObjectActions, DestroyWithADelayDetachesChildrenAtOnceAndDestroysLater)

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Kits/TouchControls/Gamepad/Gamepad.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/DisablingConditions.h"
 #include "Scripts/Kits/TouchControls/Internal/GestureTracker.h"
@@ -58,28 +59,12 @@ scripting::Ref<CompassBinding> SourcesKeyedCompass(InputBindingBase* parent = nu
     return compass;
 }
 
-// A gamepad as the gamepad manager will hand it over: twelve keys and three sticks.
-struct SourcesGamepad : GamepadFeed
+// A gamepad as the gamepad manager hands it over: the combined gamepad of a manager outside any scene,
+// whose key states a test sets as a frame's update would leave them.
+struct SourcesGamepad
 {
-    struct Key
-    {
-        bool pressed = false;
-        bool digital = false;
-        float analogValue = 0.0f;
-    };
-    Key keys[12];
-    scripting::Ref<StickState> stick = scripting::MakeRef<StickState>();
-    scripting::Ref<StickState> secondStick = scripting::MakeRef<StickState>();
-    scripting::Ref<StickState> dpad = scripting::MakeRef<StickState>();
-
-    int32_t GetKeyCount() const override { return 12; }
-    bool GetKey(int32_t key) const override { return keys[key].pressed; }
-    bool GetKeyDigital(int32_t key) const override { return keys[key].digital; }
-    float GetKeyAnalog(int32_t key) const override { return keys[key].analogValue; }
-    const StickState* GetStickState(int32_t index) const override
-    {
-        return index == 0 ? stick.Get() : index == 1 ? secondStick.Get() : dpad.Get();
-    }
+    scripting::Ref<Ruskel2::GamepadManager> manager = scripting::MakeRef<Ruskel2::GamepadManager>();
+    Ruskel2::GamepadManager::Gamepad& pad = *manager->GetCombinedGamepad();
 };
 } // namespace
 
@@ -404,15 +389,16 @@ TEST_F(SourcesRig, AGamepadConfigFeedsItsBindingsOnlyWhenEnabled)
     }
     (*config.axisBindings)[0]->AddTarget()->SetSingleAxis(Texts::kAxisVertical, false);
     (*config.axisBindings)[0]->Enable();
-    SourcesGamepad pad;
-    pad.keys[2].pressed = true;
-    pad.keys[8].analogValue = 0.75f;
-    Frame([&] { config.Apply(&pad, rig.Get()); });
+    SourcesGamepad gamepad;
+    Ruskel2::GamepadManager::Gamepad* pad = &gamepad.pad;
+    pad->GetKeyState(2).pressed = true;
+    pad->GetKeyState(8).analogValue = 0.75f;
+    Frame([&] { config.Apply(pad, rig.Get()); });
     EXPECT_TRUE(KeysDown(120, 131).empty()) << "disabled: ignored";
     EXPECT_EQ(rig->GetAxisRaw(Texts::kAxisVertical), 0.0f);
 
     config.enabled = true;
-    Frame([&] { config.Apply(&pad, rig.Get()); });
+    Frame([&] { config.Apply(pad, rig.Get()); });
     EXPECT_EQ(KeysDown(120, 131), (std::set<int32_t>{123})) << "binding 3 takes key 2";
     EXPECT_NEAR(rig->GetAxisRaw(Texts::kAxisVertical), 0.75f, 1e-5f);
     Frame([&] { config.Apply(nullptr, rig.Get()); });

@@ -131,10 +131,36 @@ float SettableAxisRaw(const char* name)
         return g_Devices.mouseY;
     return EngineNative<float (*)(const char*)>("QuarnEngine.Input::GetAxisRaw")(name);
 }
+
+struct SettableJoysticks
+{
+    bool set = false;
+    std::vector<std::string> names;
+};
+SettableJoysticks g_Joysticks;
+
+scripting::Ref<scripting::Array<std::string>> SettableJoystickNames()
+{
+    if (!g_Joysticks.set)
+        return EngineNative<input_bindings::InputGetJoystickNames>("QuarnEngine.Input::GetJoystickNames")();
+    scripting::Ref<scripting::Array<std::string>> names = scripting::Array<std::string>::New(static_cast<int32_t>(g_Joysticks.names.size()));
+    for (size_t i = 0; i < g_Joysticks.names.size(); ++i)
+        (*names)[static_cast<int32_t>(i)] = g_Joysticks.names[i];
+    return names;
+}
 } // namespace
+
+ScopedJoystickNames::ScopedJoystickNames(std::vector<std::string> names)
+{
+    g_Joysticks.set = true;
+    g_Joysticks.names = std::move(names);
+}
+ScopedJoystickNames::~ScopedJoystickNames() { g_Joysticks = SettableJoysticks{}; }
+void ScopedJoystickNames::Set(std::vector<std::string> names) { g_Joysticks.names = std::move(names); }
 
 void InstallSettableClockAndScreen()
 {
+    scripting::RegisterInternalCall("QuarnEngine.Input::GetJoystickNames()", static_cast<input_bindings::InputGetJoystickNames>(&SettableJoystickNames));
     scripting::RegisterInternalCall("QuarnEngine.Time::get_unscaledDeltaTime()", static_cast<float (*)()>(&SettableUnscaledDeltaTime));
     scripting::RegisterInternalCall("QuarnEngine.Screen::get_width()", static_cast<int32_t (*)()>(&SettableScreenWidth));
     scripting::RegisterInternalCall("QuarnEngine.Screen::get_height()", static_cast<int32_t (*)()>(&SettableScreenHeight));

@@ -57,6 +57,14 @@ public:
     void SetMousePresent(bool present);
     void SetMouseMovement(float x, float y);
 };
+// The joystick names the engine reports, settable while a scope lives (entries may be empty).
+class ScopedJoystickNames
+{
+public:
+    explicit ScopedJoystickNames(std::vector<std::string> names = {});
+    ~ScopedJoystickNames();
+    void Set(std::vector<std::string> names);
+};
 void InstallSettableClockAndScreen();
 
 // The lifecycle hooks a HookProbe saw, in order: "OnInit", "OnEnable", "OnDisable", "OnDestroy".

@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tools/BuiltinResources/BuiltinLightVolumes.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
@@ -41,6 +42,13 @@ constexpr BuiltinShaderPlace kBuiltinShaderPlaces[] = {
     {"Internal-Clear.shader", 68},        {"Internal-Colored.shader", 69},          {"Font.shader", 10101},
     {"Sprites-Default.shader", 10753},    {"Internal-GUITextureClip.shader", 9000}, {"Internal-GUITextureClipText.shader", 9001},
     {"Internal-GUITexture.shader", 9002}, {"Internal-GUITextureBlit.shader", 9003},
+    // The cameras' lens flares and halos.
+    {"Internal-Flare.shader", 102},
+    {"Internal-Halo.shader", 105},
+    // The screen-space shadow mask of directional lights.
+    {"Internal-PrePassCollectShadows.shader", 64},
+    // The deferred paths' depth-normals texture.
+    {"Internal-CombineDepthNormals.shader", 65},
 };
 
 // A shader asset holding the text, parsed as the player would parse it without a device.
@@ -308,6 +316,8 @@ bool AddBuiltinResources(DataFolderWriter& data, std::string& error)
         error = data.GetError();
         return false;
     }
+    if (!AddBuiltinLightVolumes(data, error))
+        return false;
     Object* font = nullptr;
     return BuiltinAddDefaultFont(data, fontShader, font, error) && AddBuiltinSkin(data, font, error);
 }

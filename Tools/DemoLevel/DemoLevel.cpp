@@ -90,6 +90,7 @@ public:
                                 FsmStoredNames::kKitActionsLibrary.assembly,
                                 FsmStoredNames::kGameScriptsLibrary.assembly,
                                 FsmStoredNames::kSoftBodyKit.assembly,
+                                FsmStoredNames::kBarsKit.assembly,
                                 TreeStoredNames::kRuntimeLibrary.assembly,
                                 TreeStoredNames::kTaskLibrary.assembly,
                                 Ruskel2::kKitAssembly};

@@ -184,6 +184,7 @@ struct DemoLevelLayout
     static constexpr float kReferenceSize[2] = {568.0f, 320.0f};
     static constexpr const char* kEventSystemName = "Event System";
     static constexpr const char* kCanvasName = "Controls";
+    static constexpr const char* kGamepadManagerName = "Gamepads";
     static constexpr const char* kSteerRegionName = "Steer Region";
     static constexpr float kSteerRegionAnchorMin[2] = {0.0f, 0.0f};
     static constexpr float kSteerRegionAnchorMax[2] = {0.5f, 1.0f};
@@ -212,6 +213,23 @@ struct DemoLevelLayout
     static constexpr ColorRGBA32 kButtonColor{230, 230, 230, 128};
     static constexpr ColorRGBA32 kButtonPressedColor{250, 120, 200, 255};
     // The soft-body demo's reference-points button is laid out on the same reference screen.
+
+    // The player's energy: a bar of 0..kEnergyMax, full at the start, in the top left corner of the
+    // controls' canvas (above the steering region's upper end, clear of the stick's home), filled from
+    // left to right in kEnergyColor over kEnergyEmptyColor without smoothing. Each enemy's zone (a
+    // trigger circle of the zone's radius plus the ball's, the reach at which the enemy gives chase)
+    // takes kEnergyPerPoint for every point of the ball's body that enters it: the body's nine points,
+    // centre and ring, all carry the player's tag.
+    static constexpr const char* kEnergyBarName = "Energy Bar";
+    static constexpr int32_t kEnergyMax = 100;
+    static constexpr float kEnergyAnchor[2] = {0.0f, 1.0f};
+    static constexpr float kEnergyPosition[2] = {12.0f, -12.0f};
+    static constexpr float kEnergySize[2] = {140.0f, 12.0f};
+    static constexpr ColorRGBA32 kEnergyColor{80, 220, 110, 255};
+    static constexpr ColorRGBA32 kEnergyEmptyColor{110, 30, 40, 255};
+    static constexpr int32_t kBodyPointCount = 9;
+    static constexpr int32_t kEnergyPerPoint = 3;
+    static constexpr float kEnergyZoneRadius = kEnemyZoneRadius + 0.5f * kPlayerSize;
 
     static Vector3f At(const float (&xy)[2], float z = 0.0f) { return Vector3f(xy[0], xy[1], z); }
 };

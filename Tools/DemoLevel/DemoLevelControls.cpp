@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Math/Vector2f.h"
@@ -14,10 +16,12 @@
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/Sprite.h"
 #include "Scripts/Kits/TouchControls/FloatingTouchControl.h"
+#include "Scripts/Kits/TouchControls/Gamepad/GamepadInputAxes.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/InputBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
+#include "Scripts/Kits/TouchControls/Internal/RigSources.h"
 #include "Scripts/Kits/TouchControls/TouchButton.h"
 #include "Scripts/Kits/TouchControls/TouchButtonSpriteAnimator.h"
 #include "Scripts/Kits/TouchControls/TouchControlRouter.h"
@@ -220,6 +224,27 @@ bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::strin
     button->pressBinding->Enable();
     button->pressBinding->AddAxisTarget()->Set(Ruskel2::Texts::kAxisFire1, true);
 
+    // Gamepads: the manager binds them and any gamepad in a slot steers as the stick does, its first two
+    // keys float as the button does. The engine's input settings get the axes the gamepads read.
+    if (auto* input = dynamic_cast<InputManager*>(data.GetManager(kInputManagerSlot)))
+        Ruskel2::AddGamepadInputAxes(*input);
+    if (scene.AddScript(scene.AddGameObject(Layout::kGamepadManagerName), Ruskel2::kKitAssembly, Ruskel2::kKitNamespace, "GamepadManager") ==
+        nullptr)
+        return DemoControlsFail(error, scene.GetError());
+    Ruskel2::Internal::GamepadBindingConfig& pads = *rig->anyGamepadBindings;
+    pads.enabled = true;
+    Ruskel2::Internal::StickStateBinding& padStick = *(*pads.stickBindings)[0];
+    padStick.Enable();
+    padStick.horizontalAxis->Enable();
+    padStick.horizontalAxis->AddTarget()->SetSingleAxis(Ruskel2::Texts::kAxisHorizontal, false);
+    padStick.verticalAxis->Enable();
+    padStick.verticalAxis->AddTarget()->SetSingleAxis(Ruskel2::Texts::kAxisVertical, false);
+    for (int32_t key : {0, 1})
+    {
+        (*pads.digitalBindings)[key]->Enable();
+        (*pads.digitalBindings)[key]->AddAxisTarget()->Set(Ruskel2::Texts::kAxisFire1, true);
+    }
+
     // The stick shows only while used: it fades in under the finger and out again after the release.
     stick->fadeOutWhenIdle = true;
     stick->fadeInDuration = Layout::kJoystickFadeIn;
@@ -262,5 +287,5 @@ bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::strin
     buttonAnimator->SetStateSprite(buttonPressed, buttonDown);
     if (!DemoLevelAddScore(scene, canvas, error))
         return false;
-    return true;
+    return DemoLevelAddEnergyBar(data, scene, canvas, error);
 }

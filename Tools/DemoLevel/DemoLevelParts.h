@@ -49,5 +49,8 @@ bool DemoLevelAddSoftBodyDemo(DataFolderWriter& data, SceneWriter& scene, std::s
 bool DemoLevelAddCoins(DataFolderWriter& data, SceneWriter& scene, std::string& error);
 // The score text in the canvas's top right corner with the machine that counts the coins.
 bool DemoLevelAddScore(SceneWriter& scene, GameObject& canvas, std::string& error);
+// The player's energy bar on the canvas, and the trigger on each enemy's zone that lowers it; needs
+// the enemies made first.
+bool DemoLevelAddEnergyBar(DataFolderWriter& data, SceneWriter& scene, GameObject& canvas, std::string& error);
 // The canvas with the event system, the touch router, the rig and the on-screen controls.
 bool DemoLevelAddControls(DataFolderWriter& data, SceneWriter& scene, std::string& error);

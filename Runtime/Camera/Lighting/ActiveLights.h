@@ -71,8 +71,4 @@ struct LightScreenRect
     bool valid = false;
 };
 
-// One shadowed light's record; the caster lists join it with the shadow-caster culling.
-struct LightShadowCasters
-{
-    int32_t activeLightIndex = -1;
-};
+// One shadowed light's record with its shadow casters: LightShadowCasters (CullResults.h).

@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Effects/Flare.h"
+#include "Runtime/Camera/Effects/HaloManager.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
@@ -287,11 +290,60 @@ void Light::UpdateCookie()
     }
 }
 
-// No halo manager exists yet: every halo request is refused (handle 0), so the light keeps none.
-void Light::UpdateHalo() { m_HaloHandle = 0; }
+uint32_t Light::GetLayerBit() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? 1u << (gameObject->GetLayer() & 31) : 1u;
+}
 
-// No flare manager exists yet: no flare entry is made (handle -1).
-void Light::UpdateFlare() { m_FlareHandle = -1; }
+void Light::UpdateHalo()
+{
+    // The scene's halo manager; a light that outlived its scene's manager has nothing to give back.
+    HaloManager* manager = GetHaloManager();
+    if (m_DrawHalo && IsActiveAndEnabled() && manager != nullptr)
+    {
+        if (m_HaloHandle == 0)
+            m_HaloHandle = manager->AddHalo();
+        if (m_HaloHandle == 0)
+            return;
+        const RenderSettings* settings = GetRenderSettings();
+        const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.5f;
+        const ColorRGBA32 color = PackColorRGBA32(m_Color * (m_Intensity * LightLinearToGamma(strength)));
+        manager->UpdateHalo(m_HaloHandle, color, GetLayerBit(), m_WorldPosition, strength * m_Range);
+        return;
+    }
+    if (m_HaloHandle != 0 && manager != nullptr)
+        manager->RemoveHalo(m_HaloHandle);
+    m_HaloHandle = 0;
+}
+
+void Light::SetDrawHalo(bool drawHalo)
+{
+    m_DrawHalo = drawHalo;
+    UpdateHalo();
+}
+
+void Light::UpdateFlare()
+{
+    if (dynamic_cast<Flare*>(ResolvePPtr(m_Flare.GetInstanceID())) != nullptr && IsActiveAndEnabled())
+    {
+        FlareManager& manager = GetFlareManager();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = manager.AddFlare();
+        const RenderSettings* settings = GetRenderSettings();
+        const bool directional = m_Type == kLightDirectional;
+        // Layers 1 and 2 (the ones rays ignore) never hide a flare.
+        constexpr uint32_t kLightFlareIgnoredLayers = 6;
+        manager.UpdateFlare(m_FlareHandle, m_Flare.GetInstanceID(), directional ? GetWorldDirection() : m_WorldPosition, directional,
+                            m_Color * m_Intensity, int32_t(GetLayerBit()), kLightFlareIgnoredLayers,
+                            settings != nullptr ? settings->GetFlareStrength() : 1.0f, settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f);
+        return;
+    }
+    if (m_FlareHandle != -1)
+        if (FlareManager* manager = GetFlareManagerPtr())
+            manager->RemoveFlare(m_FlareHandle);
+    m_FlareHandle = -1;
+}
 
 void Light::SetFlare(int32_t flare)
 {

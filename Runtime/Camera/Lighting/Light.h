@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -111,6 +112,8 @@ class Light : public Behaviour
     void SetShadowStrength(float strength) { m_Shadows.m_Strength = strength; }
     float GetShadowBias() const { return m_Shadows.m_Bias; }
     void SetShadowBias(float bias) { m_Shadows.m_Bias = bias; }
+    float GetShadowNormalBias() const { return m_Shadows.m_NormalBias; }
+    ShadowSettings& GetShadowSettings() { return m_Shadows; }
     float GetRange() const { return m_Range; }
     void SetRange(float range);
     float GetSpotAngle() const { return m_SpotAngle; }
@@ -130,6 +133,8 @@ class Light : public Behaviour
     float GetBounceIntensity() const { return m_BounceIntensity; }
     void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     bool GetDrawHalo() const { return m_DrawHalo; }
+    // Stores the switch and adds or removes the light's halo.
+    void SetDrawHalo(bool drawHalo);
 
     // 2 for area lights, else m_Lightmapping.
     int32_t GetEffectiveLightmapping() const { return m_Type == kLightArea ? kLightmappingBaked : m_Lightmapping; }
@@ -155,6 +160,9 @@ class Light : public Behaviour
     // A different flare is stored and, for a light that is active and enabled, registered anew.
     void SetFlare(int32_t flare);
 
+    // Command buffers by light event, run around the light's shadow map and screen-space mask.
+    CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
+
     // The light registry's links.
     Light* m_RegistryPrevious = nullptr;
     Light* m_RegistryNext = nullptr;
@@ -169,6 +177,8 @@ private:
     };
 
     void RefreshCachedTransform();
+    // 1 << the game object's layer.
+    uint32_t GetLayerBit() const;
 
     int32_t m_Type = kLightPoint;
     ColorRGBAf m_Color;
@@ -196,4 +206,5 @@ private:
     Vector3f m_WorldPosition = Vector3f(0.0f, 0.0f, 0.0f);
     int32_t m_HaloHandle = 0;
     int32_t m_FlareHandle = -1;
+    CommandBufferEventLists m_CommandBuffers{kLightEventCount};
 };

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Lighting/LightRegistry.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
+#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobScheduler.h"
@@ -472,6 +473,8 @@ void CullCameraLights(const CullingParameters& parameters, CullResults& results)
     active.ClearCounts();
     active.hasMainLight = false;
     active.hasShadowedLights = false;
+    // Caster jobs of an earlier cull into these results write into the records cleared here.
+    CompleteShadowCasterCulling(results);
     results.shadowedLights.clear();
     const LightRegistry* registry = GetLightRegistry();
     if (registry == nullptr || registry->Count() == 0 || results.shadowCameraData == nullptr)
@@ -489,6 +492,7 @@ void CullCameraLights(const CullingParameters& parameters, CullResults& results)
     results.shadowedLights.reserve(directional.size() + others.size());
     SetupDirectionalLights(directional.data(), directional.size(), active);
     LightAddShadowRecords(results, 0, static_cast<size_t>(active.directionalCount));
+    ScheduleShadowCasterCulling(static_cast<int>(results.shadowedLights.size()), parameters, results);
 
     const ShadowCameraData& shadowData = *results.shadowCameraData;
     LightCullingOutput culled;
@@ -500,6 +504,8 @@ void CullCameraLights(const CullingParameters& parameters, CullResults& results)
     if (shadowsOn && parameters.renderPath != kRenderPathVertexLit)
     {
         const size_t first = static_cast<size_t>(active.directionalCount);
+        const int before = static_cast<int>(results.shadowedLights.size());
         LightAddShadowRecords(results, first, first + static_cast<size_t>(active.onScreenSpotCount + active.onScreenPointCount));
+        ScheduleShadowCasterCullingLate(before, static_cast<int>(results.shadowedLights.size()), results);
     }
 }

@@ -164,6 +164,10 @@ const ShaderLang::SubShader* ForwardGetSubShader(const Shader* shader, int32_t i
     return runtime->subShaders[static_cast<size_t>(index)];
 }
 
+// A directional light's shadows reach its receivers as a screen-space mask only where the device
+// collects them; elsewhere the receivers sample the shadow map itself.
+bool ForwardShadowsCollected(int32_t lightType) { return lightType == kLightDirectional && GetGraphicsCaps().screenSpaceShadowCollection; }
+
 bool ForwardLightHasShadows(const ActiveLight* light)
 {
     return light != nullptr && light->light != nullptr && light->light->GetShadows() != kShadowNone;
@@ -478,9 +482,13 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
     probeState.Init(batcher, &state);
     LightmapSTState lightmapST;
     lightmapST.Init(batcher, &state);
-    // Renderers get the scene's default reflection until per-renderer probes exist.
+    // Each renderer's probes, blended with the scene's default reflection where it has none.
     ReflectionProbeBlendData defaultProbes;
     InitBlendData(defaultProbes);
+    if (const ReflectionProbes* probeManager = GetReflectionProbes())
+        defaultProbes = probeManager->GetDefaultBlendData();
+    ReflectionProbeBlendData objectProbes;
+    InitBlendData(objectProbes);
     const float zeroSH[27] = {};
 
     PassStateKey previousKey;
@@ -539,9 +547,13 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
             std::memcpy(shState.currentSH, sh, sizeof(shState.currentSH));
             SetObjectSH(batcher, shState.currentSH);
         }
-        if (std::memcmp(&defaultProbes, &probeState.current, sizeof(defaultProbes)) != 0)
+        if (renderer != nullptr)
+            GetObjectReflectionProbes(*renderer, bounds, defaultProbes, objectProbes);
+        else
+            objectProbes = defaultProbes;
+        if (std::memcmp(&objectProbes, &probeState.current, sizeof(objectProbes)) != 0)
         {
-            probeState.current = defaultProbes;
+            probeState.current = objectProbes;
             SetReflectionProbes(batcher, probeState.current);
         }
 
@@ -566,7 +578,8 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
                     {
                         SetupShadowReceiverParams(loop, state.shadowFadeParams, light, shadowEntry->shadowTexture, shadowEntry->worldToShadow,
                                                   passContext);
-                        SetLightShadowKeywords(passContext, active.lightType, light.GetShadows(), directional, softShadows);
+                        SetLightShadowKeywords(passContext, active.lightType, light.GetShadows(), ForwardShadowsCollected(active.lightType),
+                                               softShadows);
                     }
                 }
                 const ChannelAssigns* addChannels =
@@ -603,7 +616,8 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
                     Light& light = *mainLight->light;
                     SetupShadowReceiverParams(loop, state.shadowFadeParams, light, state.mainShadowedLight.shadowTexture,
                                               state.mainShadowedLight.worldToShadow, passContext);
-                    SetLightShadowKeywords(passContext, mainLight->lightType, light.GetShadows(), true, softShadows);
+                    SetLightShadowKeywords(passContext, mainLight->lightType, light.GetShadows(), ForwardShadowsCollected(mainLight->lightType),
+                                           softShadows);
                 }
                 else if (receivesShadows && ForwardLightHasShadows(mainLight))
                 {
@@ -612,8 +626,8 @@ void DrawForwardPasses(ForwardLoopState& state, ActiveLight* mainShadowedActiveL
                         {
                             Light& light = *mainLight->light;
                             SetupShadowReceiverParams(loop, state.shadowFadeParams, light, other.shadowTexture, other.worldToShadow, passContext);
-                            SetLightShadowKeywords(passContext, mainLight->lightType, light.GetShadows(), mainLight->lightType == kLightDirectional,
-                                                   softShadows);
+                            SetLightShadowKeywords(passContext, mainLight->lightType, light.GetShadows(),
+                                                   ForwardShadowsCollected(mainLight->lightType), softShadows);
                             break;
                         }
                 }

@@ -316,6 +316,9 @@ void RenderImageEffects(RenderLoop& loop, RenderTexture* targetTexture, bool aft
 
 void ReleaseLoopTemporaries(RenderLoop& loop)
 {
+    // A render that stopped before its final image pass (the camera disabled itself on the way) still
+    // holds the filter targets.
+    loop.imageFilters.ReleaseTargets();
     TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
     for (RenderTexture*& slot : loop.temporaries)
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 
@@ -94,6 +95,15 @@ Shader* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Material
     else if (cachedMaterial->GetShader() != shader)
         cachedMaterial->SetShader(shader);
     return shader;
+}
+
+void FillBuiltinShaderSlot(BuiltinShaderSettings& settings, const char* shaderName)
+{
+    if (settings.m_Mode != 1 || dynamic_cast<Shader*>(ResolvePPtr(settings.m_Shader.GetInstanceID())) != nullptr)
+        return;
+    ScriptMapper* mapper = GetScriptMapper();
+    if (Shader* shader = mapper != nullptr ? mapper->LookupShaderByName(shaderName) : nullptr)
+        settings.m_Shader = PPtr<Shader>(shader->GetInstanceID());
 }
 
 void WarmUpPreloadedShaders(GraphicsSettings& settings)

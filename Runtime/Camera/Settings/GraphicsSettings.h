@@ -58,5 +58,9 @@ GraphicsSettings* GetGraphicsSettings();
 // no shader or one with too few passes (reported), which leaves the cache as it was.
 Shader* GetBuiltinShaderMaterial(const BuiltinShaderSettings& settings, Quarn::Material*& cachedMaterial, int minimumPasses);
 
+// A slot in built-in mode (1) that names no shader gets the built-in shader of that name, when the
+// script mapper has it.
+void FillBuiltinShaderSlot(BuiltinShaderSettings& settings, const char* shaderName);
+
 // Warms up each preloaded collection that resolves, in list order.
 void WarmUpPreloadedShaders(GraphicsSettings& settings);

@@ -5,6 +5,7 @@
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Player/LevelLoadModules.h"
@@ -271,6 +272,11 @@ void QualitySettings::PostLoad(int32_t loadMode)
 void QualitySettings::ApplyCurrentLevel(int32_t previousIndex, bool applyExpensiveChanges)
 {
     const QualitySetting& level = GetCurrent();
+    if (LODGroupManager* lod = GetLODGroupManager())
+    {
+        lod->SetLODBias(level.lodBias);
+        lod->SetMaximumLODLevel(std::max(level.maximumLODLevel, m_StrippedMaximumLODLevel));
+    }
     SetAnisotropicFilteringMode(level.anisotropicTextures);
     SetTextureQualityLevel(level.textureQuality, true);
     if (!applyExpensiveChanges || previousIndex < 0 || previousIndex >= static_cast<int32_t>(m_QualitySettings.size()))

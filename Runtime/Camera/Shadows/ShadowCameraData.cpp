@@ -1,7 +1,30 @@
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Geometry/FrustumUtility.h"
+
+namespace
+{
+// Whether the frustum's far corners lie where its near corners predict along rays from the camera: an
+// oblique near plane bends the edges and fails the test.
+bool ShadowCameraIsPlainPerspective(const Matrix4x4f& clipToWorld, const Vector3f& position, float nearClip, float farClip)
+{
+    if (nearClip == 0.0f)
+        return true;
+    Vector3f corners[8];
+    GetFrustumCorners(clipToWorld, corners);
+    const float ratio = farClip / nearClip;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f predicted = position + (corners[i] - position) * ratio;
+        const float edgeSq = SqrMagnitude(corners[i + 4] - corners[i]);
+        if (SqrMagnitude(predicted - corners[i + 4]) > 0.01f * edgeSq)
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 void BuildShadowCameraData(const Camera& camera, const Vector3f& cullPosition, Shader* replacementShader, int32_t replacementTag,
                            const CullingParameters& parameters, ShadowCameraData& out)
@@ -24,6 +47,14 @@ void BuildShadowCameraData(const Camera& camera, const Vector3f& cullPosition, S
     out.shadowWorldToClip = out.cameraWorldToClip;
     if (!Matrix4x4f::InvertFull(out.shadowWorldToClip, out.clipToWorld))
         out.clipToWorld.SetIdentity();
+    if (!camera.GetOrthographic() && !ShadowCameraIsPlainPerspective(out.clipToWorld, cullPosition, out.nearClip, out.farClip))
+    {
+        Matrix4x4f plain;
+        camera.CalculateProjectionWithNearFar(plain, camera.GetNear(), camera.GetFar());
+        out.shadowWorldToClip = plain * camera.GetWorldToCameraMatrix();
+        if (!Matrix4x4f::InvertFull(out.shadowWorldToClip, out.clipToWorld))
+            out.clipToWorld.SetIdentity();
+    }
 
     ExtractProjectionPlanes(out.shadowWorldToClip, out.shadowCullPlanes);
     const float along = Dot(cullPosition, out.viewDirection);
@@ -34,11 +65,11 @@ void BuildShadowCameraData(const Camera& camera, const Vector3f& cullPosition, S
         out.viewCullPlanes[i] = out.shadowCullPlanes[i];
     out.viewCullPlanes[5].distance = out.farPlaneBase + out.farClip;
 
-    // Close fit: a sphere that contains everything, never tested.
+    // Close fit keeps a sphere that contains everything, never tested.
     out.fadeSphereCenter = Vector3f(0.0f, 0.0f, 0.0f);
     out.fadeSphereRadius = 1e15f;
+    out.useFadeSphere = ComputeShadowFadeSphere(camera, out.fadeSphereCenter, out.fadeSphereRadius);
     out.fadeSphereRadiusSq = out.fadeSphereRadius * out.fadeSphereRadius;
-    out.useFadeSphere = 0;
 
     for (int layer = 0; layer < 32; ++layer)
         out.layerCullDistances[layer] = camera.GetLayerCullDistance(layer);
@@ -46,4 +77,31 @@ void BuildShadowCameraData(const Camera& camera, const Vector3f& cullPosition, S
     out.cullingParameters = parameters;
     out.replacementShader = replacementShader;
     out.replacementTag = replacementTag;
+}
+
+float ShadowSphereOffset(const Camera& camera)
+{
+    if (camera.GetOrthographic())
+        return 0.4f;
+    const float c = 1.0f - camera.GetFov() / 180.0f;
+    if (c < 0.0f)
+        return 0.0f;
+    if (c > 1.0f)
+        return 0.4f;
+    return 0.4f * c;
+}
+
+int32_t ComputeShadowFadeSphere(const Camera& camera, Vector3f& center, float& radius)
+{
+    const QualitySettings* quality = GetQualitySettings();
+    if (quality == nullptr || quality->GetCurrent().shadowProjection == 0)
+        return 0;
+    const float distance = camera.GetShadowDistance();
+    const float b = ShadowSphereOffset(camera);
+    Vector3f forward = -camera.GetCameraToWorldMatrix().GetAxisZ();
+    const float length = Magnitude(forward);
+    forward = length > 1e-5f ? forward / length : Vector3f(0.0f, 0.0f, 0.0f);
+    center = camera.GetPosition() + forward * (b * distance);
+    radius = (1.0f - b) * distance;
+    return 1;
 }

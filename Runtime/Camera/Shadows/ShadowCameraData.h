@@ -44,6 +44,15 @@ struct ShadowCameraData
 };
 
 // Fills the record from the camera at the cull position, with the request's replacement and the
-// camera's culling parameters.
+// camera's culling parameters. A camera whose projection is not a plain perspective (an oblique near
+// plane) gets its shadow matrix rebuilt from its plain projection.
 void BuildShadowCameraData(const Camera& camera, const Vector3f& cullPosition, Shader* replacementShader, int32_t replacementTag,
                            const CullingParameters& parameters, ShadowCameraData& out);
+
+// How far ahead of the camera, as a fraction of the shadow distance, the stable-fit fade sphere sits:
+// 0.4 for an orthographic camera, else 0.4 x (1 - field of view / 180) kept within 0..0.4.
+float ShadowSphereOffset(const Camera& camera);
+// Stable fit (the quality level's shadow projection 1): the sphere shadows fade out in, ahead of the
+// camera by ShadowSphereOffset shadow distances with radius (1 - offset) shadow distances; returns 1.
+// Close fit: 0, centre and radius unchanged.
+int32_t ComputeShadowFadeSphere(const Camera& camera, Vector3f& center, float& radius);

@@ -93,6 +93,9 @@ void DetectTextureFormatCapsGLES(GlesApi& api, GraphicsCaps& caps)
     caps.nativeDepthTextures = caps.hasDepthTextures;
     caps.hasNativeShadowMap = shadow;
     caps.hasShadows = shadow;
+    // A shadow map is a depth texture; without comparison sampling its receivers compare in the shader.
+    caps.shadowMapsSupported = caps.hasDepthTextures;
+    caps.softShadowsUnsupported = level == 1;
     caps.isDesktopGLDepth = desktop;
 
     rt[0] = true;

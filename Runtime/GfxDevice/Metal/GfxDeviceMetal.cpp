@@ -196,6 +196,7 @@ void InitMetalCaps(GraphicsCaps& caps, const MetalDevice& device, int physicalMe
     caps.hasRenderToCubemap = true;
     caps.hasPackedDepthStencil = caps.hasPackedDepthStencil2 = true;
     caps.hasDepthStencilTextures = caps.hasDepthTextures = caps.hasDepthStencilTextures2 = caps.hasNativeShadowMap = true;
+    caps.shadowMapsSupported = true;
     caps.isDesktopGLDepth = false;
     caps.isTileBasedGpu = caps.isPowerVRGpu = true;
     caps.usesDesktopGL = false;

@@ -1,4 +1,6 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -21,11 +23,13 @@ public:
     explicit PelBuffer(int32_t capacity = kDefaultCapacity) : m_Array(scripting::Array<T>::New(capacity)) {}
 
     const scripting::Ref<scripting::Array<T>>& array() const { return m_Array; }
+#if !PEL_BAR_KIT_INSTANCE
     void set_array(const scripting::Ref<scripting::Array<T>>& storage)
     {
         m_Array = storage;
         m_Count = std::min(m_Count, storage ? storage->Length() : 0);
     }
+#endif
     int32_t count() const { return m_Count; }
 
     void Add(const T& item)
@@ -55,6 +59,7 @@ public:
         if (m_Array->Length() < n)
             Resize(static_cast<int32_t>(std::min<int64_t>(2 * static_cast<int64_t>(n), kMaximumCapacity)));
     }
+#if !PEL_BAR_KIT_INSTANCE
     int32_t IndexOf(const T& item) const
     {
         for (int32_t i = 0; i < m_Count; ++i)
@@ -78,6 +83,7 @@ public:
             (*m_Array)[i - 1] = (*m_Array)[i];
         --m_Count;
     }
+#endif
 
 private:
     void Resize(int32_t length)

@@ -75,6 +75,12 @@ void PelDragLayout::LateUpdate()
     }
 }
 
+namespace
+{
+// Whether the pointer is the mouse: inside the editor, and always in the bar kit's copy.
+bool PelPointerIsMouse() { return PEL_BAR_KIT_INSTANCE || QuarnEngine::Application::get_isEditor(); }
+} // namespace
+
 Vector2 PelDragLayout::get_ScrollPosition()
 {
     const Vector3 local = get_transform()->get_localPosition();
@@ -127,21 +133,21 @@ void PelDragLayout::UpdateTouches()
 
 bool PelDragLayout::IsPressed()
 {
-    if (QuarnEngine::Application::get_isEditor())
+    if (PelPointerIsMouse())
         return QuarnEngine::Input::GetMouseButton(0);
     return m_TrackedTouch.has_value();
 }
 
 bool PelDragLayout::PressedThisFrame()
 {
-    if (QuarnEngine::Application::get_isEditor())
+    if (PelPointerIsMouse())
         return QuarnEngine::Input::GetMouseButtonDown(0);
     return IsPressed() && m_TrackedTouch->get_phase() == QuarnEngine::TouchPhase::Began;
 }
 
 bool PelDragLayout::ReleasedThisFrame()
 {
-    if (QuarnEngine::Application::get_isEditor())
+    if (PelPointerIsMouse())
         return QuarnEngine::Input::GetMouseButtonUp(0);
     return releasedThisFrame;
 }
@@ -149,7 +155,7 @@ bool PelDragLayout::ReleasedThisFrame()
 Vector2 PelDragLayout::PointerPosition()
 {
     PelLog::Assert(IsPressed(), PelTexts::kPointerNotPressed);
-    if (QuarnEngine::Application::get_isEditor())
+    if (PelPointerIsMouse())
     {
         const Vector3 mouse = QuarnEngine::Input::get_mousePosition();
         return Vector2(mouse.x, mouse.y);

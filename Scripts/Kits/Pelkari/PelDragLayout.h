@@ -1,4 +1,6 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
+
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -22,6 +24,14 @@ enum class PelLegacyLayoutKind : int32_t
     Paged = 1,
 };
 
+// The pinch of the free layout's zoom: the level screens' copy only (the bar kit's copy zooms by the
+// input axis alone).
+#if PEL_BAR_KIT_INSTANCE
+#define PEL_DRAG_LAYOUT_PINCH_FIELD(FIELD)
+#else
+#define PEL_DRAG_LAYOUT_PINCH_FIELD(FIELD) FIELD(protected, float, pinchDistance, 0.0f)
+#endif
+
 #define PEL_DRAG_LAYOUT_FIELDS(FIELD)                                                            \
     FIELD(public, int32_t, moveEasing, 1)                                                        \
     FIELD(public, float, moveDuration, 0.5f)                                                     \
@@ -39,7 +49,7 @@ enum class PelLegacyLayoutKind : int32_t
     FIELD(public, bool, legacyScaling, false)                                                    \
     FIELD(public, float, legacyMaxScale, 2.0f)                                                   \
     FIELD(public, float, legacyMinScale, 0.25f)                                                  \
-    FIELD(protected, float, pinchDistance, 0.0f)                                                 \
+    PEL_DRAG_LAYOUT_PINCH_FIELD(FIELD)                                                           \
     FIELD(protected, bool, wasPressed, false)                                                    \
     FIELD(protected, float, lastPressTime, 0.0f)                                                 \
     FIELD(protected, QuarnEngine::Vector2, lastPressPosition, )                                  \
@@ -47,7 +57,7 @@ enum class PelLegacyLayoutKind : int32_t
 
 // The base of the layouts whose content (the children of its object) the player drags: it moves its
 // own transform (the scroll position is the negated local position). It tracks one finger on the
-// device (the left mouse button inside the editor), turns pixels into GUI units through the GUI root
+// device (the left mouse button inside the editor, and in every build in the bar kit's copy), turns pixels into GUI units through the GUI root
 // above it, keeps velocity samples of the current press and an inertia target, and eases through the
 // tweening library's curves. A bare one, as stored by earlier versions, replaces itself at start by
 // the kind its legacy setting names.

@@ -135,6 +135,9 @@ void PelFreeLayout::ApplyMove()
 
 float PelFreeLayout::PinchDelta()
 {
+#if PEL_BAR_KIT_INSTANCE
+    return QuarnEngine::Input::GetAxis(PelTexts::kZoomAxis);
+#else
     if (QuarnEngine::Application::get_isEditor())
         return QuarnEngine::Input::GetAxis(PelTexts::kZoomAxis);
     if (m_ExtraTouches.size() != 2)
@@ -154,6 +157,7 @@ float PelFreeLayout::PinchDelta()
     const float delta = 2.0f * (distance - pinchDistance) / span;
     pinchDistance = distance;
     return delta;
+#endif
 }
 
 void PelFreeLayout::ScreenCorners(Vector3& bottomLeft, Vector3& topRight)
@@ -208,7 +212,19 @@ void PelFreeLayout::Update()
     UpdateTouches();
     wasPressed = IsPressed();
     currentPosition = get_ScrollPosition();
+#if PEL_BAR_KIT_INSTANCE
+    // The bar kit's copy zooms at the end of the frame update (also after a press still below the drag
+    // threshold), so a zoom set in a frame shows in that frame.
+    Drag();
     ApplyZoom();
+#else
+    ApplyZoom();
+    Drag();
+#endif
+}
+
+void PelFreeLayout::Drag()
+{
     ApplyMove();
     if (wasPressed)
     {

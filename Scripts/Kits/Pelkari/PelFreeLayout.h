@@ -1,4 +1,6 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
+
 #include <cstdint>
 
 #include "Scripts/Engine/Bounds.h"
@@ -65,6 +67,9 @@ class PelFreeLayout final : public PelDragLayout
     QuarnEngine::Vector3 get_zoomTargetScale() const { return zoomTargetScale; }
 
 private:
+    // The frame update after the zoom step: the move, the drag or release, the position write and the
+    // clamp.
+    void Drag();
     // The screen's bottom-left and top-right corners in the layout's local space.
     void ScreenCorners(QuarnEngine::Vector3& bottomLeft, QuarnEngine::Vector3& topRight);
 };

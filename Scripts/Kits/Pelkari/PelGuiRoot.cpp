@@ -84,6 +84,7 @@ float PelGuiRoot::PixelOffset()
     return 0.5f;
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 PelGuiSetup::PelGuiSetup() = default;
 PelGuiSetup::~PelGuiSetup() = default;
 
@@ -105,6 +106,7 @@ void PelGuiSetup::Upgrade()
     }
     version = kCurrentVersion;
 }
+#endif
 } // namespace PelLevelManager
 
 SCRIPT_REGISTER_CLASS(PelLevelManager::PelScaleMode, PelLevelManager::kPelLibrary.assembly, PelLevelManager::kPelLibrary.nameSpace, "PelScaleMode")
@@ -124,9 +126,11 @@ SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelGuiRoot, PelLevelManager::kPe
     c.Method<&PelGuiRoot::ScreenHeight>("ScreenHeight");
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelGuiSetup, PelLevelManager::kPelLibrary, "PelGuiSetup", PEL_GUI_SETUP_FIELDS)
 {
     using PelLevelManager::PelGuiSetup;
     c.Base<QuarnEngine::ScriptBehaviour>();
     c.Method<&PelGuiSetup::Start>("Start");
 }
+#endif

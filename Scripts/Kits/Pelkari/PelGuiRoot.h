@@ -1,4 +1,6 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
+
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/DeclaredFields.h"
@@ -41,6 +43,7 @@ class PelGuiRoot final : public QuarnEngine::ScriptBehaviour
     float PixelOffset();
 };
 
+#if !PEL_BAR_KIT_INSTANCE
 #define PEL_GUI_SETUP_FIELDS(FIELD) FIELD(public, int32_t, version, PelGuiSetup::kCurrentVersion)
 
 // Sits on the object that holds a GUI and carries its data version; a GUI stored before the current
@@ -57,4 +60,5 @@ public:
     void CheckVersion();
     void Upgrade();
 };
+#endif
 } // namespace PelLevelManager

@@ -83,7 +83,9 @@ int32_t PelHash::Combine(int32_t hash, const scripting::Value& object) { return 
 int32_t PelHash::Combine(int32_t hash, bool value) { return Step(hash, value ? 1 : 0); }
 int32_t PelHash::Combine(int32_t hash, int32_t value) { return Step(hash, value); }
 int32_t PelHash::Combine(int32_t hash, float value) { return Step(hash, PelFloatBits(value)); }
+#if !PEL_BAR_KIT_INSTANCE
 int32_t PelHash::Combine(int32_t hash, double value) { return Step(hash, HashCodeOf(scripting::Value(value))); }
+#endif
 
 int32_t PelHash::Combine(int32_t hash, const QuarnEngine::Vector2& value)
 {
@@ -93,6 +95,7 @@ int32_t PelHash::Combine(int32_t hash, const QuarnEngine::Vector2& value)
     return Step(hash, PelSignFlag(value.y));
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 int32_t PelHash::Combine(int32_t hash, const QuarnEngine::Vector3& value)
 {
     for (float v : {value.x, value.y, value.z})
@@ -101,6 +104,7 @@ int32_t PelHash::Combine(int32_t hash, const QuarnEngine::Vector3& value)
         hash = Step(hash, PelSignFlag(v));
     return hash;
 }
+#endif
 
 int32_t PelHash::Combine(int32_t hash, float a, float b, float c, float d)
 {
@@ -125,6 +129,8 @@ SCRIPT_REGISTER_CLASS(PelLevelManager::PelHash, PelLevelManager::kPelLibrary.ass
 {
     using PelLevelManager::PelHash;
     c.Method<&PelHash::Add>("Add");
+#if !PEL_BAR_KIT_INSTANCE
     c.Method<&PelHash::AddArray>("AddArray");
+#endif
     c.Property<&PelHash::Value>("Value");
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
+
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Array.h"
@@ -22,7 +24,9 @@ public:
     ~PelHash() override;
 
     void Add(const scripting::Value& object) { m_Hash = Combine(m_Hash, object); }
+#if !PEL_BAR_KIT_INSTANCE
     void AddArray(const scripting::Ref<scripting::Array<scripting::Value>>& objects) { m_Hash = CombineArray(m_Hash, objects); }
+#endif
     // Each element in order; a null list counts as one empty step (hash x 13).
     template<class List>
     void AddAll(const List* items)
@@ -41,10 +45,12 @@ public:
     static int32_t Combine(int32_t hash, bool value);
     static int32_t Combine(int32_t hash, int32_t value);
     static int32_t Combine(int32_t hash, float value);
-    static int32_t Combine(int32_t hash, double value);
     // |x|, |y| as floats, then for each whether it is not above 0 (NaN included).
     static int32_t Combine(int32_t hash, const QuarnEngine::Vector2& value);
+#if !PEL_BAR_KIT_INSTANCE
+    static int32_t Combine(int32_t hash, double value);
     static int32_t Combine(int32_t hash, const QuarnEngine::Vector3& value);
+#endif
     // The fourth value first: |d|, |a|, |b|, |c|, then the same order of signs.
     static int32_t Combine(int32_t hash, float a, float b, float c, float d);
     // A null array counts as one empty step; an empty array leaves the hash.

@@ -19,15 +19,16 @@ std::vector<scripting::Value>& PelLoggedMessages()
     return s_Logged;
 }
 
-void PelLogOnceAt(int level, const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context)
+} // namespace
+
+void PelLog::WriteOnce(int level, const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context)
 {
     for (const scripting::Value& logged : PelLoggedMessages())
         if (logged.Equals(message))
             return;
     PelLoggedMessages().push_back(message);
-    PelLog::Write(level, message.IsNull() ? std::string(QuarnEngine::Debug::kNullMessageText) : message.ToString(), context);
+    Write(level, message.IsNull() ? std::string(QuarnEngine::Debug::kNullMessageText) : message.ToString(), context);
 }
-} // namespace
 
 void PelLog::Assert(bool condition, const std::string& text)
 {
@@ -35,15 +36,17 @@ void PelLog::Assert(bool condition, const std::string& text)
         throw PelAssertionException(text);
 }
 
-void PelLog::LogOnce(const scripting::Value& message) { PelLogOnceAt(0, message, nullptr); }
-void PelLog::LogOnce(const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context) { PelLogOnceAt(0, message, context); }
-void PelLog::WarningOnce(const scripting::Value& message) { PelLogOnceAt(1, message, nullptr); }
-void PelLog::WarningOnce(const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context) { PelLogOnceAt(1, message, context); }
-void PelLog::ErrorOnce(const scripting::Value& message) { PelLogOnceAt(2, message, nullptr); }
-void PelLog::ErrorOnce(const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context) { PelLogOnceAt(2, message, context); }
+void PelLog::LogOnce(const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context) { WriteOnce(0, message, context); }
+#if !PEL_BAR_KIT_INSTANCE
+void PelLog::LogOnce(const scripting::Value& message) { WriteOnce(0, message, nullptr); }
+void PelLog::WarningOnce(const scripting::Value& message) { WriteOnce(1, message, nullptr); }
+void PelLog::WarningOnce(const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context) { WriteOnce(1, message, context); }
+void PelLog::ErrorOnce(const scripting::Value& message) { WriteOnce(2, message, nullptr); }
+void PelLog::ErrorOnce(const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context) { WriteOnce(2, message, context); }
 
 void PelLog::InternalError(const std::string& text) { Write(2, kInternalErrorPrefix + text); }
 void PelLog::InternalError(const std::string& text, const scripting::Ref<QuarnEngine::Object>& context) { Write(2, kInternalErrorPrefix + text, context); }
+#endif
 
 void PelLog::Write(int level, const std::string& text, const scripting::Ref<QuarnEngine::Object>& context)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
+
 #include <string>
 
 #include "Platform/ScriptRuntime/Exception.h"
@@ -20,12 +22,13 @@ SCRIPT_EXCEPTION_CLASS(PelAssertionException, System::Exception);
 class PelLog final
 {
 public:
-    static constexpr const char* kInternalErrorPrefix = "Sprite GUI internal error: ";
-
     // Raises PelAssertionException with the text when the condition is false.
     static void Assert(bool condition, const std::string& text);
-    static void LogOnce(const scripting::Value& message);
     static void LogOnce(const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context);
+#if !PEL_BAR_KIT_INSTANCE
+    static constexpr const char* kInternalErrorPrefix = "Sprite GUI internal error: ";
+
+    static void LogOnce(const scripting::Value& message);
     static void WarningOnce(const scripting::Value& message);
     static void WarningOnce(const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context);
     static void ErrorOnce(const scripting::Value& message);
@@ -33,6 +36,10 @@ public:
     // Every time: the fixed prefix and the text, at level 2.
     static void InternalError(const std::string& text);
     static void InternalError(const std::string& text, const scripting::Ref<QuarnEngine::Object>& context);
+#endif
+    // The shared body of the once-only forms, at a level (the bar kit's copy offers only LogOnce with a
+    // context; its own warnings that must not repeat come here).
+    static void WriteOnce(int level, const scripting::Value& message, const scripting::Ref<QuarnEngine::Object>& context);
 
     // Plain log lines at a level, for the library's own messages.
     static void Write(int level, const std::string& text, const scripting::Ref<QuarnEngine::Object>& context = nullptr);

@@ -11,8 +11,13 @@ namespace PelLevelManager
 {
 namespace
 {
-// The hide flags of materials made for the GUI: kept out of saving and not editable.
+// The hide flags of materials made for the GUI: kept out of saving and not editable (the bar kit's copy
+// marks them with its own value).
+#if PEL_BAR_KIT_INSTANCE
+constexpr int32_t kPelCachedMaterialHideFlags = 4;
+#else
 constexpr int32_t kPelCachedMaterialHideFlags = 52;
+#endif
 } // namespace
 
 int32_t PelMaterialKey::Hash() const

@@ -14,6 +14,7 @@ using QuarnEngine::Rect;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
+#if !PEL_BAR_KIT_INSTANCE
 Vector2 PelMath::SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime)
 {
     const float delta = QuarnEngine::Time::get_deltaTime();
@@ -28,6 +29,7 @@ Vector2 PelMath::ClampToRect(const Rect& rect, const Vector2& point)
         return point;
     return Vector2(Mathf::Clamp(point.x, rect.get_xMin(), rect.get_xMax()), Mathf::Clamp(point.y, rect.get_yMin(), rect.get_yMax()));
 }
+#endif
 
 Vector2 PelMath::ClampToBounds(const QuarnEngine::Bounds& bounds, const Vector2& point)
 {
@@ -38,6 +40,7 @@ Vector2 PelMath::ClampToBounds(const QuarnEngine::Bounds& bounds, const Vector2&
     return Vector2(Mathf::Clamp(point.x, min.x, max.x), Mathf::Clamp(point.y, min.y, max.y));
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 Vector3 PelMath::Round(const Vector3& value)
 {
     return Vector3(static_cast<float>(Mathf::RoundAsInt(value.x)), static_cast<float>(Mathf::RoundAsInt(value.y)), static_cast<float>(Mathf::RoundAsInt(value.z)));
@@ -49,21 +52,25 @@ Rect PelMath::RectUnion(const Rect& a, const Rect& b)
     const float yMin = std::fmin(a.get_yMin(), b.get_yMin());
     return Rect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.get_xMax(), b.get_xMax()) - xMin, std::fmax(a.get_yMax(), b.get_yMax()) - yMin);
 }
+#endif
 
 Rect PelMath::RectOffset(const Rect& rect, const Vector2& offset) { return Rect(rect.x + offset.x, rect.y + offset.y, rect.width, rect.height); }
 
 Rect PelMath::RectScale(const Rect& rect, const Vector2& f) { return Rect(rect.x * f.x, rect.y * f.y, rect.width * f.x, rect.height * f.y); }
 
+#if !PEL_BAR_KIT_INSTANCE
 bool PelMath::RectsOverlap(const Rect& a, const Rect& b)
 {
     return a.get_xMin() < b.get_xMax() && a.get_xMax() > b.get_xMin() && a.get_yMin() < b.get_yMax() && a.get_yMax() > b.get_yMin();
 }
+#endif
 
 bool PelMath::NearlyEqual(const Vector3& a, const Vector3& b)
 {
     return Mathf::NearlyEqual(a.x, b.x) && Mathf::NearlyEqual(a.y, b.y) && Mathf::NearlyEqual(a.z, b.z);
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 bool PelMath::NearlyEqual(const QuarnEngine::Quaternion& a, const QuarnEngine::Quaternion& b)
 {
     return Mathf::NearlyEqual(a.x, b.x) && Mathf::NearlyEqual(a.y, b.y) && Mathf::NearlyEqual(a.z, b.z) && Mathf::NearlyEqual(a.w, b.w);
@@ -97,6 +104,7 @@ std::string PelMath::ToRoman(int32_t value)
     }
     return roman;
 }
+#endif
 
 namespace
 {
@@ -114,8 +122,10 @@ void PelMatrix::Translate(QuarnEngine::Matrix4x4& matrix, const Vector3& offset)
     PelApplyAfter(matrix, offset, QuarnEngine::Quaternion::get_identity(), kPelOne);
 }
 void PelMatrix::Rotate(QuarnEngine::Matrix4x4& matrix, const QuarnEngine::Quaternion& rotation) { PelApplyAfter(matrix, Vector3(), rotation, kPelOne); }
+#if !PEL_BAR_KIT_INSTANCE
 void PelMatrix::Rotate(QuarnEngine::Matrix4x4& matrix, float x, float y, float z) { Rotate(matrix, QuarnEngine::Quaternion::Euler(x, y, z)); }
 void PelMatrix::Rotate(QuarnEngine::Matrix4x4& matrix, const Vector3& euler) { Rotate(matrix, QuarnEngine::Quaternion::Euler(euler)); }
+#endif
 void PelMatrix::Scale(QuarnEngine::Matrix4x4& matrix, float x, float y, float z) { Scale(matrix, Vector3(x, y, z)); }
 void PelMatrix::Scale(QuarnEngine::Matrix4x4& matrix, const Vector3& factors)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,26 +18,28 @@ namespace PelLevelManager
 class PelMath final
 {
 public:
+#if !PEL_BAR_KIT_INSTANCE
     // Each axis damped on its own with the frame time and no speed limit; the velocity is written back.
     static QuarnEngine::Vector2 SmoothDamp(const QuarnEngine::Vector2& current, const QuarnEngine::Vector2& target, QuarnEngine::Vector2& velocity,
                                           float smoothTime);
     // A point inside the half-open rectangle stays; any other is clamped into [min, max] per axis.
     static QuarnEngine::Vector2 ClampToRect(const QuarnEngine::Rect& rect, const QuarnEngine::Vector2& point);
-    static QuarnEngine::Vector2 ClampToBounds(const QuarnEngine::Bounds& bounds, const QuarnEngine::Vector2& point);
     // Each component to the nearest whole number, halves away from zero.
     static QuarnEngine::Vector3 Round(const QuarnEngine::Vector3& value);
     static QuarnEngine::Rect RectUnion(const QuarnEngine::Rect& a, const QuarnEngine::Rect& b);
-    static QuarnEngine::Rect RectOffset(const QuarnEngine::Rect& rect, const QuarnEngine::Vector2& offset);
-    static QuarnEngine::Rect RectScale(const QuarnEngine::Rect& rect, const QuarnEngine::Vector2& factors);
     // Strict: rectangles that share only an edge do not overlap.
     static bool RectsOverlap(const QuarnEngine::Rect& a, const QuarnEngine::Rect& b);
-    // Every component passes the engine's nearly-equal test.
-    static bool NearlyEqual(const QuarnEngine::Vector3& a, const QuarnEngine::Vector3& b);
     static bool NearlyEqual(const QuarnEngine::Quaternion& a, const QuarnEngine::Quaternion& b);
     static bool NearlyEqual(const QuarnEngine::Vector4& a, const QuarnEngine::Vector4& b);
     // 0 to 3999 (0 gives the empty text); four digits with a thousands digit above 3, or more digits,
     // raise IndexOutOfRangeException, a negative value FormatException.
     static std::string ToRoman(int32_t value);
+#endif
+    static QuarnEngine::Vector2 ClampToBounds(const QuarnEngine::Bounds& bounds, const QuarnEngine::Vector2& point);
+    static QuarnEngine::Rect RectOffset(const QuarnEngine::Rect& rect, const QuarnEngine::Vector2& offset);
+    static QuarnEngine::Rect RectScale(const QuarnEngine::Rect& rect, const QuarnEngine::Vector2& factors);
+    // Every component passes the engine's nearly-equal test.
+    static bool NearlyEqual(const QuarnEngine::Vector3& a, const QuarnEngine::Vector3& b);
 };
 
 // Matrix steps: each builds a translation, rotation or scale and applies it after the matrix
@@ -46,8 +50,10 @@ public:
     static void Translate(QuarnEngine::Matrix4x4& matrix, float x, float y, float z);
     static void Translate(QuarnEngine::Matrix4x4& matrix, const QuarnEngine::Vector3& offset);
     static void Rotate(QuarnEngine::Matrix4x4& matrix, const QuarnEngine::Quaternion& rotation);
+#if !PEL_BAR_KIT_INSTANCE
     static void Rotate(QuarnEngine::Matrix4x4& matrix, float x, float y, float z);
     static void Rotate(QuarnEngine::Matrix4x4& matrix, const QuarnEngine::Vector3& euler);
+#endif
     static void Scale(QuarnEngine::Matrix4x4& matrix, float x, float y, float z);
     static void Scale(QuarnEngine::Matrix4x4& matrix, const QuarnEngine::Vector3& factors);
 };

@@ -27,8 +27,14 @@ using scripting::Ref;
 using MaterialArray = scripting::Array<Ref<QuarnEngine::Material>>;
 
 // Hidden, unsaved, not editable and kept through unloads: the objects and meshes the batcher makes.
+// The bar kit's copy marks them with its own values.
+#if PEL_BAR_KIT_INSTANCE
+constexpr int32_t kPelBatchObjectHideFlags = 13;
+constexpr int32_t kPelBatchMeshHideFlags = 4;
+#else
 constexpr int32_t kPelBatchObjectHideFlags = 61;
 constexpr int32_t kPelBatchMeshHideFlags = 52;
+#endif
 
 bool PelBatchLive(const Ref<Object>& object) { return Object::OperatorBool(object); }
 } // namespace
@@ -145,7 +151,11 @@ void PelMeshBatcher::Update()
         Ref<QuarnEngine::Transform> transform = batch->get_transform();
         PelObjectUtil::SetLocalScaleIfChanged(transform, scale);
         PelObjectUtil::SetPositionIfChanged(transform, position);
+#if PEL_BAR_KIT_INSTANCE
+        transform->set_rotation(rotation);
+#else
         PelObjectUtil::SetRotationIfChanged(transform, rotation);
+#endif
         batch->get_gameObject()->set_layer(layer);
     }
 }
@@ -363,7 +373,13 @@ void PelMeshBatcher::Rebuild()
         m_Vertices.Clear();
         m_Colors.Clear();
         m_Uvs.Clear();
+#if PEL_BAR_KIT_INSTANCE
+        // The bar kit's copy keeps the batch objects of a failed build: the next build starts from the
+        // first again and releases what it leaves over when it completes.
+        m_UsedBatchMeshes = 0;
+#else
         ReleaseSurplusBatchMeshes();
+#endif
         throw;
     }
     ReleaseSurplusBatchMeshes();

@@ -58,6 +58,7 @@ bool PelObjectUtil::AnyNull(const Ref<scripting::Array<scripting::Value>>& objec
     return false;
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 Ref<GameObject> PelObjectUtil::CreateChild(const Ref<Transform>& parent, const std::string& name)
 {
     Ref<GameObject> child = GameObject::New();
@@ -69,6 +70,7 @@ Ref<GameObject> PelObjectUtil::CreateChild(const Ref<Transform>& parent, const s
     PelTraceCreation(child, name);
     return child;
 }
+#endif
 
 Ref<Component> PelObjectUtil::CreateChildWith(const Ref<Transform>& parent, const std::string& name, bool startInactive, const scripting::ScriptClass* type)
 {
@@ -87,6 +89,7 @@ Ref<Component> PelObjectUtil::CreateChildWith(const Ref<Transform>& parent, cons
     return component;
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 Ref<GameObject> PelObjectUtil::CreateChildFrom(const Ref<Transform>& parent, const std::string& name, const Ref<GameObject>& templateObject)
 {
     g_PelInstantiating = true;
@@ -107,6 +110,7 @@ Ref<GameObject> PelObjectUtil::CreateChildFrom(const Ref<Transform>& parent, con
         throw;
     }
 }
+#endif
 
 bool PelObjectUtil::VisitChildren(const Ref<Transform>& transform, const scripting::ScriptClass* type, const ComponentPredicate& predicate, int32_t depthLimit,
                                   int32_t depth, const std::function<bool(const Ref<Component>&)>& onMatch)
@@ -140,6 +144,7 @@ Ref<Component> PelObjectUtil::FindAncestor(const Ref<Transform>& transform, cons
     return nullptr;
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 Ref<Component> PelObjectUtil::FindOrCreateChildWith(const Ref<Transform>& parent, const std::string& name, const scripting::ScriptClass* type)
 {
     Ref<Component> found;
@@ -158,6 +163,7 @@ Ref<Component> PelObjectUtil::FindOrCreateChildWith(const Ref<Transform>& parent
         return found;
     return CreateChildWith(parent, name, false, type);
 }
+#endif
 
 namespace
 {
@@ -189,6 +195,7 @@ void PelObjectUtil::SetLocalPositionIfChanged(const Ref<Transform>& transform, c
     transform->set_localPosition(position);
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 void PelObjectUtil::SetLocalEulerAnglesIfChanged(const Ref<Transform>& transform, const Vector3& angles)
 {
     if (PelKeepsValue() && PelMath::NearlyEqual(transform->get_localEulerAngles(), angles))
@@ -209,6 +216,24 @@ void PelObjectUtil::SetLocalRotationIfChanged(const Ref<Transform>& transform, c
         return;
     transform->set_localRotation(rotation);
 }
+#endif
 
 bool PelObjectUtil::IsInstantiating() { return g_PelInstantiating; }
+
+#if PEL_BAR_KIT_INSTANCE
+Ref<Component> PelObjectUtil::FindInSelfOrParentsWith(const Ref<GameObject>& gameObject, bool includeInactive, const scripting::ScriptClass* type)
+{
+    for (Ref<GameObject> at = gameObject; QuarnEngine::Object::OperatorBool(at);)
+    {
+        if (includeInactive || at->get_activeInHierarchy())
+            if (Ref<Component> component = PelComponentOf(at, type))
+                return component;
+        Ref<Transform> parent = at->get_transform()->get_parent();
+        if (!QuarnEngine::Object::OperatorBool(parent))
+            return nullptr;
+        at = parent->get_gameObject();
+    }
+    return nullptr;
+}
+#endif
 } // namespace PelLevelManager

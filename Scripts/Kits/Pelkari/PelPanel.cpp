@@ -85,7 +85,9 @@ void PelPanel::OnDisable()
     panels.erase(std::remove(panels.begin(), panels.end(), this), panels.end());
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 void PelPanel::Start() { PrepareUiProbe(); }
+#endif
 
 void PelPanel::Update()
 {
@@ -228,7 +230,9 @@ SCRIPT_REGISTER_DECLARED_CLASS(PelLevelManager::PelPanel, PelLevelManager::kPelL
     c.TraceReferences<&PelPanel::TraceSets>();
     c.Method<&PelPanel::OnEnable>("OnEnable");
     c.Method<&PelPanel::OnDisable>("OnDisable");
+#if !PEL_BAR_KIT_INSTANCE
     c.Method<&PelPanel::Start>("Start");
+#endif
     c.Method<&PelPanel::Update>("Update");
     c.Method<&PelPanel::OnDestroy>("OnDestroy");
     c.Method<&PelPanel::FindRenderCamera>("FindRenderCamera");

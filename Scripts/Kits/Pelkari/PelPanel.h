@@ -1,4 +1,6 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,12 +14,14 @@
 #include "Scripts/Engine/Vector2.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
+#if !PEL_BAR_KIT_INSTANCE
 #include "Scripts/UI/RaycastResultInfo.h"
 
 namespace scripting
 {
 class ScriptMethod;
 }
+#endif
 
 namespace PelLevelManager
 {
@@ -51,23 +55,34 @@ private:
 using PelFocusChangedHandler = scripting::Delegate<void(scripting::Ref<PelSprite>)>;
 using PelGameObjectList = scripting::List<scripting::Ref<QuarnEngine::GameObject>>;
 
+// The UI blocking test's members: the level screens' copy only (the bar kit's copy has no such test).
+#if PEL_BAR_KIT_INSTANCE
+#define PEL_PANEL_PASS_THROUGH_FIELD(FIELD)
+#define PEL_PANEL_UI_PROBE_FIELDS(FIELD)
+#else
+#define PEL_PANEL_PASS_THROUGH_FIELD(FIELD) FIELD(public, scripting::Ref<PelGameObjectList>, uiPassThrough, PelGameObjectList::New())
+#define PEL_PANEL_UI_PROBE_FIELDS(FIELD)                                                                \
+    FIELD(private, scripting::Ref<QuarnEngine::Component>, inputModule, )                              \
+    FIELD(private, scripting::Ref<QuarnEngine::UI::RaycastResultList>, uiHits, )
+#endif
+
 #define PEL_PANEL_FIELDS(FIELD)                                                                        \
     FIELD(public, PelPanelRenderMode, renderMode, PelPanelRenderMode::SubMeshes)                       \
     FIELD(public, bool, halfPixelOffset, true)                                                         \
     FIELD(public, bool, cullOffscreenSprites, false)                                                   \
     FIELD(public, bool, ignoreInput, false)                                                            \
-    FIELD(public, scripting::Ref<PelGameObjectList>, uiPassThrough, PelGameObjectList::New())          \
+    PEL_PANEL_PASS_THROUGH_FIELD(FIELD)                                                                \
     FIELD(private, scripting::Ref<PelMaterialCache>, materialCache, )                                  \
     FIELD(private, scripting::Ref<QuarnEngine::Camera>, renderCamera, )                                \
     FIELD(private, bool, touchedThisFrame, false)                                                      \
     FIELD(private, scripting::Ref<PelSprite>, focusedSprite, )                                         \
     FIELD(private, int32_t, focusChangeCount, 0)                                                       \
-    FIELD(private, scripting::Ref<QuarnEngine::Component>, inputModule, )                              \
-    FIELD(private, scripting::Ref<QuarnEngine::UI::RaycastResultList>, uiHits, )
+    PEL_PANEL_UI_PROBE_FIELDS(FIELD)
 
 // The root of one sprite GUI drawing: every sprite belongs to one panel, which its mesh batcher draws
 // and whose input passes raise the sprites' events once per frame (the touch pass, and inside the
-// editor the mouse pass). It owns the focus among its sprites, finds the camera that renders its
+// editor the mouse pass; the bar kit's copy runs only the mouse pass, in every build, and touches reach
+// its sprites through the engine's mouse simulation). It owns the focus among its sprites, finds the camera that renders its
 // layer, and aligns itself to the pixel grid. Its object also carries a material cache and a mesh
 // batcher, added with it. Main thread only.
 class PelPanel final : public QuarnEngine::ScriptBehaviour
@@ -76,9 +91,11 @@ class PelPanel final : public QuarnEngine::ScriptBehaviour
     // The ray cast of the hit test: as far as this, on every layer but "Ignore Raycast".
     static constexpr float kHitTestDistance = 4000.0f;
     static constexpr int32_t kHitTestLayers = -5;
+#if !PEL_BAR_KIT_INSTANCE
     // The non-public method of the event system's pointer input module that answers a pointer's last
     // pointer data.
     static constexpr const char* kPointerDataMethodName = "GetLastPointerRecord";
+#endif
 
     PelPanel();
     ~PelPanel() override;
@@ -88,7 +105,9 @@ class PelPanel final : public QuarnEngine::ScriptBehaviour
     // the pixel grid, then runs the input passes.
     void OnEnable();
     void OnDisable();
+#if !PEL_BAR_KIT_INSTANCE
     void Start();
+#endif
     void Update();
     void OnDestroy();
 
@@ -102,10 +121,14 @@ class PelPanel final : public QuarnEngine::ScriptBehaviour
 
     // Input.
     void ProcessInput();
+#if !PEL_BAR_KIT_INSTANCE
     void ProcessTouches();
+#endif
     void ProcessMouse();
+#if !PEL_BAR_KIT_INSTANCE
     void IsPointerOverUi(bool& over);
     void PrepareUiProbe();
+#endif
     // Every sprite of this panel the ray through the screen point hits, in the order the 3D physics
     // reports them; empty when no camera renders the panel.
     std::vector<scripting::Ref<PelSprite>> SpritesAt(const QuarnEngine::Vector2& screenPoint);
@@ -139,6 +162,8 @@ private:
     // them, the button going up does.
     PelSpriteSet m_MousePressed;
     scripting::Ref<PelFocusChangedHandler> m_FocusChanged;
+#if !PEL_BAR_KIT_INSTANCE
     const scripting::ScriptMethod* m_PointerDataMethod = nullptr;
+#endif
 };
 } // namespace PelLevelManager

@@ -1,5 +1,8 @@
 // A panel's input passes: the touch pass (every build) and the mouse pass (inside the editor), the hit
 // test through the 3D physics, and the test of whether a pointer lies over an object of the UI system.
+// The bar kit's copy runs the mouse pass alone in every build and has no UI test.
+#include "Scripts/Kits/Pelkari/PelPanel.h"
+
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Input.h"
@@ -7,11 +10,12 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Pelkari/PelDragLayout.h"
 #include "Scripts/Kits/Pelkari/PelObjectUtil.h"
-#include "Scripts/Kits/Pelkari/PelPanel.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
+#if !PEL_BAR_KIT_INSTANCE
 #include "Scripts/UI/EventSystem.h"
 #include "Scripts/UI/PointerEventInfo.h"
 #include "Scripts/UI/PointerInputModuleBase.h"
+#endif
 
 namespace PelLevelManager
 {
@@ -27,11 +31,16 @@ void PelPanel::ProcessInput()
 {
     if (ignoreInput)
         return;
+#if PEL_BAR_KIT_INSTANCE
+    ProcessMouse();
+#else
     ProcessTouches();
     if (QuarnEngine::Application::get_isEditor())
         ProcessMouse();
+#endif
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 void PelPanel::PrepareUiProbe()
 {
     if (!QuarnEngine::Application::get_isPlaying())
@@ -90,6 +99,8 @@ void PelPanel::IsPointerOverUi(bool& over)
     }
 }
 
+#endif
+
 std::vector<Ref<PelSprite>> PelPanel::SpritesAt(const QuarnEngine::Vector2& screenPoint)
 {
     std::vector<Ref<PelSprite>> result;
@@ -110,6 +121,7 @@ std::vector<Ref<PelSprite>> PelPanel::SpritesAt(const QuarnEngine::Vector2& scre
     return result;
 }
 
+#if !PEL_BAR_KIT_INSTANCE
 void PelPanel::ProcessTouches()
 {
     const auto touches = QuarnEngine::Input::GetAllTouches();
@@ -163,12 +175,16 @@ void PelPanel::ProcessTouches()
     }
 }
 
+#endif
+
 void PelPanel::ProcessMouse()
 {
     if (touchedThisFrame)
         return;
     bool overUi = false;
+#if !PEL_BAR_KIT_INSTANCE
     IsPointerOverUi(overUi);
+#endif
     PelSpriteSet hits;
     if (!overUi)
     {

@@ -403,7 +403,7 @@ void PelSprite::UpdateCollider()
     {
         // Without a box collider the hit test cannot meet the sprite; the engine said why.
         m_ColliderMissing = true;
-        PelLog::WarningOnce(scripting::Value(PelTexts::kNoBoxCollider));
+        PelLog::WriteOnce(1, scripting::Value(PelTexts::kNoBoxCollider), nullptr);
         return;
     }
     const Rect r = opaqueAreaReady ? GetOpaqueRect() : GetRect();

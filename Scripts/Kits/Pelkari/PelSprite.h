@@ -1,4 +1,6 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
+
 #include <cstdint>
 #include <string>
 
@@ -80,6 +82,14 @@ struct PelGeometryBuffers
     PelBuffer<int32_t>& indices;
 };
 
+// Whether a plain quad keeps to the image's opaque area: a setting of the level screens' copy only (the
+// bar kit's copy always draws the whole rectangle and fills within the opaque area).
+#if PEL_BAR_KIT_INSTANCE
+#define PEL_SPRITE_OPAQUE_ONLY_FIELD(FIELD)
+#else
+#define PEL_SPRITE_OPAQUE_ONLY_FIELD(FIELD) FIELD(public, bool, fillOpaqueAreaOnly, false)
+#endif
+
 #define PEL_SPRITE_FIELDS(FIELD)                                                                   \
     FIELD(public, scripting::Ref<PelPanel>, panel, )                                               \
     FIELD(private, scripting::Ref<PelPanel>, registeredPanel, )                                    \
@@ -108,7 +118,7 @@ struct PelGeometryBuffers
     FIELD(public, float, opaqueRight, 1.0f)                                                        \
     FIELD(public, float, opaqueTop, 1.0f)                                                          \
     FIELD(public, bool, opaqueAreaReady, false)                                                    \
-    FIELD(public, bool, fillOpaqueAreaOnly, false)                                                 \
+    PEL_SPRITE_OPAQUE_ONLY_FIELD(FIELD)                                                            \
     FIELD(public, bool, opaqueAreaTried, false)                                                    \
     FIELD(public, PelFillType, fillType, PelFillType::None)                                        \
     FIELD(public, float, fillValue, 1.0f)                                                          \
@@ -182,6 +192,8 @@ class PelSprite : public QuarnEngine::ScriptBehaviour
 
     // Opaque area, collider, material, geometry.
     void CheckImageChange();
+    // Forgets the atlas item the image was last taken from, so the next check sees the image as new.
+    void ForgetLastAtlasItem() { lastAtlasItemGuid.clear(); }
     bool NeedsOpaqueArea();
     void MeasureOpaqueArea();
     void UpdateCollider();

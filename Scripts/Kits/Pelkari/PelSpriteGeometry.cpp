@@ -135,6 +135,15 @@ void PelSprite::AppendQuad(PelGeometryBuffers& buffers, const QuarnEngine::Matri
     float x0 = 0.0f, y0 = 0.0f, x1 = w, y1 = h;
     const float f = QuarnEngine::Mathf::ClampUnit(fillValue);
     fillValue = f;
+#if PEL_BAR_KIT_INSTANCE
+    // The bar kit's copy always spans the whole rectangle and fills within the opaque area: a moving
+    // edge lies at its fraction e of the image, and its texture coordinate keeps the offset and repeat
+    // (textureOffset + e for a left or bottom edge, textureOffset + textureRepeat - (1 - e) for a right
+    // or top one).
+    const Rect area(opaqueLeft, opaqueBottom, opaqueRight - opaqueLeft, opaqueTop - opaqueBottom);
+    const auto lowEdge = [](float offset, float e) { return offset + e; };
+    const auto highEdge = [](float offset, float repeat, float e) { return offset + repeat - (1.0f - e); };
+#else
     Rect area(0.0f, 0.0f, 1.0f, 1.0f);
     if (fillOpaqueAreaOnly)
     {
@@ -148,43 +157,62 @@ void PelSprite::AppendQuad(PelGeometryBuffers& buffers, const QuarnEngine::Matri
         y1 = h * opaqueTop;
         area = Rect(opaqueLeft, opaqueBottom, opaqueRight - opaqueLeft, opaqueTop - opaqueBottom);
     }
+    // The moving edge's texture coordinate is the fill fraction itself.
+    const auto lowEdge = [](float, float e) { return e; };
+    const auto highEdge = [](float, float, float e) { return e; };
+#endif
     if (f != 1.0f)
     {
-        // The moving edge's texture coordinate is the fill fraction itself.
         switch (fillType)
         {
         case PelFillType::LeftToRight:
-            uR = area.get_xMin() + area.width * f;
-            x1 = w * uR;
+        {
+            const float e = area.get_xMin() + area.width * f;
+            uR = highEdge(textureOffset.x, textureRepeat.x, e);
+            x1 = w * e;
             break;
+        }
         case PelFillType::RightToLeft:
-            uL = area.get_xMax() - area.width * f;
-            x0 = w * uL;
+        {
+            const float e = area.get_xMax() - area.width * f;
+            uL = lowEdge(textureOffset.x, e);
+            x0 = w * e;
             break;
+        }
         case PelFillType::BottomToTop:
-            uT = area.get_yMin() + area.height * f;
-            y1 = h * uT;
+        {
+            const float e = area.get_yMin() + area.height * f;
+            uT = highEdge(textureOffset.y, textureRepeat.y, e);
+            y1 = h * e;
             break;
+        }
         case PelFillType::TopToBottom:
-            uB = area.get_yMax() - area.height * f;
-            y0 = h * uB;
+        {
+            const float e = area.get_yMax() - area.height * f;
+            uB = lowEdge(textureOffset.y, e);
+            y0 = h * e;
             break;
+        }
         case PelFillType::ExpandHorizontal:
         {
             const float k = f * 0.5f + 0.5f;
-            uR = area.get_xMin() + k * area.width;
-            x1 = w * uR;
-            uL = area.get_xMax() - k * area.width;
-            x0 = w * uL;
+            const float right = area.get_xMin() + k * area.width;
+            const float left = area.get_xMax() - k * area.width;
+            uR = highEdge(textureOffset.x, textureRepeat.x, right);
+            x1 = w * right;
+            uL = lowEdge(textureOffset.x, left);
+            x0 = w * left;
             break;
         }
         case PelFillType::ExpandVertical:
         {
             const float k = f * 0.5f + 0.5f;
-            uT = area.get_yMin() + k * area.height;
-            y1 = h * uT;
-            uB = area.get_yMax() - k * area.height;
-            y0 = h * uB;
+            const float top = area.get_yMin() + k * area.height;
+            const float bottom = area.get_yMax() - k * area.height;
+            uT = highEdge(textureOffset.y, textureRepeat.y, top);
+            y1 = h * top;
+            uB = lowEdge(textureOffset.y, bottom);
+            y0 = h * bottom;
             break;
         }
         default: break;

@@ -36,7 +36,7 @@ void PelPlayClipAtPosition(const Ref<Object>& clip, const QuarnEngine::Vector3& 
     const scripting::ScriptMethod* play = source != nullptr ? source->FindMethod("PlayClipAtPosition", 3) : nullptr;
     if (play == nullptr)
     {
-        PelLog::WarningOnce(scripting::Value(kPelNoAudio));
+        PelLog::WriteOnce(1, scripting::Value(kPelNoAudio), nullptr);
         return;
     }
     play->Invoke(nullptr, {scripting::Value(clip), scripting::Box(position), scripting::Value(volume)});

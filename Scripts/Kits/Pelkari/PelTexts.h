@@ -1,4 +1,5 @@
 #pragma once
+#include "Scripts/Kits/Pelkari/PelInstance.h"
 
 // The fixed texts of the sprite GUI's log lines and failures. Texts followed by a value end with a
 // space or a colon and a space.

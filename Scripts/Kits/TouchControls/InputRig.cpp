@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Kits/TouchControls/Gamepad/GamepadManager.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
 #include "Scripts/Kits/TouchControls/Internal/CursorController.h"
@@ -983,11 +984,26 @@ void InputRig::OnDisable()
 
 void InputRig::UpdateIdleHiding()
 {
-    // No gamepad manager exists yet, so only the idle limit applies.
+    GamepadManager* gamepads = GamepadManager::get_instance();
     if (touchControlsAutoHidden)
+    {
+        // Idle hiding ends only through WakeTouchControls; gamepad hiding ends with the last gamepad.
+        if (!autoHideTouchControlsWhenIdle && hideTouchControlsWhenGamepadActive && gamepads != nullptr && gamepads->GetActiveCount() == 0)
+        {
+            idleTimer = 0.0f;
+            touchControlsAutoHidden = false;
+            RefreshTouchControls(false);
+        }
         return;
-    const float limit = autoHideTouchControlsWhenIdle ? idleHideTime : 0.0f;
-    if (!(limit > 0.0f))
+    }
+    bool hasLimit = autoHideTouchControlsWhenIdle;
+    float limit = hasLimit ? idleHideTime : 0.0f;
+    if (hideTouchControlsWhenGamepadActive && gamepads != nullptr && gamepads->GetActiveCount() > 0 && (!hasLimit || limit > gamepadHideTime))
+    {
+        hasLimit = true;
+        limit = gamepadHideTime;
+    }
+    if (!hasLimit || !(limit > 0.0f))
         return;
     idleTimer += Internal::KitMath::GetClampedFrameTime();
     if (idleTimer > limit)

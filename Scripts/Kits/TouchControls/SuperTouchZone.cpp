@@ -24,6 +24,7 @@
 #include "Scripts/Kits/TouchControls/Internal/TouchThresholds.h"
 #include "Scripts/Kits/TouchControls/PointerTouch.h"
 #include "Scripts/Kits/TouchControls/TouchControlsTexts.h"
+#include "Scripts/Kits/TouchControls/ZoneTouchEmulator.h"
 
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
@@ -379,9 +380,22 @@ SuperTouchZone::SuperTouchZone()
         (*fingerCountConfigs)[i] = scripting::MakeRef<ZoneFingerCountConfig>();
         (*fingers)[i] = scripting::MakeRef<ZoneFinger>(this);
     }
+    emulator = scripting::MakeRef<ZoneTouchEmulator>(this);
 }
 
 SuperTouchZone::~SuperTouchZone() = default;
+
+bool SuperTouchZone::IsEmulationKey(int32_t key) const
+{
+    // Key 0 is no key, though unset emulation keys hold it.
+    if (!reportEmulationKeys || key == 0)
+        return false;
+    for (int32_t emulationKey : {oneFingerKey, twoFingerKey, threeFingerKey, moveUpKey, moveRightKey, moveDownKey, moveLeftKey, twistRightKey,
+                                 twistLeftKey, pinchInKey, spreadKey, mouseMoveKey, mouseTwistKey, mouseSpreadKey, mouseThreeFingerKey})
+        if (emulationKey == key)
+            return true;
+    return false;
+}
 
 int32_t SuperTouchZone::GetUsableFingerCount() const { return std::clamp(maxFingers, 0, kMaxFingers); }
 
@@ -625,10 +639,13 @@ bool SuperTouchZone::LetsFingerPassOn(PointerTouch* touch)
     return slot != nullptr && LetsTouchSwipeOverFor(touch, slot->touch.Get(), slot->startMode);
 }
 
-bool SuperTouchZone::OnTouchStart(PointerTouch* touch, TouchControl*, TouchStartMode startMode)
+bool SuperTouchZone::OnTouchStart(PointerTouch* touch, TouchControl* sender, TouchStartMode startMode)
 {
     if (!IsInitialized() || IsDestroyed())
         return false;
+    // A direct pointer goes to the emulator, which presses the zone with its emulated fingers instead.
+    if (emulator && emulator->TryTakeTouch(touch, sender))
+        return true;
     ZoneFinger* slot = SlotAccepting(touch);
     if (slot == nullptr)
         return false;
@@ -644,6 +661,8 @@ bool SuperTouchZone::OnTouchStart(PointerTouch* touch, TouchControl*, TouchStart
 
 bool SuperTouchZone::OnTouchMove(PointerTouch* touch)
 {
+    if (emulator && emulator->HoldsTouch(touch))
+        return true;
     ZoneFinger* slot = FindSlot(touch);
     if (slot == nullptr)
         return false;
@@ -655,6 +674,8 @@ bool SuperTouchZone::OnTouchMove(PointerTouch* touch)
 
 bool SuperTouchZone::OnTouchEnd(PointerTouch* touch, TouchEndMode endMode)
 {
+    if (emulator && emulator->EndTouch(touch, endMode != TouchEndMode::Released))
+        return true;
     ZoneFinger* slot = FindSlot(touch);
     if (slot == nullptr)
         return false;
@@ -667,6 +688,8 @@ bool SuperTouchZone::OnTouchEnd(PointerTouch* touch, TouchEndMode endMode)
 
 void SuperTouchZone::ReleaseAllTouches()
 {
+    if (emulator)
+        emulator->ReleaseAll(true);
     for (int32_t i = 0; fingers && i < fingers->Length(); ++i)
     {
         ZoneFinger* slot = (*fingers)[i].Get();
@@ -698,6 +721,8 @@ void SuperTouchZone::OnControlUpdate()
 {
     if (!IsWhole())
         MakeWhole();
+    if (emulator)
+        emulator->Update();
     prevActiveCount = activeCount;
     activeCount = 0;
     bool fingerReleased = false;
@@ -1108,7 +1133,7 @@ bool SuperTouchZone::OnIsBoundToKey(int32_t keyCode, InputRig* rigObject)
     for (const ZoneBindingEntry& entry : own)
         if (entry.binding->UsesKey(keyCode, rigObject))
             return true;
-    return false;
+    return IsEmulationKey(keyCode);
 }
 
 bool SuperTouchZone::OnIsBoundToAxis(const std::string& axisName, InputRig* rigObject)
@@ -1262,6 +1287,28 @@ SCRIPT_REGISTER_CLASS(Ruskel2::SuperTouchZone, Ruskel2::kKitAssembly, Ruskel2::k
     c.Field("pinchDeltaBinding", &Z::pinchDeltaBinding);
     c.Field("pinchInBinding", &Z::pinchInBinding);
     c.Field("spreadBinding", &Z::spreadBinding);
+    c.Field("reportEmulationKeys", &Z::reportEmulationKeys);
+    c.Field("oneFingerKey", &Z::oneFingerKey);
+    c.Field("twoFingerKey", &Z::twoFingerKey);
+    c.Field("threeFingerKey", &Z::threeFingerKey);
+    c.Field("moveUpKey", &Z::moveUpKey);
+    c.Field("moveRightKey", &Z::moveRightKey);
+    c.Field("moveDownKey", &Z::moveDownKey);
+    c.Field("moveLeftKey", &Z::moveLeftKey);
+    c.Field("twistRightKey", &Z::twistRightKey);
+    c.Field("twistLeftKey", &Z::twistLeftKey);
+    c.Field("pinchInKey", &Z::pinchInKey);
+    c.Field("spreadKey", &Z::spreadKey);
+    c.Field("mouseMoveKey", &Z::mouseMoveKey);
+    c.Field("mouseTwistKey", &Z::mouseTwistKey);
+    c.Field("mouseSpreadKey", &Z::mouseSpreadKey);
+    c.Field("mouseThreeFingerKey", &Z::mouseThreeFingerKey);
+    c.Field("mouseSpreadAxis", &Z::mouseSpreadAxis);
+    c.Field("mouseTwistAxis", &Z::mouseTwistAxis);
+    c.Field("keyboardMoveSpeed", &Z::keyboardMoveSpeed);
+    c.Field("keyboardSpreadSpeed", &Z::keyboardSpreadSpeed);
+    c.Field("keyboardTwistSpeed", &Z::keyboardTwistSpeed);
+    c.Field("mouseTwistScale", &Z::mouseTwistScale);
     c.Method<&Z::IsPressed>("IsPressed");
     c.Method<&Z::JustPressed>("JustPressed");
     c.Method<&Z::JustReleased>("JustReleased");

@@ -9,6 +9,7 @@
 
 namespace Ruskel2
 {
+class ZoneTouchEmulator;
 namespace Internal
 {
 class AnalogShaping;
@@ -187,6 +188,37 @@ public:
     scripting::Ref<Internal::AnalogValueBinding> pinchDeltaBinding;
     scripting::Ref<Internal::OnOffBinding> pinchInBinding;
     scripting::Ref<Internal::OnOffBinding> spreadBinding;
+
+    // Touch emulation (engine key codes, 0 none): keyboard mode holds, moves, turns and spreads emulated
+    // fingers without a pointer; pointer mode turns one pointer into two or three fingers.
+    bool reportEmulationKeys = false;
+    int32_t oneFingerKey = 0;
+    int32_t twoFingerKey = 0;
+    int32_t threeFingerKey = 0;
+    int32_t moveUpKey = 0;
+    int32_t moveRightKey = 0;
+    int32_t moveDownKey = 0;
+    int32_t moveLeftKey = 0;
+    int32_t twistRightKey = 0;
+    int32_t twistLeftKey = 0;
+    int32_t pinchInKey = 0;
+    int32_t spreadKey = 0;
+    int32_t mouseMoveKey = 306;
+    int32_t mouseTwistKey = 304;
+    int32_t mouseSpreadKey = 304;
+    int32_t mouseThreeFingerKey = 0;
+    // Pointer axes, 0 x, 1 y.
+    int32_t mouseSpreadAxis = 0;
+    int32_t mouseTwistAxis = 1;
+    // Per second, in shorter screen sides; degrees per second; the share of the shorter side (at least 30
+    // pixels) of pointer travel that turns 90 degrees.
+    float keyboardMoveSpeed = 0.25f;
+    float keyboardSpreadSpeed = 0.25f;
+    float keyboardTwistSpeed = 45.0f;
+    float mouseTwistScale = 0.3f;
+    scripting::Ref<ZoneTouchEmulator> emulator;
+    // False unless reportEmulationKeys; then whether the key is one of the fifteen emulation keys.
+    bool IsEmulationKey(int32_t key) const;
 
 protected:
     void OnControlInit() override;

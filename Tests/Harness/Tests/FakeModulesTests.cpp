@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "FakeProbes.h"
+#include "Platform/PeerKit/BitStream.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
@@ -18,6 +19,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Networking/Legacy/StreamPacker.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/BitStream.h"
@@ -368,31 +370,38 @@ TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
     }
 }
 
-// The engine's own implementation registered under a stand-in's string answers every caller from then
-// on, the stand-in leaves the list; without fakes a stand-in fails as an unregistered member does.
-TEST_F(FakeModulesTest, ARealRegistrationTakesTheStandInOffAndNoFakesMeansNoImplementation)
+// The engine's own implementation registered under a stand-in's string answers every caller the fakes
+// do not own: the bit stream's stand-ins answer only for the fakes' own streams, and a stream bound to
+// a real packer reaches the engine's native; without fakes a fake stream fails as an unbound one does.
+TEST_F(FakeModulesTest, ARealRegistrationAnswersWhatTheFakesDoNotOwn)
 {
     StartWith();
     scripting::Ref<QuarnEngine::BitStream> reader = m_Fakes->BitStreams().NewReader({{"Serializei", 7, {}, 0.0f}});
-    EXPECT_EQ(reader->get_unreadBitCount(), 32) << "the stand-in answers";
+    EXPECT_EQ(reader->get_unreadBitCount(), 32) << "the stand-in answers for its own stream";
+
+    PeerKit::BitStream bits;
+    bits.Write(static_cast<uint32_t>(5));
+    StreamPacker packer(bits, true);
+    scripting::Ref<QuarnEngine::BitStream> engineStream = scripting::MakeRef<QuarnEngine::BitStream>();
+    engineStream->handlePtr = &packer;
+    EXPECT_EQ(engineStream->get_unreadBitCount(), 32) << "the engine's native reads its packer";
+    int32_t value = 0;
+    engineStream->Serializei(value);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(engineStream->get_unreadBitCount(), 0);
 
     scripting::RegisterInternalCall("QuarnEngine.BitStream::get_unreadBitCount", &FakeTestsRealUnreadBits);
     InstallHarnessBindings();
-    EXPECT_EQ(reader->get_unreadBitCount(), 99) << "the real native answers";
-    const std::vector<std::string> inUse = m_Fakes->InUse();
-    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), "QuarnEngine.BitStream"), 1) << "the stream's other members are still stand-ins";
-    // Back to nothing registered, as in this build.
-    scripting::RegisterInternalCall("QuarnEngine.BitStream::get_unreadBitCount", static_cast<const void*>(nullptr));
-    InstallHarnessBindings();
-    EXPECT_EQ(reader->get_unreadBitCount(), 32) << "nothing registered: the stand-in answers again";
+    EXPECT_EQ(engineStream->get_unreadBitCount(), 99) << "a newly registered native answers";
+    EXPECT_EQ(reader->get_unreadBitCount(), 32);
 
     m_Fakes.reset();
-    EXPECT_THROW(reader->get_unreadBitCount(), System::MissingMethodException);
+    EXPECT_THROW(reader->Serializei(value), System::NullReferenceException) << "the fakes took their streams with them";
 }
 
 // The stand-ins still in use; a module that lands takes its name off this list.
 TEST_F(FakeModulesTest, FakesStillInUse)
 {
     StartWith();
-    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "QuarnEngine.BitStream", "Tirrow2D"}));
+    EXPECT_EQ(m_Fakes->InUse(), (std::vector<std::string>{"IPhysics", "IRaycast", "QuarnEngine.Gizmos", "Tirrow2D"}));
 }

@@ -9,6 +9,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
+#include "Scripts/Kits/TouchControls/Gamepad/GamepadInputModule.h"
 #include "Scripts/Engine/Component.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Mathf.h"
@@ -517,6 +518,12 @@ void KitMath::SelectInEventSystem(const scripting::Ref<QuarnEngine::GameObject>&
     if (!QuarnEngine::Object::OperatorBool(scripting::Ref<QuarnEngine::Object>(eventSystem)))
         return;
     eventSystem->SetFirstSelectedGameObject(gameObject);
+    // Under the gamepad module the selection is made again, so that its selection events fire anew.
+    if (dynamic_cast<GamepadInputModule*>(eventSystem->GetCurrentInputModule().Get()) != nullptr)
+    {
+        eventSystem->SetSelectedGameObject(nullptr);
+        eventSystem->SetSelectedGameObject(gameObject);
+    }
 }
 
 scripting::Ref<QuarnEngine::Component> KitMath::FindComponentUpwards(const scripting::Ref<QuarnEngine::Component>& component,

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Kits/TouchControls/Gamepad/Gamepad.h"
 #include "Scripts/Kits/TouchControls/InputRig.h"
 #include "Scripts/Kits/TouchControls/Internal/AnalogShaping.h"
 #include "Scripts/Kits/TouchControls/Internal/DisablingConditions.h"
@@ -70,23 +71,19 @@ GamepadBindingConfig::GamepadBindingConfig()
         (*stickBindings)[i] = scripting::MakeRef<StickStateBinding>();
 }
 
-void GamepadBindingConfig::Apply(const GamepadFeed* gamepad, InputRig* rig)
+void GamepadBindingConfig::Apply(const GamepadManager::Gamepad* gamepad, InputRig* rig)
 {
-    if (gamepad == nullptr || !enabled || gamepad->GetKeyCount() < kKeyCount)
+    if (gamepad == nullptr || !enabled)
         return;
-    for (int32_t stick = 0; stick < 3; ++stick)
-        RigSourceSub((*stickBindings)[stick]).Bind(gamepad->GetStickState(stick), rig);
+    (*gamepad->stick).ApplyToBinding(RigSourceSub((*stickBindings)[0]), rig);
+    (*gamepad->secondStick).ApplyToBinding(RigSourceSub((*stickBindings)[1]), rig);
+    (*gamepad->dpad).ApplyToBinding(RigSourceSub((*stickBindings)[2]), rig);
     // Bindings 2 and 3 take keys 3 and 2.
     static constexpr int32_t kKeyOfBinding[kKeyCount] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11};
     for (int32_t i = 0; i < kKeyCount; ++i)
-        if (gamepad->GetKey(kKeyOfBinding[i]))
-            RigSourceSub((*digitalBindings)[i]).Press(true, rig, false);
+        gamepad->GetKeyState(kKeyOfBinding[i]).ApplyToDigitalBinding(RigSourceSub((*digitalBindings)[i]), rig);
     for (int32_t i = 0; i < 2; ++i)
-    {
-        AnalogValueBinding& binding = RigSourceSub((*axisBindings)[i]);
-        binding.SetAnalog(AxisSource::Analog, rig, gamepad->GetKeyAnalog(8 + i));
-        binding.SetAnalog(AxisSource::Digital, rig, gamepad->GetKeyDigital(8 + i) ? 1.0f : 0.0f);
-    }
+        gamepad->GetKeyState(8 + i).ApplyToAxisBinding(RigSourceSub((*axisBindings)[i]), rig);
 }
 
 void GamepadBindingConfig::QueryOrder(InputBindingBase* (&order)[17]) const

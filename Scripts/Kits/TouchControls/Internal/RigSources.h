@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/Vector2.h"
+#include "Scripts/Kits/TouchControls/Gamepad/GamepadManager.h"
 #include "Scripts/Kits/TouchControls/Internal/CompositeBinding.h"
 
 namespace Ruskel2::Internal
@@ -13,20 +14,6 @@ class AnalogShaping;
 class DisablingConditions;
 class StickState;
 class TiltState;
-
-// What a gamepad hands the rig's gamepad bindings each frame: its logical keys (pressed, the digital
-// press of the last update, the analog value) and its three sticks (0 stick, 1 second stick, any other
-// number the directional pad).
-class GamepadFeed
-{
-public:
-    virtual ~GamepadFeed() = default;
-    virtual int32_t GetKeyCount() const = 0;
-    virtual bool GetKey(int32_t key) const = 0;
-    virtual bool GetKeyDigital(int32_t key) const = 0;
-    virtual float GetKeyAnalog(int32_t key) const = 0;
-    virtual const StickState* GetStickState(int32_t stick) const = 0;
-};
 
 // The bindings of one gamepad slot (or of any gamepad): twelve keys, the analog values of keys 8 and 9,
 // and the three sticks.
@@ -37,8 +24,9 @@ public:
 
     GamepadBindingConfig();
 
-    // Nothing without a gamepad, while disabled, or for a gamepad of fewer than twelve keys.
-    void Apply(const GamepadFeed* gamepad, InputRig* rig);
+    // Nothing without a gamepad or while disabled: the sticks, the twelve keys (bindings 2 and 3 take
+    // keys 3 and 2) and the analog values of keys 8 and 9.
+    void Apply(const GamepadManager::Gamepad* gamepad, InputRig* rig);
 
     bool UsesAxis(const std::string& axisName, InputRig* rig);
     bool UsesKey(int32_t key, InputRig* rig);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/LegacyNetworking.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Random.h"
@@ -173,7 +174,8 @@ void CreateObject::Enter()
     const Placement placement = PlacementOf(spawnPoint, position, rotation);
     GameObjectRef created;
     if (ReadFlag(networkInstantiate))
-        WriteError(kNoNetworkText);
+        created = scripting::RefCast<GameObject>(QuarnEngine::Network::Instantiate(
+            original, placement.position, QuarnEngine::Quaternion::Euler(placement.eulerAngles), networkGroup ? networkGroup->ReadValue() : 0));
     else
         created = scripting::RefCast<GameObject>(
             Object::Instantiate(original, placement.position, QuarnEngine::Quaternion::Euler(placement.eulerAngles)));

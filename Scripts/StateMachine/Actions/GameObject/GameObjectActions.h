@@ -51,13 +51,12 @@ private:
     FIELD(public, scripting::Ref<FsmInteger>, networkGroup, , FSM_TIP("Usually 0. The group number allows you to group together network messages which allows you to filter them if so desired."))
 
 // A copy of the template placed at the spawn point (plus the position, added in world axes) or at the
-// position, turned by the rotation (or the spawn point's); finishes in Enter in every case. This build
-// has no legacy network layer: networkInstantiate logs an error and creates nothing.
+// position, turned by the rotation (or the spawn point's); finishes in Enter in every case. With
+// networkInstantiate the copy is made on every peer through the legacy network layer, in networkGroup.
 class CreateObject : public FsmAction
 {
     SCRIPT_DECLARE_FIELDS(CreateObject, CREATE_OBJECT_FIELDS);
     FSM_ONCE_ACTION_OPS
-    static constexpr const char* kNoNetworkText = "Network instantiation is not available: this build has no legacy network layer.";
 };
 
 #define CREATE_OBJECT_AT_SPAWN_POINT_FIELDS(FIELD)                                                                      \

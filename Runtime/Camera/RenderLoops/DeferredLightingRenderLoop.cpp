@@ -1,0 +1,575 @@
+#include "Runtime/Camera/RenderLoops/DeferredLightingRenderLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Helpers/GraphicsHelper.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Lighting/ActiveLights.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/LightmapSetup.h"
+#include "Runtime/Camera/Lighting/ReflectionProbes.h"
+#include "Runtime/Camera/MatrixScopes.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightDrawing.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Settings/GraphicsSettings.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
+#include "Runtime/Camera/Shadows/ShadowCameraData.h"
+#include "Runtime/Camera/Shadows/ShadowMaps.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+
+using Quarn::Material;
+
+namespace
+{
+// The light material of the legacy deferred setting, made on first use for the rest of the process.
+Material* g_DeferredLightingMaterial = nullptr;
+
+struct DeferredLightingPropertyIDs
+{
+    int32_t cameraDepth = -1, cameraNormals = -1, lightBuffer = -1;
+};
+DeferredLightingPropertyIDs g_DeferredLightingProperties;
+
+const DeferredLightingPropertyIDs& DeferredLightingProperties()
+{
+    DeferredLightingPropertyIDs& ids = g_DeferredLightingProperties;
+    if (ids.cameraDepth < 0)
+    {
+        RegisterPropertyName(&ids.cameraDepth, "_CameraDepthTexture");
+        RegisterPropertyName(&ids.cameraNormals, "_CameraNormalsTexture");
+        RegisterPropertyName(&ids.lightBuffer, "_LightBuffer");
+    }
+    return ids;
+}
+
+void DeferredLightingSetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int index = -1;
+    if (FindBuiltinVectorParam(name, &index))
+        device.GetBuiltinParamValues().SetVector(index, value);
+}
+
+float DeferredLightingToLinear(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1.0f)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return std::pow(c, 2.2f);
+}
+
+struct DeferredLightingState
+{
+    RenderLoop* loop;
+    dynamic_array<RenderObjectItem>* objects;
+    dynamic_array<int32_t> order;
+};
+
+// The item's subshader, else its shader's for the deferred lighting path; -1 for none.
+int32_t DeferredLightingSubShader(const RenderObjectItem& item)
+{
+    const int32_t chosen = GetItemSubshaderIndex(item);
+    if (chosen != -1)
+        return chosen;
+    const ShaderLang::RuntimeShader* runtime = item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr ? runtime->bestSubShader[3] : -1;
+}
+
+const ShaderLang::SubShader* DeferredLightingGetSubShader(const RenderObjectItem& item, int32_t index)
+{
+    const ShaderLang::RuntimeShader* runtime = item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr && index >= 0 && size_t(index) < runtime->subShaders.size() ? runtime->subShaders[size_t(index)] : nullptr;
+}
+
+RenderTexture* DeferredLightingTemporary(int width, int height, int depthFormat, int format, int options, const char* name)
+{
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    RenderTexture* texture = pool != nullptr ? pool->GetTemporary(width, height, depthFormat, format, options, kRTReadWriteLinear, 1) : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->GetSettings().m_FilterMode = 0;
+    texture->ApplySamplerSettings();
+    texture->Create();
+    return texture;
+}
+
+void DeferredLightingGrow(AABBMinMax& bounds, const AABB& box)
+{
+    bounds.Encapsulate(box.center - box.extent);
+    bounds.Encapsulate(box.center + box.extent);
+}
+
+RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTexture* cameraTarget, const LightLayerStencilMap& layerMap,
+                                      dynamic_array<RenderObjectItem>& leftovers, bool& anyLeftoverReceiver, AABBMinMax& receiverBounds,
+                                      GlobalShaderState& passContext)
+{
+    RenderLoop& loop = *state.loop;
+    Camera& camera = *loop.camera;
+    GfxDevice& device = GetGfxDevice();
+    device.SetTransformCullFlip(false);
+
+    GfxStencilState baseDescription;
+    baseDescription.stencilEnable = 1;
+    baseDescription.writeMask = uint8_t(kDeferredBaseStencilWriteMask);
+    baseDescription.stencilPassOpFront = baseDescription.stencilPassOpBack = kStencilOpReplace;
+    const DeviceStencilState* baseStencil = device.CreateStencilState(baseDescription);
+
+    RenderTexture* normals = DeferredLightingTemporary(cameraTarget->GetWidth(), cameraTarget->GetHeight(), kDepthFormatNone, kRTFormatARGB32, 0,
+                                                       "Deferred NormalsSpec");
+    if (normals == nullptr)
+        return nullptr;
+    const bool clearNothing = camera.GetClearFlags() == 4;
+    RenderSurfaceBase* color = normals->GetColorSurface();
+    SetRenderTargets(1, &color, cameraTarget->GetDepthSurface(), normals, 0, -1, clearNothing ? 4 : 12);
+    SetLoopTemporary(loop, 7, normals);
+    ClearCurrentTarget(clearNothing ? 1u : 7u, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    device.SetViewMatrix(loop.worldToCamera);
+    camera.GetCommandBuffers().ExecuteEvent(kCameraEventBeforeGBuffer, passContext);
+
+    DrawBatcher batcher;
+    batcher.Init(device, &state);
+    ReflectionProbeState probeState;
+    probeState.Init(batcher, &state);
+    ReflectionProbeBlendData defaultProbes;
+    InitBlendData(defaultProbes);
+    if (const ReflectionProbes* probes = GetReflectionProbes())
+        defaultProbes = probes->GetDefaultBlendData();
+    ReflectionProbeBlendData objectProbes;
+    InitBlendData(objectProbes);
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
+    const bool probesExist = lightmapSettings != nullptr && lightmapSettings->HasLightProbes();
+    const bool tetrahedraExist = probesExist && lightmapSettings->HasLightProbeTetrahedra();
+
+    dynamic_array<RenderObjectItem>& objects = *state.objects;
+    leftovers.reserve(objects.size() / 16);
+    anyLeftoverReceiver = false;
+    const float shadowDistance = loop.shadowCameraData != nullptr ? loop.shadowCameraData->shadowDistance : 0.0f;
+    PassStateKey previousKey;
+    int previousPass = -1;
+    int32_t previousStencil = 0;
+    const ChannelAssigns* channels = nullptr;
+    for (int32_t index : state.order)
+    {
+        RenderObjectItem& item = objects[size_t(index)];
+        VisibleNode* node = item.node;
+        BaseRenderer* renderer = node != nullptr ? node->renderer : nullptr;
+        if (renderer == nullptr)
+            continue;
+        const AABB& bounds = node->transformInfo.worldAABB;
+        const bool inShadowRange = DeferredInShadowRange(item.viewDepth, shadowDistance, loop.worldToCamera, bounds.extent);
+        const PassStateKey key = MakePassStateKey(item, 0, ShaderLang::kLightModePrepassBase, nullptr, false);
+        const int32_t subShader = DeferredLightingSubShader(item);
+        const bool receives = inShadowRange && renderer->GetReceiveShadows();
+        if (subShader == -1)
+        {
+            if (receives)
+            {
+                DeferredLightingGrow(receiverBounds, bounds);
+                anyLeftoverReceiver = true;
+            }
+            leftovers.push_back(item);
+            continue;
+        }
+        if (!SamePassState(key, previousKey))
+        {
+            batcher.Flush();
+            previousKey = key;
+            SetLODFadeState(device, passContext, key.lodFade);
+        }
+        GetObjectReflectionProbes(*renderer, bounds, defaultProbes, objectProbes);
+        if (std::memcmp(&objectProbes, &probeState.current, sizeof(objectProbes)) != 0)
+        {
+            probeState.current = objectProbes;
+            SetReflectionProbes(batcher, probeState.current);
+        }
+        const bool usesProbes = ObjectUsesLightProbes(*renderer, tetrahedraExist, probesExist);
+        const int32_t stencilValue = DeferredBaseStencilValue(item.lightmapIndices, usesProbes, inShadowRange, layerMap, renderer->GetLayer());
+        const ShaderLang::SubShader* sub = DeferredLightingGetSubShader(item, subShader);
+        if (sub == nullptr)
+            continue;
+        for (size_t p = 0; p < sub->passes.size(); ++p)
+        {
+            if (sub->passes[p]->lightMode != ShaderLang::kLightModePrepassBase)
+                continue;
+            if (int(p) != previousPass || stencilValue != previousStencil)
+            {
+                batcher.Flush();
+                channels = item.material != nullptr ? item.material->SetPassWithShader(int(p), item.shader, passContext, subShader) : nullptr;
+                device.SetStencilState(baseStencil, stencilValue | device.GetStencilRefMask());
+                previousStencil = stencilValue;
+                previousPass = int(p);
+            }
+            if (receives)
+                DeferredLightingGrow(receiverBounds, bounds);
+            if (channels != nullptr)
+                batcher.Add(renderer, node, item.subsetIndex, *channels);
+        }
+    }
+    batcher.Flush();
+    camera.GetCommandBuffers().ExecuteEvent(kCameraEventAfterGBuffer, passContext);
+    return normals;
+}
+
+// OpenGL ES 2 samples no depth buffer it draws with: the deferred objects' depth goes into a texture
+// of its own.
+RenderTexture* RenderBasePassDepth(DeferredLightingState& state, GlobalShaderState& passContext)
+{
+    RenderLoop& loop = *state.loop;
+    Camera& camera = *loop.camera;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    const int width = target != nullptr ? target->GetWidth() : int(loop.targetRect[2]);
+    const int height = target != nullptr ? target->GetHeight() : int(loop.targetRect[3]);
+    RenderTexture* depth = DeferredLightingTemporary(width, height, kDepthFormat24Stencil, kRTFormatDepth, 0, "Deferred BasePassDepth");
+    if (depth == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(depth);
+    SetLoopTemporary(loop, 6, depth);
+    ClearCurrentTarget(7u, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    device.SetViewMatrix(loop.worldToCamera);
+    dynamic_array<RenderObjectItem>& objects = *state.objects;
+    for (int32_t index : state.order)
+    {
+        RenderObjectItem& item = objects[size_t(index)];
+        const ShaderLang::RuntimeShader* runtime = item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
+        const int32_t subShader = runtime != nullptr ? runtime->bestSubShader[3] : -1;
+        const ShaderLang::SubShader* sub = DeferredLightingGetSubShader(item, subShader);
+        if (sub == nullptr || item.node == nullptr || item.node->renderer == nullptr || item.material == nullptr)
+            continue;
+        SetLODFadeState(device, passContext, item.node->lodFade);
+        for (size_t p = 0; p < sub->passes.size(); ++p)
+        {
+            if (sub->passes[p]->lightMode != ShaderLang::kLightModePrepassBase)
+                continue;
+            if (const ChannelAssigns* channels = item.material->SetPassWithShader(int(p), item.shader, passContext, subShader))
+            {
+                device.SetWorldMatrix(item.node->transformInfo.worldMatrix);
+                item.node->renderer->Render(item.subsetIndex, *channels);
+            }
+        }
+    }
+    return depth;
+}
+
+RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLights& lights, RenderTexture* cameraTarget, RenderTexture* normals,
+                                 const Vector4f& shadowFade, const LightLayerStencilMap& layerMap, const AABBMinMax& receiverBounds,
+                                 bool anyLeftoverReceiver, GlobalShaderState& passContext)
+{
+    RenderLoop& loop = *state.loop;
+    Camera& camera = *loop.camera;
+    GfxDevice& device = GetGfxDevice();
+    const DeferredLightingPropertyIDs& ids = DeferredLightingProperties();
+    GraphicsSettings* settings = GetGraphicsSettings();
+    if (settings != nullptr)
+        FillBuiltinShaderSlot(settings->GetLegacyDeferred(), "Hidden/Internal-PrePassLighting");
+    Shader* shader = settings != nullptr ? GetBuiltinShaderMaterial(settings->GetLegacyDeferred(), g_DeferredLightingMaterial, 2) : nullptr;
+    if (shader == nullptr || g_DeferredLightingMaterial == nullptr)
+        return nullptr;
+    if (normals != nullptr)
+        passContext.globalSheet.SetTexture(ids.cameraNormals, normals);
+
+    const bool wireframe = device.IsWireframeDrawing();
+    device.SetWireframeDrawing(false);
+    device.SetTransformCullFlip(false);
+    GfxStencilState offDescription;
+    const DeviceStencilState* stencilOff = device.CreateStencilState(offDescription);
+    RenderTexture* lightBuffer = nullptr;
+    {
+        GfxMatrixScope matrices(device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        camera.GetCommandBuffers().ExecuteEvent(kCameraEventBeforeLighting, passContext);
+
+        DeferredLightPass pass;
+        pass.loop = &loop;
+        pass.camera = &camera;
+        pass.material = g_DeferredLightingMaterial;
+        pass.layerMap = &layerMap;
+        pass.shadowFade[0] = shadowFade.x;
+        pass.shadowFade[1] = shadowFade.y;
+        pass.shadowFade[2] = shadowFade.z;
+        pass.shadowFade[3] = shadowFade.w;
+        pass.deferredShading = false;
+        pass.usingHDR = camera.GetUsingHDR();
+        pass.cameraTarget = cameraTarget;
+        pass.stencilOff = stencilOff;
+        pass.passContext = &passContext;
+        // Shadows: every light starts from the camera's shadow data; the receivers' bounds are padded.
+        ShadowMapSetup cleanSetup;
+        ShadowMapSetup workingSetup;
+        if (loop.shadowCameraData != nullptr)
+        {
+            cleanSetup.cameraData = *loop.shadowCameraData;
+            pass.cleanSetup = &cleanSetup;
+            pass.workingSetup = &workingSetup;
+        }
+        if (!receiverBounds.IsEmpty())
+        {
+            AABBMinMax padded = receiverBounds;
+            padded.min -= Vector3f(0.01f, 0.01f, 0.01f);
+            padded.max += Vector3f(0.01f, 0.01f, 0.01f);
+            pass.receiverBounds = padded.ToAABB();
+            pass.receiversExist = true;
+        }
+        pass.anyLeftoverReceiver = anyLeftoverReceiver;
+        if (const QualitySettings* quality = GetQualitySettings())
+            pass.shadowsQuality = quality->GetCurrent().shadows;
+        const size_t count = lights.lights.size();
+        for (size_t i = lights.hasMainLight ? 1 : 0; i < count; ++i)
+            if (lights.lights[i].onScreen)
+                DrawDeferredLight(pass, lights.lights[i]);
+        if (lights.hasMainLight && count > 0)
+            DrawDeferredLight(pass, lights.lights[0]);
+
+        ClearShadowKeywords(passContext);
+        DeferredLightingSetBuiltinVector(device, "quarn_LightmapFade", Vector4f(shadowFade.x, shadowFade.y, 1.0f, 1.0f));
+        device.SetStencilState(stencilOff, 0);
+        lightBuffer = pass.lightTarget;
+        if (lightBuffer == nullptr)
+        {
+            // No light drew: a small buffer of no light.
+            lightBuffer = DeferredLightingTemporary(16, 16, kDepthFormatNone, kRTFormatARGB32, 0, "Fake Light Buffer");
+            if (lightBuffer != nullptr)
+            {
+                RenderTexture::SetActive(lightBuffer);
+                const float clear = pass.usingHDR ? 0.0f : 1.0f;
+                ClearCurrentTarget(1u, ColorRGBAf(clear, clear, clear, clear), 1.0f, 0);
+            }
+        }
+        if (lightBuffer != nullptr)
+            SetLoopTemporary(loop, 8, lightBuffer);
+        camera.GetCommandBuffers().ExecuteEvent(kCameraEventAfterLighting, passContext);
+    }
+    device.SetWireframeDrawing(wireframe);
+    return lightBuffer;
+}
+
+void RenderDeferredFinalPass(DeferredLightingState& state, RenderTexture* cameraTarget, RenderTexture* lightBuffer, bool usingHDR,
+                             GlobalShaderState& passContext)
+{
+    RenderLoop& loop = *state.loop;
+    Camera& camera = *loop.camera;
+    GfxDevice& device = GetGfxDevice();
+    const DeferredLightingPropertyIDs& ids = DeferredLightingProperties();
+    device.SetTransformCullFlip(false);
+    RenderTexture::SetActive(cameraTarget);
+    camera.Clear(true);
+    ShaderTexture* lighting = lightBuffer != nullptr ? static_cast<ShaderTexture*>(lightBuffer)
+                                                     : (usingHDR ? GetBuiltinBlackTexture() : GetBuiltinWhiteTexture());
+    passContext.globalSheet.SetTextureWithScaleOffset(ids.lightBuffer, lighting, 1.0f, 1.0f, 0.0f, 0.0f);
+    camera.GetCommandBuffers().ExecuteEvent(kCameraEventBeforeFinalPass, passContext);
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
+    if (lightmapSettings != nullptr)
+        SetLightmapDecodeValues(*lightmapSettings);
+    device.SetViewMatrix(loop.worldToCamera);
+
+    DrawBatcher batcher;
+    batcher.Init(device, &state);
+    ObjectSHState shState;
+    shState.Init(batcher, &state);
+    LightmapSTState lightmapST;
+    lightmapST.Init(batcher, &state);
+    const bool probesExist = lightmapSettings != nullptr && lightmapSettings->HasLightProbes();
+    const RenderSettings* renderSettings = GetRenderSettings();
+    SphericalHarmonicsL2 ambient;
+    if (renderSettings != nullptr)
+        ambient = renderSettings->GetFinalAmbientProbe();
+
+    dynamic_array<RenderObjectItem>& objects = *state.objects;
+    PassStateKey previousKey;
+    int previousPass = -1;
+    const ChannelAssigns* channels = nullptr;
+    for (int32_t index : state.order)
+    {
+        RenderObjectItem& item = objects[size_t(index)];
+        VisibleNode* node = item.node;
+        BaseRenderer* renderer = node != nullptr ? node->renderer : nullptr;
+        const int32_t subShader = DeferredLightingSubShader(item);
+        const ShaderLang::SubShader* sub = DeferredLightingGetSubShader(item, subShader);
+        if (renderer == nullptr || sub == nullptr)
+            continue;
+        bool changed = false;
+        const PassStateKey key = MakePassStateKey(item, 0, ShaderLang::kLightModePrepassFinal, nullptr, false);
+        if (!SamePassState(key, previousKey))
+        {
+            previousKey = key;
+            batcher.Flush();
+            SetLODFadeState(device, passContext, key.lodFade);
+            changed = true;
+        }
+        SetLightmapST(lightmapST, renderer, item.staticBatchIndex != 0);
+        SphericalHarmonicsL2 sh;
+        GetObjectSH(*renderer, ambient, probesExist, sh);
+        if (std::memcmp(sh.sh, shState.currentSH, sizeof(shState.currentSH)) != 0)
+        {
+            std::memcpy(shState.currentSH, sh.sh, sizeof(shState.currentSH));
+            SetObjectSH(batcher, shState.currentSH);
+        }
+        for (size_t p = 0; p < sub->passes.size(); ++p)
+        {
+            if (sub->passes[p]->lightMode != ShaderLang::kLightModePrepassFinal)
+                continue;
+            if (int(p) != previousPass)
+            {
+                batcher.Flush();
+                changed = true;
+            }
+            if (changed)
+            {
+                SetupLightmaps(lightmapSettings, item.lightmapIndices);
+                channels = item.material != nullptr ? item.material->SetPassWithShader(int(p), item.shader, passContext, subShader) : nullptr;
+                previousPass = int(p);
+                changed = false;
+            }
+            if (channels != nullptr)
+                batcher.Add(renderer, node, item.subsetIndex, *channels);
+        }
+    }
+    batcher.Flush();
+    camera.GetCommandBuffers().ExecuteEvent(kCameraEventAfterFinalPass, passContext);
+}
+int32_t g_CombineDepthNormalsMaterial = 0;
+} // namespace
+
+RenderTexture* RenderCombinedDepthNormals(RenderLoop& loop)
+{
+    auto* material = dynamic_cast<Material*>(InstanceIDMapFind(g_CombineDepthNormalsMaterial));
+    if (material == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapper();
+        Shader* shader = mapper != nullptr ? mapper->LookupShaderByName("Hidden/Internal-CombineDepthNormals") : nullptr;
+        material = shader != nullptr ? Material::NewForShader(shader, 61) : nullptr;
+        g_CombineDepthNormalsMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    }
+    RenderTexture* target = loop.camera != nullptr ? loop.camera->GetCurrentTargetTexture() : nullptr;
+    if (material == nullptr || target == nullptr)
+        return nullptr;
+    RenderTexture* texture = DeferredLightingTemporary(target->GetWidth(), target->GetHeight(), kDepthFormatNone, kRTFormatARGB32, 0, "Camera DepthNormals");
+    if (texture == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(texture);
+    ClearCurrentTarget(1u, ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    ImageFilters::BlitMaterial(nullptr, texture, material, 0, false, -1);
+    SetLoopTemporary(loop, 4, texture);
+    texture->SetGlobalShaderProperty("_CameraDepthNormalsTexture");
+    return texture;
+}
+
+void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem>& objects, dynamic_array<RenderObjectItem>& forwardLeftovers,
+                                RenderTexture*& outDepthTexture, RenderTexture*& outDepthNormalsTexture, const ActiveLights& lights,
+                                bool& outDepthHasOwnBuffer)
+{
+    outDepthTexture = nullptr;
+    outDepthNormalsTexture = nullptr;
+    outDepthHasOwnBuffer = false;
+    Camera* camera = loop.camera;
+    RenderTexture* cameraTarget = camera != nullptr ? RenderTexture::CreateIfNeeded(camera->GetCurrentTargetTexture()) : nullptr;
+    if (camera == nullptr || cameraTarget == nullptr)
+    {
+        forwardLeftovers = objects;
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    GlobalShaderState& passContext = GetGlobalShaderState();
+    const DeferredLightingPropertyIDs& ids = DeferredLightingProperties();
+
+    DeferredLightingState state{&loop, &objects, dynamic_array<int32_t>(kMemDynamicArray)};
+    const int32_t sortMode = camera->GetOpaqueSortMode();
+    const bool frontToBack = sortMode == 1 || (sortMode == 0 && !GetGraphicsCaps().hiddenSurfaceRemovalGPU);
+    std::sort(objects.begin(), objects.end(),
+              [frontToBack](const RenderObjectItem& a, const RenderObjectItem& b) { return DeferredItemLess(frontToBack, true, a, b); });
+    state.order.reserve(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        state.order.push_back(int32_t(i));
+
+    Vector4f fadeCenter;
+    float shadowDistance = 0.0f, fadeDistance = 0.0f;
+    ComputeShadowFadeCenterAndType(*camera, fadeCenter, shadowDistance, fadeDistance);
+    Vector4f shadowFade;
+    ComputeLightShadowData(*camera, shadowFade, 1.0f, shadowDistance, fadeDistance);
+    DeferredLightingSetBuiltinVector(device, "quarn_ShadowFadeCenterAndType", fadeCenter);
+    DeferredLightingSetBuiltinVector(device, "quarn_LightmapFade", shadowFade);
+    if (const RenderSettings* settings = GetRenderSettings())
+    {
+        ColorRGBAf ambient = settings->GetScaledAmbientSkyColor();
+        if (GetActiveColorSpace() == 1)
+            ambient = ColorRGBAf(DeferredLightingToLinear(ambient.r), DeferredLightingToLinear(ambient.g), DeferredLightingToLinear(ambient.b), ambient.a);
+        DeferredLightingSetBuiltinVector(device, "quarn_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+    const LightLayerStencilMap layerMap = LightLayerStencilMap::Build(CollectLightExcludedLayers());
+
+    passContext.shaderStencilEnabled = false;
+    AABBMinMax receiverBounds = AABBMinMax::Empty();
+    bool anyLeftoverReceiver = false;
+    RenderTexture* normals = RenderDeferredBasePass(state, cameraTarget, layerMap, forwardLeftovers, anyLeftoverReceiver, receiverBounds, passContext);
+    outDepthTexture = normals;
+
+    const GfxDeviceRenderer renderer = device.GetRenderer();
+    if (renderer == kGfxRendererOpenGLES20)
+    {
+        if (RenderTexture* depth = RenderBasePassDepth(state, passContext))
+        {
+            outDepthTexture = depth;
+            outDepthHasOwnBuffer = true;
+            passContext.globalSheet.SetTextureWithScaleOffset(ids.cameraDepth, depth, 1.0f, 1.0f, 0.0f, 0.0f);
+        }
+    }
+    else if (GetGraphicsCaps().nativeDepthTextures && renderer == kGfxRendererOpenGLES3x)
+    {
+        // The lights read the scene's depth from a copy: the depth buffer stays bound while they draw.
+        if (normals != nullptr)
+        {
+            RenderSurfaceBase* color = normals->GetColorSurface();
+            SetRenderTargets(1, &color, cameraTarget->GetDepthSurface(), normals, 0, -1, 0);
+        }
+        RenderTexture* copy = DeferredLightingTemporary(cameraTarget->GetWidth(), cameraTarget->GetHeight(), cameraTarget->GetDepthFormat(),
+                                                        kRTFormatDepth, 4, "Deferred Depth");
+        if (copy != nullptr)
+        {
+            SetLoopTemporary(loop, 5, copy);
+            device.CopyDepthIntoTexture(copy->GetColorSurface(), copy->GetDepthSurface());
+            outDepthTexture = copy;
+            outDepthHasOwnBuffer = true;
+            passContext.globalSheet.SetTextureWithScaleOffset(ids.cameraDepth, copy, 1.0f, 1.0f, 0.0f, 0.0f);
+            if (normals != nullptr)
+            {
+                RenderSurfaceBase* color = normals->GetColorSurface();
+                SetRenderTargets(1, &color, cameraTarget->GetDepthSurface(), normals, 0, -1, 0);
+            }
+        }
+    }
+
+    RenderTexture* lightBuffer = RenderLightBuffer(state, lights, cameraTarget, normals, shadowFade, layerMap, receiverBounds, anyLeftoverReceiver, passContext);
+    passContext.shaderStencilEnabled = true;
+    RenderDeferredFinalPass(state, cameraTarget, lightBuffer, camera->GetUsingHDR(), passContext);
+    if ((camera->GetDepthTextureMode() & 2) != 0)
+        outDepthNormalsTexture = RenderCombinedDepthNormals(loop);
+
+    RenderTexture::SetActive(cameraTarget);
+    device.SetViewMatrix(camera->GetWorldToCameraMatrix());
+    device.SetTransformCullFlip(false);
+}

@@ -1,0 +1,5 @@
+#pragma once
+// The bar kit's copy of the sprite GUI's PelPanel (namespace VitraneToolkit).
+#include "Scripts/Kits/Vitrane/Gui/VitraneGuiCopy.h"
+
+#include "Scripts/Kits/Pelkari/PelPanel.h"

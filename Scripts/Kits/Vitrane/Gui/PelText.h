@@ -1,0 +1,5 @@
+#pragma once
+// The bar kit's copy of the sprite GUI's PelText (namespace VitraneToolkit).
+#include "Scripts/Kits/Vitrane/Gui/VitraneGuiCopy.h"
+
+#include "Scripts/Kits/Pelkari/PelText.h"

@@ -1,0 +1,271 @@
+// The rules the deferred loops share: light-layer stencil classes, the geometry pass's stencil values
+// and draw order, and how one light is drawn (its stencil classes, excluded layers, geometry and
+// cookie matrix).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "CameraTestSupport.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Lighting/ActiveLights.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightDrawing.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopShared.h"
+#include "Runtime/Camera/Settings/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+
+namespace
+{
+class DeferredLightingTest : public CameraTest
+{
+protected:
+    Light& MakeLight(int32_t type, uint32_t cullingMask = 0xFFFFFFFFu)
+    {
+        GameObject& object = MakeObject("Light");
+        auto* light = static_cast<Light*>(CreateAndAttachComponent(object, ClassIDs::Light, nullptr, nullptr));
+        light->SetType(type);
+        light->SetCullingMask(cullingMask);
+        return *light;
+    }
+};
+
+RenderObjectItem DeferredTestItem(uint32_t sortingKey, int16_t queue, float sortDistance, uint32_t lightmapIndices, int32_t staticBatch,
+                                  Quarn::Material* material, uint16_t distanceOrder = 0)
+{
+    RenderObjectItem item{};
+    item.sortingKey = sortingKey;
+    item.queue = queue;
+    item.sortDistance = sortDistance;
+    item.lightmapIndices = lightmapIndices;
+    item.staticBatchIndex = staticBatch;
+    item.material = material;
+    item.distanceSortingOrder = distanceOrder;
+    return item;
+}
+} // namespace
+
+TEST_F(DeferredLightingTest, OnlyTheFourLowestExcludedLayersGetStencilBits)
+{
+    EXPECT_EQ(CollectLightExcludedLayers(), 0u) << "no lights";
+    // Five lights, each leaving out one layer; a light with an empty mask does not count.
+    for (int layer : {9, 2, 30, 5, 12})
+        MakeLight(kLightPoint, ~(1u << layer));
+    MakeLight(kLightSpot, 0u);
+    const uint32_t excluded = CollectLightExcludedLayers();
+    EXPECT_EQ(excluded, (1u << 2) | (1u << 5) | (1u << 9) | (1u << 12) | (1u << 30));
+
+    const LightLayerStencilMap map = LightLayerStencilMap::Build(excluded);
+    EXPECT_EQ(map.excludedLayerCount, 5);
+    EXPECT_EQ(map.stencilBit[2], 3);
+    EXPECT_EQ(map.stencilBit[5], 2);
+    EXPECT_EQ(map.stencilBit[9], 1);
+    EXPECT_EQ(map.stencilBit[12], 0);
+    EXPECT_EQ(map.stencilBit[30], -1) << "the fifth layer is lit as if not excluded";
+    EXPECT_EQ(map.stencilBit[0], -1);
+
+    // A light's stencil bits: the mapped layers it leaves out.
+    EXPECT_EQ(GetLightStencilBits(MakeLight(kLightPoint, ~((1u << 5) | (1u << 30))), map), 1u << 2);
+    EXPECT_EQ(GetLightStencilBits(MakeLight(kLightPoint), map), 0u);
+}
+
+TEST_F(DeferredLightingTest, TheGeometryPassStencilFollowsLightmapsProbesShadowRangeAndLayer)
+{
+    const LightLayerStencilMap map = LightLayerStencilMap::Build((1u << 4) | (1u << 7));
+    struct Case
+    {
+        uint32_t lightmapIndices;
+        bool probes, inRange;
+        uint32_t layer;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFFu, false, true, 0, 192},      // no lightmap, no probes
+        {0xFFFFFFFEu, false, true, 0, 192},      // 0xFFFE is no lightmap either
+        {0xFFFFFFFEu, true, true, 0, 128},       // probes light it
+        {0xFFFF0003u, false, true, 0, 128},      // baked lightmap 3
+        {0x0003FFFFu, false, true, 0, 192},      // only a real-time lightmap
+        {0xFFFF0000u, false, false, 0, 160},     // beyond the shadow distance
+        {0xFFFF0000u, false, true, 4, 128 + 8},  // first excluded layer: bit 3
+        {0xFFFFFFFFu, false, false, 7, 192 + 32 + 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeferredBaseStencilValue(c.lightmapIndices, c.probes, c.inRange, map, c.layer), c.value)
+            << std::hex << c.lightmapIndices << " layer " << std::dec << c.layer;
+    EXPECT_EQ(kDeferredBaseStencilWriteMask & 16u, 0u) << "the volume mark is the light pass's";
+
+    // The shadow range: the centre may lie beyond it while the bounds reach back into it.
+    Matrix4x4f view;
+    view.SetIdentity();
+    EXPECT_TRUE(DeferredInShadowRange(11.0f, 10.0f, view, Vector3f(0.0f, 0.0f, 2.0f)));
+    EXPECT_FALSE(DeferredInShadowRange(11.0f, 10.0f, view, Vector3f(5.0f, 5.0f, 0.5f)));
+    EXPECT_TRUE(DeferredInShadowRange(9.0f, 10.0f, view, Vector3f(0.0f, 0.0f, 0.0f)));
+}
+
+TEST_F(DeferredLightingTest, OpaqueItemsSortByKeyQueueBucketLightmapBatchMaterialAndDistance)
+{
+    auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    shader->SetScript("Shader \"Test/Deferred\" { SubShader { Pass { } } }");
+    Quarn::Material* first = Quarn::Material::NewForShader(shader, 0);
+    Quarn::Material* second = Quarn::Material::NewForShader(shader, 0);
+    // "first" is the one of lower instance ID.
+    if (second->GetInstanceID() < first->GetInstanceID())
+        std::swap(first, second);
+
+    struct Case
+    {
+        RenderObjectItem a, b;
+        bool frontToBack;
+        bool aFirst, bFirst;
+    };
+    const Case cases[] = {
+        {DeferredTestItem(1, 2000, -1, 0, 0, second), DeferredTestItem(2, 1000, -1, 0, 0, first), true, true, false},
+        {DeferredTestItem(1, 1000, -1, 0, 0, second), DeferredTestItem(1, 2000, -1, 0, 0, first), true, true, false},
+        // -1 and -100 lie in different buckets: the nearer (-1) first when sorting front to back...
+        {DeferredTestItem(1, 2000, -100, 0, 0, first), DeferredTestItem(1, 2000, -1, 5, 0, first), true, false, true},
+        // ...and by lightmaps when not.
+        {DeferredTestItem(1, 2000, -100, 0, 0, first), DeferredTestItem(1, 2000, -1, 5, 0, first), false, true, false},
+        {DeferredTestItem(1, 2000, -1, 0, 3, second), DeferredTestItem(1, 2000, -1, 0, 7, first), true, false, true},
+        {DeferredTestItem(1, 2000, -1, 0, 0, first), DeferredTestItem(1, 2000, -1, 0, 0, second), true, true, false},
+        // One material: nearer first within a bucket, then the distance sorting order.
+        {DeferredTestItem(1, 2000, -1.0f, 0, 0, first), DeferredTestItem(1, 2000, -1.5f, 0, 0, first), true, true, false},
+        {DeferredTestItem(1, 2000, -1, 0, 0, first, 2), DeferredTestItem(1, 2000, -1, 0, 0, first, 9), true, false, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        EXPECT_EQ(DeferredItemLess(c.frontToBack, true, c.a, c.b), c.aFirst) << "case " << i;
+        EXPECT_EQ(DeferredItemLess(c.frontToBack, true, c.b, c.a), c.bFirst) << "case " << i;
+    }
+    // The shading loop stops at equal distances.
+    const RenderObjectItem low = DeferredTestItem(1, 2000, -1, 0, 0, first, 2);
+    const RenderObjectItem high = DeferredTestItem(1, 2000, -1, 0, 0, first, 9);
+    EXPECT_FALSE(DeferredItemLess(true, false, high, low));
+    EXPECT_FALSE(DeferredItemLess(true, false, low, high));
+}
+
+TEST_F(DeferredLightingTest, LightmapModesDecideTheDrawsAndTheirStencilClasses)
+{
+    Light& realtime = MakeLight(kLightPoint);
+    Light& mixed = MakeLight(kLightPoint);
+    mixed.SetActuallyLightmapped(true);
+    mixed.SetLightmapping(kLightmappingMixed);
+    Light& baked = MakeLight(kLightSpot);
+    baked.SetActuallyLightmapped(true);
+    baked.SetLightmapping(kLightmappingBaked);
+    Light& area = MakeLight(kLightArea);
+    EXPECT_EQ(GetDeferredLightmapMode(realtime), 0);
+    EXPECT_EQ(GetDeferredLightmapMode(mixed), 1);
+    EXPECT_EQ(GetDeferredLightmapMode(baked), 2);
+    EXPECT_EQ(GetDeferredLightmapMode(area), 2);
+
+    DeferredLightDraw draws[2];
+    ASSERT_EQ(GetDeferredLightDraws(0, draws), 1);
+    EXPECT_EQ(draws[0].stencilReference, 128);
+    EXPECT_EQ(draws[0].stencilReadMask, 128);
+    ASSERT_EQ(GetDeferredLightDraws(1, draws), 1);
+    EXPECT_EQ(draws[0].stencilReference, 192);
+    EXPECT_EQ(draws[0].stencilReadMask, 192);
+    ASSERT_EQ(GetDeferredLightDraws(2, draws), 2);
+    EXPECT_EQ(draws[0].stencilReference, 192);
+    EXPECT_EQ(draws[1].stencilReference, 128);
+    EXPECT_EQ(draws[1].stencilReadMask, 128);
+}
+
+TEST_F(DeferredLightingTest, TheLightsGeometryFollowsItsClipPlanesAndScreenSize)
+{
+    struct Case
+    {
+        int32_t type;
+        bool nearPlane, farPlane;
+        float height;
+        DeferredLightGeometry geometry;
+        bool marks, insideOut;
+    };
+    const Case cases[] = {
+        {kLightPoint, false, false, 0.25f, DeferredLightGeometry::kCoarseSphere, true, false},
+        {kLightPoint, false, false, 0.26f, DeferredLightGeometry::kFineSphere, true, false},
+        {kLightPoint, true, false, 0.5f, DeferredLightGeometry::kFineSphere, false, true}, // holds the camera
+        {kLightPoint, true, true, 1.0f, DeferredLightGeometry::kQuad, false, false},
+        {kLightSpot, false, false, 0.1f, DeferredLightGeometry::kPyramid, true, false},
+        {kLightSpot, false, true, 0.1f, DeferredLightGeometry::kPyramid, false, false},
+        {kLightDirectional, false, false, 1.0f, DeferredLightGeometry::kQuad, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        ActiveLight light;
+        light.lightType = c.type;
+        light.intersectsNear = c.nearPlane;
+        light.intersectsFar = c.farPlane;
+        light.screenRect = Rectf(0.0f, 0.0f, 0.5f, c.height);
+        EXPECT_EQ(ChooseDeferredLightGeometry(light, DeferredLightAsQuad(light)), c.geometry) << c.type << " " << c.height;
+        EXPECT_EQ(DeferredLightMarksVolume(light, 0), c.marks) << c.type;
+        EXPECT_EQ(DeferredLightDrawsInsideOut(light), c.insideOut) << c.type;
+    }
+    ActiveLight lightmapped;
+    lightmapped.lightType = kLightPoint;
+    EXPECT_FALSE(DeferredLightMarksVolume(lightmapped, 1)) << "lightmapped lights are not marked";
+}
+
+TEST_F(DeferredLightingTest, CookieMatricesMapTheLightsSpaceIntoTheTexture)
+{
+    // A light at the origin looking down +z: its world-to-light matrix is the identity.
+    Light& spot = MakeLight(kLightSpot);
+    spot.SetSpotAngle(90.0f);
+    spot.SetRange(10.0f);
+    Vector3f uv;
+    // On the axis, any distance: the texture's centre.
+    ASSERT_TRUE(ComputeDeferredLightMatrix(spot).PerspectiveMultiplyPoint3(Vector3f(0.0f, 0.0f, 4.0f), uv));
+    EXPECT_NEAR(uv.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(uv.y, 0.5f, 1e-5f);
+    // On the cone's edge (45 degrees): the texture's border.
+    ASSERT_TRUE(ComputeDeferredLightMatrix(spot).PerspectiveMultiplyPoint3(Vector3f(4.0f, 0.0f, 4.0f), uv));
+    EXPECT_NEAR(std::fabs(uv.x - 0.5f), 0.5f, 1e-5f);
+
+    Light& sun = MakeLight(kLightDirectional);
+    sun.SetCookieSize(4.0f);
+    const Vector3f cell = ComputeDeferredLightMatrix(sun).MultiplyPoint3(Vector3f(2.0f, -1.0f, 7.0f));
+    EXPECT_NEAR(cell.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(cell.y, 0.25f, 1e-5f);
+    EXPECT_EQ(cell.z, 0.0f);
+    sun.SetCookieSize(0.0f);
+    EXPECT_TRUE(std::isfinite(ComputeDeferredLightMatrix(sun).Get(0, 0))) << "a zero cookie size divides by nothing";
+
+    Light& point = MakeLight(kLightPoint);
+    EXPECT_EQ(ComputeDeferredLightMatrix(point).MultiplyPoint3(Vector3f(1.0f, 2.0f, 3.0f)), Vector3f(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(DeferredLightingTest, ASpotLightWithoutACookieTakesTheRenderSettingsSpotCookie)
+{
+    auto* settings = static_cast<RenderSettings*>(ProduceObject(ClassIDs::RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->ResetToDefaults();
+    SetGlobalManager(kRenderSettingsSlot, settings);
+    auto* spotCookie = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    settings->SetSpotCookieID(spotCookie->GetInstanceID());
+    auto* held = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    auto* own = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+
+    auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+    shader->SetScript("Shader \"Test/Light\" { Properties { _LightTexture0 (\"\", 2D) = \"\" {} } SubShader { Pass { } } }");
+    Quarn::Material* material = Quarn::Material::NewForShader(shader, 0);
+    const int32_t cookieID = PropertyIDForName("_LightTexture0");
+    material->SetTexture(cookieID, held);
+
+    SetLightCookie(MakeLight(kLightPoint), *material);
+    EXPECT_EQ(material->GetTexture(cookieID), held) << "a point light without a cookie leaves the material alone";
+    SetLightCookie(MakeLight(kLightSpot), *material);
+    EXPECT_EQ(material->GetTexture(cookieID), spotCookie);
+    Light& withCookie = MakeLight(kLightSpot);
+    withCookie.SetCookie(own->GetInstanceID());
+    SetLightCookie(withCookie, *material);
+    EXPECT_EQ(material->GetTexture(cookieID), own);
+}

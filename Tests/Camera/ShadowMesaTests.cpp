@@ -1,0 +1,233 @@
+// Shadows drawn for real on Mesa's OpenGL ES: a cube above a plane under a directional light darkens
+// the plane exactly where the light's rays to it pass through the cube.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CameraTestSupport.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderScene.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
+#include "Runtime/Camera/Shadows/ShadowMaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Tests/Support/GLTestSkip.h"
+#include "Tests/Support/MesaContext.h"
+#include "Tools/BuiltinResources/BuiltinResources.h"
+
+namespace
+{
+constexpr int kShadowMesaSize = 64;
+
+// An axis-aligned box at its centre, drawn as six quads wound counter-clockwise from outside.
+class ShadowMesaBoxRenderer : public CullTestRenderer
+{
+public:
+    ShadowMesaBoxRenderer(const Vector3f& center, const Vector3f& halfSize, int32_t material)
+        : CullTestRenderer(center), m_HalfSize(halfSize), m_Material(material)
+    {
+    }
+    int32_t GetMaterial(int32_t) const override { return m_Material; }
+    void UpdateTransformInfo() override
+    {
+        CullTestRenderer::UpdateTransformInfo();
+        m_TransformInfo.worldAABB = AABB(center, m_HalfSize);
+        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), m_HalfSize);
+    }
+    void Render(int32_t, const ChannelAssigns& channels) override
+    {
+        const Vector3f h = m_HalfSize;
+        // Each face: the outward axis and two in-plane axes whose cross product is that axis.
+        const Vector3f faces[6][3] = {
+            {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},  {Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)},
+            {Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 0)},  {Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)},
+            {Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},  {Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0)},
+        };
+        GfxDevice& device = GetGfxDevice();
+        device.ImmediateBeginPrimitive(kPrimitiveQuads, &channels);
+        for (const auto& face : faces)
+        {
+            const Vector3f n = face[0], u = face[1], v = face[2];
+            const Vector3f corners[4] = {n - u - v, n + u - v, n + u + v, n - u + v};
+            for (const Vector3f& c : corners)
+                device.ImmediateAddVertex(c.x * h.x, c.y * h.y, c.z * h.z);
+        }
+        device.ImmediateEndAndDraw();
+    }
+
+private:
+    Vector3f m_HalfSize;
+    int32_t m_Material;
+};
+
+class ShadowMesaTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        if (!m_Mesa.Open())
+        {
+            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
+        }
+        ASSERT_TRUE(m_Direct.Start(2));
+        InitializeShaderLangGlobals();
+        if (GetTemporaryRenderTexturePool() == nullptr)
+        {
+            CreateTemporaryRenderTexturePool();
+            m_OwnPool = true;
+        }
+        quality = static_cast<QualitySettings*>(ProduceObject(ClassIDs::QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
+        quality->ResetToDefaults();
+        SetGlobalManager(kQualitySettingsSlot, quality);
+    }
+    void TearDown() override
+    {
+        RenderScene& scene = *GetRenderScene();
+        scene.ApplyPendingRemovals();
+        while (scene.GetNodeCount() != 0)
+            scene.RemoveNode(static_cast<SceneHandle>(scene.GetNodeCount() - 1));
+        m_Renderers.clear();
+        DestroyAllLiveObjects();
+        if (m_OwnPool)
+            DestroyTemporaryRenderTexturePool();
+        m_Direct.Stop();
+        SetGfxDevice(device.get());
+        m_Mesa.Close();
+        CameraTest::TearDown();
+    }
+
+    Material* MakeLitMaterial(const ColorRGBAf& color)
+    {
+        auto* shader = static_cast<Shader*>(ProduceObject(ClassIDs::Shader, 0, kMemShader, kCreateObjectDefault));
+        EXPECT_TRUE(shader->SetScript(FindBuiltinShaderText("Demo-ForwardLit.shader"), false));
+        Material* material = Material::NewForShader(shader, 0);
+        material->SetColor(PropertyIDForName("_Color"), color);
+        return material;
+    }
+    void AddBox(const Vector3f& center, const Vector3f& halfSize, Material* material)
+    {
+        m_Renderers.push_back(std::make_unique<ShadowMesaBoxRenderer>(center, halfSize, material->GetInstanceID()));
+        GetRenderScene()->AddNode(m_Renderers.back().get());
+    }
+    std::vector<ColorRGBA32> Render(Camera& camera, RenderTexture& target)
+    {
+        camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
+        std::vector<ColorRGBA32> pixels(size_t(kShadowMesaSize * kShadowMesaSize));
+        ImageView image(kShadowMesaSize, kShadowMesaSize, kShadowMesaSize * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(RenderTexture::SetActive(&target));
+        EXPECT_TRUE(GetGfxDevice().ReadPixels(image, 0, 0, kShadowMesaSize, kShadowMesaSize, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        return pixels;
+    }
+
+    QualitySettings* quality = nullptr;
+    MesaContextScope m_Mesa;
+    MesaDirectDevice m_Direct;
+    std::vector<std::unique_ptr<ShadowMesaBoxRenderer>> m_Renderers;
+
+private:
+    bool m_OwnPool = false;
+};
+} // namespace
+
+TEST_F(ShadowMesaTest, ACubeDarkensThePlaneExactlyInsideItsShadowFootprint)
+{
+    ASSERT_TRUE(DeviceSupportsShadows()) << "the ES 3 device renders shadow maps";
+    const AABB cube(Vector3f(0.0f, 1.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    AddBox(Vector3f(0.0f, -0.05f, 0.0f), Vector3f(10.0f, 0.05f, 10.0f), MakeLitMaterial(ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f)));
+    AddBox(cube.center, cube.extent, MakeLitMaterial(ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f)));
+
+    // The light shines down and towards +x: the shadow falls beside the cube, where the camera sees it.
+    GameObject& lightObject = MakeObject("Sun");
+    const Vector3f lightDirection = Normalize(Vector3f(1.0f, -1.0f, 0.0f));
+    Quaternionf lightRotation;
+    ASSERT_TRUE(LookRotationToQuaternion(lightDirection, Vector3f(0.0f, 0.0f, 1.0f), lightRotation));
+    static_cast<Transform*>(lightObject.FindComponentOfClass(ClassIDs::Transform))->SetRotation(lightRotation);
+    auto* light = static_cast<Light*>(CreateAndAttachComponent(lightObject, ClassIDs::Light, nullptr, nullptr));
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    light->SetIntensity(1.0f);
+    light->SetShadows(kShadowHard);
+    light->SetShadowStrength(0.5f);
+    ASSERT_NEAR(Dot(light->GetWorldDirection(), lightDirection), 1.0f, 1e-4f);
+
+    RenderTexture& target = MakeRenderTexture(kShadowMesaSize, kShadowMesaSize);
+    Camera& camera = MakeCamera();
+    Transform* cameraTransform = static_cast<Transform*>(camera.GetGameObject().FindComponentOfClass(ClassIDs::Transform));
+    cameraTransform->SetPosition(Vector3f(1.0f, 6.0f, 0.0f));
+    cameraTransform->SetRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 3.14159265f / 2.0f));
+    camera.SetRenderingPath(kRenderPathForward);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    camera.SetTargetTexture(&target);
+
+    QualitySetting& level = quality->GetLevelsForEditing()[size_t(quality->GetCurrentIndex())];
+    level.shadows = 1;
+    level.shadowDistance = 40.0f;
+    level.shadowResolution = 3;
+    const std::vector<ColorRGBA32> shadowed = Render(camera, target);
+    level.shadows = 0;
+    const std::vector<ColorRGBA32> plain = Render(camera, target);
+
+    // Each pixel's ground point, and whether the light reaches it past the cube; pixels whose corners
+    // disagree, and pixels that show the cube itself, are left out.
+    const Vector3f toLight = -lightDirection;
+    auto shade = [&](float x, float y, int& kind) {
+        Vector3f origin, direction;
+        camera.ScreenPointToRay(x, y, origin, direction);
+        float t = 0.0f;
+        if (IntersectRayAABB(Ray(origin, direction), cube, t))
+        {
+            kind = 2;
+            return;
+        }
+        const float s = -origin.y / direction.y;
+        const Vector3f point = origin + direction * s;
+        kind = IntersectRayAABB(Ray(point, toLight), cube, t) ? 1 : 0;
+    };
+    int insideChecked = 0, outsideChecked = 0, wrong = 0, changedWithoutShadows = 0;
+    for (int y = 0; y < kShadowMesaSize; ++y)
+        for (int x = 0; x < kShadowMesaSize; ++x)
+        {
+            int kinds[4];
+            shade(float(x), float(y), kinds[0]);
+            shade(float(x + 1), float(y), kinds[1]);
+            shade(float(x), float(y + 1), kinds[2]);
+            shade(float(x + 1), float(y + 1), kinds[3]);
+            const size_t i = size_t(y * kShadowMesaSize + x);
+            if (kinds[0] == 2 || kinds[1] != kinds[0] || kinds[2] != kinds[0] || kinds[3] != kinds[0])
+                continue;
+            if (std::abs(int(plain[i].r) - 204) > 2)
+                ++changedWithoutShadows;
+            const int expected = kinds[0] == 1 ? 102 : 204;
+            if (std::abs(int(shadowed[i].r) - expected) > 3 || std::abs(int(shadowed[i].g) - expected) > 3)
+                ++wrong;
+            (kinds[0] == 1 ? insideChecked : outsideChecked)++;
+        }
+    EXPECT_GT(insideChecked, 100) << "the footprint lies in view";
+    EXPECT_GT(outsideChecked, 2000);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(changedWithoutShadows, 0) << "without shadows the plane is lit everywhere";
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the shadow map went back to the pool";
+}

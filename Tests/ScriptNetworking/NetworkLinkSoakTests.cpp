@@ -1,0 +1,188 @@
+// Soak: a client link and a raw host on loopback with a lossy relay of the test's own between them
+// (a seeded 10 % of datagrams dropped, a few doubled), 5000 framed messages on the reliable channel
+// each way on a sequenced reliable channel. Every message is dispatched once and in order; messages the batcher refuses are offered
+// again, so none is lost.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Networking/Transport/TransportLibrary.h"
+#include "Scripts/Engine/NetworkTransport.h"
+#include "Scripts/Networking/NetworkClientLink.h"
+#include "Scripts/Networking/NetworkClock.h"
+
+namespace
+{
+namespace qnet = QuarnEngine::Networking;
+using scripting::MakeRef;
+using scripting::Ref;
+
+constexpr int kSoakMessages = 5000;
+constexpr int16_t kSoakKind = 60;
+
+float SoakClock() { return std::chrono::duration<float>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Forwards datagrams between the client (whoever sends to it first) and the server's port,
+// dropping or doubling some on a fixed seed.
+class LossyLoopbackRelay
+{
+public:
+    explicit LossyLoopbackRelay(int serverPort) : m_ServerPort(serverPort), m_Random(20261228)
+    {
+        m_Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        ::getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_Port = ntohs(address.sin_port);
+    }
+    ~LossyLoopbackRelay() { ::close(m_Socket); }
+    int Port() const { return m_Port; }
+    void Pump()
+    {
+        uint8_t bytes[2048];
+        for (;;)
+        {
+            pollfd wait{m_Socket, POLLIN, 0};
+            if (::poll(&wait, 1, 0) <= 0)
+                return;
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof(from);
+            const ssize_t size = ::recvfrom(m_Socket, bytes, sizeof(bytes), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (size <= 0)
+                return;
+            const bool fromServer = ntohs(from.sin_port) == m_ServerPort;
+            if (!fromServer)
+                m_Client = from;
+            const uint32_t roll = m_Random() % 100;
+            if (roll < 10)
+                continue;
+            const int copies = roll >= 98 ? 2 : 1;
+            sockaddr_in to = fromServer ? m_Client : Loopback(m_ServerPort);
+            for (int i = 0; i < copies; ++i)
+                ::sendto(m_Socket, bytes, static_cast<size_t>(size), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+        }
+    }
+
+private:
+    static sockaddr_in Loopback(int port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+    int m_Socket = -1;
+    int m_Port = -1;
+    int m_ServerPort;
+    sockaddr_in m_Client{};
+    std::mt19937 m_Random;
+};
+
+std::vector<uint8_t> SoakFrame(uint32_t sequence)
+{
+    return {4, 0, static_cast<uint8_t>(kSoakKind), 0, static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8),
+            static_cast<uint8_t>(sequence >> 16), static_cast<uint8_t>(sequence >> 24)};
+}
+} // namespace
+
+TEST(NetworkLinkSoak, FramedMessagesArriveOnceAndInOrderThroughLoss)
+{
+    qnet::SetNetworkClockSource(&SoakClock);
+    qnet::NetworkTransport::Init();
+    Ref<qnet::ConnectionConfig> config = MakeRef<qnet::ConnectionConfig>();
+    // Reliable and in order: the sequenced reliable type (plain Reliable delivers once, in any order).
+    config->AddChannel(qnet::QosType::ReliableSequenced);
+    config->AddChannel(qnet::QosType::Unreliable);
+    config->ResendTimeout = 100;
+    config->DisconnectTimeout = 10000;
+    config->MaxSentMessageQueueSize = 512;
+    Ref<qnet::HostTopology> topology = MakeRef<qnet::HostTopology>(config, 4);
+    topology->ReceivedMessagePoolSize = 1024;
+    const int32_t server = qnet::NetworkTransport::AddHost(topology, 0, "127.0.0.1");
+    ASSERT_GE(server, 0);
+    LossyLoopbackRelay relay(TransportLibrary::Get()->GetHostPort(server));
+
+    Ref<qnet::NetworkClientLink> link = MakeRef<qnet::NetworkClientLink>();
+    link->Configure(topology);
+    std::vector<uint32_t> toClient;
+    link->RegisterHandler(kSoakKind, qnet::MessageHandler::FromFunction([&toClient](Ref<qnet::NetworkMessage> message) {
+        toClient.push_back(message->reader->ReadUInt32());
+    }));
+    link->ConnectTo("127.0.0.1", relay.Port());
+
+    Ref<qnet::NetworkTransport::Bytes> buffer = qnet::NetworkTransport::Bytes::New(4096);
+    Ref<qnet::NetworkTransport::Bytes> outgoing = qnet::NetworkTransport::Bytes::New(8);
+    std::vector<uint32_t> toServer;
+    int32_t peer = 0;
+    uint32_t nextToServer = 0;
+    uint32_t nextToClient = 0;
+    bool failed = false;
+    for (int step = 0; step < 60000 && !failed && (toServer.size() < kSoakMessages || toClient.size() < kSoakMessages); ++step)
+    {
+        relay.Pump();
+        link->Update();
+        for (;;)
+        {
+            int32_t connection = 0, channel = 0, received = 0;
+            uint8_t error = 0;
+            const auto type = qnet::NetworkTransport::ReceiveFromHost(server, connection, channel, buffer, buffer->Length(), received, error);
+            if (type == qnet::TransportEventType::NoEvent)
+                break;
+            if (type == qnet::TransportEventType::Connected)
+                peer = connection;
+            if (type == qnet::TransportEventType::Disconnected)
+                failed = true;
+            // A data event is a batch of whole frames.
+            for (int32_t offset = 0; type == qnet::TransportEventType::Data && offset + 8 <= received; offset += 8)
+                toServer.push_back(static_cast<uint32_t>(buffer->Data()[offset + 4]) | static_cast<uint32_t>(buffer->Data()[offset + 5]) << 8 |
+                                   static_cast<uint32_t>(buffer->Data()[offset + 6]) << 16 |
+                                   static_cast<uint32_t>(buffer->Data()[offset + 7]) << 24);
+        }
+        if (link->IsConnected() && peer > 0)
+        {
+            // A refused message is offered again on a later step.
+            for (int burst = 0; burst < 20 && nextToServer < kSoakMessages; ++burst)
+            {
+                const std::vector<uint8_t> frame = SoakFrame(nextToServer);
+                if (!link->Connection()->SendBytes(frame.data(), 8, 0))
+                    break;
+                ++nextToServer;
+            }
+            for (int burst = 0; burst < 20 && nextToClient < kSoakMessages; ++burst)
+            {
+                const std::vector<uint8_t> frame = SoakFrame(nextToClient);
+                std::copy(frame.begin(), frame.end(), outgoing->begin());
+                uint8_t error = 0;
+                if (!qnet::NetworkTransport::Send(server, peer, 0, outgoing, 8, error))
+                    break;
+                ++nextToClient;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(toServer.size(), static_cast<size_t>(kSoakMessages));
+    ASSERT_EQ(toClient.size(), static_cast<size_t>(kSoakMessages));
+    for (uint32_t i = 0; i < kSoakMessages; ++i)
+    {
+        ASSERT_EQ(toServer[i], i);
+        ASSERT_EQ(toClient[i], i);
+    }
+    link->Shutdown();
+    qnet::NetworkTransport::RemoveHost(server);
+    qnet::SetNetworkClockSource(nullptr);
+}

@@ -1,0 +1,94 @@
+// Immediate-mode bars: only the part of the opaque bounds the progress covers, from their centre outward, sideways (up and down when inverted). Colours come premultiplied by alpha and so does the texture's output.
+// No depth test or write; drawn in GUI pixels.
+Shader "Vitrane/Gui Expand Fill Premultiplied" {
+Properties {
+    _MainTex ("Texture", 2D) = "white" {}
+    _Color ("Tint", Color) = (1, 1, 1, 1)
+    _Invert ("Invert", Float) = 0
+    _Progress ("Progress", Float) = 1
+    _Bounds ("Bounds", Vector) = (0, 1, 1, 0)
+}
+SubShader {
+    Tags { "Queue" = "Transparent" "RenderType" = "Transparent" "IgnoreProjector" = "True" }
+    Lighting Off
+    Cull Off
+    ZWrite Off
+    ZTest Always
+    Blend One OneMinusSrcAlpha
+    Pass {
+        Program "vp" {
+            SubProgram "gles " {
+"!!GLES
+varying mediump vec2 v_TexCoord;
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute highp vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    v_TexCoord = _glesMultiTexCoord0.xy;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp sampler2D _MainTex;
+uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _Color;
+uniform mediump float _Invert;
+uniform mediump float _Progress;
+uniform mediump vec4 _Bounds;
+void main()
+{
+    mediump vec2 uv = v_TexCoord;
+    float half_ = _Invert < 0.5 ? (_Bounds.z - _Bounds.x) * 0.5 : (_Bounds.y - _Bounds.w) * 0.5;
+    float centre = _Invert < 0.5 ? (_Bounds.x + _Bounds.z) * 0.5 : (_Bounds.y + _Bounds.w) * 0.5;
+    float at = _Invert < 0.5 ? uv.x : uv.y;
+    float shown = step(abs(at - centre), half_ * _Progress);
+    lowp vec4 tex = texture2D(_MainTex, uv * _MainTex_ST.xy + _MainTex_ST.zw);
+    gl_FragColor = vec4(tex.rgb * tex.a, tex.a) * _Color * shown;
+}
+#endif
+"
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out mediump vec2 v_TexCoord;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    v_TexCoord = in_TEXCOORD0.xy;
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in mediump vec2 v_TexCoord;
+uniform lowp sampler2D _MainTex;
+uniform highp vec4 _MainTex_ST;
+uniform lowp vec4 _Color;
+uniform mediump float _Invert;
+uniform mediump float _Progress;
+uniform mediump vec4 _Bounds;
+layout(location = 0) out mediump vec4 fragColor;
+void main()
+{
+    mediump vec2 uv = v_TexCoord;
+    float half_ = _Invert < 0.5 ? (_Bounds.z - _Bounds.x) * 0.5 : (_Bounds.y - _Bounds.w) * 0.5;
+    float centre = _Invert < 0.5 ? (_Bounds.x + _Bounds.z) * 0.5 : (_Bounds.y + _Bounds.w) * 0.5;
+    float at = _Invert < 0.5 ? uv.x : uv.y;
+    float shown = step(abs(at - centre), half_ * _Progress);
+    lowp vec4 tex = texture(_MainTex, uv * _MainTex_ST.xy + _MainTex_ST.zw);
+    fragColor = vec4(tex.rgb * tex.a, tex.a) * _Color * shown;
+}
+#endif
+"
+            }
+        }
+    }
+}
+}
