@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
+#include "Scripts/StateMachine/Actions/Base/PlovanEditorAttributes.h"
 #include "Scripts/StateMachine/Actions/Events/PlovanEventSetup.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "Scripts/UI/EventReceivers.h"
@@ -37,11 +38,11 @@ void RelayUiNotification(QuarnEngine::ScriptBehaviour& proxy, bool debug, const 
 #define PLOVAN_QGUI_POINTER_EVENTS_PROXY_FIELDS(FIELD)                                                                 \
     FIELD(public, bool, debug, false)                                                                                  \
     FIELD(public, scripting::Ref<PlovanEventTarget>, eventTarget, scripting::MakeRef<PlovanEventTarget>(true))        \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerEnterEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER ENTER")) \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerExitEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER EXIT")) \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerDownEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER DOWN")) \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerUpEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER UP")) \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerClickEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER CLICK"))
+    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerEnterEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER ENTER"), .Attr<PlovanEventTargetFieldAttribute>("eventTarget").Attr<PlovanEventFieldAttribute>()) \
+    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerExitEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER EXIT"), .Attr<PlovanEventTargetFieldAttribute>("eventTarget").Attr<PlovanEventFieldAttribute>()) \
+    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerDownEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER DOWN"), .Attr<PlovanEventTargetFieldAttribute>("eventTarget").Attr<PlovanEventFieldAttribute>()) \
+    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerUpEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER UP"), .Attr<PlovanEventTargetFieldAttribute>("eventTarget").Attr<PlovanEventFieldAttribute>()) \
+    FIELD(public, scripting::Ref<PlovanEventSetup>, onPointerClickEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON POINTER CLICK"), .Attr<PlovanEventTargetFieldAttribute>("eventTarget").Attr<PlovanEventFieldAttribute>())
 
 class PlovanQGuiPointerEventsProxy : public QuarnEngine::ScriptBehaviour,
                                      public QuarnEngine::UI::PointerEnterReceiver,
@@ -62,9 +63,9 @@ class PlovanQGuiPointerEventsProxy : public QuarnEngine::ScriptBehaviour,
 #define PLOVAN_QGUI_DRAG_EVENTS_PROXY_FIELDS(FIELD)                                                                    \
     FIELD(public, bool, debug, false)                                                                                  \
     FIELD(public, scripting::Ref<PlovanEventTarget>, eventTarget, scripting::MakeRef<PlovanEventTarget>(true))        \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, onBeginDragEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON BEGIN DRAG")) \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, onDragEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON DRAG")) \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, onEndDragEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON END DRAG"))
+    FIELD(public, scripting::Ref<PlovanEventSetup>, onBeginDragEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON BEGIN DRAG"), .Attr<PlovanEventTargetFieldAttribute>("eventTarget").Attr<PlovanEventFieldAttribute>()) \
+    FIELD(public, scripting::Ref<PlovanEventSetup>, onDragEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON DRAG"), .Attr<PlovanEventTargetFieldAttribute>("eventTarget").Attr<PlovanEventFieldAttribute>()) \
+    FIELD(public, scripting::Ref<PlovanEventSetup>, onEndDragEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON END DRAG"), .Attr<PlovanEventTargetFieldAttribute>("eventTarget").Attr<PlovanEventFieldAttribute>())
 
 class PlovanQGuiDragEventsProxy : public QuarnEngine::ScriptBehaviour,
                                   public QuarnEngine::UI::BeginDragReceiver,
@@ -81,7 +82,7 @@ class PlovanQGuiDragEventsProxy : public QuarnEngine::ScriptBehaviour,
 #define PLOVAN_QGUI_DROP_EVENTS_PROXY_FIELDS(FIELD)                                                                    \
     FIELD(public, bool, debug, false)                                                                                  \
     FIELD(public, scripting::Ref<PlovanEventTarget>, eventTarget, scripting::MakeRef<PlovanEventTarget>(true))        \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, onDropEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON DROP"))
+    FIELD(public, scripting::Ref<PlovanEventSetup>, onDropEvent, scripting::MakeRef<PlovanEventSetup>("UI / ON DROP"), .Attr<PlovanEventTargetFieldAttribute>("eventTarget").Attr<PlovanEventFieldAttribute>())
 
 class PlovanQGuiDropEventsProxy : public QuarnEngine::ScriptBehaviour, public QuarnEngine::UI::DropReceiver
 {
@@ -92,7 +93,7 @@ class PlovanQGuiDropEventsProxy : public QuarnEngine::ScriptBehaviour, public Qu
 
 #define PLOVAN_QGUI_SEND_EVENT_PROXY_FIELDS(FIELD)                                                                     \
     FIELD(public, scripting::Ref<PlovanEventTarget>, eventTarget, scripting::MakeRef<PlovanEventTarget>(false))       \
-    FIELD(public, scripting::Ref<PlovanEventSetup>, sendEvent, scripting::MakeRef<PlovanEventSetup>())                \
+    FIELD(public, scripting::Ref<PlovanEventSetup>, sendEvent, scripting::MakeRef<PlovanEventSetup>(), .Attr<PlovanEventTargetFieldAttribute>("eventTarget"))                \
     FIELD(public, bool, debug, false)
 
 // Sends its event whenever SendEvent is called (a listener of a UI script event); outside play mode it
