@@ -13,6 +13,9 @@
 #include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/Vector4.h"
 #include "Scripts/StateMachine/Actions/Events/PlovanUtils.h"
+#include "Scripts/StateMachine/FsmAnyValue.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
+#include "Scripts/StateMachine/FsmVariables.h"
 
 using namespace actiontest;
 using namespace Quarn::StateMachine::Actions;
@@ -96,6 +99,23 @@ TEST_F(ValueText, TexturesTravelAsBase64PngAndBadBytesLeaveANewTexture)
     EXPECT_TRUE(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kTextureTag) + "@@@@" + close).IsNull());
     auto* blank = dynamic_cast<qe::Texture2D*>(PlovanUtils::ParseTaggedText(std::string(PlovanUtils::kTextureTag) + "AAAA" + close).GetObject());
     ASSERT_NE(blank, nullptr) << "bytes that are no image still give the new texture, as the decoder left it";
+}
+
+TEST_F(ValueText, CapturingCopiesTheNamedVariableIntoTheEntry)
+{
+    const Ref<FsmInstance> machine = MakeMachine("Vars", {StateSpec{"Idle", {}, {}}});
+    Ref<FsmArray<FsmFloat>> floats = FsmArray<FsmFloat>::New(1);
+    (*floats)[0] = scripting::MakeRef<FsmFloat>(FsmNameArg("speed"));
+    (*floats)[0]->WriteValue(4.5f);
+    machine->GetVariableSet()->SetFloatArray(floats);
+    Ref<FsmAnyValue> entry = scripting::MakeRef<FsmAnyValue>(static_cast<const FsmVariableBase*>((*floats)[0].Get()));
+    entry->variableName = "speed";
+    entry->useVariable = true;
+    (*floats)[0]->WriteValue(6.0f);
+    PlovanUtils::CaptureVariableIntoAnyValue(machine.Get(), entry.Get());
+    entry->useVariable = false;
+    EXPECT_EQ(entry->GetValue().ToDouble(), 6.0);
+    PlovanUtils::CaptureVariableIntoAnyValue(nullptr, entry.Get());
 }
 
 TEST_F(ValueText, TheMagnitudeOfAVectorIsItsLength)

@@ -21,6 +21,9 @@
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/Engine/Vector4.h"
 #include "Scripts/StateMachine/Actions/Events/PlovanUtils.h"
+#include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
+#include "Scripts/StateMachine/FsmVariables.h"
 
 namespace Quarn::StateMachine::Actions
 {
@@ -496,5 +499,33 @@ float PlovanUtils::ValueMagnitude(const scripting::Value& value, FsmVariableKind
         }
         default: return 0.0f;
     }
+}
+
+void PlovanUtils::CaptureVariableIntoAnyValue(FsmInstance* machine, FsmAnyValue* entry)
+{
+    if (machine == nullptr || entry == nullptr || !entry->GetUseVariable())
+        return;
+    const scripting::Ref<FsmVariableSet>& own = machine->GetVariableSet();
+    const scripting::Ref<FsmVariableSet> variables = own ? own : scripting::MakeRef<FsmVariableSet>();
+    const std::string& name = entry->GetName();
+    scripting::Ref<FsmVariableBase> found;
+    switch (entry->GetKind())
+    {
+        case FsmVariableKind::Float: found = variables->FindFloatVariable(name); break;
+        case FsmVariableKind::Integer: found = variables->FindIntegerVariable(name); break;
+        case FsmVariableKind::Bool: found = variables->FindBoolVariable(name); break;
+        case FsmVariableKind::GameObject: found = variables->FindGameObjectVariable(name); break;
+        case FsmVariableKind::String: found = variables->FindStringVariable(name); break;
+        case FsmVariableKind::Vector2: found = variables->FindVector2Variable(name); break;
+        case FsmVariableKind::Vector3: found = variables->FindVector3Variable(name); break;
+        case FsmVariableKind::Color: found = variables->FindColorVariable(name); break;
+        case FsmVariableKind::Rect: found = variables->FindRectVariable(name); break;
+        case FsmVariableKind::Material: found = variables->FindMaterialVariable(name); break;
+        case FsmVariableKind::Texture: found = variables->FindTextureVariable(name); break;
+        case FsmVariableKind::Quaternion: found = variables->FindQuaternionVariable(name); break;
+        case FsmVariableKind::Object: found = variables->FindObjectVariable(name); break;
+        default: return;
+    }
+    entry->TakeValueFrom(found.Get());
 }
 } // namespace Quarn::StateMachine::Actions

@@ -57,6 +57,10 @@ public:
     // asked), a rect's area, a game object's renderer bounds volume; 0 otherwise.
     static float ValueMagnitude(const scripting::Value& value, FsmVariableKind kind, bool squared);
     static std::string EmptyText() { return std::string(); }
+    // Copies the value of the variable the entry names (the machine's, then the globals) into the
+    // entry's own value; nothing for a null machine or entry, an entry without a variable, or a kind
+    // outside the thirteen.
+    static void CaptureVariableIntoAnyValue(FsmInstance* machine, FsmAnyValue* entry);
 
     // Standard Base64 (with padding, no line breaks); decoding gives false for text that is none.
     static std::string EncodeBase64(const uint8_t* data, size_t size);
