@@ -152,6 +152,11 @@ scripting::ScriptObject* ScriptingObjectForInstanceID(int32_t instanceID, const 
     Object* object = transferFlags == 0 ? ResolvePPtr(instanceID)
                                         : ResolvePPtrForLoading(instanceID, (transferFlags & kTransferOnLoadingThread) != 0);
     scripting::ScriptObject* wrapper = GetOrCreateScriptingWrapper(object);
+    // An object read on the loading thread takes its instance ID only when its batch is integrated: a
+    // wrapper bound to it before then would name no object (copies and the unused-asset pass go by the
+    // ID), so it takes the ID the reference names, which the object is about to be registered under.
+    if (EngineObjectWrapper* engine = AsEngineObjectWrapper(wrapper); engine != nullptr && GetWrapperInstanceID(engine) == 0)
+        SetWrapperInstanceID(engine, instanceID);
     if (awaitingInstance != nullptr && wrapper == nullptr && object != nullptr && object->GetClassID() == ClassIDs::ScriptBehaviour)
         *awaitingInstance = true;
     if (wrapper != nullptr && fieldClass != nullptr && !fieldClass->IsInstance(wrapper))

@@ -13,6 +13,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Kits/Wobblix/Demo/WobblixDemoController.h"
+#include "RunningGameSupport.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/DemoLevel/DemoLevel.h"
 
@@ -58,6 +59,11 @@ std::vector<ScreenRect> LayoutOn(const Screen& screen, std::string& failure)
     harness.Backend().DrawableSize(&width, &height);
     UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height),
                      width >= height ? kScreenOrientationLandscape3 : kScreenOrientationPortrait);
+    if (!runninggame::EnterDemoLevel(harness))
+    {
+        failure = "the demo level did not load";
+        return {};
+    }
     harness.StepFrames(3);
     std::vector<ScreenRect> rects = {RectOf(Layout::kJoystickName), RectOf(Layout::kButtonName)};
     // The reference-points button is drawn by the immediate-mode GUI from the top left.

@@ -35,6 +35,8 @@
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Tools/DemoLevel/DemoLevel.h"
 #include "Tools/DemoLevel/DemoLevelArt.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
+#include "Tools/DemoLevel/DemoSelectScreen.h"
 
 namespace
 {
@@ -106,6 +108,9 @@ std::unordered_set<uint32_t> ImageColours(DemoImage image)
         std::fprintf(stderr, "no launch: %s\n", application.LastError());
         std::exit(3);
     }
+    // The player starts on the level-selection screen; the level API takes it to the demo level.
+    application.Step();
+    PelLevelManager::PelLevel::LoadLevelByName(DemoSelectLayout::kDemoLevelName);
     for (int frame = 0; frame < 20; ++frame)
         application.Step();
     GfxDevice* device = GetGfxDevicePtr();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Platform/Defaults/DefaultsStore.h"
+#include "Platform/Defaults/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -16,10 +18,13 @@
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Wobblix/WobblixBody.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "Tests/Support/GLTestSkip.h"
+#include "Tools/DemoLevel/DemoSelectScreen.h"
 
 namespace runninggame
 {
@@ -39,10 +44,22 @@ void RunningGameTest::SetUp()
     {
         QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
     }
+    // The profiles the level flow keeps go to a file of the test's own.
+    m_PreviousPrefsPath = DefaultsStore::StandardPath();
+    DefaultsStore::SetStandardPath(PrefsPath());
+    PrefsDeleteAll();
     StartLevel();
 }
 
-void RunningGameTest::TearDown() { StopLevel(); }
+void RunningGameTest::TearDown()
+{
+    StopLevel();
+    if (!m_PreviousPrefsPath.empty())
+    {
+        PrefsDeleteAll();
+        DefaultsStore::SetStandardPath(m_PreviousPrefsPath);
+    }
+}
 
 void RunningGameTest::RestartLevel()
 {
@@ -62,6 +79,19 @@ void RunningGameTest::StartLevelFrom(const std::string& dataFolder)
     harness.Backend().DrawableSize(&width, &height);
     ASSERT_EQ(width, kPixelWidth);
     UpdateScreenSize(static_cast<unsigned>(width), static_cast<unsigned>(height), kScreenOrientationLandscape3);
+    if (!StartsOnDemoLevel())
+        return;
+    ASSERT_TRUE(EnterDemoLevel(harness)) << harness.Log().Printed();
+}
+
+bool EnterDemoLevel(SceneHarness& harness)
+{
+    // One frame of the selection screen, then the level API's load, as a player's choice makes it.
+    harness.StepFrame();
+    PelLevelManager::PelLevel::LoadLevelByName(DemoSelectLayout::kDemoLevelName);
+    for (int frame = 0; frame < 10 && QuarnEngine::Application::get_loadedLevelName() != DemoSelectLayout::kDemoLevelScene; ++frame)
+        harness.StepFrame();
+    return QuarnEngine::Application::get_loadedLevelName() == DemoSelectLayout::kDemoLevelScene;
 }
 
 void RunningGameTest::StopLevel()

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/MesaContext.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DemoLevel/DemoLevel.h"
 #include "Tools/DemoLevel/DemoLevelArt.h"
 
@@ -73,8 +74,14 @@ protected:
     // The player's body position: its central point.
     static Vector3f PlayerPosition();
 
-    // Starts the player on that data folder instead of the build's (for a test's own SetUp).
+    // Starts the player on that data folder instead of the build's (for a test's own SetUp). The player
+    // starts on the level-selection screen; unless the test stays there, the level API then loads the
+    // demo level, and the test begins on the level's first frame.
     void StartLevelFrom(const std::string& dataFolder);
+    // Whether the test starts on the demo level (else on the selection screen the player starts on).
+    virtual bool StartsOnDemoLevel() const { return true; }
+    // The preferences file of the test, fresh for each test and kept over RestartLevel.
+    std::string PrefsPath() const { return m_PrefsFolder.Path("prefs.bin"); }
 
     MesaContextScope mesa;
     SceneHarness harness;
@@ -83,8 +90,13 @@ private:
     void StartLevel() { StartLevelFrom(QUARN_DEMO_DATA_FOLDER); }
     void StopLevel();
     std::string m_DataFolder = QUARN_DEMO_DATA_FOLDER;
+    TemporaryFolder m_PrefsFolder{"runninggame-prefs"};
+    std::string m_PreviousPrefsPath;
 };
 
+// From the selection screen the player starts on to the demo level, through the level API; false when
+// the level did not load within ten frames.
+bool EnterDemoLevel(SceneHarness& harness);
 bool SameColor(ColorRGBA32 actual, ColorRGBA32 expected, int tolerance = 2);
 // Some texel of the level's image, drawn over the background with its own alpha, shows as the pixel.
 bool ShowsImage(ColorRGBA32 pixel, DemoImage image, int tolerance = 24);

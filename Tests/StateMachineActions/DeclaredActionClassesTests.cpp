@@ -142,6 +142,13 @@ TEST(DeclaredActionClasses, KitActionsMatchTheirListing)
     {
         if (!scriptClass->IsSubclassOf(actionClass) || scriptClass->IsAbstract() || scriptClass->IsGenericInstance())
             continue;
+        // The level screens' drag check is listed under no category; it carries its tooltip.
+        if (scriptClass->GetName() == "PelCheckDragging")
+        {
+            EXPECT_EQ(scriptClass->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>(), nullptr);
+            EXPECT_NE(scriptClass->GetAttribute<Quarn::StateMachine::FsmTooltipAttribute>(), nullptr);
+            continue;
+        }
         const auto* category = scriptClass->GetAttribute<Quarn::StateMachine::FsmCategoryAttribute>();
         ASSERT_NE(category, nullptr) << scriptClass->GetFullName();
         EXPECT_FALSE(category->GetCategory().empty()) << scriptClass->GetFullName();

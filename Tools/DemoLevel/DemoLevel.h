@@ -89,6 +89,11 @@ struct DemoLevelLayout
     static constexpr const char* kCoinCollectedState = "Collected";
     static constexpr const char* kCoinCollectedEvent = "COLLECTED";
     static constexpr const char* kCoinClipName = "Coin Chime";
+    // The first coin also marks the current level completed (its name in kLevelNameVariable) and,
+    // after a pause, raises kBackToMenuEvent, whose state loads the level-selection screen.
+    static constexpr const char* kLevelNameVariable = "levelName";
+    static constexpr const char* kBackToMenuEvent = "BACK TO MENU";
+    static constexpr const char* kBackToMenuState = "Back To Menu";
     static constexpr int kCoinBurstCount = 16;
     static constexpr float kCoinBurstLifetime = 0.5f;
     // The event every collected coin broadcasts, and the score it raises: a UI text in the top right

@@ -18,6 +18,10 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Scripts/StateMachine/Actions/Application/ApplicationActions.h"
+#include "Scripts/StateMachine/Actions/Pelkari/PelLevelActions.h"
+#include "Scripts/StateMachine/Actions/Pelkari/PelProfileActions.h"
+#include "Tools/DemoLevel/DemoSelectScreen.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/Engine/Font.h"
@@ -109,7 +113,9 @@ bool DemoCoinParticles(SceneWriter& scene, GameObject& coin)
     return true;
 }
 
-Ref<fsm::FsmInstance> DemoCoinMachine()
+// The first coin also completes the level (the level flow's profile actions mark the current level
+// completed) and, after a pause, goes back to the level-selection screen.
+Ref<fsm::FsmInstance> DemoCoinMachine(bool completesLevel)
 {
     Ref<fsma::Physics2dDetectTrigger> detect = MakeRef<fsma::Physics2dDetectTrigger>();
     detect->RestoreDefaults();
@@ -129,8 +135,32 @@ Ref<fsm::FsmInstance> DemoCoinMachine()
     tell->RestoreDefaults();
     tell->sendEvent = fsm::FsmString::FromString(Layout::kCoinPickedEvent);
     tell->excludeSelf = fsm::FsmBool::FromBool(true);
-    return DemoLevelMachine(Layout::kCoinMachine, {{Layout::kCoinWaitingState, {detect}, {{Layout::kCoinCollectedEvent, Layout::kCoinCollectedState}}},
-                                                   {Layout::kCoinCollectedState, {hide, chime, burst, tell}, {}}});
+    if (!completesLevel)
+        return DemoLevelMachine(Layout::kCoinMachine, {{Layout::kCoinWaitingState, {detect}, {{Layout::kCoinCollectedEvent, Layout::kCoinCollectedState}}},
+                                                       {Layout::kCoinCollectedState, {hide, chime, burst, tell}, {}}});
+    Ref<fsma::PelGetCurrentLevelName> current = MakeRef<fsma::PelGetCurrentLevelName>();
+    current->RestoreDefaults();
+    current->result = MakeRef<fsm::FsmString>(fsm::FsmNameArg(Layout::kLevelNameVariable));
+    Ref<fsma::PelSetLevelCompleted> complete = MakeRef<fsma::PelSetLevelCompleted>();
+    complete->RestoreDefaults();
+    complete->levelName = MakeRef<fsm::FsmString>(fsm::FsmNameArg(Layout::kLevelNameVariable));
+    complete->value = fsm::FsmBool::FromBool(true);
+    Ref<fsma::Wait> pause = MakeRef<fsma::Wait>();
+    pause->RestoreDefaults();
+    pause->time = fsm::FsmFloat::FromFloat(DemoSelectLayout::kBackToMenuSeconds);
+    pause->finishEvent = fsm::FsmNamedEvent::GetOrCreate(Layout::kBackToMenuEvent);
+    Ref<fsma::PelLoadLevelByName> back = MakeRef<fsma::PelLoadLevelByName>();
+    back->RestoreDefaults();
+    back->levelName = fsm::FsmString::FromString(DemoSelectLayout::kMenuLevelName);
+    Ref<fsm::FsmInstance> machine = DemoLevelMachine(
+        Layout::kCoinMachine,
+        {{Layout::kCoinWaitingState, {detect}, {{Layout::kCoinCollectedEvent, Layout::kCoinCollectedState}}},
+         {Layout::kCoinCollectedState, {hide, chime, burst, tell, current, complete, pause}, {{Layout::kBackToMenuEvent, Layout::kBackToMenuState}}},
+         {Layout::kBackToMenuState, {back}, {}}});
+    Ref<fsm::FsmArray<fsm::FsmString>> strings = fsm::FsmArray<fsm::FsmString>::New(1);
+    (*strings)[0] = MakeRef<fsm::FsmString>(fsm::FsmNameArg(Layout::kLevelNameVariable));
+    machine->GetVariableSet()->SetStringArray(strings);
+    return machine;
 }
 } // namespace
 
@@ -195,6 +225,7 @@ bool DemoLevelAddCoins(DataFolderWriter& data, SceneWriter& scene, std::string& 
     const float side = 2.0f * Layout::kCoinRadius;
     for (const Layout::Coin& placed : Layout::kCoins)
     {
+        const bool first = &placed == &Layout::kCoins[0];
         GameObject& coin = scene.AddGameObject(placed.name);
         SceneWriter::TransformOf(coin).SetLocalPosition(Layout::At(placed.center));
         auto* collider = dynamic_cast<CircleCollider2D*>(scene.AddComponent(coin, "CircleCollider2D"));
@@ -210,7 +241,7 @@ bool DemoLevelAddCoins(DataFolderWriter& data, SceneWriter& scene, std::string& 
             return DemoCoinsFail(error, "the audio source or the particle system cannot be added: " + scene.GetError());
         source->SetAudioClip(clip);
         source->SetPlayOnAwake(false);
-        if (AddStateMachine(scene, coin, DemoCoinMachine()) == nullptr)
+        if (AddStateMachine(scene, coin, DemoCoinMachine(first)) == nullptr)
             return DemoCoinsFail(error, scene.GetError());
     }
     return true;

@@ -1,6 +1,6 @@
 // quarn-data: writes the demo's data folder, the one the player reads beside it, with the engine's
-// built-in resource file. The player starts on the demo level; the sprite scene and two small scenes
-// follow it in build order.
+// built-in resource file. The player starts on the level-selection screen; the demo level, the sprite
+// scene and two small scenes follow it in build order.
 //
 //   quarn-data FOLDER
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "Runtime/Files/PathString.h"
 #include "Tools/DemoLevel/DemoLevel.h"
 #include "Tools/DemoLevel/DemoLevelArt.h"
+#include "Tools/DemoLevel/DemoSelectScreen.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/DemoSpriteScene.h"
 #include "Tools/SceneWriter/SceneWriter.h"
@@ -72,7 +73,8 @@ int main(int argc, char** argv)
         // images from and its coin clip plays from; then the built-in resources: the scenes draw with
         // their shaders and sprite material.
         const std::string art = JoinPath(argv[1], DirectoryOfPath(kDemoCoinClipFile));
-        written = WriteDemoArt(art, error) && AddBuiltinResources(data, error) && AddDemoLevel(data, "Assets/Scenes/Level.scene", art, error) &&
+        written = WriteDemoArt(art, error) && AddBuiltinResources(data, error) &&
+                  AddDemoSelectScreen(data, DemoSelectLayout::kScenePath, error) && AddDemoLevel(data, "Assets/Scenes/Level.scene", art, error) &&
                   AddDemoSpriteScene(data, "Assets/Scenes/Sprites.scene", error);
         if (written)
         {

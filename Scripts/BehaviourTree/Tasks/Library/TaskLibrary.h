@@ -35,6 +35,7 @@ inline constexpr scripting::ScriptLibrary kAudioSourceTasks{"Quarn.BehaviourTree
 inline constexpr scripting::ScriptLibrary kRigidbodyTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Rigidbody"};
 inline constexpr scripting::ScriptLibrary kRigidbody2DTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Rigidbody2D"};
 inline constexpr scripting::ScriptLibrary kLightTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Light"};
+inline constexpr scripting::ScriptLibrary kSphereColliderTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.SphereCollider"};
 inline constexpr scripting::ScriptLibrary kTransformTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Transform"};
 inline constexpr scripting::ScriptLibrary kPlayerPrefsTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.PlayerPrefs"};
 inline constexpr scripting::ScriptLibrary kStringTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.String"};

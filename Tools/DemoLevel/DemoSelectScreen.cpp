@@ -1,0 +1,479 @@
+#include "Tools/DemoLevel/DemoSelectScreen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
+#include "Runtime/BaseClasses/FindObjectsOfClass.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptManager.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyNames.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Texture2D.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelAnimTrigger.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelBackground.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelIconAnimTrigger.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelIconLayout.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLayoutInputControl.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelIcon.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelPageIndicator.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelPagedGridLayout.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelPropertyAnims.h"
+#include "Scripts/Kits/Pelkari/PelBitmapFont.h"
+#include "Scripts/Kits/Pelkari/PelGuiRoot.h"
+#include "Scripts/Kits/Pelkari/PelLibrary.h"
+#include "Scripts/Kits/Pelkari/PelPagedLayout.h"
+#include "Scripts/Kits/Pelkari/PelPanel.h"
+#include "Scripts/Kits/Pelkari/PelSprite.h"
+#include "Scripts/Kits/Pelkari/PelText.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+using Select = DemoSelectLayout;
+using scripting::Ref;
+namespace Pel = PelLevelManager;
+
+namespace
+{
+bool DemoSelectFail(std::string& error, const std::string& what)
+{
+    error = "the level-selection screen cannot be made: " + what;
+    return false;
+}
+
+// While the screen is written, the folder's script manager answers for the engine with the sprite
+// GUI's libraries loaded, so that the components' fields are stored as the player reads them.
+class DemoSelectScriptScope
+{
+public:
+    explicit DemoSelectScriptScope(DataFolderWriter& data)
+    {
+        m_Manager = static_cast<ScriptManager*>(data.GetManager(kScriptManagerSlot));
+        if (m_Manager == nullptr)
+            return;
+        std::vector<std::string> names = m_Manager->GetAssemblyNames();
+        for (const char* name : {"QuarnEngine.dll", Pel::kPelLibrary.assembly, Pel::kPelLevelFlowLibrary.assembly})
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        m_Manager->SetAssemblyNames(names);
+        m_Previous = GetGlobalManager(kScriptManagerSlot);
+        SetGlobalManager(kScriptManagerSlot, m_Manager);
+        m_Manager->LoadAssemblies();
+        m_Manager->RebuildCommonClasses();
+        m_Manager->RebuildClassIDToScriptingClass();
+    }
+    ~DemoSelectScriptScope()
+    {
+        if (m_Manager != nullptr && GetGlobalManager(kScriptManagerSlot) == m_Manager)
+            SetGlobalManager(kScriptManagerSlot, m_Previous);
+    }
+    DemoSelectScriptScope(const DemoSelectScriptScope&) = delete;
+    DemoSelectScriptScope& operator=(const DemoSelectScriptScope&) = delete;
+    bool IsReady() const { return m_Manager != nullptr; }
+
+private:
+    ScriptManager* m_Manager = nullptr;
+    GameManager* m_Previous = nullptr;
+};
+
+template<class T>
+T* DemoSelectInstance(Component* component)
+{
+    auto* behaviour = dynamic_cast<ScriptBehaviour*>(component);
+    return behaviour != nullptr ? dynamic_cast<T*>(behaviour->GetInstance()) : nullptr;
+}
+
+template<class T>
+Ref<T> DemoSelectWrap(Object* object)
+{
+    return Ref<T>(object != nullptr ? dynamic_cast<T*>(GetOrCreateScriptingWrapper(object)) : nullptr);
+}
+
+// ---- The digits font: 3 x 5 cells drawn kGlyphScale texels each, white on clear ----
+
+constexpr int kGlyphScale = 4;
+constexpr int kGlyphWidth = 3 * kGlyphScale;
+constexpr int kGlyphHeight = 5 * kGlyphScale;
+constexpr int kGlyphAdvance = kGlyphWidth + kGlyphScale;
+constexpr int kFontTextureWidth = 128;
+constexpr int kFontTextureHeight = 32;
+// Rows top to bottom, three bits each (left bit first).
+constexpr uint8_t kDigitRows[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+                                       {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+int DemoSelectGlyphX(int digit) { return 1 + digit * (kGlyphWidth + 1); }
+
+// The font description in the common text form: one glyph per digit and a space.
+std::string DemoSelectFontDescription()
+{
+    std::string text = "info face=\"Demo Digits\" size=" + std::to_string(kGlyphHeight) +
+                       " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 padding=0,0,0,0 spacing=1,1\n"
+                       "common lineHeight=" +
+                       std::to_string(kGlyphHeight) + " base=" + std::to_string(kGlyphHeight) + " scaleW=" + std::to_string(kFontTextureWidth) +
+                       " scaleH=" + std::to_string(kFontTextureHeight) +
+                       " pages=1 packed=0\n"
+                       "page id=0 file=\"digits.png\"\n"
+                       "chars count=11\n";
+    for (int digit = 0; digit < 10; ++digit)
+        text += "char id=" + std::to_string('0' + digit) + " x=" + std::to_string(DemoSelectGlyphX(digit)) + " y=1 width=" + std::to_string(kGlyphWidth) +
+                " height=" + std::to_string(kGlyphHeight) + " xoffset=0 yoffset=0 xadvance=" + std::to_string(kGlyphAdvance) + " page=0 chnl=15\n";
+    text += "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=" + std::to_string(kGlyphAdvance) + " page=0 chnl=15\n";
+    return text;
+}
+
+Texture2D* DemoSelectFontTexture()
+{
+    auto* texture = dynamic_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->ResetToDefaults();
+    if (!texture->ResetSizeAndFormat(kFontTextureWidth, kFontTextureHeight, kTexFormatRGBA32, 0, 1, 0))
+    {
+        DestroyObjectNow(texture);
+        return nullptr;
+    }
+    // Texel rows run bottom to top; the description counts y from the top.
+    std::vector<ColorRGBA32> texels(static_cast<size_t>(kFontTextureWidth) * kFontTextureHeight, ColorRGBA32{255, 255, 255, 0});
+    for (int digit = 0; digit < 10; ++digit)
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 3; ++column)
+                if ((kDigitRows[digit][row] >> (2 - column)) & 1)
+                    for (int dy = 0; dy < kGlyphScale; ++dy)
+                        for (int dx = 0; dx < kGlyphScale; ++dx)
+                        {
+                            const int x = DemoSelectGlyphX(digit) + column * kGlyphScale + dx;
+                            const int yFromTop = 1 + row * kGlyphScale + dy;
+                            texels[static_cast<size_t>(kFontTextureHeight - 1 - yFromTop) * kFontTextureWidth + x] = ColorRGBA32{255, 255, 255, 255};
+                        }
+    texture->SetPixels32(0, texels.data(), kFontTextureWidth * kFontTextureHeight);
+    texture->GetSettings().m_FilterMode = 0;
+    texture->GetSettings().m_WrapMode = 1;
+    texture->SetName(Select::kFontName);
+    return texture;
+}
+
+Shader* DemoSelectFindShader(const char* name)
+{
+    std::vector<Object*> shaders;
+    FindObjectsOfClass(ClassIDs::Shader, &shaders, true);
+    for (Object* shader : shaders)
+        if (std::strcmp(shader->GetName(), name) == 0)
+            return dynamic_cast<Shader*>(shader);
+    return nullptr;
+}
+
+// ---- The configuration ----
+
+bool DemoSelectAddConfiguration(DataFolderWriter& data, std::string& error)
+{
+    const scripting::ScriptLibrary& flow = Pel::kPelLevelFlowLibrary;
+    ScriptBehaviour* asset = data.AddScriptableObject(flow.assembly, flow.nameSpace, "PelLevelConfiguration");
+    auto* configuration = asset != nullptr ? dynamic_cast<Pel::PelLevelConfiguration*>(asset->GetInstance()) : nullptr;
+    if (configuration == nullptr)
+        return DemoSelectFail(error, "the level configuration cannot be made: " + data.GetError());
+    asset->SetName(Select::kConfigurationName);
+    configuration->active = true;
+    configuration->priority = 0;
+    int order = 0;
+    const auto add = [&](const std::string& name, const std::string& scene, Pel::PelLevelType type, bool locked) {
+        Ref<Pel::PelConfigurationLevel> level = configuration->AddLevel(name, type, 0);
+        level->sceneName = scene;
+        level->order = order;
+        level->lockedByDefault = locked;
+        order += 10;
+    };
+    add(Select::kMenuLevelName, Select::kSceneName, Pel::PelLevelType::Other, false);
+    add(Select::kDemoLevelName, Select::kDemoLevelScene, Pel::PelLevelType::Level, false);
+    for (int i = 2; i <= Select::kPlayableLevels; ++i)
+        add(Select::kLevelPrefix + std::to_string(i), Select::kOtherScenes[(i - 2) % 3], Pel::PelLevelType::Level, true);
+    if (!data.AddResource(Select::kConfigurationResource, asset))
+        return DemoSelectFail(error, data.GetError());
+    return true;
+}
+
+// ---- The screen ----
+
+// The screen's pictures and its font's material are stored in the screen's own scene file and read
+// again with it whenever it is loaded. Only the script fields of its sprites name them; kept among the
+// first scene's shared assets, a level load unloads them, and those fields do not get them back when
+// the screen is loaded a second time in the run.
+bool DemoSelectKeep(SceneWriter& scene, Object* object, std::string& error)
+{
+    if (object == nullptr)
+    {
+        error = "the level-selection screen cannot be made: an asset cannot be made";
+        return false;
+    }
+    scene.AddObject(object);
+    return true;
+}
+
+Texture2D* DemoSelectTexture(const char* name, ColorRGBA32 color)
+{
+    auto* texture = dynamic_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->ResetToDefaults();
+    if (!texture->ResetSizeAndFormat(4, 4, kTexFormatRGBA32, 0, 1, 0))
+    {
+        DestroyObjectNow(texture);
+        return nullptr;
+    }
+    const std::vector<ColorRGBA32> texels(16, color);
+    texture->SetPixels32(0, texels.data(), 16);
+    texture->GetSettings().m_FilterMode = 0;
+    texture->GetSettings().m_WrapMode = 1;
+    texture->SetName(name);
+    return texture;
+}
+
+// Two-tone vertical stripes, 8 x 8 texels.
+Texture2D* DemoSelectStripes(const char* name, const ColorRGBA32 (&colors)[2])
+{
+    Texture2D* texture = DemoSelectTexture(name, colors[0]);
+    if (texture == nullptr)
+        return nullptr;
+    if (!texture->ResetSizeAndFormat(8, 8, kTexFormatRGBA32, 0, 1, 0))
+        return texture;
+    std::vector<ColorRGBA32> texels(64);
+    for (int i = 0; i < 64; ++i)
+        texels[static_cast<size_t>(i)] = colors[(i % 8) < 4 ? 0 : 1];
+    texture->SetPixels32(0, texels.data(), 64);
+    return texture;
+}
+
+struct DemoSelectParts
+{
+    DataFolderWriter& data;
+    SceneWriter& scene;
+    Ref<Pel::PelPanel> panel;
+    std::string& error;
+
+    // A flat texture of the colour, kept in the screen's scene file; null with the reason in error.
+    Ref<QuarnEngine::Texture2D> Flat(const char* name, ColorRGBA32 color)
+    {
+        Texture2D* texture = DemoSelectTexture(name, color);
+        return DemoSelectKeep(scene, texture, error) ? DemoSelectWrap<QuarnEngine::Texture2D>(texture) : nullptr;
+    }
+};
+
+// A sprite of the class on a new object under the parent at the GUI position, its panel the screen's
+// panel; null when it cannot be added.
+template<class T>
+T* DemoSelectSprite(DemoSelectParts& parts, GameObject& object, const Ref<QuarnEngine::Texture2D>& texture, float width, float height)
+{
+    const scripting::ScriptLibrary& library = std::is_same_v<T, Pel::PelLevelIcon> ? Pel::kPelLevelFlowLibrary : Pel::kPelLibrary;
+    const char* className = std::is_same_v<T, Pel::PelLevelIcon> ? "PelLevelIcon" : std::is_same_v<T, Pel::PelText> ? "PelText" : "PelSprite";
+    T* sprite = DemoSelectInstance<T>(parts.scene.AddScript(object, library.assembly, library.nameSpace, className));
+    if (sprite == nullptr)
+        return nullptr;
+    sprite->panel = parts.panel;
+    sprite->texture = texture;
+    sprite->set_size(QuarnEngine::Vector2(width, height));
+    return sprite;
+}
+
+GameObject& DemoSelectObject(SceneWriter& scene, const char* name, GameObject* parent, float x, float y)
+{
+    GameObject& object = scene.AddGameObject(name, parent);
+    SceneWriter::TransformOf(object).SetLocalPosition(Vector3f(x, y, 0.0f));
+    return object;
+}
+} // namespace
+
+bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, std::string& error)
+{
+    DemoSelectScriptScope scripts(data);
+    if (!scripts.IsReady())
+        return DemoSelectFail(error, "the data folder has no script manager");
+    Shader* textured = DemoSelectFindShader(Pel::PelSprite::kTexturedShader);
+    if (textured == nullptr)
+        return DemoSelectFail(error, "the built-in resources were not added first");
+    if (!DemoSelectAddConfiguration(data, error))
+        return false;
+    // The player starts here, where no canvas is drawn: the shaders the first scene's shared assets
+    // keep (the UI's among them) must stay loaded for the levels that look them up by name later.
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(data.GetManager(kScriptMapperSlot)))
+        mapper->SetPreloadShaders(true);
+    SceneWriter& scene = data.AddScene(scenePath);
+    const scripting::ScriptLibrary& gui = Pel::kPelLibrary;
+    const scripting::ScriptLibrary& flow = Pel::kPelLevelFlowLibrary;
+
+    // The camera, two world units tall, and the root with its panel.
+    GameObject& cameraObject = scene.AddGameObject(Select::kCameraName);
+    SceneWriter::TransformOf(cameraObject).SetLocalPosition(Vector3f(0.0f, 0.0f, Select::kCameraZ));
+    auto* camera = dynamic_cast<Camera*>(scene.AddComponent(cameraObject, "Camera"));
+    if (camera == nullptr)
+        return DemoSelectFail(error, scene.GetError());
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetNear(0.1f);
+    camera->SetFar(100.0f);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    const ColorRGBA32 back = Select::kBackgroundColor;
+    camera->SetBackgroundColor(ColorRGBAf(back.r / 255.0f, back.g / 255.0f, back.b / 255.0f, 1.0f));
+    GameObject& rootObject = scene.AddGameObject(Select::kRootName);
+    GameObject& panelObject = scene.AddGameObject(Select::kPanelName, &rootObject);
+    if (scene.AddScript(rootObject, gui.assembly, gui.nameSpace, "PelGuiRoot") == nullptr)
+        return DemoSelectFail(error, scene.GetError());
+    auto* panel = DemoSelectInstance<Pel::PelPanel>(scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelPanel"));
+    // The components a panel requires, which adding it at run time would bring along.
+    if (panel == nullptr || scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMaterialCache") == nullptr ||
+        scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMeshBatcher") == nullptr)
+        return DemoSelectFail(error, "the panel cannot be added: " + scene.GetError());
+    DemoSelectParts parts{data, scene, Ref<Pel::PelPanel>(panel), error};
+
+    // The digits font.
+    Texture2D* fontTexture = DemoSelectFontTexture();
+    if (!DemoSelectKeep(scene, fontTexture, error))
+        return false;
+    Material* fontMaterial = Material::NewForShader(textured, 0);
+    if (!DemoSelectKeep(scene, fontMaterial, error))
+        return false;
+    fontMaterial->SetName(Select::kFontName);
+    fontMaterial->SetTexture(PropertyIDForName("_MainTex"), fontTexture);
+    GameObject& fontObject = scene.AddGameObject(Select::kFontName, &rootObject);
+    auto* font = DemoSelectInstance<Pel::PelBitmapFont>(scene.AddScript(fontObject, gui.assembly, gui.nameSpace, "PelBitmapFont"));
+    if (font == nullptr)
+        return DemoSelectFail(error, "the font cannot be added: " + scene.GetError());
+    font->description = DemoSelectFontDescription();
+    font->texture = DemoSelectWrap<QuarnEngine::Texture2D>(fontTexture);
+    font->material = DemoSelectWrap<QuarnEngine::Material>(fontMaterial);
+
+    // The icon template: the icon with its collider, its number, its lock and its completion mark.
+    GameObject& templateObject = DemoSelectObject(scene, Select::kTemplateName, &panelObject, Select::kTemplateAt[0], Select::kTemplateAt[1]);
+    if (scene.AddComponent(templateObject, "BoxCollider") == nullptr)
+        return DemoSelectFail(error, scene.GetError());
+    auto* icon = DemoSelectSprite<Pel::PelLevelIcon>(parts, templateObject, parts.Flat("Level Icon", Select::kIconColor), Select::kIconSize,
+                                                     Select::kIconSize);
+    GameObject& numberObject = DemoSelectObject(scene, Select::kNumberName, &templateObject, 0.0f, Select::kNumberY);
+    auto* number = DemoSelectSprite<Pel::PelText>(parts, numberObject, nullptr, 0.0f, 0.0f);
+    GameObject& lockObject = DemoSelectObject(scene, Select::kLockName, &templateObject, 0.0f, Select::kLockY);
+    auto* lock = DemoSelectSprite<Pel::PelSprite>(parts, lockObject, parts.Flat("Level Lock", Select::kLockColor), Select::kLockSize[0],
+                                                  Select::kLockSize[1]);
+    GameObject& doneObject = DemoSelectObject(scene, Select::kDoneName, &templateObject, Select::kDoneAt[0], Select::kDoneAt[1]);
+    auto* done = DemoSelectSprite<Pel::PelSprite>(parts, doneObject, parts.Flat("Level Done", Select::kDoneColor), Select::kDoneSize,
+                                                  Select::kDoneSize);
+    if (icon == nullptr || number == nullptr || lock == nullptr || done == nullptr)
+        return DemoSelectFail(error, "the icon template cannot be made: " + scene.GetError());
+    number->font = Ref<Pel::PelBitmapFont>(font);
+    number->align = Pel::PelTextAlign::Center;
+    number->textSize = Select::kNumberSize;
+    number->text = "0";
+    number->depth = 2;
+    lock->depth = 1;
+    done->depth = 1;
+    icon->levelNumber = Ref<Pel::PelText>(number);
+    icon->showWhenLocked->Add(DemoSelectWrap<QuarnEngine::GameObject>(&lockObject));
+    icon->showWhenCompleted->Add(DemoSelectWrap<QuarnEngine::GameObject>(&doneObject));
+    // Each icon appears growing a little, later the further it is in the order.
+    auto* appear = DemoSelectInstance<Pel::PelAnimScale>(scene.AddScript(templateObject, flow.assembly, flow.nameSpace, "PelAnimScale"));
+    auto* appearTrigger = DemoSelectInstance<Pel::PelIconAnimTrigger>(scene.AddScript(templateObject, flow.assembly, flow.nameSpace, "PelIconAnimTrigger"));
+    if (appear == nullptr || appearTrigger == nullptr)
+        return DemoSelectFail(error, "the icons' appearing animation cannot be made: " + scene.GetError());
+    appear->animationName = Select::kAppearName;
+    appear->duration = Select::kAppearSeconds;
+    appear->fromType = Pel::PelAnimScaleValue::Value;
+    appear->fromValue = QuarnEngine::Vector3(Select::kAppearFrom, Select::kAppearFrom, 1.0f);
+    appear->toType = Pel::PelAnimScaleValue::Origin;
+    const Ref<Pel::PelIconAnimModifier> stagger = scripting::MakeRef<Pel::PelIconAnimModifier>();
+    stagger->animationName = Select::kAppearName;
+    stagger->factor = Select::kAppearStagger;
+    appearTrigger->delayModifiers->Add(stagger);
+    appearTrigger->onLocked->playAnimations->Add(scripting::MakeRef<Pel::PelAnimRef>(Select::kAppearName, true));
+    appearTrigger->onUnlocked->playAnimations->Add(scripting::MakeRef<Pel::PelAnimRef>(Select::kAppearName, true));
+
+    // The arrows' templates, out of sight and not drawn (the grid shows the arrows it makes from them).
+    // They stay active: the references of a script component on an object stored inactive are not
+    // read back when the screen is loaded again after its assets were unloaded.
+    GameObject& nextObject = DemoSelectObject(scene, Select::kNextArrowTemplateName, &panelObject, Select::kTemplateAt[0], Select::kTemplateAt[1]);
+    GameObject& previousObject =
+        DemoSelectObject(scene, Select::kPreviousArrowTemplateName, &panelObject, Select::kTemplateAt[0], Select::kTemplateAt[1]);
+    const Ref<QuarnEngine::Texture2D> arrowTexture = parts.Flat("Page Arrow", Select::kArrowColor);
+    if (scene.AddComponent(nextObject, "BoxCollider") == nullptr || scene.AddComponent(previousObject, "BoxCollider") == nullptr)
+        return DemoSelectFail(error, scene.GetError());
+    auto* next = DemoSelectSprite<Pel::PelSprite>(parts, nextObject, arrowTexture, Select::kArrowSize[0], Select::kArrowSize[1]);
+    auto* previous = DemoSelectSprite<Pel::PelSprite>(parts, previousObject, arrowTexture, Select::kArrowSize[0], Select::kArrowSize[1]);
+    if (next == nullptr || previous == nullptr)
+        return DemoSelectFail(error, "the arrows cannot be made: " + scene.GetError());
+    next->visible = false;
+    previous->visible = false;
+
+    // The grid over the active configuration, with the page carrier it fills made here so that the
+    // indicator can name it.
+    GameObject& layoutObject = scene.AddGameObject(Pel::PelLevelFlowTexts::kLayoutMarkerObject, &panelObject);
+    auto* grid = DemoSelectInstance<Pel::PelPagedGridLayout>(scene.AddScript(layoutObject, flow.assembly, flow.nameSpace, "PelPagedGridLayout"));
+    GameObject& carrierObject = scene.AddGameObject(Pel::PelPagedGridLayout::kDraggableName, &layoutObject);
+    auto* carrier = DemoSelectInstance<Pel::PelPagedLayout>(scene.AddScript(carrierObject, gui.assembly, gui.nameSpace, "PelPagedLayout"));
+    if (grid == nullptr || carrier == nullptr)
+        return DemoSelectFail(error, "the grid cannot be made: " + scene.GetError());
+    grid->iconTemplate = Ref<Pel::PelLevelIcon>(icon);
+    grid->useActiveConfiguration = true;
+    grid->twoStepActivation = Pel::PelIconTwoStepActivation::Always;
+    grid->nextArrowTemplate = Ref<Pel::PelSprite>(next);
+    grid->previousArrowTemplate = Ref<Pel::PelSprite>(previous);
+
+    GameObject& indicatorObject = DemoSelectObject(scene, Select::kIndicatorName, &panelObject, 0.0f, Select::kIndicatorY);
+    auto* indicator = DemoSelectInstance<Pel::PelPageIndicator>(scene.AddScript(indicatorObject, flow.assembly, flow.nameSpace, "PelPageIndicator"));
+    if (indicator == nullptr)
+        return DemoSelectFail(error, "the page indicator cannot be made: " + scene.GetError());
+    indicator->draggable = Ref<Pel::PelPagedLayout>(carrier);
+    indicator->dotTexture = parts.Flat("Page Dot", Select::kDotColor);
+    indicator->currentDotTexture = parts.Flat("Current Page Dot", Select::kCurrentDotColor);
+
+    // The keys.
+    GameObject& keysObject = scene.AddGameObject(Select::kKeysName);
+    if (scene.AddScript(keysObject, flow.assembly, flow.nameSpace, "PelLayoutInputControl") == nullptr)
+        return DemoSelectFail(error, "the keys cannot be added: " + scene.GetError());
+
+    // The background's two layers, following the grid's carrier.
+    GameObject& backgroundObject = scene.AddGameObject(Select::kBackgroundName, &panelObject);
+    auto* background = DemoSelectInstance<Pel::PelBackground>(scene.AddScript(backgroundObject, flow.assembly, flow.nameSpace, "PelBackground"));
+    if (background == nullptr)
+        return DemoSelectFail(error, "the background cannot be made: " + scene.GetError());
+    background->positionSource = Ref<QuarnEngine::Component>(carrier);
+    background->ignoreVerticalMovement = true;
+    const struct
+    {
+        const char* name;
+        const ColorRGBA32 (&colors)[2];
+        float followSpeed;
+    } layers[] = {{Select::kFarLayerName, Select::kFarStripeColors, Select::kFarFollowSpeed},
+                  {Select::kNearLayerName, Select::kNearStripeColors, Select::kNearFollowSpeed}};
+    for (const auto& entry : layers)
+    {
+        Texture2D* stripes = DemoSelectStripes(entry.name, entry.colors);
+        if (!DemoSelectKeep(scene, stripes, error))
+            return false;
+        GameObject& layerObject = scene.AddGameObject(entry.name, &backgroundObject);
+        auto* sprite = DemoSelectSprite<Pel::PelSprite>(parts, layerObject, DemoSelectWrap<QuarnEngine::Texture2D>(stripes), 8.0f, 8.0f);
+        auto* layer = DemoSelectInstance<Pel::PelBackgroundLayer>(scene.AddScript(layerObject, flow.assembly, flow.nameSpace, "PelBackgroundLayer"));
+        if (sprite == nullptr || layer == nullptr)
+            return DemoSelectFail(error, "a background layer cannot be made: " + scene.GetError());
+        layer->texture = sprite->texture;
+        layer->scaleMode = Pel::PelLayerScaleMode::Fill;
+        layer->repeatX = true;
+        layer->repeatY = true;
+        layer->followSpeed = entry.followSpeed;
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Math/ColorRGBA32.h"
+
+class DataFolderWriter;
+
+// The demo's level-selection screen, the first scene of the build, and the level configuration it
+// shows: a sprite GUI (root, camera, panel) with a paged grid of level icons over the configuration,
+// both page arrows and a page indicator. Each icon shows its number in a bitmap font made here, a lock
+// while locked and a mark once completed. The configuration lists the selection screen itself as a
+// level of type 0, the demo level as the first playable level and further playable levels on the
+// data's other scenes, enough for two pages; only the first starts unlocked. What it holds is
+// described here, and the writer and the checks of the running game both read it.
+struct DemoSelectLayout
+{
+    static constexpr const char* kSceneName = "Select";
+    static constexpr const char* kScenePath = "Assets/Scenes/Select.scene";
+    // The configuration, a resource of the data folder, and its levels.
+    static constexpr const char* kConfigurationName = "Demo Levels";
+    static constexpr const char* kConfigurationResource = "levels/demo levels";
+    static constexpr const char* kMenuLevelName = "Menu";
+    static constexpr const char* kDemoLevelName = "Level 1";
+    static constexpr const char* kDemoLevelScene = "Level";
+    static constexpr const char* kLevelPrefix = "Level ";
+    // Playable levels: the demo level and the rest on the other scenes in turn (12 make a full first
+    // page of 3 x 3 and a second of three).
+    static constexpr int kPlayableLevels = 12;
+    static constexpr const char* kOtherScenes[3] = {"Sprites", "Ship", "Second"};
+
+    // The GUI: the root with the panel below it, and the camera beside it (two world units tall,
+    // looking along +z from kCameraZ), cleared to the background colour.
+    static constexpr const char* kRootName = "GUI";
+    static constexpr const char* kCameraName = "GUI Camera";
+    static constexpr float kCameraZ = -10.0f;
+    static constexpr const char* kPanelName = "Panel";
+    static constexpr ColorRGBA32 kBackgroundColor{20, 24, 40, 255};
+    static constexpr const char* kFontName = "Digits";
+
+    // The icon template (kept out of sight; it switches itself off, being in no layout): a square of
+    // kIconSize GUI units in the icon colour, its number kNumberY above its centre, the lock a
+    // rectangle kLockSize centred kLockY below it, the completion mark a square kDoneSize at kDoneAt.
+    static constexpr const char* kTemplateName = "Icon Template";
+    static constexpr float kTemplateAt[2] = {5000.0f, 0.0f};
+    static constexpr float kIconSize = 120.0f;
+    static constexpr ColorRGBA32 kIconColor{60, 120, 220, 255};
+    static constexpr const char* kNumberName = "Number";
+    static constexpr float kNumberY = 28.0f;
+    static constexpr float kNumberSize = 40.0f;
+    static constexpr const char* kLockName = "Lock";
+    static constexpr float kLockSize[2] = {70.0f, 44.0f};
+    static constexpr float kLockY = -28.0f;
+    static constexpr ColorRGBA32 kLockColor{90, 90, 96, 255};
+    static constexpr const char* kDoneName = "Done";
+    static constexpr float kDoneSize = 24.0f;
+    static constexpr float kDoneAt[2] = {42.0f, -42.0f};
+    static constexpr ColorRGBA32 kDoneColor{80, 220, 90, 255};
+
+    // The arrows (templates kept out of sight and not drawn, beside the icon template; the grid makes
+    // the arrows from them at the screen's edges) and the page indicator below the grid.
+    static constexpr const char* kNextArrowTemplateName = "Next Arrow Template";
+    static constexpr const char* kPreviousArrowTemplateName = "Previous Arrow Template";
+    static constexpr float kArrowSize[2] = {48.0f, 96.0f};
+    static constexpr ColorRGBA32 kArrowColor{230, 230, 240, 255};
+    static constexpr const char* kIndicatorName = "Page Indicator";
+    static constexpr float kIndicatorY = -320.0f;
+    static constexpr float kDotSize = 16.0f;
+    static constexpr ColorRGBA32 kDotColor{110, 110, 130, 255};
+    static constexpr ColorRGBA32 kCurrentDotColor{250, 250, 250, 255};
+
+    // On a desktop the keys move the focus (arrows) and start the focused level (return): the input
+    // control on an object of its own.
+    static constexpr const char* kKeysName = "Keys";
+    // The background behind the grid: two layers of stripes, the far one following the paged grid's
+    // carrier at a quarter of its movement, the near one at three quarters (parallax).
+    static constexpr const char* kBackgroundName = "Background";
+    static constexpr const char* kFarLayerName = "Layer A Far";
+    static constexpr const char* kNearLayerName = "Layer B Near";
+    static constexpr float kFarFollowSpeed = 0.25f;
+    static constexpr float kNearFollowSpeed = 0.75f;
+    static constexpr ColorRGBA32 kFarStripeColors[2] = {{26, 30, 52, 255}, {30, 36, 60, 255}};
+    static constexpr ColorRGBA32 kNearStripeColors[2] = {{34, 30, 56, 255}, {40, 34, 64, 255}};
+    // Each icon appears growing from kAppearFrom of its size, its start delayed by its level index
+    // times kAppearStagger seconds.
+    static constexpr const char* kAppearName = "Appear";
+    static constexpr float kAppearFrom = 0.9f;
+    static constexpr float kAppearSeconds = 0.3f;
+    static constexpr float kAppearStagger = 0.05f;
+
+    // After the demo level's coin marks the level completed, the level goes back to this screen.
+    static constexpr float kBackToMenuSeconds = 8.0f;
+};
+
+// Adds the selection screen as the data folder's next scene (the first, for the player to start on)
+// under the path, and the configuration as a resource. The built-in resources must have been added
+// first (its sprites draw with the sprite GUI's shaders). False, with the reason, when something it
+// needs is missing.
+bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, std::string& error);
