@@ -16,7 +16,7 @@
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
 #include "Scripts/StateMachine/Actions/UI/PlovanQGuiEventProxies.h"
 #include "Scripts/StateMachine/Actions/UI/UiPointerActions.h"
-#include "Scripts/StateMachine/Actions/UI/UiRadialLayoutActions.h"
+#include "Scripts/Game/UiRadialLayoutActions.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "Scripts/UI/Button.h"
 #include "Scripts/UI/EventSystem.h"

@@ -19,6 +19,7 @@ namespace Quarn::StateMachine::Actions
     FIELD(public, bool, everyFrame, false, FSM_TIP("Repeats every frame"))                                             \
     FIELD(private, scripting::Ref<Quarn::Game::RadialLayout>, radialLayout, )
 
+// The state action over the game's radial layout, kept beside it (the state actions stand below the game).
 // Writes the given distance and angles to the radial layout and arranges its children again, also
 // when nothing was given. Without the component every step does nothing.
 class UiRadialLayoutSetValues : public FsmAction

@@ -1,4 +1,4 @@
-#include "Scripts/StateMachine/Actions/UI/UiRadialLayoutActions.h"
+#include "Scripts/Game/UiRadialLayoutActions.h"
 
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
