@@ -59,7 +59,7 @@ end
 # Every fuzz target of that build over its committed seeds, then a few seconds of new inputs each;
 # a crash, sanitizer report, leak or time-out fails the stage.
 begin fuzz
-bash Tools/fuzz-run.sh "$asan_build" "${QUARN_FUZZ_SECONDS:-5}"
+QUARN_JOBS=$jobs bash Tools/fuzz-run.sh "$asan_build" "${QUARN_FUZZ_SECONDS:-5}"
 end
 
 # The allocation router and its allocators once more under AddressSanitizer, kept in place instead of

@@ -12,6 +12,7 @@
 #   QUARN_FUZZ_ONLY      a regular expression: only the targets whose names match
 #   QUARN_FUZZ_TIMEOUT   seconds one input may take (default 10)
 #   QUARN_FUZZ_RSS_MB    memory limit of a target in MB (default 2560)
+#   QUARN_JOBS           how many targets run at once (default: every core)
 # A failing input is kept in <build dir>/fuzz-artifacts/<target>/; new inputs of a run are thrown away.
 set -uo pipefail
 
@@ -57,17 +58,11 @@ export QUARN_TEST=1
 export QUARN_SURVEY_HOST=http://127.0.0.1:9
 export LP_NUM_THREADS=0
 
-failed=()
-printf '%-24s %7s %9s  %s\n' target seconds inputs result
-while IFS=$'\t' read -r name program corpus; do
-  [ -n "$name" ] || continue
-  if [ -n "$only" ] && ! [[ $name =~ $only ]]; then
-    continue
-  fi
-  log="$work/$name.log"
-  artifacts="$build/fuzz-artifacts/$name"
-  result=ok
-  runs=-
+# One target: its line of the table in $work/<name>.line and, when it failed, its report in
+# $work/<name>.report.
+run_target() {
+  local name=$1 program=$2 corpus=$3
+  local log="$work/$name.log" artifacts="$build/fuzz-artifacts/$name" result=ok runs=- start status elapsed first input
   start=$(date +%s)
   if [ ! -x "$program" ]; then
     result="not built ($program)"
@@ -93,25 +88,57 @@ while IFS=$'\t' read -r name program corpus; do
     fi
   fi
   elapsed=$(($(date +%s) - start))
-  printf '%-24s %7d %9s  %s\n' "$name" "$elapsed" "$runs" "$result"
+  printf '%-24s %7d %9s  %s\n' "$name" "$elapsed" "$runs" "$result" >"$work/$name.line"
   if [ "$result" != ok ]; then
-    failed+=("$name")
-    if [ -f "$log" ]; then
-      # The report from its first line on (the frames nearest the fault), else the end of the log.
-      first=$(grep -n -m 1 -E '==[0-9]+==ERROR|runtime error:|ERROR: libFuzzer|ALARM: working' "$log" | cut -d: -f1)
-      echo "---- $name: its report"
-      if [ -n "$first" ]; then
-        sed -n "$((first > 2 ? first - 2 : 1)),$((first + 45))p" "$log" | sed 's/^/    /'
-      else
-        tail -n 60 "$log" | sed 's/^/    /'
+    {
+      if [ -f "$log" ]; then
+        # The report from its first line on (the frames nearest the fault), else the end of the log.
+        first=$(grep -n -m 1 -E '==[0-9]+==ERROR|runtime error:|ERROR: libFuzzer|ALARM: working' "$log" | cut -d: -f1)
+        echo "---- $name: its report"
+        if [ -n "$first" ]; then
+          sed -n "$((first > 2 ? first - 2 : 1)),$((first + 45))p" "$log" | sed 's/^/    /'
+        else
+          tail -n 60 "$log" | sed 's/^/    /'
+        fi
+        for input in "$artifacts"/*; do
+          [ -e "$input" ] && echo "---- $name: failing input kept in $input"
+        done
+        echo "----"
       fi
-      for input in "$artifacts"/*; do
-        [ -e "$input" ] && echo "---- $name: failing input kept in $input"
-      done
-      echo "----"
-    fi
+    } >"$work/$name.report"
+  fi
+}
+
+# The targets run side by side, as many at a time as QUARN_JOBS says (default: every core); each is
+# one process on one core, so the seconds each gets stay the same. The table keeps the list's order.
+jobs=${QUARN_JOBS:-$(nproc)}
+case "$jobs" in '' | *[!0-9]* | 0) jobs=1 ;; esac
+names=()
+running=0
+while IFS=$'\t' read -r name program corpus; do
+  [ -n "$name" ] || continue
+  if [ -n "$only" ] && ! [[ $name =~ $only ]]; then
+    continue
+  fi
+  names+=("$name")
+  run_target "$name" "$program" "$corpus" &
+  running=$((running + 1))
+  if [ $running -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
   fi
 done <"$list"
+wait
+
+failed=()
+printf '%-24s %7s %9s  %s\n' target seconds inputs result
+for name in "${names[@]}"; do
+  cat "$work/$name.line"
+  if [ -f "$work/$name.report" ]; then
+    failed+=("$name")
+    cat "$work/$name.report"
+  fi
+done
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz targets that failed: ${failed[*]}"

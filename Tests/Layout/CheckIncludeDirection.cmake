@@ -55,6 +55,8 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   Tests/Camera -> Scripts/Engine, Runtime/Bindings: a script component's OnRenderImage becomes one
 #   of the camera's image filters, so the filter chain is tested with script components whose classes
 #   the start-up lists register.
+#   Tests/StateMachineActions -> Scripts/Game: the game's radial layout has its state action beside it
+#   in the game's scripts, and that action is tested with the other UI actions.
 #   Tests/Networking -> Scripts/Engine, Runtime/Bindings: the legacy layer's remote calls land in
 #   script methods, so the remote-call fuzz target decodes calls into script components' methods.
 # Every test folder may use Tests/Harness: the headless scene harness is the shared stand-in that
@@ -65,7 +67,8 @@ set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime
     "Tests/Animation>Scripts/Engine" "Tests/Animation>Runtime/Bindings"
     "Tests/Animator>Scripts/Engine" "Tests/Animator>Runtime/Bindings"
     "Tests/Camera>Scripts/Engine" "Tests/Camera>Runtime/Bindings"
-    "Tests/Networking>Scripts/Engine" "Tests/Networking>Runtime/Bindings")
+    "Tests/Networking>Scripts/Engine" "Tests/Networking>Runtime/Bindings"
+    "Tests/StateMachineActions>Scripts/Game")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 

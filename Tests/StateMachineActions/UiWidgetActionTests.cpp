@@ -1,5 +1,6 @@
 // The toggle, text, button colour, raw image, rebuild and selection actions on real widgets of a
 // canvas on the running player.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -268,5 +269,22 @@ TEST_F(UiWidgetActions, TheSelectionIsReadOnEnteringAndAChangeByTheFirstTickRais
         EXPECT_EQ(StateOf(machine.Get()), changed ? "A" : "Done") << changed;
         EXPECT_EQ(get->storeGameObject->ReadValue(), changed ? second : first) << changed;
     }
+
+    // Every frame: one event per change of the selection, not one per frame while it differs.
+    system->SetSelectedGameObject(first);
+    // Outlives the test: the recorder notes its state's leaving when the scene goes.
+    static std::vector<std::string> journal;
+    journal.clear();
+    Ref<UiEventSystemGetSelectedObject> watch = Restored<UiEventSystemGetSelectedObject>();
+    watch->storeGameObject = FsmGameObject::FromGameObject(nullptr);
+    watch->selectionChangedEvent = EventRef("Changed");
+    watch->everyFrame = true;
+    const Ref<FsmInstance> watcher = Run({watch, scripting::MakeRef<RecorderAction>("rec", &journal)});
+    system->SetSelectedGameObject(second);
+    harness.StepFrames(3);
+    system->SetSelectedGameObject(first);
+    harness.StepFrames(2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Changed"), 2);
+    EXPECT_EQ(StateOf(watcher.Get()), "Test");
 }
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Platform/ScriptRuntime/Value.h"
@@ -40,6 +41,45 @@ public:
     // Object, or the value is a double, a 64-bit integer or a byte; otherwise an error is logged and
     // nothing changes (false). The variable written is the one of the value's own kind.
     static bool ApplyValueToVariable(FsmInstance* machine, FsmAnyValue* entry, const scripting::Value& value);
+
+    // Text forms of values. The plain form is the value's components; the tagged form puts a kind
+    // tag before them and a closing mark after, so that the kind comes back too. Floats are written
+    // and read in the invariant form (a point, never a comma). Texts that do not read as their kind
+    // give the kind's default (or none) with a warning in the engine log; no text makes them throw.
+    static std::string AnyValueToText(FsmInstance* machine, FsmAnyValue* entry);
+    static std::string ValueToTaggedText(const scripting::Value& value);
+    static scripting::Value ParseTaggedText(const std::string* text);
+    static scripting::Value ParseTaggedText(const std::string& text) { return ParseTaggedText(&text); }
+    static scripting::Value ParseValueAsType(const std::string* text, const scripting::ScriptClass* type);
+    // -1 reads the tagged form; the kinds without a text form give the text back.
+    static scripting::Value ParseValueOfKind(const std::string* text, int32_t kind);
+    // The value's size: numbers as they are, a text read as a float, a vector's length (squared when
+    // asked), a rect's area, a game object's renderer bounds volume; 0 otherwise.
+    static float ValueMagnitude(const scripting::Value& value, FsmVariableKind kind, bool squared);
+    static std::string EmptyText() { return std::string(); }
+    // Copies the value of the variable the entry names (the machine's, then the globals) into the
+    // entry's own value; nothing for a null machine or entry, an entry without a variable, or a kind
+    // outside the thirteen.
+    static void CaptureVariableIntoAnyValue(FsmInstance* machine, FsmAnyValue* entry);
+
+    // Standard Base64 (with padding, no line breaks); decoding gives false for text that is none.
+    static std::string EncodeBase64(const uint8_t* data, size_t size);
+    static bool DecodeBase64(const std::string& text, std::vector<uint8_t>& bytes);
+
+    static constexpr const char* kStringTag = "String(";
+    static constexpr const char* kBoolTag = "Bool(";
+    static constexpr const char* kIntTag = "Int(";
+    static constexpr const char* kFloatTag = "Float(";
+    static constexpr const char* kVector2Tag = "Vector2(";
+    static constexpr const char* kVector3Tag = "Vector3(";
+    static constexpr const char* kVector4Tag = "Vector4(";
+    static constexpr const char* kRectTag = "Rect(";
+    static constexpr const char* kQuaternionTag = "Quaternion(";
+    static constexpr const char* kColorTag = "Color(";
+    static constexpr const char* kTextureTag = "Texture(";
+    static constexpr const char* kGameObjectTag = "GameObject(";
+    static constexpr char kClosingMark = ')';
+    static constexpr const char* kSeparator = ", ";
 
     // Events.
 

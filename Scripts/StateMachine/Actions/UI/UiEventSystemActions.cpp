@@ -28,8 +28,13 @@ void UiEventSystemGetSelectedObject::Enter()
 void UiEventSystemGetSelectedObject::Tick()
 {
     StoreSelection();
-    if (!QuarnEngine::Object::OperatorEqual(GameObjectIn(storeGameObject.Get()), lastSelected))
+    const scripting::Ref<QuarnEngine::GameObject> seen = GameObjectIn(storeGameObject.Get());
+    if (!QuarnEngine::Object::OperatorEqual(seen, lastSelected))
+    {
+        // One event per change: the next tick compares with this selection.
+        lastSelected = seen;
         RaiseInMachine(*this, selectionChangedEvent.Get());
+    }
     if (!everyFrame)
         MarkFinished();
 }

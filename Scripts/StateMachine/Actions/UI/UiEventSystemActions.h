@@ -19,7 +19,7 @@ namespace Quarn::StateMachine::Actions
     FIELD(private, scripting::Ref<QuarnEngine::GameObject>, lastSelected, )
 
 // Stores the active event system's selection on entering and again each frame; a tick that finds a
-// selection other than the one seen on entering raises the event. Without everyFrame it finishes
+// selection other than the one seen last raises the event, once per change. Without everyFrame it finishes
 // after its first tick. Without an active event system nothing is stored.
 class UiEventSystemGetSelectedObject : public FsmAction
 {

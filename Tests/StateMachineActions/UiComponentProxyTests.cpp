@@ -1,0 +1,154 @@
+// The component value proxy on real widgets of the running player: variables that follow a toggle,
+// a whole-number slider and typed text, events that carry a slider's value through the relay
+// machine, and listeners that go while the proxy is disabled and when it is destroyed.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AddOnActionTestSupport.h"
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/StateMachine/Actions/UI/PlovanQGuiComponentProxy.h"
+#include "Scripts/StateMachine/Actions/UI/PlovanQGuiEventProxies.h"
+#include "Scripts/StateMachine/FsmEventData.h"
+#include "Scripts/StateMachine/FsmVariableSet.h"
+#include "Scripts/StateMachine/PlovanFSM.h"
+#include "Scripts/UI/InputField.h"
+#include "Scripts/UI/Slider.h"
+#include "Scripts/UI/Text.h"
+#include "Scripts/UI/Toggle.h"
+
+using namespace actiontest;
+using namespace Quarn::StateMachine::Actions;
+namespace ui = QuarnEngine::UI;
+
+namespace
+{
+template<class V>
+Ref<FsmArray<V>> ProxyVariables(const char* name)
+{
+    Ref<FsmArray<V>> array = FsmArray<V>::New(1);
+    (*array)[0] = scripting::MakeRef<V>(FsmNameArg(name));
+    return array;
+}
+
+class UiComponentProxy : public AddOnActionTest
+{
+protected:
+    void TearDown() override
+    {
+        PlovanQGuiRelayProxy::relayFsm = nullptr;
+        AddOnActionTest::TearDown();
+    }
+    GameObjectRef MakeWidgetObject(const std::string& name)
+    {
+        const GameObjectRef canvas = Make("Canvas " + name);
+        canvas->AddComponent<QuarnEngine::RectTransform>();
+        canvas->AddComponent<QuarnEngine::Canvas>();
+        const GameObjectRef holder = Make(name, QuarnEngine::Vector3(0, 0, 0), canvas);
+        holder->AddComponent<QuarnEngine::RectTransform>();
+        return holder;
+    }
+    // A machine whose variable set has one variable of each written kind, named "value".
+    Ref<PlovanFSM> VariableHolder()
+    {
+        const Ref<FsmInstance> machine = MakeMachine("Vars", {StateSpec{"Idle", {}, {}}});
+        machine->GetVariableSet()->SetBoolArray(ProxyVariables<FsmBool>("value"));
+        machine->GetVariableSet()->SetFloatArray(ProxyVariables<FsmFloat>("value"));
+        machine->GetVariableSet()->SetStringArray(ProxyVariables<FsmString>("value"));
+        const Ref<PlovanFSM> component = AddMachine("Variables", machine);
+        machine->Start();
+        return component;
+    }
+    static Ref<PlovanQGuiComponentProxy> WritingProxy(const GameObjectRef& widget, const Ref<PlovanFSM>& holder, int32_t kind)
+    {
+        const Ref<PlovanQGuiComponentProxy> proxy = widget->AddComponent<PlovanQGuiComponentProxy>();
+        proxy->uiTarget = widget;
+        proxy->proxyAction = QGuiProxyAction::SetVariable;
+        proxy->variableSource = QGuiVariableSource::FsmComponent;
+        proxy->variableFsm = holder;
+        proxy->variableType = kind;
+        proxy->variableName = "value";
+        return proxy;
+    }
+};
+
+TEST_F(UiComponentProxy, VariablesFollowAToggleAWholeNumberSliderAndTypedText)
+{
+    const Ref<PlovanFSM> holder = VariableHolder();
+    FsmVariableSet& variables = *holder->GetVariableSet();
+
+    const GameObjectRef toggleObject = MakeWidgetObject("Toggle");
+    const Ref<ui::Toggle> toggle = toggleObject->AddComponent<ui::Toggle>();
+    toggle->SetIsOn(true);
+    WritingProxy(toggleObject, holder, 2);
+    const GameObjectRef sliderObject = MakeWidgetObject("Slider");
+    const Ref<ui::Slider> slider = sliderObject->AddComponent<ui::Slider>();
+    slider->SetMaxValue(10.0f);
+    slider->SetValue(3.4f);
+    slider->SetWholeNumbers(true);
+    WritingProxy(sliderObject, holder, 0);
+    harness.StepFrame();
+    EXPECT_TRUE(variables.GetBoolVariable(std::string_view("value"))->ReadValue()) << "written at start";
+    EXPECT_EQ(variables.GetFloatVariable(std::string_view("value"))->ReadValue(), 3.0f) << "rounded by the slider";
+    toggle->SetIsOn(false);
+    EXPECT_FALSE(variables.GetBoolVariable(std::string_view("value"))->ReadValue());
+
+    const GameObjectRef fieldObject = MakeWidgetObject("Field");
+    const Ref<ui::InputField> field = fieldObject->AddComponent<ui::InputField>();
+    WritingProxy(fieldObject, holder, 4);
+    harness.StepFrame();
+    const Ref<FsmString> text = variables.GetStringVariable(std::string_view("value"));
+    field->SetText("ab");
+    harness.StepFrame();
+    EXPECT_EQ(text->ReadValue(), "ab");
+    text->WriteValue("changed elsewhere");
+    harness.StepFrame();
+    EXPECT_EQ(text->ReadValue(), "changed elsewhere") << "an unchanged text is not written again";
+    field->SetText("abc");
+    harness.StepFrame();
+    EXPECT_EQ(text->ReadValue(), "abc");
+}
+
+TEST_F(UiComponentProxy, EventsCarryTheValueAndStopWhileDisabledAndAfterDestruction)
+{
+    static std::vector<std::string> journal; // outlives the test: the recorder notes its leaving
+    journal.clear();
+    const GameObjectRef listener = Make("Listener");
+    const Ref<FsmInstance> listening = MakeMachine("Listen", {StateSpec{"Idle", {scripting::MakeRef<RecorderAction>("rec", &journal)}, {}}});
+    AddMachineTo(listener, listening);
+    listening->Start();
+    const GameObjectRef relayObject = Make("Relay");
+    const Ref<FsmInstance> relayMachine = MakeMachine("Relay", {StateSpec{"Idle", {}, {}}});
+    AddMachineTo(relayObject, relayMachine);
+    relayMachine->Start();
+    relayObject->AddComponent<PlovanQGuiRelayProxy>();
+
+    const GameObjectRef sliderObject = MakeWidgetObject("Slider");
+    const Ref<ui::Slider> slider = sliderObject->AddComponent<ui::Slider>();
+    const Ref<PlovanQGuiComponentProxy> proxy = sliderObject->AddComponent<PlovanQGuiComponentProxy>();
+    proxy->uiTarget = sliderObject;
+    proxy->eventTargetKind = QGuiProxyEventTarget::GameObject;
+    proxy->eventTargetGameObject = listener;
+    proxy->defaultEventName = "Moved";
+    harness.StepFrame();
+
+    slider->SetValue(0.25f);
+    ASSERT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 1) << "the default name is raised";
+    EXPECT_FLOAT_EQ(FsmInstance::GetCurrentEventData()->floatValue, 0.25f);
+
+    proxy->set_enabled(false);
+    slider->SetValue(0.5f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 1) << "no listener while disabled";
+    proxy->set_enabled(true);
+    slider->SetValue(0.75f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 2) << "one listener again, not two";
+
+    QuarnEngine::Object::DestroyImmediate(scripting::Ref<QuarnEngine::Object>(proxy));
+    slider->SetValue(1.0f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "rec:Moved"), 2) << "a destroyed proxy is not called";
+}
+} // namespace
