@@ -2,7 +2,7 @@
 // run left it. Each of its lines is read as a property set, and the whole text as the current
 // profile's data. Neither may fail other than with a script exception, and what is written back must
 // read back to itself: a second read of the written text writes the same text again. The seed corpus
-// is PelProfileTextCorpus beside this file. Build and run: see Tests/README.md.
+// is Fuzz/corpus/fuzz_pel_profile_text. Build and run: see Tests/README.md.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
