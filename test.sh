@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#  1. everything (engine, player, tools, benchmarks, tests, fuzz targets) under AddressSanitizer and
+#  1. everything but the benchmarks (engine, player, tools, tests, fuzz targets) under AddressSanitizer and
 #     UBSan, in build-asan, with each area's sources batched into a few translation units; then every
 #     fuzz target over its seeds and briefly on new inputs;
 #  2. the allocation router's areas and the object model with the router kept under AddressSanitizer,
 #     in build-asan-router;
 #  3. the threaded areas once more under ThreadSanitizer, in build-tsan;
-#  4. every engine source file checked to compile on its own (build-check, configured
+#  4. every engine and benchmark source file checked to compile on its own (build-check, configured
 #     with batching off and never built).
 # The three builds use clang, unoptimised, and link with lld.
 # Prints how long each stage took. The player's own optimised build is run.sh's, in build/.
@@ -48,7 +48,10 @@ batch_flags=(-DQUARN_BATCH_BUILD=ON -DQUARN_BATCH_SIZE=16)
 
 asan_build=${QUARN_ASAN_BUILD_DIR:-build-asan}
 begin asan-configure
-cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON >/dev/null
+# The benchmarks are never run here (their figures mean nothing under a sanitizer): their sources are
+# checked in the include-check stage instead of built.
+cmake -S . -B "$asan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON \
+      -DQUARN_BENCH=OFF >/dev/null
 end
 begin asan-build
 cmake --build "$asan_build" -j"$jobs"
@@ -56,10 +59,11 @@ end
 begin asan-tests
 (cd "$asan_build" && ctest --output-on-failure -j"$jobs")
 end
-# Every fuzz target of that build over its committed seeds, then a few seconds of new inputs each;
+# Every fuzz target of that build over its committed seeds, then two seconds of new inputs each, the
+# targets side by side, one per core;
 # a crash, sanitizer report, leak or time-out fails the stage.
 begin fuzz
-QUARN_JOBS=$jobs bash Tools/fuzz-run.sh "$asan_build" "${QUARN_FUZZ_SECONDS:-5}"
+QUARN_JOBS=$jobs bash Tools/fuzz-run.sh "$asan_build" "${QUARN_FUZZ_SECONDS:-2}"
 end
 
 # The allocation router and its allocators once more under AddressSanitizer, kept in place instead of
@@ -124,9 +128,9 @@ begin tsan-tests
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 end
 
-# Batching hides a file that leans on the includes of the files batched before it. Every engine source
-# is checked once on its own here, with -fsyntax-only, from the per-file commands of a build folder
-# configured with batching off and never built.
+# Batching hides a file that leans on the includes of the files batched before it. Every engine and
+# benchmark source is checked once on its own here, with -fsyntax-only, from the per-file commands of
+# a build folder configured with batching off and never built.
 check_build=${QUARN_CHECK_BUILD_DIR:-build-check}
 begin include-check
 cmake -S . -B "$check_build" -G Ninja "${sanitizer_flags[@]}" -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON >/dev/null

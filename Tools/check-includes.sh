@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that every source file of the engine (Runtime, Platform, Scripts, Classes, Tools), and if asked
-# of the tests, compiles on its own, so that a file that uses a header it does not include fails here instead
+# Checks that every source file of the engine (Runtime, Platform, Scripts, Classes, Tools) and of the
+# benchmarks (Bench), and if asked of the tests, compiles on its own, so that a file that uses a header it does not include fails here instead
 # of hiding behind the files batched before it.
 #
 #   Tools/check-includes.sh [--with-tests] <build folder> [target ...]
@@ -24,7 +24,7 @@ root=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$dir/CMakeCache.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-checked_areas='Runtime|Platform|Scripts|Classes|Tools'
+checked_areas='Runtime|Platform|Scripts|Classes|Tools|Bench'
 if [ $with_tests = 1 ]; then checked_areas="$checked_areas|Tests"; fi
 checked_source='^('"$root"'/)?('"$checked_areas"')/.*\.(cpp|cc|c)$'
 test_source='^('"$root"'/)?Tests/'
