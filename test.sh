@@ -13,6 +13,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${QUARN_JOBS:-$(nproc)}
+# Tests run one more at a time than there are cores: each spends part of its time writing and reading
+# its data folder, and on two cores the extra test took 7% off the time of the harness areas' tests.
+test_jobs=$((jobs + 1))
 
 stage_names=()
 stage_seconds=()
@@ -57,7 +60,7 @@ begin asan-build
 cmake --build "$asan_build" -j"$jobs"
 end
 begin asan-tests
-(cd "$asan_build" && ctest --output-on-failure -j"$jobs")
+(cd "$asan_build" && ctest --output-on-failure -j"$test_jobs")
 end
 # Every fuzz target of that build over its committed seeds, then two seconds of new inputs each, the
 # targets side by side, one per core;
@@ -81,7 +84,7 @@ begin router-build
 cmake --build "$router_build" -j"$jobs" --target "${router_targets[@]}"
 end
 begin router-tests
-(cd "$router_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
+(cd "$router_build" && ctest --output-on-failure -j"$test_jobs" -R "^($(IFS='|'; echo "${router_areas[*]}"))\.")
 end
 
 # The areas with threaded code (the allocation router's per-thread counts and kept blocks, the
@@ -124,7 +127,7 @@ begin tsan-build
 cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
 end
 begin tsan-tests
-(cd "$tsan_build" && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \
+(cd "$tsan_build" && ctest --output-on-failure -j"$test_jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 end
 
