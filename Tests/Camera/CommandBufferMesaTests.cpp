@@ -21,6 +21,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"

@@ -592,7 +592,8 @@ TEST_F(LevelLoadTest, OnlySingleSceneLoadsQueueAnUnusedAssetCollectionBehindThem
         while (!operation->IsDone())
             preload.IntegrateFrontOperation(0);
         EXPECT_EQ(preload.HasPendingOperations(), mode == kLoadSingleScene) << "mode " << mode;
-        EXPECT_EQ(log.printed.find("unused Assets"), std::string::npos) << "the collection comes after the scene";
+        // The loader thread may already be collecting, and printing, while this reads.
+        EXPECT_EQ(log.Printed().find("unused Assets"), std::string::npos) << "the collection comes after the scene";
         FinishAll();
         EXPECT_EQ(log.printed.find("unused Assets to reduce memory usage") != std::string::npos, mode == kLoadSingleScene)
             << "mode " << mode;

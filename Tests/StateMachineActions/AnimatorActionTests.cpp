@@ -11,6 +11,7 @@
 
 #include "AnimatorActionTestSupport.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Bindings/AnimatorBindings.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"

@@ -48,6 +48,12 @@ LogCapture::~LogCapture()
     g_Capture = nullptr;
 }
 
+std::string LogCapture::Printed() const
+{
+    std::lock_guard<std::mutex> lock(g_CaptureMutex);
+    return printed;
+}
+
 size_t LogCapture::Count(const std::string& message) const
 {
     size_t count = 0;

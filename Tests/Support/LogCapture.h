@@ -23,6 +23,9 @@ public:
 
     // How many messages are exactly this text.
     size_t Count(const std::string& message) const;
+    // A copy of what was printed so far, taken under the lock the printing threads hold; read this
+    // while another thread may still print.
+    std::string Printed() const;
 
     std::vector<Entry> entries;
     std::vector<std::string> messages;
