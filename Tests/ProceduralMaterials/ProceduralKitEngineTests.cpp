@@ -126,13 +126,16 @@ TEST(ProceduralKitEngine, UntakenOutputsCanBeTakenAfterComputeAndAreFreedByTheNe
     ASSERT_EQ(substanceHandleGetOutput(session.handle, Substance_GetOutput_ByIdentifier, 151, 1, &texture), 0u);
     EXPECT_EQ(texture.width, 32);
     EXPECT_EQ(static_cast<const uint8_t*>(texture.buffer)[0], 255);
+    const size_t block = session.liveBytes;
+    ASSERT_EQ(block, 32u * 32u * 4u);
+    // Each compute frees the outputs of the one before that nobody took.
     ASSERT_EQ(session.Compute({151}), 0u);
     ASSERT_EQ(session.Compute({151}), 0u);
-    substanceContextSetCallback(session.context, Substance_Callback_Free, nullptr);
-    std::free(texture.buffer);
-    substanceContextSetCallback(session.context, Substance_Callback_Free, reinterpret_cast<SubstanceCallbackRoutine>(+[](void* block) { std::free(block); }));
+    EXPECT_EQ(session.liveBytes, 2 * block);
+    KitTestSession::FreeBlock(texture.buffer);
     substanceHandleRelease(session.handle);
     session.handle = nullptr;
+    EXPECT_EQ(session.liveBytes, 0u) << "the handle frees what nobody took";
 }
 
 // Decodes the first block of a BC1 colour block's first end point.

@@ -110,6 +110,11 @@ SubstanceCallbackRoutine KitTestRoutine(Routine routine)
 }
 } // namespace
 
+void KitTestSession::FreeBlock(void* block)
+{
+    KitTestFree(block);
+}
+
 KitTestSession::KitTestSession()
 {
     current = this;

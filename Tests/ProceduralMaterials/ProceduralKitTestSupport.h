@@ -63,6 +63,9 @@ public:
     size_t liveBytes = 0;
     size_t peakLiveBytes = 0;
 
+    // Frees a block the session's allocate routine gave, as the program does with outputs it takes.
+    static void FreeBlock(void* block);
+
     static KitTestSession* current;
 };
 
