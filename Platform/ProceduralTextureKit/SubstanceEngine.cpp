@@ -1,6 +1,7 @@
 // The engine half of the kit: contexts, handles over linked data, inputs, requests and the compute.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -25,7 +26,8 @@ struct SubstanceContext
     SubstanceFreeRoutine release = nullptr;
     SubstanceTextureInputRoutine textureInput = nullptr;
     SubstanceComputeDoneRoutine computeDone = nullptr;
-    int handles = 0;
+    // Handles of one context may be made and released on different threads.
+    std::atomic<int> handles{0};
 };
 
 namespace

@@ -2,8 +2,9 @@
 // The procedural-texture kit: an engine that computes the texture outputs of linked graph data, and
 // a linker that builds linked data from packages (README.md describes both formats). Every call
 // returns 0 on success and one of the error codes below otherwise. Nothing here starts a thread: a
-// compute runs on the calling thread and every callback runs on that thread before it returns. One
-// context, linker context or handle is used by one thread at a time.
+// compute runs on the calling thread and every callback runs on that thread before it returns. A
+// handle or linker handle is used by one thread at a time; handles of one context may be made, used and
+// released on different threads once the context's callbacks are set.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // The linker half of the kit: packages pushed into a linker handle become graph instances, whose
 // identifiers stay unique across everything pushed; shuffled outputs, the selection and link-time
 // constants then make the linked data an engine handle computes.
+#include <atomic>
 #include <memory>
 #include <set>
 #include <vector>
@@ -14,7 +15,7 @@ using namespace SubstanceKit;
 struct SubstanceLinkerContext
 {
     SubstanceIdentifierCollisionRoutine collision = nullptr;
-    int handles = 0;
+    std::atomic<int> handles{0};
 };
 
 struct SubstanceLinkerHandle
