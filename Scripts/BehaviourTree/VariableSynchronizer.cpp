@@ -18,6 +18,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/EngineAttributes.h"
+#include "Scripts/Engine/SerializeField.h"
 #include "Scripts/Engine/YieldInstruction.h"
 
 namespace Quarn::BehaviourTree

@@ -93,13 +93,14 @@ class VariableSyncEntry : public scripting::ScriptObject
 using VariableSyncEntryList = scripting::List<scripting::Ref<VariableSyncEntry>>;
 
 #define VARIABLE_SYNCHRONIZER_FIELDS(FIELD)                                                     \
-    FIELD(private, int32_t, UpdateMode, 0)                                                      \
-    FIELD(private, float, UpdateInterval, 0.0f)                                                 \
-    FIELD(private, scripting::Ref<VariableSyncEntryList>, Entries, VariableSyncEntryList::New())
+    FIELD(private, int32_t, UpdateMode, 0, .Attr<QuarnEngine::SerializeField>())                                \
+    FIELD(private, float, UpdateInterval, 0.0f, .Attr<QuarnEngine::SerializeField>())                           \
+    FIELD(private, scripting::Ref<VariableSyncEntryList>, Entries, VariableSyncEntryList::New(), .Attr<QuarnEngine::SerializeField>())
 
 // Keeps tree variables in step with other values. Entries are resolved once at start, from the last
 // to the first; an entry that cannot be resolved is reported with its variable's name and dropped, and
-// the component switches itself off when none is left. Main thread only.
+// the component switches itself off when none is left. The configuration is stored though private, so
+// that every change goes through the accessors, which re-apply the mode. Main thread only.
 class VariableSynchronizer : public QuarnEngine::ScriptBehaviour
 {
     SCRIPT_DECLARE_FIELDS(VariableSynchronizer, VARIABLE_SYNCHRONIZER_FIELDS);

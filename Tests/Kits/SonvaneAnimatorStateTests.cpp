@@ -72,11 +72,16 @@ AnimatorController* SonvaneStateController()
     spec.parameters = {{"Go", kValueTypeTrigger}};
     skeletaltest::StateSpec idle;
     idle.name = "Idle";
-    skeletaltest::TransitionSpec go{1, {skeletaltest::ConditionSpec{1, "Go", 0.0f}}, 0.0f};
+    skeletaltest::TransitionSpec go;
+    go.destination = 1;
+    go.conditions = {skeletaltest::ConditionSpec{1, "Go", 0.0f}};
     idle.transitions = {go};
     skeletaltest::StateSpec run;
     run.name = "Run";
-    spec.stateMachines = {skeletaltest::StateMachineSpec{"Base Layer", {idle, run}}};
+    skeletaltest::StateMachineSpec machine;
+    machine.name = "Base Layer";
+    machine.states = {idle, run};
+    spec.stateMachines = {machine};
     auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassIDs::AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
     if (controller == nullptr)
         return nullptr;

@@ -7,6 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/BehaviourTree/Loading/TreeSource.h"
 #include "Scripts/BehaviourTree/SharedVariableTypes.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
@@ -20,6 +27,7 @@
 #include "Scripts/StateMachine/FsmVariables.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tests/Support/ControllerConstantBuilder.h"
 #include "Tests/Support/FsmMachineBuilder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
@@ -79,6 +87,37 @@ Ref<V> Named(const char* name, const T& value)
     variable->SetName(name);
     variable->SetIsShared(true);
     return variable;
+}
+
+// An Animator over a controller of one motionless state and a float, a bool and an int parameter.
+Ref<QuarnEngine::Animator> SynchronizedAnimator()
+{
+    skeletaltest::ControllerSpec spec;
+    spec.parameters = {{"Speed", kValueTypeFloat}, {"Grounded", kValueTypeBool}, {"Count", kValueTypeInt}};
+    skeletaltest::StateSpec idle;
+    idle.name = "Idle";
+    skeletaltest::StateMachineSpec machine;
+    machine.name = "Base Layer";
+    machine.states = {idle};
+    spec.stateMachines = {machine};
+    auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassIDs::AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
+    if (controller == nullptr)
+        return nullptr;
+    controller->SetControllerConstant(skeletaltest::BuildControllerConstant(spec, controller->GetAllocator()));
+    for (const skeletaltest::ParameterSpec& parameter : spec.parameters)
+        controller->AddName(parameter.name);
+    for (const skeletaltest::LayerSpec& layer : spec.layers)
+        controller->AddName(layer.name);
+    controller->AddName("Base Layer");
+    controller->AddName("Idle");
+    controller->PostLoad(kPostLoadCreated);
+    GameObjectRef character = QuarnEngine::GameObject::New("Character");
+    auto* native = static_cast<::GameObject*>(character->nativePtr);
+    auto* animator = static_cast<::Animator*>(AddComponentValidated(*native, ClassIDs::Animator, nullptr, nullptr));
+    if (animator == nullptr)
+        return nullptr;
+    animator->SetRuntimeAnimatorController(controller);
+    return scripting::RefCast<QuarnEngine::Animator>(Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(animator)));
 }
 
 class VariableSynchronizerTest : public ::testing::Test
@@ -270,6 +309,33 @@ TEST_F(VariableSynchronizerTest, CopiesGoBetweenTreesAndPropertiesAndAMismatchEn
     EXPECT_TRUE(harness.Log().CheckErrors());
     EXPECT_EQ(mismatched->GetEntries()->Count(), 2) << "resolution passed: the types meet only at the copy";
     EXPECT_EQ(count->ReadValue(), 3);
+}
+
+TEST_F(VariableSynchronizerTest, AnimatorParametersAreWrittenAndReadByTheKindOfTheTreeVariable)
+{
+    Ref<QuarnEngine::Animator> animator = SynchronizedAnimator();
+    ASSERT_TRUE(animator);
+    harness.StepFrame();
+    Ref<SharedFloat> speed = Named<SharedFloat>("speed", 1.5f);
+    Ref<SharedInt> count = Named<SharedInt>("count", 4);
+    Ref<SharedBool> grounded = Named<SharedBool>("grounded", false);
+    Ref<Tasks::BehaviorTree> owner = Owner("Owner", {speed, count, grounded});
+    Ref<VariableSyncEntry> speedOut = Entry(SyncKind::AnimatorParameter, false, owner, "speed", animator, "Speed");
+    Ref<Sync> synchronizer = Synchronizer({speedOut, Entry(SyncKind::AnimatorParameter, false, owner, "count", animator, "Count"),
+                                           Entry(SyncKind::AnimatorParameter, true, owner, "grounded", animator, "Grounded")});
+    animator->SetBool(QuarnEngine::Animator::StringToHash("Grounded"), true);
+    harness.StepFrame();
+    EXPECT_EQ(speedOut->ParameterKind, static_cast<int32_t>(AnimatorParameterKind::Float));
+    EXPECT_EQ(speedOut->ParameterHash, QuarnEngine::Animator::StringToHash("Speed"));
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 1.5f);
+    EXPECT_EQ(animator->GetInteger("Count"), 4);
+    EXPECT_TRUE(grounded->ReadValue());
+    speed->WriteValue(3.0f);
+    animator->SetBool(QuarnEngine::Animator::StringToHash("Grounded"), false);
+    harness.StepFrame();
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 3.0f);
+    EXPECT_FALSE(grounded->ReadValue());
+    EXPECT_EQ(synchronizer->GetEntries()->Count(), 3);
 }
 
 TEST_F(VariableSynchronizerTest, TheStateMachineLinkBindsByNameAndKindAndCopiesBothWays)
