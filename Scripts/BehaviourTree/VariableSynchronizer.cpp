@@ -1,5 +1,6 @@
 #include "Scripts/BehaviourTree/VariableSynchronizer.h"
 
+#include <string_view>
 #include <utility>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -8,6 +9,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
+#include "Runtime/Scripting/ScriptErrorReporting.h"
 #include "Scripts/BehaviourTree/Loading/GlobalVariableAsset.h"
 #include "Scripts/BehaviourTree/SharedVariable.h"
 #include "Scripts/BehaviourTree/TreeOwnerBehavior.h"
@@ -35,18 +37,16 @@ scripting::Ref<SharedVariable> SynchronizerGlobalVariable(const std::string& nam
     return globals->FindVariable(name);
 }
 
-// The class name of a typed variable's value type, from the generic instance it derives from.
+// The value type's name, from the typed variable class the variable derives from (registered as
+// "TypedSharedVariable`1[<type>]"); the variable's own class name when there is none.
 std::string SynchronizerValueTypeName(const SharedVariable& variable)
 {
-    for (const scripting::ScriptClass* cls = variable.GetClass(); cls != nullptr; cls = cls->GetParent())
-        if (cls->IsGenericInstance() && !cls->GetGenericArguments().empty())
-            return cls->GetGenericArguments().front()->GetFullName();
-    static constexpr const char* kPrefix = "TypedSharedVariable`1[";
+    static constexpr std::string_view kPrefix = "TypedSharedVariable`1[";
     for (const scripting::ScriptClass* cls = variable.GetClass(); cls != nullptr; cls = cls->GetParent())
     {
         const std::string& name = cls->GetName();
-        if (name.rfind(kPrefix, 0) == 0 && name.back() == ']')
-            return name.substr(std::char_traits<char>::length(kPrefix), name.size() - std::char_traits<char>::length(kPrefix) - 1);
+        if (name.size() > kPrefix.size() && name.compare(0, kPrefix.size(), kPrefix) == 0 && name.back() == ']')
+            return name.substr(kPrefix.size(), name.size() - kPrefix.size() - 1);
     }
     return variable.GetClass() != nullptr ? variable.GetClass()->GetFullName() : std::string();
 }
@@ -150,7 +150,16 @@ scripting::Ref<scripting::IEnumerator> VariableSynchronizer::IntervalLoop()
 {
     for (;;)
     {
-        Tick();
+        // A failing tick is reported here: escaping, it would end the coroutine and with it every
+        // later tick, where each frame's update tries again.
+        try
+        {
+            Tick();
+        }
+        catch (...)
+        {
+            LogScriptException(std::current_exception(), GetObjectId());
+        }
         co_yield m_Wait;
     }
 }

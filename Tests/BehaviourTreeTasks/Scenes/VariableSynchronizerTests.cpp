@@ -309,6 +309,22 @@ TEST_F(VariableSynchronizerTest, CopiesGoBetweenTreesAndPropertiesAndAMismatchEn
     EXPECT_TRUE(harness.Log().CheckErrors());
     EXPECT_EQ(mismatched->GetEntries()->Count(), 2) << "resolution passed: the types meet only at the copy";
     EXPECT_EQ(count->ReadValue(), 3);
+    EXPECT_FLOAT_EQ(mirrored->ReadValue(), 6.5f) << "the entry after the failing one waits";
+
+    // On the interval coroutine too, a failing tick leaves the next one to come.
+    Ref<Sync> interval = Synchronizer({Entry(SyncKind::Property, true, owner, "count", probe, "Counter"),
+                                       Entry(SyncKind::TreeVariable, true, owner, "count", other, "mirror")});
+    mismatched->set_enabled(false);
+    harness.Log().ExpectError("InvalidCastException");
+    harness.StepFrame();
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    const int32_t readsBefore = probe->reads;
+    harness.Log().ExpectError("InvalidCastException");
+    interval->SetUpdateInterval(0.5f);
+    interval->SetUpdateMode(static_cast<int32_t>(UpdateMode::Interval));
+    harness.StepFrames(11);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    EXPECT_EQ(probe->reads, readsBefore + 3) << "at once, and twice more in a little over a second";
 }
 
 TEST_F(VariableSynchronizerTest, AnimatorParametersAreWrittenAndReadByTheKindOfTheTreeVariable)
