@@ -25,6 +25,7 @@
 #include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
+#include "Runtime/PlayerLifecycle/PluginMessageDelivery.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/BuiltinTimeValues.h"
@@ -132,6 +133,8 @@ bool InitializeEngine()
     SetScreenshotSceneRenderer(&PlayerRenderScreenshotScene);
     // The shell's deferred notices ("OnApplicationPause") reach the scripts from here on.
     InstallShellEventBroadcast();
+    // Messages plugins send to script objects arrive once per frame from here on.
+    InstallPluginMessageDelivery();
     return true;
 }
 
