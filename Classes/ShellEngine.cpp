@@ -7,6 +7,7 @@
 
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
+#include "Platform/Ads/AdSource.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/LocationService.h"
 #include "Platform/Shell/DeferredShellEvents.h"
@@ -144,11 +145,12 @@ void ShellUpdateInputState()
 }
 
 // A keyboard a script opened shows on the frame after it was asked for; what the location source
-// got since the last frame reaches the service.
+// got since the last frame reaches the service, and the ad source answers the ad views.
 void ShellBeforeRepaint()
 {
     ShowPendingKeyboard();
     PumpLocationService();
+    PumpAds();
 }
 
 bool IsOrientationEnabled(int orientation)

@@ -46,6 +46,17 @@ void PauseFireDisplaysUpdated()
     if (fire.method != nullptr)
         fire.Invoke();
 }
+
+// The ad views' events; likewise nothing without the script classes.
+void PauseFireAdEvent(const char* className, const char* method)
+{
+    ScriptingInvocationNoArgs fire("QuarnEngine.dll", "QuarnEngine.iOS", className, method);
+    if (fire.method != nullptr)
+        fire.Invoke();
+}
+void PauseFireBannerWasClicked() { PauseFireAdEvent("ADBannerView", "FireBannerWasClicked"); }
+void PauseFireBannerWasLoaded() { PauseFireAdEvent("ADBannerView", "FireBannerWasLoaded"); }
+void PauseFireInterstitialWasLoaded() { PauseFireAdEvent("ADInterstitialAd", "FireInterstitialWasLoaded"); }
 }
 
 int GetPlayerPause() { return g_PlayerPause; }
@@ -91,5 +102,8 @@ void InstallShellEventBroadcast()
     DeferredShellEventActions actions = GetDeferredShellEventActions();
     actions.sendMessageToAllActiveGameObjects = &PauseSendDeferredMessage;
     actions.displaysUpdated = &PauseFireDisplaysUpdated;
+    actions.bannerActionFinished = &PauseFireBannerWasClicked;
+    actions.bannerLoaded = &PauseFireBannerWasLoaded;
+    actions.interstitialLoaded = &PauseFireInterstitialWasLoaded;
     SetDeferredShellEventActions(actions);
 }
