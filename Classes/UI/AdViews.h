@@ -46,7 +46,7 @@ private:
 // banner's action. Layout code: -1 fully manual; else bits 0-1 the vertical place (0 top, 1 bottom,
 // 2 middle, 3 manual; a standard banner uses bit 0 only) and bits 2-3 the horizontal place of a
 // medium rectangle (0 left, 1 right, 2 centre, 3 manual; a standard banner is always centred).
-class QuarnADBanner : private AdBannerShellView::Delegate
+class QuarnADBanner final : private AdBannerShellView::Delegate
 {
 public:
     QuarnADBanner(ShellView* parent, int layout, int adType = 0);
