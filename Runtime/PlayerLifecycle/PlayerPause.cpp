@@ -9,7 +9,9 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -47,16 +49,27 @@ void PauseFireDisplaysUpdated()
         fire.Invoke();
 }
 
-// The ad views' events; likewise nothing without the script classes.
-void PauseFireAdEvent(const char* className, const char* method)
+// The ad views' events through the script bridge's cached methods, looked up by name when the bridge
+// has none cached; likewise nothing without the script classes.
+void PauseFireAdEvent(const scripting::ScriptMethod* CommonScriptingClasses::*cached, const char* className, const char* method)
 {
+    const ScriptingManager* manager = GetScriptingManager();
+    if (const scripting::ScriptMethod* known = manager != nullptr ? manager->GetCommonClasses().*cached : nullptr)
+    {
+        ScriptingInvocationNoArgs fire(known);
+        fire.Invoke();
+        return;
+    }
     ScriptingInvocationNoArgs fire("QuarnEngine.dll", "QuarnEngine.iOS", className, method);
     if (fire.method != nullptr)
         fire.Invoke();
 }
-void PauseFireBannerWasClicked() { PauseFireAdEvent("ADBannerView", "FireBannerWasClicked"); }
-void PauseFireBannerWasLoaded() { PauseFireAdEvent("ADBannerView", "FireBannerWasLoaded"); }
-void PauseFireInterstitialWasLoaded() { PauseFireAdEvent("ADInterstitialAd", "FireInterstitialWasLoaded"); }
+void PauseFireBannerWasClicked() { PauseFireAdEvent(&CommonScriptingClasses::bannerWasClicked, "ADBannerView", "FireBannerWasClicked"); }
+void PauseFireBannerWasLoaded() { PauseFireAdEvent(&CommonScriptingClasses::bannerWasLoaded, "ADBannerView", "FireBannerWasLoaded"); }
+void PauseFireInterstitialWasLoaded()
+{
+    PauseFireAdEvent(&CommonScriptingClasses::interstitialWasLoaded, "ADInterstitialAd", "FireInterstitialWasLoaded");
+}
 }
 
 int GetPlayerPause() { return g_PlayerPause; }
