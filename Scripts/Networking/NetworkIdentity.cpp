@@ -517,9 +517,20 @@ void NetworkIdentity::OnDestroy()
 {
     if (m_IsServer)
         NetworkServerHub::Destroy(get_gameObject());
-    // The behaviours hold this identity; letting them go here ends the pair's references.
+    // The behaviours hold this identity and the connections may hold it as a player or an observed
+    // object; letting them go here ends those references.
     m_Behaviours.clear();
     m_BehavioursCached = false;
+    m_ConnectionToServer = nullptr;
+    m_ConnectionToClient = nullptr;
+    if (m_HasObservers)
+    {
+        const std::vector<scripting::Ref<NetworkPeerConnection>> observers = m_Observers;
+        for (const scripting::Ref<NetworkPeerConnection>& observer : observers)
+            observer->RemoveVisible(scripting::Ref<NetworkIdentity>(this), true);
+        m_Observers.clear();
+        m_ObserverIds.clear();
+    }
 }
 } // namespace QuarnEngine::Networking
 

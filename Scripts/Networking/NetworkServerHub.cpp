@@ -121,11 +121,11 @@ void NetworkServerInstance::InstallDefaultHandlers(bool withRemovePlayer)
                                      MessageHandler::FromFunction([self](scripting::Ref<NetworkMessage> message) { self->RemovePlayerHandler(message); }));
 }
 
-bool NetworkServerInstance::ListenOnPort(int32_t port)
+bool NetworkServerInstance::ListenOnPort(int32_t port, const std::string& address)
 {
     DefaultTopology();
     ServerDebug("Server listening on port " + std::to_string(port));
-    const int32_t hostId = NetworkTransport::AddHost(m_Topology, port);
+    const int32_t hostId = address.empty() ? NetworkTransport::AddHost(m_Topology, port) : NetworkTransport::AddHost(m_Topology, port, address);
     if (hostId == -1)
         return false;
     m_HostId = hostId;
@@ -847,6 +847,7 @@ bool NetworkServerHub::Listen(const scripting::Ref<MatchConnectInfo>& info, int3
 }
 
 bool NetworkServerHub::ListenOnPort(int32_t port) { return Instance().ListenOnPort(port); }
+bool NetworkServerHub::ListenOnPort(int32_t port, const std::string& address) { return Instance().ListenOnPort(port, address); }
 
 bool NetworkServerHub::ListenThroughRelay(const std::string& relayAddress, int32_t relayPort, Types::NetworkID network, Types::SourceID source,
                                           Types::NodeID node, int32_t listenPort)
@@ -949,7 +950,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Networking::NetworkServerHub, kNetworkingAsse
 {
     using QuarnEngine::Networking::NetworkServerHub;
     c.Property<&NetworkServerHub::Active>("Active").Property<&NetworkServerHub::LoopbackViewActive>("LoopbackViewActive");
-    c.Method<&NetworkServerHub::ListenOnPort>("ListenOnPort").Method<&NetworkServerHub::Shutdown>("Shutdown");
+    c.Method<static_cast<bool (*)(int32_t)>(&NetworkServerHub::ListenOnPort)>("ListenOnPort").Method<&NetworkServerHub::Shutdown>("Shutdown");
     c.Method<&NetworkServerHub::Spawn>("Spawn").Method<&NetworkServerHub::Destroy>("Destroy");
     c.Method<&NetworkServerHub::SpawnSceneObjects>("SpawnSceneObjects").Method<&NetworkServerHub::FindObject>("FindObject");
     c.Method<&NetworkServerHub::MarkReady>("MarkReady").Method<&NetworkServerHub::AttachPlayer>("AttachPlayer");

@@ -32,7 +32,8 @@ public:
     ~NetworkServerInstance() override;
 
     bool Configure(const scripting::Ref<HostTopology>& topology);
-    bool ListenOnPort(int32_t port);
+    // An empty address listens on every interface.
+    bool ListenOnPort(int32_t port, const std::string& address = std::string());
     bool ListenThroughRelay(const std::string& relayAddress, int32_t relayPort, Types::NetworkID network, Types::SourceID source,
                             Types::NodeID node, int32_t listenPort);
     void PollTransport();
@@ -125,6 +126,8 @@ public:
     static bool Listen(int32_t port);
     static bool Listen(const scripting::Ref<MatchConnectInfo>& info, int32_t port);
     static bool ListenOnPort(int32_t port);
+    // Only on the interface of the address (a test's or a LAN game's own).
+    static bool ListenOnPort(int32_t port, const std::string& address);
     static bool ListenThroughRelay(const std::string& relayAddress, int32_t relayPort, Types::NetworkID network, Types::SourceID source,
                                    Types::NodeID node, int32_t listenPort);
     static void Shutdown();

@@ -85,13 +85,10 @@ void WriteNetworkScene(DataFolderWriter& data)
     Component* identity = scene.AddScript(prefab, qnet::kNetworkingAssembly, "QuarnEngine.Networking", "NetworkIdentity");
     scene.SetScriptField(*identity, "m_AssetId", scripting::Value(std::string(kCounterAssetId)));
     scene.AddScript(prefab, "NetTestGame.dll", "NetTestGame", "NetCounter");
-    for (const char* name : {"SceneCounterServer", "SceneCounterClient"})
-    {
-        GameObject& object = scene.AddGameObject(name, nullptr, false);
-        Component* sceneIdentity = scene.AddScript(object, qnet::kNetworkingAssembly, "QuarnEngine.Networking", "NetworkIdentity");
-        scene.SetScriptField(*sceneIdentity, "m_SceneId", scripting::Value(static_cast<uint32_t>(7)));
-        scene.AddScript(object, "NetTestGame.dll", "NetTestGame", "NetCounter");
-    }
+    GameObject& object = scene.AddGameObject("SceneCounter", nullptr, false);
+    Component* sceneIdentity = scene.AddScript(object, qnet::kNetworkingAssembly, "QuarnEngine.Networking", "NetworkIdentity");
+    scene.SetScriptField(*sceneIdentity, "m_SceneId", scripting::Value(static_cast<uint32_t>(7)));
+    scene.AddScript(object, "NetTestGame.dll", "NetTestGame", "NetCounter");
 }
 } // namespace NetTestGame
 

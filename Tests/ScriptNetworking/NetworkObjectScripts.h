@@ -71,7 +71,7 @@ public:
 // 32 hex digits: the counter prefab's asset id.
 inline constexpr const char* kCounterAssetId = "000102030405060708090a0b0c0d0e0f";
 // In the scene: an inactive prefab "CounterPrefab" (identity with the asset id, a NetCounter), and
-// two inactive scene objects "SceneCounterServer" and "SceneCounterClient" with scene id 7 each.
+// an inactive scene object "SceneCounter" with scene id 7 and a NetCounter.
 void WriteNetworkScene(DataFolderWriter& data);
 } // namespace NetTestGame
 

@@ -231,7 +231,7 @@ TEST_F(NetworkObjectTest, TheObjectTableRecordsSidesKeepsEmptyEntriesAndDestroys
     EXPECT_TRUE(qnet::NetworkObjectTable::TryGetPrefab(stored->AssetId(), prefab));
     EXPECT_EQ(stored->AssetId().ToString(), NetTestGame::kCounterAssetId);
 
-    const Ref<qnet::NetworkIdentity> sceneObject = SceneIdentity("SceneCounterClient");
+    const Ref<qnet::NetworkIdentity> sceneObject = SceneIdentity("SceneCounter");
     ASSERT_NE(sceneObject, nullptr);
     EXPECT_EQ(sceneObject->SceneId().Value(), 7u);
     sceneObject->get_gameObject()->SetActive(true);
