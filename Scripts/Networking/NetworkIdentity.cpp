@@ -85,6 +85,9 @@ void NetworkIdentity::SetAssetId(const NetworkAssetId& id)
     m_AssetIdText = id.ToString();
 }
 
+void NetworkIdentity::SetConnectionToServer(const scripting::Ref<NetworkPeerConnection>& connection) { m_ConnectionToServer = connection; }
+void NetworkIdentity::SetConnectionToClient(const scripting::Ref<NetworkPeerConnection>& connection) { m_ConnectionToClient = connection; }
+
 void NetworkIdentity::MarkClientServer(bool client, bool server)
 {
     m_IsClient = m_IsClient || client;

@@ -49,8 +49,8 @@ public:
     void SetObjectId(NetworkObjectId id) { m_ObjectId = id; }
     void ForceSceneId(uint32_t id) { m_SceneId = id; }
     void SetAssetId(const NetworkAssetId& id);
-    void SetConnectionToServer(const scripting::Ref<NetworkPeerConnection>& connection) { m_ConnectionToServer = connection; }
-    void SetConnectionToClient(const scripting::Ref<NetworkPeerConnection>& connection) { m_ConnectionToClient = connection; }
+    void SetConnectionToServer(const scripting::Ref<NetworkPeerConnection>& connection);
+    void SetConnectionToClient(const scripting::Ref<NetworkPeerConnection>& connection);
     void SetPlayerSlotId(int16_t id) { m_PlayerSlotId = id; }
     void MarkClientServer(bool client, bool server);
     void ClearServerFlag() { m_IsServer = false; }
