@@ -69,6 +69,7 @@ bool NetworkObjectTable::TryGetIdentity(NetworkObjectId id, scripting::Ref<Netwo
 }
 
 bool NetworkObjectTable::ForgetObject(NetworkObjectId id) { return m_Objects.erase(id) != 0; }
+void NetworkObjectTable::ForgetAllObjects() { m_Objects.clear(); }
 
 void NetworkObjectTable::DestroyAllObjects()
 {

@@ -39,7 +39,7 @@ public:
     scripting::Ref<GameObject> FindGameObject(NetworkObjectId id) const;
     bool TryGetIdentity(NetworkObjectId id, scripting::Ref<NetworkIdentity>& identity) const;
     bool ForgetObject(NetworkObjectId id);
-    void ForgetAllObjects() { m_Objects.clear(); }
+    void ForgetAllObjects();
     // Scene objects are deactivated (they can be spawned again), the others destroyed.
     void DestroyAllObjects();
     NetworkObjectMap& Objects() { return m_Objects; }

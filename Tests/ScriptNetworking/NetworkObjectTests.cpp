@@ -373,3 +373,25 @@ TEST_F(NetworkObjectTest, APlayerLoopFrameReachesTheStaticUpdateAndItsServerPoll
     EXPECT_EQ(g_ObjectSent.back().bytes[2], qnet::NetworkMessageKind::ObjectStateUpdate);
     identity->ClearObservers();
 }
+
+TEST_F(NetworkObjectTest, DestroyingASpawnedObjectDespawnsItThroughTheEnginesDestroyMessage)
+{
+    Ref<qnet::NetworkPeerConnection> connection = RecordedConnection(1);
+    ASSERT_TRUE(qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"));
+    const Ref<qnet::NetworkIdentity> identity = MakeNetworked("Doomed", 1);
+    qnet::NetworkServerHub::Spawn(identity->get_gameObject());
+    identity->AddObserver(connection);
+    const qnet::NetworkObjectId id = identity->ObjectId();
+    ASSERT_EQ(qnet::NetworkServerHub::Objects().count(id), 1u);
+    connection->FlushAllChannels();
+    g_ObjectSent.clear();
+
+    QuarnEngine::Object::Destroy(Ref<QuarnEngine::Object>(identity->get_gameObject()));
+    harness->StepFrame();
+    connection->FlushAllChannels();
+    EXPECT_EQ(qnet::NetworkServerHub::Objects().count(id), 0u);
+    EXPECT_TRUE(connection->VisibleObjects().empty());
+    ASSERT_FALSE(g_ObjectSent.empty());
+    EXPECT_EQ(g_ObjectSent.back().bytes[2], qnet::NetworkMessageKind::DestroyObject);
+    connection->Dispose();
+}
