@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NetworkObjectScripts.h"
+#include "Runtime/Networking/Transport/TransportHost.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 #include "Scripts/Engine/NetworkTransport.h"
 #include "Scripts/Engine/Object.h"
@@ -486,6 +487,12 @@ TEST_F(NetworkWorldTest, ARemoteClientIsMadeReadyGetsItsCopiesAndPlaysThroughCom
     ASSERT_NE(serverSide, nullptr);
     EXPECT_EQ(SentKinds(serverSide->connectionId, serverSide->hostId), (std::vector<int16_t>{qnet::NetworkMessageKind::PeerList, qnet::NetworkMessageKind::SpawnPhase,
                                                                          qnet::NetworkMessageKind::SpawnObject, qnet::NetworkMessageKind::SpawnPhase}));
+    // The peer list names the client itself.
+    ASSERT_NE(link->Peers(), nullptr);
+    ASSERT_EQ(link->Peers()->Length(), 1);
+    EXPECT_TRUE((*link->Peers())[0]->isYou);
+    EXPECT_FALSE((*link->Peers())[0]->isHost);
+    EXPECT_EQ((*link->Peers())[0]->connectionId, serverSide->connectionId);
     const Ref<qnet::NetworkIdentity> copy = ClientIdentity(servedId.value);
     EXPECT_NE(copy->get_gameObject(), served);
     EXPECT_EQ(CounterOf(*copy).value, 42);
@@ -515,4 +522,63 @@ TEST_F(NetworkWorldTest, ARemoteClientIsMadeReadyGetsItsCopiesAndPlaysThroughCom
     qnet::NetworkServerHub::Destroy(served);
     ASSERT_TRUE(pump([&] { return !QuarnEngine::Object::OperatorBool(copyObject); }));
     EXPECT_EQ(ClientIdentity(servedId.value), nullptr);
+}
+
+TEST_F(NetworkWorldTest, AServerPollHandlesAtMostFiveHundredEventsAndFlushesAfterThem)
+{
+    Ref<qnet::ConnectionConfig> config = MakeRef<qnet::ConnectionConfig>();
+    config->AddChannel(qnet::QosType::Reliable);
+    config->AddChannel(qnet::QosType::Unreliable);
+    config->MaxSentMessageQueueSize = 1024;
+    Ref<qnet::HostTopology> topology = MakeRef<qnet::HostTopology>(config, 4);
+    topology->ReceivedMessagePoolSize = 1024;
+    qnet::NetworkServerHub::Configure(topology);
+    ASSERT_TRUE(qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"));
+    qnet::NetworkServerInstance& server = qnet::NetworkServerHub::Instance();
+    int received = 0;
+    int connected = 0;
+    qnet::NetworkServerHub::RegisterHandler(50, qnet::MessageHandler::FromFunction([&received](Ref<qnet::NetworkMessage>) { ++received; }));
+    qnet::NetworkServerHub::RegisterHandler(qnet::NetworkMessageKind::PeerConnected,
+                                            qnet::MessageHandler::FromFunction([&connected](Ref<qnet::NetworkMessage>) { ++connected; }));
+    const int32_t client = qnet::NetworkTransport::AddHost(topology, 0, "127.0.0.1");
+    uint8_t error = 0;
+    const int32_t connection =
+        qnet::NetworkTransport::Connect(client, "127.0.0.1", TransportLibrary::Get()->GetHostPort(server.HostId()), 0, error);
+    Ref<qnet::NetworkTransport::Bytes> scratch = qnet::NetworkTransport::Bytes::New(2048);
+    bool clientConnected = false;
+    for (int i = 0; i < 500 && !(clientConnected && connected == 1); ++i)
+    {
+        server.PollTransport();
+        int32_t id = 0, channel = 0, size = 0;
+        uint8_t eventError = 0;
+        if (qnet::NetworkTransport::ReceiveFromHost(client, id, channel, scratch, scratch->Length(), size, eventError) == qnet::TransportEventType::Connected)
+            clientConnected = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(connected, 1);
+
+    // 600 one-frame packets on the unreliable channel wait as 600 data events.
+    const uint8_t frame[] = {1, 0, 50, 0, 7};
+    Ref<qnet::NetworkTransport::Bytes> bytes = qnet::NetworkTransport::Bytes::New(5);
+    std::copy(std::begin(frame), std::end(frame), bytes->Data());
+    int sent = 0;
+    for (int attempt = 0; sent < 600 && attempt < 100000; ++attempt)
+    {
+        if (qnet::NetworkTransport::Send(client, connection, 1, bytes, 5, error))
+            ++sent;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(sent, 600);
+    TransportHost* host = TransportLibrary::Get()->FindHost(server.HostId());
+    for (int i = 0; i < 500 && host->QueuedEventCount() < 600; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(host->QueuedEventCount(), 600);
+    const int32_t updates = server.UpdateCount();
+    server.PollTransport();
+    EXPECT_EQ(received, 500);
+    EXPECT_EQ(server.UpdateCount(), updates + 1);
+    server.PollTransport();
+    EXPECT_EQ(received, 600);
+    qnet::NetworkTransport::RemoveHost(client);
 }
