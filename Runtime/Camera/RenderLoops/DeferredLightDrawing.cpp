@@ -54,13 +54,6 @@ const DeferredLightPropertyIDs& DeferredLightProperties()
     return g_DeferredLightProperties;
 }
 
-void DeferredSetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int index = -1;
-    if (FindBuiltinVectorParam(name, &index))
-        device.GetBuiltinParamValues().SetVector(index, value);
-}
-
 // The volume meshes by instance ID, looked up again when they no longer resolve; -1 for one the
 // filled table could not load.
 int32_t g_LightVolumeMeshes[3] = {0, 0, 0};
