@@ -129,6 +129,13 @@ int32_t DeferredBaseStencilValue(uint32_t lightmapIndices, bool usesLightProbes,
     return value;
 }
 
+void ForgetDestroyedDeferredMaterial(Quarn::Material*& cached, int32_t cachedID)
+{
+    // Compared, never read: a destroyed material's ID finds nothing or another object.
+    if (cached != nullptr && (cachedID == 0 || InstanceIDMapFind(cachedID) != static_cast<Object*>(cached)))
+        cached = nullptr;
+}
+
 float DeferredSRGBToLinear(float c)
 {
     if (c <= 0.04045f)

@@ -78,6 +78,10 @@ RenderTexture* RenderCombinedDepthNormals(RenderLoop& loop);
 
 // The set-up both deferred loops share.
 
+// Forgets a cached light material that has been destroyed since it was made (the cache holds its
+// instance ID beside the pointer), so that GetBuiltinShaderMaterial makes another.
+void ForgetDestroyedDeferredMaterial(Quarn::Material*& cached, int32_t cachedID);
+
 // One colour channel from sRGB to linear as the loops convert the ambient colour (alpha stays).
 float DeferredSRGBToLinear(float c);
 // Sets the built-in vector of that name; names the device does not know are ignored.

@@ -47,6 +47,7 @@ namespace
 {
 // The light material of the legacy deferred setting, made on first use for the rest of the process.
 Material* g_DeferredLightingMaterial = nullptr;
+int32_t g_DeferredLightingMaterialID = 0;
 
 struct DeferredLightingPropertyIDs
 {
@@ -225,7 +226,9 @@ RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLight
     GraphicsSettings* settings = GetGraphicsSettings();
     if (settings != nullptr)
         FillBuiltinShaderSlot(settings->GetLegacyDeferred(), "Hidden/Internal-PrePassLighting");
+    ForgetDestroyedDeferredMaterial(g_DeferredLightingMaterial, g_DeferredLightingMaterialID);
     Shader* shader = settings != nullptr ? GetBuiltinShaderMaterial(settings->GetLegacyDeferred(), g_DeferredLightingMaterial, 2) : nullptr;
+    g_DeferredLightingMaterialID = g_DeferredLightingMaterial != nullptr ? g_DeferredLightingMaterial->GetInstanceID() : 0;
     if (shader == nullptr || g_DeferredLightingMaterial == nullptr)
         return nullptr;
     if (normals != nullptr)

@@ -46,6 +46,7 @@ namespace
 {
 // The deferred shader's material, made on first use for the rest of the process.
 Material* g_DeferredShadingMaterial = nullptr;
+int32_t g_DeferredShadingMaterialID = 0;
 bool g_DeferredShadingMissingReported = false;
 
 struct DeferredShadingPropertyIDs
@@ -79,7 +80,9 @@ Material* DeferredShadingMaterial()
     if (settings == nullptr)
         return nullptr;
     FillBuiltinShaderSlot(settings->GetDeferred(), "Hidden/Internal-DeferredShading");
+    ForgetDestroyedDeferredMaterial(g_DeferredShadingMaterial, g_DeferredShadingMaterialID);
     Shader* shader = GetBuiltinShaderMaterial(settings->GetDeferred(), g_DeferredShadingMaterial, 2);
+    g_DeferredShadingMaterialID = g_DeferredShadingMaterial != nullptr ? g_DeferredShadingMaterial->GetInstanceID() : 0;
     return shader != nullptr ? g_DeferredShadingMaterial : nullptr;
 }
 
