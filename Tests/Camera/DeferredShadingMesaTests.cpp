@@ -417,7 +417,8 @@ private:
 } // namespace
 
 // A shadowed spot light samples its shadow map: on both paths the floor inside the box's shadow keeps
-// 1 - strength of the light.
+// 1 - strength of the light. A stereo camera draws both eyes from one map, which waits in the
+// camera's cache for the second eye and goes back to the pool when the camera is done.
 TEST_F(DeferredShadingMesaTest, AShadowedLightDarkensTheFloorInsideTheBoxsShadow)
 {
     Shader* lit = LoadShader("Demo-DeferredLit.shader");
@@ -441,18 +442,31 @@ TEST_F(DeferredShadingMesaTest, AShadowedLightDarkensTheFloorInsideTheBoxsShadow
     RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
     target.SetDepthFormat(kDepthFormat24Stencil);
 
+    // Both eyes see what the camera sees.
+    struct SameEyes : StereoDisplayDevice
+    {
+        bool IsStereoEnabled() const override { return true; }
+        void PrepareCamera(Camera&) override {}
+        Matrix4x4f GetCullingMatrix(const Camera& c) const override { return c.GetProjectionMatrix(); }
+        void GetEyeMatrices(int, const Camera&, CameraRenderMatrices&) const override {}
+        void EyeDone(int eye) override { eyes.push_back(eye); }
+        void Finish() override {}
+        std::vector<int> eyes;
+    } stereo;
     const struct
     {
         int32_t lightType;
         int32_t path;
+        bool stereo;
     } cases[] = {
-        {kLightSpot, kRenderPathDeferredLighting},
-        {kLightSpot, kRenderPathDeferredShading},
+        {kLightSpot, kRenderPathDeferredLighting, false},
+        {kLightSpot, kRenderPathDeferredShading, false},
+        {kLightSpot, kRenderPathDeferredLighting, true},
     };
     const Vector3f lightPosition(1.0f, 5.0f, 0.0f);
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "light " << c.lightType << " path " << c.path);
+        SCOPED_TRACE(testing::Message() << "light " << c.lightType << " path " << c.path << " stereo " << c.stereo);
         Light& light = AddLight(c.lightType, lightPosition, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 30.0f);
         light.SetSpotAngle(120.0f);
         light.SetShadows(kShadowHard);
@@ -466,7 +480,22 @@ TEST_F(DeferredShadingMesaTest, AShadowedLightDarkensTheFloorInsideTheBoxsShadow
         static_cast<Transform*>(camera.GetGameObject().FindComponentOfClass(ClassIDs::Transform))->SetPosition(Vector3f(-2.0f, 4.0f, 0.0f));
         ASSERT_EQ(camera.GetRenderingPath(), c.path);
         LogCapture log;
-        const std::vector<ColorRGBA32> shadowed = Render(camera, target);
+        std::vector<ColorRGBA32> shadowed;
+        if (c.stereo)
+        {
+            SetStereoDisplayDevice(&stereo);
+            camera.RenderStereo(kRenderFlagSetupTargets);
+            SetStereoDisplayDevice(nullptr);
+            EXPECT_EQ(stereo.eyes, (std::vector<int>{0, 1}));
+            shadowed.resize(size_t(kDeferredMesaSize * kDeferredMesaSize));
+            ImageView image(kDeferredMesaSize, kDeferredMesaSize, kDeferredMesaSize * 4, kTexFormatRGBA32, shadowed.data());
+            EXPECT_TRUE(RenderTexture::SetActive(&target));
+            EXPECT_TRUE(GetGfxDevice().ReadPixels(image, 0, 0, kDeferredMesaSize, kDeferredMesaSize, 0, 0));
+            RenderTexture::SetActive(nullptr);
+            EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the stereo camera gave its map back";
+        }
+        else
+            shadowed = Render(camera, target);
         level.shadows = 0;
         const std::vector<ColorRGBA32> plain = Render(camera, target);
         EXPECT_TRUE(log.messages.empty()) << log.messages.front();
