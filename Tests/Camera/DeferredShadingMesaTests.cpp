@@ -164,6 +164,13 @@ protected:
         light->SetShadows(kShadowNone);
         return *light;
     }
+    // The size of the read-backs, with the stencil the deferred passes mark.
+    RenderTexture& MakeDeferredTarget()
+    {
+        RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
+        target.SetDepthFormat(kDepthFormat24Stencil);
+        return target;
+    }
     Camera& MakeDeferredCamera(RenderTexture& target, int32_t path = kRenderPathDeferredShading)
     {
         Camera& camera = MakeCamera();
@@ -240,8 +247,7 @@ TEST_F(DeferredShadingMesaTest, AFloorUnderAPointAndASpotLightShowsBothLightsCon
     const Vector3f spotPosition = kSpotPosition;
     const ColorRGBAf spotColor = kSpotColor;
 
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     Camera& camera = MakeDeferredCamera(target);
     ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredShading);
     LogCapture log;
@@ -293,8 +299,7 @@ TEST_F(DeferredShadingMesaTest, WithoutADeferredShaderTheObjectsAreDrawnForwardW
     material->SetColor(PropertyIDForName("_Color"), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
     m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
     GetRenderScene()->AddNode(m_Floors.back().get());
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     Camera& camera = MakeDeferredCamera(target);
     LogCapture log;
     std::vector<ColorRGBA32> pixels = Render(camera, target);
@@ -321,8 +326,7 @@ TEST_F(DeferredShadingMesaTest, WithoutLightsTheFakeLightBufferLeavesTheAmbientO
     material->SetColor(PropertyIDForName("_Color"), albedo);
     m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
     GetRenderScene()->AddNode(m_Floors.back().get());
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     Camera& camera = MakeDeferredCamera(target, kRenderPathDeferredLighting);
     ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredLighting);
     const std::vector<ColorRGBA32> pixels = Render(camera, target);
@@ -343,8 +347,7 @@ TEST_F(DeferredShadingMesaTest, TheDepthNormalsTextureIsCombinedFromTheDepthAndN
     Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
     m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
     GetRenderScene()->AddNode(m_Floors.back().get());
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
     {
         Camera& camera = MakeDeferredCamera(target, path);
@@ -439,8 +442,7 @@ TEST_F(DeferredShadingMesaTest, AShadowedLightDarkensTheFloorInsideTheBoxsShadow
     white->Apply(false, false);
     auto* quality = GetQualitySettings();
     QualitySetting& level = quality->GetLevelsForEditing()[size_t(quality->GetCurrentIndex())];
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
 
     // Both eyes see what the camera sees.
     struct SameEyes : StereoDisplayDevice
@@ -546,8 +548,7 @@ TEST_F(DeferredShadingMesaTest, HDRCamerasShowWhatCamerasWithoutHDRShow)
     GetGraphicsCaps().mixedBitDepthRenderTargets = true;
     settings->SetAmbientSkyColor(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
     AddFloorUnderTwoLights(ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f));
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
     {
         SCOPED_TRACE(testing::Message() << "path " << path);
@@ -601,8 +602,7 @@ TEST_F(DeferredShadingMesaTest, ACameraThatClearsNothingKeepsTheDepthAndStencilL
 {
     Quarn::Material& floor = AddFloorUnderTwoLights(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     const int32_t colorID = PropertyIDForName("_Color");
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     const size_t centre = size_t(32 * kDeferredMesaSize + 32);
     for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
     {
@@ -636,8 +636,7 @@ TEST_F(DeferredShadingMesaTest, ACameraThatClearsNothingKeepsTheDepthAndStencilL
 TEST_F(DeferredShadingMesaTest, ADestroyedLightMaterialIsMadeAgain)
 {
     AddFloorUnderTwoLights(ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f));
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     const size_t centre = size_t(32 * kDeferredMesaSize + 32);
     for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
     {
