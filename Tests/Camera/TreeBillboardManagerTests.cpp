@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CameraTestSupport.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Crc32.h"
