@@ -13,8 +13,8 @@ inline constexpr const char* kRankProperty = "rank";
 inline constexpr const char* kRankTexts[3] = {"Bronze", "Silver", "Gold"};
 inline constexpr const char* kScoreProperty = "score";
 inline constexpr const char* kPanelTag = "LevelInfoPanel";
-// The method the result tween reports each colour to.
-inline constexpr const char* kColorReportMethod = "OnResultColor";
+// The method the result tween reports each colour to: the sprite's own tint step.
+inline constexpr const char* kColorReportMethod = "ApplyTintStep";
 
 // ---- Labels ----
 inline constexpr const char* kLevelNamePrefix = "Level: ";
