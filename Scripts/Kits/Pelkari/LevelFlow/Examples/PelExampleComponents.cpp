@@ -1,5 +1,8 @@
 #include "Scripts/Kits/Pelkari/LevelFlow/Examples/PelExampleComponents.h"
 
+#include <initializer_list>
+#include <limits>
+
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Camera.h"
