@@ -253,6 +253,72 @@ TEST_F(PelkariLoadingScreen, OnInputKeepsTheScreenOverTheLevelWithTimeFrozenAndF
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 
+TEST_F(PelkariLoadingScreen, AfterDelayFollowsTheBackgroundLoadAndFinishesItsWaitAfterTheLevelIsThere)
+{
+    StartWithScenes({"Home", "Loading", "Level", "Outro"}, {FillLoadingQuest});
+    PelLevel::LoadLevelByName("Quest");
+    harness.StepFrame();
+    ASSERT_EQ(LoadedScene(), "Loading");
+    const Ref<PelSprite> bar = MakeBarSprite();
+    const Ref<Screen> screen = MakeScreen("Screen", [&](Screen& s) {
+        s.loadingMode = PelLoadingMode::Asynchronous;
+        s.whenLoaded = PelWhenLoaded::AfterDelay;
+        s.waitTime = 0.5f;
+        s.startDelay = 0.1f;
+        s.progressBar = bar->get_gameObject();
+    });
+    for (int frame = 0; frame < 20 && screen->get_state() == PelLoadingState::Waiting; ++frame)
+        harness.StepFrame();
+    ASSERT_EQ(screen->get_state(), PelLoadingState::Loading);
+    EXPECT_EQ(QuarnEngine::Time::get_timeScale(), 0.0f);
+    // The level loads on the loader thread: the frames it takes follow the machine, not the clock.
+    float lastTarget = 0.0f;
+    for (int frame = 0; frame < 3000 && screen->get_state() == PelLoadingState::Loading; ++frame)
+    {
+        harness.StepFrame();
+        EXPECT_GE(screen->get_targetProgress(), lastTarget) << "the target follows the operation";
+        EXPECT_LE(bar->fillValue, screen->get_targetProgress());
+        lastTarget = screen->get_targetProgress();
+    }
+    ASSERT_EQ(screen->get_state(), PelLoadingState::Loaded);
+    EXPECT_EQ(screen->get_progress(), 1.0f);
+    const double loadedAt = harness.GetClock();
+    for (int frame = 0; frame < 10 && LoadedScene() != "Level"; ++frame)
+        harness.StepFrame();
+    ASSERT_EQ(LoadedScene(), "Level");
+    EXPECT_EQ(PelLevel::get_currentExtensionProgress(), 1);
+    while (!screen->get_isFinished() && harness.GetClock() - loadedAt < 2.0)
+    {
+        EXPECT_EQ(QuarnEngine::Time::get_timeScale(), 0.0f);
+        harness.StepFrame();
+    }
+    EXPECT_NEAR(harness.GetClock() - loadedAt, 0.5, 0.03) << "the wait after loading";
+    EXPECT_EQ(QuarnEngine::Time::get_timeScale(), 1.0f);
+    harness.StepFrame();
+    EXPECT_FALSE(Object::OperatorBool(Ref<Object>(screen))) << "its root, not kept, is destroyed";
+    EXPECT_TRUE(harness.Log().CheckErrors());
+}
+
+TEST_F(PelkariLoadingScreen, ASimulatedLoadEndsInItsTestLevelAndProgressIsSetInTestModeOnly)
+{
+    StartWithScenes({"Loading", "Next"});
+    const Ref<Screen> screen = MakeScreen("Screen", [](Screen& s) {
+        s.testMode = true;
+        s.startDelay = 0.0f;
+        s.testLevelName = "Next";
+    });
+    screen->set_progress(0.5f);
+    EXPECT_EQ(screen->get_progress(), 0.5f);
+    const Ref<Screen> idle = MakeScreen("Idle", [](Screen&) {});
+    idle->set_progress(0.5f);
+    EXPECT_EQ(idle->get_progress(), 0.0f);
+    EXPECT_EQ(harness.Log().Count(Texts::kScreenProgressOutsideTest), 1u);
+    for (int frame = 0; frame < 120 && LoadedScene() != "Next"; ++frame)
+        harness.StepFrame();
+    EXPECT_EQ(LoadedScene(), "Next") << "the engine loads the test scene, no extension scene";
+    EXPECT_TRUE(harness.Log().CheckErrors());
+}
+
 TEST_F(PelkariLoadingScreen, ABarWithoutAFloatFractionIsReportedOnceAndDoesNotHoldTheWaitForAFullBar)
 {
     StartWithScenes({"Home", "Loading", "Level", "Outro"}, {FillLoadingQuest});
