@@ -2,6 +2,7 @@
 // animation before it goes on, the group statistics, the tap that finishes a level, the clicks that
 // complete it or go back to the menu, the menu fallback, the profile reset by key and the pointer
 // without a layout.
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ TEST_F(PelkariExamples, TheScoreScreenStoresWhatTheScoreReachesShowsTheResultAnd
         const Ref<QuarnEngine::GameObject> panelObject = QuarnEngine::GameObject::New("Info");
         panelObject->set_tag(ExampleTexts::kPanelTag);
         const Ref<PelLevelInfoPanel> panel = panelObject->AddComponent<PelLevelInfoPanel>();
+        panel->levelNameText = ExampleSprite<PelText>("Name");
         panel->winSprite = ExampleSprite<PelSprite>("Win");
         panel->loseSprite = ExampleSprite<PelSprite>("Lose");
         panel->winSprite->visible = false;
@@ -118,6 +120,8 @@ TEST_F(PelkariExamples, TheScoreScreenStoresWhatTheScoreReachesShowsTheResultAnd
         screen->score = c.score;
         harness.StepFrame();
         ASSERT_EQ(screen->get_panel().Get(), panel.Get()) << "found by its tag";
+        EXPECT_EQ(panel->levelNameText->text, std::string(ExampleTexts::kLevelNamePrefix) + "H1" + ExampleTexts::kLevelNameSuffix);
+        choice->get_transform()->set_localPosition(QuarnEngine::Vector3(30.0f, 10.0f, 0.0f));
 
         screen->OnChosen(choice);
         EXPECT_EQ(screen->won, c.won);
@@ -138,6 +142,12 @@ TEST_F(PelkariExamples, TheScoreScreenStoresWhatTheScoreReachesShowsTheResultAnd
         EXPECT_LT(otherLabel->tint.a, 1.0f) << "with what is below it";
         harness.StepFrames(53);
         EXPECT_EQ(shown->tint.a, 1.0f);
+        EXPECT_EQ(panel->levelNameText->inputFlags, 0);
+        EXPECT_LT(panel->levelNameText->tint.a, 1e-3f) << "the name faded out";
+        const QuarnEngine::Vector3 at = choice->get_transform()->get_localPosition();
+        EXPECT_LT(std::fabs(at.x) + std::fabs(at.y), 1e-3f) << "the chosen one moved to the middle";
+        EXPECT_GT(choice->get_transform()->get_localScale().x, 1.5f) << "and grows after 1.5 s";
+        EXPECT_LT(choice->tint.a, 1.0f) << "while it fades";
         EXPECT_EQ(LoadedScene(), "H1") << "not before 2.2 s";
         ASSERT_TRUE(FramesUntilScene(c.next, 10));
         Profile::Reset();
