@@ -223,9 +223,7 @@ bool DemoSelectAddConfiguration(DataFolderWriter& data, std::string& error)
 // ---- The screen ----
 
 // The screen's pictures and its font's material are stored in the screen's own scene file and read
-// again with it whenever it is loaded. Only the script fields of its sprites name them; kept among the
-// first scene's shared assets, a level load unloads them, and those fields do not get them back when
-// the screen is loaded a second time in the run.
+// again with it whenever it is loaded (only the script fields of its sprites name them).
 bool DemoSelectKeep(SceneWriter& scene, Object* object, std::string& error)
 {
     if (object == nullptr)
@@ -526,8 +524,8 @@ bool AddDemoLoadingScene(DataFolderWriter& data, const std::string& scenePath, s
     if (panel == nullptr || scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMaterialCache") == nullptr ||
         scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMeshBatcher") == nullptr)
         return DemoSelectFail(error, "the panel cannot be added: " + scene.GetError());
-    // The bar's pictures are kept in this scene's own file, like the selection screen's: the scene is
-    // loaded again each time the demo level starts.
+    // The bar's pictures are kept in this scene's own file, like the selection screen's, and read with
+    // it each time the demo level starts.
     DemoSelectParts parts{data, scene, Ref<Pel::PelPanel>(panel), error};
 
     GameObject& barBackObject = DemoSelectObject(scene, Select::kBarBackName, &panelObject, 0.0f, 0.0f);
