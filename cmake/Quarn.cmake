@@ -68,9 +68,11 @@ function(quarn_test area)
   if(NOT ARG_NO_BATCH)
     quarn_enable_batching(${exe})
   endif()
-  # GoogleTest and gmock take seconds to parse; each area's test program parses them once.
+  # GoogleTest and gmock take seconds to parse: every test program uses the one precompiled header
+  # made for the environment check linked into each (Tests/Support/CMakeLists.txt, which the top level
+  # adds before the other test folders).
   if(QUARN_PCH)
-    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
+    target_precompile_headers(${exe} REUSE_FROM quarn_test_environment)
   endif()
   # Every test gets the whole environment below.
   set(test_environment
