@@ -58,6 +58,20 @@ bool TestDerivedBit(const ClassRegistryState& registry, int32_t derived, int32_t
     return (registry.derivedBits[bit / 32] >> (bit % 32)) & 1u;
 }
 
+// Marks the class as derived from itself and each of its ancestors.
+void SetDerivedBits(ClassRegistryState& registry, const ClassRTTI& derived)
+{
+    if (derived.classID < 0 || derived.classID >= kClassIDCount)
+        return;
+    for (const ClassRTTI* ancestor = &derived; ancestor != nullptr; ancestor = ancestor->base)
+    {
+        if (ancestor->classID < 0 || ancestor->classID >= kClassIDCount)
+            continue;
+        const size_t bit = static_cast<size_t>(ancestor->classID) + static_cast<size_t>(derived.classID) * kClassIDCount;
+        registry.derivedBits[bit / 32] |= 1u << (bit % 32);
+    }
+}
+
 // Registers a table class that registered nothing itself, after its base.
 void RegisterKnownClass(const KnownClassType& known)
 {
@@ -157,6 +171,10 @@ void RegisterClassType(int32_t classID, int32_t baseClassID, const char* name, i
     if (classID >= 0 && classID < kClassIDCount)
         registry.byID[size_t(classID)] = &made.first->second;
     registry.nameIndex.emplace(name != nullptr ? name : "", classID);
+    // A class registered after the derivation table was built (a program's own class, added once the
+    // engine runs) joins it at once.
+    if (!registry.derivedBits.empty())
+        SetDerivedBits(registry, made.first->second);
 }
 
 void RegisterKnownClassType(int32_t classID)
@@ -196,17 +214,7 @@ void RegisterAllClasses()
     const size_t bitCount = static_cast<size_t>(kClassIDCount) * kClassIDCount;
     registry.derivedBits.assign((bitCount + 31) / 32, 0u);
     for (const auto& [derivedID, derived] : registry.records)
-    {
-        if (derivedID < 0 || derivedID >= kClassIDCount)
-            continue;
-        for (const ClassRTTI* ancestor = &derived; ancestor != nullptr; ancestor = ancestor->base)
-        {
-            if (ancestor->classID < 0 || ancestor->classID >= kClassIDCount)
-                continue;
-            size_t bit = static_cast<size_t>(ancestor->classID) + static_cast<size_t>(derivedID) * kClassIDCount;
-            registry.derivedBits[bit / 32] |= 1u << (bit % 32);
-        }
-    }
+        SetDerivedBits(registry, derived);
 }
 
 void CallClassInitializers() { CallEach(&ClassCallbackEntry::initialize); }

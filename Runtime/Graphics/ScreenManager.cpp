@@ -168,3 +168,11 @@ void ReleaseScreenManager()
     delete g_ScreenManager;
     g_ScreenManager = nullptr;
 }
+
+void ReplaceScreenManager(ScreenManager* manager)
+{
+    if (manager == g_ScreenManager)
+        return;
+    delete g_ScreenManager;
+    g_ScreenManager = manager;
+}

@@ -146,3 +146,6 @@ ScreenManager& GetScreenManager();
 ScreenManager* GetScreenManagerPtr();
 void InitScreenManager();
 void ReleaseScreenManager();
+// Puts another screen manager in place of the current one, which is destroyed; the new one is owned
+// from then on (released by ReleaseScreenManager). Null leaves none.
+void ReplaceScreenManager(ScreenManager* manager);

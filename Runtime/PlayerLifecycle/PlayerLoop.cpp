@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Memory/AllocationRouter.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -158,9 +159,20 @@ void PlayerRenderFrame(bool present)
         return;
     }
     const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    GfxDevice* device = GetGfxDevicePtr();
+    // A stereoscopic screen gets the cameras once per eye: the device is told the second eye's target
+    // before the second pass and the plain target after it.
+    const ScreenManager* screen = GetScreenManagerPtr();
+    const bool stereo = device != nullptr && screen != nullptr && screen->IsStereoscopic();
     PlayerLoopCall(hooks.renderOffscreenCameras);
     PlayerLoopCall(hooks.renderOnscreenCameras);
-    GfxDevice* device = GetGfxDevicePtr();
+    if (stereo)
+    {
+        device->SetStereoTarget(1);
+        PlayerLoopCall(hooks.renderOffscreenCameras);
+        PlayerLoopCall(hooks.renderOnscreenCameras);
+        device->SetStereoTarget(0);
+    }
     if (device != nullptr && !device->IsInsideFrame())
         device->BeginFrame();
     PlayerLoopCall(hooks.canvasRenderOverlay);

@@ -12,11 +12,18 @@
 #include "Scripts/BehaviourTree/Tasks/General/GeneralActions.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
 #include "Scripts/BehaviourTree/Tasks/Movement/Demo/MovementDemoController.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/Animation.h"
+#include "Scripts/Engine/AnimationClip.h"
+#include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUILayout.h"
 #include "Scripts/Engine/Transform.h"
 #include "GUIPassTestSupport.h"
 #include "Tests/Harness/FakeModules.h"
+#include "Tests/Support/ScriptedAudio.h"
 #include "TirrowTestSupport.h"
 
 namespace tirrowtest
@@ -270,6 +277,58 @@ TEST_F(NavMeshDemoTest, TheNavigationMeshSceneMovesTheCameraAndHidesBothListsAtE
     EXPECT_TRUE(ActiveList(controller->listA));
     EXPECT_TRUE(HiddenList(controller->listB));
     EXPECT_TRUE(Shown("Patrol"));
+}
+// The target's legacy animation plays the row's clip from its start and stops at every reset; the
+// demonstration that listens offers a third button, which plays the target's sound.
+TEST_F(NavMeshDemoTest, TheTargetPlaysTheRowsClipAndOneDemonstrationOffersItsSound)
+{
+    const Ref<QuarnEngine::Animation> animation = target->AddComponent<QuarnEngine::Animation>();
+    for (const char* name : MovementDemoController::kClipNames)
+    {
+        Ref<QuarnEngine::AnimationClip> clip = QuarnEngine::AnimationClip::New();
+        static_cast<::AnimationClip*>(clip->nativePtr)->SetLegacy(true);
+        animation->AddClip(clip, name);
+    }
+    ScriptedAudio audio;
+    const Ref<QuarnEngine::AudioSource> sound = target->AddComponent<QuarnEngine::AudioSource>();
+    sound->set_playOnAwake(false);
+    ::AudioClip& noise = audio.MakeClip(std::vector<float>(ScriptedAudio::kRate, 0.2f));
+    sound->set_clip(Ref<QuarnEngine::AudioClip>(dynamic_cast<QuarnEngine::AudioClip*>(GetOrCreateScriptingWrapper(&noise))));
+
+    Gui("->");
+    Gui("->");
+    ASSERT_EQ(controller->GetSelected(), 2);
+    EXPECT_TRUE(animation->IsPlaying("Straight")) << "animation 1";
+    harness.StepFrames(10);
+    Gui("->");
+    EXPECT_FALSE(animation->IsPlaying("Straight")) << "leaving stops it";
+    EXPECT_TRUE(animation->IsPlaying("Circle"));
+    EXPECT_LT(animation->get_Item("Circle")->get_time(), 0.05f) << "from its start";
+
+    // Index 6 hides the target: no clip plays.
+    for (int i = 0; i < 3; ++i)
+        Gui("->");
+    EXPECT_FALSE(animation->get_isPlaying());
+
+    const auto soundButtonShown = [&] { return Shown(MovementDemoController::kSoundLabel); };
+    EXPECT_FALSE(soundButtonShown());
+    while (controller->GetSelected() != MovementDemoController::kSoundDemonstration)
+        Gui("->");
+    EXPECT_TRUE(soundButtonShown());
+    EXPECT_TRUE(animation->IsPlaying("ZigZag")) << "animation 3";
+    // The button is the column's third item, below the description.
+    const scripting::Ref<QuarnEngine::GUILayoutItemGroup> root = guipasstest::LayoutRootOf(controller.Get());
+    ASSERT_TRUE(root && !root->items.empty());
+    auto column = scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(root->items[0]);
+    ASSERT_TRUE(column && column->items.size() == 3u);
+    EXPECT_EQ(guipasstest::StyleNameOf(column->items[2]), "button");
+    EXPECT_FALSE(sound->get_isPlaying());
+    guipasstest::TapOn(harness, column->items[2]->rect);
+    EXPECT_TRUE(sound->get_isPlaying());
+    Gui("->");
+    EXPECT_FALSE(soundButtonShown());
+    // The source goes before the audio it plays on.
+    QuarnEngine::Object::DestroyImmediate(sound);
 }
 } // namespace
 } // namespace tirrowtest

@@ -309,6 +309,65 @@ TEST_F(PelkariFree, AReleaseGlidesOnUnlessInertiaIsOffAndMovesClampOrAnimate)
     EXPECT_NEAR(Content().x, 0.0f, 1e-3f);
 }
 
+TEST_F(PelkariFree, FittingScalesTheBoundsToTheScreensWidthOrHeight)
+{
+    struct Case
+    {
+        PelFreeScaleMode mode;
+        Vector3 size;
+        float scale;
+    };
+    // The screen is 512 x 384 GUI units.
+    const Case cases[] = {{PelFreeScaleMode::FitWidth, Vector3(1024, 100, 0), 0.5f},
+                          {PelFreeScaleMode::FitHeight, Vector3(100, 192, 0), 2.0f},
+                          {PelFreeScaleMode::None, Vector3(1024, 1024, 0), 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Fitted");
+        object->SetActive(false);
+        object->get_transform()->SetParent(panel->get_transform(), false);
+        Ref<PelFreeLayout> fitted = object->AddComponent<PelFreeLayout>();
+        fitted->scaleMode = c.mode;
+        fitted->dragBounds = QuarnEngine::Bounds(Vector3(), c.size);
+        object->SetActive(true);
+        harness.StepFrame();
+        EXPECT_FLOAT_EQ(fitted->get_transform()->get_localScale().x, c.scale);
+        EXPECT_FLOAT_EQ(fitted->get_transform()->get_localScale().y, c.scale);
+    }
+}
+
+// Two fingers drawn from 100 to 200 pixels apart along the 512-pixel width zoom by 1 + 2 x 100 / 512;
+// the frame the second finger lands in only measures. A zoom asked for in a frame shows from the next.
+TEST_F(PelkariFree, APinchZoomsByTwiceItsGrowthOverTheScreensSpanWithinTheLimits)
+{
+    layout->scaleMode = PelFreeScaleMode::Zoom;
+    layout->animateZoom = false;
+    const float y = kScreenHeight / 2.0f;
+    const auto fingers = [&](float left, float right) {
+        harness.TouchMove(0, left, y);
+        harness.TouchMove(1, right, y);
+        harness.StepFrame();
+    };
+    const auto scale = [&] { return layout->get_transform()->get_localScale().x; };
+    harness.TouchDown(0, 206, y);
+    harness.TouchDown(1, 306, y);
+    harness.StepFrame();
+    fingers(206, 306);
+    EXPECT_FLOAT_EQ(scale(), 1.0f) << "the first frame measures only";
+    fingers(156, 356);
+    fingers(156, 356);
+    EXPECT_NEAR(scale(), 1.0f + 2.0f * 100.0f / 512.0f, 1e-4f);
+    fingers(156, 356);
+    EXPECT_NEAR(scale(), 1.0f + 2.0f * 100.0f / 512.0f, 1e-4f) << "held still: no further zoom";
+    fingers(6, 506);
+    fingers(6, 506);
+    EXPECT_FLOAT_EQ(scale(), layout->maxScale) << "drawn far apart: the upper limit";
+    harness.TouchUp(0, 6, y);
+    harness.TouchUp(1, 506, y);
+    harness.StepFrame();
+}
+
 TEST_F(PelkariFree, AStoredDragAreaBecomesTheBoundsAtStart)
 {
     Ref<PelFreeLayout> stored = MakeChild<PelFreeLayout>("Stored", panel->get_gameObject());

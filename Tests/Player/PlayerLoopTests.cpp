@@ -13,6 +13,7 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/PlayerLifecycle/FrameTimingStats.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
@@ -173,6 +174,7 @@ public:
         g_LoopSteps.push_back("device PresentFrame");
         presented.push_back(GetFrameTimingStats());
     }
+    void SetStereoTarget(int eye) override { g_LoopSteps.push_back("device SetStereoTarget " + std::to_string(eye)); }
     bool RecoverDisturbedContext() override
     {
         ++recoveries;
@@ -330,6 +332,39 @@ TEST_F(PlayerLoopTest, WithoutRenderingNeitherRenderStepsNorEndOfFrameCallsRun)
         EXPECT_FALSE(Ran(absent)) << absent;
     EXPECT_TRUE(Ran("updateMouseInsideScreen"));
     EXPECT_TRUE(Ran("clearIntermediateRenderers"));
+}
+
+// A screen that shows each eye its own image.
+class LoopStereoScreen : public ScreenManager
+{
+public:
+    bool IsStereoscopic() const override { return true; }
+};
+
+TEST_F(PlayerLoopTest, StereoscopicScreenRendersTheCamerasOncePerEye)
+{
+    auto cameraPasses = [] {
+        std::vector<std::string> passes;
+        for (const std::string& step : g_LoopSteps)
+            if (step.rfind("render", 0) == 0 && step.find("Cameras") != std::string::npos)
+                passes.push_back(step);
+            else if (step.rfind("device SetStereoTarget", 0) == 0)
+                passes.push_back(step);
+        return passes;
+    };
+    ReplaceScreenManager(new LoopStereoScreen());
+    RunFrame(0.045);
+    EXPECT_EQ(cameraPasses(), (std::vector<std::string>{"renderOffscreenCameras", "renderOnscreenCameras",
+                                                          "device SetStereoTarget 1", "renderOffscreenCameras",
+                                                          "renderOnscreenCameras", "device SetStereoTarget 0"}));
+    // The overlay and the present still happen once a frame.
+    EXPECT_EQ(std::count(g_LoopSteps.begin(), g_LoopSteps.end(), "canvasRenderOverlay"), 1);
+    EXPECT_EQ(m_Device.presented.size(), 1u);
+
+    ReleaseScreenManager();
+    ClearRecords();
+    RunFrame(0.045);
+    EXPECT_EQ(cameraPasses(), (std::vector<std::string>{"renderOffscreenCameras", "renderOnscreenCameras"}));
 }
 
 int g_LoopContextRecoveredCount = 0;

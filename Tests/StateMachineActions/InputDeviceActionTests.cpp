@@ -228,6 +228,33 @@ TEST_F(InputActions, RotateByMouseContinuesFromTheLastVisitAndTheMovementVariant
     EXPECT_NEAR(head->get_transform()->get_localEulerAngles().y, 15.0f, 1e-3f) << "starts from the object's rotation";
 }
 
+// Both mouse rotations keep the physics from turning a rigid body they turn.
+TEST_F(InputActions, MouseRotationFreezesTheRotationOfARigidBody)
+{
+    g_Input.axes = {{kMouseHorizontalAxis, 1.0f}};
+    for (const bool movement : {false, true})
+    {
+        const GameObjectRef head = QuarnEngine::GameObject::New("Body");
+        const Ref<QuarnEngine::Rigidbody> body = head->AddComponent<QuarnEngine::Rigidbody>();
+        ASSERT_TRUE(body);
+        ASSERT_FALSE(body->get_freezeRotation());
+        if (movement)
+        {
+            Ref<RotateByMouseMovement> action = Restored<RotateByMouseMovement>();
+            action->gameObject = ObjectSelector(head);
+            Run(action);
+        }
+        else
+        {
+            Ref<RotateByMouse> action = Restored<RotateByMouse>();
+            action->gameObject = ObjectSelector(head);
+            Ref<FsmInstance> machine = Run(action);
+            EXPECT_TRUE(ActionLines(machine.Get(), FsmLogEntryKind::Warning).empty()) << "the rigid body is there";
+        }
+        EXPECT_TRUE(body->get_freezeRotation()) << (movement ? "movement variant" : "plain");
+    }
+}
+
 TEST_F(InputActions, PicksStoreTheHitOrInfinityAndZeroVectorsOnAMiss)
 {
     MainCamera();

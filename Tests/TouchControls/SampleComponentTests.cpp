@@ -1,9 +1,15 @@
 // The kit's sample components on the running player: the gun's rate of fire and empty magazine, the
 // follow camera's zoom, the twin-stick character's facing and speeds, and the interactables' registry.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/AudioClip.h"
+#include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
@@ -18,6 +24,7 @@
 #include "Scripts/Kits/TouchControls/Samples/SampleGun.h"
 #include "Scripts/Kits/TouchControls/Samples/TwinStickCharacter.h"
 #include "Tests/Harness/SceneHarness.h"
+#include "Tests/Support/ScriptedAudio.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 using QuarnEngine::Vector3;
@@ -143,6 +150,69 @@ TEST_F(SampleComponents, TheRegistryFindsTheNearestInteractableInRangeOnly)
     EXPECT_TRUE(nearer->isOn);
     nearer->Interact(user.Get());
     EXPECT_FALSE(nearer->isOn);
+}
+
+// A switch plays its sound where it stands; a pressed key plays its kind's sound at the origin.
+TEST_F(SampleComponents, TheSwitchAndTheKeysPlayTheirSoundsAsOneShots)
+{
+    ScriptedAudio audio;
+    const auto clip = [&audio] {
+        ::AudioClip& made = audio.MakeClip(std::vector<float>(ScriptedAudio::kRate, 0.1f));
+        return scripting::Ref<QuarnEngine::AudioClip>(dynamic_cast<QuarnEngine::AudioClip*>(GetOrCreateScriptingWrapper(&made)));
+    };
+    // The one-shot sources made since the last look, in the order they were made.
+    std::vector<QuarnEngine::AudioSource*> seen;
+    const auto newOneShots = [&seen] {
+        std::vector<scripting::Ref<QuarnEngine::AudioSource>> made;
+        if (const auto sources = QuarnEngine::Object::FindObjectsOfType<QuarnEngine::AudioSource>())
+            for (const scripting::Ref<QuarnEngine::AudioSource>& source : *sources)
+                if (source->get_gameObject()->get_name() == "One shot audio" &&
+                    std::find(seen.begin(), seen.end(), source.Get()) == seen.end())
+                {
+                    seen.push_back(source.Get());
+                    made.push_back(source);
+                }
+        return made;
+    };
+
+    scripting::Ref<SampleObject> switchObject = SampleObject::New("Switch");
+    switchObject->get_transform()->set_position(Vector3(0.0f, 0.0f, 1.0f));
+    scripting::Ref<Ruskel2::InteractableSwitch> lever = switchObject->AddComponent<Ruskel2::InteractableSwitch>();
+    lever->Interact(nullptr);
+    EXPECT_TRUE(newOneShots().empty()) << "a switch without a sound plays nothing";
+    lever->sound = clip();
+    lever->Interact(nullptr);
+    auto played = newOneShots();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0]->get_clip().Get(), lever->sound.Get());
+    EXPECT_EQ(played[0]->get_transform()->get_position(), Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(played[0]->get_isPlaying());
+
+    scripting::Ref<Ruskel2::GamepadKeyDisplay> display = SampleObject::New("Pad Picture")->AddComponent<Ruskel2::GamepadKeyDisplay>();
+    display->stickClickSound = clip();
+    display->mainKeySound = clip();
+    display->otherKeySound = clip();
+    const struct
+    {
+        int32_t key;
+        QuarnEngine::AudioClip* sound;
+    } cases[] = {{10, display->stickClickSound.Get()}, {11, display->stickClickSound.Get()}, {0, display->mainKeySound.Get()},
+                 {5, display->mainKeySound.Get()},     {3, display->otherKeySound.Get()},     {9, display->otherKeySound.Get()}};
+    for (const auto& c : cases)
+    {
+        display->OnKeyPressed(c.key);
+        played = newOneShots();
+        ASSERT_EQ(played.size(), 1u) << "key " << c.key;
+        EXPECT_EQ(played[0]->get_clip().Get(), c.sound) << "key " << c.key;
+        EXPECT_EQ(played[0]->get_transform()->get_position(), Vector3()) << "key " << c.key;
+    }
+    display->OnKeyPressed(12);
+    EXPECT_TRUE(newOneShots().empty()) << "no such key";
+
+    // The sources go before the audio they play on.
+    if (const auto sources = QuarnEngine::Object::FindObjectsOfType<QuarnEngine::AudioSource>())
+        for (const scripting::Ref<QuarnEngine::AudioSource>& source : *sources)
+            QuarnEngine::Object::DestroyImmediate(source->get_gameObject());
 }
 
 TEST_F(SampleComponents, APressedKeyLightsUpAndFadesOverTheFadeTime)

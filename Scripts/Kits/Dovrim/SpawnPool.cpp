@@ -1,5 +1,6 @@
 #include "Scripts/Kits/Dovrim/SpawnPool.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
@@ -7,9 +8,13 @@
 #include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/EngineAttributes.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ParticleEmitter.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/YieldInstruction.h"
 #include "Scripts/Kits/Dovrim/Internal/DovrimTexts.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
 #include "Scripts/Kits/Dovrim/DovrimLibrary.h"
@@ -34,6 +39,14 @@ std::string NameOrNone(const Ref<QuarnEngine::Object>& object)
 
 namespace
 {
+// A particle watcher that has waited past its pool's limit says so on every frame it goes on waiting.
+void WarnParticleWait(const std::string& poolName, float limit)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof(seconds), "%g", static_cast<double>(limit));
+    PoolLog(1, "Pool \"" + poolName + "\": a particle instance is still playing after the wait limit of " + seconds + " seconds.");
+}
+
 bool SameObject(const Ref<QuarnEngine::Object>& a, const Ref<QuarnEngine::Object>& b)
 {
     return QuarnEngine::Object::OperatorEqual(a, b);
@@ -332,6 +345,58 @@ Ref<scripting::IEnumerator> SpawnPool::WatchAudio(Ref<QuarnEngine::AudioSource> 
         Despawn(source->get_transform());
     else
         source->Stop();
+}
+
+Ref<QuarnEngine::ParticleEmitter> SpawnPool::SpawnEmitter(const Ref<QuarnEngine::ParticleEmitter>& prefab, QuarnEngine::Vector3 position,
+                                                          QuarnEngine::Quaternion rotation)
+{
+    return SpawnEmitter(prefab, position, rotation, std::string(), QuarnEngine::Color());
+}
+
+Ref<QuarnEngine::ParticleEmitter> SpawnPool::SpawnEmitter(const Ref<QuarnEngine::ParticleEmitter>& prefab, QuarnEngine::Vector3 position,
+                                                          QuarnEngine::Quaternion rotation, const std::string& colorPropertyName,
+                                                          QuarnEngine::Color color)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    const Ref<Transform> instance = Spawn(prefab->get_transform(), position, rotation, nullptr);
+    if (!IsAlive(instance))
+        return nullptr;
+    if (const Ref<QuarnEngine::ParticleAnimator> animator = instance->GetComponent<QuarnEngine::ParticleAnimator>(); IsAlive(animator))
+        animator->set_autodestruct(false);
+    const Ref<QuarnEngine::ParticleEmitter> emitter = instance->GetComponent<QuarnEngine::ParticleEmitter>();
+    if (!IsAlive(emitter))
+        return nullptr;
+    if (!colorPropertyName.empty())
+    {
+        const Ref<QuarnEngine::Renderer> renderer = emitter->GetComponent<QuarnEngine::Renderer>();
+        if (IsAlive(renderer))
+            if (const Ref<QuarnEngine::Material> material = renderer->get_material(); IsAlive(material))
+                material->SetColor(colorPropertyName, color);
+    }
+    emitter->set_emit(true);
+    StartCoroutine_Auto(WatchEmitter(emitter));
+    return emitter;
+}
+
+Ref<scripting::IEnumerator> SpawnPool::WatchEmitter(Ref<QuarnEngine::ParticleEmitter> emitter)
+{
+    co_yield nullptr;
+    co_yield scripting::MakeRef<QuarnEngine::WaitForEndOfFrame>();
+    float elapsed = 0.0f;
+    const Ref<GameObject> gameObject = IsAlive(emitter) ? emitter->get_gameObject() : Ref<GameObject>();
+    while (IsAlive(emitter) && emitter->get_particleCount() > 0 && IsAlive(gameObject) && gameObject->get_activeInHierarchy())
+    {
+        elapsed += QuarnEngine::Time::get_deltaTime();
+        if (elapsed > particleWaitLimit)
+            WarnParticleWait(poolName, particleWaitLimit);
+        co_yield nullptr;
+    }
+    if (!IsAlive(emitter))
+        co_return;
+    emitter->set_emit(false);
+    if (IsAlive(gameObject) && gameObject->get_activeInHierarchy())
+        Despawn(emitter->get_transform());
 }
 
 void SpawnPool::DespawnAllInstances()

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Platform/ScriptRuntime/Enumerator.h"
 #include "Platform/ScriptRuntime/List.h"
+#include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Transform.h"
@@ -15,6 +16,7 @@
 namespace QuarnEngine
 {
 class AudioSource;
+class ParticleEmitter;
 }
 
 namespace ObjectPool
@@ -96,6 +98,18 @@ class SpawnPool final : public QuarnEngine::ScriptBehaviour
     scripting::Ref<QuarnEngine::AudioSource> SpawnAudio(const scripting::Ref<QuarnEngine::AudioSource>& prefab,
                                                         const scripting::Ref<QuarnEngine::Transform>& parent);
     scripting::Ref<scripting::IEnumerator> WatchAudio(scripting::Ref<QuarnEngine::AudioSource> source);
+
+    // Legacy particle emitters: spawns the emitter's object with no parent, switches the instance's
+    // particle animator's auto-destruct off (the pool ends the instance, not the animator), switches
+    // emission on and watches it: once no particle is left, emission goes off and the instance is
+    // despawned. The second form first sets the named colour of the emitter's renderer's material.
+    // None when nothing was spawned.
+    scripting::Ref<QuarnEngine::ParticleEmitter> SpawnEmitter(const scripting::Ref<QuarnEngine::ParticleEmitter>& prefab,
+                                                              QuarnEngine::Vector3 position, QuarnEngine::Quaternion rotation);
+    scripting::Ref<QuarnEngine::ParticleEmitter> SpawnEmitter(const scripting::Ref<QuarnEngine::ParticleEmitter>& prefab,
+                                                              QuarnEngine::Vector3 position, QuarnEngine::Quaternion rotation,
+                                                              const std::string& colorPropertyName, QuarnEngine::Color color);
+    scripting::Ref<scripting::IEnumerator> WatchEmitter(scripting::Ref<QuarnEngine::ParticleEmitter> emitter);
 
     // Despawning.
     void Despawn(const scripting::Ref<QuarnEngine::Transform>& instance);

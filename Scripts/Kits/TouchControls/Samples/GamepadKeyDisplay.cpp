@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/AudioClip.h"
+#include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Kits/TouchControls/Internal/KitAssembly.h"
 #include "Scripts/Kits/TouchControls/Internal/KitMath.h"
 #include "Scripts/Kits/TouchControls/RuskelInput.h"
@@ -69,7 +70,11 @@ void GamepadKeyDisplay::OnKeyPressed(int32_t key)
 {
     if (key < 0 || key >= kKeyCount)
         return;
-    // The key sounds wait for a way to play a clip at a point in the engine's audio API.
+    // The sticks click, the two main keys have a sound of their own and every other key shares one.
+    const scripting::Ref<QuarnEngine::AudioClip>& sound =
+        key == 10 || key == 11 ? stickClickSound : key == 0 || key == 5 ? mainKeySound : otherKeySound;
+    if (KeyDisplayLive(sound.Get()))
+        QuarnEngine::AudioSource::PlayClipAtPosition(sound, QuarnEngine::Vector3());
     TriggerAnimation(key);
     SetAlpha(key, 1.0f);
 }

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/AudioClip.h"
+#include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -55,6 +56,8 @@ void InteractableSwitch::Interact(InteractionUser*)
     if (InteractLive(targetRenderer.Get()))
         if (scripting::Ref<QuarnEngine::Material> material = targetRenderer->get_material(); InteractLive(material.Get()))
             material->set_color(isOn ? onColor : QuarnEngine::Color::get_white());
+    if (InteractLive(sound.Get()))
+        QuarnEngine::AudioSource::PlayClipAtPosition(sound, get_transform()->get_position());
 }
 
 void InteractionUser::Awake()

@@ -8,9 +8,13 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
 #include "Scripts/BehaviourTree/Tasks/Movement/Movement.h"
+#include "Scripts/Engine/Animation.h"
+#include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/GUILayout.h"
+#include "Scripts/Engine/GUISkin.h"
+#include "Scripts/Engine/GUIStyle.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/YieldInstruction.h"
 
@@ -265,7 +269,13 @@ void MovementDemoController::OnGUI()
     if (GUILayout::Button(kForwardLabel, nullptr))
         Select((selected + 1) % demos.count);
     GUILayout::EndHorizontal();
-    GUILayout::Label(demos.descriptions[selected], nullptr);
+    if (QuarnEngine::Object::OperatorBool(descriptionSkin))
+        GUILayout::Label(demos.descriptions[selected], descriptionSkin->get_label(), nullptr);
+    else
+        GUILayout::Label(demos.descriptions[selected], nullptr);
+    if (demos.navigationMeshScene && selected == kSoundDemonstration && GUILayout::Button(kSoundLabel, nullptr))
+        if (const auto sound = Required(targetObject).GetComponent<QuarnEngine::AudioSource>(); QuarnEngine::Object::OperatorBool(sound))
+            sound->Play();
     GUILayout::EndVertical();
 }
 
@@ -276,7 +286,9 @@ void MovementDemoController::Reset()
     Tree(previous).StopTree();
     if (previous == demos.companionIndex)
         Tree(demos.companionTree).StopTree();
-    Required(targetObject).SetActive(false);
+    if (const auto animation = Required(targetObject).GetComponent<QuarnEngine::Animation>(); QuarnEngine::Object::OperatorBool(animation))
+        animation->Stop();
+    targetObject->SetActive(false);
     Required(agentObject).SetActive(false);
     RestoreGroup(firstGroup, firstPositions, firstRotations);
     RestoreGroup(secondGroup, secondPositions, secondRotations);
@@ -295,6 +307,19 @@ void MovementDemoController::Reset()
     }
 }
 
+void MovementDemoController::PlayFromTheStart(const char* clipName)
+{
+    const auto animation = targetObject->GetComponent<QuarnEngine::Animation>();
+    if (!QuarnEngine::Object::OperatorBool(animation))
+        return;
+    if (const scripting::Ref<QuarnEngine::AnimationState> state = animation->get_Item(clipName))
+    {
+        state->set_time(0.0f);
+        state->set_speed(1.0f);
+    }
+    animation->Play(clipName);
+}
+
 void MovementDemoController::ShowSelected()
 {
     Reset();
@@ -302,7 +327,11 @@ void MovementDemoController::ShowSelected()
     if (row.target != Target::Hidden)
         Required(targetObject).get_transform()->set_position(row.targetPosition);
     if (row.target == Target::Shown)
+    {
         targetObject->SetActive(true);
+        if (row.animation >= 1 && row.animation <= 4)
+            PlayFromTheStart(kClipNames[row.animation - 1]);
+    }
     if (row.agentShown)
     {
         const scripting::Ref<QuarnEngine::Transform> agent = Required(agentObject).get_transform();

@@ -15,6 +15,10 @@ namespace scripting
 {
 class IEnumerator;
 }
+namespace QuarnEngine
+{
+class GUISkin;
+}
 
 
 // The two scene scripts that present the movement tasks one demonstration at a time: each demonstration
@@ -78,6 +82,7 @@ using TreesByGroup = scripting::Dictionary<int32_t, scripting::Ref<TreeOwnerBeha
     FIELD(public, scripting::Ref<QuarnEngine::GameObject>, thirdGroup, )                    \
     FIELD(public, scripting::Ref<GameObjectArray>, listA, )                                 \
     FIELD(public, scripting::Ref<GameObjectArray>, listB, )                                 \
+    FIELD(public, scripting::Ref<QuarnEngine::GUISkin>, descriptionSkin, )                  \
     FIELD(private, scripting::Ref<Vector3Array>, firstPositions, )                          \
     FIELD(private, scripting::Ref<Vector3Array>, secondPositions, )                         \
     FIELD(private, scripting::Ref<Vector3Array>, thirdPositions, )                          \
@@ -97,6 +102,11 @@ class MovementDemoController : public QuarnEngine::ScriptBehaviour
     static constexpr float kStartDelay = 0.5f;
     static constexpr float kSelectorWidth = 300.0f;
     static constexpr float kTitleWidth = 220.0f;
+    // The target's four clips, animations 1 to 4 of the demonstration rows.
+    static constexpr const char* kClipNames[4] = {"Straight", "Circle", "ZigZag", "FigureEight"};
+    // The navigation-mesh scene's button that plays the target's sound, offered in one demonstration.
+    static constexpr const char* kSoundLabel = "Make a noise";
+    static constexpr int32_t kSoundDemonstration = 12;
 
     ~MovementDemoController() override;
 
@@ -118,6 +128,8 @@ private:
     void Select(int32_t index);
     void Reset();
     void ShowSelected();
+    // Plays the target's clip from its start at normal speed (nothing without an animation or clip).
+    void PlayFromTheStart(const char* clipName);
     TreeOwnerBehavior& Tree(int32_t group) const;
 };
 
