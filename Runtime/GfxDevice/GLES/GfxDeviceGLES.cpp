@@ -152,10 +152,10 @@ void GfxDeviceGLES::CreateDefaultStates()
     m_State.Reset(&m_Api, true);
     for (TextureID& texture : m_RandomWriteTextures)
         texture = TextureID();
-    for (uint32_t& buffer : m_RandomWriteBuffers)
+    for (ComputeBufferID& buffer : m_RandomWriteBuffers)
         buffer = 0;
     m_HighestRandomWriteSlot = -1;
-    for (uint32_t& stamp : m_BarrierStamps)
+    for (uint64_t& stamp : m_BarrierStamps)
         stamp = 0;
     m_BarrierCounter = 1;
     m_PendingBarriers = 0;

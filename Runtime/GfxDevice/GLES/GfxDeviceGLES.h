@@ -194,8 +194,28 @@ public:
 
     const GlesDepthState* GetDepthOffState() const { return m_DepthOff; }
     const GlesBlendState* GetNoColorBlendState() const { return m_NoColorBlend; }
+    // Random-write targets: 8 texture and 8 buffer slots; a slot holds one kind at a time.
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
     int GetHighestRandomWriteSlot() const { return m_HighestRandomWriteSlot; }
-    uint32_t GetBarrierCounter() const { return m_BarrierCounter; }
+    TextureID GetRandomWriteTexture(int index) const { return m_RandomWriteTextures[index]; }
+    ComputeBufferID GetRandomWriteBuffer(int index) const { return m_RandomWriteBuffers[index]; }
+
+    // Memory barriers. A resource carries the counter value of its last shader write; a kind is owed
+    // when that stamp is above the kind's own (the counter when the kind was last issued).
+    // Issues the kind's barrier now when the resource owes it.
+    void IssueBarrierIfNeeded(uint64_t resourceStamp, int kind);
+    // Notes the kind as owed, to go with the next draw or dispatch that can observe it.
+    void AddPendingBarrier(uint64_t resourceStamp, int kind);
+    // One glMemoryBarrier for the pending kinds the next operation can observe; the others wait.
+    void IssuePendingBarriers();
+    uint64_t GetBarrierCounter() const { return m_BarrierCounter; }
+    uint64_t GetBarrierStamp(int kind) const { return m_BarrierStamps[kind]; }
+    uint32_t GetPendingBarriers() const { return m_PendingBarriers; }
+    uint32_t GetAllowedBarriers() const { return m_AllowedBarriers; }
+    // The kinds a dispatch and an indirect draw can observe, set just before them.
+    void AllowBarriers(uint32_t glBits) { m_AllowedBarriers = glBits; }
 
 private:
     struct FixedFunctionStage
@@ -247,12 +267,12 @@ private:
     const GlesBlendState* m_NoColorBlend = nullptr;
 
     // Memory-barrier bookkeeping: the counter value at which each kind was last issued.
-    uint32_t m_BarrierStamps[kBarrierKindCount] = {};
-    uint32_t m_BarrierCounter = 1;
+    uint64_t m_BarrierStamps[kBarrierKindCount] = {};
+    uint64_t m_BarrierCounter = 1;
     uint32_t m_PendingBarriers = 0;
     uint32_t m_AllowedBarriers = 0;
     TextureID m_RandomWriteTextures[kRandomWriteSlotCount];
-    uint32_t m_RandomWriteBuffers[kRandomWriteSlotCount] = {};
+    ComputeBufferID m_RandomWriteBuffers[kRandomWriteSlotCount] = {};
     int m_HighestRandomWriteSlot = -1;
 };
 
