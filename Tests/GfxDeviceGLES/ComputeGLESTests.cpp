@@ -1,8 +1,13 @@
-// The GLES device's random-write slots and memory-barrier bookkeeping, on the fake GL.
+// The GLES device's compute buffers, random-write slots and memory-barrier bookkeeping, on the fake GL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -157,4 +162,75 @@ TEST_F(ComputeGLESTest, TheDrawCommitIssuesThePendingKindsItCanObserveInOneCall)
     gles.IssueBarrierIfNeeded(written, kComputeKindTextureUpdate);
     EXPECT_TRUE(fake.Called("glMemoryBarrier(0x0100)"));
     EXPECT_EQ(gles.GetPendingBarriers(), 0u);
+}
+
+// A compute buffer starts zeroed (its counter too), takes writes and reads back what it holds, never
+// reading past its store; the counter copy lands at the offset only while four bytes fit there.
+TEST_F(ComputeGLESTest, ComputeBuffersStartZeroedAndReadBackWhatWasWritten)
+{
+    GfxDeviceGLES& gles = Start(4);
+    gles.AllocateComputeBuffer(21, 16, 4, 2);
+    gles.AllocateComputeBuffer(22, 4, 4, 0);
+    const GlesComputeBufferRecord* counted = gles.FindComputeBuffer(21);
+    const GlesComputeBufferRecord* plain = gles.FindComputeBuffer(22);
+    ASSERT_NE(counted, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(counted->data, nullptr);
+    ASSERT_NE(counted->counter, nullptr) << "flags 2 give a counter";
+    EXPECT_EQ(plain->counter, nullptr);
+    EXPECT_EQ(counted->count, 16);
+    EXPECT_EQ(counted->stride, 4);
+    const std::vector<unsigned char>& contents = fake.bufferContents[counted->data->GetName()];
+    ASSERT_GE(contents.size(), 64u);
+    EXPECT_EQ(std::count(contents.begin(), contents.begin() + 64, 0), 64);
+    EXPECT_EQ(fake.bufferContents[counted->counter->GetName()], std::vector<unsigned char>(4, 0));
+
+    std::vector<int32_t> values(16);
+    for (int i = 0; i < 16; ++i)
+        values[size_t(i)] = i * 2;
+    gles.WriteComputeBufferData(21, values.data(), 64);
+    EXPECT_EQ(counted->stamp, gles.GetBarrierCounter());
+    EXPECT_EQ(gles.GetPendingBarriers() & GL_BUFFER_UPDATE_BARRIER_BIT, uint32_t(GL_BUFFER_UPDATE_BARRIER_BIT));
+    std::vector<int32_t> back(16, -1);
+    fake.ClearCalls();
+    gles.ReadComputeBufferData(21, back.data(), 64);
+    EXPECT_EQ(back, values);
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x0200)")) << "the write is made visible before the read";
+
+    // Asking for more than the store holds reads what it holds.
+    std::vector<int32_t> wide(32, -1);
+    gles.ReadComputeBufferData(22, wide.data(), 128);
+    EXPECT_EQ(std::count(wide.begin(), wide.begin() + 4, 0), 4);
+    EXPECT_EQ(std::count(wide.begin() + 4, wide.end(), -1), 28) << "nothing written past the buffer's bytes";
+
+    fake.bufferContents[counted->counter->GetName()] = {7, 0, 0, 0};
+    gles.CopyComputeBufferCounter(21, 22, 8);
+    gles.CopyComputeBufferCounter(21, 22, 13);
+    gles.CopyComputeBufferCounter(22, 21, 0);
+    EXPECT_EQ(fake.Count("glCopyBufferSubData("), 1) << "only the copy that fits, from a buffer with a counter";
+    int32_t four[4] = {-1, -1, -1, -1};
+    gles.ReadComputeBufferData(22, four, 16);
+    EXPECT_EQ(four[2], 7);
+    EXPECT_EQ(four[0], 0);
+
+    // Released buffers wait while the GPU may read them, then join their usage's pool.
+    const BufferManagerGLES& manager = BufferManagerGLES::Get();
+    auto given = [&manager]() { return manager.GetReleasedCount() + manager.GetPooledCount(7) + manager.GetPooledCount(8); };
+    const size_t before = given();
+    gles.FreeComputeBuffer(21);
+    gles.FreeComputeBuffer(21);
+    EXPECT_EQ(gles.FindComputeBuffer(21), nullptr);
+    EXPECT_EQ(given(), before + 2) << "data and counter went back";
+}
+
+TEST_F(ComputeGLESTest, WithoutComputeNoComputeBufferIsMade)
+{
+    GfxDeviceGLES& gles = Start(2);
+    gles.AllocateComputeBuffer(21, 16, 4, 2);
+    EXPECT_EQ(gles.FindComputeBuffer(21), nullptr);
+    int32_t value = 5;
+    gles.WriteComputeBufferData(21, &value, 4);
+    gles.ReadComputeBufferData(21, &value, 4);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(fake.Count("glBufferData("), 0);
 }

@@ -65,6 +65,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_VertexDeclarations.Clear();
     // Buffers made through this device go while its GL calls still work.
     ReleaseHelperBuffers();
+    ReleaseComputeBuffers();
     WaitAllGeometryJobs();
     FreeSharedDynamicVBO();
     // The released and pooled GL buffers belong to this device's contexts.

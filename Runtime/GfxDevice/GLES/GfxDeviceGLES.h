@@ -16,6 +16,20 @@ class GlslGpuProgramGLES;
 // The OpenGL ES implementation of the graphics device. Every GL call goes through m_Api, which
 // caches GL state; m_State records what the device told GL. The device runs on the thread that owns
 // its current GL context.
+class DataBufferGLES;
+
+// A compute buffer: its data, the 4-byte atomic counter of buffers made with flags 2 or 4, and the
+// barrier counter value of its last write.
+struct GlesComputeBufferRecord
+{
+    DataBufferGLES* data = nullptr;
+    DataBufferGLES* counter = nullptr;
+    int count = 0;
+    int stride = 0;
+    uint32_t flags = 0;
+    uint64_t stamp = 0;
+};
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -194,6 +208,14 @@ public:
 
     const GlesDepthState* GetDepthOffState() const { return m_DepthOff; }
     const GlesBlendState* GetNoColorBlendState() const { return m_NoColorBlend; }
+    // Compute buffers by handle; every call does nothing without compute.
+    void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) override;
+    void FreeComputeBuffer(ComputeBufferID buffer) override;
+    void WriteComputeBufferData(ComputeBufferID buffer, const void* data, int size) override;
+    void ReadComputeBufferData(ComputeBufferID buffer, void* destination, int size) override;
+    void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    const GlesComputeBufferRecord* FindComputeBuffer(ComputeBufferID buffer) const;
+
     // Random-write targets: 8 texture and 8 buffer slots; a slot holds one kind at a time.
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
@@ -274,6 +296,8 @@ private:
     TextureID m_RandomWriteTextures[kRandomWriteSlotCount];
     ComputeBufferID m_RandomWriteBuffers[kRandomWriteSlotCount] = {};
     int m_HighestRandomWriteSlot = -1;
+    std::map<ComputeBufferID, GlesComputeBufferRecord> m_ComputeBuffers;
+    void ReleaseComputeBuffers();
 };
 
 // The GLES device whose Init ran last on this process (null after its destruction): the device that

@@ -1,8 +1,12 @@
-// The GLES device's random-write targets and its memory-barrier bookkeeping.
+// The GLES device's compute buffers, random-write targets and memory-barrier bookkeeping.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesTranslation.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -12,6 +16,7 @@ namespace
 // After an issue, every kind a draw can observe: all but command, pixel buffer, texture update and
 // buffer update.
 constexpr uint32_t kGlesDrawBarriers = 0x3C2F;
+constexpr int kGlesBarrierBufferUpdate = 8;
 
 bool GlesRandomWriteIndexValid(int index)
 {
@@ -83,4 +88,152 @@ void GfxDeviceGLES::IssuePendingBarriers()
         }
     ++m_BarrierCounter;
     m_AllowedBarriers = kGlesDrawBarriers;
+}
+
+// ---- Compute buffers ----
+
+namespace
+{
+constexpr int kGlesUsageComputeData = 7;
+constexpr int kGlesUsageComputeCounter = 8;
+constexpr uint32_t kGlesComputeBufferCounterFlags = 2 | 4;
+
+void GlesReleaseComputeRecord(GlesComputeBufferRecord& record)
+{
+    if (record.data != nullptr)
+        record.data->Release();
+    if (record.counter != nullptr)
+        record.counter->Release();
+    record.data = nullptr;
+    record.counter = nullptr;
+}
+} // namespace
+
+const GlesComputeBufferRecord* GfxDeviceGLES::FindComputeBuffer(ComputeBufferID buffer) const
+{
+    const auto found = m_ComputeBuffers.find(buffer);
+    return found != m_ComputeBuffers.end() ? &found->second : nullptr;
+}
+
+void GfxDeviceGLES::AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || buffer == 0 || count < 0 || stride < 0)
+        return;
+    const int64_t bytes = int64_t(count) * int64_t(stride);
+    if (bytes > std::numeric_limits<int>::max())
+        return;
+    const int size = int(bytes);
+    // A handle allocated again gives up what it held.
+    if (auto found = m_ComputeBuffers.find(buffer); found != m_ComputeBuffers.end())
+    {
+        GlesReleaseComputeRecord(found->second);
+        m_ComputeBuffers.erase(found);
+    }
+    BufferManagerGLES& manager = BufferManagerGLES::Get();
+    GlesComputeBufferRecord record;
+    record.data = manager.AcquireBuffer(size, kGlesUsageComputeData);
+    record.data->EnsureStorage(size);
+    if (size > 0)
+    {
+        if (void* pointer = record.data->Map(0, size, GL_MAP_WRITE_BIT))
+        {
+            std::memset(pointer, 0, size_t(size));
+            record.data->Unmap();
+        }
+        else
+        {
+            const std::vector<uint8_t> zeros(size_t(size), 0);
+            record.data->Upload(0, size, zeros.data());
+        }
+    }
+    if ((flags & kGlesComputeBufferCounterFlags) != 0)
+    {
+        const uint32_t zero = 0;
+        record.counter = manager.AcquireBuffer(4, kGlesUsageComputeCounter);
+        record.counter->AllocateStorage(4, &zero);
+    }
+    record.count = count;
+    record.stride = stride;
+    record.flags = flags;
+    m_ComputeBuffers.emplace(buffer, record);
+}
+
+void GfxDeviceGLES::FreeComputeBuffer(ComputeBufferID buffer)
+{
+    if (!GetGraphicsCaps().hasComputeShaders)
+        return;
+    auto found = m_ComputeBuffers.find(buffer);
+    if (found == m_ComputeBuffers.end())
+        return;
+    GlesReleaseComputeRecord(found->second);
+    m_ComputeBuffers.erase(found);
+}
+
+void GfxDeviceGLES::ReleaseComputeBuffers()
+{
+    for (auto& entry : m_ComputeBuffers)
+        GlesReleaseComputeRecord(entry.second);
+    m_ComputeBuffers.clear();
+}
+
+void GfxDeviceGLES::WriteComputeBufferData(ComputeBufferID buffer, const void* data, int size)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || data == nullptr || size <= 0)
+        return;
+    auto found = m_ComputeBuffers.find(buffer);
+    if (found == m_ComputeBuffers.end())
+        return;
+    GlesComputeBufferRecord& record = found->second;
+    // A buffer the GPU may still read is not written under it: the write goes to a fresh one.
+    if (record.data == nullptr || record.data->IsInFlight() || record.data->GetSize() < size)
+    {
+        if (record.data != nullptr)
+            record.data->Release();
+        const int capacity = std::max(size, record.count * record.stride);
+        record.data = BufferManagerGLES::Get().AcquireBuffer(capacity, kGlesUsageComputeData);
+        record.data->EnsureStorage(capacity);
+    }
+    else
+        IssueBarrierIfNeeded(record.stamp, kGlesBarrierBufferUpdate);
+    record.data->Upload(0, size, data);
+    record.stamp = m_BarrierCounter;
+    AddPendingBarrier(record.stamp, kGlesBarrierBufferUpdate);
+}
+
+void GfxDeviceGLES::ReadComputeBufferData(ComputeBufferID buffer, void* destination, int size)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || destination == nullptr || size <= 0)
+        return;
+    const auto found = m_ComputeBuffers.find(buffer);
+    if (found == m_ComputeBuffers.end() || found->second.data == nullptr)
+        return;
+    const GlesComputeBufferRecord& record = found->second;
+    IssueBarrierIfNeeded(record.stamp, kGlesBarrierBufferUpdate);
+    // Never past the end of the buffer's store.
+    const int length = std::min(size, record.data->GetSize());
+    if (length <= 0)
+        return;
+    const void* mapped = record.data->Map(0, length, GL_MAP_READ_BIT);
+    if (mapped == nullptr)
+        return;
+    std::memcpy(destination, mapped, size_t(length));
+    record.data->Unmap();
+}
+
+void GfxDeviceGLES::CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
+{
+    if (!GetGraphicsCaps().hasComputeShaders)
+        return;
+    const auto from = m_ComputeBuffers.find(source);
+    const auto to = m_ComputeBuffers.find(destination);
+    if (from == m_ComputeBuffers.end() || to == m_ComputeBuffers.end())
+        return;
+    IssueBarrierIfNeeded(from->second.stamp, kGlesBarrierBufferUpdate);
+    IssueBarrierIfNeeded(to->second.stamp, kGlesBarrierBufferUpdate);
+    DataBufferGLES* counter = from->second.counter;
+    DataBufferGLES* data = to->second.data;
+    // Four bytes that must land inside the destination.
+    if (counter == nullptr || data == nullptr || uint64_t(offset) + 4 > uint64_t(data->GetSize()))
+        return;
+    data->CopyFrom(*counter, 0, int(offset), 4);
 }
