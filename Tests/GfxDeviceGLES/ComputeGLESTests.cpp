@@ -9,6 +9,9 @@
 
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/GfxDeviceGLES/GlesTestSupport.h"
@@ -233,4 +236,65 @@ TEST_F(ComputeGLESTest, WithoutComputeNoComputeBufferIsMade)
     gles.ReadComputeBufferData(21, &value, 4);
     EXPECT_EQ(value, 5);
     EXPECT_EQ(fake.Count("glBufferData("), 0);
+}
+
+// A buffer a dispatch wrote owes its readers: bound again it owes shader storage, which the next draw
+// commit issues, and, holding indirect arguments, command, which waits for an indirect draw.
+TEST_F(ComputeGLESTest, ABufferWrittenThroughItsBindingOwesItsNextReader)
+{
+    GfxDeviceGLES& gles = Start(4);
+    gles.AllocateComputeBuffer(31, 4, 4, 256 | 2);
+    const GlesComputeBufferRecord* record = gles.FindComputeBuffer(31);
+    ASSERT_NE(record, nullptr);
+    const std::string data = std::to_string(record->data->GetName());
+    const std::string counter = std::to_string(record->counter->GetName());
+
+    // As a dispatch binds it: written, counter reset and bound.
+    gles.AllowBarriers(0x382C);
+    fake.ClearCalls();
+    gles.BindRandomWriteBuffer(31, 3, 1, true, true, true);
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x90D2, 3, " + data + ")"));
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x92C0, 1, " + counter + ")"));
+    EXPECT_EQ(fake.bufferContents[record->counter->GetName()], std::vector<unsigned char>(4, 0));
+    EXPECT_EQ(record->stamp, gles.GetBarrierCounter() + 1);
+    EXPECT_EQ(gles.GetPendingBarriers(), 0u) << "nothing was written before";
+
+    fake.ClearCalls();
+    gles.BindRandomWriteBuffer(31, 3, -1, false, false, false);
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x92C0"), 0) << "no counter binding";
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_SHADER_STORAGE_BARRIER_BIT | GL_COMMAND_BARRIER_BIT));
+    gles.CommitPendingState();
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 1);
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x2000)"));
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_COMMAND_BARRIER_BIT));
+    fake.ClearCalls();
+    gles.AllowBarriers(0x3C6F);
+    gles.IssuePendingBarriers();
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"glMemoryBarrier(0x0040)"}));
+
+    // A buffer slot binds only under a program, which names its counter binding.
+    gles.SetRandomWriteTargetBuffer(0, 31);
+    fake.ClearCalls();
+    gles.CommitPendingState();
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x90D2"), 0);
+    PropertyNamesScope names;
+    GpuProgramCreationRecord creation;
+    auto* program = new GlslGpuProgramGLES("#ifdef VERTEX\n_glesVertex\n#endif\n#ifdef FRAGMENT\nF\n#endif\n", creation);
+    ASSERT_TRUE(program->IsSupported());
+    std::vector<uint8_t> values(size_t(creation.parameters->GetValuesSize()) + 16, 0);
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* lists[kShaderStageCount] = {creation.parameters};
+    const uint8_t* blocks[kShaderStageCount] = {values.data()};
+    gles.SetProgramsFromRecording(programs, lists, blocks);
+    fake.ClearCalls();
+    gles.CommitPendingState();
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x90D2, 0, " + data + ")"));
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x92C0"), 0) << "the program names no counter binding";
+    gles.FreeGpuProgramObject(program);
+    creation.Destroy();
+
+    fake.ClearCalls();
+    gles.BindRandomWriteBuffer(99, 0, 0, true, true, true);
+    gles.BindRandomWriteBuffer(0, 0, 0, true, true, true);
+    EXPECT_EQ(fake.Count("glBindBufferBase("), 0) << "unknown and null handles bind nothing";
 }

@@ -215,6 +215,10 @@ public:
     void ReadComputeBufferData(ComputeBufferID buffer, void* destination, int size) override;
     void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
     const GlesComputeBufferRecord* FindComputeBuffer(ComputeBufferID buffer) const;
+    // Binds a compute buffer as shader storage at the binding (its counter, when it has one and the
+    // counter binding is 0 or more, as an atomic counter) and notes the barriers a reader owes it.
+    void BindRandomWriteBuffer(ComputeBufferID buffer, int binding, int counterBinding, bool resetCounter, bool markUsed,
+                               bool markWritten);
 
     // Random-write targets: 8 texture and 8 buffer slots; a slot holds one kind at a time.
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
@@ -298,6 +302,8 @@ private:
     int m_HighestRandomWriteSlot = -1;
     std::map<ComputeBufferID, GlesComputeBufferRecord> m_ComputeBuffers;
     void ReleaseComputeBuffers();
+    // The per-draw commit's binding of the random-write buffer slots.
+    void BindRandomWriteTargets();
 };
 
 // The GLES device whose Init ran last on this process (null after its destruction): the device that

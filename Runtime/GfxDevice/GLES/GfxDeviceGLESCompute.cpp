@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesTranslation.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -16,7 +17,10 @@ namespace
 // After an issue, every kind a draw can observe: all but command, pixel buffer, texture update and
 // buffer update.
 constexpr uint32_t kGlesDrawBarriers = 0x3C2F;
+constexpr int kGlesBarrierCommand = 5;
 constexpr int kGlesBarrierBufferUpdate = 8;
+constexpr int kGlesBarrierShaderStorage = 12;
+constexpr uint32_t kGlesComputeBufferIndirectArguments = 256;
 
 bool GlesRandomWriteIndexValid(int index)
 {
@@ -236,4 +240,51 @@ void GfxDeviceGLES::CopyComputeBufferCounter(ComputeBufferID source, ComputeBuff
     if (counter == nullptr || data == nullptr || uint64_t(offset) + 4 > uint64_t(data->GetSize()))
         return;
     data->CopyFrom(*counter, 0, int(offset), 4);
+}
+
+void GfxDeviceGLES::BindRandomWriteBuffer(ComputeBufferID buffer, int binding, int counterBinding, bool resetCounter, bool markUsed,
+                                          bool markWritten)
+{
+    if (buffer == 0)
+        return;
+    const auto found = m_ComputeBuffers.find(buffer);
+    if (found == m_ComputeBuffers.end() || found->second.data == nullptr)
+        return;
+    GlesComputeBufferRecord& record = found->second;
+    m_Api.BindShaderStorageBuffer(binding, record.data->GetName());
+    if (markUsed)
+        record.data->MarkUsed();
+    AddPendingBarrier(record.stamp, kGlesBarrierShaderStorage);
+    if ((record.flags & kGlesComputeBufferIndirectArguments) != 0)
+        AddPendingBarrier(record.stamp, kGlesBarrierCommand);
+    if (markWritten)
+    {
+        record.stamp = m_BarrierCounter + 1;
+        record.data->MarkWritten();
+    }
+    if (record.counter != nullptr && counterBinding >= 0)
+    {
+        if (resetCounter)
+        {
+            const uint32_t zero = 0;
+            record.counter->Upload(0, 4, &zero);
+        }
+        m_Api.BindAtomicCounterBuffer(counterBinding, record.counter->GetName());
+    }
+}
+
+void GfxDeviceGLES::BindRandomWriteTargets()
+{
+    if (!GetGraphicsCaps().hasComputeShaders)
+        return;
+    // A buffer slot takes its counter binding from the bound program, so buffers bind only under one.
+    const GpuProgramParameters* parameters = m_BoundProgram != nullptr ? m_BoundParameters : nullptr;
+    for (int slot = 0; slot <= m_HighestRandomWriteSlot; ++slot)
+    {
+        if (m_RandomWriteBuffers[slot] == 0 || parameters == nullptr)
+            continue;
+        const auto& buffers = parameters->GetBuffers();
+        const int counterBinding = size_t(slot) < buffers.size() ? buffers[size_t(slot)].counterBinding : -1;
+        BindRandomWriteBuffer(m_RandomWriteBuffers[slot], slot, counterBinding, true, false, true);
+    }
 }
