@@ -298,3 +298,43 @@ TEST_F(ComputeGLESTest, ABufferWrittenThroughItsBindingOwesItsNextReader)
     gles.BindRandomWriteBuffer(0, 0, 0, true, true, true);
     EXPECT_EQ(fake.Count("glBindBufferBase("), 0) << "unknown and null handles bind nothing";
 }
+
+// A kernel is compiled at the compute stage and linked alone; one that fails to link yields no
+// handle after the link message, and one that fails to compile none either.
+TEST_F(ComputeGLESTest, ComputeProgramsBuildFromTheirTextAndFailWithoutAHandle)
+{
+    GfxDeviceGLES& gles = Start(4);
+    const std::string kernel = "#version 310 es\nlayout(local_size_x = 64) in;\nvoid main() {}\n";
+    const auto* code = reinterpret_cast<const uint8_t*>(kernel.data());
+    ComputeProgramHandle* program = gles.BuildComputeProgram(code, kernel.size());
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(program->program, 0u);
+    EXPECT_EQ(fake.Count("glCreateShader(0x91B9)"), 1) << "the compute stage";
+    EXPECT_EQ(fake.Count("glLinkProgram("), 1);
+    EXPECT_TRUE(fake.liveShaders.empty()) << "the linked program keeps what it needs";
+    EXPECT_EQ(fake.livePrograms.count(program->program), 1u);
+    const GLuint name = program->program;
+    gles.ReleaseComputeProgram(&program);
+    EXPECT_EQ(program, nullptr);
+    EXPECT_EQ(fake.livePrograms.count(name), 0u);
+    gles.ReleaseComputeProgram(&program);
+
+    {
+        fake.linkStatus = GL_FALSE;
+        LogCapture log;
+        EXPECT_EQ(gles.BuildComputeProgram(code, kernel.size()), nullptr);
+        EXPECT_EQ(log.Count("ERROR: Unable to link compute shader!"), 1u);
+        EXPECT_TRUE(fake.livePrograms.empty());
+        fake.linkStatus = GL_TRUE;
+    }
+    {
+        fake.failingStages.insert(GL_COMPUTE_SHADER);
+        LogCapture log;
+        EXPECT_EQ(gles.BuildComputeProgram(code, kernel.size()), nullptr);
+        EXPECT_EQ(log.Count("ERROR: Unable to link compute shader!"), 0u) << "it never got to the link";
+        EXPECT_TRUE(fake.liveShaders.empty());
+        fake.failingStages.clear();
+    }
+    GetGraphicsCaps().hasComputeShaders = false;
+    EXPECT_EQ(gles.BuildComputeProgram(code, kernel.size()), nullptr);
+}

@@ -18,6 +18,13 @@ class GlslGpuProgramGLES;
 // its current GL context.
 class DataBufferGLES;
 
+// A compute program of the GLES device: the linked GL program.
+class ComputeProgramHandle
+{
+public:
+    GLuint program = 0;
+};
+
 // A compute buffer: its data, the 4-byte atomic counter of buffers made with flags 2 or 4, and the
 // barrier counter value of its last write.
 struct GlesComputeBufferRecord
@@ -208,6 +215,9 @@ public:
 
     const GlesDepthState* GetDepthOffState() const { return m_DepthOff; }
     const GlesBlendState* GetNoColorBlendState() const { return m_NoColorBlend; }
+    // A compute kernel from its GLSL text; null without compute or when it does not compile or link.
+    ComputeProgramHandle* BuildComputeProgram(const uint8_t* code, size_t size) override;
+    void ReleaseComputeProgram(ComputeProgramHandle** program) override;
     // Compute buffers by handle; every call does nothing without compute.
     void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) override;
     void FreeComputeBuffer(ComputeBufferID buffer) override;

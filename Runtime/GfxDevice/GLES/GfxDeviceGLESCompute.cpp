@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Log.h"
@@ -17,6 +18,7 @@ namespace
 // After an issue, every kind a draw can observe: all but command, pixel buffer, texture update and
 // buffer update.
 constexpr uint32_t kGlesDrawBarriers = 0x3C2F;
+constexpr int kGlesComputeStage = 5;
 constexpr int kGlesBarrierCommand = 5;
 constexpr int kGlesBarrierBufferUpdate = 8;
 constexpr int kGlesBarrierShaderStorage = 12;
@@ -287,4 +289,38 @@ void GfxDeviceGLES::BindRandomWriteTargets()
         const int counterBinding = size_t(slot) < buffers.size() ? buffers[size_t(slot)].counterBinding : -1;
         BindRandomWriteBuffer(m_RandomWriteBuffers[slot], slot, counterBinding, true, false, true);
     }
+}
+
+// ---- Compute programs ----
+
+ComputeProgramHandle* GfxDeviceGLES::BuildComputeProgram(const uint8_t* code, size_t size)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || code == nullptr || size == 0)
+        return nullptr;
+    const std::string source(reinterpret_cast<const char*>(code), size);
+    GLuint shader = m_Api.CreateShader(kGlesComputeStage, source.c_str());
+    // A failed compile has reported its log and deleted the shader.
+    if (!m_Api.CheckShader(shader))
+        return nullptr;
+    GLuint program = m_Api.CreateComputeProgram(shader);
+    // The program keeps what it linked; the shader object is not needed again.
+    m_Api.DeleteShader(shader);
+    if (!m_Api.CheckProgram(program))
+    {
+        ReportMessage("ERROR: Unable to link compute shader!", 0, "", __LINE__, kLogModeError, 0);
+        m_Api.DeleteProgram(program);
+        return nullptr;
+    }
+    auto* handle = new ComputeProgramHandle;
+    handle->program = program;
+    return handle;
+}
+
+void GfxDeviceGLES::ReleaseComputeProgram(ComputeProgramHandle** program)
+{
+    if (program == nullptr || *program == nullptr)
+        return;
+    m_Api.DeleteProgram((*program)->program);
+    delete *program;
+    *program = nullptr;
 }
