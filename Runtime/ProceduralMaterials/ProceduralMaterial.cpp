@@ -145,14 +145,16 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_GenerateMipmaps, "m_GenerateMipmaps");
     transfer.Align();
     transfer.Transfer(m_Textures, "m_Textures");
-    transfer.Transfer(m_Flags, "m_Flags");
+    uint32_t flags = m_Flags.load();
+    transfer.Transfer(flags, "m_Flags");
     if constexpr (kReading)
     {
-        m_LoadingBehavior = int32_t(m_Flags & kProceduralOldLoadingBehavior);
-        m_Flags &= ~(kProceduralOldLoadingBehavior | kProceduralChangedWhileCached);
+        m_LoadingBehavior = int32_t(flags & kProceduralOldLoadingBehavior);
+        flags &= ~(kProceduralOldLoadingBehavior | kProceduralChangedWhileCached);
     }
     else
-        m_Flags &= ~kProceduralChangedWhileCached;
+        flags &= ~kProceduralChangedWhileCached;
+    m_Flags = flags;
     transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
     transfer.Transfer(m_SubstancePackage, "m_SubstancePackage");
     transfer.Transfer(m_Inputs, "m_Inputs");
@@ -253,20 +255,19 @@ void ProceduralMaterial::RebuildTextures()
 
 void ProceduralMaterial::ReleaseHandle()
 {
-    if (handle != nullptr)
+    if (SubstanceHandle* shared = handle.exchange(nullptr))
     {
-        if (handle->useCount == 1)
+        if (shared->useCount == 1)
         {
-            if (handle->engineHandle != nullptr)
-                substanceHandleRelease(handle->engineHandle);
-            if (handle->ownsLinkedData && handle->linkedData != nullptr)
-                FreeWithLabel(handle->linkedData, kMemSubstance);
-            handle->~SubstanceHandle();
-            FreeWithLabel(handle, kMemSubstance);
+            if (shared->engineHandle != nullptr)
+                substanceHandleRelease(shared->engineHandle);
+            if (shared->ownsLinkedData && shared->linkedData != nullptr)
+                FreeWithLabel(shared->linkedData, kMemSubstance);
+            shared->~SubstanceHandle();
+            FreeWithLabel(shared, kMemSubstance);
         }
         else
-            --handle->useCount;
-        handle = nullptr;
+            --shared->useCount;
     }
     for (SubstanceInput& input : m_Inputs)
         input.flags |= kSubstanceInputMustPush;
@@ -367,10 +368,10 @@ void ProceduralMaterial::ApplyInputValue(const std::string& name, const Substanc
         return;
     input->flags |= kSubstanceInputChanged;
     if (m_LoadingBehavior == kProceduralLoadCache || m_LoadingBehavior == kProceduralLoadDoNothingAndCache)
-        m_Flags |= kProceduralChangedWhileCached;
+        m_Flags.fetch_or(kProceduralChangedWhileCached);
     if ((m_Flags & kProceduralFixedSizeAndSeed) != 0 && (name == "$outputsize" || name == "$randomseed"))
     {
-        m_Flags &= ~kProceduralFixedSizeAndSeed;
+        m_Flags.fetch_and(~kProceduralFixedSizeAndSeed);
         ReleaseHandle();
         PackSubstances({this});
     }

@@ -3,6 +3,7 @@
 // one graph of it (the prototype), the procedural textures that receive the graph's outputs and the
 // graph's inputs with their values. Loading registers it with the substance system, which packs it
 // into an engine handle and generates its textures on the worker thread.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,15 +79,21 @@ class ProceduralMaterial : public Material
     void StoreCachedOutputs(const SubstanceOutputMap& outputs, const std::set<uint32_t>& fromCache);
 
     bool IsBroken() const { return (m_Flags & kProceduralBroken) != 0; }
-    void MarkBroken() { m_Flags |= kProceduralBroken; }
+    void MarkBroken() { m_Flags.fetch_or(kProceduralBroken); }
     bool IsReadable() const { return (m_Flags & kProceduralReadable) != 0; }
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }
+    void AddFlags(uint32_t bits) { m_Flags.fetch_or(bits); }
+    void ClearFlags(uint32_t bits) { m_Flags.fetch_and(~bits); }
     int32_t GetLoadingBehavior() const { return m_LoadingBehavior; }
     void SetLoadingBehavior(int32_t value) { m_LoadingBehavior = value; }
     SubstanceHandle* GetSubstanceHandle() const { return handle; }
     void SetSubstanceHandle(SubstanceHandle* value) { handle = value; }
-    SubstanceEngineHandle* GetEngineHandle() const { return handle != nullptr ? handle->engineHandle : nullptr; }
+    SubstanceEngineHandle* GetEngineHandle() const
+    {
+        SubstanceHandle* shared = handle.load();
+        return shared != nullptr ? shared->engineHandle : nullptr;
+    }
     SubstanceArchive* GetPackage() const { return package; }
     std::vector<SubstanceInput>& GetInputs() { return m_Inputs; }
     SubstanceInput* FindInput(const std::string& name);
@@ -108,11 +115,12 @@ class ProceduralMaterial : public Material
 
 private:
     SubstanceArchive* package = nullptr;
-    SubstanceHandle* handle = nullptr;
+    // Set by packing on the worker, read by the main thread's queueing: atomic, as are the flags.
+    std::atomic<SubstanceHandle*> handle{nullptr};
     std::vector<ProceduralTexture*> resolvedTextures;
     std::vector<SubstanceInput> m_Inputs;
     std::vector<SubstanceImageInput> imageInputs;
-    uint32_t m_Flags = 0;
+    std::atomic<uint32_t> m_Flags{0};
     int32_t m_LoadingBehavior = kProceduralLoadGenerate;
     int32_t loadStamp = 0;
 };

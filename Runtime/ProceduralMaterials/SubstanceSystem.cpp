@@ -203,7 +203,7 @@ void SubstanceSystem::ProcessStep()
     if ((material->GetFlags() & kProceduralLastOfBatch) != 0)
     {
         SetMemoryBudget(material, false, false);
-        material->SetFlags(material->GetFlags() & ~kProceduralLastOfBatch);
+        material->ClearFlags(kProceduralLastOfBatch);
     }
     if (ok)
     {
@@ -246,7 +246,7 @@ void SubstanceSystem::PackPending()
         if (found != pendingPacking.end())
             pendingPacking.erase(found);
     }
-    batch.back()->SetFlags(batch.back()->GetFlags() | kProceduralLastOfBatch);
+    batch.back()->AddFlags(kProceduralLastOfBatch);
 }
 
 void SubstanceSystem::Update(bool discardQueued)
@@ -341,7 +341,7 @@ void SubstanceSystem::QueueGeneration(ProceduralMaterial* material)
     {
         const int32_t behavior = material->GetLoadingBehavior();
         if (behavior == kProceduralLoadDoNothing || behavior == kProceduralLoadDoNothingAndCache)
-            material->SetFlags(material->GetFlags() | kProceduralGenerateAfterPacking);
+            material->AddFlags(kProceduralGenerateAfterPacking);
         QueuePacking(material);
         return;
     }
@@ -483,7 +483,7 @@ void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
         if (lastBudgetedMaterial == material)
             lastBudgetedMaterial = nullptr;
     }
-    material->SetFlags(material->GetFlags() | kProceduralRemoved);
+    material->AddFlags(kProceduralRemoved);
 }
 
 void SubstanceSystem::RemoveTexture(ProceduralTexture* texture)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/ProceduralMaterials/ProceduralMaterial.h"
 #include "Runtime/ProceduralMaterials/ProceduralTexture.h"
