@@ -430,6 +430,9 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& batch)
             material->MarkBroken();
             continue;
         }
+        // A new handle holds the graph's defaults: every stored value is pushed at the next generation.
+        for (SubstanceInput& input : inputs)
+            input.flags |= kSubstanceInputMustPush;
         material->SetSubstanceHandle(handle);
         ++handle->useCount;
     }

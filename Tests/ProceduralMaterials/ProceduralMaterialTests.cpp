@@ -318,3 +318,42 @@ TEST_F(ProceduralGenerationTest, UnchangedMaterialsAreNotComputedAndUnsupportedT
     // Reported from the worker: it reaches the printed log.
     EXPECT_NE(log.Printed().find("unsupported substance input type"), std::string::npos);
 }
+
+TEST_F(ProceduralGenerationTest, AStoredMaterialLoadsAndIsGeneratedByTheKit)
+{
+    // The package, its texture and the material go through their stored layouts, then load.
+    SubstanceArchive* storedPackage = MakePackage(MaterialTestTwoPrototypes());
+    ProceduralTexture* storedTexture = MakeTexture(10);
+    ProceduralMaterial* storedMaterial = MakeMaterial(storedPackage, "A");
+    storedMaterial->m_Textures[0] = PPtr<ProceduralTexture>(storedTexture->GetInstanceID());
+    storedMaterial->GetInputs()[1].value.scalar[0] = 0.0f;
+    storedMaterial->GetInputs()[1].value.scalar[2] = 1.0f; // blue
+    storedTexture->SetOwner(storedMaterial);
+    std::vector<uint8_t> packageBytes, textureBytes, materialBytes;
+    ASSERT_TRUE(WriteObjectToVector(*storedPackage, packageBytes));
+    ASSERT_TRUE(WriteObjectToVector(*storedTexture, textureBytes));
+    ASSERT_TRUE(WriteObjectToVector(*storedMaterial, materialBytes));
+
+    SubstanceArchive* package = NewProceduralTestObject<SubstanceArchive>();
+    ProceduralTexture* texture = NewProceduralTestObject<ProceduralTexture>();
+    ProceduralMaterial* material = NewProceduralTestObject<ProceduralMaterial>();
+    ASSERT_TRUE(ReadObjectFromVector(*package, packageBytes));
+    ASSERT_TRUE(ReadObjectFromVector(*texture, textureBytes));
+    ASSERT_TRUE(ReadObjectFromVector(*material, materialBytes));
+    EXPECT_EQ(package->GetAssemblySize(), storedPackage->GetAssemblySize());
+    material->m_SubstancePackage = PPtr<SubstanceArchive>(package->GetInstanceID());
+    material->m_Textures[0] = PPtr<ProceduralTexture>(texture->GetInstanceID());
+    texture->m_SubstanceMaterial = PPtr<ProceduralMaterial>(material->GetInstanceID());
+    texture->PostLoadOnLoadingThread();
+    texture->PostLoad(kPostLoadFromFile);
+    material->PostLoad(kPostLoadFromFile);
+    EXPECT_EQ(material->GetLoadingBehavior(), kProceduralLoadGenerate);
+    EXPECT_EQ(texture->GetOwner(), material);
+    ASSERT_TRUE(PumpUntil([&] { return texture->GetUploadState() == kProceduralUploadGenerated; }));
+    const std::vector<uint8_t>& bytes = device->uploads.back().bytes;
+    ASSERT_EQ(bytes.size(), 16u * 16u * 4u);
+    // The stored colour, not the graph's default red.
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[2], 255);
+    EXPECT_EQ(bytes[3], 0); // a grayscale alpha source: alpha from the red channel
+}
