@@ -6,6 +6,7 @@
 
 #include "Platform/ProceduralTextureKit/SubstanceKitTesting.h"
 #include "ProceduralMaterialTestSupport.h"
+#include "Runtime/Image/ImageView.h"
 #include "Runtime/ProceduralMaterials/SubstancePacking.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -356,4 +357,50 @@ TEST_F(ProceduralGenerationTest, AStoredMaterialLoadsAndIsGeneratedByTheKit)
     EXPECT_EQ(bytes[0], 0);
     EXPECT_EQ(bytes[2], 255);
     EXPECT_EQ(bytes[3], 0); // a grayscale alpha source: alpha from the red channel
+}
+
+TEST_F(ProceduralTextureUploadTest, PixelsAreReadOnlyFromRawOutputsOfReadableMaterials)
+{
+    ProceduralMaterial* material = NewProceduralTestObject<ProceduralMaterial>();
+    material->SetName("Rock");
+    struct Case
+    {
+        int32_t format;
+        bool readable;
+        const char* warning; // null: the generated first level is read
+    };
+    const Case cases[] = {
+        {1, true, nullptr},
+        {1, false, "The isReadable property of Substance Rock should be set to true in order to use GetPixels32 on its texture outputs."},
+        {0, true, "Substance Rock should be set to RAW in order to use GetPixels32 on its texture outputs."},
+    };
+    for (const Case& c : cases)
+    {
+        material->SetFlags(c.readable ? kProceduralReadable : 0u);
+        ProceduralTexture* texture = MakeTexture(10, c.format);
+        texture->SetOwner(material);
+        std::vector<uint8_t> generated(4 * 4 * 4);
+        for (size_t i = 0; i < generated.size(); ++i)
+            generated[i] = uint8_t(i);
+        SubstanceTexture record;
+        std::memset(&record, 0, sizeof(record));
+        record.buffer = generated.data();
+        record.width = record.height = 4;
+        record.mipmapCount = 1;
+        texture->UploadGeneratedData(record);
+
+        std::vector<uint8_t> pixels(4 * 4 * 4, 0xEE);
+        ImageView target(4, 4, 16, kTexFormatRGBA32, pixels.data());
+        LogCapture log;
+        const bool read = texture->ReadImage(target, 0);
+        EXPECT_EQ(read, c.warning == nullptr) << c.format << " " << c.readable;
+        if (c.warning == nullptr)
+            EXPECT_EQ(pixels, generated);
+        else
+        {
+            EXPECT_EQ(log.Count(c.warning), 1u);
+            EXPECT_EQ(log.Count("Texture data not accessible."), 1u);
+            EXPECT_EQ(pixels, std::vector<uint8_t>(4 * 4 * 4, 0xEE));
+        }
+    }
 }
