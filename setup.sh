@@ -23,6 +23,7 @@ packages=(
   # sound decoding and web requests
   libvorbis-dev libmpg123-dev libsndfile1-dev libxmp-dev libcurl4-openssl-dev
   libxml2-dev  # the script runtime's XML texts (the custom gamepad layouts in the player preferences)
+  libgeoclue-2-dev  # the location service asks the desktop positioning service (over D-Bus) when a script starts it
 )
 
 missing=()

@@ -3,7 +3,10 @@
 //    beside the same messages sent one by one with NetworkTransport.Send, with the plain UDP
 //    echo of 32 bytes timed in the same iterations;
 //  - one framed message's round trip: the link sends, the raw host sends it back, the link
-//    dispatches it.
+//    dispatches it;
+//  - one server frame of the server hub on the headless player flushing 200 spawned objects of two
+//    dirty behaviours each to 4 ready raw clients, beside sending the same bytes, in packets of the
+//    same size, with NetworkTransport.Send alone.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,8 +24,44 @@
 #include "Runtime/Networking/Transport/TransportHost.h"
 #include "Runtime/Networking/Transport/TransportLibrary.h"
 #include "Scripts/Engine/NetworkTransport.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Networking/ChannelBatcher.h"
+#include "Scripts/Networking/NetworkBehaviour.h"
 #include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/Networking/NetworkClock.h"
+#include "Scripts/Networking/NetworkDataWriter.h"
+#include "Scripts/Networking/NetworkIdentity.h"
+#include "Scripts/Networking/NetworkServerHub.h"
+#include "Tests/Harness/SceneHarness.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+namespace MultiplayerBenchGame
+{
+// Two int32 fields behind a dirty mask: the state of a moving object.
+class BenchMover final : public QuarnEngine::Networking::NetworkBehaviour
+{
+public:
+    bool WriteState(const scripting::Ref<QuarnEngine::Networking::NetworkDataWriter>& writer, bool initial) override
+    {
+        const uint32_t dirty = initial ? 3u : DirtyBits();
+        writer->WriteCompactUInt32(dirty);
+        if (dirty & 1u)
+            writer->WriteInt32(x);
+        if (dirty & 2u)
+            writer->WriteInt32(y);
+        return dirty != 0;
+    }
+    float SyncInterval() override { return 0.0f; }
+    int32_t x = 0;
+    int32_t y = 0;
+};
+} // namespace MultiplayerBenchGame
+
+SCRIPT_REGISTER_CLASS(MultiplayerBenchGame::BenchMover, "MultiplayerBench.dll", "MultiplayerBenchGame", "BenchMover")
+{
+    c.Base<QuarnEngine::Networking::NetworkBehaviour>();
+}
 
 namespace
 {
@@ -229,7 +268,205 @@ void ClientLinkRoundTrip(benchmark::State& state)
     state.counters["lost"] = static_cast<double>(lost);
 }
 
+constexpr int kHubObjects = 200;
+constexpr int kHubClients = 4;
+
+// The clock the hub's flushes read; each iteration moves it on so that every behaviour is due.
+float g_HubBenchNow = 0.0f;
+
+// What the batchers of the hub's connections hand to the transport in one frame, kept to be sent
+// again by the baseline.
+struct HubBenchPacket
+{
+    int32_t hostId, connectionId;
+    uint8_t channel;
+    Ref<qnet::NetworkTransport::Bytes> bytes;
+    int32_t length;
+};
+std::vector<HubBenchPacket> g_HubBenchPackets;
+bool g_HubBenchRecording = false;
+
+bool HubBenchSend(int32_t hostId, int32_t connectionId, uint8_t channel, const Ref<scripting::Array<uint8_t>>& bytes, int32_t length, uint8_t& error)
+{
+    if (g_HubBenchRecording)
+    {
+        Ref<qnet::NetworkTransport::Bytes> copy = qnet::NetworkTransport::Bytes::New(length);
+        std::copy(bytes->Data(), bytes->Data() + length, copy->Data());
+        g_HubBenchPackets.push_back({hostId, connectionId, channel, copy, length});
+    }
+    return qnet::NetworkTransport::Send(hostId, connectionId, channel, bytes, length, error);
+}
+
+// Raw client hosts: each reads what reaches it and counts the bytes.
+struct HubBenchClient
+{
+    int32_t host = -1;
+    Ref<qnet::NetworkTransport::Bytes> buffer = qnet::NetworkTransport::Bytes::New(4096);
+    int64_t bytes = 0;
+    bool connected = false;
+    void Drain()
+    {
+        for (;;)
+        {
+            int32_t connection = 0, channel = 0, received = 0;
+            uint8_t error = 0;
+            const auto type = qnet::NetworkTransport::ReceiveFromHost(host, connection, channel, buffer, buffer->Length(), received, error);
+            if (type == qnet::TransportEventType::NoEvent)
+                return;
+            if (type == qnet::TransportEventType::Connected)
+                connected = true;
+            if (type == qnet::TransportEventType::Data)
+                bytes += received;
+        }
+    }
+};
+
+bool HubBenchDelivered(std::vector<HubBenchClient>& clients, int64_t expected)
+{
+    for (int idle = 0; idle < 400; ++idle)
+    {
+        int64_t total = 0;
+        for (HubBenchClient& client : clients)
+        {
+            client.Drain();
+            total += client.bytes;
+        }
+        if (total >= expected)
+            return true;
+        usleep(250);
+    }
+    return false;
+}
+
+void HubFrameBesideTransportSend(benchmark::State& state)
+{
+    SceneHarness harness;
+    if (!harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); }))
+    {
+        state.SkipWithError("the player did not start");
+        return;
+    }
+    qnet::SetNetworkClockSource([] { return g_HubBenchNow; });
+    qnet::SetBatcherTransportSend(&HubBenchSend);
+    Ref<qnet::ConnectionConfig> config = MakeRef<qnet::ConnectionConfig>();
+    config->AddChannel(qnet::QosType::Reliable);
+    config->AddChannel(qnet::QosType::Unreliable);
+    config->MaxSentMessageQueueSize = 4096;
+    Ref<qnet::HostTopology> topology = MakeRef<qnet::HostTopology>(config, 8);
+    topology->ReceivedMessagePoolSize = 4096;
+    qnet::NetworkServerHub::Configure(topology);
+    qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1");
+    const int32_t port = TransportLibrary::Get()->GetHostPort(qnet::NetworkServerHub::Instance().HostId());
+    std::vector<HubBenchClient> clients(kHubClients);
+    for (HubBenchClient& client : clients)
+    {
+        client.host = qnet::NetworkTransport::AddHost(topology, 0, "127.0.0.1");
+        uint8_t error = 0;
+        qnet::NetworkTransport::Connect(client.host, "127.0.0.1", port, 0, error);
+    }
+    std::vector<Ref<qnet::NetworkPeerConnection>> ready;
+    for (int i = 0; i < 2000 && ready.size() < static_cast<size_t>(kHubClients); ++i)
+    {
+        g_HubBenchNow += 0.01f;
+        qnet::NetworkServerHub::Update();
+        for (HubBenchClient& client : clients)
+            client.Drain();
+        ready.clear();
+        for (const Ref<qnet::NetworkPeerConnection>& connection : qnet::NetworkServerHub::RemoteConnections())
+            if (connection != nullptr)
+                ready.push_back(connection);
+        usleep(1000);
+    }
+    std::vector<Ref<MultiplayerBenchGame::BenchMover>> movers;
+    for (int i = 0; i < kHubObjects; ++i)
+    {
+        const Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Mover");
+        object->AddComponent<qnet::NetworkIdentity>();
+        movers.push_back(object->AddComponent<MultiplayerBenchGame::BenchMover>());
+        movers.push_back(object->AddComponent<MultiplayerBenchGame::BenchMover>());
+        qnet::NetworkServerHub::Spawn(object);
+    }
+    for (const Ref<qnet::NetworkPeerConnection>& connection : ready)
+        qnet::NetworkServerHub::MarkReady(connection);
+    if (ready.size() != static_cast<size_t>(kHubClients))
+    {
+        state.SkipWithError("the raw clients did not connect");
+        qnet::NetworkServerHub::Shutdown();
+        return;
+    }
+    // The spawns go out before the timed frames.
+    g_HubBenchNow += 1.0f;
+    qnet::NetworkServerHub::Update();
+    for (HubBenchClient& client : clients)
+    {
+        usleep(20000);
+        client.Drain();
+        client.bytes = 0;
+    }
+
+    int64_t lost = 0;
+    int64_t frameBytes = 0;
+    int64_t frameMessages = 0;
+    int32_t step = 0;
+    PairedTiming timing(true);
+    for (auto _ : state)
+    {
+        for (const Ref<MultiplayerBenchGame::BenchMover>& mover : movers)
+        {
+            mover->x = ++step;
+            mover->y = step;
+            mover->SetDirtyBits(3);
+        }
+        g_HubBenchNow += 1.0f;
+        g_HubBenchPackets.clear();
+        int64_t before = 0;
+        for (HubBenchClient& client : clients)
+            before += client.bytes;
+        timing.Workload([&] {
+            g_HubBenchRecording = true;
+            qnet::NetworkServerInstance& server = qnet::NetworkServerHub::Instance();
+            server.UpdateObjects();
+            for (const Ref<qnet::NetworkPeerConnection>& connection : ready)
+                connection->FlushAllChannels();
+            g_HubBenchRecording = false;
+        });
+        int64_t sent = 0;
+        for (const HubBenchPacket& packet : g_HubBenchPackets)
+            sent += packet.length;
+        if (!HubBenchDelivered(clients, before + sent))
+            ++lost;
+        frameBytes = sent;
+        // One state message per object and client.
+        frameMessages = static_cast<int64_t>(kHubObjects) * kHubClients;
+        before += sent;
+        timing.Baseline([&] {
+            for (const HubBenchPacket& packet : g_HubBenchPackets)
+            {
+                uint8_t error = 0;
+                qnet::NetworkTransport::Send(packet.hostId, packet.connectionId, packet.channel, packet.bytes, packet.length, error);
+            }
+        });
+        if (!HubBenchDelivered(clients, before + sent))
+            ++lost;
+    }
+    timing.Report(state);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["frame_bytes"] = static_cast<double>(frameBytes);
+    state.counters["workload_messages_per_s"] = timing.WorkloadSeconds() > 0 ? frames * static_cast<double>(frameMessages) / timing.WorkloadSeconds() : 0.0;
+    state.counters["workload_bytes_per_s"] = timing.WorkloadSeconds() > 0 ? frames * static_cast<double>(frameBytes) / timing.WorkloadSeconds() : 0.0;
+    state.counters["baseline_bytes_per_s"] = timing.BaselineSeconds() > 0 ? frames * static_cast<double>(frameBytes) / timing.BaselineSeconds() : 0.0;
+    state.counters["lost"] = static_cast<double>(lost);
+    qnet::NetworkServerHub::Shutdown();
+    qnet::NetworkServerHub::Objects().clear();
+    for (HubBenchClient& client : clients)
+        qnet::NetworkTransport::RemoveHost(client.host);
+    qnet::SetBatcherTransportSend(nullptr);
+    qnet::SetNetworkClockSource(&MultiplayerBenchClock);
+    harness.Stop();
+}
+
 BENCHMARK(ClientLinkMessagesBesideTransportSend)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(HubFrameBesideTransportSend)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClientLinkRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 

@@ -50,7 +50,11 @@ const char kUsage[] =
     "                           and build); 0, the default, sends nothing\n"
     "  QUARN_SURVEY_HOST        where the hardware report goes (http:// or https://, host, optional port;\n"
     "                           default https://stats.quarnengine.com)\n"
-    "  QUARN_SURVEY_SALT        the text the hardware report's hash mixes in (default: the built-in salt)\n";
+    "  QUARN_SURVEY_SALT        the text the hardware report's hash mixes in (default: the built-in salt)\n"
+    "  QUARN_LOCATION           a fixed position lat,lon[,alt[,accuracy]] for the location service\n"
+    "                           (default: the desktop positioning service, asked when a script starts it)\n"
+    "  QUARN_ADS_FOLDER         the folder of the ad pictures banner.png, rectangle.png, interstitial.png\n"
+    "                           (default: none, every ad fails)\n";
 
 bool ParseCount(const char* text, uint64_t& out)
 {

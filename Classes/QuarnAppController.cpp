@@ -7,6 +7,7 @@
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Net/URLConnection.h"
+#include "Platform/Shell/LocationService.h"
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/NotificationCenter.h"
 #include "Platform/Shell/ReceivedLocalNotifications.h"
@@ -50,6 +51,10 @@ void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& applica
     // A notification that launched the application is kept for scripts; nobody is told of it.
     if (const std::optional<ShellLocalNotification>& launchedBy = application.GetLaunchOptions().localNotification)
         StoreReceivedLocalNotification(*launchedBy);
+    // Unless the program installed a location source of its own, scripts that start the location
+    // service get the platform's.
+    if (GetLocationSource() == nullptr)
+        UsePlatformLocationSource();
     ShellInitEngine(m_BundleFolder);
     SelectRenderingAPI();
     // Views and displays need a window system with OpenGL ES contexts; a scripted backend without

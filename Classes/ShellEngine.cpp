@@ -7,7 +7,9 @@
 
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
+#include "Platform/Ads/AdSource.h"
 #include "Platform/Defaults/PlayerPrefs.h"
+#include "Platform/Shell/LocationService.h"
 #include "Platform/Shell/DeferredShellEvents.h"
 #include "Platform/Shell/OnScreenKeyboard.h"
 #include "Runtime/Bindings/RegistrationLists.h"
@@ -142,8 +144,14 @@ void ShellUpdateInputState()
     AdvanceTouchFrame();
 }
 
-// A keyboard a script opened shows on the frame after it was asked for.
-void ShellBeforeRepaint() { ShowPendingKeyboard(); }
+// A keyboard a script opened shows on the frame after it was asked for; what the location source
+// got since the last frame reaches the service, and the ad source answers the ad views.
+void ShellBeforeRepaint()
+{
+    ShowPendingKeyboard();
+    PumpLocationService();
+    PumpAds();
+}
 
 bool IsOrientationEnabled(int orientation)
 {

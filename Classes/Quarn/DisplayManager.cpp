@@ -193,6 +193,8 @@ void DisplayConnection::present()
     if (surface == nullptr)
         return;
     PreparePresentGLES(surface);
+    // The shell's views that show pictures of their own (an ad) go over the game.
+    DrawShellViewImagesGLES(surface, m_Window);
     PresentSurfaceGLES(surface);
     if (!m_NeedRecreateSurface)
         return;

@@ -1,11 +1,15 @@
 #include "Classes/Quarn/DisplaySurfaceGLES.h"
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/QuarnWWWConnection.h"
+#include "Classes/UI/ShellView.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/GLESContextBridge.h"
@@ -443,6 +447,90 @@ void PreparePresentGLES(QuarnDisplaySurfaceGLES* surface)
         BindFramebufferCached(0, surface->systemFramebuffer);
         SurfaceDiscard(*api, GL_FRAMEBUFFER, false);
     }
+}
+
+namespace
+{
+struct ShellViewBlit
+{
+    const ShellViewImage* image;
+    double x, y, width, height; // points in the window, top-left origin
+};
+
+// The visible views with an image under the view, in drawing order, placed in the window.
+void CollectShellViewImages(const ShellView& view, double originX, double originY, std::vector<ShellViewBlit>& blits)
+{
+    for (const ShellView* child : view.subviews())
+    {
+        if (child->isHidden())
+            continue;
+        const double width = child->bounds().width, height = child->bounds().height;
+        const double left = originX + child->centerX() - width / 2.0;
+        const double top = originY + child->centerY() - height / 2.0;
+        if (const std::shared_ptr<const ShellViewImage>& image = child->image();
+            image != nullptr && image->width > 0 && image->height > 0 && width > 0.0 && height > 0.0)
+            blits.push_back(ShellViewBlit{image.get(), left, top, width, height});
+        CollectShellViewImages(*child, left - child->bounds().x, top - child->bounds().y, blits);
+    }
+}
+} // namespace
+
+void DrawShellViewImagesGLES(QuarnDisplaySurfaceGLES* surface, const ShellView* window)
+{
+    GlesApi* api = SurfaceApi();
+    if (api == nullptr || window == nullptr || surface->context == nullptr || surface->systemFramebuffer == 0)
+        return;
+    std::vector<ShellViewBlit> blits;
+    CollectShellViewImages(*window, 0.0, 0.0, blits);
+    if (blits.empty())
+        return;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    BlitFramebufferFunction blit = nullptr;
+    if (caps.gles.hasBlitFramebuffer && caps.gles.hasSeparateReadDrawFramebuffers && api->gl.BlitFramebuffer != nullptr)
+        blit = api->gl.BlitFramebuffer;
+    else
+        blit = ContextOwnBlit(*api);
+    if (blit == nullptr || api->gl.GenTextures == nullptr || api->gl.GenFramebuffers == nullptr)
+        return;
+    ContextScope scope(surface->context);
+    // Points to the frame's pixels; GL counts rows from the bottom.
+    const double windowWidth = window->bounds().width > 0.0 ? window->bounds().width : static_cast<double>(surface->systemWidth);
+    const double windowHeight = window->bounds().height > 0.0 ? window->bounds().height : static_cast<double>(surface->systemHeight);
+    const double scaleX = static_cast<double>(surface->systemWidth) / windowWidth;
+    const double scaleY = static_cast<double>(surface->systemHeight) / windowHeight;
+    const GLint frameHeight = static_cast<GLint>(surface->systemHeight);
+
+    GLint boundReadFramebuffer = 0, boundDrawFramebuffer = 0, boundTexture = 0;
+    api->gl.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundReadFramebuffer);
+    api->gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundDrawFramebuffer);
+    api->gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    GLuint texture = 0, framebuffer = 0;
+    api->gl.GenTextures(1, &texture);
+    api->gl.GenFramebuffers(1, &framebuffer);
+    api->gl.BindTexture(GL_TEXTURE_2D, texture);
+    api->gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api->gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api->gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (const ShellViewBlit& view : blits)
+    {
+        api->gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, view.image->width, view.image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           view.image->rgba.data());
+        api->gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        api->gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        api->gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->systemFramebuffer);
+        const GLint left = static_cast<GLint>(std::lround(view.x * scaleX));
+        const GLint right = static_cast<GLint>(std::lround((view.x + view.width) * scaleX));
+        const GLint top = frameHeight - static_cast<GLint>(std::lround(view.y * scaleY));
+        const GLint bottom = frameHeight - static_cast<GLint>(std::lround((view.y + view.height) * scaleY));
+        // The image's first row is its top: the source runs upwards into the frame's top edge.
+        blit(0, 0, view.image->width, view.image->height, left, top, right, bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    QUARN_CHECK_GL();
+    api->gl.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(boundReadFramebuffer));
+    api->gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(boundDrawFramebuffer));
+    api->gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    api->gl.DeleteFramebuffers(1, &framebuffer);
+    api->gl.DeleteTextures(1, &texture);
 }
 
 void PresentSurfaceGLES(QuarnDisplaySurfaceGLES* surface)

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 class ShellDrawable;
+class ShellView;
 struct RenderSurfaceBase;
 
 // Rendering API codes of a surface record (0 before the choice).
@@ -108,6 +109,10 @@ void ReleaseEngineSurfacesGLES(QuarnDisplaySurfaceGLES* surface);
 
 // Before a frame is shown: multisample resolve, screenshot, blit of the off-screen target, discards.
 void PreparePresentGLES(QuarnDisplaySurfaceGLES* surface);
+// Draws every visible view of the window that carries an image over the finished frame in the system
+// colour buffer, one blit each, in the order the views are drawn (parents before children, later
+// siblings over earlier ones). Nothing without a blit in the context.
+void DrawShellViewImagesGLES(QuarnDisplaySurfaceGLES* surface, const ShellView* window);
 // Shows the system colour buffer on the drawable.
 void PresentSurfaceGLES(QuarnDisplaySurfaceGLES* surface);
 // Per-display start and end of a frame: nothing to do with OpenGL ES.

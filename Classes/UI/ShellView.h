@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class ShellDrawable;
@@ -33,6 +35,14 @@ struct AffineTransform
     AffineTransform Concat(const AffineTransform& other) const;
     AffineTransform Invert() const;
     bool IsIdentity() const;
+};
+
+// Pixels a view shows itself (an ad's picture): rows from the top, 4 bytes (RGBA) a pixel.
+struct ShellViewImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
 };
 
 // Autoresizing: flexible width (2) and flexible height (16).
@@ -70,6 +80,10 @@ public:
     void setAutoresizingMask(uint32_t mask) { m_AutoresizingMask = mask; }
     ShellDrawable* layer() const { return m_Layer; }
     void setLayer(ShellDrawable* layer) { m_Layer = layer; }
+    // What the present step draws over the game frame while the view is visible, stretched over the
+    // view's bounds around its centre; null for none.
+    const std::shared_ptr<const ShellViewImage>& image() const { return m_Image; }
+    void setImage(std::shared_ptr<const ShellViewImage> image) { m_Image = std::move(image); }
     bool isMultipleTouchEnabled() const { return m_MultipleTouch; }
     void setMultipleTouchEnabled(bool enabled) { m_MultipleTouch = enabled; }
     bool isExclusiveTouch() const { return m_ExclusiveTouch; }
@@ -101,6 +115,7 @@ private:
     float m_ContentScaleFactor = 1.0f;
     uint32_t m_AutoresizingMask = 0;
     ShellDrawable* m_Layer = nullptr;
+    std::shared_ptr<const ShellViewImage> m_Image;
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;
     bool m_Hidden = false;

@@ -68,6 +68,9 @@
     X(QuarnEngine_GUIUtility, "QuarnEngine.GUIUtility")                                         \
     X(QuarnEngine_Handheld, "QuarnEngine.Handheld")                                             \
     X(QuarnEngine_Input, "QuarnEngine.Input")                                                   \
+    X(QuarnEngine_iOS_Device, "QuarnEngine.iOS.Device")                                         \
+    X(QuarnEngine_iOS_LocalNotification, "QuarnEngine.iOS.LocalNotification")                   \
+    X(QuarnEngine_iOS_NotificationServices, "QuarnEngine.iOS.NotificationServices")             \
     X(QuarnEngine_Joint, "QuarnEngine.Joint")                                                   \
     X(QuarnEngine_Joint2D, "QuarnEngine.Joint2D")                                               \
     X(QuarnEngine_LayerMask, "QuarnEngine.LayerMask")                                           \

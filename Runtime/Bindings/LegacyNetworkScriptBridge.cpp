@@ -7,13 +7,14 @@
 
 #include "Platform/PeerKit/BitStream.h"
 #include "Platform/PeerKit/StringCompressor.h"
-#include "Platform/ScriptRuntime/Array.h"
+#include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Platform/ScriptRuntime/ScriptClass.h"
 #include "Platform/ScriptRuntime/ScriptRegistry.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/LegacyNetworkBindings.h"
+#include "Runtime/Bindings/LegacyNetworkScriptBridge.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -38,20 +39,90 @@ const scripting::ScriptClass* EngineClass(const char* fullName) { return scripti
 
 void ReportOnView(const std::string& text, const NetworkView& view) { ReportMessage(text.c_str(), 0, "", 0, kLogModeError, view.GetInstanceID()); }
 
+// Array elements that travel as they lie in memory (little-endian fields, not swapped), with their
+// size in a script array.
+struct RemoteCallArrayElement
+{
+    const char* name;
+    size_t size;
+};
+constexpr RemoteCallArrayElement kRemoteCallArrayElements[] = {
+    {"System.Boolean", 1},      {"System.Byte", 1},
+    {"System.Int32", 4},        {"System.Single", 4},
+    {"QuarnEngine.NetworkPlayer", 4}, {"QuarnEngine.NetworkViewID", 12},
+    {"QuarnEngine.Vector3", 12}, {"QuarnEngine.Quaternion", 16},
+};
+
+// The element size of an array type with an in-memory wire form; 0 for any other type. The script
+// array must hold its elements side by side at exactly that size.
+size_t RemoteCallElementSize(const scripting::ScriptClass& arrayType)
+{
+    const scripting::ScriptClass* element = arrayType.GetElementClass();
+    const scripting::CollectionOps* ops = arrayType.GetCollectionOps();
+    if (element == nullptr || ops == nullptr || ops->createArray == nullptr || ops->elementAddress == nullptr || ops->count == nullptr)
+        return 0;
+    for (const RemoteCallArrayElement& kind : kRemoteCallArrayElements)
+        if (element->GetFullName() == kind.name)
+            return element->GetValueSize() == kind.size ? kind.size : 0;
+    return 0;
+}
+
+bool IsRemoteCallTextArray(const scripting::ScriptClass& arrayType)
+{
+    const scripting::ScriptClass* element = arrayType.GetElementClass();
+    const scripting::CollectionOps* ops = arrayType.GetCollectionOps();
+    return element != nullptr && element->GetFullName() == "System.String" && ops != nullptr && ops->createArray != nullptr &&
+           ops->set != nullptr && ops->get != nullptr && ops->count != nullptr;
+}
+
+bool IsBoolArray(const scripting::ScriptClass& arrayType) { return arrayType.GetElementClass()->GetFullName() == "System.Boolean"; }
+
 // An array argument: a 32-bit count, then from the next byte count elements as they lie in memory.
-template<class T>
-bool ReadRemoteCallArray(StreamPacker& packer, BitStream& stream, scripting::Value& argument)
+// The count is checked against the bits there before the script array is made.
+bool ReadRemoteCallArray(const scripting::ScriptClass& type, size_t elementSize, StreamPacker& packer, BitStream& stream,
+                         scripting::Value& argument)
 {
     int32_t count = 0;
     packer.SerializeInt(count);
     if (!packer.NoError() || count < 0)
         return false;
     stream.AlignReadToByteBoundary();
-    if (static_cast<uint64_t>(count) * sizeof(T) * 8 > stream.GetNumberOfUnreadBits())
+    const uint64_t bytes = static_cast<uint64_t>(count) * elementSize;
+    if (bytes * 8 > stream.GetNumberOfUnreadBits())
         return false;
-    auto array = scripting::MakeRef<scripting::Array<T>>(count);
-    if (count > 0 && !stream.ReadBytes(array->Data(), static_cast<size_t>(count) * sizeof(T)))
+    scripting::Ref<scripting::ScriptObject> array = type.GetCollectionOps()->createArray(count);
+    if (count > 0)
+    {
+        auto* storage = static_cast<uint8_t*>(type.GetCollectionOps()->elementAddress(array.Get(), 0));
+        if (!stream.ReadBytes(storage, static_cast<size_t>(bytes)))
+            return false;
+        // A bool is 0 or 1 in memory; a peer may send any byte.
+        if (IsBoolArray(type))
+            for (uint64_t i = 0; i < bytes; ++i)
+                storage[i] = storage[i] != 0 ? 1 : 0;
+    }
+    argument = scripting::Value(array);
+    return true;
+}
+
+// An array of texts: a 32-bit count, then each text in the message text form, wherever the stream
+// stands. Each takes at least its 16-bit length, which bounds the count before the array is made.
+// Unlike a single text, one that does not decode fails the call: the texts after it cannot be found.
+bool ReadRemoteCallTextArray(const scripting::ScriptClass& type, StreamPacker& packer, BitStream& stream, scripting::Value& argument)
+{
+    int32_t count = 0;
+    packer.SerializeInt(count);
+    if (!packer.NoError() || count < 0 || static_cast<uint64_t>(count) * 16 > stream.GetNumberOfUnreadBits())
         return false;
+    const scripting::CollectionOps& ops = *type.GetCollectionOps();
+    scripting::Ref<scripting::ScriptObject> array = ops.createArray(count);
+    std::string text;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!PeerKit::StringCompressor::DecodeString(text, kRemoteCallTextBytes, stream))
+            return false;
+        ops.set(array.Get(), i, scripting::Value(text));
+    }
     argument = scripting::Value(array);
     return true;
 }
@@ -65,16 +136,10 @@ bool ReadRemoteCallArgument(const scripting::ScriptClass* type, StreamPacker& pa
     const std::string& name = type->GetFullName();
     if (type->IsArray())
     {
-        const scripting::ScriptClass* element = type->GetElementClass();
-        const std::string elementName = element != nullptr ? element->GetFullName() : std::string();
-        if (elementName == "System.Int32")
-            return ReadRemoteCallArray<int32_t>(packer, stream, argument);
-        if (elementName == "System.Single")
-            return ReadRemoteCallArray<float>(packer, stream, argument);
-        if (elementName == "System.Byte")
-            return ReadRemoteCallArray<uint8_t>(packer, stream, argument);
-        if (elementName == "System.Boolean")
-            return ReadRemoteCallArray<bool>(packer, stream, argument);
+        if (const size_t elementSize = RemoteCallElementSize(*type); elementSize != 0)
+            return ReadRemoteCallArray(*type, elementSize, packer, stream, argument);
+        if (IsRemoteCallTextArray(*type))
+            return ReadRemoteCallTextArray(*type, packer, stream, argument);
         return false;
     }
     if (name == "System.Boolean")
@@ -133,6 +198,127 @@ bool ReadRemoteCallArgument(const scripting::ScriptClass* type, StreamPacker& pa
     else
         return false;
     return packer.NoError();
+}
+
+// ---- Sending: script values in the wire form the receiving scripts read.
+
+bool RemoteCallWriteFailed(std::string* error, const std::string& text)
+{
+    if (error != nullptr)
+        *error = text;
+    return false;
+}
+
+bool WriteRemoteCallText(const std::string& text, BitStream& stream, std::string* error)
+{
+    if (text.size() >= kRemoteCallTextBytes)
+        return RemoteCallWriteFailed(error, "a text of " + std::to_string(text.size()) + " bytes is longer than the " +
+                                                std::to_string(kRemoteCallTextBytes - 1) + " a remote call carries");
+    PeerKit::StringCompressor::EncodeString(text, kRemoteCallTextBytes, stream);
+    return true;
+}
+
+bool WriteRemoteCallViewID(const NetworkViewID& id, StreamPacker& packer, std::string* error)
+{
+    const size_t before = packer.GetStream().GetWriteOffset();
+    NetworkViewID copy = id;
+    packer.SerializeViewID(copy);
+    if (packer.GetStream().GetWriteOffset() == before)
+        return RemoteCallWriteFailed(error, "the view ID " + id.ToString() + " has no compressed form");
+    return true;
+}
+
+bool WriteRemoteCallArray(const scripting::ScriptClass& type, const scripting::Value& value, StreamPacker& packer, std::string* error)
+{
+    const size_t elementSize = RemoteCallElementSize(type);
+    const bool texts = elementSize == 0 && IsRemoteCallTextArray(type);
+    if (elementSize == 0 && !texts)
+        return RemoteCallWriteFailed(error, "an array of " + type.GetFullName() + " has no wire form");
+    scripting::ScriptObject* array = value.GetKind() == scripting::ValueKind::Object ? value.GetObject() : nullptr;
+    if (array == nullptr || array->GetClass() != &type)
+        return RemoteCallWriteFailed(error, "the argument for " + type.GetFullName() + " is not such an array");
+    const scripting::CollectionOps& ops = *type.GetCollectionOps();
+    int32_t count = ops.count(array);
+    packer.SerializeInt(count);
+    BitStream& stream = packer.GetStream();
+    if (texts)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const scripting::Value element = ops.get(array, i);
+            if (element.GetKind() != scripting::ValueKind::String)
+                return RemoteCallWriteFailed(error, "a text array's element " + std::to_string(i) + " is null");
+            if (!WriteRemoteCallText(element.GetString(), stream, error))
+                return false;
+        }
+        return true;
+    }
+    stream.AlignWriteToByteBoundary();
+    if (count > 0)
+        stream.WriteBytes(ops.elementAddress(array, 0), static_cast<size_t>(count) * elementSize);
+    return true;
+}
+
+// One argument by its parameter type, as ReadRemoteCallArgument reads it back.
+bool WriteRemoteCallArgument(const scripting::ScriptClass* type, const scripting::Value& value, StreamPacker& packer, std::string* error)
+{
+    if (type == nullptr)
+        return RemoteCallWriteFailed(error, "a parameter has no type");
+    const std::string& name = type->GetFullName();
+    if (name == "QuarnEngine.NetworkMessageInfo")
+        return true;
+    if (type->IsArray())
+        return WriteRemoteCallArray(*type, value, packer, error);
+    const scripting::ValueKind kind = value.GetKind();
+    const bool isStruct = kind == scripting::ValueKind::Struct && value.GetClass() == type;
+    if (name == "System.Boolean" && kind == scripting::ValueKind::Boolean)
+    {
+        uint8_t bit = value.GetBoolean() ? 1 : 0;
+        packer.SerializeBool(bit);
+        return true;
+    }
+    if (name == "System.Int32" && kind == scripting::ValueKind::Int32)
+    {
+        int32_t number = static_cast<int32_t>(value.GetRawInteger());
+        packer.SerializeInt(number);
+        return true;
+    }
+    if (name == "System.Single" && kind == scripting::ValueKind::Float32)
+    {
+        float number = static_cast<float>(value.ToDouble());
+        packer.SerializeFloat(number, 0.0f);
+        return true;
+    }
+    if (name == "System.String" && kind == scripting::ValueKind::String)
+        return WriteRemoteCallText(value.GetString(), packer.GetStream(), error);
+    if (name == "QuarnEngine.NetworkPlayer" && isStruct)
+    {
+        int32_t index = 0;
+        std::memcpy(&index, value.GetStructData(), sizeof(index));
+        packer.SerializeInt(index);
+        return true;
+    }
+    if (name == "QuarnEngine.NetworkViewID" && isStruct)
+    {
+        NetworkViewID id;
+        std::memcpy(&id, value.GetStructData(), sizeof(id));
+        return WriteRemoteCallViewID(id, packer, error);
+    }
+    if (name == "QuarnEngine.Vector3" && isStruct)
+    {
+        Vector3f vector(0, 0, 0);
+        std::memcpy(&vector, value.GetStructData(), sizeof(float) * 3);
+        packer.SerializeVector3(vector, 0.0f);
+        return true;
+    }
+    if (name == "QuarnEngine.Quaternion" && isStruct)
+    {
+        Quaternionf rotation(0, 0, 0, 1);
+        std::memcpy(&rotation, value.GetStructData(), sizeof(float) * 4);
+        packer.SerializeQuaternion(rotation, 0.0f);
+        return true;
+    }
+    return RemoteCallWriteFailed(error, "the argument for " + name + " is of another type or the type has no wire form");
 }
 
 // Runs the method with the arguments of the stream; true when it ran without an exception.
@@ -268,4 +454,21 @@ void InstallLegacyNetworkScriptBridge()
     NetworkView::SetRemoteCallInvoker(&InvokeRemoteCallOnScripts);
     NetworkView::SetScriptSerializer(&SerializeScriptState);
     NetworkManager::SetInstantiateNotifier(&NotifyScriptOfInstantiate);
+}
+
+bool WriteRemoteCallArguments(const scripting::ScriptMethod& method, const std::vector<scripting::Value>& arguments, PeerKit::BitStream& stream,
+                              std::string* error)
+{
+    if (arguments.size() != static_cast<size_t>(method.GetParameterCount()))
+        return RemoteCallWriteFailed(error, "'" + method.GetName() + "' takes " + std::to_string(method.GetParameterCount()) + " arguments, not " +
+                                                std::to_string(arguments.size()));
+    StreamPacker packer(stream, false);
+    for (int i = 0; i < method.GetParameterCount(); ++i)
+        if (method.GetParameter(i).byRef || !WriteRemoteCallArgument(method.GetParameter(i).type, arguments[static_cast<size_t>(i)], packer, error))
+        {
+            if (method.GetParameter(i).byRef)
+                RemoteCallWriteFailed(error, "a by-reference parameter has no wire form");
+            return false;
+        }
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Platform/Shell/LocationService.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/PathString.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Player/DefaultResourceTable.h"
 #include "Runtime/Player/EngineServices.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -25,6 +27,7 @@
 #include "Runtime/PlayerLifecycle/PlayerDataCheck.h"
 #include "Runtime/PlayerLifecycle/PlayerLoop.h"
 #include "Runtime/PlayerLifecycle/PlayerPause.h"
+#include "Runtime/PlayerLifecycle/PluginMessageDelivery.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/BuiltinTimeValues.h"
@@ -132,6 +135,10 @@ bool InitializeEngine()
     SetScreenshotSceneRenderer(&PlayerRenderScreenshotScene);
     // The shell's deferred notices ("OnApplicationPause") reach the scripts from here on.
     InstallShellEventBroadcast();
+    // Messages plugins send to script objects arrive once per frame from here on.
+    InstallPluginMessageDelivery();
+    // Compass headings turn with the content as the motion sensors' readings do.
+    SetLocationContentOrientationQuery(&GetMotionContentOrientation);
     return true;
 }
 

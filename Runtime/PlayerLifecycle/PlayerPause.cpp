@@ -9,7 +9,9 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -45,6 +47,28 @@ void PauseFireDisplaysUpdated()
     ScriptingInvocationNoArgs fire("QuarnEngine.dll", "QuarnEngine", "Display", "FireDisplaysUpdated");
     if (fire.method != nullptr)
         fire.Invoke();
+}
+
+// The ad views' events through the script bridge's cached methods, looked up by name when the bridge
+// has none cached; likewise nothing without the script classes.
+void PauseFireAdEvent(const scripting::ScriptMethod* CommonScriptingClasses::*cached, const char* className, const char* method)
+{
+    const ScriptingManager* manager = GetScriptingManager();
+    if (const scripting::ScriptMethod* known = manager != nullptr ? manager->GetCommonClasses().*cached : nullptr)
+    {
+        ScriptingInvocationNoArgs fire(known);
+        fire.Invoke();
+        return;
+    }
+    ScriptingInvocationNoArgs fire("QuarnEngine.dll", "QuarnEngine.iOS", className, method);
+    if (fire.method != nullptr)
+        fire.Invoke();
+}
+void PauseFireBannerWasClicked() { PauseFireAdEvent(&CommonScriptingClasses::bannerWasClicked, "ADBannerView", "FireBannerWasClicked"); }
+void PauseFireBannerWasLoaded() { PauseFireAdEvent(&CommonScriptingClasses::bannerWasLoaded, "ADBannerView", "FireBannerWasLoaded"); }
+void PauseFireInterstitialWasLoaded()
+{
+    PauseFireAdEvent(&CommonScriptingClasses::interstitialWasLoaded, "ADInterstitialAd", "FireInterstitialWasLoaded");
 }
 }
 
@@ -91,5 +115,8 @@ void InstallShellEventBroadcast()
     DeferredShellEventActions actions = GetDeferredShellEventActions();
     actions.sendMessageToAllActiveGameObjects = &PauseSendDeferredMessage;
     actions.displaysUpdated = &PauseFireDisplaysUpdated;
+    actions.bannerActionFinished = &PauseFireBannerWasClicked;
+    actions.bannerLoaded = &PauseFireBannerWasLoaded;
+    actions.interstitialLoaded = &PauseFireInterstitialWasLoaded;
     SetDeferredShellEventActions(actions);
 }

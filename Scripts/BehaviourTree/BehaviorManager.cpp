@@ -30,7 +30,7 @@ BehaviorManager* s_BehaviorManagerInstance = nullptr;
 BehaviorManager::IntegrationStopOperation s_IntegrationStops[BehaviorManager::kIntegrationKindCount] = {};
 
 // The name the timed tick routine is started and stopped by.
-constexpr const char* kManagerTickRoutineName = "TimedTickRoutine";
+constexpr const char* kManagerTickRoutineName = TreeStoredNames::kIntervalRoutineName;
 constexpr const char* kIntegrationKindNames[BehaviorManager::kIntegrationKindCount] = {
     "state machine", "integration kind 1", "integration kind 2", "integration kind 3", "integration kind 4"};
 

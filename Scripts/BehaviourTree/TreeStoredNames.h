@@ -49,4 +49,6 @@ namespace TreeStoredNames
 inline constexpr const char* kBehaviorManagerObjectName = "Behavior Manager";
 // The icon a selected tree owner shows at its object.
 inline constexpr const char* kTreeOwnerGizmoIcon = "Behavior Tree Icon.png";
+// The coroutine, started and stopped by name, of the components that tick at a fixed interval.
+inline constexpr const char* kIntervalRoutineName = "TimedTickRoutine";
 }

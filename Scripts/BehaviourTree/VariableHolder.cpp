@@ -47,6 +47,24 @@ scripting::Ref<SharedNamedVariableHolder> SharedNamedVariableHolder::FromHolder(
     variable->StoredValue = std::move(holder);
     return variable;
 }
+SharedAnyVariable::SharedAnyVariable() = default;
+SharedAnyVariable::~SharedAnyVariable() = default;
+
+scripting::Ref<SharedAnyVariable> SharedAnyVariable::FromVariable(scripting::Ref<SharedVariable> variable)
+{
+    scripting::Ref<VariableHolder> holder = scripting::MakeRef<VariableHolder>();
+    holder->TypeName = variable != nullptr && variable->GetClass() != nullptr ? variable->GetClass()->GetFullName() : std::string();
+    holder->Value = std::move(variable);
+    scripting::Ref<SharedAnyVariable> any = scripting::MakeRef<SharedAnyVariable>();
+    any->WriteValue(holder);
+    return any;
+}
+
+scripting::Ref<SharedVariable> SharedAnyVariable::HeldVariable() const
+{
+    const scripting::Ref<VariableHolder> holder = ReadValue();
+    return holder != nullptr ? holder->Value : nullptr;
+}
 } // namespace Quarn::BehaviourTree
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::VariableHolder, TreeStoredNames::kRuntimeLibrary, "VariableHolder", VARIABLE_HOLDER_FIELDS) {}
@@ -67,4 +85,10 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::SharedNamedVariableHolder, 
                                SHARED_VARIABLE_HOLDER_FIELDS)
 {
     c.Base<Quarn::BehaviourTree::TypedSharedVariable<scripting::Ref<Quarn::BehaviourTree::NamedVariableHolder>>>();
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::SharedAnyVariable, TreeStoredNames::kRuntimeLibrary, "SharedAnyVariable",
+                               SHARED_VARIABLE_HOLDER_FIELDS)
+{
+    c.Base<Quarn::BehaviourTree::TypedSharedVariable<scripting::Ref<Quarn::BehaviourTree::VariableHolder>>>();
 }

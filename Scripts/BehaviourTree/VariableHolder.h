@@ -48,4 +48,15 @@ class SharedNamedVariableHolder : public TypedSharedVariable<scripting::Ref<Name
     ~SharedNamedVariableHolder() override;
     static scripting::Ref<SharedNamedVariableHolder> FromHolder(scripting::Ref<NamedVariableHolder> holder);
 };
+// A variable whose value is a holder of one variable of any type, which tasks read. A new one holds
+// no holder; FromVariable makes a holder naming the variable's class.
+class SharedAnyVariable : public TypedSharedVariable<scripting::Ref<VariableHolder>>
+{
+    SCRIPT_DECLARE_FIELDS(SharedAnyVariable, SHARED_VARIABLE_HOLDER_FIELDS);
+    SharedAnyVariable();
+    ~SharedAnyVariable() override;
+    static scripting::Ref<SharedAnyVariable> FromVariable(scripting::Ref<SharedVariable> variable);
+    // The variable the holder holds; null without a holder or with an empty one.
+    scripting::Ref<SharedVariable> HeldVariable() const;
+};
 } // namespace Quarn::BehaviourTree

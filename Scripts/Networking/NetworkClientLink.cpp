@@ -10,6 +10,7 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/HostNameResolver.h"
 #include "Scripts/Engine/NetworkTransport.h"
+#include "Scripts/Networking/ClientWorld.h"
 #include "Scripts/Networking/MatchmakerIdentity.h"
 #include "Scripts/Networking/NetworkClock.h"
 #include "Scripts/Networking/NetworkLogLevel.h"
@@ -275,8 +276,9 @@ void NetworkClientLink::Shutdown()
         SetActive(false);
 }
 
-void NetworkClientLink::RegisterSystemHandlers(bool)
+void NetworkClientLink::RegisterSystemHandlers(bool localClient)
 {
+    ClientWorld::RegisterClientHandlers(*this, localClient);
     // The link owns its table, so its handlers hold it by pointer: a strong reference would keep the
     // link alive through its own table.
     NetworkClientLink* self = this;
@@ -451,6 +453,7 @@ void NetworkClientLink::Update()
         case TransportEventType::Disconnected:
             ClientNote("Client link disconnected");
             m_State = NetworkClientState::Disconnected;
+            ClientWorld::ForgetReadyConnection(m_Connection.Get());
             if (error != 0)
                 RaiseDisconnectError(error);
             {

@@ -6,20 +6,29 @@
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/NetworkTransport.h"
+#include "Scripts/Networking/ClientWorld.h"
 #include "Scripts/Networking/NetworkClock.h"
+#include "Scripts/Networking/NetworkIdentity.h"
 #include "Scripts/Networking/NetworkLogLevel.h"
 #include "Scripts/Networking/NetworkNames.h"
 #include "Scripts/Networking/NetworkPayloads.h"
+#include "Scripts/Networking/NetworkServerHub.h"
 
 namespace QuarnEngine::Networking
 {
-LocalPlayerSlot::LocalPlayerSlot(const scripting::Ref<GameObject>& inGameObject, int16_t inSlotId) : slotId(inSlotId), gameObject(inGameObject) {}
+LocalPlayerSlot::LocalPlayerSlot() = default;
+LocalPlayerSlot::LocalPlayerSlot(const scripting::Ref<GameObject>& inGameObject, int16_t inSlotId) : slotId(inSlotId), gameObject(inGameObject)
+{
+    if (Object::OperatorBool(scripting::Ref<Object>(inGameObject)))
+        identity = inGameObject->GetComponent<NetworkIdentity>();
+}
 LocalPlayerSlot::~LocalPlayerSlot() = default;
 
 std::string LocalPlayerSlot::ToString() const
 {
-    const std::string name = gameObject != nullptr ? gameObject->get_name() : std::string("(no object)");
-    return "LocalPlayerSlot slot:" + std::to_string(slotId) + " object:" + name;
+    const std::string name = Object::OperatorBool(scripting::Ref<Object>(gameObject)) ? gameObject->get_name() : std::string("(no object)");
+    const std::string id = identity != nullptr ? identity->ObjectId().ToString() : std::string("(no identity)");
+    return "LocalPlayerSlot slot:" + std::to_string(slotId) + " object id:" + id + " object:" + name;
 }
 
 std::string PacketCounter::ToString() const
@@ -135,16 +144,49 @@ void NetworkPeerConnection::Dispose(bool disposing)
     m_Channels.clear();
     m_HasChannels = false;
     m_Disposed = true;
+    if (disposing)
+    {
+        // Player objects and observed objects hold this connection back; a disposed connection lets them go.
+        m_PlayerSlots.clear();
+        ForgetVisibleObjects();
+    }
 }
 
 void NetworkPeerConnection::Disconnect()
 {
     address.clear();
     isReady = false;
+    ClientWorld::ForgetReadyConnection(this);
     if (hostId == -1)
         return;
     uint8_t error = 0;
     NetworkTransport::Disconnect(hostId, connectionId, error);
+    ForgetVisibleObjects();
+}
+
+void NetworkPeerConnection::AddVisible(const scripting::Ref<NetworkIdentity>& identity)
+{
+    if (identity == nullptr)
+        return;
+    m_Visible[identity.Get()] = identity;
+    NetworkServerHub::RevealTo(*identity, *this);
+}
+
+void NetworkPeerConnection::RemoveVisible(const scripting::Ref<NetworkIdentity>& identity, bool destroyed)
+{
+    if (identity == nullptr)
+        return;
+    m_Visible.erase(identity.Get());
+    if (!destroyed)
+        NetworkServerHub::ConcealFrom(*identity, *this);
+}
+
+void NetworkPeerConnection::ForgetVisibleObjects()
+{
+    const std::map<NetworkIdentity*, scripting::Ref<NetworkIdentity>> visible = std::move(m_Visible);
+    m_Visible.clear();
+    for (const auto& [pointer, identity] : visible)
+        identity->RemoveObserverEntry(this);
 }
 
 void NetworkPeerConnection::SetChannelMaxDelay(float seconds)

@@ -14,20 +14,22 @@
 namespace QuarnEngine::Networking
 {
 class HostTopology;
+class NetworkIdentity;
 class NetworkPayload;
 
-// One local player of a connection; slot id -1 marks an empty slot. The identity joins with the
-// networked objects.
+// One local player of a connection; slot id -1 marks an empty slot.
 class LocalPlayerSlot final : public scripting::ScriptObject
 {
 public:
-    LocalPlayerSlot() = default;
+    LocalPlayerSlot();
+    // The identity is the object's NetworkIdentity component.
     LocalPlayerSlot(const scripting::Ref<GameObject>& gameObject, int16_t slotId);
     ~LocalPlayerSlot() override;
     bool IsUsed() const { return slotId != -1; }
     std::string ToString() const;
 
     int16_t slotId = -1;
+    scripting::Ref<NetworkIdentity> identity;
     scripting::Ref<GameObject> gameObject;
 };
 
@@ -74,7 +76,8 @@ public:
     static bool IsReliableQos(int32_t code);
     void Dispose() { Dispose(true); }
     virtual void Dispose(bool disposing);
-    // Address and ready cleared; a transport connection is closed.
+    // Address and ready cleared, the client world told; a transport connection is closed and its
+    // visible objects forgotten.
     void Disconnect();
     void SetChannelMaxDelay(float seconds);
     void FlushAllChannels();
@@ -94,6 +97,14 @@ public:
     bool TryGetPlayerSlot(int16_t id, scripting::Ref<LocalPlayerSlot>& slot) const;
     void ClearPlayerSlot(int16_t id);
 
+    // The objects this peer observes. AddVisible shows the object to a ready peer; RemoveVisible
+    // hides it unless it was destroyed.
+    void AddVisible(const scripting::Ref<NetworkIdentity>& identity);
+    void RemoveVisible(const scripting::Ref<NetworkIdentity>& identity, bool destroyed);
+    // Drops this peer from every observed object's observers (they do not call back), then the set.
+    void ForgetVisibleObjects();
+    const std::map<NetworkIdentity*, scripting::Ref<NetworkIdentity>>& VisibleObjects() const { return m_Visible; }
+
     std::string ToString() const;
     int32_t ChannelCount() const { return static_cast<int32_t>(m_Channels.size()); }
     ChannelBatcher* Channel(int32_t index) const { return m_Channels[static_cast<size_t>(index)].Get(); }
@@ -109,6 +120,7 @@ protected:
     bool m_HasChannels = false;
     std::vector<scripting::Ref<ChannelBatcher>> m_Channels;
     std::vector<scripting::Ref<LocalPlayerSlot>> m_PlayerSlots;
+    std::map<NetworkIdentity*, scripting::Ref<NetworkIdentity>> m_Visible;
     scripting::Ref<NetworkMessage> m_Message;
     scripting::Ref<NetworkDataWriter> m_Writer;
     bool m_Disposed = false;

@@ -11,6 +11,8 @@
 #include "Scripts/BehaviourTree/Tasks/GameObject/GameObjectTasks.h"
 #include "Scripts/BehaviourTree/Tasks/Input/InputTasks.h"
 #include "Scripts/Engine/Color.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Engine/Transform.h"
 #include "TaskSceneSupport.h"
 
@@ -20,6 +22,23 @@ namespace In = Quarn::BehaviourTree::Tasks::InputTasks;
 using QuarnEngine::Vector3;
 using scripting::MakeRef;
 using scripting::Ref;
+
+namespace GameObjectTaskScripts
+{
+// Keeps what each "Hear" message brought.
+class Listener : public QuarnEngine::ScriptBehaviour
+{
+public:
+    void Hear(scripting::Value value) { heard.push_back(value); }
+    std::vector<scripting::Value> heard;
+};
+} // namespace GameObjectTaskScripts
+
+SCRIPT_REGISTER_CLASS(GameObjectTaskScripts::Listener, "Quarn.BehaviourTree.TaskTests.dll", "GameObjectTaskScripts", "Listener")
+{
+    c.Base<QuarnEngine::ScriptBehaviour>();
+    c.Method<&GameObjectTaskScripts::Listener::Hear>("Hear");
+}
 
 namespace
 {
@@ -272,4 +291,40 @@ TEST_F(GameObjectTaskTest, DebugLinesAndRaysAreDrawnForOneFrameWithDepthTest)
         EXPECT_EQ(drawn.duration, 0.0f);
         EXPECT_TRUE(drawn.depthTest);
     }
+}
+
+TEST_F(GameObjectTaskTest, LogValueAndSendMessagePassTheHeldVariablesValueOrNothing)
+{
+    Ref<Go::LogValue> logValue = MakeRef<Go::LogValue>();
+    logValue->variable = SharedAnyVariable::FromVariable(SharedFloat::FromFloat(2.5f));
+    EXPECT_EQ(RunTree(logValue), TaskStatus::Success);
+    EXPECT_EQ(log.Count("2.5"), 1u);
+    logValue->RestoreDefaults();
+    EXPECT_TRUE(logValue->variable == nullptr);
+    for (const Ref<SharedAnyVariable>& empty : {Ref<SharedAnyVariable>(), MakeRef<SharedAnyVariable>(), SharedAnyVariable::FromVariable(nullptr)})
+    {
+        log.messages.clear();
+        logValue->variable = empty;
+        EXPECT_EQ(RunTree(logValue), TaskStatus::Success);
+        EXPECT_EQ(log.Count(QuarnEngine::Debug::kNullMessageText), 1u);
+    }
+
+    Ref<QuarnEngine::GameObject> target = MakeObject("Listener");
+    auto* listener = dynamic_cast<GameObjectTaskScripts::Listener*>(AttachBehaviour(target, scripting::ClassOf<GameObjectTaskScripts::Listener>()));
+    ASSERT_NE(listener, nullptr);
+    Ref<Go::SendMessage> send = MakeRef<Go::SendMessage>();
+    send->RestoreDefaults();
+    send->targetGameObject = SharedGameObject::FromGameObject(target);
+    send->message = SharedString::FromString("Hear");
+    Ref<SharedAnyVariable> value = SharedAnyVariable::FromVariable(SharedString::FromString("hello"));
+    EXPECT_EQ(value->ReadValue()->TypeName, "Quarn.BehaviourTree.Tasks.SharedString") << "the holder names the variable's class";
+    send->value = value;
+    EXPECT_EQ(RunTree(send), TaskStatus::Success);
+    send->value = SharedAnyVariable::FromVariable(nullptr);
+    EXPECT_EQ(RunTree(send), TaskStatus::Success);
+    send->RestoreDefaults();
+    EXPECT_TRUE(send->value != nullptr) << "a reset leaves the value";
+    ASSERT_EQ(listener->heard.size(), 2u);
+    EXPECT_EQ(listener->heard[0].GetString(), "hello");
+    EXPECT_TRUE(listener->heard[1].IsNull()) << "an empty holder sends no argument";
 }

@@ -28,8 +28,9 @@ class SphereColliderTaskTest : public TaskSceneTest
 {
 };
 
-// This environment has no 3D physics, so only the path without a collider runs here; a reset of the
-// centre getter keeps the target it had, the others clear theirs.
+// This program has no 3D physics world, so only the path without a collider runs here (the paths with
+// one run on the headless player's physics); a reset of the centre getter keeps the target it had, the
+// others clear theirs.
 TEST_F(SphereColliderTaskTest, ResetsClearTheTargetButTheCentreGettersAndTheDefaultsAreZero)
 {
     Ref<QuarnEngine::GameObject> ball = MakeObject("Ball");

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Scripts/BehaviourTree/Tasks/String/StringTasks.h"
 #include "Scripts/BehaviourTree/Tasks/Time/TimeTasks.h"
@@ -52,6 +53,32 @@ TEST_F(StringTaskTest, BuildStringAppendsEveryElementToWhatTheResultHeld)
     fromNothing->storeResult = MakeRef<SharedString>();
     EXPECT_EQ(RunTree(fromNothing), TaskStatus::Success);
     EXPECT_EQ(fromNothing->storeResult->ReadValue(), "a") << "no text counts as empty";
+}
+
+TEST_F(StringTaskTest, FormatPlacesTheHeldValuesAndReportsABadFormatWithoutStoring)
+{
+    Ref<St::Format> format = MakeRef<St::Format>();
+    format->RestoreDefaults();
+    format->format = Text("{0}-{1}");
+    format->variables = MakeRef<St::SharedAnyVariableArray>(2);
+    (*format->variables)[0] = SharedAnyVariable::FromVariable(SharedInt::FromInt(3));
+    (*format->variables)[1] = SharedAnyVariable::FromVariable(Text("left"));
+    format->storeResult = Text("before");
+    EXPECT_EQ(RunTree(format), TaskStatus::Success);
+    EXPECT_EQ(format->storeResult->ReadValue(), "3-left");
+
+    format->format = Text("{2}");
+    log.messages.clear();
+    EXPECT_EQ(RunTree(format), TaskStatus::Failure);
+    EXPECT_EQ(format->storeResult->ReadValue(), "3-left");
+    ASSERT_EQ(log.messages.size(), 1u) << "the format error is logged";
+    EXPECT_EQ(log.types[0], kLogTypeError);
+
+    // An element without a held variable formats as nothing.
+    format->format = Text("[{0}]");
+    (*format->variables)[0] = MakeRef<SharedAnyVariable>();
+    EXPECT_EQ(RunTree(format), TaskStatus::Success);
+    EXPECT_EQ(format->storeResult->ReadValue(), "[]");
 }
 
 TEST_F(StringTaskTest, TextOperationsStoreTheirResults)

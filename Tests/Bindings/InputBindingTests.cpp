@@ -116,7 +116,7 @@ protected:
     void TearDown() override { ResetLocationService(); }
 };
 
-TEST_F(LocationBindings, StopBeforeTheFirstFixKeepsInitialisingAndStopsOnlyARunningService)
+TEST_F(LocationBindings, StopEndsTheUpdatesAlsoBeforeTheFirstFix)
 {
     auto start = ResolvedBinding<ib::LocationStart>("QuarnEngine.LocationService::Start(System.Single,System.Single)");
     auto stop = ResolvedBinding<ib::LocationStop>("QuarnEngine.LocationService::Stop()");
@@ -127,9 +127,10 @@ TEST_F(LocationBindings, StopBeforeTheFirstFixKeepsInitialisingAndStopsOnlyARunn
     EXPECT_EQ(GetLocationDesiredAccuracy(), 10.0f);
     EXPECT_EQ(GetLocationDistanceFilter(), 5.0f);
     stop();
-    EXPECT_EQ(status(), kLocationServiceInitializing);
-    EXPECT_TRUE(AreLocationUpdatesRunning());
+    EXPECT_EQ(status(), kLocationServiceStopped);
+    EXPECT_FALSE(AreLocationUpdatesRunning());
 
+    start(10.0f, 5.0f);
     LocationServiceDidUpdate(1.5e9, 51.5f, -0.1f, 20.0f, 5.0f, 3.0f);
     EXPECT_EQ(status(), kLocationServiceRunning);
     start(1.0f, 1.0f); // already running: nothing changes

@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <iterator>
 
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Bindings/ApplicationBindings.h"
 #include "Runtime/Bindings/GizmosBindings.h"
-#include "Runtime/Bindings/NetworkingBindings.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Scripting/BindingFrame.h"
@@ -33,14 +31,6 @@ enum HarnessBindingIndex
     kGizmosSetColor,
     kGizmosSetMatrix,
     kDebugDrawLine,
-    kBitStreamSerializeb,
-    kBitStreamSerializec,
-    kBitStreamSerializei,
-    kBitStreamSerializef,
-    kBitStreamSerializeq,
-    kBitStreamSerializev,
-    kBitStreamGetIsWriting,
-    kBitStreamGetUnreadBitCount,
     kHarnessBindingCount
 };
 
@@ -140,119 +130,6 @@ void HarnessDebugDrawLine(const void* start, const void* end, const void* color,
         before(start, end, color, duration, depthTest);
 }
 
-// The bit stream. The stand-ins answer for the fakes' own streams; a stream the engine made (its
-// handle a real packer) goes to the engine's implementation registered before them.
-bool HarnessOwnsStream(scripting::ScriptObject* self)
-{
-    auto* handle = dynamic_cast<ScriptingHandleObject*>(self);
-    HarnessFakes* fakes = HarnessFakes::Active();
-    return handle != nullptr && fakes != nullptr && fakes->BitStreams().Owns(handle->handlePtr);
-}
-
-FakeBitStreams::Stream& HarnessStreamOf(scripting::ScriptObject* self)
-{
-    auto* handle = dynamic_cast<ScriptingHandleObject*>(self);
-    auto* stream = handle != nullptr ? static_cast<FakeBitStreams::Stream*>(handle->handlePtr) : nullptr;
-    if (stream == nullptr)
-        ThrowNullReferenceFormatted("%s", "CHECK_PTR");
-    return *stream;
-}
-
-// Writes the entry, or reads the next one into it; false when the read fails (the test fails with it).
-bool HarnessSerialize(HarnessBindingIndex index, scripting::ScriptObject* self, FakeBitStreams::Entry& entry)
-{
-    HarnessAnswering(index);
-    FakeBitStreams::Stream& stream = HarnessStreamOf(self);
-    if (stream.writing)
-    {
-        stream.entries.push_back(entry);
-        return false;
-    }
-    if (stream.next >= stream.entries.size())
-    {
-        ADD_FAILURE() << entry.member << " read past the end of the stream";
-        return false;
-    }
-    const FakeBitStreams::Entry& next = stream.entries[stream.next];
-    if (next.member != entry.member)
-    {
-        ADD_FAILURE() << entry.member << " read the value " << next.member << " wrote";
-        return false;
-    }
-    ++stream.next;
-    entry = next;
-    return true;
-}
-
-template<HarnessBindingIndex Index>
-void HarnessSerializeInt(scripting::ScriptObject* self, int32_t* value)
-{
-    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeInt>(Index); before != nullptr && !HarnessOwnsStream(self))
-        return before(self, value);
-    // A bool crosses as 0 or 1 and is written back so.
-    if (Index == kBitStreamSerializeb)
-        *value = *value != 0 ? 1 : 0;
-    FakeBitStreams::Entry entry{Index == kBitStreamSerializeb ? "Serializeb" : "Serializei", *value, {}, 0.0f};
-    if (HarnessSerialize(Index, self, entry))
-        *value = entry.integer;
-}
-
-void HarnessSerializeChar(scripting::ScriptObject* self, char16_t* value)
-{
-    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeChar>(kBitStreamSerializec); before != nullptr && !HarnessOwnsStream(self))
-        return before(self, value);
-    FakeBitStreams::Entry entry{"Serializec", *value, {}, 0.0f};
-    if (HarnessSerialize(kBitStreamSerializec, self, entry))
-        *value = static_cast<char16_t>(entry.integer);
-}
-
-void HarnessSerializeFloat(scripting::ScriptObject* self, float* value, float maxDelta)
-{
-    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeFloat>(kBitStreamSerializef); before != nullptr && !HarnessOwnsStream(self))
-        return before(self, value, maxDelta);
-    FakeBitStreams::Entry entry{"Serializef", 0, {*value}, maxDelta};
-    if (HarnessSerialize(kBitStreamSerializef, self, entry))
-        *value = entry.numbers[0];
-}
-
-template<HarnessBindingIndex Index>
-void HarnessSerializeFloats(scripting::ScriptObject* self, void* value, float maxDelta)
-{
-    if (auto before = HarnessBefore<networking_bindings::BitStreamSerializeVector>(Index); before != nullptr && !HarnessOwnsStream(self))
-        return before(self, value, maxDelta);
-    const int count = Index == kBitStreamSerializeq ? 4 : 3;
-    FakeBitStreams::Entry entry{Index == kBitStreamSerializeq ? "Serializeq" : "Serializev", 0, {}, maxDelta};
-    std::copy_n(static_cast<const float*>(value), count, entry.numbers);
-    if (HarnessSerialize(Index, self, entry))
-        std::copy_n(entry.numbers, count, static_cast<float*>(value));
-}
-
-bool HarnessBitStreamIsWriting(scripting::ScriptObject* self)
-{
-    if (auto before = HarnessBefore<networking_bindings::BitStreamGetFlag>(kBitStreamGetIsWriting); before != nullptr && !HarnessOwnsStream(self))
-        return before(self);
-    HarnessAnswering(kBitStreamGetIsWriting);
-    return HarnessStreamOf(self).writing;
-}
-
-// A reading stream's entries not handed out yet, each as many bits as its value has (a character 16).
-int32_t HarnessBitStreamUnreadBits(scripting::ScriptObject* self)
-{
-    if (auto before = HarnessBefore<networking_bindings::BitStreamGetCount>(kBitStreamGetUnreadBitCount); before != nullptr && !HarnessOwnsStream(self))
-        return before(self);
-    HarnessAnswering(kBitStreamGetUnreadBitCount);
-    const FakeBitStreams::Stream& stream = HarnessStreamOf(self);
-    if (stream.writing)
-        return 0;
-    int64_t bits = 0;
-    for (size_t i = stream.next; i < stream.entries.size(); ++i)
-    {
-        const std::string& member = stream.entries[i].member;
-        bits += member == "Serializeb" ? 1 : member == "Serializec" ? 16 : member == "Serializev" ? 96 : member == "Serializeq" ? 128 : 32;
-    }
-    return static_cast<int32_t>(std::min<int64_t>(bits, INT32_MAX));
-}
-
 template<class F>
 HarnessBinding HarnessStandIn(const char* owner, const char* name, F function)
 {
@@ -288,23 +165,6 @@ void HarnessFillBindingList()
     b[kGizmosSetMatrix] = HarnessStandIn<GizmosSetMatrix>("QuarnEngine.Gizmos", "QuarnEngine.Gizmos::INTERNAL_set_matrix", &HarnessGizmosSetMatrix);
     b[kDebugDrawLine] = HarnessRecorder<application_bindings::DebugDrawLine>("QuarnEngine.Debug", "QuarnEngine.Debug::INTERNAL_CALL_DrawLine",
                                                                             &HarnessDebugDrawLine);
-    using namespace networking_bindings;
-    b[kBitStreamSerializeb] = HarnessStandIn<BitStreamSerializeInt>("QuarnEngine.BitStream", "QuarnEngine.BitStream::Serializeb",
-                                                                    &HarnessSerializeInt<kBitStreamSerializeb>);
-    b[kBitStreamSerializec] =
-        HarnessStandIn<BitStreamSerializeChar>("QuarnEngine.BitStream", "QuarnEngine.BitStream::Serializec", &HarnessSerializeChar);
-    b[kBitStreamSerializei] = HarnessStandIn<BitStreamSerializeInt>("QuarnEngine.BitStream", "QuarnEngine.BitStream::Serializei",
-                                                                    &HarnessSerializeInt<kBitStreamSerializei>);
-    b[kBitStreamSerializef] =
-        HarnessStandIn<BitStreamSerializeFloat>("QuarnEngine.BitStream", "QuarnEngine.BitStream::Serializef", &HarnessSerializeFloat);
-    b[kBitStreamSerializeq] = HarnessStandIn<BitStreamSerializeVector>(
-        "QuarnEngine.BitStream", "QuarnEngine.BitStream::INTERNAL_CALL_Serializeq", &HarnessSerializeFloats<kBitStreamSerializeq>);
-    b[kBitStreamSerializev] = HarnessStandIn<BitStreamSerializeVector>(
-        "QuarnEngine.BitStream", "QuarnEngine.BitStream::INTERNAL_CALL_Serializev", &HarnessSerializeFloats<kBitStreamSerializev>);
-    b[kBitStreamGetIsWriting] =
-        HarnessStandIn<BitStreamGetFlag>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_isWriting", &HarnessBitStreamIsWriting);
-    b[kBitStreamGetUnreadBitCount] = HarnessStandIn<BitStreamGetCount>("QuarnEngine.BitStream", "QuarnEngine.BitStream::get_unreadBitCount",
-                                                                      &HarnessBitStreamUnreadBits);
 }
 } // namespace
 

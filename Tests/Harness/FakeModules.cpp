@@ -14,18 +14,11 @@
 #include "Runtime/Scripting/ScriptManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Scripts/Engine/BitStream.h"
 #include "Tests/Harness/FakeTirrow2D.h"
 
 namespace
 {
 HarnessFakes* g_ActiveFakes = nullptr;
-
-const std::vector<FakeBitStreams::Entry>& FakeStreamNoEntries()
-{
-    static const std::vector<FakeBitStreams::Entry> none;
-    return none;
-}
 }
 
 const std::vector<Component*>& FakePhysics::OverlapSphere(const Vector3f& centre, float radius, int32_t mask)
@@ -156,57 +149,6 @@ void FakePhysics::FreeMemory(void* memory)
 {
     if (m_Behind != nullptr)
         m_Behind->FreeMemory(memory);
-}
-
-// The streams made here, and their script objects: the objects lose their streams when the fakes go.
-struct FakeBitStreams::Made
-{
-    std::vector<std::unique_ptr<Stream>> streams;
-    std::vector<scripting::Ref<QuarnEngine::BitStream>> objects;
-};
-
-FakeBitStreams::FakeBitStreams() : m_Made(std::make_unique<Made>()) {}
-
-FakeBitStreams::~FakeBitStreams()
-{
-    for (const scripting::Ref<QuarnEngine::BitStream>& object : m_Made->objects)
-        object->handlePtr = nullptr;
-}
-
-scripting::Ref<QuarnEngine::BitStream> FakeBitStreams::NewWriter()
-{
-    Stream& stream = *m_Made->streams.emplace_back(std::make_unique<Stream>());
-    stream.writing = true;
-    scripting::Ref<QuarnEngine::BitStream> object = scripting::MakeRef<QuarnEngine::BitStream>();
-    object->handlePtr = &stream;
-    m_Made->objects.push_back(object);
-    return object;
-}
-
-scripting::Ref<QuarnEngine::BitStream> FakeBitStreams::NewReader(std::vector<Entry> entries)
-{
-    scripting::Ref<QuarnEngine::BitStream> object = NewWriter();
-    Stream& stream = *static_cast<Stream*>(object->handlePtr);
-    stream.writing = false;
-    stream.entries = std::move(entries);
-    return object;
-}
-
-bool FakeBitStreams::Owns(const void* handle) const
-{
-    for (const std::unique_ptr<Stream>& made : m_Made->streams)
-        if (made.get() == handle)
-            return true;
-    return false;
-}
-
-const std::vector<FakeBitStreams::Entry>& FakeBitStreams::EntriesOf(const QuarnEngine::BitStream& stream) const
-{
-    for (const std::unique_ptr<Stream>& made : m_Made->streams)
-        if (made.get() == stream.handlePtr)
-            return made->entries;
-    ADD_FAILURE() << "the bit stream was not made by these fakes";
-    return FakeStreamNoEntries();
 }
 
 void FakeNavigation2D::ScriptCurrent(Component* map) { m_Current = map != nullptr ? map->GetInstanceID() : 0; }

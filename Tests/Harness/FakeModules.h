@@ -11,17 +11,13 @@
 #include "Runtime/Physics/PhysicsQueries.h"
 
 class GameObject;
-namespace QuarnEngine
-{
-class BitStream;
-}
 
 // Stand-ins for engine modules that do not exist yet, each where its callers will reach the real one,
 // so that the real module replaces it without a caller changing:
 // - the 3D physics queries in the module's slots of the interface table (IPhysics, IRaycast), in front
 //   of the real module, so that a test decides what the scene's queries answer;
 // - the script face's members whose natives (or script code) come later (the renderer's flags, the
-//   main camera and its screen rays, gizmos, the legacy bit stream) in the
+//   main camera and its screen rays, gizmos) in the
 //   binding table under their registration strings. A stand-in answers there only
 //   while nothing else is registered under the string; once the real implementation is, every call
 //   goes to it;
@@ -120,43 +116,6 @@ public:
     Matrix4x4f gizmoMatrix;
 };
 
-// QuarnEngine.BitStream in memory. A writing stream records each value with the member that wrote it;
-// a reading stream hands out the given entries in order. A read whose member differs from the next
-// entry's, or past the last one, fails the test and leaves the value unchanged.
-class FakeBitStreams
-{
-public:
-    struct Entry
-    {
-        std::string member; // "Serializei", "Serializeb", "Serializec", "Serializef", "Serializeq", "Serializev"
-        int32_t integer;    // Serializei, Serializeb, Serializec
-        float numbers[4];   // Serializef: [0]; Serializev: x, y, z; Serializeq: x, y, z, w
-        float maxDelta;     // the float, vector and quaternion forms
-    };
-    struct Stream
-    {
-        bool writing;
-        std::vector<Entry> entries;
-        size_t next = 0;
-    };
-
-    FakeBitStreams();
-    ~FakeBitStreams();
-    FakeBitStreams(const FakeBitStreams&) = delete;
-    FakeBitStreams& operator=(const FakeBitStreams&) = delete;
-
-    scripting::Ref<QuarnEngine::BitStream> NewWriter();
-    scripting::Ref<QuarnEngine::BitStream> NewReader(std::vector<Entry> entries);
-    // The entries of a stream made here: what a writer wrote, what a reader holds.
-    const std::vector<Entry>& EntriesOf(const QuarnEngine::BitStream& stream) const;
-    // Whether a stream's handle is one of the streams made here (others are the engine's own).
-    bool Owns(const void* handle) const;
-
-private:
-    struct Made;
-    std::unique_ptr<Made> m_Made;
-};
-
 // Tirrow2D: current answers the map the test scripted; GenerateMap is recorded.
 class FakeNavigation2D
 {
@@ -191,7 +150,6 @@ public:
 
     FakePhysics& Physics() { return m_Physics; }
     FakeLines& Lines() { return m_Lines; }
-    FakeBitStreams& BitStreams() { return m_BitStreams; }
     FakeNavigation2D& Navigation2D() { return m_Navigation2D; }
 
     // A stand-in component for what the scripted queries answer: a bare native component added to the
@@ -211,7 +169,6 @@ public:
 private:
     FakePhysics m_Physics;
     FakeLines m_Lines;
-    FakeBitStreams m_BitStreams;
     FakeNavigation2D m_Navigation2D;
     IPhysics* m_PhysicsBefore = nullptr;
     IRaycast* m_RaycastBefore = nullptr;

@@ -11,6 +11,7 @@
 #include "Platform/PeerKit/MessageIdentifiers.h"
 #include "Platform/PeerKit/Packet.h"
 #include "Platform/PeerKit/Peer.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -449,6 +450,60 @@ TEST(LegacyNetworkInstantiate, ClientsInstantiateOnlyWithTheirOwnIDsAndDestroyOn
     own[0].Write(destroyOwn);
     client.peer.RPC("__RPCNetworkDestroy", &destroyOwn, PeerKit::kPriorityHigh, PeerKit::kReliableOrdered, 0, client.server, false, nullptr);
     ASSERT_TRUE(scope.PumpUntil([&] { return manager.GetViews(NetworkManager::kSyncedViews).size() == viewsBefore; }, 2000));
+}
+
+// Destroying a player's objects destroys each of its views and tells every peer the view's ID, which
+// is read before the view goes with its object.
+TEST(LegacyNetworkInstantiate, DestroyingAPlayersObjectsTellsThePeersEachViewsID)
+{
+    ManagerScope scope;
+    NetworkManager& manager = scope.Manager();
+    ASSERT_EQ(manager.InitializeServer(4, 0, false), 0);
+    ManagerTestClient client;
+    ASSERT_TRUE(client.Join(scope));
+    client.peer.RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &ViewTestRecordCall);
+    // Objects are freed as they are destroyed, as without the deletion thread, so that reading a
+    // destroyed view is caught.
+    struct SynchronousDeletes
+    {
+        const bool threaded = IsBatchDeleteThreadRunning();
+        SynchronousDeletes()
+        {
+            if (threaded)
+                StopBatchDeleteThread();
+        }
+        ~SynchronousDeletes()
+        {
+            if (threaded)
+                StartBatchDeleteThread();
+        }
+    } synchronous;
+    std::vector<NetworkViewID> ids;
+    std::vector<int32_t> objects;
+    for (const char* name : {"First", "Second"})
+    {
+        NetworkView& view = ViewTestObject(name, NetworkView::kSyncOff);
+        view.SetViewID(manager.AllocateViewID());
+        ids.push_back(view.GetViewID());
+        objects.push_back(view.GetGameObject().GetInstanceID());
+    }
+    manager.DestroyPlayerObjects(manager.GetPlayerID());
+    for (int32_t object : objects)
+        EXPECT_EQ(InstanceIDMapFind(object), nullptr);
+
+    std::vector<NetworkViewID> told;
+    ASSERT_TRUE(scope.PumpUntil([&] {
+        ViewTestHandleCalls(client);
+        for (const std::vector<uint8_t>& call : g_ViewTestCalls)
+        {
+            BitStream bits(call.data(), call.size(), true);
+            NetworkViewID id;
+            if (id.Read(bits))
+                told.push_back(id);
+        }
+        return told.size() >= 2;
+    }, 2000));
+    EXPECT_EQ(told, ids);
 }
 
 namespace

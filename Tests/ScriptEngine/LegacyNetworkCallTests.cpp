@@ -2,6 +2,8 @@
 // object: which script runs, with which arguments, and what is refused.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Bindings/LegacyNetworkScriptBridge.h"
 #include "Runtime/Networking/Legacy/LocalAddress.h"
 #include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
@@ -53,7 +56,34 @@ public:
         CallTrace().push_back(text);
     }
     void Texts(std::string text, bool flag) { CallTrace().push_back("text " + text + (flag ? " on" : " off")); }
+    void Collections(scripting::Ref<scripting::Array<QuarnEngine::NetworkPlayer>> a, scripting::Ref<scripting::Array<QuarnEngine::NetworkViewID>> b,
+                     scripting::Ref<scripting::Array<QuarnEngine::Vector3>> c, QuarnEngine::NetworkMessageInfo,
+                     scripting::Ref<scripting::Array<QuarnEngine::Quaternion>> d, scripting::Ref<scripting::Array<std::string>> e,
+                     scripting::Ref<scripting::Array<bool>> f)
+    {
+        CallTrace().push_back("collections");
+        players = a;
+        viewIDs = b;
+        vectors = c;
+        rotations = d;
+        texts = e;
+        flags = f;
+    }
+    // One array each, for the refused lengths.
+    void Players(scripting::Ref<scripting::Array<QuarnEngine::NetworkPlayer>>) { CallTrace().push_back("players"); }
+    void ViewIDs(scripting::Ref<scripting::Array<QuarnEngine::NetworkViewID>>) { CallTrace().push_back("view IDs"); }
+    void Vectors(scripting::Ref<scripting::Array<QuarnEngine::Vector3>>) { CallTrace().push_back("vectors"); }
+    void Rotations(scripting::Ref<scripting::Array<QuarnEngine::Quaternion>>) { CallTrace().push_back("rotations"); }
+    void TextList(scripting::Ref<scripting::Array<std::string>>) { CallTrace().push_back("texts"); }
+    void Identify(QuarnEngine::NetworkViewID) { CallTrace().push_back("identify"); }
+    void Flags(scripting::Ref<scripting::Array<bool>> values) { flags = values; }
     bool throwOnHit = false;
+    scripting::Ref<scripting::Array<QuarnEngine::NetworkPlayer>> players;
+    scripting::Ref<scripting::Array<QuarnEngine::NetworkViewID>> viewIDs;
+    scripting::Ref<scripting::Array<QuarnEngine::Vector3>> vectors;
+    scripting::Ref<scripting::Array<QuarnEngine::Quaternion>> rotations;
+    scripting::Ref<scripting::Array<std::string>> texts;
+    scripting::Ref<scripting::Array<bool>> flags;
 };
 
 class SecondReceiver : public QuarnEngine::ScriptBehaviour
@@ -72,6 +102,14 @@ SCRIPT_REGISTER_CLASS(LegacyNetworkCallTests::FirstReceiver, "QuarnEngineTests.d
     c.Method<&FirstReceiver::Plain>("Plain");
     c.Method<&FirstReceiver::Values>("Values").Attr<QuarnEngine::RPC>();
     c.Method<&FirstReceiver::Texts>("Texts").Attr<QuarnEngine::RPC>();
+    c.Method<&FirstReceiver::Collections>("Collections").Attr<QuarnEngine::RPC>();
+    c.Method<&FirstReceiver::Players>("Players").Attr<QuarnEngine::RPC>();
+    c.Method<&FirstReceiver::ViewIDs>("ViewIDs").Attr<QuarnEngine::RPC>();
+    c.Method<&FirstReceiver::Vectors>("Vectors").Attr<QuarnEngine::RPC>();
+    c.Method<&FirstReceiver::Rotations>("Rotations").Attr<QuarnEngine::RPC>();
+    c.Method<&FirstReceiver::TextList>("TextList").Attr<QuarnEngine::RPC>();
+    c.Method<&FirstReceiver::Identify>("Identify").Attr<QuarnEngine::RPC>();
+    c.Method<&FirstReceiver::Flags>("Flags").Attr<QuarnEngine::RPC>();
 }
 
 SCRIPT_REGISTER_CLASS(LegacyNetworkCallTests::SecondReceiver, "QuarnEngineTests.dll", "LegacyNetworkCallTests", "SecondReceiver")
@@ -199,6 +237,163 @@ TEST_F(LegacyNetworkCalls, ArraysAndTextsTravelInTheirWireForms)
     text.Write1();
     Call("Texts", text);
     EXPECT_EQ(CallTrace(), (std::vector<std::string>{"text hi on"}));
+}
+
+namespace
+{
+template<class T>
+scripting::Ref<scripting::Array<T>> CallTestArray(std::vector<T> items)
+{
+    auto array = scripting::MakeRef<scripting::Array<T>>(static_cast<int32_t>(items.size()));
+    for (size_t i = 0; i < items.size(); ++i)
+        (*array)[static_cast<int32_t>(i)] = items[i];
+    return array;
+}
+
+template<class T>
+std::vector<T> CallTestItems(const scripting::Ref<scripting::Array<T>>& array)
+{
+    return array ? std::vector<T>(array->begin(), array->end()) : std::vector<T>();
+}
+
+template<class T>
+bool CallTestSameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+PeerKit::BitStream CallTestArguments(const char* method, const std::vector<scripting::Value>& arguments)
+{
+    PeerKit::BitStream stream;
+    std::string error;
+    const scripting::ScriptMethod* found = scripting::ClassOf<FirstReceiver>()->FindMethod(method);
+    EXPECT_TRUE(found != nullptr && WriteRemoteCallArguments(*found, arguments, stream, &error)) << method << ": " << error;
+    return stream;
+}
+} // namespace
+
+TEST_F(LegacyNetworkCalls, ArraysOfPlayersViewIDsVectorsRotationsAndTextsArriveAsSent)
+{
+    const std::vector<QuarnEngine::NetworkPlayer> players = {{3}, {-1}, {-2}};
+    const std::vector<QuarnEngine::NetworkViewID> viewIDs = {{0, 7, 1}, {2, 536870911, 0}};
+    const std::vector<QuarnEngine::Vector3> vectors = {QuarnEngine::Vector3(1, 2, 3), QuarnEngine::Vector3(-0.5f, 0, 1e6f)};
+    const std::vector<QuarnEngine::Quaternion> rotations = {QuarnEngine::Quaternion(0, 0, 0.6f, 0.8f)};
+    const std::vector<std::string> texts = {"", "h\xC3\xA9", std::string(4095, 'x')};
+    PeerKit::BitStream call =
+        CallTestArguments("Collections", {scripting::Value(CallTestArray(players)), scripting::Value(CallTestArray(viewIDs)),
+                                          scripting::Value(CallTestArray(vectors)), scripting::Value(), scripting::Value(CallTestArray(rotations)),
+                                          scripting::Value(CallTestArray(texts)), scripting::Value(CallTestArray<bool>({true, false, true}))});
+    Call("Collections", call);
+    ASSERT_EQ(CallTrace(), (std::vector<std::string>{"collections"}));
+    EXPECT_TRUE(CallTestSameBytes(CallTestItems(m_First->players), players));
+    EXPECT_TRUE(CallTestSameBytes(CallTestItems(m_First->viewIDs), viewIDs));
+    EXPECT_TRUE(CallTestSameBytes(CallTestItems(m_First->vectors), vectors));
+    EXPECT_TRUE(CallTestSameBytes(CallTestItems(m_First->rotations), rotations));
+    EXPECT_EQ(CallTestItems(m_First->texts), texts);
+    EXPECT_EQ(CallTestItems(m_First->flags), (std::vector<bool>{true, false, true}));
+
+    // Empty arrays are a count of 0 and nothing else.
+    CallTrace().clear();
+    PeerKit::BitStream empty = CallTestArguments(
+        "Collections", {scripting::Value(CallTestArray<QuarnEngine::NetworkPlayer>({})), scripting::Value(CallTestArray<QuarnEngine::NetworkViewID>({})),
+                        scripting::Value(CallTestArray<QuarnEngine::Vector3>({})), scripting::Value(), scripting::Value(CallTestArray<QuarnEngine::Quaternion>({})),
+                        scripting::Value(CallTestArray<std::string>({})), scripting::Value(CallTestArray<bool>({}))});
+    EXPECT_EQ(empty.GetNumberOfBitsUsed(), 6u * 32u);
+    Call("Collections", empty);
+    ASSERT_EQ(CallTrace(), (std::vector<std::string>{"collections"}));
+    EXPECT_EQ(m_First->viewIDs->Length(), 0);
+    EXPECT_EQ(m_First->texts->Length(), 0);
+}
+
+TEST_F(LegacyNetworkCalls, ArrayElementsFollowTheCountFromTheNextByteAsTheyLieInMemory)
+{
+    // A view ID array after one bool: the bool's bit, the 32-bit count, padding, then the three fields
+    // of each element little-endian (prefix, number, kind). Texts follow their count without padding.
+    PeerKit::BitStream expected;
+    expected.Write(static_cast<int32_t>(1));
+    const uint8_t element[12] = {2, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0};
+    expected.WriteBytes(element, sizeof(element));
+    PeerKit::BitStream sent = CallTestArguments("ViewIDs", {scripting::Value(CallTestArray<QuarnEngine::NetworkViewID>({{2, 7, 1}}))});
+    EXPECT_EQ(std::vector<uint8_t>(sent.GetData(), sent.GetData() + sent.GetNumberOfBytesUsed()),
+              std::vector<uint8_t>(expected.GetData(), expected.GetData() + expected.GetNumberOfBytesUsed()));
+
+    PeerKit::BitStream texts = CallTestArguments("TextList", {scripting::Value(CallTestArray<std::string>({"ab"}))});
+    EXPECT_EQ(texts.GetNumberOfBitsUsed(), 32u + 16u + 16u);
+
+    // A peer's bool bytes other than 0 and 1 arrive as true.
+    PeerKit::BitStream flags;
+    flags.Write(static_cast<int32_t>(3));
+    const uint8_t bytes[3] = {7, 0, 255};
+    flags.WriteBytes(bytes, sizeof(bytes));
+    Call("Flags", flags);
+    ASSERT_TRUE(m_First->flags);
+    EXPECT_EQ(CallTestItems(m_First->flags), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(std::memcmp(m_First->flags->Data(), "\x01\x00\x01", 3), 0);
+}
+
+TEST_F(LegacyNetworkCalls, ArrayCountsBeyondTheBitsThereAndUnreadableTextsInvokeNothing)
+{
+    struct Case
+    {
+        const char* method;
+        int32_t count;
+        size_t bytesThere; // zero bytes after the count (for texts: that many 'a' in one text)
+        bool oneText;      // after the count, one text of bytesThere bytes
+    };
+    const Case cases[] = {
+        {"Players", 3, 8, false},   {"Players", -1, 4, false},  {"ViewIDs", 2, 23, false},        {"ViewIDs", INT32_MAX, 64, false},
+        {"Vectors", 1, 11, false},  {"Rotations", 2, 31, false}, {"Rotations", INT32_MIN, 16, false},
+        {"TextList", 2, 3, true},   {"TextList", -5, 3, true},   {"TextList", 100000, 0, false},
+        {"TextList", 1, 4096, true}, // longer than a received text may be
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.count));
+        CallTrace().clear();
+        ClearLog();
+        PeerKit::BitStream call;
+        call.Write(c.count);
+        if (c.oneText)
+        {
+            call.Write(static_cast<uint16_t>(c.bytesThere));
+            call.WriteBytes(std::string(c.bytesThere, 'a').data(), c.bytesThere);
+        }
+        else
+            call.WriteBytes(std::vector<uint8_t>(c.bytesThere + 1, 0).data(), c.bytesThere);
+        Call(c.method, call);
+        EXPECT_TRUE(CallTrace().empty());
+        EXPECT_TRUE(Logged(std::string("Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '") +
+                           c.method + "' of 'FirstReceiver'."));
+    }
+}
+
+TEST_F(LegacyNetworkCalls, ArgumentsWithoutAWireFormAreNotSent)
+{
+    struct Case
+    {
+        const char* method;
+        std::vector<scripting::Value> arguments;
+        const char* reason;
+    };
+    // A lone view ID travels compressed, which numbers past 29 bits cannot be (in an array it travels whole).
+    const QuarnEngine::NetworkViewID unencodable{0, 536870912, 0};
+    const Case cases[] = {
+        {"TextList", {scripting::Value(CallTestArray<std::string>({std::string(4096, 'x')}))}, "longer than the 4095"},
+        {"Texts", {scripting::Value(std::string(5000, 'x')), scripting::Value(true)}, "longer than the 4095"},
+        {"Players", {scripting::Value()}, "is not such an array"},
+        {"Players", {scripting::Value(CallTestArray<QuarnEngine::NetworkViewID>({}))}, "is not such an array"},
+        {"Texts", {scripting::Value(int32_t(1)), scripting::Value(true)}, "of another type"},
+        {"Identify", {scripting::Value::FromStruct(scripting::ClassOf<QuarnEngine::NetworkViewID>(), &unencodable)}, "AllocatedID: 536870912"},
+        {"Hit", {scripting::Value(int32_t(1))}, "takes 2 arguments, not 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        PeerKit::BitStream stream;
+        std::string error;
+        ASSERT_FALSE(WriteRemoteCallArguments(*scripting::ClassOf<FirstReceiver>()->FindMethod(c.method), c.arguments, stream, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }
 
 namespace LegacyNetworkCallTests

@@ -1,9 +1,12 @@
-// The test program starts its bindings as the player does (the library logs through the engine's
-// log entry), then the object model and script runtime.
+// The test program sets up the engine as the player assembles it (the headless scene harness's
+// process set-up, which the object tests' harnesses share), then the player's bindings (the library
+// logs through the engine's log entry) and the script runtime.
 #include <gtest/gtest.h>
 
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Bindings/RegistrationLists.h"
-#include "Tests/Support/ScriptingEnvironment.h"
+#include "Runtime/Scripting/ScriptRuntimeStartup.h"
+#include "Tests/Harness/SceneHarness.h"
 
 namespace
 {
@@ -12,8 +15,16 @@ class ScriptNetworkingEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        {
+            // Its constructor assembles the engine once for the process.
+            SceneHarness assemble;
+        }
         RegisterInternalCalls();
-        EnsureScriptingEnvironment();
+        if (!scripting::IsScriptRuntimeInitialized())
+        {
+            const char* arguments[] = {""};
+            StartScriptRuntime("Data/Managed", "Data/Managed", 1, arguments, &RegisterInternalCalls);
+        }
     }
 };
 

@@ -16,7 +16,7 @@
 
 namespace
 {
-size_t Count(const std::string& text, const std::string& part)
+size_t ProgramOutputCount(const std::string& text, const std::string& part)
 {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -71,6 +71,7 @@ const char* const kVariables[] = {
     "QUARN_DEVICE_NAME", "QUARN_SYSTEM_NAME", "QUARN_SYSTEM_VERSION", "QUARN_LANGUAGE", "QUARN_REACHABILITY",
     "QUARN_APPLICATION_ID", "QUARN_DATA_PATH", "QUARN_CACHES_PATH", "QUARN_BUNDLE_PATH", "QUARN_PREFS_PATH",
     "QUARN_MALLOC_ONLY", "QUARN_STACK_TRACES", "QUARN_SURVEY", "QUARN_SURVEY_HOST", "QUARN_SURVEY_SALT",
+    "QUARN_LOCATION", "QUARN_ADS_FOLDER",
 };
 }
 
@@ -109,7 +110,7 @@ TEST_F(PlayerProgramTest, BadOptionsAreRefusedWithTheUsageAndHelpSucceeds)
     for (const char* part : {"HWStats.cgi", "unique id", "screen size", "0, the default, sends nothing"})
         EXPECT_NE(help.output.find(part), std::string::npos) << part;
     for (const char* variable : kVariables)
-        EXPECT_EQ(Count(help.output, std::string("  ") + variable + " "), 1u) << variable;
+        EXPECT_EQ(ProgramOutputCount(help.output, std::string("  ") + variable + " "), 1u) << variable;
 }
 
 TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
@@ -167,7 +168,7 @@ TEST_F(PlayerProgramTest, EachUnusableSettingIsToldOnceWithTheValueUsed)
             const std::string name = c.setting.substr(0, c.setting.find('='));
             EXPECT_EQ(result.status, 0) << c.setting << "\n" << result.output;
             EXPECT_NE(result.output.find(c.message), std::string::npos) << c.setting << "\n" << result.output;
-            EXPECT_EQ(Count(result.output, name + "=\""), 1u) << c.setting << "\n" << result.output;
+            EXPECT_EQ(ProgramOutputCount(result.output, name + "=\""), 1u) << c.setting << "\n" << result.output;
             EXPECT_NE(result.output.find("Ran 1 frames"), std::string::npos) << c.setting << "\n" << result.output;
         }
     }
@@ -241,13 +242,13 @@ TEST_F(PlayerProgramTest, WithoutASoundDeviceTheAudioPlaysOnTheSilentOutputAndSa
     const std::string notice = "No sound output device was found: sound plays on the silent output\n";
     ProgramResult missing = Player({"-frames", "5"}, {"SDL_AUDIODRIVER=none-such"});
     EXPECT_EQ(missing.status, 0) << missing.output;
-    EXPECT_EQ(Count(missing.output, notice), 1u) << missing.output;
+    EXPECT_EQ(ProgramOutputCount(missing.output, notice), 1u) << missing.output;
     EXPECT_NE(missing.output.find("Ran 5 frames on offscreen\n"), std::string::npos) << missing.output;
 
     // SDL's own silent driver is a device: the audio mixes for it and nothing is said.
     ProgramResult dummy = Player({"-frames", "5"}, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(dummy.status, 0) << dummy.output;
-    EXPECT_EQ(Count(dummy.output, notice), 0u) << dummy.output;
+    EXPECT_EQ(ProgramOutputCount(dummy.output, notice), 0u) << dummy.output;
     EXPECT_NE(dummy.output.find("Ran 5 frames on offscreen\n"), std::string::npos) << dummy.output;
 }
 

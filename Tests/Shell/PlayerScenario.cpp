@@ -32,6 +32,7 @@ public:
     void OnApplicationPause(bool paused) { playerscenario::Note(paused ? "OnApplicationPause true" : "OnApplicationPause false"); }
     void OnApplicationFocus(bool focus) { playerscenario::Note(focus ? "OnApplicationFocus true" : "OnApplicationFocus false"); }
     void OnApplicationQuit();
+    void OnPluginMessage(std::string text) { playerscenario::Note("plugin " + text); }
 };
 }
 
@@ -44,6 +45,7 @@ SCRIPT_REGISTER_CLASS(ScenarioGame::Probe, "ScenarioGame.dll", "ScenarioGame", "
     c.Method<&ScenarioGame::Probe::OnApplicationPause>("OnApplicationPause");
     c.Method<&ScenarioGame::Probe::OnApplicationFocus>("OnApplicationFocus");
     c.Method<&ScenarioGame::Probe::OnApplicationQuit>("OnApplicationQuit");
+    c.Method<&ScenarioGame::Probe::OnPluginMessage>("OnPluginMessage");
 }
 
 namespace

@@ -1,13 +1,26 @@
-// The machine component's network side: synchronising flagged variables through the in-memory bit
-// stream, the globals once per frame, and remote events.
+// The machine component's network side: synchronising flagged variables through the legacy layer's
+// bit stream and its packer, a network view observing the component, the globals once per frame, and
+// remote events.
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "Platform/PeerKit/BitStream.h"
 #include "Platform/ScriptRuntime/Exception.h"
 #include "PlovanComponentSupport.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Networking/Legacy/LegacyMessageIDs.h"
+#include "Runtime/Networking/Legacy/NetworkMessageInfo.h"
+#include "Runtime/Networking/Legacy/NetworkView.h"
+#include "Runtime/Networking/Legacy/NetworkViewID.h"
+#include "Runtime/Networking/Legacy/StreamPacker.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/BitStream.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/StateMachine/FsmEventData.h"
 #include "Scripts/StateMachine/FsmGlobalsAsset.h"
 #include "Scripts/StateMachine/FsmVariables.h"
-#include "Tests/Harness/FakeModules.h"
 
 namespace fsmtest
 {
@@ -53,12 +66,44 @@ Ref<FsmVariableSet> NetworkEveryKind(bool zeroed)
     return set;
 }
 
-std::vector<std::string> NetworkMembers(const std::vector<FakeBitStreams::Entry>& entries)
+// A script bit stream bound to a packer over real bits, as a network view binds one while
+// OnSerializeNetworkView runs: a writer, or a reader of bits written before.
+class NetworkWire
 {
-    std::vector<std::string> members;
-    for (const FakeBitStreams::Entry& entry : entries)
-        members.push_back(entry.member);
-    return members;
+public:
+    NetworkWire() : m_Packer(m_Bits, false) { Bind(); }
+    explicit NetworkWire(const PeerKit::BitStream& written) : m_Bits(written.GetData(), written.GetNumberOfBytesUsed(), true), m_Packer(m_Bits, true)
+    {
+        Bind();
+    }
+    ~NetworkWire() { m_Stream->handlePtr = nullptr; }
+    NetworkWire(const NetworkWire&) = delete;
+    NetworkWire& operator=(const NetworkWire&) = delete;
+
+    const Ref<QuarnEngine::BitStream>& Stream() const { return m_Stream; }
+    const PeerKit::BitStream& Bits() const { return m_Bits; }
+
+private:
+    void Bind()
+    {
+        m_Stream = scripting::MakeRef<QuarnEngine::BitStream>();
+        m_Stream->handlePtr = &m_Packer;
+    }
+    PeerKit::BitStream m_Bits;
+    StreamPacker m_Packer;
+    Ref<QuarnEngine::BitStream> m_Stream;
+};
+
+std::vector<uint8_t> NetworkBytes(const PeerKit::BitStream& bits) { return {bits.GetData(), bits.GetData() + bits.GetNumberOfBytesUsed()}; }
+
+// What a writer of 32-bit integers only wrote, in order.
+std::vector<int32_t> NetworkIntegers(const PeerKit::BitStream& written)
+{
+    PeerKit::BitStream reading(written.GetData(), written.GetNumberOfBytesUsed(), true);
+    std::vector<int32_t> values(written.GetNumberOfBitsUsed() / 32);
+    for (int32_t& value : values)
+        reading.Read(value);
+    return values;
 }
 
 Ref<FsmVariableSet> NetworkInts(std::initializer_list<int32_t> values)
@@ -71,58 +116,37 @@ Ref<FsmVariableSet> NetworkInts(std::initializer_list<int32_t> values)
     return set;
 }
 
-std::vector<int32_t> NetworkIntegers(const std::vector<FakeBitStreams::Entry>& entries)
-{
-    std::vector<int32_t> values;
-    for (const FakeBitStreams::Entry& entry : entries)
-        values.push_back(entry.integer);
-    return values;
-}
 } // namespace
 
-class PlovanNetwork : public PlovanComponentTest
-{
-protected:
-    void SetUp() override
-    {
-        PlovanComponentTest::SetUp();
-        fakes = std::make_unique<HarnessFakes>();
-    }
-    void TearDown() override
-    {
-        fakes.reset();
-        PlovanComponentTest::TearDown();
-    }
-    std::unique_ptr<HarnessFakes> fakes;
-};
+using PlovanNetwork = PlovanComponentTest;
 
 TEST_F(PlovanNetwork, FlaggedVariablesTravelKindByKindAndReadBack)
 {
     Ref<FsmVariableSet> source = NetworkEveryKind(false);
-    Ref<QuarnEngine::BitStream> writer = fakes->BitStreams().NewWriter();
-    PlovanFSM::NetworkSerializeVariables(writer.Get(), source.Get());
-    const std::vector<FakeBitStreams::Entry> written = fakes->BitStreams().EntriesOf(*writer);
-    EXPECT_EQ(NetworkMembers(written),
-              (std::vector<std::string>{"Serializei", "Serializei", "Serializei", "Serializei", "Serializeb", "Serializef", "Serializei",
-                                        "Serializeq", "Serializev", "Serializef", "Serializef", "Serializef", "Serializef", "Serializef",
-                                        "Serializef"}));
-    ASSERT_EQ(written.size(), 15u);
-    EXPECT_EQ(written[0].integer, 2) << "two UTF-16 units";
-    EXPECT_EQ(written[2].integer, 0x416) << "each unit whole, high byte included";
-    EXPECT_EQ(written[3].integer, 0) << "the empty text is its count alone";
-    EXPECT_EQ(written[4].integer, 1);
-    EXPECT_EQ(written[5].maxDelta, 1e-05f);
-    EXPECT_EQ(written[7].maxDelta, 1e-05f);
-    EXPECT_EQ(written[13].numbers[0], 5.0f);
+    NetworkWire writer;
+    PlovanFSM::NetworkSerializeVariables(writer.Stream().Get(), source.Get());
+    // Texts as a count and their UTF-16 units, each a whole 32-bit integer; a bool is one bit; floats,
+    // integers and the parts of the other kinds 32 bits each.
+    PeerKit::BitStream expected;
+    for (int32_t value : {2, static_cast<int32_t>('h'), 0x416, 0})
+        expected.Write(value);
+    expected.Write(true);
+    expected.Write(2.5f);
+    expected.Write(static_cast<int32_t>(-4));
+    for (float value : {0.5f, 0.0f, 0.0f, 0.5f, 1.0f, 2.0f, 3.0f, 0.1f, 0.2f, 0.3f, 0.4f, 5.0f, 6.0f})
+        expected.Write(value);
+    EXPECT_EQ(writer.Bits().GetNumberOfBitsUsed(), expected.GetNumberOfBitsUsed());
+    EXPECT_EQ(NetworkBytes(writer.Bits()), NetworkBytes(expected));
 
     Ref<FsmVariableSet> target = NetworkEveryKind(true);
-    Ref<QuarnEngine::BitStream> reader = fakes->BitStreams().NewReader(written);
-    PlovanFSM::NetworkSerializeVariables(reader.Get(), target.Get());
+    NetworkWire reader(writer.Bits());
+    PlovanFSM::NetworkSerializeVariables(reader.Stream().Get(), target.Get());
     EXPECT_EQ(target->GetStringVariable("t")->ReadValue(), "h\xD0\x96");
     EXPECT_EQ(target->GetStringVariable("empty")->ReadValue(), "");
     EXPECT_EQ(target->GetStringVariable("local")->ReadValue(), "no");
     EXPECT_TRUE(target->GetBoolVariable("b")->ReadValue());
     EXPECT_EQ(target->GetFloatVariable("f")->ReadValue(), 2.5f);
+    EXPECT_EQ(target->GetFloatVariable("g")->ReadValue(), 9.0f);
     EXPECT_EQ(target->GetIntegerVariable("i")->ReadValue(), -4);
     EXPECT_EQ(target->GetQuaternionVariable("q")->ReadValue().x, 0.5f);
     EXPECT_EQ(target->GetVector3Variable("v")->ReadValue().z, 3.0f);
@@ -130,7 +154,10 @@ TEST_F(PlovanNetwork, FlaggedVariablesTravelKindByKindAndReadBack)
     EXPECT_EQ(target->GetVector2Variable("w")->ReadValue().y, 6.0f);
 
     EXPECT_THROW(PlovanFSM::NetworkSerializeVariables(nullptr, source.Get()), System::NullReferenceException);
-    EXPECT_THROW(PlovanFSM::NetworkSerializeVariables(writer.Get(), nullptr), System::NullReferenceException);
+    EXPECT_THROW(PlovanFSM::NetworkSerializeVariables(writer.Stream().Get(), nullptr), System::NullReferenceException);
+    // A stream no view has bound (or one kept past its call) raises as the engine's stream does.
+    Ref<QuarnEngine::BitStream> unbound = scripting::MakeRef<QuarnEngine::BitStream>();
+    EXPECT_THROW(PlovanFSM::NetworkSerializeVariables(unbound.Get(), source.Get()), System::NullReferenceException);
 }
 
 // A peer's character count is checked before anything is made of it; what was read before stays.
@@ -143,13 +170,12 @@ TEST_F(PlovanNetwork, ReadingRefusesANegativeOrOversizedCharacterCount)
         set->SetStringArray(NetworkArray<FsmString>({NetworkVariable<FsmString>("first", std::string("old"), true),
                                                      NetworkVariable<FsmString>("second", std::string("kept"), true)}));
         set->SetBoolArray(NetworkArray<FsmBool>({NetworkVariable<FsmBool>("b", false, true)}));
-        Ref<QuarnEngine::BitStream> reader = fakes->BitStreams().NewReader({{"Serializei", 2, {}, 0.0f},
-                                                                            {"Serializei", 'o', {}, 0.0f},
-                                                                            {"Serializei", 'k', {}, 0.0f},
-                                                                            {"Serializei", badCount, {}, 0.0f},
-                                                                            {"Serializei", 'x', {}, 0.0f},
-                                                                            {"Serializeb", 1, {}, 0.0f}});
-        EXPECT_THROW(PlovanFSM::NetworkSerializeVariables(reader.Get(), set.Get()), System::ArgumentOutOfRangeException);
+        PeerKit::BitStream sent;
+        for (int32_t value : {2, static_cast<int32_t>('o'), static_cast<int32_t>('k'), badCount, static_cast<int32_t>('x')})
+            sent.Write(value);
+        sent.Write(true);
+        NetworkWire reader(sent);
+        EXPECT_THROW(PlovanFSM::NetworkSerializeVariables(reader.Stream().Get(), set.Get()), System::ArgumentOutOfRangeException);
         EXPECT_EQ(set->GetStringVariable("first")->ReadValue(), "ok");
         EXPECT_EQ(set->GetStringVariable("second")->ReadValue(), "kept");
         EXPECT_FALSE(set->GetBoolVariable("b")->ReadValue());
@@ -163,15 +189,63 @@ TEST_F(PlovanNetwork, GlobalsTravelOncePerFrameBeforeTheFirstComponentsOwnVariab
     Ref<PlovanFSM> second = Host(QuarnEngine::GameObject::New("B"), MachineUsing({}));
     first->GetMachine()->SetVariableSet(NetworkInts({1}));
     second->GetMachine()->SetVariableSet(NetworkInts({2}));
-    Ref<QuarnEngine::BitStream> writer = fakes->BitStreams().NewWriter();
-    first->get_gameObject()->SendMessage("OnSerializeNetworkView", scripting::Value(writer.Get()));
-    second->OnSerializeNetworkView(writer);
-    EXPECT_EQ(NetworkIntegers(fakes->BitStreams().EntriesOf(*writer)), (std::vector<int32_t>{42, 1, 2}));
+    NetworkWire writer;
+    first->get_gameObject()->SendMessage("OnSerializeNetworkView", scripting::Value(writer.Stream()));
+    second->OnSerializeNetworkView(writer.Stream());
+    EXPECT_EQ(NetworkIntegers(writer.Bits()), (std::vector<int32_t>{42, 1, 2}));
     harness.StepFrame();
-    Ref<QuarnEngine::BitStream> next = fakes->BitStreams().NewWriter();
-    second->OnSerializeNetworkView(next);
-    first->OnSerializeNetworkView(next);
-    EXPECT_EQ(NetworkIntegers(fakes->BitStreams().EntriesOf(*next)), (std::vector<int32_t>{42, 2, 1}));
+    NetworkWire next;
+    second->OnSerializeNetworkView(next.Stream());
+    first->OnSerializeNetworkView(next.Stream());
+    EXPECT_EQ(NetworkIntegers(next.Bits()), (std::vector<int32_t>{42, 2, 1}));
+}
+
+// A network view observing a machine component packs the machine's flagged variables into its state
+// messages through the engine's script bridge, and the receiving view's machine takes them; with deltas
+// an unchanged machine sends nothing.
+TEST_F(PlovanNetwork, AViewObservingTheComponentCarriesItsVariablesToAnotherPeersMachine)
+{
+    FsmGlobalsAsset::GetInstance()->SetVariables(scripting::MakeRef<FsmVariableSet>());
+    struct Peer
+    {
+        Ref<PlovanFSM> component;
+        NetworkView* view = nullptr;
+    };
+    const auto makePeer = [&](const char* name, int32_t value) {
+        Peer peer;
+        peer.component = Host(QuarnEngine::GameObject::New(name), MachineUsing({}));
+        peer.component->GetMachine()->SetVariableSet(NetworkInts({value}));
+        auto* owner = static_cast<::GameObject*>(GetWrapperCachedPtr(peer.component->get_gameObject().Get()));
+        std::string error;
+        peer.view = static_cast<NetworkView*>(AddComponentByName(*owner, "NetworkView", &error));
+        EXPECT_NE(peer.view, nullptr) << error;
+        if (peer.view != nullptr)
+        {
+            peer.view->SetViewID(NetworkViewID::SceneID(3));
+            peer.view->SetStateSynchronization(NetworkView::kSyncReliableDeltaCompressed);
+            peer.view->SetObserved(static_cast<::Component*>(GetWrapperCachedPtr(peer.component.Get())));
+        }
+        return peer;
+    };
+    Peer sender = makePeer("Sender", 17);
+    Peer receiver = makePeer("Receiver", 0);
+    ASSERT_TRUE(sender.view != nullptr && receiver.view != nullptr);
+
+    PeerKit::BitStream message;
+    std::vector<uint8_t> reference;
+    ASSERT_TRUE(sender.view->PackState(message, &reference, nullptr, 0, ID_STATE_INITIAL));
+    // The receiver reads past the time marker, the time, the message ID and the view ID.
+    PeerKit::BitStream values(message.GetData(), message.GetNumberOfBytesUsed(), true);
+    values.IgnoreBits(10 * 8);
+    NetworkViewID skipped;
+    ASSERT_TRUE(skipped.Read(values));
+    receiver.view->ReceiveState(values, NetworkMessageInfo{}, ID_STATE_INITIAL);
+    EXPECT_EQ(receiver.component->GetMachine()->GetVariableSet()->GetIntegerVariable("n")->ReadValue(), 17);
+
+    harness.StepFrame();
+    std::vector<uint8_t> unchanged;
+    EXPECT_FALSE(sender.view->PackState(message, &unchanged, reference.data(), static_cast<int>(reference.size()), ID_STATE_UPDATE))
+        << "a still machine sends nothing after its initial state";
 }
 
 TEST_F(PlovanNetwork, RemoteEventsRaiseOnlyRegisteredEventsFromCheckedSenders)

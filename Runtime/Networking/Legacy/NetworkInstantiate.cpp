@@ -354,8 +354,10 @@ void NetworkManager::RPCNetworkInstantiate(PeerKit::RemoteCallParameters* call)
                       parameters);
 }
 
-void NetworkManager::DestroyObject(const NetworkViewID& viewID)
+void NetworkManager::DestroyObject(const NetworkViewID& requested)
 {
+    // A copy: the caller's ID may live in the view this destroys.
+    const NetworkViewID viewID = requested;
     if (m_DebugLevel > 0)
         LogString(FormatToString("Destroying object with view ID '%s'", viewID.ToString().c_str()));
     NetworkView* view = FindNetworkView(viewID);

@@ -43,9 +43,6 @@ public:
     std::vector<Component*> found;
 };
 
-// A real native behind the bit stream's unread-bit count.
-int32_t FakeTestsRealUnreadBits(scripting::ScriptObject*) { return 99; }
-
 // Real natives behind the camera's registration strings: no main camera, and a ray along x.
 
 Component* FakeTestsScriptComponent(const char* gameObject)
@@ -222,126 +219,6 @@ TEST_F(FakeModulesTest, TheProbesControlsAnswerTapsInTheRealGUIPass)
     EXPECT_GT(fakeprobes::Seen().textSize.y, 0.0f);
 }
 
-// What a writer records reads back in the same order through a reader; each member keeps its own kind.
-TEST_F(FakeModulesTest, ABitStreamWritesAndReadsBackEachValueByItsMember)
-{
-    StartWith();
-    FakeBitStreams& streams = m_Fakes->BitStreams();
-    scripting::Ref<QuarnEngine::BitStream> writer = streams.NewWriter();
-    EXPECT_TRUE(writer->get_isWriting());
-    int32_t count = 42, flag = 5;
-    char16_t unit = u'\u00e9';
-    float speed = 1.5f;
-    QuarnEngine::Vector3 position(1.0f, 2.0f, 3.0f);
-    QuarnEngine::Quaternion rotation(0.0f, 0.0f, 0.6f, 0.8f);
-    writer->Serializei(count);
-    writer->Serializeb(flag);
-    writer->Serializec(unit);
-    writer->Serializef(speed);
-    writer->Serializev(position);
-    writer->Serializeq(rotation, 0.5f);
-    EXPECT_EQ(flag, 1) << "a bool is written back as 0 or 1";
-    EXPECT_EQ(count, 42) << "writing leaves the value";
-
-    const std::vector<FakeBitStreams::Entry>& written = streams.EntriesOf(*writer);
-    ASSERT_EQ(written.size(), 6u);
-    const char* members[] = {"Serializei", "Serializeb", "Serializec", "Serializef", "Serializev", "Serializeq"};
-    for (size_t i = 0; i < written.size(); ++i)
-        EXPECT_EQ(written[i].member, members[i]);
-    EXPECT_EQ(written[3].maxDelta, QuarnEngine::BitStream::kDefaultMaxDelta);
-    EXPECT_EQ(written[5].maxDelta, 0.5f);
-
-    scripting::Ref<QuarnEngine::BitStream> reader = streams.NewReader(written);
-    EXPECT_FALSE(reader->get_isWriting());
-    int32_t readCount = 0, readFlag = 0;
-    char16_t readUnit = 0;
-    float readSpeed = 0.0f;
-    QuarnEngine::Vector3 readPosition;
-    QuarnEngine::Quaternion readRotation(0.0f, 0.0f, 0.0f, 1.0f);
-    reader->Serializei(readCount);
-    reader->Serializeb(readFlag);
-    reader->Serializec(readUnit);
-    reader->Serializef(readSpeed);
-    reader->Serializev(readPosition);
-    reader->Serializeq(readRotation);
-    EXPECT_EQ(readCount, 42);
-    EXPECT_EQ(readFlag, 1);
-    EXPECT_EQ(readUnit, u'\u00e9');
-    EXPECT_EQ(readSpeed, 1.5f);
-    EXPECT_EQ(readPosition.z, 3.0f);
-    EXPECT_EQ(readRotation.z, 0.6f);
-    EXPECT_EQ(readRotation.w, 0.8f);
-}
-
-// Code that reaches the stream only through the script class calls its members by name; by-reference
-// values come back in the arguments.
-TEST_F(FakeModulesTest, ABitStreamsMembersCalledByNameWriteAndReadBack)
-{
-    StartWith();
-    const scripting::ScriptClass* streamClass = scripting::ClassOf<QuarnEngine::BitStream>();
-    struct Call
-    {
-        const char* member;
-        std::vector<scripting::Value> written;
-        scripting::Value read; // what the first argument holds after the read
-    };
-    const Call calls[] = {
-        {"Serializei", {scripting::Value(int32_t(-9))}, scripting::Value(int32_t(-9))},
-        {"Serializeb", {scripting::Value(int32_t(3))}, scripting::Value(int32_t(1))},
-        {"Serializec", {scripting::Value(char16_t(u'Z'))}, scripting::Value(char16_t(u'Z'))},
-        {"Serializef", {scripting::Value(0.25f), scripting::Value(0.01f)}, scripting::Value(0.25f)},
-    };
-    scripting::Ref<QuarnEngine::BitStream> writer = m_Fakes->BitStreams().NewWriter();
-    for (const Call& call : calls)
-    {
-        const scripting::ScriptMethod* method = streamClass->FindMethod(call.member, static_cast<int>(call.written.size()));
-        ASSERT_NE(method, nullptr) << call.member;
-        std::vector<scripting::Value> arguments = call.written;
-        method->Invoke(writer.Get(), arguments);
-    }
-    scripting::Ref<QuarnEngine::BitStream> reader = m_Fakes->BitStreams().NewReader(m_Fakes->BitStreams().EntriesOf(*writer));
-    for (const Call& call : calls)
-    {
-        SCOPED_TRACE(call.member);
-        std::vector<scripting::Value> arguments = call.written;
-        arguments[0] = scripting::Value(int32_t(0));
-        if (call.read.GetKind() == scripting::ValueKind::Char)
-            arguments[0] = scripting::Value(char16_t(0));
-        if (call.read.GetKind() == scripting::ValueKind::Float32)
-            arguments[0] = scripting::Value(0.0f);
-        streamClass->FindMethod(call.member, static_cast<int>(arguments.size()))->Invoke(reader.Get(), arguments);
-        EXPECT_TRUE(arguments[0].Equals(call.read)) << arguments[0].ToString();
-    }
-    EXPECT_EQ(m_Fakes->BitStreams().EntriesOf(*writer)[3].maxDelta, 0.01f);
-}
-
-TEST_F(FakeModulesTest, ABitStreamReadOutOfOrderOrPastTheEndFailsAndLeavesTheValue)
-{
-    StartWith();
-    scripting::Ref<QuarnEngine::BitStream> reader = m_Fakes->BitStreams().NewReader({{"Serializei", 7, {}, 0.0f}});
-    float speed = 2.0f;
-    EXPECT_NONFATAL_FAILURE(reader->Serializef(speed), "Serializef read the value Serializei wrote");
-    EXPECT_EQ(speed, 2.0f);
-    int32_t count = 0;
-    reader->Serializei(count);
-    EXPECT_EQ(count, 7);
-    EXPECT_NONFATAL_FAILURE(reader->Serializei(count), "read past the end");
-    EXPECT_EQ(count, 7);
-
-    // A stream whose fakes are gone has no packer behind it.
-    m_Fakes.reset();
-    m_Fakes = std::make_unique<HarnessFakes>();
-    try
-    {
-        reader->Serializei(count);
-        ADD_FAILURE() << "a stream without its packer was read";
-    }
-    catch (const System::NullReferenceException& e)
-    {
-        EXPECT_STREQ(e.what(), "CHECK_PTR");
-    }
-}
-
 TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
 {
     for (const bool scripted : {false, true})
@@ -370,33 +247,37 @@ TEST_F(FakeModulesTest, Tirrow2DCurrentIsTheScriptedMapAndGenerateMapIsRecorded)
     }
 }
 
-// The engine's own implementation registered under a stand-in's string answers every caller the fakes
-// do not own: the bit stream's stand-ins answer only for the fakes' own streams, and a stream bound to
-// a real packer reaches the engine's native; without fakes a fake stream fails as an unbound one does.
-TEST_F(FakeModulesTest, ARealRegistrationAnswersWhatTheFakesDoNotOwn)
+// The bit stream is the engine's own: bound to a packer it reads and writes the packer's bits, and
+// unbound it raises as the engine does, fakes or none.
+TEST_F(FakeModulesTest, TheBitStreamIsTheEnginesOwnWithOrWithoutFakes)
 {
     StartWith();
-    scripting::Ref<QuarnEngine::BitStream> reader = m_Fakes->BitStreams().NewReader({{"Serializei", 7, {}, 0.0f}});
-    EXPECT_EQ(reader->get_unreadBitCount(), 32) << "the stand-in answers for its own stream";
-
     PeerKit::BitStream bits;
     bits.Write(static_cast<uint32_t>(5));
     StreamPacker packer(bits, true);
     scripting::Ref<QuarnEngine::BitStream> engineStream = scripting::MakeRef<QuarnEngine::BitStream>();
     engineStream->handlePtr = &packer;
-    EXPECT_EQ(engineStream->get_unreadBitCount(), 32) << "the engine's native reads its packer";
+    EXPECT_EQ(engineStream->get_unreadBitCount(), 32);
     int32_t value = 0;
     engineStream->Serializei(value);
     EXPECT_EQ(value, 5);
     EXPECT_EQ(engineStream->get_unreadBitCount(), 0);
 
-    scripting::RegisterInternalCall("QuarnEngine.BitStream::get_unreadBitCount", &FakeTestsRealUnreadBits);
-    InstallHarnessBindings();
-    EXPECT_EQ(engineStream->get_unreadBitCount(), 99) << "a newly registered native answers";
-    EXPECT_EQ(reader->get_unreadBitCount(), 32);
-
-    m_Fakes.reset();
-    EXPECT_THROW(reader->Serializei(value), System::NullReferenceException) << "the fakes took their streams with them";
+    engineStream->handlePtr = nullptr;
+    for (bool withFakes : {true, false})
+    {
+        if (!withFakes)
+            m_Fakes.reset();
+        try
+        {
+            engineStream->Serializei(value);
+            ADD_FAILURE() << "an unbound stream was read";
+        }
+        catch (const System::NullReferenceException& e)
+        {
+            EXPECT_STREQ(e.what(), "CHECK_PTR");
+        }
+    }
 }
 
 // The stand-ins still in use; a module that lands takes its name off this list.

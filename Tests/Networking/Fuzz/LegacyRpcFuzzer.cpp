@@ -1,6 +1,6 @@
 // Arbitrary bits as the arguments of a remote call arriving at a network view's script: the first
-// byte picks one of the script's remote procedures (every parameter kind the layer carries, arrays
-// included), the rest is what follows the call's header.
+// byte picks one of the script's remote procedures (every parameter kind the layer carries, arrays of
+// each kind included), the rest is what follows the call's header.
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -44,8 +44,18 @@ public:
                 scripting::Ref<scripting::Array<bool>> d)
     {
         seen += a->Length() + b->Length() + c->Length() + d->Length();
+        for (bool flag : *d)
+            seen += flag ? 1 : 0;
     }
     void Texts(std::string a, std::string b) { seen += a.size() + b.size(); }
+    void MoreArrays(scripting::Ref<scripting::Array<QuarnEngine::NetworkPlayer>> a, scripting::Ref<scripting::Array<QuarnEngine::NetworkViewID>> b,
+                    scripting::Ref<scripting::Array<QuarnEngine::Vector3>> c, scripting::Ref<scripting::Array<QuarnEngine::Quaternion>> d,
+                    scripting::Ref<scripting::Array<std::string>> e)
+    {
+        seen += a->Length() + b->Length() + c->Length() + d->Length();
+        for (const std::string& text : *e)
+            seen += text.size();
+    }
     size_t seen = 0;
 };
 } // namespace LegacyRpcFuzz
@@ -58,13 +68,14 @@ SCRIPT_REGISTER_CLASS(LegacyRpcFuzz::Receiver, "QuarnEngineTests.dll", "LegacyRp
     c.Method<&Receiver::Values>("Values").Attr<QuarnEngine::RPC>();
     c.Method<&Receiver::Arrays>("Arrays").Attr<QuarnEngine::RPC>();
     c.Method<&Receiver::Texts>("Texts").Attr<QuarnEngine::RPC>();
+    c.Method<&Receiver::MoreArrays>("MoreArrays").Attr<QuarnEngine::RPC>();
 }
 
 namespace
 {
 GameObject* g_RpcFuzzObject = nullptr;
 NetworkView* g_RpcFuzzView = nullptr;
-const char* const kRpcFuzzMethods[] = {"Scalars", "Values", "Arrays", "Texts"};
+const char* const kRpcFuzzMethods[] = {"Scalars", "Values", "Arrays", "Texts", "MoreArrays"};
 
 int RpcFuzzQuietPrint(int, const char*, va_list) { return 0; }
 } // namespace
@@ -92,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || NetworkView::GetRemoteCallInvoker() == nullptr)
         return 0;
     PeerKit::BitStream arguments(data + 1, size - 1, true);
-    NetworkView::GetRemoteCallInvoker()(*g_RpcFuzzObject, kRpcFuzzMethods[data[0] % 4], arguments, PeerKit::SystemAddress(0, 0),
+    NetworkView::GetRemoteCallInvoker()(*g_RpcFuzzObject, kRpcFuzzMethods[data[0] % 5], arguments, PeerKit::SystemAddress(0, 0),
                                         NetworkViewID::AllocatedID(1), 0, *g_RpcFuzzView);
     return 0;
 }

@@ -1,7 +1,9 @@
 // libFuzzer target over a client link's dispatch of one received block: the input is the block, read
-// by a connection of a client link with its peer-list (11) and script-channels (14) handlers, a
-// channel table installed, and a link-error (34) handler that reads its payload. Malformed frames
-// must end the block without an exception leaving the dispatch. Build and run: see Tests/README.md.
+// by the ready connection of a client link with its system handlers (the peer list, the script
+// channels, and the client world's spawn, destroy, state, call and owner handlers), a channel table
+// installed, a link-error (34) handler that reads its payload, and the counter prefab registered,
+// on the headless player. Malformed frames must end the block without an exception leaving the
+// dispatch; the objects a block made are destroyed before the next. Build and run: see Tests/README.md.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,11 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Networking/ClientWorld.h"
 #include "Scripts/Networking/NetworkClientLink.h"
-#include "Scripts/Networking/NetworkClock.h"
-#include "Scripts/Networking/NetworkLogLevel.h"
+#include "Scripts/Networking/NetworkIdentity.h"
 #include "Scripts/Networking/ScriptChannelTable.h"
+#include "Tests/Harness/SceneHarness.h"
+#include "Tests/ScriptNetworking/Fuzz/NetworkFuzzSupport.h"
 
 namespace
 {
@@ -21,30 +25,17 @@ namespace qnet = QuarnEngine::Networking;
 using scripting::MakeRef;
 using scripting::Ref;
 
-struct ClientDispatchFuzzState
-{
-    Ref<qnet::NetworkClientLink> link;
-    Ref<qnet::NetworkPeerConnection> connection;
-};
+std::vector<uint8_t> ClientFuzzFrame(int16_t type, const std::vector<uint8_t>& payload) { return NetworkFuzzFrame(type, payload); }
 
-// The engine's log entry, quiet: the channel check's dump is written whatever the level.
-void QuietClientFuzzLog(int32_t, const char*, scripting::ScriptObject*) {}
-
-ClientDispatchFuzzState& ClientDispatchFuzz()
+std::vector<uint8_t> ClientFuzzJoin(const std::vector<std::vector<uint8_t>>& frames)
 {
-    static ClientDispatchFuzzState s_State;
-    return s_State;
+    std::vector<uint8_t> block;
+    for (const std::vector<uint8_t>& frame : frames)
+        block.insert(block.end(), frame.begin(), frame.end());
+    return block;
 }
 
-std::vector<uint8_t> ClientFuzzFrame(int16_t type, const std::vector<uint8_t>& payload)
-{
-    std::vector<uint8_t> frame = {static_cast<uint8_t>(payload.size() & 0xFF), static_cast<uint8_t>(payload.size() >> 8),
-                                  static_cast<uint8_t>(type & 0xFF), static_cast<uint8_t>(static_cast<uint16_t>(type) >> 8)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
-}
-
-void WriteClientDispatchSeeds(const std::string& folder)
+void WriteClientDispatchSeeds()
 {
     std::vector<std::vector<uint8_t>> blocks;
     blocks.push_back(ClientFuzzFrame(11, {0x01, 0x00, 0x05, 0x09, 0x00, '1', '2', '7', '.', '0', '.', '0', '.', '1', 0xF0, 0x01, 0x00}));
@@ -55,45 +46,54 @@ void WriteClientDispatchSeeds(const std::string& folder)
     mixed.insert(mixed.end(), second.begin(), second.end());
     blocks.push_back(mixed);
     blocks.push_back(ClientFuzzFrame(99, {1, 2, 3}));
-    for (size_t i = 0; i < blocks.size(); ++i)
-    {
-        std::ofstream out(folder + "/seed-" + std::to_string(i), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(blocks[i].data()), static_cast<std::streamsize>(blocks[i].size()));
-    }
+    // The object messages: spawn phase 0, an owner message ahead of its spawn, a spawn of the counter
+    // prefab (object 5 at the origin, state 42), a scene spawn of scene object 7, phase 1, a state
+    // update, a remote call, an event, a list update, and the destroys.
+    const std::vector<uint8_t> spawn = {0x05, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x04, 0x00, 42, 0, 0, 0};
+    const std::vector<uint8_t> sceneSpawn = {0x06, 0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x04, 0x00, 7, 0, 0, 0};
+    blocks.push_back(ClientFuzzJoin({ClientFuzzFrame(12, {0x00}), ClientFuzzFrame(4, {0x05, 0x00}), ClientFuzzFrame(3, spawn),
+                                     ClientFuzzFrame(10, sceneSpawn), ClientFuzzFrame(12, {0x01}), ClientFuzzFrame(8, {0x05, 0x01, 9, 0, 0, 0}),
+                                     ClientFuzzFrame(2, {250, 0x02, 0x10, 0x05, 0x05, 3, 0, 0, 0}), ClientFuzzFrame(7, {250, 0x04, 0x10, 0x05, 0x05}),
+                                     ClientFuzzFrame(9, {0x05, 250, 0x03, 0x10, 0x05}), ClientFuzzFrame(1, {0x05}), ClientFuzzFrame(13, {0x06})}));
+    blocks.push_back(ClientFuzzJoin({ClientFuzzFrame(12, {0x01}), ClientFuzzFrame(3, spawn), ClientFuzzFrame(3, spawn), ClientFuzzFrame(4, {0x05, 0x01})}));
+    WriteNetworkFuzzSeeds(blocks);
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Quiet: the errors malformed blocks write are expected.
-    qnet::NetworkLogLevel::SetLevel(5);
-    scripting::RegisterInternalCall("QuarnEngine.Debug::Internal_Log", &QuietClientFuzzLog);
-    // No engine runs here: the message times read a clock of the target's own.
-    qnet::SetNetworkClockSource([] { return 0.0f; });
-    ClientDispatchFuzzState& state = ClientDispatchFuzz();
-    state.link = MakeRef<qnet::NetworkClientLink>();
-    state.link->RegisterSystemHandlers(false);
-    state.link->RegisterHandler(qnet::NetworkMessageKind::LinkError, qnet::MessageHandler::FromFunction([](Ref<qnet::NetworkMessage> message) {
-        Ref<qnet::ErrorCodePayload> payload = MakeRef<qnet::ErrorCodePayload>();
-        message->ReadPayload(payload);
-    }));
-    Ref<qnet::ScriptChannelTable> table = MakeRef<qnet::ScriptChannelTable>();
-    table->Scripts()["Mover"] = 1;
-    qnet::ScriptChannelTable::Install(table);
-    state.connection = MakeRef<qnet::NetworkPeerConnection>();
-    state.connection->connectionId = 1;
-    if (const char* folder = std::getenv("QUARN_FUZZ_SEEDS"))
-        WriteClientDispatchSeeds(folder);
+    StartNetworkFuzzProcess(argc, argv);
+    WriteClientDispatchSeeds();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ClientDispatchFuzzState& state = ClientDispatchFuzz();
-    Ref<qnet::NetworkBytes> block = qnet::NetworkBytes::New(static_cast<int32_t>(size));
-    if (size > 0)
-        std::memcpy(block->Data(), data, size);
-    // Any exception leaving the dispatch ends the run as a crash.
-    state.connection->DispatchMessages(state.link->Handlers().AllHandlers(), MakeRef<qnet::NetworkDataReader>(block), static_cast<int32_t>(size), 0);
+    RunNetworkFuzzInput([data, size](SceneHarness& harness) {
+        const auto identities = QuarnEngine::Resources::FindObjectsOfTypeAll<qnet::NetworkIdentity>();
+        for (int32_t i = 0; identities != nullptr && i < identities->Length(); ++i)
+            if ((*identities)[i]->get_gameObject()->get_name() == "CounterPrefab")
+                qnet::ClientWorld::AddSpawnablePrefab((*identities)[i]->get_gameObject());
+        Ref<qnet::NetworkClientLink> link = MakeRef<qnet::NetworkClientLink>();
+        link->RegisterSystemHandlers(false);
+        link->RegisterHandler(qnet::NetworkMessageKind::LinkError, qnet::MessageHandler::FromFunction([](Ref<qnet::NetworkMessage> message) {
+            Ref<qnet::ErrorCodePayload> payload = MakeRef<qnet::ErrorCodePayload>();
+            message->ReadPayload(payload);
+        }));
+        Ref<qnet::ScriptChannelTable> table = MakeRef<qnet::ScriptChannelTable>();
+        table->Scripts()["Mover"] = 1;
+        qnet::ScriptChannelTable::Install(table);
+        Ref<qnet::NetworkPeerConnection> connection = MakeRef<qnet::NetworkPeerConnection>();
+        connection->connectionId = 1;
+        qnet::ClientWorld::DeclareReady(connection);
+        Ref<qnet::NetworkBytes> block = qnet::NetworkBytes::New(static_cast<int32_t>(size));
+        if (size > 0)
+            std::memcpy(block->Data(), data, size);
+        // Any exception leaving the dispatch ends the run as a crash.
+        connection->DispatchMessages(link->Handlers().AllHandlers(), MakeRef<qnet::NetworkDataReader>(block), static_cast<int32_t>(size), 0);
+        harness.StepFrame();
+        connection->Dispose();
+    });
     return 0;
 }

@@ -221,6 +221,37 @@ void Instantiate::RestoreDefaults()
     rotation = SharedQuaternion::FromQuaternion(QuarnEngine::Quaternion::get_identity());
 }
 
+LogValue::~LogValue() = default;
+
+TaskStatus LogValue::Step()
+{
+    const scripting::Ref<SharedVariable> held = variable != nullptr ? variable->HeldVariable() : nullptr;
+    QuarnEngine::Debug::Log(held != nullptr ? held->GetValue() : scripting::Value());
+    return TaskStatus::Success;
+}
+
+void LogValue::RestoreDefaults()
+{
+    variable = nullptr;
+}
+
+SendMessage::~SendMessage() = default;
+
+TaskStatus SendMessage::Step()
+{
+    const scripting::Ref<QuarnEngine::GameObject> target = TargetOf(*this, targetGameObject);
+    const scripting::Ref<SharedVariable> held = value != nullptr ? value->HeldVariable() : nullptr;
+    target->SendMessage(message->ReadValue(), held != nullptr ? held->GetValue() : scripting::Value(), QuarnEngine::SendMessageOptions::RequireReceiver);
+    return TaskStatus::Success;
+}
+
+// Leaves the value as it is.
+void SendMessage::RestoreDefaults()
+{
+    targetGameObject = nullptr;
+    message = SharedString::FromString("");
+}
+
 SetActive::~SetActive() = default;
 
 TaskStatus SetActive::Step()
@@ -395,6 +426,22 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::GameObjectTasks::Ins
     c.ClassAttr<CategoryNote>("Basic/GameObject");
     c.ClassAttr<DescriptionNote>("Instantiates a new GameObject. Returns Success.");
     c.ClassAttr<HelpLinkNote>(TaskHelpLink("Basic/GameObject", "Instantiate"));
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::GameObjectTasks::LogValue, Quarn::BehaviourTree::Tasks::kDebugTasks, "LogValue", GAME_OBJECT_LOG_VALUE_FIELDS)
+{
+    Quarn::BehaviourTree::DeclareTaskClass<Quarn::BehaviourTree::TreeAction>(c);
+    c.ClassAttr<CategoryNote>("Basic/Debug");
+    c.ClassAttr<DescriptionNote>("Log a variable value.");
+    c.ClassAttr<HelpLinkNote>(TaskHelpLink("Basic/Debug", "LogValue"));
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::GameObjectTasks::SendMessage, Quarn::BehaviourTree::Tasks::kGameObjectTasks, "SendMessage", GAME_OBJECT_SEND_MESSAGE_FIELDS)
+{
+    Quarn::BehaviourTree::DeclareTaskClass<Quarn::BehaviourTree::TreeAction>(c);
+    c.ClassAttr<CategoryNote>("Basic/GameObject");
+    c.ClassAttr<DescriptionNote>("Sends a message to the target GameObject. Returns Success.");
+    c.ClassAttr<HelpLinkNote>(TaskHelpLink("Basic/GameObject", "SendMessage"));
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::GameObjectTasks::SetActive, Quarn::BehaviourTree::Tasks::kGameObjectTasks, "SetActive", GAME_OBJECT_SET_ACTIVE_FIELDS)

@@ -1,6 +1,7 @@
 #pragma once
 #include "Scripts/BehaviourTree/TaskNotes.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
+#include "Scripts/BehaviourTree/VariableHolder.h"
 
 // Tasks of the "Basic/Debug", "Basic/GameObject" and "Basic/LayerMask" categories: debug lines, and
 // finding, testing, creating, changing and destroying game objects and their layers. They act on the
@@ -32,6 +33,18 @@ class DrawRay : public TreeAction
 {
     SCRIPT_DECLARE_FIELDS(DrawRay, GAME_OBJECT_DRAW_RAY_FIELDS);
     ~DrawRay() override;
+    TaskStatus Step() override;
+    void RestoreDefaults() override;
+};
+
+#define GAME_OBJECT_LOG_VALUE_FIELDS(FIELD) \
+    FIELD(public, scripting::Ref<SharedAnyVariable>, variable, , .Attr<TooltipNote>("The variable to output"))
+
+// Writes the held variable's value to the engine log; an empty holder logs the null value.
+class LogValue : public TreeAction
+{
+    SCRIPT_DECLARE_FIELDS(LogValue, GAME_OBJECT_LOG_VALUE_FIELDS);
+    ~LogValue() override;
     TaskStatus Step() override;
     void RestoreDefaults() override;
 };
@@ -164,6 +177,21 @@ class Instantiate : public TreeAction
 {
     SCRIPT_DECLARE_FIELDS(Instantiate, GAME_OBJECT_INSTANTIATE_FIELDS);
     ~Instantiate() override;
+    TaskStatus Step() override;
+    void RestoreDefaults() override;
+};
+
+#define GAME_OBJECT_SEND_MESSAGE_FIELDS(FIELD) \
+    FIELD(public, scripting::Ref<SharedGameObject>, targetGameObject, , .Attr<TooltipNote>("The GameObject that the task operates on. If null the task GameObject is used.")) \
+    FIELD(public, scripting::Ref<SharedString>, message, , .Attr<TooltipNote>("The message to send")) \
+    FIELD(public, scripting::Ref<SharedAnyVariable>, value, , .Attr<TooltipNote>("The value to send"))
+
+// Sends the message with the held variable's value, or with no argument when value holds none; a
+// receiver is required.
+class SendMessage : public TreeAction
+{
+    SCRIPT_DECLARE_FIELDS(SendMessage, GAME_OBJECT_SEND_MESSAGE_FIELDS);
+    ~SendMessage() override;
     TaskStatus Step() override;
     void RestoreDefaults() override;
 };

@@ -6,12 +6,16 @@
 #include <string>
 #include "Platform/ScriptRuntime/Exception.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
+#include "Platform/ScriptRuntime/TextFormatting.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Random.h"
 
 namespace Quarn::BehaviourTree::Tasks::StringTasks
 {
 namespace
 {
+constexpr int32_t kFormatErrorLevel = 2;
+
 // Orders two texts as people read them: letters first by their letter whatever the case, then, for
 // texts that differ only in case, a lower-case letter before its capital. Gives -1, 0 or 1.
 int32_t CompareTexts(const std::string& first, const std::string& second)
@@ -65,6 +69,44 @@ TaskStatus BuildString::Step()
 void BuildString::RestoreDefaults()
 {
     source = nullptr;
+    storeResult = nullptr;
+}
+
+Format::~Format() = default;
+
+void Format::Begin()
+{
+    m_Arguments.assign(variables != nullptr ? static_cast<size_t>(variables->Length()) : 0u, scripting::Value());
+}
+
+TaskStatus Format::Step()
+{
+    // Slots follow the array as it was at Begin; an element added later has none, and one gone or
+    // without a variable gives the null value.
+    for (size_t i = 0; i < m_Arguments.size(); ++i)
+    {
+        scripting::Ref<SharedAnyVariable> element;
+        if (variables != nullptr && static_cast<int32_t>(i) < variables->Length())
+            element = (*variables)[static_cast<int32_t>(i)];
+        const scripting::Ref<SharedVariable> held = element != nullptr ? element->HeldVariable() : nullptr;
+        m_Arguments[i] = held != nullptr ? held->GetValue() : scripting::Value();
+    }
+    try
+    {
+        storeResult->WriteValue(scripting::FormatComposite(format->ReadValue(), m_Arguments.data(), m_Arguments.size()));
+    }
+    catch (const System::FormatException& error)
+    {
+        QuarnEngine::Debug::Internal_Log(kFormatErrorLevel, error.GetMessage(), nullptr);
+        return TaskStatus::Failure;
+    }
+    return TaskStatus::Success;
+}
+
+void Format::RestoreDefaults()
+{
+    format = SharedString::FromString("");
+    variables = nullptr;
     storeResult = nullptr;
 }
 
@@ -202,6 +244,14 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::StringTasks::BuildSt
     c.ClassAttr<CategoryNote>("Basic/String");
     c.ClassAttr<DescriptionNote>("Creates a string from multiple other strings.");
     c.ClassAttr<HelpLinkNote>(TaskHelpLink("Basic/String", "BuildString"));
+}
+
+SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::StringTasks::Format, Quarn::BehaviourTree::Tasks::kStringTasks, "Format", STRING_FORMAT_FIELDS)
+{
+    Quarn::BehaviourTree::DeclareTaskClass<Quarn::BehaviourTree::TreeAction>(c);
+    c.ClassAttr<CategoryNote>("Basic/String");
+    c.ClassAttr<DescriptionNote>("Stores a string with the specified format.");
+    c.ClassAttr<HelpLinkNote>(TaskHelpLink("Basic/String", "Format"));
 }
 
 SCRIPT_REGISTER_DECLARED_CLASS(Quarn::BehaviourTree::Tasks::StringTasks::CompareTo, Quarn::BehaviourTree::Tasks::kStringTasks, "CompareTo", STRING_COMPARE_TO_FIELDS)

@@ -1,7 +1,10 @@
 #pragma once
+#include <vector>
+
 #include "Platform/ScriptRuntime/Array.h"
 #include "Scripts/BehaviourTree/TaskNotes.h"
 #include "Scripts/BehaviourTree/Tasks/Library/TaskLibrary.h"
+#include "Scripts/BehaviourTree/VariableHolder.h"
 
 // Tasks of the "Basic/String" category: they build, compare, measure, cut and replace texts held in
 // variables. None has a target object; each finishes within its Step.
@@ -32,6 +35,27 @@ class CompareTo : public TreeAction
     ~CompareTo() override;
     TaskStatus Step() override;
     void RestoreDefaults() override;
+};
+
+using SharedAnyVariableArray = scripting::Array<scripting::Ref<SharedAnyVariable>>;
+
+#define STRING_FORMAT_FIELDS(FIELD) \
+    FIELD(public, scripting::Ref<SharedString>, format, , .Attr<TooltipNote>("The format of the string")) \
+    FIELD(public, scripting::Ref<SharedAnyVariableArray>, variables, , .Attr<TooltipNote>("Any variables to appear in the string")) \
+    FIELD(public, scripting::Ref<SharedString>, storeResult, , .Attr<TooltipNote>("The result of the format").Attr<OutputVariableNote>())
+
+// Composite formatting of the held variables' values ("{0}" the first). A format error is logged and
+// fails the task, keeping the result.
+class Format : public TreeAction
+{
+    SCRIPT_DECLARE_FIELDS(Format, STRING_FORMAT_FIELDS);
+    ~Format() override;
+    void Begin() override;
+    TaskStatus Step() override;
+    void RestoreDefaults() override;
+
+private:
+    std::vector<scripting::Value> m_Arguments;
 };
 
 #define STRING_GET_LENGTH_FIELDS(FIELD) \

@@ -1,0 +1,241 @@
+// Soak: the server hub in this program and three clients in programs of their own (this test program
+// again, running the client case), each client behind a lossy relay of the test's own that drops a
+// seeded 10 % of datagrams. The server changes a shared object's state 2000 times while each client
+// sends 200 commands to its player; every client ends with the server's final state of both.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "NetworkObjectScripts.h"
+#include "Runtime/Networking/Transport/TransportLibrary.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Networking/ClientWorld.h"
+#include "Scripts/Networking/NetworkClientLink.h"
+#include "Scripts/Networking/NetworkDataWriter.h"
+#include "Scripts/Networking/NetworkPayloads.h"
+#include "Scripts/Networking/NetworkServerHub.h"
+#include "Tests/Support/ProgramRun.h"
+
+namespace
+{
+namespace qnet = QuarnEngine::Networking;
+using NetTestGame::NetCounter;
+using scripting::MakeRef;
+using scripting::Ref;
+
+constexpr int kObjectSoakChanges = 2000;
+constexpr int kObjectSoakCommands = 200;
+constexpr int kObjectSoakClients = 3;
+
+// Both sides: reliable and in order on channel 0, so the last state sent is the last applied.
+Ref<qnet::HostTopology> ObjectSoakTopology()
+{
+    Ref<qnet::ConnectionConfig> config = MakeRef<qnet::ConnectionConfig>();
+    config->AddChannel(qnet::QosType::ReliableSequenced);
+    config->AddChannel(qnet::QosType::Unreliable);
+    config->ResendTimeout = 100;
+    config->DisconnectTimeout = 20000;
+    config->MaxSentMessageQueueSize = 1024;
+    Ref<qnet::HostTopology> topology = MakeRef<qnet::HostTopology>(config, 8);
+    topology->ReceivedMessagePoolSize = 1024;
+    return topology;
+}
+
+// Forwards datagrams between one client (whoever sends to it first) and the server's port, dropping
+// 10 % on a fixed seed.
+class ObjectSoakRelay
+{
+public:
+    ObjectSoakRelay(int serverPort, uint32_t seed) : m_ServerPort(serverPort), m_Random(seed)
+    {
+        m_Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address = Loopback(0);
+        ::bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        ::getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_Port = ntohs(address.sin_port);
+    }
+    ~ObjectSoakRelay() { ::close(m_Socket); }
+    int Port() const { return m_Port; }
+    void Pump()
+    {
+        uint8_t bytes[2048];
+        for (;;)
+        {
+            pollfd wait{m_Socket, POLLIN, 0};
+            if (::poll(&wait, 1, 0) <= 0)
+                return;
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof(from);
+            const ssize_t size = ::recvfrom(m_Socket, bytes, sizeof(bytes), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (size <= 0)
+                return;
+            const bool fromServer = ntohs(from.sin_port) == m_ServerPort;
+            if (!fromServer)
+                m_Client = from;
+            if (m_Random() % 100 < 10)
+                continue;
+            const sockaddr_in to = fromServer ? m_Client : Loopback(m_ServerPort);
+            ::sendto(m_Socket, bytes, static_cast<size_t>(size), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+        }
+    }
+
+private:
+    static sockaddr_in Loopback(int port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+    int m_Socket = -1;
+    int m_Port = -1;
+    int m_ServerPort;
+    sockaddr_in m_Client{};
+    std::mt19937 m_Random;
+};
+
+std::string ObjectSoakProgram()
+{
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+class NetworkObjectSoak : public NetTestGame::NetworkSceneTest
+{
+protected:
+    // Steps frames (pumping the relays first) until the condition holds or the seconds have passed.
+    template<class Condition>
+    bool PumpUntil(const Condition& condition, double seconds, std::vector<std::unique_ptr<ObjectSoakRelay>>* relays = nullptr)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (relays != nullptr)
+                for (const std::unique_ptr<ObjectSoakRelay>& relay : *relays)
+                    relay->Pump();
+            harness->StepFrame();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    Ref<QuarnEngine::GameObject> PrefabCopy()
+    {
+        const Ref<QuarnEngine::GameObject> copy = scripting::RefCast<QuarnEngine::GameObject>(
+            QuarnEngine::Object::Instantiate(scripting::Ref<QuarnEngine::Object>(SceneIdentity("CounterPrefab")->get_gameObject())));
+        copy->SetActive(true);
+        return copy;
+    }
+};
+} // namespace
+
+TEST_F(NetworkObjectSoak, EveryClientEndsWithTheServersFinalState)
+{
+    const std::string program = ObjectSoakProgram();
+    ASSERT_FALSE(program.empty());
+    qnet::NetworkServerHub::Configure(ObjectSoakTopology());
+    ASSERT_TRUE(qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"));
+    const int32_t port = TransportLibrary::Get()->GetHostPort(qnet::NetworkServerHub::Instance().HostId());
+    std::vector<Ref<QuarnEngine::GameObject>> players;
+    qnet::NetworkServerHub::RegisterHandler(qnet::NetworkMessageKind::PlayerAdd, qnet::MessageHandler::FromFunction([&](Ref<qnet::NetworkMessage> message) {
+        Ref<qnet::AddPlayerPayload> request = MakeRef<qnet::AddPlayerPayload>();
+        message->ReadPayload(request);
+        players.push_back(PrefabCopy());
+        qnet::NetworkServerHub::AttachPlayer(Ref<qnet::NetworkPeerConnection>(message->connection), players.back(), request->playerSlotId);
+    }));
+    const Ref<QuarnEngine::GameObject> shared = PrefabCopy();
+    qnet::NetworkServerHub::Spawn(shared);
+    NetCounter& sharedCounter = CounterOf(*shared->GetComponent<qnet::NetworkIdentity>());
+    const uint32_t sharedId = shared->GetComponent<qnet::NetworkIdentity>()->ObjectId().value;
+
+    std::vector<std::unique_ptr<ObjectSoakRelay>> relays;
+    std::vector<std::unique_ptr<RunningProgram>> clients;
+    std::vector<std::future<ProgramResult>> results;
+    for (int i = 0; i < kObjectSoakClients; ++i)
+    {
+        relays.push_back(std::make_unique<ObjectSoakRelay>(port, 1000u + static_cast<uint32_t>(i)));
+        clients.push_back(std::make_unique<RunningProgram>(
+            program, std::vector<std::string>{"--gtest_filter=NetworkObjectSoak.ClientProgram"},
+            std::vector<std::string>{"QUARN_OBJECT_SOAK_PORT=" + std::to_string(relays.back()->Port()), "QUARN_OBJECT_SOAK_SHARED=" + std::to_string(sharedId)}));
+        RunningProgram* client = clients.back().get();
+        results.push_back(std::async(std::launch::async, [client] { return client->Finish(); }));
+    }
+    // The server's changes go out while the clients play; the clients end on their own.
+    int changes = 0;
+    const auto allEnded = [&] {
+        if (changes < kObjectSoakChanges)
+            sharedCounter.Change(++changes);
+        for (std::future<ProgramResult>& result : results)
+            if (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil(allEnded, 240.0, &relays));
+    EXPECT_EQ(changes, kObjectSoakChanges);
+    for (std::future<ProgramResult>& result : results)
+    {
+        const ProgramResult ended = result.get();
+        EXPECT_EQ(ended.status, 0) << ended.output;
+        EXPECT_NE(ended.output.find("OBJECT SOAK CLIENT OK"), std::string::npos) << ended.output;
+    }
+    ASSERT_EQ(players.size(), static_cast<size_t>(kObjectSoakClients));
+    for (const Ref<QuarnEngine::GameObject>& player : players)
+        EXPECT_EQ(CounterOf(*player->GetComponent<qnet::NetworkIdentity>()).value, kObjectSoakCommands);
+}
+
+// One client of the soak; it runs only when the soak starts it.
+TEST_F(NetworkObjectSoak, ClientProgram)
+{
+    const char* port = std::getenv("QUARN_OBJECT_SOAK_PORT");
+    const char* sharedText = std::getenv("QUARN_OBJECT_SOAK_SHARED");
+    if (port == nullptr || sharedText == nullptr)
+        GTEST_SKIP() << "run by the soak test";
+    const uint32_t sharedId = static_cast<uint32_t>(std::strtoul(sharedText, nullptr, 10));
+    qnet::ClientWorld::AddSpawnablePrefab(SceneIdentity("CounterPrefab")->get_gameObject());
+    Ref<qnet::NetworkClientLink> link = MakeRef<qnet::NetworkClientLink>();
+    link->Configure(ObjectSoakTopology());
+    link->ConnectTo("127.0.0.1", std::atoi(port));
+    ASSERT_TRUE(PumpUntil([&] { return link->IsConnected(); }, 60.0));
+    ASSERT_TRUE(qnet::ClientWorld::DeclareReady(link->Connection()));
+    ASSERT_TRUE(qnet::ClientWorld::RequestPlayer(0));
+    ASSERT_TRUE(PumpUntil([] { return !qnet::ClientWorld::LocalPlayers().empty() && qnet::ClientWorld::LocalPlayers()[0]->identity != nullptr; }, 60.0));
+    const Ref<qnet::NetworkIdentity> player = qnet::ClientWorld::LocalPlayers()[0]->identity;
+    int sent = 0;
+    const auto finished = [&] {
+        if (sent < kObjectSoakCommands)
+        {
+            Ref<qnet::NetworkDataWriter> writer = MakeRef<qnet::NetworkDataWriter>();
+            writer->BeginMessage(qnet::NetworkMessageKind::ServerCommand);
+            writer->WriteCompactUInt32(static_cast<uint32_t>(NetCounter::kAddCommand));
+            writer->WriteCompactUInt32(0);
+            writer->WriteInt32(1);
+            CounterOf(*player).SendCommand(writer, 0, "CmdAdd");
+            ++sent;
+        }
+        Ref<qnet::NetworkIdentity> sharedCopy;
+        return qnet::ClientWorld::Table().TryGetIdentity(qnet::NetworkObjectId(sharedId), sharedCopy) &&
+               CounterOf(*sharedCopy).value == kObjectSoakChanges && CounterOf(*player).value == kObjectSoakCommands;
+    };
+    ASSERT_TRUE(PumpUntil(finished, 180.0));
+    std::printf("OBJECT SOAK CLIENT OK\n");
+    std::fflush(stdout);
+    link->Disconnect();
+}
