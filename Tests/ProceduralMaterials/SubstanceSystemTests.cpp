@@ -3,7 +3,10 @@
 // worker thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "ProceduralMaterialTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -199,4 +202,43 @@ TEST_F(SubstanceSystemTest, BudgetRisesThreeLevelsThenStaysAtTheTop)
     }
     system->SetMemoryBudget(material, false, false);
     EXPECT_EQ(budget(), 1u);
+}
+
+TEST_F(SubstanceSystemTest, RemovingAMaterialWaitsForItsComputeAndDropsItsFinishedJobs)
+{
+    SubstanceArchive* package = MakePackage(SystemTestTwoPrototypes());
+    ProceduralMaterial* material = MakeMaterial(package, "A");
+    material->PostLoad(kPostLoadFromFile);
+    ASSERT_TRUE(PumpUntil([&] { return material->GetSubstanceHandle() != nullptr && system->IsIdle(); }));
+    system->WaitForIdle();
+    const size_t uploads = device->uploads.size();
+
+    // The material's handle is being computed; a finished job of it waits for the main thread.
+    SubstanceJob computing{material, {}, {}};
+    std::atomic<bool> computeDone{false};
+    {
+        Mutex::AutoLock lock(system->currentJobLock);
+        system->currentJob = &computing;
+        Mutex::AutoLock finished(system->finishedLock);
+        SubstanceJob* job = new SubstanceJob{material, {}, {}};
+        SubstanceTexture record{};
+        record.buffer = SubstanceSystem::OnMalloc(16 * 16 * 4, 16);
+        record.width = record.height = 16;
+        record.mipmapCount = 1;
+        job->outputs[material->GetResolvedTextures()[0]] = record;
+        system->finishedJobs.push_back(job);
+    }
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        computeDone = true;
+        Mutex::AutoLock lock(system->currentJobLock);
+        system->currentJob = nullptr;
+    });
+    system->RemoveMaterial(material);
+    EXPECT_TRUE(computeDone.load());
+    worker.join();
+    EXPECT_EQ(SystemTestFinishedCount(system), 0u);
+    EXPECT_NE(material->GetFlags() & kProceduralRemoved, 0u);
+    system->Update(false);
+    EXPECT_EQ(device->uploads.size(), uploads);
 }
