@@ -369,15 +369,19 @@ void SubstanceSystem::QueuePacking(ProceduralMaterial* material)
 {
     if (material->IsBroken() || material->GetSubstanceHandle() != nullptr)
         return;
+    SubstanceJob* uncommitted = nullptr;
     {
         Mutex::AutoLock lock(uncommittedLock);
-        if (SubstanceJob* job = FindJob(uncommittedJobs, material))
-        {
-            uncommittedJobs.remove(job);
-            for (const auto& change : job->inputChanges)
-                material->ApplyInputValue(change.first, change.second);
-            DestroyJob(job);
-        }
+        if ((uncommitted = FindJob(uncommittedJobs, material)) != nullptr)
+            uncommittedJobs.remove(uncommitted);
+    }
+    // Folded in after the list lock is released: applying takes the inputs mutex, which the main
+    // thread's animation holds while it takes the list locks.
+    if (uncommitted != nullptr)
+    {
+        for (const auto& change : uncommitted->inputChanges)
+            material->ApplyInputValue(change.first, change.second);
+        DestroyJob(uncommitted);
     }
     Mutex::AutoLock lock(pendingPackingLock);
     if (std::find(pendingPacking.begin(), pendingPacking.end(), material) == pendingPacking.end())
