@@ -119,6 +119,7 @@ tsan_areas=(
   Networking
   ScriptNetworking
   GI
+  ProceduralMaterials
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
