@@ -34,6 +34,8 @@ struct GameServicesAchievement
     bool completed = false;
     bool hidden = false;
     int64_t lastReportedDate = 0; // whole seconds since 1970
+    // Whether completing it shows the service's banner (the local provider has none to show).
+    bool showsCompletionBanner = false;
 };
 
 struct GameServicesScore

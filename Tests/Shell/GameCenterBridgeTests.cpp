@@ -1,0 +1,374 @@
+// The game-services bridge in a running player: the engine installs it and its frame step, the
+// answers of the provider's thread reach script code on the main thread (data first, then one
+// completion notice per frame), the achievement cache decides which progress is reported, scores
+// travel as two 32-bit words, and with the local provider a score survives into the next run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/Quarn/GameCenterBridge.h"
+#include "Platform/Defaults/DefaultsStore.h"
+#include "Platform/GameServices/LocalGameServices.h"
+#include "Platform/ScriptRuntime/Array.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/Shell/ShellSettings.h"
+#include "PlayerScenario.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace GameCenterBridgeTests
+{
+// The records as the script side lays them out.
+struct UserRecord
+{
+    std::string userName;
+    std::string userID;
+    int32_t isFriend = 0;
+    scripting::Value image;
+};
+struct DescriptionRecord
+{
+    std::string identifier;
+    std::string title;
+    scripting::Value image;
+    std::string achievedDescription;
+    std::string unachievedDescription;
+    int32_t hidden = 0;
+    int32_t points = 0;
+};
+struct AchievementRecord
+{
+    std::string identifier;
+    double percent = 0.0;
+    int32_t completed = 0;
+    int32_t hidden = 0;
+    int32_t lastReported = 0;
+};
+struct ScoreRecord
+{
+    std::string category;
+    int32_t low = 0;
+    int32_t high = 0;
+    int32_t date = 0;
+    std::string formattedValue;
+    std::string playerID;
+    int32_t rank = 0;
+};
+
+// Stands for the script platform class: every call the bridge makes is written down.
+class Platform : public scripting::ScriptObject
+{
+public:
+    static std::vector<std::string> calls;
+    static void Note(const std::string& call) { calls.push_back(call); }
+
+    static void AuthenticateCallbackWrapper(int32_t result) { Note("AuthenticateCallbackWrapper " + std::to_string(result)); }
+    static void FriendsCallbackWrapper(int32_t result) { Note("FriendsCallbackWrapper " + std::to_string(result)); }
+    static void ClearUsers(int32_t count) { Note("ClearUsers " + std::to_string(count)); }
+    static void SetUser(UserRecord user, int32_t index) { Note("SetUser " + user.userName + " " + user.userID + " " + std::to_string(index)); }
+    static void SetUserImage(scripting::Value image, int32_t index)
+    {
+        Note(std::string("SetUserImage ") + (image.IsNull() ? "null" : "texture") + " " + std::to_string(index));
+    }
+    static void TriggerUsersCallbackWrapper() { Note("TriggerUsersCallbackWrapper"); }
+    static void TriggerFriendsCallbackWrapper(int32_t result) { Note("TriggerFriendsCallbackWrapper " + std::to_string(result)); }
+    static void ProgressCallbackWrapper(int32_t result) { Note("ProgressCallbackWrapper " + std::to_string(result)); }
+    static void ScoreCallbackWrapper(int32_t result) { Note("ScoreCallbackWrapper " + std::to_string(result)); }
+    static void TriggerResetAchievementCallback(int32_t result) { Note("TriggerResetAchievementCallback " + std::to_string(result)); }
+    static void ClearAchievementDescriptions(int32_t count) { Note("ClearAchievementDescriptions " + std::to_string(count)); }
+    static void SetAchievementDescription(DescriptionRecord record, int32_t index)
+    {
+        Note("SetAchievementDescription " + record.identifier + " " + record.title + " " + std::to_string(record.points) + " " +
+             std::to_string(index));
+    }
+    static void TriggerAchievementDescriptionCallback() { Note("TriggerAchievementDescriptionCallback"); }
+    static void AchievementCallbackWrapper(scripting::Ref<scripting::Array<AchievementRecord>> records)
+    {
+        std::string text = "AchievementCallbackWrapper";
+        for (const AchievementRecord& record : *records)
+            text += " " + record.identifier + "=" + std::to_string(static_cast<int>(record.percent)) + (record.completed ? "!" : "");
+        Note(text);
+    }
+    static void ScoreLoaderCallbackWrapper(scripting::Ref<scripting::Array<ScoreRecord>> records)
+    {
+        std::string text = "ScoreLoaderCallbackWrapper";
+        for (const ScoreRecord& record : *records)
+        {
+            const int64_t value = int64_t(uint64_t(uint32_t(record.high)) << 32 | uint32_t(record.low));
+            text += " " + record.category + " low=" + std::to_string(record.low) + " high=" + std::to_string(record.high) +
+                    " value=" + std::to_string(value) + " rank=" + std::to_string(record.rank) + " by=" + record.playerID;
+        }
+        Note(text);
+    }
+    static void LeaderboardCallbackWrapper(int32_t result) { Note("LeaderboardCallbackWrapper " + std::to_string(result)); }
+};
+std::vector<std::string> Platform::calls;
+} // namespace GameCenterBridgeTests
+
+SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::UserRecord, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "UserRecord")
+{
+    using GameCenterBridgeTests::UserRecord;
+    c.Field("userName", &UserRecord::userName);
+    c.Field("userID", &UserRecord::userID);
+    c.Field("isFriend", &UserRecord::isFriend);
+    c.Field("image", &UserRecord::image);
+}
+SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::DescriptionRecord, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "DescriptionRecord")
+{
+    using GameCenterBridgeTests::DescriptionRecord;
+    c.Field("identifier", &DescriptionRecord::identifier);
+    c.Field("title", &DescriptionRecord::title);
+    c.Field("image", &DescriptionRecord::image);
+    c.Field("achievedDescription", &DescriptionRecord::achievedDescription);
+    c.Field("unachievedDescription", &DescriptionRecord::unachievedDescription);
+    c.Field("hidden", &DescriptionRecord::hidden);
+    c.Field("points", &DescriptionRecord::points);
+}
+SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::AchievementRecord, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "AchievementRecord")
+{
+    using GameCenterBridgeTests::AchievementRecord;
+    c.Field("identifier", &AchievementRecord::identifier);
+    c.Field("percent", &AchievementRecord::percent);
+    c.Field("completed", &AchievementRecord::completed);
+    c.Field("hidden", &AchievementRecord::hidden);
+    c.Field("lastReported", &AchievementRecord::lastReported);
+}
+SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::ScoreRecord, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "ScoreRecord")
+{
+    using GameCenterBridgeTests::ScoreRecord;
+    c.Field("category", &ScoreRecord::category);
+    c.Field("low", &ScoreRecord::low);
+    c.Field("high", &ScoreRecord::high);
+    c.Field("date", &ScoreRecord::date);
+    c.Field("formattedValue", &ScoreRecord::formattedValue);
+    c.Field("playerID", &ScoreRecord::playerID);
+    c.Field("rank", &ScoreRecord::rank);
+}
+SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::Platform, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "Platform")
+{
+    using GameCenterBridgeTests::Platform;
+    c.Method<&Platform::AuthenticateCallbackWrapper>("AuthenticateCallbackWrapper");
+    c.Method<&Platform::FriendsCallbackWrapper>("FriendsCallbackWrapper");
+    c.Method<&Platform::ClearUsers>("ClearUsers");
+    c.Method<&Platform::SetUser>("SetUser");
+    c.Method<&Platform::SetUserImage>("SetUserImage");
+    c.Method<&Platform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper");
+    c.Method<&Platform::TriggerFriendsCallbackWrapper>("TriggerFriendsCallbackWrapper");
+    c.Method<&Platform::ProgressCallbackWrapper>("ProgressCallbackWrapper");
+    c.Method<&Platform::ScoreCallbackWrapper>("ScoreCallbackWrapper");
+    c.Method<&Platform::TriggerResetAchievementCallback>("TriggerResetAchievementCallback");
+    c.Method<&Platform::ClearAchievementDescriptions>("ClearAchievementDescriptions");
+    c.Method<&Platform::SetAchievementDescription>("SetAchievementDescription");
+    c.Method<&Platform::TriggerAchievementDescriptionCallback>("TriggerAchievementDescriptionCallback");
+    c.Method<&Platform::AchievementCallbackWrapper>("AchievementCallbackWrapper");
+    c.Method<&Platform::ScoreLoaderCallbackWrapper>("ScoreLoaderCallbackWrapper");
+    c.Method<&Platform::LeaderboardCallbackWrapper>("LeaderboardCallbackWrapper");
+}
+
+namespace
+{
+using GameCenterBridgeTests::Platform;
+
+GameCenterScriptClasses g_BridgeTestClasses;
+int g_BridgeTestLoopDeliveries = 0;
+void (*g_BridgeTestInstalledStep)() = nullptr;
+// The engine's step, counted: a refresh does not run the player loop every time.
+void CountedGameCenterDelivery()
+{
+    ++g_BridgeTestLoopDeliveries;
+    g_BridgeTestInstalledStep();
+}
+
+// A running player whose bridge calls the recording classes over the given provider (none for null).
+struct BridgeRun
+{
+    explicit BridgeRun(GameServicesProvider* provider)
+    {
+        playerscenario::PrepareChild();
+        run = std::make_unique<playerscenario::PlayerRun>(playerscenario::WriteBundle(nullptr));
+        run->Steps(1);
+        auto find = [](const char* name) {
+            return scripting::ScriptRegistry::Get().FindClass("GameCenterBridgeTests.dll", "GameCenterBridgeTests", name);
+        };
+        g_BridgeTestClasses = {find("Platform"), find("UserRecord"), find("DescriptionRecord"), find("AchievementRecord"), find("ScoreRecord")};
+        scripting::ClassOf<scripting::Array<GameCenterBridgeTests::AchievementRecord>>();
+        scripting::ClassOf<scripting::Array<GameCenterBridgeTests::ScoreRecord>>();
+        SetGameCenterScriptClasses(&g_BridgeTestClasses);
+        SetGameServicesProvider(provider);
+        ResetGameCenterBridge();
+        Platform::calls.clear();
+        wired = GetPlayerLoopHooks().deliverGameCenterCallback == &DeliverGameCenterCallback &&
+                dynamic_cast<ShellGameCenterBridge*>(GetGameCenterBridge()) != nullptr;
+        g_BridgeTestInstalledStep = GetPlayerLoopHooks().deliverGameCenterCallback;
+        GetPlayerLoopHooks().deliverGameCenterCallback = &CountedGameCenterDelivery;
+    }
+    // Lets the provider answer, then runs frames, writing down what each frame delivered.
+    void Frames(LocalGameServicesProvider* provider, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            // Every answer in before the frame, so that what a frame delivers does not hang on timing.
+            for (GameCenterCallbackQueue& queue = GetGameCenterCallbackQueue(); provider != nullptr;)
+            {
+                provider->Drain();
+                if (queue.PendingWork() == 0)
+                    break;
+                queue.RunPostedWork();
+            }
+            for (const int before = g_BridgeTestLoopDeliveries; g_BridgeTestLoopDeliveries == before;)
+                run->Steps(1);
+            Tell("frame");
+        }
+    }
+    void Tell(const std::string& label)
+    {
+        std::string line = label + ":";
+        for (const std::string& call : Platform::calls)
+            line += " [" + call + "]";
+        Write(line);
+        Platform::calls.clear();
+    }
+    // The trace is told in one piece at the end, apart from the probe's own lines.
+    void Write(const std::string& line) { trace += "gc: " + line + "\n"; }
+    [[noreturn]] void End()
+    {
+        std::fprintf(stderr, "trace:\n%sdone\n", trace.c_str());
+        SetGameServicesProvider(nullptr);
+        playerscenario::End("terminated");
+    }
+    std::unique_ptr<playerscenario::PlayerRun> run;
+    bool wired = false;
+    std::string trace;
+};
+
+GameCenterBridge& Bridge() { return *GetGameCenterBridge(); }
+} // namespace
+
+TEST(GameCenterBridgeDeathTest, TheEngineInstallsTheBridgeAndEachFrameDeliversOneQueuedNoticeInOrder)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            BridgeRun bridge(nullptr);
+            bridge.Write(std::string("wired ") + (bridge.wired ? "yes" : "no"));
+            GameCenterCallbackQueue& queue = GetGameCenterCallbackQueue();
+            std::thread worker([&] {
+                queue.Queue("ScoreCallbackWrapper", 1);
+                queue.Queue("TriggerUsersCallbackWrapper");
+                queue.Queue("ProgressCallbackWrapper", 0);
+            });
+            worker.join();
+            bridge.Frames(nullptr, 4);
+            bridge.End();
+        },
+        ::testing::ExitedWithCode(0),
+        "trace:\ngc: wired yes\ngc: frame: \\[ScoreCallbackWrapper 1\\]\ngc: frame: \\[TriggerUsersCallbackWrapper\\]\n"
+        "gc: frame: \\[ProgressCallbackWrapper 0\\]\ngc: frame:\n");
+}
+
+TEST(GameCenterBridgeDeathTest, WithoutAProviderThePlayerIsUnauthenticatedAndTheAnswersComeAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            BridgeRun bridge(nullptr);
+            Bridge().Authenticate();
+            bridge.Tell("authenticate");
+            bridge.Write("name=\"" + Bridge().LocalPlayerAlias() + "\" id=\"" + Bridge().LocalPlayerID() + "\" authenticated=" +
+                                 std::to_string(Bridge().IsAuthenticated()));
+            Bridge().LoadFriends();
+            bridge.Tell("friends");
+            Bridge().LoadUsers({});
+            bridge.Write("queued " + std::to_string(GetGameCenterCallbackQueue().PendingNotices()));
+            Bridge().ReportProgress("first.win", 50.0);
+            Bridge().ReportScore(5, "arena");
+            bridge.Frames(nullptr, 2);
+            bridge.End();
+        },
+        ::testing::ExitedWithCode(0),
+        "trace:\ngc: authenticate: \\[AuthenticateCallbackWrapper 0\\]\ngc: name=\"\" id=\"\" authenticated=0\n"
+        "gc: friends: \\[FriendsCallbackWrapper 0\\]\ngc: queued 1\ngc: frame: \\[TriggerUsersCallbackWrapper\\]\ngc: frame:\n");
+}
+
+TEST(GameCenterBridgeDeathTest, WithTheLocalProviderAuthenticationUsersAndViewsAnswerOnTheMainThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TemporaryFolder folder("gamecenter");
+            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            BridgeRun bridge(&provider);
+            Bridge().LoadFriends();
+            bridge.Tell("friends before");
+            Bridge().Authenticate();
+            bridge.Tell("authenticate");
+            bridge.Frames(&provider, 2);
+            bridge.Write("name=" + Bridge().LocalPlayerAlias() + " image=" + (Bridge().LocalPlayerImage() != nullptr ? "yes" : "no"));
+            Bridge().Authenticate();
+            bridge.Tell("again");
+            // The users answer: the count, each record, its photo (the placeholder: the local player has
+            // none), then the notice.
+            Bridge().LoadUsers({"L:Ada"});
+            bridge.Frames(&provider, 1);
+            Bridge().ShowAchievementsUI();
+            Bridge().ShowLeaderboardUI(nullptr, 2);
+            bridge.Write(std::string("shown ") + (GetShownAchievementWrapper() != nullptr ? "yes" : "no") + " " +
+                                 (GetShownLeaderboardWrapper() != nullptr ? "yes" : "no"));
+            bridge.Frames(&provider, 1);
+            bridge.Write(std::string("shown ") + (GetShownAchievementWrapper() != nullptr ? "yes" : "no") + " " +
+                                 (GetShownLeaderboardWrapper() != nullptr ? "yes" : "no"));
+            bridge.End();
+        },
+        ::testing::ExitedWithCode(0),
+        "trace:\ngc: friends before: \\[FriendsCallbackWrapper 0\\]\ngc: authenticate:\n"
+        "gc: frame: \\[AuthenticateCallbackWrapper 1\\]\ngc: frame:\ngc: name=Ada image=yes\n"
+        "gc: again: \\[AuthenticateCallbackWrapper 1\\]\n"
+        "gc: frame: \\[ClearUsers 1\\] \\[SetUser Ada L:Ada 0\\] \\[SetUserImage texture 0\\] \\[TriggerUsersCallbackWrapper\\]\n"
+        "gc: shown yes yes\ngc: frame:\ngc: shown no no\n");
+}
+
+TEST(GameCenterBridgeDeathTest, TheAchievementCacheDecidesWhichProgressIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TemporaryFolder folder("gamecenter");
+            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            BridgeRun bridge(&provider);
+            Bridge().ReportProgress("collector", 10.0);
+            bridge.Tell("before sign-in");
+            bridge.Frames(&provider, 1);
+            Bridge().Authenticate();
+            bridge.Frames(&provider, 2);
+            // No cache yet: the reload builds it and the step finds the identifier missing.
+            Bridge().ReportProgress("collector", 40.0);
+            Bridge().ReportProgress("done", 100.0);
+            bridge.Frames(&provider, 3);
+            Bridge().LoadAchievements();
+            bridge.Frames(&provider, 1);
+            bridge.Write("cached " + std::to_string(GetAchievementCache()->size()));
+            // With a cache, the report runs at once and again after the reload, which finds it done.
+            Bridge().ReportProgress("collector", 50.0);
+            bridge.Frames(&provider, 3);
+            Bridge().ReportProgress("collector", 30.0);
+            Bridge().ReportProgress("done", 100.0);
+            bridge.Frames(&provider, 5);
+            Bridge().LoadAchievements();
+            bridge.Frames(&provider, 1);
+            bridge.End();
+        },
+        ::testing::ExitedWithCode(0),
+        "trace:\ngc: before sign-in:\ngc: frame:\n"
+        "gc: frame: \\[AuthenticateCallbackWrapper 1\\]\ngc: frame:\n"
+        "gc: frame: \\[ProgressCallbackWrapper 1\\]\ngc: frame: \\[ProgressCallbackWrapper 1\\]\ngc: frame:\n"
+        "gc: frame: \\[AchievementCallbackWrapper collector=40 done=100!\\]\ngc: cached 2\n"
+        "gc: frame: \\[ProgressCallbackWrapper 1\\]\ngc: frame: \\[ProgressCallbackWrapper 0\\]\ngc: frame:\n"
+        "(gc: frame: \\[ProgressCallbackWrapper 0\\]\n){4}gc: frame:\n"
+        "gc: frame: \\[AchievementCallbackWrapper collector=50 done=100!\\]\n");
+}
