@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -109,6 +110,16 @@ public:
     static void LeaderboardCallbackWrapper(int32_t result) { Note("LeaderboardCallbackWrapper " + std::to_string(result)); }
 };
 std::vector<std::string> Platform::calls;
+
+// Stands for the script leaderboard request: the native record in handlePtr, the results written down.
+class Board : public ScriptingHandleObject
+{
+public:
+    void SetScores(scripting::Ref<scripting::Array<ScoreRecord>> scores) { Platform::Note("SetScores " + std::to_string(scores->Length())); }
+    void SetLocalScore(ScoreRecord score) { Platform::Note("SetLocalScore " + score.playerID + " " + std::to_string(score.low)); }
+    void SetMaxRange(uint32_t range) { Platform::Note("SetMaxRange " + std::to_string(range)); }
+    void SetTitle(std::string title) { Platform::Note("SetTitle " + title); }
+};
 } // namespace GameCenterBridgeTests
 
 SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::UserRecord, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "UserRecord")
@@ -150,6 +161,14 @@ SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::ScoreRecord, "GameCenterBridgeTests
     c.Field("playerID", &ScoreRecord::playerID);
     c.Field("rank", &ScoreRecord::rank);
 }
+SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::Board, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "Board")
+{
+    using GameCenterBridgeTests::Board;
+    c.Method<&Board::SetScores>("SetScores");
+    c.Method<&Board::SetLocalScore>("SetLocalScore");
+    c.Method<&Board::SetMaxRange>("SetMaxRange");
+    c.Method<&Board::SetTitle>("SetTitle");
+}
 SCRIPT_REGISTER_CLASS(GameCenterBridgeTests::Platform, "GameCenterBridgeTests.dll", "GameCenterBridgeTests", "Platform")
 {
     using GameCenterBridgeTests::Platform;
@@ -188,7 +207,8 @@ void CountedGameCenterDelivery()
 // A running player whose bridge calls the recording classes over the given provider (none for null).
 struct BridgeRun
 {
-    explicit BridgeRun(GameServicesProvider* provider)
+    // fromEnvironment: the provider QUARN_GAME_SERVICES chooses.
+    explicit BridgeRun(GameServicesProvider* provider, bool fromEnvironment = false)
     {
         playerscenario::PrepareChild();
         run = std::make_unique<playerscenario::PlayerRun>(playerscenario::WriteBundle(nullptr));
@@ -200,7 +220,10 @@ struct BridgeRun
         scripting::ClassOf<scripting::Array<GameCenterBridgeTests::AchievementRecord>>();
         scripting::ClassOf<scripting::Array<GameCenterBridgeTests::ScoreRecord>>();
         SetGameCenterScriptClasses(&g_BridgeTestClasses);
-        SetGameServicesProvider(provider);
+        if (fromEnvironment)
+            ResetGameServicesProvider();
+        else
+            SetGameServicesProvider(provider);
         ResetGameCenterBridge();
         Platform::calls.clear();
         wired = GetPlayerLoopHooks().deliverGameCenterCallback == &DeliverGameCenterCallback &&
@@ -214,6 +237,8 @@ struct BridgeRun
         for (int i = 0; i < count; ++i)
         {
             // Every answer in before the frame, so that what a frame delivers does not hang on timing.
+            if (provider == nullptr)
+                provider = dynamic_cast<LocalGameServicesProvider*>(GetGameCenterState().provider);
             for (GameCenterCallbackQueue& queue = GetGameCenterCallbackQueue(); provider != nullptr;)
             {
                 provider->Drain();
@@ -371,4 +396,86 @@ TEST(GameCenterBridgeDeathTest, TheAchievementCacheDecidesWhichProgressIsReporte
         "gc: frame: \\[ProgressCallbackWrapper 1\\]\ngc: frame: \\[ProgressCallbackWrapper 0\\]\ngc: frame:\n"
         "(gc: frame: \\[ProgressCallbackWrapper 0\\]\n){4}gc: frame:\n"
         "gc: frame: \\[AchievementCallbackWrapper collector=50 done=100!\\]\n");
+}
+
+TEST(GameCenterBridgeDeathTest, ScoresTravelAsTwoWordsAndLeaderboardResultsReachTheirRequestUntilItIsDisposed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TemporaryFolder folder("gamecenter");
+            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            BridgeRun bridge(&provider);
+            Bridge().Authenticate();
+            bridge.Frames(&provider, 1);
+            Bridge().ReportScore(int64_t(1) << 40, "arena");
+            Bridge().ReportScore(2147483648LL, "bonus");
+            bridge.Frames(&provider, 2);
+            Bridge().LoadScores("arena");
+            Bridge().LoadScores("bonus");
+            bridge.Frames(&provider, 1);
+
+            scripting::Ref<GameCenterBridgeTests::Board> board = scripting::MakeRef<GameCenterBridgeTests::Board>();
+            Bridge().LeaderboardLoadScoresWithUsers(board.Get(), "arena", 1, {"L:Ada"});
+            const auto* record = static_cast<const GameCenterLeaderboard*>(board->handlePtr);
+            bridge.Write("query from=" + std::to_string(record->leaderboard.rangeStart) + " count=" +
+                         std::to_string(record->leaderboard.rangeLength) + " scope=" + std::to_string(record->leaderboard.playerScope) +
+                         " time=" + std::to_string(record->leaderboard.timeScope) + " loading=" + std::to_string(Bridge().LeaderboardLoading(board.Get())));
+            bridge.Frames(&provider, 1);
+            bridge.Write("loading=" + std::to_string(Bridge().LeaderboardLoading(board.Get())));
+            // A second load releases the first record; one disposed before its answer hears nothing.
+            Bridge().LeaderboardLoadScores(board.Get(), "arena", 2, 5, 0, 2);
+            Bridge().LeaderboardDispose(board.Get());
+            Bridge().LeaderboardDispose(board.Get());
+            bridge.Write(std::string("handle ") + (board->handlePtr == nullptr ? "null" : "set"));
+            bridge.Frames(&provider, 1);
+            bridge.End();
+        },
+        ::testing::ExitedWithCode(0),
+        "trace:\ngc: frame: \\[AuthenticateCallbackWrapper 1\\]\n"
+        "gc: frame: \\[ScoreCallbackWrapper 1\\]\ngc: frame: \\[ScoreCallbackWrapper 1\\]\n"
+        "gc: frame: \\[ScoreLoaderCallbackWrapper arena low=0 high=256 value=1099511627776 rank=1 by=L:Ada\\] "
+        "\\[ScoreLoaderCallbackWrapper bonus low=-2147483648 high=0 value=2147483648 rank=1 by=L:Ada\\]\n"
+        "gc: query from=1 count=10 scope=0 time=1 loading=1\n"
+        "gc: frame: \\[SetScores 1\\] \\[SetLocalScore L:Ada 0\\] \\[SetMaxRange 1\\] \\[SetTitle arena\\] \\[LeaderboardCallbackWrapper 1\\]\n"
+        "gc: loading=0\ngc: handle null\ngc: frame: \\[LeaderboardCallbackWrapper 1\\]\ndone\n");
+}
+
+// One run reports a score, the next loads it: both use the provider QUARN_GAME_SERVICES chooses over
+// one preferences folder.
+TEST(GameCenterBridgeDeathTest, WithTheLocalProviderAScoreReportedInOneRunIsLoadedInTheNext)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Each child runs the test again from the start: the folder has a name all of them know, under the
+    // test's home, and only the parent clears it.
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const std::string base = std::string(home) + "/gamecenter-two-runs";
+    const bool parent = GTEST_FLAG_GET(internal_run_death_test).empty();
+    if (parent)
+        std::filesystem::remove_all(base);
+    const std::string prefs = base + "/prefs/prefs.bin";
+    auto localRun = [&](bool report) {
+        setenv("QUARN_PREFS_PATH", prefs.c_str(), 1);
+        DefaultsStore::SetStandardPath(prefs);
+        setenv("QUARN_GAME_SERVICES", "local", 1);
+        setenv("QUARN_GAME_SERVICES_PLAYER", "Ada", 1);
+        BridgeRun bridge(nullptr, true);
+        Bridge().Authenticate();
+        bridge.Frames(nullptr, 1);
+        if (report)
+            Bridge().ReportScore(1234, "arena");
+        else
+            Bridge().LoadScores("arena");
+        bridge.Frames(nullptr, 1);
+        bridge.Write("store " + GameServicesStorePath());
+        bridge.End();
+    };
+    EXPECT_EXIT(localRun(true), ::testing::ExitedWithCode(0),
+                "trace:\ngc: frame: \\[AuthenticateCallbackWrapper 1\\]\ngc: frame: \\[ScoreCallbackWrapper 1\\]\ngc: store " + base + "/prefs/game-services.bin\ndone\n");
+    EXPECT_EXIT(localRun(false), ::testing::ExitedWithCode(0),
+                "trace:\ngc: frame: \\[AuthenticateCallbackWrapper 1\\]\n"
+                "gc: frame: \\[ScoreLoaderCallbackWrapper arena low=1234 high=0 value=1234 rank=1 by=L:Ada\\]\ngc: store .*\ndone\n");
+    if (parent)
+        std::filesystem::remove_all(base);
 }
