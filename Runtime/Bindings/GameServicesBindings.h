@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 
 // What the bindings of QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform and GcLeaderboard
@@ -44,3 +45,27 @@ public:
 // Not owned; null uninstalls.
 void SetGameCenterBridge(GameCenterBridge* bridge);
 GameCenterBridge* GetGameCenterBridge();
+
+// Signatures of the native implementations behind GameCenterPlatform's and GcLeaderboard's wrappers.
+// Without an installed bridge every binding reports that once and answers as if no player service
+// were present (false, empty texts, no image, no callback).
+namespace gamecenter_bindings
+{
+using Call = void (*)();
+using Flag = bool (*)();
+using Text = std::string (*)();
+using Image = scripting::Ref<scripting::ScriptObject> (*)();
+using ReportProgress = void (*)(const std::string& identifier, double progress);
+using ReportScore = void (*)(int64_t value, const std::string& category);
+using LoadScores = void (*)(const std::string& category);
+// A null array loads nobody.
+using LoadUsers = void (*)(scripting::Array<std::string>* ids);
+using ShowDefaultAchievementBanner = void (*)(bool show);
+using ShowSpecificLeaderboard = void (*)(const std::string& category, int32_t timeScope);
+using LeaderboardLoadScores = void (*)(scripting::ScriptObject* self, const std::string& category, int32_t from, int32_t count,
+                                       int32_t playerScope, int32_t timeScope);
+using LeaderboardLoadScoresWithUsers = void (*)(scripting::ScriptObject* self, const std::string& category, int32_t timeScope,
+                                                scripting::Array<std::string>* ids);
+using LeaderboardLoading = bool (*)(scripting::ScriptObject* self);
+using LeaderboardDispose = void (*)(scripting::ScriptObject* self);
+} // namespace gamecenter_bindings
