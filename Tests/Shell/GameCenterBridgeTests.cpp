@@ -264,6 +264,9 @@ struct BridgeRun
     [[noreturn]] void End()
     {
         std::fprintf(stderr, "trace:\n%sdone\n", trace.c_str());
+        // The player quits as a user ends it, so that nothing is torn down at exit while in use.
+        run->application.RequestQuit();
+        run->application.Step();
         SetGameServicesProvider(nullptr);
         playerscenario::End("terminated");
     }
