@@ -21,6 +21,7 @@
 #include "PlayerScenario.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace GameCenterBridgeTests
@@ -481,4 +482,52 @@ TEST(GameCenterBridgeDeathTest, WithTheLocalProviderAScoreReportedInOneRunIsLoad
                 "gc: frame: \\[ScoreLoaderCallbackWrapper arena low=1234 high=0 value=1234 rank=1 by=L:Ada\\]\ngc: store .*\ndone\n");
     if (parent)
         std::filesystem::remove_all(base);
+}
+
+// The script platform itself over the bridge and the local provider: sign-in fills the local user, two
+// leaderboard loads in a row both complete into the second callback, and a user filter loads by the
+// filter's IDs whatever the range.
+TEST(GameCenterBridgeDeathTest, TheScriptPlatformSignsInReportsAndLoadsLeaderboardsThroughTheBridge)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            using namespace QuarnEngine::SocialPlatforms;
+            using namespace QuarnEngine::SocialPlatforms::GameCenter;
+            TemporaryFolder folder("gamecenter");
+            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            BridgeRun bridge(&provider);
+            SetGameCenterScriptClasses(nullptr);
+            GameCenterPlatform platform;
+            auto note = [&](const std::string& what) { return GameCenterPlatform::BoolCallback::FromFunction([&bridge, what](bool ok) {
+                                                           bridge.Write(what + (ok ? " true" : " false"));
+                                                       }); };
+            platform.Authenticate(platform.get_localUser(), note("authenticated"));
+            bridge.Frames(&provider, 1);
+            bridge.Write("user " + platform.get_localUser()->get_userName() + " " + platform.get_localUser()->get_id() +
+                         (platform.get_localUser()->get_authenticated() ? " signed in" : " signed out"));
+            platform.ReportScore(int64_t(1) << 40, "arena", note("reported"));
+            bridge.Frames(&provider, 1);
+            scripting::Ref<Leaderboard> first = platform.CreateLeaderboard();
+            first->set_id("arena");
+            scripting::Ref<Leaderboard> second = platform.CreateLeaderboard();
+            second->set_id("arena");
+            second->set_range(Range(5, 1)); // outside rank 1, but the filter decides
+            auto filter = scripting::Array<std::string>::New(1);
+            (*filter)[0] = platform.get_localUser()->get_id();
+            second->SetUserFilter(filter);
+            platform.LoadScores(scripting::Ref<scripting::ScriptObject>(first), note("first"));
+            platform.LoadScores(scripting::Ref<scripting::ScriptObject>(second), note("second"));
+            bridge.Write(std::string("loading ") + (platform.GetLoading(scripting::Ref<scripting::ScriptObject>(first)) ? "yes" : "no"));
+            bridge.Frames(&provider, 2);
+            for (const scripting::Ref<Leaderboard>& board : {first, second})
+                bridge.Write("scores " + std::to_string(board->get_scores()->Length()) + " value " +
+                             (board->get_scores()->Length() > 0 ? std::to_string((*board->get_scores())[0]->get_value()) : "-") + " title " +
+                             board->get_title() + " max " + std::to_string(board->get_maxRange()));
+            bridge.End();
+        },
+        ::testing::ExitedWithCode(0),
+        "trace:\ngc: authenticated true\ngc: frame:\ngc: user Ada L:Ada signed in\ngc: reported true\ngc: frame:\n"
+        "gc: loading yes\ngc: second true\ngc: frame:\ngc: second true\ngc: frame:\n"
+        "gc: scores 1 value 1099511627776 title arena max 1\ngc: scores 1 value 1099511627776 title arena max 1\ndone\n");
 }
