@@ -484,6 +484,41 @@ TEST(GameCenterBridgeDeathTest, WithTheLocalProviderAScoreReportedInOneRunIsLoad
         std::filesystem::remove_all(base);
 }
 
+// Descriptions come as the count, each record, then (every image load counted, failed ones too) the
+// queued trigger; a reset is stored and answered.
+TEST(GameCenterBridgeDeathTest, AchievementDescriptionsArriveBeforeTheirTriggerAndAResetEmptiesThem)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TemporaryFolder folder("gamecenter");
+            LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+            BridgeRun bridge(&provider);
+            Bridge().LoadAchievementDescriptions();
+            bridge.Frames(&provider, 2);
+            Bridge().Authenticate();
+            bridge.Frames(&provider, 1);
+            Bridge().ReportProgress("collector", 40.0);
+            Bridge().ReportProgress("first.win", 100.0);
+            bridge.Frames(&provider, 2);
+            Bridge().LoadAchievementDescriptions();
+            bridge.Frames(&provider, 1);
+            Bridge().ResetAllAchievements();
+            bridge.Frames(&provider, 1);
+            Bridge().LoadAchievementDescriptions();
+            bridge.Frames(&provider, 1);
+            bridge.End();
+        },
+        ::testing::ExitedWithCode(0),
+        "trace:\ngc: frame: \\[ClearAchievementDescriptions 0\\]\ngc: frame: \\[TriggerAchievementDescriptionCallback\\]\n"
+        "gc: frame: \\[AuthenticateCallbackWrapper 1\\]\n"
+        "gc: frame: \\[ProgressCallbackWrapper 1\\]\ngc: frame: \\[ProgressCallbackWrapper 1\\]\n"
+        "gc: frame: \\[ClearAchievementDescriptions 2\\] \\[SetAchievementDescription collector collector 0 0\\] "
+        "\\[SetAchievementDescription first.win first.win 0 1\\] \\[TriggerAchievementDescriptionCallback\\]\n"
+        "gc: frame: \\[TriggerResetAchievementCallback 1\\]\n"
+        "gc: frame: \\[ClearAchievementDescriptions 0\\] \\[TriggerAchievementDescriptionCallback\\]\ndone\n");
+}
+
 // The script platform itself over the bridge and the local provider: sign-in fills the local user, two
 // leaderboard loads in a row both complete into the second callback, and a user filter loads by the
 // filter's IDs whatever the range.
