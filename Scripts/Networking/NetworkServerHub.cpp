@@ -23,6 +23,7 @@
 #include "Scripts/Networking/NetworkLogLevel.h"
 #include "Scripts/Networking/NetworkNames.h"
 #include "Scripts/Networking/NetworkPayloads.h"
+#include "Scripts/Networking/NetworkTransform.h"
 #include "Scripts/Networking/ScriptChannelTable.h"
 
 namespace QuarnEngine::Networking
@@ -118,6 +119,7 @@ void NetworkServerInstance::InstallDefaultHandlers(bool withRemovePlayer)
                                  MessageHandler::FromFunction([self](scripting::Ref<NetworkMessage> message) { self->ReadyHandler(message); }));
     m_Handlers->RegisterIfAbsent(NetworkMessageKind::ServerCommand,
                                  MessageHandler::FromFunction([self](scripting::Ref<NetworkMessage> message) { self->CommandHandler(message); }));
+    m_Handlers->RegisterIfAbsent(NetworkMessageKind::PlayerTransform, MessageHandler::FromFunction(&NetworkTransform::HandleClientTransform));
     if (withRemovePlayer)
         m_Handlers->RegisterIfAbsent(NetworkMessageKind::PlayerRemove,
                                      MessageHandler::FromFunction([self](scripting::Ref<NetworkMessage> message) { self->RemovePlayerHandler(message); }));
