@@ -1,6 +1,7 @@
 #include "Scripts/Networking/ClientWorld.h"
 
 #include "Scripts/Networking/LoopbackClient.h"
+#include "Scripts/Networking/NetworkAnimator.h"
 
 #include <map>
 #include <string>
@@ -324,9 +325,12 @@ void ClientWorld::RegisterClientHandlers(NetworkClientLink& link, bool loopback)
         link.RegisterHandlerIfAbsent(NetworkMessageKind::ObjectStateUpdate, WorldHandler(&HandleStateUpdate));
         link.RegisterHandlerIfAbsent(NetworkMessageKind::AssignOwner, WorldHandler(&HandleOwner));
         link.RegisterHandlerIfAbsent(NetworkMessageKind::ClientListUpdate, WorldHandler(&HandleListUpdateMessage));
+        link.RegisterHandlerIfAbsent(NetworkMessageKind::AnimState, MessageHandler::FromFunction(&NetworkAnimator::HandleClientState));
+        link.RegisterHandlerIfAbsent(NetworkMessageKind::AnimParams, MessageHandler::FromFunction(&NetworkAnimator::HandleClientParams));
     }
     link.RegisterHandlerIfAbsent(NetworkMessageKind::ClientCall, WorldHandler(&HandleCall));
     link.RegisterHandlerIfAbsent(NetworkMessageKind::ClientEvent, WorldHandler(&HandleEventCall));
+    link.RegisterHandlerIfAbsent(NetworkMessageKind::AnimTrigger, MessageHandler::FromFunction(&NetworkAnimator::HandleClientTrigger));
 }
 
 void ClientWorld::HandleSpawn(const scripting::Ref<NetworkMessage>& message)

@@ -15,6 +15,7 @@
 #include "Scripts/Networking/ClientWorld.h"
 #include "Scripts/Networking/LoopbackClient.h"
 #include "Scripts/Networking/MatchmakerIdentity.h"
+#include "Scripts/Networking/NetworkAnimator.h"
 #include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/Networking/NetworkDataReader.h"
 #include "Scripts/Networking/NetworkDataWriter.h"
@@ -120,6 +121,9 @@ void NetworkServerInstance::InstallDefaultHandlers(bool withRemovePlayer)
     m_Handlers->RegisterIfAbsent(NetworkMessageKind::ServerCommand,
                                  MessageHandler::FromFunction([self](scripting::Ref<NetworkMessage> message) { self->CommandHandler(message); }));
     m_Handlers->RegisterIfAbsent(NetworkMessageKind::PlayerTransform, MessageHandler::FromFunction(&NetworkTransform::HandleClientTransform));
+    m_Handlers->RegisterIfAbsent(NetworkMessageKind::AnimState, MessageHandler::FromFunction(&NetworkAnimator::HandleServerState));
+    m_Handlers->RegisterIfAbsent(NetworkMessageKind::AnimParams, MessageHandler::FromFunction(&NetworkAnimator::HandleServerParams));
+    m_Handlers->RegisterIfAbsent(NetworkMessageKind::AnimTrigger, MessageHandler::FromFunction(&NetworkAnimator::HandleServerTrigger));
     if (withRemovePlayer)
         m_Handlers->RegisterIfAbsent(NetworkMessageKind::PlayerRemove,
                                      MessageHandler::FromFunction([self](scripting::Ref<NetworkMessage> message) { self->RemovePlayerHandler(message); }));
