@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Networking/ClientWorld.h"
+#include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/Networking/LoopbackClient.h"
 #include "Scripts/Networking/NetworkAnimator.h"
 #include "Scripts/Networking/NetworkDataReader.h"
@@ -319,5 +320,28 @@ TEST_F(NetworkAnimatorTest, TheServerTakesAnimatorMessagesOnlyFromTheOwningConne
     EXPECT_EQ(player->m_Animator->GetFloat(QuarnEngine::Animator::StringToHash("Speed")), 4.0f);
     owner->Dispose();
     stranger->Dispose();
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetworkAnimatorTest, TheHubAndTheClientLinksInstallTheTransformAndAnimatorHandlers)
+{
+    ASSERT_TRUE(qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"));
+    qnet::MessageHandlerTable& server = qnet::NetworkServerHub::Instance().Handlers();
+    for (int16_t kind : {qnet::NetworkMessageKind::PlayerTransform, qnet::NetworkMessageKind::AnimState, qnet::NetworkMessageKind::AnimParams,
+                         qnet::NetworkMessageKind::AnimTrigger})
+        EXPECT_NE(server.Find(kind), nullptr) << kind;
+
+    // A remote link takes all three animator kinds, the host's own client only the trigger.
+    Ref<qnet::NetworkClientLink> remote = MakeRef<qnet::NetworkClientLink>();
+    remote->RegisterSystemHandlers(false);
+    const Ref<qnet::LoopbackClient> local = qnet::ClientWorld::StartLoopbackClient();
+    for (int16_t kind : {qnet::NetworkMessageKind::AnimState, qnet::NetworkMessageKind::AnimParams, qnet::NetworkMessageKind::AnimTrigger})
+    {
+        EXPECT_NE(remote->Handlers().Find(kind), nullptr) << kind;
+        EXPECT_EQ(local->Handlers().Find(kind) != nullptr, kind == qnet::NetworkMessageKind::AnimTrigger) << kind;
+    }
+    remote->Shutdown();
 }
 } // namespace
