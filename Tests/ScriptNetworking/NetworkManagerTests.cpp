@@ -6,6 +6,7 @@
 #include <string>
 
 #include "NetworkObjectScripts.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Quaternion.h"
@@ -149,5 +150,27 @@ TEST_F(NetworkManagerTest, AHostMakesItsPlayerAtTheOriginWithoutStartPositionsAn
     EXPECT_FALSE(qnet::NetworkServerHub::Active());
     EXPECT_EQ(manager->Client(), nullptr);
     EXPECT_EQ(qnet::NetworkManager::PlayerCount(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetworkManagerTest, AClientOfAServerWithAnOnlineSceneWaitsForTheSceneLoadBeforeItIsReady)
+{
+    const Ref<qnet::NetworkManager> manager = MakeManager("Manager");
+    manager->m_PlayerPrefab = SceneIdentity("CounterPrefab")->get_gameObject();
+    // The online scene is the one loaded: the server stays in it, its clients still wait for a load.
+    manager->m_OnlineScene = QuarnEngine::Application::get_loadedLevelName();
+    ASSERT_FALSE(manager->m_OnlineScene.empty());
+    ASSERT_NE(manager->LaunchHost(), nullptr);
+    harness->StepFrames(5);
+    EXPECT_FALSE(qnet::ClientWorld::Ready());
+    EXPECT_EQ(qnet::NetworkManager::PlayerCount(), 0);
+
+    manager->CompleteSceneLoad();
+    EXPECT_TRUE(qnet::ClientWorld::Ready());
+    ASSERT_TRUE(PumpUntil([] { return qnet::NetworkManager::PlayerCount() == 1; }));
+    ASSERT_FALSE(qnet::ClientWorld::LocalPlayers().empty());
+    EXPECT_EQ(qnet::ClientWorld::LocalPlayers()[0]->slotId, 0);
 }
 } // namespace
