@@ -38,7 +38,6 @@ class NetworkManager : public ScriptBehaviour
 {
 public:
     static constexpr const char* kDefaultAddress = "127.0.0.1";
-    static constexpr const char* kDefaultMatchName = "default";
 
     NetworkManager();
     ~NetworkManager() override;
@@ -145,7 +144,5 @@ private:
     bool m_NetworkActive = false;
     scripting::Ref<NetworkClientLink> m_Client;
     scripting::Ref<MatchConnectInfo> m_MatchInfo;
-    std::string m_MatchName = kDefaultMatchName;
-    int32_t m_MatchSize = 4;
 };
 } // namespace QuarnEngine::Networking
