@@ -3,6 +3,7 @@
 // transforms clients send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,6 +15,8 @@
 #include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Rigidbody2D.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Networking/ChannelBatcher.h"
+#include "Scripts/Networking/ClientWorld.h"
 #include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/Networking/NetworkClock.h"
 #include "Scripts/Networking/NetworkDataReader.h"
@@ -267,4 +270,60 @@ TEST_F(NetworkTransformTest, ClientTransformsAreTakenOnlyFromTheOwningConnection
     EXPECT_TRUE(qnet::NetworkServerHub::Instance().Handlers().Invoke(qnet::NetworkMessageKind::PlayerTransform, owner.Get(), ReaderOf(unknown), 1));
 }
 
+} // namespace
+
+namespace
+{
+// The kinds of the frames the batchers sent.
+std::vector<int16_t> g_TransformSentKinds;
+
+bool RecordTransformSend(int32_t, int32_t, uint8_t, const Ref<scripting::Array<uint8_t>>& bytes, int32_t length, uint8_t& error)
+{
+    for (int32_t at = 0; at + 4 <= length;)
+    {
+        const int32_t size = bytes->Data()[at] | (bytes->Data()[at + 1] << 8);
+        g_TransformSentKinds.push_back(static_cast<int16_t>(bytes->Data()[at + 2] | (bytes->Data()[at + 3] << 8)));
+        at += 4 + size;
+    }
+    error = 0;
+    return true;
+}
+
+TEST_F(NetworkTransformTest, TheServerMarksMovedObjectsDirtyAndAnOwningClientSendsItsOwnMoves)
+{
+    ASSERT_TRUE(qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"));
+    const Ref<qnet::NetworkTransform> served = MakeSynced("Served", qnet::TransformSyncKind::Transform);
+    qnet::NetworkServerHub::Spawn(served->get_gameObject());
+    served->Awake();
+    served->FixedUpdate();
+    EXPECT_EQ(served->DirtyBits(), 0u);
+    served->get_transform()->set_position(Vector3(0.5f, 0.0f, 0.0f));
+    served->FixedUpdate();
+    EXPECT_EQ(served->DirtyBits(), 1u);
+    qnet::NetworkServerHub::Shutdown();
+
+    // A client's own player with local player authority sends kind 6 on its ready connection when it
+    // has moved, and not again until it moves once more.
+    g_TransformSentKinds.clear();
+    qnet::SetBatcherTransportSend(&RecordTransformSend);
+    const Ref<qnet::NetworkPeerConnection> server = Connection(1);
+    server->SetChannelMaxDelay(-1.0f);
+    ASSERT_TRUE(qnet::ClientWorld::DeclareReady(server));
+    const Ref<qnet::NetworkTransform> own = MakeSynced("Own", qnet::TransformSyncKind::Transform);
+    const Ref<qnet::NetworkIdentity> identity = own->Identity();
+    identity->SetLocalPlayerAuthority(true);
+    identity->SetObjectId(qnet::NetworkObjectId(900));
+    identity->MarkLocalPlayer(0);
+    own->Awake();
+    ASSERT_TRUE(own->HasAuthority());
+    own->SendOwnTransform();
+    own->get_transform()->set_position(Vector3(2.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(own->HasMoved());
+    own->SendOwnTransform();
+    EXPECT_FALSE(own->HasMoved());
+    own->SendOwnTransform();
+    server->FlushAllChannels();
+    qnet::SetBatcherTransportSend(nullptr);
+    EXPECT_EQ(std::count(g_TransformSentKinds.begin(), g_TransformSentKinds.end(), qnet::NetworkMessageKind::PlayerTransform), 1);
+}
 } // namespace
