@@ -1,6 +1,7 @@
 // Sound groups made while the game runs: a run-time group creator's definitions turned into groups with
 // their weighted variation copies and buses, the audio-source registry following them, and the items
 // taken away again on disable and made again only when the creator allows it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Scripts/Kits/Sonvane/RuntimeGroupDefinition.h"
 #include "Scripts/Kits/Sonvane/SavedAudioSettings.h"
 #include "Scripts/Kits/Sonvane/SoundBus.h"
+#include "Scripts/Kits/Sonvane/VariationUpdater.h"
 #include "SonvaneTestSupport.h"
 
 namespace sonvanetest
@@ -219,6 +221,102 @@ TEST_F(SonvaneRuntimeGroups, ACreatorEnabledBeforeTheManagerIsReadyCreatesAtItsS
     StartRunningManager();
     EXPECT_TRUE(creator->ItemsCreated());
     EXPECT_TRUE(SonvaneManager::FindGroup("Laser", false));
+}
+// A definition routed to a bus the manager already has muted starts muted; after deletion its name no
+// longer plays and the registry has let go of its sources.
+TEST_F(SonvaneRuntimeGroups, AGroupOnAMutedBusStartsMutedAndADeletedOneNoLongerPlays)
+{
+    StartRunningManager();
+    ASSERT_TRUE(SonvaneManager::CreateBus("Quiet", true));
+    SonvaneManager::MuteBus("Quiet");
+    GameObjectRef creatorObject = QuarnEngine::GameObject::New("Muted Sounds");
+    creatorObject->SetActive(false);
+    Definition(creatorObject, "Hush", 3, 1);
+    Ref<RuntimeGroupCreator> creator = creatorObject->AddComponent<RuntimeGroupCreator>();
+    creator->busesToCreate->Add(Bus("Quiet", 1.0f, -1, true));
+    creatorObject->SetActive(true);
+    const Ref<Sonvane::SoundGroup> hush = SonvaneManager::FindGroup("Hush", false);
+    ASSERT_TRUE(hush);
+    ASSERT_TRUE(hush->AssignedBus());
+    EXPECT_EQ(hush->AssignedBus()->busName, "Quiet");
+    EXPECT_TRUE(hush->isMuted);
+    EXPECT_TRUE(SonvaneManager::FindBusByName("Quiet")) << "a required bus is not the creator's to make";
+
+    const SourceRef source = SourceNamed("Hush", "HushSound");
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(Registered(source));
+    SonvaneManager::DeleteSoundGroup("Hush");
+    Frames(1);
+    EXPECT_FALSE(SonvaneManager::FindGroup("Hush", false));
+    // What is found by the name now is the definition under its creator.
+    ASSERT_TRUE(SonvaneManager::FindGroupTransform("Hush"));
+    EXPECT_TRUE(SonvaneManager::FindGroupTransform("Hush")->get_gameObject()->GetComponent<RuntimeGroupDefinition>());
+    EXPECT_FALSE(Registered(source));
+    const size_t named = harness.Log().CountContaining("\"Hush\"");
+    SonvaneManager::PlaySound("Hush");
+    EXPECT_GT(harness.Log().CountContaining("\"Hush\""), named) << "playing a deleted group is reported";
+    creatorObject->SetActive(false);
+    EXPECT_TRUE(SonvaneManager::FindBusByName("Quiet")) << "disabling keeps a required bus";
+}
+
+// The registry tells its listeners once per call that changed it, and not for calls that change nothing.
+TEST_F(SonvaneRuntimeGroups, TheSourceRegistryTellsOnlyOfChanges)
+{
+    StartRunningManager();
+    int changes = 0;
+    const Ref<Sonvane::ChangeHandler> handler = Sonvane::ChangeHandler::FromFunction([&changes] { ++changes; });
+    SonvaneManager::AddAudioSourcesChanged(handler);
+    const SourceRef hum = SourceNamed("Scene", "Hum");
+    ASSERT_TRUE(hum);
+    ASSERT_TRUE(Registered(hum)) << "a scene group's sources are registered at start-up";
+    GameObjectRef loose = QuarnEngine::GameObject::New("Loose");
+    const SourceRef a = loose->AddComponent<QuarnEngine::AudioSource>();
+    const SourceRef b = loose->AddComponent<QuarnEngine::AudioSource>();
+    const size_t before = SonvaneManager::AudioSourceRegistry()->Count();
+    SonvaneManager::AddToAudioSourceRegistry({hum});
+    EXPECT_EQ(changes, 0);
+    SonvaneManager::AddToAudioSourceRegistry({a, hum, b, a});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(SonvaneManager::AudioSourceRegistry()->Count(), before + 2) << "no source twice";
+    SonvaneManager::RemoveFromAudioSourceRegistry({a, b});
+    EXPECT_EQ(changes, 2);
+    SonvaneManager::RemoveFromAudioSourceRegistry({a});
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(SonvaneManager::AudioSourceRegistry()->Count(), before);
+    SonvaneManager::RemoveAudioSourcesChanged(handler);
+}
+
+// A variation added to a random group goes to the end of the current pool: it plays only once the
+// variations already there have played.
+TEST_F(SonvaneRuntimeGroups, AnAddedVariationPlaysAfterTheCurrentPool)
+{
+    // The prefab stands in the scene, outside any group, which its variation reports when it wakes.
+    harness.Log().ExpectError("Variation \"VariationPrefab\" has no sound group");
+    GameObjectRef variationPrefab = QuarnEngine::GameObject::New("VariationPrefab");
+    SourceRef prefabSource = variationPrefab->AddComponent<QuarnEngine::AudioSource>();
+    prefabSource->set_playOnAwake(false);
+    prefabSource->set_spatialBlend(0.0f);
+    variationPrefab->AddComponent<Sonvane::VariationUpdater>()->set_enabled(false);
+    variationPrefab->AddComponent<Sonvane::SoundGroupVariation>();
+    Ref<SonvaneManager> running = ManagerWith({{"Shots", {VariationSpec("One"), VariationSpec("Two")}}},
+                                              [&](SonvaneManager& m) { m.variationPrefab = variationPrefab; });
+    ASSERT_TRUE(running);
+    Frames(1);
+    SonvaneManager::CreateVariation("Shots", Clip(0.5f), "Three", 1.0f, 1.0f);
+    ASSERT_TRUE(SourceNamed("Shots", "Three"));
+    for (int play = 0; play < 2; ++play)
+    {
+        SonvaneManager::PlaySound("Shots");
+        Frames(1);
+    }
+    std::vector<std::string> playing = PlayingVariations("Shots");
+    EXPECT_EQ(playing.size(), 2u);
+    EXPECT_EQ(std::count(playing.begin(), playing.end(), "Three"), 0);
+    SonvaneManager::PlaySound("Shots");
+    Frames(1);
+    playing = PlayingVariations("Shots");
+    EXPECT_EQ(std::count(playing.begin(), playing.end(), "Three"), 1);
+    EXPECT_TRUE(harness.Log().CheckErrors());
 }
 } // namespace
 } // namespace sonvanetest
