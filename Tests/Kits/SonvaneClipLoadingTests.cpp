@@ -1,6 +1,7 @@
-// Internet clips of the audio kit over a scripted platform request class (nothing leaves the machine):
-// one download shared by every source registered for the address, a second request while it runs
-// answered by nothing, failures reported to the failure callback, and a forgotten download let go.
+// The audio kit's clip loading. Internet clips over a scripted platform request class (nothing leaves
+// the machine): one download shared by every source registered for the address, a second request while
+// it runs answered by nothing, failures reported to the failure callback, a forgotten download let go.
+// Resource clips: the localised folder from the manager's language choice, and a missing clip.
 #include <map>
 #include <memory>
 #include <string>
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Web/WWW.h"
+#include "Scripts/Engine/SystemLanguage.h"
 #include "Scripts/Kits/Sonvane/AudioResourceLoader.h"
+#include "Scripts/Kits/Sonvane/SavedAudioSettings.h"
 #include "SonvaneTestSupport.h"
 
 namespace sonvanetest
@@ -213,6 +216,69 @@ TEST_F(SonvaneDownloads, FailedDownloadsReportAndCallTheFailureCallback)
         EXPECT_EQ(failures, 1) << "a failed address stays started: no retry, no report";
     }
     harness.Log().ExpectError("No audio source is registered for the internet file \"http://sounds.test/lonely.wav\"");
+    EXPECT_TRUE(harness.Log().CheckErrors());
+}
+// Localised resource paths: the language folder from the manager's choice (fixed, saved by the player
+// or the device's), used only when supported, else the fallback; a language change is seen at once.
+TEST_F(SonvaneDownloads, LocalizedPathsFollowTheManagersLanguageChoice)
+{
+    using QuarnEngine::SystemLanguage;
+    const Ref<Sonvane::SonvaneManager> manager = Sonvane::SonvaneManager::InstanceOrNull();
+    ASSERT_TRUE(manager);
+    manager->fallbackLanguage = int32_t(SystemLanguage::English);
+    struct Case
+    {
+        const char* name;
+        int32_t choice;
+        SystemLanguage fixed;
+        std::vector<SystemLanguage> supported;
+        const char* path;
+    };
+    const std::vector<Case> cases = {
+        {"fixed and supported", 1, SystemLanguage::German, {SystemLanguage::German}, "German/Voice/hello"},
+        {"fixed, not supported", 1, SystemLanguage::German, {SystemLanguage::French}, "English/Voice/hello"},
+        {"saved by the player", 2, SystemLanguage::German, {SystemLanguage::French, SystemLanguage::German}, "French/Voice/hello"},
+        {"device language, none supported", 0, SystemLanguage::German, {}, "English/Voice/hello"},
+    };
+    Sonvane::SavedAudioSettings::SetRuntimeLanguage(int32_t(SystemLanguage::French));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        manager->languageChoice = c.choice;
+        manager->fixedLanguage = int32_t(c.fixed);
+        manager->supportedLanguages->Clear();
+        for (SystemLanguage language : c.supported)
+            manager->supportedLanguages->Add(int32_t(language));
+        AudioResourceLoader::ClearLanguageFolder();
+        EXPECT_EQ(AudioResourceLoader::LocalizedResourcePath(true, "Voice/hello"), c.path);
+        EXPECT_EQ(AudioResourceLoader::LocalizedResourcePath(false, "Voice/hello"), "Voice/hello");
+    }
+    // The player's choice changes: the folder is worked out again.
+    manager->languageChoice = 2;
+    manager->supportedLanguages->Add(int32_t(SystemLanguage::French));
+    manager->supportedLanguages->Add(int32_t(SystemLanguage::German));
+    AudioResourceLoader::ClearLanguageFolder();
+    EXPECT_EQ(AudioResourceLoader::LanguageFolder(), "French");
+    Sonvane::SavedAudioSettings::SetRuntimeLanguage(int32_t(SystemLanguage::German));
+    EXPECT_EQ(AudioResourceLoader::LanguageFolder(), "German");
+}
+
+// A resource clip that does not exist: reported, nothing loaded, and the sources keep no clip.
+TEST_F(SonvaneDownloads, AMissingResourceClipIsReportedAndLoadsNothing)
+{
+    SourceRef source = LooseSource("Speaker");
+    AudioResourceLoader::AddClipTarget("Sounds/missing", source);
+    EXPECT_FALSE(AudioResourceLoader::LoadResourceClipIntoSources("Sounds/missing", *variation));
+    EXPECT_FALSE(AudioResourceLoader::IsLoaded("Sounds/missing"));
+    EXPECT_FALSE(source->get_clip());
+    EXPECT_GT(harness.Log().CountContaining("Sounds/missing"), 0u);
+    // Removing a source from a path nobody registered is reported too.
+    AudioResourceLoader::RemoveClipTarget("Sounds/never", source);
+    EXPECT_GT(harness.Log().CountContaining("Sounds/never"), 0u);
+    AudioResourceLoader::RemoveClipTarget("Sounds/missing", source);
+    EXPECT_EQ(AudioResourceLoader::TargetCount("Sounds/missing"), 0);
+    harness.Log().ExpectError("Sounds/missing");
+    harness.Log().ExpectError("Sounds/never");
     EXPECT_TRUE(harness.Log().CheckErrors());
 }
 } // namespace
