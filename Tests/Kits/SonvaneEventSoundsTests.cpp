@@ -1,0 +1,189 @@
+// The event-sounds component: a response's retrigger limit by seconds or frames, silenced sounds that
+// still record their play, the contact filters, and custom events answered by every response of the name.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Scripts/Engine/PhysicsShapes.h"
+#include "Scripts/Kits/Sonvane/EventSounds.h"
+#include "SonvaneTestSupport.h"
+
+namespace sonvanetest
+{
+namespace
+{
+using Sonvane::EventKind;
+using Sonvane::EventResponse;
+using Sonvane::EventSounds;
+using Sonvane::SonvaneManager;
+
+class SonvaneEventSounds : public SonvaneSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SonvaneSceneTest::SetUp();
+        ManagerWith({{"Pop", {VariationSpec("P1", 2.0f), VariationSpec("P2", 2.0f), VariationSpec("P3", 2.0f), VariationSpec("P4", 2.0f)}},
+                     {"Bang", {VariationSpec("B1", 2.0f)}}});
+        Frames(1);
+        sounds = QuarnEngine::GameObject::New("Prop")->AddComponent<EventSounds>();
+        Frames(1);
+    }
+
+    static Ref<EventResponse> Response(const std::string& group)
+    {
+        Ref<EventResponse> response = scripting::MakeRef<EventResponse>();
+        Ref<Sonvane::EventResponseAction> action = scripting::MakeRef<Sonvane::EventResponseAction>();
+        action->soundGroupName = group;
+        response->actions->Clear();
+        response->actions->Add(action);
+        return response;
+    }
+    static size_t Plays(const std::string& group) { return PlayingVariations(group).size(); }
+
+    Ref<EventSounds> sounds;
+};
+
+// Events at frame offsets from the first (frames of 0.02 s); how many perform under the limit.
+TEST_F(SonvaneEventSounds, TheRetriggerLimitCountsSecondsOrFrames)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        int32_t frames;
+        float seconds;
+        std::vector<int> eventFrames;
+        size_t plays;
+    };
+    const std::vector<Case> cases = {
+        {"no limit", 0, 0, 0.0f, {0, 0}, 2},
+        {"half a second: 0.3 s is too soon, 0.5 s is not", 2, 0, 0.5f, {0, 15, 25}, 2},
+        {"one frame: the same frame once, the next again", 1, 1, 0.0f, {0, 0, 1}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SonvaneManager::StopAllSoundEffects();
+        Frames(1);
+        Ref<EventResponse> response = Response("Pop");
+        response->repeatLimitMode = c.mode;
+        response->limitPerFrames = c.frames;
+        response->limitPerSeconds = c.seconds;
+        int at = 0;
+        float lastTime = response->lastPlayedTime;
+        for (int frame : c.eventFrames)
+        {
+            if (frame > at)
+                Frames(frame - at);
+            at = frame;
+            const bool passes = EventSounds::PassesRetriggerLimit(*response);
+            sounds->PlayResponse(response, EventKind::Start);
+            if (c.mode == 2 && !passes)
+                EXPECT_EQ(response->lastPlayedTime, lastTime) << "a refused event leaves the time alone";
+            lastTime = response->lastPlayedTime;
+        }
+        Frames(1);
+        EXPECT_EQ(Plays("Pop"), c.plays);
+    }
+}
+
+// With sounds disabled a response still records its play, so the limit holds, but performs nothing.
+TEST_F(SonvaneEventSounds, SilencedSoundsStillRecordTheirPlay)
+{
+    sounds->disableSounds = true;
+    Ref<EventResponse> response = Response("Pop");
+    response->repeatLimitMode = 1;
+    response->limitPerFrames = 5;
+    sounds->PlayResponse(response, EventKind::Start);
+    Frames(1);
+    EXPECT_EQ(Plays("Pop"), 0u);
+    EXPECT_GT(response->lastPlayedFrame, 0);
+    sounds->disableSounds = false;
+    sounds->PlayResponse(response, EventKind::Start);
+    Frames(1);
+    EXPECT_EQ(Plays("Pop"), 0u) << "the silenced play counted for the limit";
+    Frames(5);
+    sounds->PlayResponse(response, EventKind::Start);
+    Frames(1);
+    EXPECT_EQ(Plays("Pop"), 1u);
+}
+
+// A custom event plays every active response of its name; an inactive one and one without a name never.
+TEST_F(SonvaneEventSounds, ACustomEventPlaysEveryActiveResponseOfItsName)
+{
+    SonvaneManager::CreateCustomEvent("Boom", static_cast<int32_t>(Sonvane::CustomEventReceiveMode::Always), true, 1.0f);
+    GameObjectRef object = QuarnEngine::GameObject::New("Listener");
+    object->SetActive(false);
+    Ref<EventSounds> listener = object->AddComponent<EventSounds>();
+    struct Entry
+    {
+        const char* event;
+        bool active;
+        const char* group;
+    };
+    for (const Entry& e : {Entry{"Boom", true, "Pop"}, Entry{"Boom", true, "Bang"}, Entry{"Boom", false, "Pop"}, Entry{"", true, "Pop"}})
+    {
+        Ref<EventResponse> response = Response(e.group);
+        response->customEventName = e.event;
+        response->customEventActive = e.active;
+        listener->customEventResponses->Add(response);
+    }
+    object->SetActive(true);
+    Frames(1);
+    SonvaneManager::FireCustomEvent("Boom", QuarnEngine::Vector3());
+    Frames(1);
+    EXPECT_EQ(Plays("Pop"), 1u);
+    EXPECT_EQ(Plays("Bang"), 1u);
+    EXPECT_TRUE(harness.Log().CheckErrors()) << "the nameless response is not validated";
+}
+
+// Trigger contacts: the layer filter, then the tag filter; both must match when both are on.
+TEST_F(SonvaneEventSounds, TriggerContactsPassTheLayerAndTagFilters)
+{
+    GameObjectRef other = QuarnEngine::GameObject::New("Ball");
+    other->AddComponent<QuarnEngine::BoxCollider>();
+    const Ref<QuarnEngine::Collider> collider = other->GetComponent<QuarnEngine::Collider>();
+    ASSERT_TRUE(collider);
+    struct Case
+    {
+        const char* name;
+        bool useLayers;
+        std::vector<int32_t> layers;
+        bool useTags;
+        int32_t layer;
+        const char* tag;
+        bool plays;
+    };
+    const std::vector<Case> cases = {
+        {"no filters", false, {}, false, 0, "Untagged", true},
+        {"layer listed", true, {4}, false, 4, "Untagged", true},
+        {"no layer listed", true, {}, false, 4, "Untagged", false},
+        {"both, tag wrong", true, {4}, true, 4, "Untagged", false},
+        {"both match", true, {4}, true, 4, "Player", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SonvaneManager::StopAllSoundEffects();
+        Frames(1);
+        Ref<EventResponse> response = Response("Bang");
+        response->useLayerFilter = c.useLayers;
+        response->matchingLayers->Clear();
+        for (int32_t layer : c.layers)
+            response->matchingLayers->Add(layer);
+        response->useTagFilter = c.useTags;
+        response->matchingTags->Clear();
+        response->matchingTags->Add("Player");
+        sounds->triggerSound = response;
+        sounds->useTriggerSound = true;
+        other->set_layer(c.layer);
+        other->set_tag(c.tag);
+        sounds->OnTriggerEnter(collider);
+        Frames(1);
+        EXPECT_EQ(Plays("Bang"), c.plays ? 1u : 0u);
+    }
+}
+} // namespace
+} // namespace sonvanetest
