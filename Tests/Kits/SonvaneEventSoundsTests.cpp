@@ -1,5 +1,6 @@
 // The event-sounds component: a response's retrigger limit by seconds or frames, silenced sounds that
-// still record their play, the contact filters, and custom events answered by every response of the name.
+// still record their play, the contact filters, custom events answered by every response of the name,
+// and the group commands and slider fades of its entries.
 #include <string>
 #include <vector>
 
@@ -184,6 +185,78 @@ TEST_F(SonvaneEventSounds, TriggerContactsPassTheLayerAndTagFilters)
         Frames(1);
         EXPECT_EQ(Plays("Bang"), c.plays ? 1u : 0u);
     }
+}
+// Group commands: "all groups" reaches every group, except for the commands on this object's sounds of
+// one group, which keep to the named group.
+TEST_F(SonvaneEventSounds, GroupCommandsReachAllGroupsOrTheNamedOne)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t command;
+        bool all;
+        bool popMuted, bangMuted;
+    };
+    const Case mutes[] = {
+        {"mute the named group", 3, false, true, false},
+        {"mute every group", 3, true, true, true},
+    };
+    for (const Case& c : mutes)
+    {
+        SCOPED_TRACE(c.name);
+        SonvaneManager::UnmuteGroup("Pop");
+        SonvaneManager::UnmuteGroup("Bang");
+        Ref<Sonvane::EventResponseAction> action = scripting::MakeRef<Sonvane::EventResponseAction>();
+        action->function = static_cast<int32_t>(Sonvane::ResponseFunction::GroupCommand);
+        action->groupCommand = c.command;
+        action->allSoundGroups = c.all;
+        action->soundGroupName = "Pop";
+        sounds->PerformResponseAction(nullptr, action, EventKind::Start);
+        EXPECT_EQ(SonvaneManager::FindGroup("Pop")->isMuted, c.popMuted);
+        EXPECT_EQ(SonvaneManager::FindGroup("Bang")->isMuted, c.bangMuted);
+    }
+    SonvaneManager::UnmuteGroup("Pop");
+    SonvaneManager::UnmuteGroup("Bang");
+
+    // Stopping this object's sounds of a group, asked for all groups, stops only the named one.
+    const Ref<QuarnEngine::Transform> own = sounds->get_transform();
+    SonvaneManager::PlaySoundFollowTransform("Pop", own);
+    SonvaneManager::PlaySoundFollowTransform("Bang", own);
+    Frames(1);
+    ASSERT_EQ(Plays("Pop"), 1u);
+    ASSERT_EQ(Plays("Bang"), 1u);
+    Ref<Sonvane::EventResponseAction> stop = scripting::MakeRef<Sonvane::EventResponseAction>();
+    stop->function = static_cast<int32_t>(Sonvane::ResponseFunction::GroupCommand);
+    stop->groupCommand = 13;
+    stop->allSoundGroups = true;
+    stop->soundGroupName = "Pop";
+    sounds->PerformResponseAction(nullptr, stop, EventKind::Start);
+    Frames(1);
+    EXPECT_EQ(Plays("Pop"), 0u);
+    EXPECT_EQ(Plays("Bang"), 1u);
+}
+
+// A fade to volume from a slider fades to the slider's value; from another event to the entry's own.
+TEST_F(SonvaneEventSounds, ASliderFadesToItsValueAndOtherEventsToTheEntrysVolume)
+{
+    Ref<EventResponse> response = scripting::MakeRef<EventResponse>();
+    Ref<Sonvane::EventResponseAction> fade = scripting::MakeRef<Sonvane::EventResponseAction>();
+    fade->function = static_cast<int32_t>(Sonvane::ResponseFunction::GroupCommand);
+    fade->groupCommand = 1;
+    fade->soundGroupName = "Bang";
+    fade->fadeVolume = 0.6f;
+    fade->fadeTime = 0.1f;
+    response->actions->Clear();
+    response->actions->Add(fade);
+    sounds->sliderChangedSound = response;
+    sounds->useSliderChangedSound = true;
+    sounds->startSound = response;
+    sounds->HandleSliderChanged(0.25f);
+    Frames(15);
+    EXPECT_NEAR(SonvaneManager::FindGroup("Bang")->groupVolume, 0.25f, 1e-3f);
+    sounds->PlayResponse(response, EventKind::Start);
+    Frames(15);
+    EXPECT_NEAR(SonvaneManager::FindGroup("Bang")->groupVolume, 0.6f, 1e-3f) << "the slider value is ignored for other kinds";
 }
 } // namespace
 } // namespace sonvanetest

@@ -21,20 +21,8 @@ using Sonvane::SavedAudioSettings;
 using Sonvane::SonvaneManager;
 using QuarnEngine::PlayerPrefs;
 
-class SonvaneSavedSettings : public SonvaneSceneTest
-{
-protected:
-    void SetUp() override
-    {
-        SonvaneSceneTest::SetUp();
-        PlayerPrefs::DeleteAll();
-    }
-    void TearDown() override
-    {
-        PlayerPrefs::DeleteAll();
-        SonvaneSceneTest::TearDown();
-    }
-};
+// The fixture starts and ends every test with empty player preferences.
+using SonvaneSavedSettings = SonvaneSceneTest;
 
 // Without a manager the four master settings are only stored; no value removes the key; a manager
 // started afterwards takes the stored ones and keeps its own value where none is stored.
