@@ -11,10 +11,12 @@
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/SkeletalAnimation/AnimatorMemory.h"
 #include "Runtime/SkeletalAnimation/AnimatorRuntime.h"
 #include "Tests/Support/HumanoidRigBuilder.h"
@@ -43,9 +45,12 @@ protected:
         }
         skeletaltest::ControllerSpec spec;
         spec.layers[0].ikPass = true;
-        skeletaltest::StateSpec stand{"Stand", -1};
+        skeletaltest::StateSpec stand;
+        stand.name = "Stand";
         stand.loop = loop;
-        spec.stateMachines = {{"Base Layer", {stand}}};
+        skeletaltest::StateMachineSpec machine;
+        machine.states = {stand};
+        spec.stateMachines = {machine};
         AnimatorController& controller = MakeController(spec, {});
         if (withNotes)
             notes = AddNotes(*body);

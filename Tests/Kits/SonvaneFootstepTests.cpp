@@ -15,6 +15,7 @@ namespace
 {
 using Sonvane::FootstepEntry;
 using Sonvane::FootstepSounds;
+using Sonvane::SonvaneManager;
 
 class SonvaneFootsteps : public SonvaneSceneTest
 {
