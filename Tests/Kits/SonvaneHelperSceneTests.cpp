@@ -76,8 +76,9 @@ TEST_F(SonvaneHelperScene, PickerListsAndCutoffsComeFromTheManager)
     EXPECT_FLOAT_EQ(AudioHelpers::GetCutoffForFraction(1.0f), 5000.0f);
 }
 
-// Every order of three items comes out of the shuffle; one item stays as it is; nothing is lost.
-TEST(SonvaneShuffle, EveryOrderIsPossibleAndNothingIsLost)
+// Every order of three items comes out of the shuffle (drawn by the engine's random numbers, so on the
+// player); one item stays as it is; nothing is lost.
+TEST_F(SonvaneHelperScene, TheShuffleMakesEveryOrderAndLosesNothing)
 {
     std::set<std::vector<int>> seen;
     for (int round = 0; round < 300; ++round)
