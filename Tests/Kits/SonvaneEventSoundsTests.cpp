@@ -1,6 +1,7 @@
 // The event-sounds component: a response's retrigger limit by seconds or frames, silenced sounds that
 // still record their play, the contact filters, custom events answered by every response of the name,
-// and the group commands and slider fades of its entries.
+// and the group commands, slider fades and saved settings of its entries.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Kits/Sonvane/EventSounds.h"
+#include "Scripts/Kits/Sonvane/SavedAudioSettings.h"
 #include "SonvaneTestSupport.h"
 
 namespace sonvanetest
@@ -257,6 +259,37 @@ TEST_F(SonvaneEventSounds, ASliderFadesToItsValueAndOtherEventsToTheEntrysVolume
     sounds->PlayResponse(response, EventKind::Start);
     Frames(15);
     EXPECT_NEAR(SonvaneManager::FindGroup("Bang")->groupVolume, 0.6f, 1e-3f) << "the slider value is ignored for other kinds";
+}
+// Saved-setting entries: a slider stores its value as the volume; the two toggles turn an absent setting
+// into muted and then flip it, applying it to the running manager.
+TEST_F(SonvaneEventSounds, SavedSettingEntriesStoreVolumesAndToggleMutes)
+{
+    auto perform = [this](int32_t operation, EventKind kind, float sliderValue) {
+        Ref<EventResponse> response = scripting::MakeRef<EventResponse>();
+        response->sliderValue = sliderValue;
+        Ref<Sonvane::EventResponseAction> action = scripting::MakeRef<Sonvane::EventResponseAction>();
+        action->function = static_cast<int32_t>(Sonvane::ResponseFunction::PersistentSetting);
+        action->savedSettingOperation = operation;
+        action->soundGroupName = "Pop";
+        action->volume = 0.9f;
+        sounds->PerformResponseAction(response, action, kind);
+    };
+    perform(2, EventKind::SliderChanged, 0.3f);
+    EXPECT_EQ(Sonvane::SavedAudioSettings::GetGroupVolume("Pop"), std::optional<float>(0.3f));
+    EXPECT_FLOAT_EQ(SonvaneManager::FindGroup("Pop")->groupVolume, 0.3f);
+    perform(3, EventKind::Start, 0.3f);
+    EXPECT_EQ(Sonvane::SavedAudioSettings::SavedMasterVolume(), std::optional<float>(0.9f)) << "other kinds use the entry's volume";
+
+    ASSERT_FALSE(Sonvane::SavedAudioSettings::AllGroupsMuted().has_value());
+    perform(5, EventKind::Start, 0.0f);
+    EXPECT_EQ(Sonvane::SavedAudioSettings::AllGroupsMuted(), std::optional<bool>(true));
+    EXPECT_TRUE(SonvaneManager::GetAllGroupsMuted());
+    perform(5, EventKind::Start, 0.0f);
+    EXPECT_EQ(Sonvane::SavedAudioSettings::AllGroupsMuted(), std::optional<bool>(false));
+    EXPECT_FALSE(SonvaneManager::GetAllGroupsMuted());
+    ASSERT_FALSE(Sonvane::SavedAudioSettings::SavedMusicMuted().has_value());
+    perform(6, EventKind::Start, 0.0f);
+    EXPECT_EQ(Sonvane::SavedAudioSettings::SavedMusicMuted(), std::optional<bool>(true));
 }
 } // namespace
 } // namespace sonvanetest
