@@ -59,6 +59,8 @@ set(known_mutual "Runtime/Core|Runtime/Memory" "Runtime/Core|Runtime/Threads" "R
 #   in the game's scripts, and that action is tested with the other UI actions.
 #   Tests/Networking -> Scripts/Engine, Runtime/Bindings: the legacy layer's remote calls land in
 #   script methods, so the remote-call fuzz target decodes calls into script components' methods.
+#   Tests/ScriptNetworking -> Tests/Animator: the networked animator is tested, and its messages
+#   fuzzed, on controllers the Animator tests' scene fixture and builders make on the headless player.
 # Every test folder may use Tests/Harness: the headless scene harness is the shared stand-in that
 # script-side libraries, kits and the game are tested on, frame by frame, as the player runs them.
 set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime/Bindings"
@@ -68,7 +70,7 @@ set(allowed_test_reach "Tests/Scripting>Scripts/Engine" "Tests/Scripting>Runtime
     "Tests/Animator>Scripts/Engine" "Tests/Animator>Runtime/Bindings"
     "Tests/Camera>Scripts/Engine" "Tests/Camera>Runtime/Bindings"
     "Tests/Networking>Scripts/Engine" "Tests/Networking>Runtime/Bindings"
-    "Tests/StateMachineActions>Scripts/Game")
+    "Tests/StateMachineActions>Scripts/Game" "Tests/ScriptNetworking>Tests/Animator")
 
 set(layer_names foundation platform engine bindings "script API" "script libs" game application benchmarks)
 
