@@ -168,7 +168,7 @@ class SpawnPool final : public QuarnEngine::ScriptBehaviour
             function((*spawned)[i]);
     }
     bool get_IsReadOnly() const { return true; }
-    std::string ToString();
+    std::string ToString() override;
     // The changing and searching list members: each raises NotImplementedException.
     void Add(const scripting::Ref<QuarnEngine::Transform>& item);
     bool Remove(const scripting::Ref<QuarnEngine::Transform>& item);
