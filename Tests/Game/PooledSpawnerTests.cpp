@@ -240,6 +240,25 @@ TEST_F(PooledSpawners, TheLoggingHooksLogEveryCreationOnceAndLeaveWithTheirCompo
     EXPECT_EQ(harness.Log().CountContaining("Barrel"), 0u);
 }
 
+TEST_F(PooledSpawners, TwoLoggingHooksEachLogEveryCreationAndLeaveOneByOne)
+{
+    GameObject::New("HooksA")->AddComponent<LoggingInstanceHooks>();
+    Ref<GameObject> second = GameObject::New("HooksB");
+    second->AddComponent<LoggingInstanceHooks>();
+    Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Other");
+    Ref<GameObject> crate = MakePrefab("Crate");
+    Ref<ObjectPool::PrefabPool> crates = scripting::MakeRef<ObjectPool::PrefabPool>(crate->get_transform());
+    pool->CreatePrefabPool(crates);
+    EXPECT_EQ(harness.Log().Count(std::string(Texts::kGlobalInstantiatePrefix) + "Crate" + Texts::kHookSuffix), 2u);
+    const Ref<Transform> kept = pool->Spawn(crate->get_transform());
+    EXPECT_EQ(kept->get_parent().Get(), pool->get_group().Get());
+
+    // Destroying one component takes out only its own hooks.
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(second));
+    pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab("Barrel")->get_transform()));
+    EXPECT_EQ(harness.Log().Count(std::string(Texts::kGlobalInstantiatePrefix) + "Barrel" + Texts::kHookSuffix), 1u);
+}
+
 TEST_F(PooledSpawners, TheCreatedAndNoticeLoggersLogWhatThePoolDoes)
 {
     // A pool of the name made before the logger started is not reported.
