@@ -419,8 +419,9 @@ private:
 };
 } // namespace
 
-// A shadowed spot light samples its shadow map: on both paths the floor inside the box's shadow keeps
-// 1 - strength of the light. A stereo camera draws both eyes from one map, which waits in the
+// A shadowed spot light samples its shadow map and a shadowed point light its cube map: on both paths
+// the floor inside the box's shadow keeps 1 - strength of the light. The point light comes after the
+// spot light, whose caster bias the device still holds when the cube faces are drawn. A stereo camera draws both eyes from one map, which waits in the
 // camera's cache for the second eye and goes back to the pool when the camera is done.
 TEST_F(DeferredShadingMesaTest, AShadowedLightDarkensTheFloorInsideTheBoxsShadow)
 {
@@ -464,6 +465,8 @@ TEST_F(DeferredShadingMesaTest, AShadowedLightDarkensTheFloorInsideTheBoxsShadow
         {kLightSpot, kRenderPathDeferredLighting, false},
         {kLightSpot, kRenderPathDeferredShading, false},
         {kLightSpot, kRenderPathDeferredLighting, true},
+        {kLightPoint, kRenderPathDeferredLighting, false},
+        {kLightPoint, kRenderPathDeferredShading, false},
     };
     const Vector3f lightPosition(1.0f, 5.0f, 0.0f);
     for (const auto& c : cases)

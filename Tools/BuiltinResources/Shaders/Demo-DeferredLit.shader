@@ -339,7 +339,9 @@ uniform highp vec4 _LightPositionRange;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
 }
 #endif
@@ -371,7 +373,9 @@ uniform highp vec4 _LightPositionRange;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
 }
 #endif
@@ -403,7 +407,9 @@ out highp vec3 v_ToPoint;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * in_POSITION0).xyz - _LightPositionRange.xyz;
 }
 #endif
@@ -438,7 +444,9 @@ out highp vec3 v_ToPoint;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * in_POSITION0).xyz - _LightPositionRange.xyz;
 }
 #endif
