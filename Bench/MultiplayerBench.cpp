@@ -6,7 +6,9 @@
 //    dispatches it;
 //  - one server frame of the server hub on the headless player flushing 200 spawned objects of two
 //    dirty behaviours each to 4 ready raw clients, beside sending the same bytes, in packets of the
-//    same size, with NetworkTransport.Send alone.
+//    same size, with NetworkTransport.Send alone;
+//  - in host mode, one message's round trip from the host's own client through its loopback
+//    connection to the server's handler and back to the client's next update.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -27,6 +29,9 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Networking/ChannelBatcher.h"
+#include "Scripts/Networking/ClientWorld.h"
+#include "Scripts/Networking/LoopbackClient.h"
+#include "Scripts/Networking/NetworkPayloads.h"
 #include "Scripts/Networking/NetworkBehaviour.h"
 #include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/Networking/NetworkClock.h"
@@ -465,9 +470,49 @@ void HubFrameBesideTransportSend(benchmark::State& state)
     harness.Stop();
 }
 
+void HostLoopbackRoundTrip(benchmark::State& state)
+{
+    SceneHarness harness;
+    if (!harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); }))
+    {
+        state.SkipWithError("the player did not start");
+        return;
+    }
+    if (!qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"))
+    {
+        state.SkipWithError("the server did not listen");
+        harness.Stop();
+        return;
+    }
+    // The server answers each message on the connection it came from.
+    qnet::NetworkServerHub::RegisterHandler(kBenchKind, qnet::MessageHandler::FromFunction([](Ref<qnet::NetworkMessage> message) {
+        Ref<qnet::NumberPayload> answer = MakeRef<qnet::NumberPayload>(static_cast<int32_t>(message->reader->ReadCompactUInt32()));
+        message->connection->Send(kBenchKind, answer);
+    }));
+    const Ref<qnet::LoopbackClient> client = qnet::ClientWorld::StartLoopbackClient();
+    int64_t answers = 0;
+    client->RegisterHandler(kBenchKind, qnet::MessageHandler::FromFunction([&answers](Ref<qnet::NetworkMessage>) { ++answers; }));
+    client->Update();
+    const Ref<qnet::NumberPayload> payload = MakeRef<qnet::NumberPayload>(7);
+    for (auto _ : state)
+    {
+        client->Connection()->Send(kBenchKind, payload);
+        client->Update();
+    }
+    if (answers != static_cast<int64_t>(state.iterations()))
+        state.SkipWithError("answers were lost");
+    state.SetItemsProcessed(answers);
+    client->Disconnect();
+    client->Shutdown();
+    qnet::NetworkServerHub::Shutdown();
+    qnet::ClientWorld::Reset();
+    harness.Stop();
+}
+
 BENCHMARK(ClientLinkMessagesBesideTransportSend)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HubFrameBesideTransportSend)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClientLinkRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(HostLoopbackRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,5 +1,8 @@
 #include "Scripts/Networking/ClientWorld.h"
 
+#include "Scripts/Networking/LoopbackClient.h"
+#include "Scripts/Networking/NetworkAnimator.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -10,12 +13,14 @@
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Networking/LoopbackClient.h"
 #include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/Networking/NetworkDataReader.h"
 #include "Scripts/Networking/NetworkIdentity.h"
 #include "Scripts/Networking/NetworkLogLevel.h"
 #include "Scripts/Networking/NetworkNames.h"
 #include "Scripts/Networking/NetworkPeerConnection.h"
+#include "Scripts/Networking/NetworkServerHub.h"
 
 namespace QuarnEngine::Networking
 {
@@ -303,8 +308,14 @@ void ClientWorld::ClaimPendingOwnership(NetworkIdentity& identity)
 
 void ClientWorld::RegisterClientHandlers(NetworkClientLink& link, bool loopback)
 {
-    // The loopback set joins with the host's own client.
-    if (!loopback)
+    if (loopback)
+    {
+        link.RegisterHandlerIfAbsent(NetworkMessageKind::DestroyObject, WorldHandler(&HandleLoopbackDestroy));
+        link.RegisterHandlerIfAbsent(NetworkMessageKind::HideObject, WorldHandler(&HandleLoopbackHide));
+        link.RegisterHandlerIfAbsent(NetworkMessageKind::SpawnObject, WorldHandler(&HandleLoopbackSpawn));
+        link.RegisterHandlerIfAbsent(NetworkMessageKind::SpawnSceneObject, WorldHandler(&HandleLoopbackSceneSpawn));
+    }
+    else
     {
         link.RegisterHandlerIfAbsent(NetworkMessageKind::SpawnObject, WorldHandler(&HandleSpawn));
         link.RegisterHandlerIfAbsent(NetworkMessageKind::SpawnSceneObject, WorldHandler(&HandleSceneSpawn));
@@ -314,9 +325,12 @@ void ClientWorld::RegisterClientHandlers(NetworkClientLink& link, bool loopback)
         link.RegisterHandlerIfAbsent(NetworkMessageKind::ObjectStateUpdate, WorldHandler(&HandleStateUpdate));
         link.RegisterHandlerIfAbsent(NetworkMessageKind::AssignOwner, WorldHandler(&HandleOwner));
         link.RegisterHandlerIfAbsent(NetworkMessageKind::ClientListUpdate, WorldHandler(&HandleListUpdateMessage));
+        link.RegisterHandlerIfAbsent(NetworkMessageKind::AnimState, MessageHandler::FromFunction(&NetworkAnimator::HandleClientState));
+        link.RegisterHandlerIfAbsent(NetworkMessageKind::AnimParams, MessageHandler::FromFunction(&NetworkAnimator::HandleClientParams));
     }
     link.RegisterHandlerIfAbsent(NetworkMessageKind::ClientCall, WorldHandler(&HandleCall));
     link.RegisterHandlerIfAbsent(NetworkMessageKind::ClientEvent, WorldHandler(&HandleEventCall));
+    link.RegisterHandlerIfAbsent(NetworkMessageKind::AnimTrigger, MessageHandler::FromFunction(&NetworkAnimator::HandleClientTrigger));
 }
 
 void ClientWorld::HandleSpawn(const scripting::Ref<NetworkMessage>& message)
@@ -414,6 +428,51 @@ void ClientWorld::HandleSpawnPhase(const scripting::Ref<NetworkMessage>& message
         ClaimPendingOwnership(*identity);
     }
     World().spawnFinished = true;
+}
+
+scripting::Ref<LoopbackClient> ClientWorld::StartLoopbackClient()
+{
+    scripting::Ref<LoopbackClient> client = scripting::MakeRef<LoopbackClient>();
+    NetworkServerInstance& server = NetworkServerHub::Instance();
+    server.ShowExistingObjectsToLocalClient();
+    client->AttachToLocalServer();
+    return client;
+}
+
+void ClientWorld::HandleLoopbackDestroy(const scripting::Ref<NetworkMessage>& message)
+{
+    const scripting::Ref<DestroyPayload> payload = World().destroy;
+    message->ReadPayload(payload);
+    WorldDebug("Local client: destroy " + payload->objectId.ToString());
+    World().table->ForgetObject(payload->objectId);
+}
+
+void ClientWorld::HandleLoopbackHide(const scripting::Ref<NetworkMessage>& message)
+{
+    const scripting::Ref<DestroyPayload> payload = World().destroy;
+    message->ReadPayload(payload);
+    WorldDebug("Local client: hide " + payload->objectId.ToString());
+    scripting::Ref<NetworkIdentity> identity;
+    if (World().table->TryGetIdentity(payload->objectId, identity))
+        identity->SetLocalVisibility(false);
+}
+
+void ClientWorld::HandleLoopbackSpawn(const scripting::Ref<NetworkMessage>& message)
+{
+    const scripting::Ref<SpawnPayload> payload = World().spawn;
+    message->ReadPayload(payload);
+    scripting::Ref<NetworkIdentity> identity;
+    if (World().table->TryGetIdentity(payload->objectId, identity))
+        identity->SetLocalVisibility(true);
+}
+
+void ClientWorld::HandleLoopbackSceneSpawn(const scripting::Ref<NetworkMessage>& message)
+{
+    const scripting::Ref<SceneSpawnPayload> payload = World().sceneSpawn;
+    message->ReadPayload(payload);
+    scripting::Ref<NetworkIdentity> identity;
+    if (World().table->TryGetIdentity(payload->objectId, identity))
+        identity->SetLocalVisibility(true);
 }
 
 void ClientWorld::HandleDestroy(const scripting::Ref<NetworkMessage>& message)

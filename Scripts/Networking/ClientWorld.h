@@ -13,6 +13,7 @@
 namespace QuarnEngine::Networking
 {
 class LocalPlayerSlot;
+class LoopbackClient;
 class NetworkClientLink;
 class NetworkIdentity;
 class NetworkPeerConnection;
@@ -53,6 +54,8 @@ public:
     static bool ReleasePlayer(int16_t slotId);
     static void RegisterPlayerSlot(NetworkIdentity& identity, int16_t slotId);
     static void ForgetReadyConnection(NetworkPeerConnection* connection);
+    // The host's own client on this process's server.
+    static scripting::Ref<LoopbackClient> StartLoopbackClient();
 
     static void AddSpawnablePrefab(const scripting::Ref<GameObject>& prefab);
     static void DestroyClientObjects();
@@ -70,6 +73,10 @@ public:
     static void HandleSceneSpawn(const scripting::Ref<NetworkMessage>& message);
     static void HandleSpawnPhase(const scripting::Ref<NetworkMessage>& message);
     static void HandleDestroy(const scripting::Ref<NetworkMessage>& message);
+    static void HandleLoopbackDestroy(const scripting::Ref<NetworkMessage>& message);
+    static void HandleLoopbackHide(const scripting::Ref<NetworkMessage>& message);
+    static void HandleLoopbackSpawn(const scripting::Ref<NetworkMessage>& message);
+    static void HandleLoopbackSceneSpawn(const scripting::Ref<NetworkMessage>& message);
     static void HandleStateUpdate(const scripting::Ref<NetworkMessage>& message);
     static void HandleCall(const scripting::Ref<NetworkMessage>& message);
     static void HandleEventCall(const scripting::Ref<NetworkMessage>& message);

@@ -15,6 +15,7 @@
 #include "Scripts/Networking/NetworkDataReader.h"
 #include "Scripts/Networking/NetworkDataWriter.h"
 #include "Scripts/Networking/NetworkLogLevel.h"
+#include "Scripts/Networking/NetworkManager.h"
 #include "Scripts/Networking/NetworkMessage.h"
 #include "Scripts/Networking/NetworkNames.h"
 #include "Scripts/Networking/NetworkPeerConnection.h"
@@ -514,6 +515,7 @@ void NetworkIdentity::QNetStaticUpdate()
 {
     NetworkServerHub::Update();
     NetworkClientLink::UpdateAll();
+    NetworkManager::PollSceneLoad();
 }
 
 void NetworkIdentity::OnDestroy()

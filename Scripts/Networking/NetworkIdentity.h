@@ -86,7 +86,8 @@ public:
     void ClearObservers();
     void RebuildObservers(bool initialize);
 
-    // The library's per-frame entry: the server hub's poll, then every client link's update.
+    // The library's per-frame entry: the server hub's poll, every client link's update, then the
+    // network manager's scene-load check.
     static void QNetStaticUpdate();
 
     // The engine's destroy message.

@@ -1,5 +1,6 @@
 #include "Scripts/Networking/NetworkServerHub.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Networking/ClientWorld.h"
+#include "Scripts/Networking/LoopbackClient.h"
 #include "Scripts/Networking/MatchmakerIdentity.h"
+#include "Scripts/Networking/NetworkAnimator.h"
 #include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/Networking/NetworkDataReader.h"
 #include "Scripts/Networking/NetworkDataWriter.h"
@@ -21,6 +24,7 @@
 #include "Scripts/Networking/NetworkLogLevel.h"
 #include "Scripts/Networking/NetworkNames.h"
 #include "Scripts/Networking/NetworkPayloads.h"
+#include "Scripts/Networking/NetworkTransform.h"
 #include "Scripts/Networking/ScriptChannelTable.h"
 
 namespace QuarnEngine::Networking
@@ -116,6 +120,10 @@ void NetworkServerInstance::InstallDefaultHandlers(bool withRemovePlayer)
                                  MessageHandler::FromFunction([self](scripting::Ref<NetworkMessage> message) { self->ReadyHandler(message); }));
     m_Handlers->RegisterIfAbsent(NetworkMessageKind::ServerCommand,
                                  MessageHandler::FromFunction([self](scripting::Ref<NetworkMessage> message) { self->CommandHandler(message); }));
+    m_Handlers->RegisterIfAbsent(NetworkMessageKind::PlayerTransform, MessageHandler::FromFunction(&NetworkTransform::HandleClientTransform));
+    m_Handlers->RegisterIfAbsent(NetworkMessageKind::AnimState, MessageHandler::FromFunction(&NetworkAnimator::HandleServerState));
+    m_Handlers->RegisterIfAbsent(NetworkMessageKind::AnimParams, MessageHandler::FromFunction(&NetworkAnimator::HandleServerParams));
+    m_Handlers->RegisterIfAbsent(NetworkMessageKind::AnimTrigger, MessageHandler::FromFunction(&NetworkAnimator::HandleServerTrigger));
     if (withRemovePlayer)
         m_Handlers->RegisterIfAbsent(NetworkMessageKind::PlayerRemove,
                                      MessageHandler::FromFunction([self](scripting::Ref<NetworkMessage> message) { self->RemovePlayerHandler(message); }));
@@ -308,6 +316,12 @@ void NetworkServerInstance::DisconnectAll()
         connection->Disconnect();
         connection->Dispose();
     }
+    // The host's client held this server through its connection.
+    const std::vector<scripting::Ref<LoopbackClient>> clients = std::move(m_LoopbackClients);
+    m_LoopbackClients.clear();
+    for (const scripting::Ref<LoopbackClient>& client : clients)
+        if (client != nullptr)
+            client->ForgetLocalServer();
     m_Connections = scripting::MakeRef<ConnectionTable>();
     NetworkServerHub::SetActive(false);
 }
@@ -346,7 +360,7 @@ std::vector<scripting::Ref<NetworkPeerConnection>> NetworkServerInstance::Remote
 {
     std::vector<scripting::Ref<NetworkPeerConnection>> result;
     for (int32_t id = 0; id < m_Connections->Count(); ++id)
-        result.push_back(m_Connections->Peek(id));
+        result.push_back(m_Connections->Get(id));
     return result;
 }
 
@@ -354,7 +368,7 @@ std::vector<scripting::Ref<NetworkPeerConnection>> NetworkServerInstance::Loopba
 {
     std::vector<scripting::Ref<NetworkPeerConnection>> result;
     for (int32_t id = -1; id >= m_Connections->LoopbackIndex(); --id)
-        result.push_back(m_Connections->Peek(id));
+        result.push_back(m_Connections->Get(id));
     return result;
 }
 
@@ -474,11 +488,13 @@ bool NetworkServerInstance::AttachPlayer(const scripting::Ref<NetworkPeerConnect
         ServerError("AttachPlayer: player slot " + std::to_string(slotId) + " already holds a player");
         return false;
     }
-    connection->SetPlayerSlot(scripting::MakeRef<LocalPlayerSlot>(player, slotId));
+    const scripting::Ref<LocalPlayerSlot> slot = scripting::MakeRef<LocalPlayerSlot>(player, slotId);
+    connection->SetPlayerSlot(slot);
     identity->SetPlayerSlotId(slotId);
     identity->SetConnectionToClient(connection);
     MarkReady(connection);
-    // The host's own client joins with host mode; a remote connection completes here.
+    if (AttachLoopbackPlayer(connection, *identity, slot))
+        return true;
     ServerDebug("AttachPlayer " + identity->ObjectId().ToString() + " asset " + identity->AssetId().ToString());
     CompletePlayerAttach(connection, *identity, player);
     return true;
@@ -498,10 +514,30 @@ bool NetworkServerInstance::SwapPlayer(const scripting::Ref<NetworkPeerConnectio
     scripting::Ref<LocalPlayerSlot> existing;
     if (connection->TryGetPlayerSlot(slotId, existing) && existing->identity != nullptr)
         existing->identity->ClearLocalPlayer();
-    connection->SetPlayerSlot(scripting::MakeRef<LocalPlayerSlot>(player, slotId));
+    const scripting::Ref<LocalPlayerSlot> slot = scripting::MakeRef<LocalPlayerSlot>(player, slotId);
+    connection->SetPlayerSlot(slot);
     identity->SetPlayerSlotId(slotId);
     identity->SetConnectionToClient(connection);
+    if (AttachLoopbackPlayer(connection, *identity, slot))
+        return true;
     CompletePlayerAttach(connection, *identity, player);
+    return true;
+}
+
+bool NetworkServerInstance::AttachLoopbackPlayer(const scripting::Ref<NetworkPeerConnection>& connection, NetworkIdentity& identity,
+                                                 const scripting::Ref<LocalPlayerSlot>& slot)
+{
+    auto* loopback = dynamic_cast<LoopbackConnectionToClient*>(connection.Get());
+    if (loopback == nullptr)
+        return false;
+    const scripting::Ref<NetworkIdentity> held(&identity);
+    if (identity.ObjectId().IsEmpty())
+        identity.StartOnServer();
+    identity.RebuildObservers(true);
+    SendSpawn(identity, nullptr);
+    if (loopback->Client() != nullptr)
+        loopback->Client()->AdoptServerPlayer(slot);
+    identity.MarkLocalPlayer(slot->slotId);
     return true;
 }
 
@@ -526,7 +562,26 @@ void NetworkServerInstance::MarkReady(const scripting::Ref<NetworkPeerConnection
     if (connection->PlayerSlots().empty())
         ServerDebug("Connection " + std::to_string(connection->connectionId) + " is ready without a player");
     connection->isReady = true;
-    // Loopback connections join with host mode; every connection here is remote.
+    if (dynamic_cast<LoopbackConnectionToClient*>(connection.Get()) != nullptr)
+    {
+        // The host's client shares the server's objects: they are started on its side, not sent.
+        ServerTrace("MarkReady: the local client " + std::to_string(connection->connectionId));
+        const NetworkObjectMap shared = NetworkServerHub::Objects();
+        for (const auto& entry : shared)
+        {
+            const scripting::Ref<NetworkIdentity>& identity = entry.second;
+            if (identity == nullptr || !HubAlive(scripting::Ref<Object>(identity)) || !HubAlive(scripting::Ref<Object>(identity->get_gameObject())))
+                continue;
+            if (identity->AcceptsObserver(connection.Get()))
+                identity->AddObserver(connection);
+            if (!identity->IsClient())
+            {
+                ServerTrace("MarkReady: starting " + identity->get_gameObject()->get_name() + " on the local client");
+                identity->StartOnClient();
+            }
+        }
+        return;
+    }
     scripting::Ref<SpawnPhasePayload> phase = scripting::MakeRef<SpawnPhasePayload>();
     phase->state = 0;
     connection->Send(NetworkMessageKind::SpawnPhase, phase);
@@ -717,7 +772,11 @@ void NetworkServerInstance::Despawn(NetworkIdentity& identity, bool destroyObjec
     if (object != nullptr)
         BroadcastToObservers(object, NetworkMessageKind::DestroyObject, payload);
     identity.ClearObservers();
-    // The loopback view joins with host mode.
+    if (NetworkClientLink::Active() && NetworkServerHub::LoopbackViewActive())
+    {
+        identity.NotifyNetworkDestroy();
+        ClientWorld::Table().ForgetObject(identity.ObjectId());
+    }
     if (destroyObject && object != nullptr)
         Object::Destroy(scripting::Ref<Object>(object));
     identity.ClearServerFlag();
@@ -800,7 +859,89 @@ void NetworkServerInstance::SendPeerList(NetworkPeerConnection* newConnection)
             connection->Send(NetworkMessageKind::PeerList, payload);
 }
 
+int32_t NetworkServerInstance::AddLoopbackClient(const scripting::Ref<LoopbackClient>& client)
+{
+    m_LoopbackClients.push_back(client);
+    return m_Connections->AddLoopback(scripting::MakeRef<LoopbackConnectionToClient>(client));
+}
+
+void NetworkServerInstance::ShowExistingObjectsToLocalClient()
+{
+    if (NetworkServerHub::LoopbackViewActive())
+        return;
+    NetworkServerHub::SetLoopbackViewActive();
+    const NetworkObjectMap objects = NetworkServerHub::Objects();
+    for (const auto& entry : objects)
+    {
+        const scripting::Ref<NetworkIdentity>& identity = entry.second;
+        if (identity == nullptr || !HubAlive(scripting::Ref<Object>(identity)) || identity->IsClient())
+            continue;
+        const scripting::Ref<GameObject> object = identity->get_gameObject();
+        ServerTrace("Local client sees " + entry.first.ToString() + " " + HubNameOf(object));
+        ClientWorld::RecordClientObject(entry.first, object);
+        identity->StartOnClient();
+    }
+}
+
+namespace
+{
+// Runs a host-client message on the server; a payload read past its end is reported, not thrown on.
+bool HubInvokeLoopback(MessageHandlerTable& handlers, int16_t kind, NetworkPeerConnection* connection,
+                       const scripting::Ref<NetworkDataReader>& reader, int32_t channel)
+{
+    try
+    {
+        return handlers.Invoke(kind, connection, reader, channel);
+    }
+    catch (const System::IndexOutOfRangeException& error)
+    {
+        ServerError("Malformed message " + std::to_string(kind) + " from the local client: " + error.GetMessage());
+        return false;
+    }
+}
+} // namespace
+
+bool NetworkServerInstance::DeliverToServer(NetworkPeerConnection* loopback, int16_t kind, const scripting::Ref<NetworkPayload>& payload,
+                                            int32_t channel)
+{
+    if (m_Handlers->Find(kind) == nullptr)
+    {
+        ServerError("No server handler for message kind " + std::to_string(kind));
+        return false;
+    }
+    const int32_t id = loopback != nullptr ? loopback->connectionId : 0;
+    const scripting::Ref<NetworkPeerConnection> connection = id < 0 ? m_Connections->Get(id) : nullptr;
+    if (connection == nullptr)
+    {
+        ServerError("No local connection " + std::to_string(id) + " on the server");
+        return false;
+    }
+    scripting::Ref<NetworkDataWriter> writer = scripting::MakeRef<NetworkDataWriter>();
+    if (payload != nullptr)
+        payload->Serialize(writer);
+    return HubInvokeLoopback(*m_Handlers, kind, connection.Get(), scripting::MakeRef<NetworkDataReader>(writer->ToArray()), channel);
+}
+
+bool NetworkServerInstance::DeliverBytesToServer(NetworkPeerConnection* loopback, const uint8_t* bytes, int32_t count, int32_t channel)
+{
+    if (bytes == nullptr || count < 4)
+        return false;
+    scripting::Ref<NetworkBytes> copy = NetworkBytes::New(count);
+    std::copy(bytes, bytes + count, copy->Data());
+    const scripting::Ref<NetworkDataReader> reader = scripting::MakeRef<NetworkDataReader>(copy);
+    reader->ReadUInt16();
+    const int16_t kind = reader->ReadInt16();
+    if (m_Handlers->Find(kind) == nullptr)
+        return false;
+    const int32_t id = loopback != nullptr ? loopback->connectionId : 0;
+    const scripting::Ref<NetworkPeerConnection> connection = id < 0 ? m_Connections->Get(id) : nullptr;
+    if (connection == nullptr)
+        return false;
+    return HubInvokeLoopback(*m_Handlers, kind, connection.Get(), reader, channel);
+}
+
 bool NetworkServerHub::Active() { return HubState().active; }
+void NetworkServerHub::SetLoopbackViewActive() { HubState().loopbackViewActive = true; }
 bool NetworkServerHub::LoopbackViewActive() { return HubState().loopbackViewActive; }
 void NetworkServerHub::SetActive(bool active)
 {

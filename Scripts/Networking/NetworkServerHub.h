@@ -13,6 +13,8 @@
 
 namespace QuarnEngine::Networking
 {
+class LocalPlayerSlot;
+class LoopbackClient;
 class MatchConnectInfo;
 class NetworkIdentity;
 class NetworkPayload;
@@ -57,6 +59,18 @@ public:
     bool SwapPlayer(const scripting::Ref<NetworkPeerConnection>& connection, const scripting::Ref<GameObject>& player, int16_t slotId);
     void CompletePlayerAttach(const scripting::Ref<NetworkPeerConnection>& connection, NetworkIdentity& identity,
                               const scripting::Ref<GameObject>& player);
+    // Only for the host's own client: the player is the server's object, shown to it directly.
+    bool AttachLoopbackPlayer(const scripting::Ref<NetworkPeerConnection>& connection, NetworkIdentity& identity,
+                              const scripting::Ref<LocalPlayerSlot>& slot);
+
+    // Host mode. The loopback connection ids are -1, -2, ...
+    int32_t AddLoopbackClient(const scripting::Ref<LoopbackClient>& client);
+    // Once a server session: the server's objects become the host client's.
+    void ShowExistingObjectsToLocalClient();
+    // The host client's messages run the server's handlers inside the sending call.
+    bool DeliverToServer(NetworkPeerConnection* loopback, int16_t kind, const scripting::Ref<NetworkPayload>& payload, int32_t channel);
+    bool DeliverBytesToServer(NetworkPeerConnection* loopback, const uint8_t* bytes, int32_t count, int32_t channel);
+    const std::vector<scripting::Ref<LoopbackClient>>& LoopbackClients() const { return m_LoopbackClients; }
 
     void MarkReady(const scripting::Ref<NetworkPeerConnection>& connection);
     void MarkNotReady(const scripting::Ref<NetworkPeerConnection>& connection);
@@ -101,6 +115,7 @@ private:
     scripting::Ref<NetworkDataReader> m_ReceiveReader;
     bool m_SendPeerList = true;
     float m_MaxDelay = 0.1f;
+    std::vector<scripting::Ref<LoopbackClient>> m_LoopbackClients;
     std::vector<NetworkObjectId> m_RemovalList;
     int32_t m_UpdateCount = 0;
 };
@@ -158,5 +173,6 @@ public:
 private:
     friend class NetworkServerInstance;
     static void SetActive(bool active);
+    static void SetLoopbackViewActive();
 };
 } // namespace QuarnEngine::Networking
