@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleEmitter.h"
+#include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Time.h"
@@ -39,7 +40,7 @@ std::string NameOrNone(const Ref<QuarnEngine::Object>& object)
 
 namespace
 {
-// A particle watcher that has waited past its pool's limit says so on every frame it goes on waiting.
+// A particle watcher that has waited past its pool's limit says so once, then goes on waiting.
 void WarnParticleWait(const std::string& poolName, float limit)
 {
     char seconds[32];
@@ -347,6 +348,51 @@ Ref<scripting::IEnumerator> SpawnPool::WatchAudio(Ref<QuarnEngine::AudioSource> 
         source->Stop();
 }
 
+Ref<QuarnEngine::ParticleSystem> SpawnPool::SpawnParticles(const Ref<QuarnEngine::ParticleSystem>& prefab, QuarnEngine::Vector3 position,
+                                                            QuarnEngine::Quaternion rotation, const Ref<Transform>& parent)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    const Ref<Transform> instance = Spawn(prefab->get_transform(), position, rotation, parent);
+    if (!IsAlive(instance))
+        return nullptr;
+    const Ref<QuarnEngine::ParticleSystem> system = instance->GetComponent<QuarnEngine::ParticleSystem>();
+    if (!IsAlive(system))
+        return nullptr;
+    StartCoroutine_Auto(WatchParticles(system));
+    return system;
+}
+
+Ref<QuarnEngine::ParticleSystem> SpawnPool::SpawnParticles(const Ref<QuarnEngine::ParticleSystem>& prefab, QuarnEngine::Vector3 position,
+                                                            QuarnEngine::Quaternion rotation)
+{
+    return SpawnParticles(prefab, position, rotation, nullptr);
+}
+
+Ref<scripting::IEnumerator> SpawnPool::WatchParticles(Ref<QuarnEngine::ParticleSystem> system)
+{
+    if (!IsAlive(system))
+        co_return;
+    co_yield scripting::MakeRef<QuarnEngine::WaitForSeconds>(system->get_startDelay() + 0.25f);
+    float elapsed = 0.0f;
+    bool warned = false;
+    const Ref<GameObject> gameObject = IsAlive(system) ? system->get_gameObject() : Ref<GameObject>();
+    while (IsAlive(system) && IsAlive(gameObject) && system->IsAlive(true) && gameObject->get_activeInHierarchy())
+    {
+        elapsed += QuarnEngine::Time::get_deltaTime();
+        if (elapsed > particleWaitLimit && !warned)
+        {
+            warned = true;
+            WarnParticleWait(poolName, particleWaitLimit);
+        }
+        co_yield nullptr;
+    }
+    if (!IsAlive(system) || !IsAlive(gameObject) || !gameObject->get_activeInHierarchy())
+        co_return;
+    Despawn(system->get_transform());
+    system->Clear(true);
+}
+
 Ref<QuarnEngine::ParticleEmitter> SpawnPool::SpawnEmitter(const Ref<QuarnEngine::ParticleEmitter>& prefab, QuarnEngine::Vector3 position,
                                                           QuarnEngine::Quaternion rotation)
 {
@@ -384,12 +430,16 @@ Ref<scripting::IEnumerator> SpawnPool::WatchEmitter(Ref<QuarnEngine::ParticleEmi
     co_yield nullptr;
     co_yield scripting::MakeRef<QuarnEngine::WaitForEndOfFrame>();
     float elapsed = 0.0f;
+    bool warned = false;
     const Ref<GameObject> gameObject = IsAlive(emitter) ? emitter->get_gameObject() : Ref<GameObject>();
     while (IsAlive(emitter) && emitter->get_particleCount() > 0 && IsAlive(gameObject) && gameObject->get_activeInHierarchy())
     {
         elapsed += QuarnEngine::Time::get_deltaTime();
-        if (elapsed > particleWaitLimit)
+        if (elapsed > particleWaitLimit && !warned)
+        {
+            warned = true;
             WarnParticleWait(poolName, particleWaitLimit);
+        }
         co_yield nullptr;
     }
     if (!IsAlive(emitter))

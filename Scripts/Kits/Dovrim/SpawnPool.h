@@ -17,6 +17,7 @@ namespace QuarnEngine
 {
 class AudioSource;
 class ParticleEmitter;
+class ParticleSystem;
 }
 
 namespace ObjectPool
@@ -99,6 +100,20 @@ class SpawnPool final : public QuarnEngine::ScriptBehaviour
                                                         const scripting::Ref<QuarnEngine::Transform>& parent);
     scripting::Ref<scripting::IEnumerator> WatchAudio(scripting::Ref<QuarnEngine::AudioSource> source);
 
+    // Particle systems: spawns the system's object and watches the instance's system, so that the
+    // instance is despawned and its particles (children's included) cleared once the whole hierarchy
+    // is dead. The system is not started here: it plays by its own settings when the instance
+    // activates. None when nothing was spawned.
+    scripting::Ref<QuarnEngine::ParticleSystem> SpawnParticles(const scripting::Ref<QuarnEngine::ParticleSystem>& prefab,
+                                                               QuarnEngine::Vector3 position, QuarnEngine::Quaternion rotation,
+                                                               const scripting::Ref<QuarnEngine::Transform>& parent);
+    scripting::Ref<QuarnEngine::ParticleSystem> SpawnParticles(const scripting::Ref<QuarnEngine::ParticleSystem>& prefab,
+                                                               QuarnEngine::Vector3 position, QuarnEngine::Quaternion rotation);
+    // Waits out the start delay plus a quarter second first; a system still alive after
+    // particleWaitLimit seconds is warned about once and waited for further. An instance deactivated
+    // meanwhile (despawned by other code) is left alone.
+    scripting::Ref<scripting::IEnumerator> WatchParticles(scripting::Ref<QuarnEngine::ParticleSystem> system);
+
     // Legacy particle emitters: spawns the emitter's object with no parent, switches the instance's
     // particle animator's auto-destruct off (the pool ends the instance, not the animator), switches
     // emission on and watches it: once no particle is left, emission goes off and the instance is
@@ -153,7 +168,7 @@ class SpawnPool final : public QuarnEngine::ScriptBehaviour
             function((*spawned)[i]);
     }
     bool get_IsReadOnly() const { return true; }
-    std::string ToString();
+    std::string ToString() override;
     // The changing and searching list members: each raises NotImplementedException.
     void Add(const scripting::Ref<QuarnEngine::Transform>& item);
     bool Remove(const scripting::Ref<QuarnEngine::Transform>& item);

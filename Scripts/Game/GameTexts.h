@@ -1,0 +1,52 @@
+#pragma once
+// The game scripts' fixed texts: log lines, pool and coroutine names, menu labels. Kept in one place
+// so that a wording changes once.
+
+namespace Quarn::Game::Texts
+{
+// Effect lifetime components.
+inline constexpr const char* kEffectPoolName = "Effects";
+inline constexpr const char* kWatchLoopRoutine = "WatchLoop";
+inline constexpr const char* kRestartLoopRoutine = "RestartLoop";
+inline constexpr const char* kUnlockEditingMenu = "Unlock editing";
+inline constexpr const char* kNoEffectPoolPrefix = "ParticleLifetimeWatcher: no spawn pool is registered under \"";
+inline constexpr const char* kNoEffectPoolSuffix = "\"; the effect stays as it is.";
+
+// Effect preload pool.
+inline constexpr const char* kSecondPreloadPool = "A second EffectPreloadPool awoke; it replaces the current one.";
+inline constexpr const char* kUnregisteredPrefab = "EffectPreloadPool: the prefab \"";
+inline constexpr const char* kUnloadUnregisteredPrefab = "EffectPreloadPool cannot unload the prefab \"";
+inline constexpr const char* kPrefabIdOpen = "\" (instance ID ";
+inline constexpr const char* kPrefabIdClose = ") was never preloaded.";
+inline constexpr const char* kExhaustedOpen = "EffectPreloadPool: every copy of \"";
+inline constexpr const char* kExhaustedClose = "\" is in use.";
+inline constexpr const char* kGrowOpen = "EffectPreloadPool: every copy of \"";
+inline constexpr const char* kGrowClose = "\" is in use; one more copy is made.";
+inline constexpr const char* kEmptyPrefabOpen = "EffectPreloadPool: the prefab \"";
+inline constexpr const char* kEmptyPrefabClose = "\" was preloaded without copies; nothing can be handed out.";
+inline constexpr const char* kNoCurrentPreloadPool = "EffectPreloadPool: no pool is current.";
+inline constexpr const char* kNullPreloadPrefab = "EffectPreloadPool: no prefab was given.";
+inline constexpr const char* kMissingPreloadEntry = "EffectPreloadPool: entry ";
+inline constexpr const char* kMissingPreloadPrefab = " of the prefabs is empty; it is skipped.";
+inline constexpr const char* kMissingPreloadCount = " of the prefabs has no preload count; it is skipped.";
+
+// Pooled spawners and the pool loggers. The logged pool is the one LoggingInstanceHooks hooks on its
+// own and RuntimePoolSpawner spawns its named prefab from.
+inline constexpr const char* kRuntimePoolName = "RuntimeRow";
+inline constexpr const char* kLoggedPoolName = "Logged";
+inline constexpr const char* kLoggedPrefabName = "Marker";
+inline constexpr const char* kLoggedInstanceName = "Logged marker";
+inline constexpr const char* kMissingLoggedPool = "RuntimePoolSpawner: no pool \"";
+inline constexpr const char* kMissingLoggedPoolClose = "\" with the prefab \"Marker\" is registered; no marker is spawned.";
+inline constexpr const char* kMissingSpawnerPool = "Pooled spawner: no pool is registered under \"";
+inline constexpr const char* kMissingSpawnerPoolClose = "\"; the loop ends.";
+inline constexpr const char* kMissingHookPool = "LoggingInstanceHooks: no pool is registered under \"Logged\"; only the global hooks are set.";
+inline constexpr const char* kGlobalInstantiatePrefix = "Instantiated by the global hook: ";
+inline constexpr const char* kGlobalDestroyPrefix = "Destroyed by the global hook: ";
+inline constexpr const char* kPoolInstantiatePrefix = "Instantiated by the pool's own hook: ";
+inline constexpr const char* kHookSuffix = ".";
+inline constexpr const char* kCreatedPoolName = "Logged";
+inline constexpr const char* kPoolCreatedPrefix = "Pool created: ";
+inline constexpr const char* kSpawnNoticeFormat = "{0} was spawned by the pool {1}.";
+inline constexpr const char* kDespawnNoticeFormat = "{0} was despawned by the pool {1}.";
+} // namespace Quarn::Game::Texts

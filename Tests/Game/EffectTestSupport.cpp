@@ -1,0 +1,53 @@
+#include "EffectTestSupport.h"
+
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Game/Effects/EffectMotion.h"
+#include "Scripts/Kits/Dovrim/PoolRegistry.h"
+#include "Scripts/Kits/Dovrim/SpawnPool.h"
+#include "Tools/SceneWriter/SceneWriter.h"
+
+namespace gametest
+{
+using scripting::Ref;
+
+void EffectSceneTest::SetUp()
+{
+    ASSERT_TRUE(harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); })) << harness.GetError();
+    harness.SetFrameTime(kEffectFrameTime);
+    // The first two frames after start-up run on the time manager's own steps (none, then one fixed
+    // step), not the harness's frame time: get past them so that every test frame lasts exactly
+    // kEffectFrameTime.
+    harness.StepFrames(2);
+}
+
+void EffectSceneTest::TearDown()
+{
+    harness.Stop();
+    Quarn::Game::TargetOrbiter::orbitingEnabled = true;
+    EXPECT_EQ(ObjectPool::Dovrim::Pools()->get_Count(), 0);
+}
+
+Ref<QuarnEngine::ParticleSystem> EffectSceneTest::AddBurstSystem(const Ref<QuarnEngine::GameObject>& owner, float lifetime, bool looping)
+{
+    Ref<QuarnEngine::ParticleSystem> system = owner->AddComponent<QuarnEngine::ParticleSystem>();
+    if (!Alive(system))
+        return nullptr;
+    ::ParticleSystem& native = *static_cast<::ParticleSystem*>(GetWrapperCachedPtr(system.Get()));
+    native.GetSettings().looping = looping;
+    native.GetSettings().lengthInSec = 0.1f;
+    native.GetShapeModule().SetEnabled(false);
+    native.GetInitialModule().startSpeed.SetScalar(0.0f);
+    native.GetInitialModule().startLifetime.SetScalar(lifetime);
+    EmissionSettings& emission = native.GetEmissionModule().settings;
+    emission.rate.SetScalar(0.0f);
+    emission.m_BurstCount = 1;
+    emission.burstTimes[0] = 0.0f;
+    emission.burstCounts[0] = 5;
+    return system;
+}
+void EffectSceneTest::SetPlayOnAwake(const Ref<QuarnEngine::ParticleSystem>& system, bool playOnAwake)
+{
+    static_cast<::ParticleSystem*>(GetWrapperCachedPtr(system.Get()))->GetSettings().playOnAwake = playOnAwake;
+}
+} // namespace gametest

@@ -1,0 +1,33 @@
+#pragma once
+// Effect components on the headless player: a fixture with an empty running scene and exact frame
+// times, and particle systems made in code that burst once and die.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/ParticleSystem.h"
+#include "Tests/Harness/SceneHarness.h"
+
+namespace gametest
+{
+class EffectSceneTest : public ::testing::Test
+{
+protected:
+    // A power of two: frame sums stay exact.
+    static constexpr double kEffectFrameTime = 1.0 / 32.0;
+
+    void SetUp() override;
+    void TearDown() override;
+    void Frames(int count) { harness.StepFrames(count); }
+
+    // A new object in the scene with a particle system that bursts count particles of the lifetime at
+    // its start and then stays quiet; looping repeats the burst every tenth of a second.
+    static scripting::Ref<QuarnEngine::ParticleSystem> AddBurstSystem(const scripting::Ref<QuarnEngine::GameObject>& owner, float lifetime,
+                                                                      bool looping = false);
+    static void SetPlayOnAwake(const scripting::Ref<QuarnEngine::ParticleSystem>& system, bool playOnAwake);
+    static bool Alive(const scripting::Ref<QuarnEngine::Object>& object) { return QuarnEngine::Object::OperatorBool(object); }
+
+    SceneHarness harness;
+};
+} // namespace gametest

@@ -1,0 +1,286 @@
+// The pooled spawners and the pool loggers on the headless player: rows laid out and taken back,
+// particle and sound loops, refused spawns passed over, and the log lines of the hooks, the
+// created-pool callback and the notices.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EffectTestSupport.h"
+#include "Scripts/Engine/AudioSource.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/PoolLoggers.h"
+#include "Scripts/Game/PooledSpawners.h"
+#include "Scripts/Kits/Dovrim/InstanceHooks.h"
+#include "Scripts/Kits/Dovrim/PoolRegistry.h"
+#include "Scripts/Kits/Dovrim/PrefabPool.h"
+#include "Scripts/Kits/Dovrim/SpawnPool.h"
+
+namespace gametest::pooledspawnertest
+{
+using namespace Quarn::Game;
+using QuarnEngine::GameObject;
+using QuarnEngine::Transform;
+using scripting::Ref;
+
+class PooledSpawners : public EffectSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        EffectSceneTest::TearDown();
+        ObjectPool::InstanceHooks::instantiateHook = nullptr;
+        ObjectPool::InstanceHooks::destroyHook = nullptr;
+    }
+    // An inactive prefab object, so that nothing of it runs.
+    static Ref<GameObject> MakePrefab(const std::string& name)
+    {
+        Ref<GameObject> prefab = GameObject::New(name);
+        prefab->SetActive(false);
+        return prefab;
+    }
+    static std::vector<float> LocalXs(const Ref<ObjectPool::SpawnPool>& pool)
+    {
+        std::vector<float> xs;
+        pool->ForEachSpawned([&xs](const Ref<Transform>& instance) { xs.push_back(instance->get_localPosition().x); });
+        return xs;
+    }
+    template<class T>
+    static Ref<T> AddInactive(const Ref<GameObject>& owner)
+    {
+        owner->SetActive(false);
+        return owner->AddComponent<T>();
+    }
+};
+
+TEST_F(PooledSpawners, TheRuntimeRowKeepsItsFiveNewestThenIsTakenBackFromTheEnd)
+{
+    // The logged pool with its marker prefab, for the one renamed spawn.
+    Ref<ObjectPool::SpawnPool> logged = ObjectPool::Dovrim::Pools()->Create(Texts::kLoggedPoolName);
+    logged->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab(Texts::kLoggedPrefabName)->get_transform()));
+
+    Ref<GameObject> owner = GameObject::New("Spawner");
+    Ref<RuntimePoolSpawner> spawner = AddInactive<RuntimePoolSpawner>(owner);
+    spawner->prefab = MakePrefab("Crate")->get_transform();
+    spawner->spawnCount = 8;
+    spawner->spawnInterval = 0.125f; // four frames
+    owner->SetActive(true);
+    Frames(1);
+    ASSERT_TRUE(Alive(spawner->pool));
+    EXPECT_EQ(spawner->pool->get_group()->get_parent().Get(), owner->get_transform().Get());
+    EXPECT_FLOAT_EQ(spawner->pool->get_group()->get_localPosition().x, 1.5f);
+    ASSERT_EQ(logged->get_Count(), 1);
+    EXPECT_EQ(logged->Item(0)->get_name(), Texts::kLoggedInstanceName);
+
+    // Eight spawns take until 7 × 0.125 s; the last five stay, oldest first.
+    Frames(29);
+    EXPECT_EQ(LocalXs(spawner->pool), (std::vector<float>{3.0f, 4.0f, 5.0f, 6.0f, 7.0f}));
+    // Taken back newest first, one per interval.
+    Frames(4);
+    EXPECT_EQ(LocalXs(spawner->pool), (std::vector<float>{3.0f, 4.0f, 5.0f, 6.0f}));
+    Frames(16);
+    EXPECT_EQ(spawner->pool->get_Count(), 0);
+
+    // A count of 0 starts the take-back at once: nothing is spawned.
+    Ref<GameObject> idle = GameObject::New("Idle");
+    Ref<RuntimePoolSpawner> none = AddInactive<RuntimePoolSpawner>(idle);
+    none->prefab = MakePrefab("Barrel")->get_transform();
+    none->poolName = "Idle";
+    none->spawnCount = 0;
+    idle->SetActive(true);
+    Frames(3);
+    EXPECT_EQ(none->pool->get_Count(), 0);
+}
+
+TEST_F(PooledSpawners, TheCycleRowRunsFromXTwoAndARefusedSpawnIsPassedOver)
+{
+    Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Row");
+    Ref<GameObject> prefab = MakePrefab("Crate");
+    pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(prefab->get_transform()));
+    Ref<GameObject> owner = GameObject::New("Cycle");
+    Ref<PooledSpawnCycle> cycle = AddInactive<PooledSpawnCycle>(owner);
+    cycle->poolName = "Row";
+    cycle->prefab = prefab->get_transform();
+    cycle->spawnCount = 4;
+    cycle->spawnInterval = 0.0625f; // two frames
+    owner->SetActive(true);
+    Frames(8);
+    EXPECT_EQ(LocalXs(pool), (std::vector<float>{2.0f, 3.0f, 4.0f, 5.0f}));
+    // Taken back in spawn order, with the pool's text logged once, then spawned again.
+    Frames(8);
+    EXPECT_EQ(harness.Log().CountContaining("Crate"), 1u);
+    EXPECT_EQ(pool->get_Count(), 0);
+    Frames(2);
+    EXPECT_EQ(LocalXs(pool), (std::vector<float>{2.0f}));
+
+    // A pool that refuses past two instances: the loop goes on without them.
+    Ref<ObjectPool::SpawnPool> capped = ObjectPool::Dovrim::Pools()->Create("Capped");
+    Ref<GameObject> barrel = MakePrefab("Barrel");
+    Ref<ObjectPool::PrefabPool> cappedPrefabPool = scripting::MakeRef<ObjectPool::PrefabPool>(barrel->get_transform());
+    cappedPrefabPool->limitInstances = true;
+    cappedPrefabPool->limitAmount = 2;
+    capped->CreatePrefabPool(cappedPrefabPool);
+    Ref<GameObject> cappedOwner = GameObject::New("CappedCycle");
+    Ref<PooledSpawnCycle> cappedCycle = AddInactive<PooledSpawnCycle>(cappedOwner);
+    cappedCycle->poolName = "Capped";
+    cappedCycle->prefab = barrel->get_transform();
+    cappedCycle->spawnCount = 4;
+    cappedCycle->spawnInterval = 0.0625f;
+    cappedOwner->SetActive(true);
+    Frames(8);
+    EXPECT_EQ(LocalXs(capped), (std::vector<float>{2.0f, 3.0f}));
+}
+
+TEST_F(PooledSpawners, TheParticleEmitterSpawnsWhereItIsAtEachSpawn)
+{
+    Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Effects");
+    Ref<GameObject> prefab = GameObject::New("Puff");
+    Ref<QuarnEngine::ParticleSystem> system = AddBurstSystem(prefab, 5.0f);
+    prefab->SetActive(false);
+    pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(prefab->get_transform()));
+    Ref<GameObject> owner = GameObject::New("Emitter");
+    Ref<PooledParticleEmitter> emitter = AddInactive<PooledParticleEmitter>(owner);
+    emitter->poolName = "Effects";
+    emitter->prefab = system;
+    emitter->interval = 0.125f;
+    owner->SetActive(true);
+    Frames(1);
+    owner->get_transform()->set_position(QuarnEngine::Vector3(5.0f, 0.0f, 0.0f));
+    Frames(4);
+    std::vector<float> xs;
+    pool->ForEachSpawned([&xs](const Ref<Transform>& instance) { xs.push_back(instance->get_position().x); });
+    EXPECT_EQ(xs, (std::vector<float>{0.0f, 5.0f}));
+}
+
+TEST_F(PooledSpawners, TheParticleCycleSpawnsAtThePrefabsOwnPlaceAfterItsDelay)
+{
+    Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Effects");
+    Ref<GameObject> prefab = GameObject::New("Puff");
+    prefab->get_transform()->set_position(QuarnEngine::Vector3(3.0f, 0.0f, 0.0f));
+    Ref<QuarnEngine::ParticleSystem> system = AddBurstSystem(prefab, 0.05f);
+    prefab->SetActive(false);
+    pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(prefab->get_transform()));
+    Ref<GameObject> owner = GameObject::New("Cycle");
+    owner->get_transform()->set_position(QuarnEngine::Vector3(-4.0f, 0.0f, 0.0f));
+    Ref<PooledParticleCycle> cycle = AddInactive<PooledParticleCycle>(owner);
+    cycle->poolName = "Effects";
+    cycle->prefab = system;
+    owner->SetActive(true);
+    Frames(6);
+    EXPECT_EQ(pool->get_Count(), 0) << "inside the start delay";
+    Frames(4);
+    ASSERT_EQ(pool->get_Count(), 1);
+    EXPECT_FLOAT_EQ(pool->Item(0)->get_position().x, 3.0f) << "the prefab's place, not the component's";
+    // Its particles die at once; the pool's watcher hands it back while the cycle still waits.
+    Frames(24);
+    EXPECT_EQ(pool->get_Count(), 0);
+}
+
+TEST_F(PooledSpawners, EverySoundOfTheAudioSpawnerHasAPitchInItsRange)
+{
+    Ref<GameObject> owner = GameObject::New("Sounds");
+    owner->SetActive(false);
+    Ref<ObjectPool::SpawnPool> pool = owner->AddComponent<ObjectPool::SpawnPool>();
+    pool->poolName = "Sounds";
+    Ref<GameObject> prefab = MakePrefab("Bang");
+    Ref<QuarnEngine::AudioSource> source = prefab->AddComponent<QuarnEngine::AudioSource>();
+    Ref<PooledAudioSpawner> spawner = owner->AddComponent<PooledAudioSpawner>();
+    spawner->prefab = source;
+    spawner->interval = 1.0f / 32.0f;
+    owner->SetActive(true);
+    Frames(1);
+    ASSERT_EQ(spawner->pool.Get(), pool.Get());
+    std::vector<float> pitches;
+    for (int i = 0; i < 40; ++i)
+    {
+        Frames(1);
+        pool->ForEachSpawned([&pitches](const Ref<Transform>& instance) {
+            pitches.push_back(instance->GetComponent<QuarnEngine::AudioSource>()->get_pitch());
+        });
+    }
+    ASSERT_FALSE(pitches.empty());
+    for (float pitch : pitches)
+    {
+        EXPECT_GE(pitch, 0.7f);
+        EXPECT_LE(pitch, 1.4f);
+    }
+}
+
+TEST_F(PooledSpawners, TheLoggingHooksLogEveryCreationOnceAndLeaveWithTheirComponent)
+{
+    Ref<ObjectPool::SpawnPool> logged = ObjectPool::Dovrim::Pools()->Create(Texts::kLoggedPoolName);
+    Ref<GameObject> hooksOwner = GameObject::New("Hooks");
+    hooksOwner->AddComponent<LoggingInstanceHooks>();
+    Frames(1); // start: the logged pool gets its own hook
+
+    Ref<ObjectPool::SpawnPool> other = ObjectPool::Dovrim::Pools()->Create("Other");
+    Ref<GameObject> crate = MakePrefab("Crate");
+    Ref<ObjectPool::PrefabPool> crates = scripting::MakeRef<ObjectPool::PrefabPool>(crate->get_transform());
+    crates->preloadAmount = 3;
+    other->CreatePrefabPool(crates);
+    const std::string global = std::string(Texts::kGlobalInstantiatePrefix) + "Crate" + Texts::kHookSuffix;
+    EXPECT_EQ(harness.Log().Count(global), 3u) << "one line for each preloaded instance";
+    const Ref<Transform> placed = other->Spawn(crate->get_transform(), QuarnEngine::Vector3(1.0f, 2.0f, 3.0f), QuarnEngine::Quaternion::get_identity());
+    EXPECT_EQ(harness.Log().Count(global), 3u) << "a reused instance is not made again";
+    EXPECT_FLOAT_EQ(placed->get_position().y, 2.0f);
+
+    Ref<GameObject> marker = MakePrefab("Marker");
+    logged->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(marker->get_transform()));
+    EXPECT_EQ(harness.Log().Count(std::string(Texts::kPoolInstantiatePrefix) + "Marker" + Texts::kHookSuffix), 1u);
+    EXPECT_EQ(harness.Log().CountContaining(std::string(Texts::kGlobalInstantiatePrefix) + "Marker"), 0u);
+
+    // Gone with their component: creation goes back to the engine's plain clone.
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(hooksOwner));
+    EXPECT_FALSE(ObjectPool::InstanceHooks::instantiateHook);
+    EXPECT_FALSE(ObjectPool::InstanceHooks::destroyHook);
+    EXPECT_FALSE(logged->instantiateHook);
+    Ref<ObjectPool::PrefabPool> more = scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab("Barrel")->get_transform());
+    other->CreatePrefabPool(more);
+    EXPECT_EQ(harness.Log().CountContaining("Barrel"), 0u);
+}
+
+TEST_F(PooledSpawners, TwoLoggingHooksEachLogEveryCreationAndLeaveOneByOne)
+{
+    GameObject::New("HooksA")->AddComponent<LoggingInstanceHooks>();
+    Ref<GameObject> second = GameObject::New("HooksB");
+    second->AddComponent<LoggingInstanceHooks>();
+    Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Other");
+    Ref<GameObject> crate = MakePrefab("Crate");
+    Ref<ObjectPool::PrefabPool> crates = scripting::MakeRef<ObjectPool::PrefabPool>(crate->get_transform());
+    pool->CreatePrefabPool(crates);
+    EXPECT_EQ(harness.Log().Count(std::string(Texts::kGlobalInstantiatePrefix) + "Crate" + Texts::kHookSuffix), 2u);
+    const Ref<Transform> kept = pool->Spawn(crate->get_transform());
+    EXPECT_EQ(kept->get_parent().Get(), pool->get_group().Get());
+
+    // Destroying one component takes out only its own hooks.
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(second));
+    pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab("Barrel")->get_transform()));
+    EXPECT_EQ(harness.Log().Count(std::string(Texts::kGlobalInstantiatePrefix) + "Barrel" + Texts::kHookSuffix), 1u);
+}
+
+TEST_F(PooledSpawners, TheCreatedAndNoticeLoggersLogWhatThePoolDoes)
+{
+    // A pool of the name made before the logger started is not reported.
+    ObjectPool::Dovrim::Pools()->Create(Texts::kCreatedPoolName);
+    GameObject::New("Created")->AddComponent<PoolCreatedLogger>();
+    Frames(1);
+    const std::string created = std::string(Texts::kPoolCreatedPrefix) + Texts::kCreatedPoolName;
+    EXPECT_EQ(harness.Log().Count(created), 0u);
+    ObjectPool::Dovrim::Pools()->Destroy(Texts::kCreatedPoolName);
+    Frames(1);
+    ObjectPool::Dovrim::Pools()->Create(Texts::kCreatedPoolName);
+    EXPECT_EQ(harness.Log().Count(created), 1u);
+
+    Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Notices");
+    Ref<GameObject> prefab = MakePrefab("Crate");
+    prefab->AddComponent<PoolNoticeLogger>();
+    pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(prefab->get_transform()));
+    const Ref<Transform> instance = pool->Spawn(prefab->get_transform());
+    pool->Despawn(instance);
+    pool->Spawn(prefab->get_transform());
+    const std::string name = instance->get_name();
+    EXPECT_EQ(harness.Log().Count(name + " was spawned by the pool Notices."), 2u);
+    EXPECT_EQ(harness.Log().Count(name + " was despawned by the pool Notices."), 1u);
+}
+} // namespace gametest::pooledspawnertest
