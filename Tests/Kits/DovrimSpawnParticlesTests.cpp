@@ -137,7 +137,8 @@ TEST_F(DovrimSpawnParticles, TheWatcherWaitsOutTheStartDelayAndLeavesAnInstanceD
     EXPECT_TRUE(log.messages.empty()) << "no already-despawned error: " << (log.messages.empty() ? std::string() : log.messages.front());
 }
 
-TEST_F(DovrimSpawnParticles, ASystemAliveBeyondTheWaitLimitIsWarnedAboutOnce)
+// The warning repeats on every frame the watcher goes on waiting past the limit.
+TEST_F(DovrimSpawnParticles, ASystemAliveBeyondTheWaitLimitIsWarnedAboutOnEveryFrameItWaits)
 {
     MakeParticlePrefab(0.1f, 0.1f, /*looping=*/true);
     pool->particleWaitLimit = 0.2f;
@@ -145,7 +146,11 @@ TEST_F(DovrimSpawnParticles, ASystemAliveBeyondTheWaitLimitIsWarnedAboutOnce)
     const Ref<ScriptSystem> system = pool->SpawnParticles(prefabSystem, Vector3(), QuarnEngine::Quaternion::get_identity());
     ASSERT_TRUE(system);
     Frames(60);
-    EXPECT_EQ(log.Count("Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds."), 1);
+    const auto warnings = log.Count("Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds.");
+    EXPECT_GT(warnings, 1);
+    Frames(1);
+    EXPECT_EQ(log.Count("Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds."), warnings + 1)
+        << "one more frame, one more warning";
     EXPECT_TRUE(pool->IsInstanceSpawned(system->get_transform())) << "it keeps waiting";
     system->Stop();
     Frames(15);
