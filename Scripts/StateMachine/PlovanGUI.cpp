@@ -57,6 +57,9 @@ struct PlovanGUIShared
     bool cursorLocked = false;
     bool cursorHidden = false;
     FsmInstance* selected = nullptr;
+    std::vector<PlovanGUI::DrawnLabel> drawnLabels;
+    bool cursorDrawn = false;
+    qe::Rect cursorRect;
 };
 
 PlovanGUIShared& PlovanGUIState()
@@ -172,13 +175,16 @@ void PlovanGUI::DrawGuiPass()
         return;
     const qe::Matrix4x4 remembered = qe::GUIClip::GetMatrix();
     qe::GUIClip::SetMatrix(qe::Matrix4x4::get_identity());
+    state.cursorDrawn = false;
+    state.drawnLabels.clear();
     if (PlovanGUIAlive(state.cursorTexture.Get()))
     {
         const qe::Vector3 mouse = qe::Input::get_mousePosition();
         const float w = static_cast<float>(state.cursorTexture->get_width());
         const float h = static_cast<float>(state.cursorTexture->get_height());
-        qe::GUI::DrawImage(qe::Rect(mouse.x - w * 0.5f, static_cast<float>(qe::Screen::get_height()) - mouse.y - h * 0.5f, w, h),
-                           state.cursorTexture);
+        state.cursorRect = qe::Rect(mouse.x - w * 0.5f, static_cast<float>(qe::Screen::get_height()) - mouse.y - h * 0.5f, w, h);
+        state.cursorDrawn = true;
+        qe::GUI::DrawImage(state.cursorRect, state.cursorTexture);
     }
     if (drawStateLabels && GetEnableStateLabels())
         DrawStateLabels();
@@ -288,7 +294,9 @@ void PlovanGUI::DrawStateLabel(PlovanFSM* component)
     const qe::Color colour = FsmInstance::ColourTable()[colourIndex];
     qe::GUI::set_backgroundColor(qe::Color(colour.r, colour.g, colour.b, 0.5f));
     qe::GUI::set_contentColor(qe::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    qe::GUI::Label(qe::Rect(x, y, labelWidth, size.y), text, state.labelStyle);
+    const qe::Rect labelRect(x, y, labelWidth, size.y);
+    state.drawnLabels.push_back({text, labelRect});
+    qe::GUI::Label(labelRect, text, state.labelStyle);
     qe::GUI::set_backgroundColor(background);
 }
 
@@ -368,6 +376,14 @@ void PlovanGUI::SetCursorHidden(bool hidden) { PlovanGUIState().cursorHidden = h
 FsmInstance* PlovanGUI::GetSelectedMachine() { return PlovanGUIState().selected; }
 void PlovanGUI::SetSelectedMachine(FsmInstance* machine) { PlovanGUIState().selected = machine; }
 
+const std::vector<PlovanGUI::DrawnLabel>& PlovanGUI::GetDrawnLabels() { return PlovanGUIState().drawnLabels; }
+
+bool PlovanGUI::GetDrawnCursor(qe::Rect& rect)
+{
+    rect = PlovanGUIState().cursorRect;
+    return PlovanGUIState().cursorDrawn;
+}
+
 void PlovanGUI::ResetClassState()
 {
     PlovanGUIShared& state = PlovanGUIState();
@@ -383,6 +399,8 @@ void PlovanGUI::ResetClassState()
     state.cursorLocked = false;
     state.cursorHidden = false;
     state.selected = nullptr;
+    state.drawnLabels.clear();
+    state.cursorDrawn = false;
 }
 } // namespace Quarn::StateMachine
 

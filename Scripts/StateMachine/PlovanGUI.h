@@ -1,9 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Platform/ScriptRuntime/DeclaredFields.h"
 #include "Scripts/Engine/Color.h"
 #include "Scripts/Engine/Matrix4x4.h"
+#include "Scripts/Engine/Rect.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 
 namespace QuarnEngine
@@ -85,6 +87,16 @@ class PlovanGUI final : public QuarnEngine::ScriptBehaviour
     // The machine the editing tools selected; cleared when that machine is destroyed.
     static FsmInstance* GetSelectedMachine();
     static void SetSelectedMachine(FsmInstance* machine);
+    // What the overlays' last repaint drew, for the debugging tools: the labels in drawing order, and
+    // the cursor's rectangle (false when no cursor was drawn).
+    struct DrawnLabel
+    {
+        std::string text;
+        QuarnEngine::Rect rect;
+    };
+    static const std::vector<DrawnLabel>& GetDrawnLabels();
+    static bool GetDrawnCursor(QuarnEngine::Rect& rect);
+
     // Puts every class-wide setting back to its first value and forgets the registered overlay.
     static void ResetClassState();
 
