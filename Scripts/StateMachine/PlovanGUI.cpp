@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Cursor.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/Event.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUIClip.h"
@@ -408,6 +409,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::PlovanGUI, FsmStoredNames::k
 {
     using Quarn::StateMachine::PlovanGUI;
     c.Base<QuarnEngine::ScriptBehaviour>();
+    c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>("Plovan/PlovanGUI");
     c.Method<&PlovanGUI::Awake>("Awake");
     c.Method<&PlovanGUI::OnGUI>("OnGUI");
     c.Method<&PlovanGUI::OnDisable>("OnDisable");
