@@ -59,6 +59,9 @@ end
 begin asan-build
 cmake --build "$asan_build" -j"$jobs"
 end
+# Each GoogleTest suite is one ctest test, "<Area>.<Suite>", run in one process (cmake/Quarn.cmake): a
+# sanitized test program takes about as long to start and to check for leaks at exit as a short test
+# takes to run, and one process per test spent half the stage's time on that.
 begin asan-tests
 (cd "$asan_build" && ctest --output-on-failure -j"$test_jobs")
 end
@@ -116,6 +119,7 @@ tsan_areas=(
   Networking
   ScriptNetworking
   GI
+  ProceduralMaterials
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
@@ -126,6 +130,8 @@ end
 begin tsan-build
 cmake --build "$tsan_build" -j"$jobs" --target "${tsan_targets[@]}"
 end
+# The player program's run (Player.PlayerStartsThroughTheRegistrationLists) is left out: the program is
+# not built here, and its run is the sanitizer build's test.
 begin tsan-tests
 (cd "$tsan_build" && ctest --output-on-failure -j"$test_jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')

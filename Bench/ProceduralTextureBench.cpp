@@ -1,14 +1,30 @@
 // One compute of the procedural-texture kit over a five-node graph (noise, gradient, blend, levels,
 // scroll) at 256 x 256 and 1024 x 1024, its output raw (format 0) and in PVRTC (format 7), beside a
-// plain loop that writes the same number of RGBA texels.
+// plain loop that writes the same number of RGBA texels; and one procedural material's path from a
+// generation request to its texture uploaded by the substance system's Update (packing done, the worker
+// computing), beside the bare kit compute of the same graph.
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "Bench/PairedTiming.h"
 #include "Platform/ProceduralTextureKit/SubstanceKit.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/EngineCore.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/ProceduralMaterials/ProceduralMaterial.h"
+#include "Runtime/ProceduralMaterials/ProceduralTexture.h"
+#include "Runtime/ProceduralMaterials/SubstanceArchive.h"
+#include "Runtime/ProceduralMaterials/SubstanceSystem.h"
+#include "Tests/Support/ObjectModelFixture.h"
 #include "Tools/ProceduralWriter/ProceduralPackageWriter.h"
 
 namespace
@@ -81,6 +97,153 @@ void BM_ProceduralCompute(benchmark::State& state)
     substanceContextRelease(context);
 }
 BENCHMARK(BM_ProceduralCompute)->ArgsProduct({{8, 10}, {0, 7}})->Unit(benchmark::kMillisecond);
+
+class BenchCountingDevice : public NullGfxDevice
+{
+public:
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height, int format,
+                         int mipCount, uint32_t uploadFlags, int lightmapFormat, int colorSpace) override
+    {
+        NullGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, lightmapFormat,
+                                       colorSpace);
+        ++uploads;
+    }
+    std::atomic<int> uploads{0};
+};
+
+template<class T>
+T* BenchProduce()
+{
+    return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+void BM_ProceduralMaterialGeneration(benchmark::State& state)
+{
+    const int32_t sizeLog2 = int32_t(state.range(0));
+    const std::vector<uint8_t> package = ProceduralWriter::WritePackage(ProceduralWriter::MakeFiveNodePackage(sizeLog2));
+    BenchCountingDevice device;
+    SetGfxDevice(&device);
+    SubstanceSystem::Initialize();
+    SubstanceSystem* system = GetSubstanceSystem();
+
+    SubstanceArchive* archive = BenchProduce<SubstanceArchive>();
+    archive->SetAssemblyData(package);
+    ProceduralTexture* texture = BenchProduce<ProceduralTexture>();
+    texture->m_SubstanceTextureUID = (uint64_t(10) << 32) | 10;
+    texture->m_Format = 1;
+    texture->ResolveFormat();
+    ProceduralMaterial* material = BenchProduce<ProceduralMaterial>();
+    material->m_PrototypeName = "Material";
+    material->m_SubstancePackage = PPtr<SubstanceArchive>(archive->GetInstanceID());
+    material->m_Textures.push_back(PPtr<ProceduralTexture>(texture->GetInstanceID()));
+    const char* names[3] = {"$outputsize", "$randomseed", "$time"};
+    const int32_t types[3] = {8, 4, 0};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        SubstanceInput input;
+        input.name = names[i];
+        input.internalType = types[i];
+        input.internalIndex = i;
+        input.internalIdentifier = i + 1;
+        input.alteredTexturesUID.insert(10);
+        material->GetInputs().push_back(input);
+    }
+    material->GetInputs()[0].value.scalar[0] = material->GetInputs()[0].value.scalar[1] = float(sizeLog2);
+    material->PostLoad(kPostLoadFromFile);
+    auto waitForUploads = [&](int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (device.uploads.load() < count && std::chrono::steady_clock::now() < deadline)
+        {
+            system->Update(false);
+            std::this_thread::yield();
+        }
+        return device.uploads.load() >= count;
+    };
+    if (!waitForUploads(1))
+        state.SkipWithError("the material was not generated");
+
+    // The bare kit compute of the same graph, raw.
+    SubstanceContext* context = nullptr;
+    SubstanceLinkerContext* linkerContext = nullptr;
+    SubstanceLinkerHandle* linker = nullptr;
+    SubstanceEngineHandle* handle = nullptr;
+    substanceContextInit(&context, nullptr, Substance_Context_Version, 0);
+    substanceContextSetCallback(context, Substance_Callback_OutputReady, reinterpret_cast<SubstanceCallbackRoutine>(&BenchTakeOutput));
+    substanceLinkerContextInit(&linkerContext, Substance_Linker_Context_Version, Substance_Linker_Context_Target);
+    substanceLinkerHandleInit(&linker, linkerContext);
+    substanceLinkerHandlePushAssemblyMemory(linker, package.data(), package.size());
+    SubstanceChannelMap map{};
+    for (int k = 0; k < 4; ++k)
+        map.channels[k] = {10, k, 0.0f, 1.0f};
+    uint32_t output = 0;
+    substanceLinkerHandleShuffleOutputs(linker, &output, Substance_Format_RGBA8, 0, Substance_Shuffle_Channels, &map);
+    const void* data = nullptr;
+    size_t size = 0;
+    substanceLinkerHandleLink(linker, &data, &size);
+    substanceHandleInit(&handle, context, data, size, nullptr);
+
+    PairedTiming timing(true);
+    float seed = 1.0f;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            SubstanceValue value;
+            value.scalar[0] = seed;
+            seed += 1.0f;
+            const int before = device.uploads.load();
+            system->SetInputValueAsync(material, "$randomseed", value);
+            material->RebuildTextures();
+            waitForUploads(before + 1);
+        });
+        timing.Baseline([&] {
+            substanceHandleRequestOutputs(handle, Substance_Request_Outputs, &output, 1, nullptr);
+            substanceHandleCompute(handle, 0);
+            substanceHandleClearRequests(handle);
+        });
+    }
+    timing.Report(state);
+    substanceHandleRelease(handle);
+    substanceLinkerHandleRelease(linker);
+    substanceLinkerContextRelease(linkerContext);
+    substanceContextRelease(context);
+    system->WaitForIdle();
+    DestroyAllLiveObjects();
+    SubstanceSystem::Shutdown();
+    SetGfxDevice(nullptr);
+}
+BENCHMARK(BM_ProceduralMaterialGeneration)->Arg(8)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+void RegisterNativeClass_GameManager();
+void RegisterNativeClass_GlobalGameManager();
+void RegisterNativeClass_TextAsset();
+void RegisterNativeClass_Shader();
+void RegisterNativeClass_ScriptMapper();
+void RegisterNativeClass_CGProgram();
+void RegisterNativeClass_Material();
+void RegisterNativeClass_PlayerSettings();
+void RegisterNativeClass_Texture();
+void RegisterNativeClass_Texture2D();
+void RegisterNativeClass_ProceduralMaterial();
+void RegisterNativeClass_ProceduralTexture();
+void RegisterNativeClass_SubstanceArchive();
+
+int main(int argc, char** argv)
+{
+    StartEngineCore(argc, argv);
+    EnsureObjectModelReady({&RegisterNativeClass_EditorExtension, &RegisterNativeClass_NamedObject, &RegisterNativeClass_GameManager,
+                            &RegisterNativeClass_GlobalGameManager, &RegisterNativeClass_TextAsset, &RegisterNativeClass_Shader,
+                            &RegisterNativeClass_ScriptMapper, &RegisterNativeClass_CGProgram, &RegisterNativeClass_Material,
+                            &RegisterNativeClass_PlayerSettings, &RegisterNativeClass_Texture, &RegisterNativeClass_Texture2D,
+                            &RegisterNativeClass_ProceduralMaterial, &RegisterNativeClass_ProceduralTexture,
+                            &RegisterNativeClass_SubstanceArchive});
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxTextureSize = 16384;
+    for (bool& supported : caps.supportsTextureFormat)
+        supported = true;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopEngineCore();
+    return 0;
+}

@@ -38,7 +38,7 @@ if [ $# -gt 0 ]; then ninja -C "$dir" -t commands "$@" | sources_of | sort -u >"
 # dependency file, no precompiled header of the build's own (it was never made); a test target's header
 # list is still included as text. Each line starts with its group: E for the engine or T for the
 # tests, joined to the options a precompiled header must share with its user (optimisation, sanitizers,
-# language standard and other code-generation switches).
+# language standard, -pthread and other code-generation switches).
 awk -v pattern="$checked_source" -v tests="$test_source" -v builtfile="$work/built" '
   BEGIN { while ((getline line < builtfile) > 0) built[line] = 1 }
   / -c / {
@@ -47,7 +47,7 @@ awk -v pattern="$checked_source" -v tests="$test_source" -v builtfile="$work/bui
     seen[src] = 1
     out = ""; key = (src ~ tests) ? "T" : "E"
     for (i = 1; i <= NF; ++i) {
-      if ($i ~ /^-(O|std=|f|m)/ && $i !~ /^-fdiagnostics/) key = key $i
+      if (($i ~ /^-(O|std=|f|m)/ && $i !~ /^-fdiagnostics/) || $i == "-pthread") key = key $i
       if ($i == "env" || $i ~ /^CCACHE_/ || $i ~ /ccache$/) continue
       if ($i == "-o" || $i == "-MT" || $i == "-MF") { ++i; continue }
       if ($i == "-MD" || $i == "-c") continue

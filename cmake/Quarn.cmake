@@ -45,12 +45,18 @@ function(quarn_library target)
   endif()
 endfunction()
 
-# quarn_test(<Area> [NO_BATCH] [PREFIX <Area>] LIBS <targets...> [SOURCES <extra...>])
-# One GoogleTest executable per area; its tests are registered as "<Area>.<Suite>.<Test>". PREFIX
-# registers them under another area's name, for a second program of an area whose tests cannot share
-# one process set-up.
+option(QUARN_TEST_PROCESS_PER_TEST "Register every test in a process of its own, not one process per suite" OFF)
+set(QUARN_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/QuarnTestSuites.cmake")
+# quarn_test(<Area> [NO_BATCH] [PREFIX <Area>] LIBS <targets...> [SOURCES <extra...>]
+#            [OWN_PROCESS <Suite or Suite.Test...>])
+# One GoogleTest executable per area; each of its suites is registered as one test "<Area>.<Suite>",
+# which runs the whole suite in one process (cmake/QuarnTestSuites.cmake), so a test must leave the
+# process as it found it. OWN_PROCESS names the suites or tests that cannot (a test of what happens once
+# per process): each of their tests runs in a process of its own, as "<Area>.<Suite>.<Test>"; say why
+# beside the list. PREFIX registers the tests under another area's name, for a second program of an
+# area whose tests cannot share one process set-up.
 function(quarn_test area)
-  cmake_parse_arguments(ARG "NO_BATCH" "PREFIX" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_BATCH" "PREFIX" "LIBS;SOURCES;OWN_PROCESS" ${ARGN})
   set(prefix "${area}")
   if(ARG_PREFIX)
     set(prefix "${ARG_PREFIX}")
@@ -62,13 +68,13 @@ function(quarn_test area)
   if(NOT ARG_NO_BATCH)
     quarn_enable_batching(${exe})
   endif()
-  # GoogleTest and gmock take seconds to parse; each area's test program parses them once.
+  # GoogleTest and gmock take seconds to parse: every test program uses the one precompiled header
+  # made for the environment check linked into each (Tests/Support/CMakeLists.txt, which the top level
+  # adds before the other test folders).
   if(QUARN_PCH)
-    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>)
+    target_precompile_headers(${exe} REUSE_FROM quarn_test_environment)
   endif()
-  # Every test gets the whole environment below. gtest_discover_tests flattens the list it is given
-  # for PROPERTIES more than once, so a list there reaches each test as its first variable only;
-  # instead a file that ctest reads right after the discovered tests sets it on each of them.
+  # Every test gets the whole environment below.
   set(test_environment
       "QUARN_TEST=1"
       "QUARN_PREFS_PATH=${CMAKE_BINARY_DIR}/test-prefs/${area}.bin"
@@ -101,14 +107,33 @@ function(quarn_test area)
   endforeach()
   list(APPEND test_environment "QUARN_TEST_ENVIRONMENT=${names}QUARN_TEST_ENVIRONMENT")
 
-  set(test_list "${exe}_DISCOVERED")
-  gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST TEST_LIST ${test_list})
-  set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake")
-  file(WRITE "${environment_file}"
-       "if(${test_list})\n"
-       "  set_tests_properties(\${${test_list}} PROPERTIES ENVIRONMENT [==[${test_environment}]==])\n"
-       "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
+  # The tests are listed when ctest starts, from the program as built, so a test added or removed
+  # needs no new configure; a program that was not built (the ThreadSanitizer build makes only some)
+  # shows as one test "<program>_NOT_BUILT" that fails if run.
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
+  string(CONCAT include_content
+         "if(EXISTS [==[$<TARGET_FILE:${exe}>]==])\n"
+         "  if(NOT EXISTS [==[${suites_file}]==] OR\n"
+         "     NOT [==[${suites_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${exe}>]==] OR\n"
+         "     NOT [==[${suites_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+         "     NOT [==[${suites_file}]==] IS_NEWER_THAN [==[${QUARN_TEST_SUITES_SCRIPT}]==])\n"
+         "    include([==[${QUARN_TEST_SUITES_SCRIPT}]==])\n"
+         "    quarn_write_suite_tests(\n"
+         "      EXECUTABLE [==[$<TARGET_FILE:${exe}>]==]\n"
+         "      PREFIX [==[${prefix}]==]\n"
+         "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
+         "      CTEST_FILE [==[${suites_file}]==]\n"
+         "      OWN_PROCESS [==[${ARG_OWN_PROCESS}]==]\n"
+         "      EVERY_TEST_OWN_PROCESS [==[${QUARN_TEST_PROCESS_PER_TEST}]==]\n"
+         "      ENVIRONMENT [==[${test_environment}]==])\n"
+         "  endif()\n"
+         "  include([==[${suites_file}]==])\n"
+         "else()\n"
+         "  add_test(${exe}_NOT_BUILT ${exe}_NOT_BUILT)\n"
+         "endif()\n")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT "${include_content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # quarn_fuzz_target(<target> SOURCES <files...> LIBS <targets...>)

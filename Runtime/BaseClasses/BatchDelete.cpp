@@ -103,9 +103,12 @@ void BeginDeletionBatch(DeletionBatch& batch, int32_t wantedCount)
     }
 }
 
-void AddToDeletionBatch(Object* object, DeletionBatch& batch)
+namespace
 {
-    if (object->IsPersistent())
+void BatchDeleteAddOne(Object* object, DeletionBatch& batch, bool unload)
+{
+    // Destroyed, a persistent object is recorded as gone from its file; unloaded, it stays there.
+    if (object->IsPersistent() && !unload)
     {
         if (PersistenceHooks* hooks = GetPersistenceHooks())
             hooks->MakeObjectUnpersistent(object->GetInstanceID(), 1);
@@ -118,6 +121,9 @@ void AddToDeletionBatch(Object* object, DeletionBatch& batch)
     }
     batch.objects[batch.count++] = object;
 }
+} // namespace
+
+void AddToDeletionBatch(Object* object, DeletionBatch& batch) { BatchDeleteAddOne(object, batch, false); }
 
 void CommitDeletionBatch(DeletionBatch& batch)
 {
@@ -146,7 +152,9 @@ void CommitDeletionBatch(DeletionBatch& batch)
     batch.capacity = 0;
 }
 
-void BatchDeleteObjects(const int32_t* instanceIDs, int32_t count)
+namespace
+{
+void BatchDeleteInChunks(const int32_t* instanceIDs, int32_t count, bool unload)
 {
     for (int32_t start = 0; start < count; start += DeletionBatch::kMaxCount)
     {
@@ -157,13 +165,17 @@ void BatchDeleteObjects(const int32_t* instanceIDs, int32_t count)
         {
             Object* object = InstanceIDMapFind(instanceIDs[start + i]);
             if (object != nullptr)
-                AddToDeletionBatch(object, batch);
+                BatchDeleteAddOne(object, batch, unload);
             else
                 batch.objects[batch.count++] = nullptr;
         }
         CommitDeletionBatch(batch);
     }
 }
+} // namespace
+
+void BatchDeleteObjects(const int32_t* instanceIDs, int32_t count) { BatchDeleteInChunks(instanceIDs, count, false); }
+void BatchUnloadObjects(const int32_t* instanceIDs, int32_t count) { BatchDeleteInChunks(instanceIDs, count, true); }
 
 void WaitForBatchDeletes()
 {

@@ -23,6 +23,9 @@ void AddToDeletionBatch(Object* object, DeletionBatch& batch);
 void CommitDeletionBatch(DeletionBatch& batch);
 // Deletes the live objects of the IDs (IDs without one are passed over), in batches of up to 256.
 void BatchDeleteObjects(const int32_t* instanceIDs, int32_t count);
+// The same as an unload: an object read from a file keeps its file identity under its instance ID,
+// so that a later reference to it reads it again from its file instead of finding it destroyed.
+void BatchUnloadObjects(const int32_t* instanceIDs, int32_t count);
 
 // Blocks until the thread has freed everything committed so far.
 void WaitForBatchDeletes();

@@ -104,6 +104,8 @@ enum : int32_t
     AudioBehaviour = 180,
     AudioFilter = 181,
     ProceduralMaterial = 185,
+    ProceduralTexture = 186,
+    SubstanceArchive = 187, // ours: the substance package
     NavMeshAgent = 195,
     ParticleSystem = 198,
     ParticleSystemRenderer = 199,

@@ -107,6 +107,8 @@
     X(180, AudioBehaviour) \
     X(181, AudioFilter) \
     X(185, ProceduralMaterial) \
+    X(186, ProceduralTexture) \
+    X(187, SubstanceArchive) \
     X(195, NavMeshAgent) \
     X(198, ParticleSystem) \
     X(199, ParticleSystemRenderer) \

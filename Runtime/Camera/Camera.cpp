@@ -272,7 +272,7 @@ void Camera::CheckHDRSupport() const
         WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.",
                             GetInstanceID());
     // None of this platform's devices renders into targets of mixed bit depths at once.
-    if (path == kRenderPathDeferredShading)
+    if (path == kRenderPathDeferredShading && !GetGraphicsCaps().mixedBitDepthRenderTargets)
         WarningStringObject("HDR in combination with Deferred Shading Rendering Path requires mixed bit depth MRTs, which are not "
                             "available on this platform. This camera will render without HDR buffers.",
                             GetInstanceID());

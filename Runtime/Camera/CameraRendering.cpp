@@ -261,8 +261,9 @@ void Camera::SetupRender(GlobalShaderState& properties, const CameraRenderMatric
 
     const int hdrFormat = device->GetPreferredHDRRenderTextureFormat();
     const bool hdrFormatSupported = hdrFormat >= 0 && hdrFormat < kGraphicsCapsRenderTextureFormatCount && caps.supportsRenderTextureFormat[hdrFormat];
-    // No device of this platform renders into targets of mixed bit depths, which deferred shading needs.
-    const bool mixedDepthTargets = false;
+    // Deferred shading with HDR renders into targets of mixed bit depths, which no device of this
+    // platform offers.
+    const bool mixedDepthTargets = caps.mixedBitDepthRenderTargets;
     m_UsingHDR = m_HDR && hdrFormatSupported && (CameraRenderingQualityAntiAliasing() == 0 || CameraRenderingIsDeferred(path)) &&
                  (path != kRenderPathDeferredShading || mixedDepthTargets);
     CameraRenderingSetKeyword(properties, GetHDRKeyword(), m_UsingHDR);

@@ -60,9 +60,12 @@ struct DynamicBatchKernels
                                         uint32_t indexOffset) = nullptr;
     // The instance-record copy of geometry batches: writes the vertices and the indices (rebased on
     // baseVertex) of recordCount records over the mesh table, reports how many of each it wrote and
-    // returns the number of objects appended.
+    // returns the number of objects appended. With null destinations it writes nothing and reports
+    // what it would write, which the batch checks against its room first.
     int (*copyBatchRecords)(uint8_t* vertices, uint16_t* indices, uint32_t baseVertex, const void* meshTable,
                             const void* records, int recordCount, uint32_t& verticesWritten, uint32_t& indicesWritten) = nullptr;
+    // The size of the vertices the record copy writes; a batch started with another stride is refused.
+    uint32_t batchRecordVertexSize = 0;
 };
 void SetDynamicBatchKernels(const DynamicBatchKernels& kernels);
 const DynamicBatchKernels& GetDynamicBatchKernels();

@@ -224,8 +224,18 @@ void GfxDevice::AppendGeometryToDynamicBatch(const void* meshTable, const void* 
         ReportMissingBatchKernel("batch record");
         return;
     }
+    // The copy writes vertices of its own size: in a batch of another stride they would overlap or
+    // run past the chunk.
+    if (kernels.batchRecordVertexSize != batch.stride)
+    {
+        ErrorString("Dynamic batching: the batch's vertex stride does not match the batch records' vertices; they are skipped.");
+        return;
+    }
     uint32_t vertices = 0;
     uint32_t indices = 0;
+    kernels.copyBatchRecords(nullptr, nullptr, batch.verticesWritten, meshTable, records, recordCount, vertices, indices);
+    if (!DynamicBatchHasRoom(vertices, indices))
+        return;
     const int objects =
         kernels.copyBatchRecords(batch.vertexWrite, batch.indexWrite, batch.verticesWritten, meshTable, records, recordCount, vertices, indices);
     AdvanceDynamicBatch(vertices, indices, objects > 0 ? uint32_t(objects) : 0);

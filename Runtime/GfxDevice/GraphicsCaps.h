@@ -219,6 +219,9 @@ struct GraphicsCaps
     bool vertexLitRGBMCapable = true;
     // The depth buffer can be sampled as a texture.
     bool nativeDepthTextures = false;
+    // Colour targets of different bit depths can be bound at once, which deferred shading with HDR
+    // needs; no device of this platform can.
+    bool mixedBitDepthRenderTargets = false;
 
     // One byte per format: whether the device can sample, render into or write it from compute.
     bool supportsTextureFormat[kGraphicsCapsTextureFormatCount];

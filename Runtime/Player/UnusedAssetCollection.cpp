@@ -332,7 +332,9 @@ void CollectUnusedAssets()
     for (int32_t instanceID : unusedScripts)
         if (auto* behaviour = dynamic_cast<ScriptBehaviour*>(InstanceIDMapFind(instanceID)))
             behaviour->WillUnloadScriptableObject();
-    BatchDeleteObjects(unused.data(), static_cast<int32_t>(unused.size()));
+    // Unloaded, not destroyed: an asset read from a file is read again when a scene loaded later
+    // references it (a script field naming a texture of the first scene's shared assets, say).
+    BatchUnloadObjects(unused.data(), static_cast<int32_t>(unused.size()));
     const UnusedClock::time_point deleted = UnusedClock::now();
 
     const size_t remaining = InstanceIDMapLiveCount();

@@ -16,6 +16,7 @@
 #include "Runtime/Geometry/BoundsUtility.h"
 #include "Runtime/Renderers/RenderNodeBatching.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Renderers/TreeBillboardManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -104,6 +105,7 @@ void Renderer::InitializeClass()
     SetIntermediateBatchDrawer(&RendererDrawIntermediateBatch);
     SetRendererBoundsAccess(&kRendererBoundsAccess);
     CreateRendererAnimationBindings();
+    LinkTreeBillboardManager();
 }
 
 void Renderer::CleanupClass()

@@ -5,12 +5,11 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Renderers/TreeBillboardManager.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
-#include "Runtime/Shaders/ShaderPropertyNames.h"
 
 namespace
 {
-constexpr size_t kTreeBillboardInstanceFloats = 8;
 
 // The mesh an instance record names, or null when the name is outside the table or unusable.
 const TreeBillboardMeshView* TreeBillboardInstanceMesh(const float* record, const TreeBillboardMeshView* const* table, size_t tableSize)
@@ -30,6 +29,7 @@ const TreeBillboardMeshView* TreeBillboardInstanceMesh(const float* record, cons
 
 void SetBillboardCameraVectors(MaterialPropertyBlock& block, const Camera& camera)
 {
+    const TreeBillboardPropertyIDs& ids = GetTreeBillboardPropertyIDs();
     Matrix4x4f inverse;
     Matrix4x4f::InvertFull(camera.GetWorldToCameraMatrix(), inverse);
     const float c0[3] = {inverse.Get(0, 0), inverse.Get(1, 0), inverse.Get(2, 0)};
@@ -51,7 +51,7 @@ void SetBillboardCameraVectors(MaterialPropertyBlock& block, const Camera& camer
         t[2] /= length;
     }
     const float tangent[4] = {t[0], t[1], t[2], 0.0f};
-    block.AddVector(PropertyIDForName("_BillboardTangent"), tangent);
+    block.AddVector(ids.billboardTangent, tangent);
 
     float normal[4] = {t[2], 0.0f, -t[0], 0.0f};
     const float normalLength = std::sqrt(normal[0] * normal[0] + normal[2] * normal[2]);
@@ -60,15 +60,34 @@ void SetBillboardCameraVectors(MaterialPropertyBlock& block, const Camera& camer
         normal[0] /= normalLength;
         normal[2] /= normalLength;
     }
-    block.AddVector(PropertyIDForName("_BillboardNormal"), normal);
+    block.AddVector(ids.billboardNormal, normal);
 
     float angle = std::atan2(-t[0], t[2]);
     if (angle < 0.0f)
         angle += 2.0f * float(M_PI);
-    block.AddFloat(PropertyIDForName("_CameraXZAngle"), angle);
+    block.AddFloat(ids.cameraXZAngle, angle);
 }
 
-int AppendBillboardInstances(TreeBillboardBatchVertex* vertexOut, uint32_t* indexOut, uint32_t baseVertex,
+int CountBillboardInstances(const TreeBillboardMeshView* const* meshTable, size_t meshTableSize, const float* instances,
+                            size_t instanceDataFloats, uint32_t& vertexCount, uint32_t& indexCount)
+{
+    const size_t count = instanceDataFloats / kTreeBillboardInstanceFloats;
+    vertexCount = 0;
+    indexCount = 0;
+    int written = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const TreeBillboardMeshView* mesh = TreeBillboardInstanceMesh(instances + i * kTreeBillboardInstanceFloats, meshTable, meshTableSize);
+        if (mesh == nullptr)
+            continue;
+        vertexCount += mesh->vertexCount;
+        indexCount += mesh->indexCount;
+        ++written;
+    }
+    return written;
+}
+
+int AppendBillboardInstances(TreeBillboardBatchVertex* vertexOut, uint16_t* indexOut, uint32_t baseVertex,
                              const TreeBillboardMeshView* const* meshTable, size_t meshTableSize, const float* instances,
                              size_t instanceDataFloats, uint32_t& vertexCount, uint32_t& indexCount)
 {
@@ -76,15 +95,21 @@ int AppendBillboardInstances(TreeBillboardBatchVertex* vertexOut, uint32_t* inde
     const uint32_t firstBase = baseVertex;
     indexCount = 0;
     int written = 0;
+    // The batch's buffers are byte streams of the device's mapping: every write goes through memcpy.
+    auto* indexBytes = reinterpret_cast<uint8_t*>(indexOut);
+    auto* vertexBytes = reinterpret_cast<uint8_t*>(vertexOut);
     // The indices first, in pairs, each half offset by the running base vertex.
     for (size_t i = 0; i < count; ++i)
     {
         const TreeBillboardMeshView* mesh = TreeBillboardInstanceMesh(instances + i * kTreeBillboardInstanceFloats, meshTable, meshTableSize);
         if (mesh == nullptr)
             continue;
-        const uint32_t offset = baseVertex | (baseVertex << 16);
         for (uint32_t k = 0; k + 1 < mesh->indexCount; k += 2)
-            *indexOut++ = (uint32_t(mesh->indices[k]) | (uint32_t(mesh->indices[k + 1]) << 16)) + offset;
+        {
+            const uint16_t pair[2] = {uint16_t(mesh->indices[k] + baseVertex), uint16_t(mesh->indices[k + 1] + baseVertex)};
+            std::memcpy(indexBytes, pair, sizeof(pair));
+            indexBytes += sizeof(pair);
+        }
         baseVertex += mesh->vertexCount;
         indexCount += mesh->indexCount;
         ++written;
@@ -96,14 +121,16 @@ int AppendBillboardInstances(TreeBillboardBatchVertex* vertexOut, uint32_t* inde
         const TreeBillboardMeshView* mesh = TreeBillboardInstanceMesh(record, meshTable, meshTableSize);
         if (mesh == nullptr)
             continue;
+        TreeBillboardBatchVertex out;
+        std::memcpy(out.position, record, sizeof(out.position));
+        std::memcpy(&out.packed, record + 3, sizeof(out.packed));
+        std::memcpy(out.data, record + 4, sizeof(out.data));
         for (uint32_t v = 0; v < mesh->vertexCount; ++v)
         {
-            TreeBillboardBatchVertex& out = *vertexOut++;
-            std::memcpy(out.position, record, sizeof(out.position));
-            std::memcpy(&out.packed, record + 3, sizeof(out.packed));
             out.texCoord[0] = mesh->texCoords[v * 2];
             out.texCoord[1] = mesh->texCoords[v * 2 + 1];
-            std::memcpy(out.data, record + 4, sizeof(out.data));
+            std::memcpy(vertexBytes, &out, sizeof(out));
+            vertexBytes += sizeof(out);
         }
     }
     vertexCount = baseVertex - firstBase;

@@ -7,6 +7,8 @@ class MaterialPropertyBlock;
 
 // The most images one tree billboard (and one batch of them) may use.
 constexpr int kTreeBillboardMaxImages = 32;
+// Floats per billboard instance record: position, the packed word, four further floats.
+constexpr size_t kTreeBillboardInstanceFloats = 8;
 
 // Fills the camera-dependent billboard values: "_BillboardTangent" (the camera's horizontal right
 // direction; for a camera looking straight up or down the first column of its inverse view matrix),
@@ -35,10 +37,14 @@ struct TreeBillboardBatchVertex
 static_assert(sizeof(TreeBillboardBatchVertex) == 40, "billboard batch vertices are 40 bytes");
 
 // Expands instance records (8 floats each: position, a packed word whose top byte names the mesh in
-// the table, four further floats) into batch vertices and 32-bit index pairs offset by the running
-// base vertex. Instances naming a mesh outside the table, or a mesh with an odd index count, are
-// skipped. Returns the instances written; vertexCount and indexCount get the totals. The outputs must
-// hold what the named meshes add up to.
-int AppendBillboardInstances(TreeBillboardBatchVertex* vertexOut, uint32_t* indexOut, uint32_t baseVertex,
+// the table, four further floats) into batch vertices and 16-bit indices, written two at a time with
+// the running base vertex added to both. Instances naming a mesh outside the table, or a mesh with an
+// odd index count, are skipped. Returns the instances written; vertexCount and indexCount get the
+// totals. The outputs must hold what CountBillboardInstances answers for the same records; neither
+// needs more than 2-byte alignment.
+int AppendBillboardInstances(TreeBillboardBatchVertex* vertexOut, uint16_t* indexOut, uint32_t baseVertex,
                              const TreeBillboardMeshView* const* meshTable, size_t meshTableSize, const float* instances,
                              size_t instanceDataFloats, uint32_t& vertexCount, uint32_t& indexCount);
+// What AppendBillboardInstances would write for the records, without writing.
+int CountBillboardInstances(const TreeBillboardMeshView* const* meshTable, size_t meshTableSize, const float* instances,
+                            size_t instanceDataFloats, uint32_t& vertexCount, uint32_t& indexCount);

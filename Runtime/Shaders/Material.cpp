@@ -264,6 +264,7 @@ void Material::Transfer(TransferFunction& transfer)
     }
 }
 IMPLEMENT_TRANSFER_PASSES(Material)
+INSTANTIATE_TRANSFER_ROUTINE(Material)
 
 template<class TransferFunction>
 void Material::TransferSavedState(TransferFunction& transfer)

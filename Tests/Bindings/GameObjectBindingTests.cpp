@@ -201,7 +201,7 @@ TEST_F(GameObjectBindings, ScriptConstructedObjectsTakeTheConstructingScriptObje
 
     // A class that cannot be produced gives nothing and leaves the script object unbound.
     auto other = scripting::MakeRef<QuarnEngine::Object>();
-    EXPECT_EQ(CreateNativeObjectForScript(other.Get(), ClassIDs::ProceduralMaterial, kMemBaseObject), nullptr);
+    EXPECT_EQ(CreateNativeObjectForScript(other.Get(), ClassIDs::CloudServiceHandlerBehaviour, kMemBaseObject), nullptr);
     EXPECT_EQ(GetWrapperInstanceID(other.Get()), 0);
 }
 } // namespace

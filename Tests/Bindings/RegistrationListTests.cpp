@@ -130,6 +130,8 @@ const ExpectedClass kExpectedClasses[] = {
     {180, 8, "AudioBehaviour", true},
     {181, 8, "AudioFilter", true},
     {185, 21, "ProceduralMaterial", false},
+    {186, 27, "ProceduralTexture", false},
+    {187, 130, "SubstanceArchive", false},
     {195, 8, "NavMeshAgent", false},
     {198, 2, "ParticleSystem", false},
     {199, 25, "ParticleSystemRenderer", false},
@@ -335,9 +337,13 @@ TEST(NativeClassList, EveryClassResolvesToItsNameAndBaseAfterRegistration)
 TEST(NativeClassList, ClassesWithoutCodeProduceNothingWhileBuiltClassesKeepTheirFactories)
 {
     RegisterEveryClassOnce();
-    // ProceduralMaterial's entry has no code behind it; its bases must still come from their own entries.
-    EXPECT_EQ(LookupClassRTTI(ClassIDs::ProceduralMaterial)->factory, nullptr);
-    EXPECT_EQ(ProduceObject(ClassIDs::ProceduralMaterial, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    // CloudServiceHandlerBehaviour's entry has no code behind it; its bases must still come from their own entries.
+    EXPECT_EQ(LookupClassRTTI(ClassIDs::CloudServiceHandlerBehaviour)->factory, nullptr);
+    EXPECT_EQ(ProduceObject(ClassIDs::CloudServiceHandlerBehaviour, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    // The procedural classes are produced: stored materials reference their textures and package.
+    EXPECT_NE(LookupClassRTTI(ClassIDs::ProceduralMaterial)->factory, nullptr);
+    EXPECT_NE(LookupClassRTTI(ClassIDs::ProceduralTexture)->factory, nullptr);
+    EXPECT_NE(LookupClassRTTI(ClassIDs::SubstanceArchive)->factory, nullptr);
     EXPECT_NE(LookupClassRTTI(ClassIDs::Material)->factory, nullptr);
     EXPECT_EQ(LookupClassRTTI(ClassIDs::NamedObject)->size, static_cast<int32_t>(sizeof(NamedObject)));
     EXPECT_NE(LookupClassRTTI(ClassIDs::GameObject)->factory, nullptr);

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 void RegisterNativeClass_Camera();
@@ -123,6 +124,10 @@ void CameraTest::TearDown()
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);
     SetGfxDevice(nullptr);
     device.reset();
+    // The global shader sheet keeps the addresses of the device's built-in values it writes (a global
+    // texture's texel size and HDR decode): the next test's device starts with a sheet of its own.
+    DestroyGlobalShaderState();
+    CreateGlobalShaderState();
     GetGraphicsCaps().Reset();
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/Helpers/GraphicsHelper.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderScene.h"
@@ -163,6 +164,13 @@ protected:
         light->SetShadows(kShadowNone);
         return *light;
     }
+    // The size of the read-backs, with the stencil the deferred passes mark.
+    RenderTexture& MakeDeferredTarget()
+    {
+        RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
+        target.SetDepthFormat(kDepthFormat24Stencil);
+        return target;
+    }
     Camera& MakeDeferredCamera(RenderTexture& target, int32_t path = kRenderPathDeferredShading)
     {
         Camera& camera = MakeCamera();
@@ -177,6 +185,33 @@ protected:
         camera.SetTargetTexture(&target);
         return camera;
     }
+    // A floor of "Demo/Deferred Lit" in that colour under a point light and a spot light that both
+    // hold the camera and reach past the far plane, so each is drawn as a screen quad.
+    Quarn::Material& AddFloorUnderTwoLights(const ColorRGBAf& albedo)
+    {
+        Shader* lit = LoadShader("Demo-DeferredLit.shader");
+        EXPECT_TRUE(lit->IsSupported());
+        Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
+        material->SetColor(PropertyIDForName("_Color"), albedo);
+        m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
+        GetRenderScene()->AddNode(m_Floors.back().get());
+        AddLight(kLightPoint, kPointPosition, kPointColor, 20.0f);
+        Light& spot = AddLight(kLightSpot, kSpotPosition, kSpotColor, 30.0f);
+        spot.SetSpotAngle(120.0f);
+        auto* white = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
+        white->ResetSizeAndFormat(4, 4, kTexFormatRGBA32, 0, 1, 0);
+        const std::vector<ColorRGBA32> whitePixels(16, ColorRGBA32(255, 255, 255, 255));
+        white->SetPixels32(0, whitePixels.data(), int(whitePixels.size()));
+        white->SetWrapMode(1);
+        white->Apply(false, false);
+        spot.SetCookie(white->GetInstanceID());
+        return *material;
+    }
+    static constexpr Vector3f kPointPosition{1.0f, 1.5f, 0.5f};
+    static constexpr ColorRGBAf kPointColor{0.6f, 0.5f, 0.4f, 1.0f};
+    static constexpr Vector3f kSpotPosition{0.0f, 6.0f, 0.0f};
+    static constexpr ColorRGBAf kSpotColor{0.3f, 0.3f, 0.5f, 1.0f};
+
     std::vector<ColorRGBA32> Render(Camera& camera, RenderTexture& target)
     {
         camera.StandaloneRender(kRenderFlagSetupTargets, nullptr, std::string());
@@ -205,32 +240,14 @@ TEST_F(DeferredShadingMesaTest, AFloorUnderAPointAndASpotLightShowsBothLightsCon
 {
     ASSERT_TRUE(deferredShader->IsSupported());
     ASSERT_TRUE(legacyShader->IsSupported());
-    Shader* lit = LoadShader("Demo-DeferredLit.shader");
-    ASSERT_TRUE(lit->IsSupported());
-    Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
     const ColorRGBAf albedo(0.8f, 0.6f, 0.4f, 1.0f);
-    material->SetColor(PropertyIDForName("_Color"), albedo);
-    m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
-    GetRenderScene()->AddNode(m_Floors.back().get());
+    AddFloorUnderTwoLights(albedo);
+    const Vector3f pointPosition = kPointPosition;
+    const ColorRGBAf pointColor = kPointColor;
+    const Vector3f spotPosition = kSpotPosition;
+    const ColorRGBAf spotColor = kSpotColor;
 
-    // Both lights hold the camera and reach past the far plane: each is drawn as a screen quad.
-    const Vector3f pointPosition(1.0f, 1.5f, 0.5f);
-    const ColorRGBAf pointColor(0.6f, 0.5f, 0.4f, 1.0f);
-    Light& point = AddLight(kLightPoint, pointPosition, pointColor, 20.0f);
-    const Vector3f spotPosition(0.0f, 6.0f, 0.0f);
-    const ColorRGBAf spotColor(0.3f, 0.3f, 0.5f, 1.0f);
-    Light& spot = AddLight(kLightSpot, spotPosition, spotColor, 30.0f);
-    spot.SetSpotAngle(120.0f);
-    auto* white = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
-    white->ResetSizeAndFormat(4, 4, kTexFormatRGBA32, 0, 1, 0);
-    const std::vector<ColorRGBA32> whitePixels(16, ColorRGBA32(255, 255, 255, 255));
-    white->SetPixels32(0, whitePixels.data(), int(whitePixels.size()));
-    white->SetWrapMode(1);
-    white->Apply(false, false);
-    spot.SetCookie(white->GetInstanceID());
-
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     Camera& camera = MakeDeferredCamera(target);
     ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredShading);
     LogCapture log;
@@ -282,8 +299,7 @@ TEST_F(DeferredShadingMesaTest, WithoutADeferredShaderTheObjectsAreDrawnForwardW
     material->SetColor(PropertyIDForName("_Color"), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
     m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
     GetRenderScene()->AddNode(m_Floors.back().get());
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     Camera& camera = MakeDeferredCamera(target);
     LogCapture log;
     std::vector<ColorRGBA32> pixels = Render(camera, target);
@@ -310,8 +326,7 @@ TEST_F(DeferredShadingMesaTest, WithoutLightsTheFakeLightBufferLeavesTheAmbientO
     material->SetColor(PropertyIDForName("_Color"), albedo);
     m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
     GetRenderScene()->AddNode(m_Floors.back().get());
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     Camera& camera = MakeDeferredCamera(target, kRenderPathDeferredLighting);
     ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredLighting);
     const std::vector<ColorRGBA32> pixels = Render(camera, target);
@@ -332,8 +347,7 @@ TEST_F(DeferredShadingMesaTest, TheDepthNormalsTextureIsCombinedFromTheDepthAndN
     Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
     m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
     GetRenderScene()->AddNode(m_Floors.back().get());
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
+    RenderTexture& target = MakeDeferredTarget();
     for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
     {
         Camera& camera = MakeDeferredCamera(target, path);
@@ -405,72 +419,243 @@ private:
 };
 } // namespace
 
-TEST_F(DeferredShadingMesaTest, AShadowedSpotLightDarkensTheFloorInsideTheBoxsShadow)
+// A shadowed spot light samples its shadow map and a shadowed point light its cube map: on both paths
+// the floor inside the box's shadow keeps 1 - strength of the light. The point light comes after the
+// spot light, whose caster bias the device still holds when the cube faces are drawn. A stereo camera draws both eyes from one map, which waits in the
+// camera's cache for the second eye and goes back to the pool when the camera is done.
+TEST_F(DeferredShadingMesaTest, AShadowedLightDarkensTheFloorInsideTheBoxsShadow)
 {
     Shader* lit = LoadShader("Demo-DeferredLit.shader");
     Quarn::Material* material = Quarn::Material::NewForShader(lit, 0);
     material->SetColor(PropertyIDForName("_Color"), ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
     m_Floors.push_back(std::make_unique<DeferredMesaFloor>(material->GetInstanceID()));
     GetRenderScene()->AddNode(m_Floors.back().get());
-    const AABB box(Vector3f(1.5f, 1.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    // The camera looks down beside the box and the light stands over its other side, so that the
+    // shadow falls clear of the box's image.
+    const AABB box(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
     DeferredMesaBox boxRenderer(box.center, box.extent, material->GetInstanceID());
     GetRenderScene()->AddNode(&boxRenderer);
-
-    const Vector3f lightPosition(0.0f, 6.0f, 0.0f);
-    Light& spot = AddLight(kLightSpot, lightPosition, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 30.0f);
-    spot.SetSpotAngle(120.0f);
-    spot.SetShadows(kShadowHard);
-    spot.SetShadowStrength(0.5f);
     auto* white = static_cast<Texture2D*>(ProduceObject(ClassIDs::Texture2D, 0, kMemTexture, kCreateObjectDefault));
     white->ResetSizeAndFormat(4, 4, kTexFormatRGBA32, 0, 1, 0);
     const std::vector<ColorRGBA32> whitePixels(16, ColorRGBA32(255, 255, 255, 255));
     white->SetPixels32(0, whitePixels.data(), int(whitePixels.size()));
     white->SetWrapMode(1);
     white->Apply(false, false);
-    spot.SetCookie(white->GetInstanceID());
-
     auto* quality = GetQualitySettings();
     QualitySetting& level = quality->GetLevelsForEditing()[size_t(quality->GetCurrentIndex())];
-    level.shadows = 1;
-    level.shadowDistance = 40.0f;
-    level.shadowResolution = 3;
-    RenderTexture& target = MakeRenderTexture(kDeferredMesaSize, kDeferredMesaSize);
-    target.SetDepthFormat(kDepthFormat24Stencil);
-    Camera& camera = MakeDeferredCamera(target, kRenderPathDeferredLighting);
-    ASSERT_EQ(camera.GetRenderingPath(), kRenderPathDeferredLighting);
-    const std::vector<ColorRGBA32> shadowed = Render(camera, target);
-    level.shadows = 0;
-    const std::vector<ColorRGBA32> plain = Render(camera, target);
+    RenderTexture& target = MakeDeferredTarget();
 
-    // Each pixel's floor point and whether the box stands between it and the light; pixels whose
-    // corners disagree, and pixels showing the box, are left out.
-    auto shade = [&](float x, float y) {
-        Vector3f origin, direction;
-        camera.ScreenPointToRay(x, y, origin, direction);
-        float t = 0.0f;
-        if (IntersectRayAABB(Ray(origin, direction), box, t))
-            return 2;
-        const Vector3f point = origin + direction * (-origin.y / direction.y);
-        const Vector3f toLight = lightPosition - point;
-        return IntersectRayAABB(Ray(point, Normalize(toLight)), box, t) && t < Magnitude(toLight) ? 1 : 0;
+    // Both eyes see what the camera sees.
+    struct SameEyes : StereoDisplayDevice
+    {
+        bool IsStereoEnabled() const override { return true; }
+        void PrepareCamera(Camera&) override {}
+        Matrix4x4f GetCullingMatrix(const Camera& c) const override { return c.GetProjectionMatrix(); }
+        void GetEyeMatrices(int, const Camera&, CameraRenderMatrices&) const override {}
+        void EyeDone(int eye) override { eyes.push_back(eye); }
+        void Finish() override {}
+        std::vector<int> eyes;
+    } stereo;
+    const struct
+    {
+        int32_t lightType;
+        int32_t path;
+        bool stereo;
+    } cases[] = {
+        {kLightSpot, kRenderPathDeferredLighting, false},
+        {kLightSpot, kRenderPathDeferredShading, false},
+        {kLightSpot, kRenderPathDeferredLighting, true},
+        {kLightPoint, kRenderPathDeferredLighting, false},
+        {kLightPoint, kRenderPathDeferredShading, false},
     };
-    int inside = 0, outside = 0, wrong = 0;
-    for (int y = 0; y < kDeferredMesaSize; ++y)
-        for (int x = 0; x < kDeferredMesaSize; ++x)
+    const Vector3f lightPosition(1.0f, 5.0f, 0.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "light " << c.lightType << " path " << c.path << " stereo " << c.stereo);
+        Light& light = AddLight(c.lightType, lightPosition, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 30.0f);
+        light.SetSpotAngle(120.0f);
+        light.SetShadows(kShadowHard);
+        light.SetShadowStrength(0.5f);
+        if (c.lightType == kLightSpot)
+            light.SetCookie(white->GetInstanceID());
+        level.shadows = 1;
+        level.shadowDistance = 40.0f;
+        level.shadowResolution = 3;
+        Camera& camera = MakeDeferredCamera(target, c.path);
+        static_cast<Transform*>(camera.GetGameObject().FindComponentOfClass(ClassIDs::Transform))->SetPosition(Vector3f(-2.0f, 4.0f, 0.0f));
+        ASSERT_EQ(camera.GetRenderingPath(), c.path);
+        LogCapture log;
+        std::vector<ColorRGBA32> shadowed;
+        if (c.stereo)
         {
-            const int kind = shade(float(x), float(y));
-            if (kind == 2 || shade(float(x + 1), float(y)) != kind || shade(float(x), float(y + 1)) != kind ||
-                shade(float(x + 1), float(y + 1)) != kind)
-                continue;
-            const size_t i = size_t(y * kDeferredMesaSize + x);
-            const int expected = kind == 1 ? int(std::lround(plain[i].r * 0.5f)) : int(plain[i].r);
-            if (std::abs(int(shadowed[i].r) - expected) > 3)
-                ++wrong;
-            (kind == 1 ? inside : outside)++;
+            SetStereoDisplayDevice(&stereo);
+            camera.RenderStereo(kRenderFlagSetupTargets);
+            SetStereoDisplayDevice(nullptr);
+            EXPECT_EQ(stereo.eyes, (std::vector<int>{0, 1}));
+            shadowed.resize(size_t(kDeferredMesaSize * kDeferredMesaSize));
+            ImageView image(kDeferredMesaSize, kDeferredMesaSize, kDeferredMesaSize * 4, kTexFormatRGBA32, shadowed.data());
+            EXPECT_TRUE(RenderTexture::SetActive(&target));
+            EXPECT_TRUE(GetGfxDevice().ReadPixels(image, 0, 0, kDeferredMesaSize, kDeferredMesaSize, 0, 0));
+            RenderTexture::SetActive(nullptr);
+            EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the stereo camera gave its map back";
         }
-    EXPECT_GT(inside, 10) << "the shadow lies in view";
-    EXPECT_GT(outside, 1000);
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the shadow map went back to the pool";
+        else
+            shadowed = Render(camera, target);
+        level.shadows = 0;
+        const std::vector<ColorRGBA32> plain = Render(camera, target);
+        EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+
+        // Each pixel's floor point and whether the box stands between it and the light; pixels whose
+        // corners disagree, and pixels showing the box, are left out.
+        auto shade = [&](float x, float y) {
+            Vector3f origin, direction;
+            camera.ScreenPointToRay(x, y, origin, direction);
+            float t = 0.0f;
+            if (IntersectRayAABB(Ray(origin, direction), box, t))
+                return 2;
+            const Vector3f point = origin + direction * (-origin.y / direction.y);
+            const Vector3f toLight = lightPosition - point;
+            return IntersectRayAABB(Ray(point, Normalize(toLight)), box, t) && t < Magnitude(toLight) ? 1 : 0;
+        };
+        int inside = 0, outside = 0, wrong = 0;
+        for (int y = 0; y < kDeferredMesaSize; ++y)
+            for (int x = 0; x < kDeferredMesaSize; ++x)
+            {
+                const int kind = shade(float(x), float(y));
+                bool edge = kind == 2 || shade(float(x + 1), float(y)) != kind || shade(float(x), float(y + 1)) != kind ||
+                            shade(float(x + 1), float(y + 1)) != kind;
+                if (edge)
+                    continue;
+                const size_t i = size_t(y * kDeferredMesaSize + x);
+                const int expected = kind == 1 ? int(std::lround(plain[i].r * 0.5f)) : int(plain[i].r);
+                if (std::abs(int(shadowed[i].r) - expected) > 3)
+                    ++wrong;
+                (kind == 1 ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 10) << "the shadow lies in view";
+        EXPECT_GT(outside, 1000);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the shadow map went back to the pool";
+        camera.SetEnabled(false);
+        light.SetEnabled(false);
+    }
     GetRenderScene()->ApplyPendingRemovals();
+}
+
+// With HDR the lights add up in a linear target and the surfaces read the light as it is: both paths
+// show what they show without HDR. Deferred shading then keeps three G-buffer temporaries and writes
+// the lighting straight into the camera's target, with no copy after the lights.
+TEST_F(DeferredShadingMesaTest, HDRCamerasShowWhatCamerasWithoutHDRShow)
+{
+    // As a device that binds colour targets of mixed bit depths would.
+    GetGraphicsCaps().mixedBitDepthRenderTargets = true;
+    settings->SetAmbientSkyColor(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+    AddFloorUnderTwoLights(ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f));
+    RenderTexture& target = MakeDeferredTarget();
+    for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        SCOPED_TRACE(testing::Message() << "path " << path);
+        Camera& camera = MakeDeferredCamera(target, path);
+        bool heldLastGBuffer = false;
+        int gbufferTemporaries = 0;
+        CullListener& listener = AddCullListener(camera.GetGameObject());
+        listener.onPostRender = [&]() {
+            gbufferTemporaries = 0;
+            for (int i = 10; i < 14; ++i)
+                gbufferTemporaries += GetLoopTemporary(camera.GetRenderLoop(), i) != nullptr ? 1 : 0;
+            heldLastGBuffer = GetLoopTemporary(camera.GetRenderLoop(), 13) != nullptr;
+        };
+        const std::vector<ColorRGBA32> plain = Render(camera, target);
+        EXPECT_FALSE(camera.GetUsingHDR());
+        if (path == kRenderPathDeferredShading)
+        {
+            EXPECT_EQ(gbufferTemporaries, 4);
+            EXPECT_TRUE(heldLastGBuffer);
+        }
+        camera.SetHDR(true);
+        LogCapture log;
+        const std::vector<ColorRGBA32> hdr = Render(camera, target);
+        ASSERT_TRUE(camera.GetUsingHDR());
+        EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+        if (path == kRenderPathDeferredShading)
+        {
+            EXPECT_EQ(gbufferTemporaries, 3);
+            EXPECT_FALSE(heldLastGBuffer) << "the camera's target is the fourth";
+        }
+        for (const auto& [x, y] : {std::pair(8, 8), std::pair(40, 20), std::pair(32, 32), std::pair(55, 50)})
+        {
+            const ColorRGBA32 want = plain[size_t(y * kDeferredMesaSize + x)];
+            const ColorRGBA32 got = hdr[size_t(y * kDeferredMesaSize + x)];
+            EXPECT_GT(int(want.r), 20) << "lit";
+            EXPECT_LE(std::abs(int(got.r) - int(want.r)), 3) << x << "," << y << " red " << int(got.r) << " want " << int(want.r);
+            EXPECT_LE(std::abs(int(got.g) - int(want.g)), 3) << x << "," << y << " green " << int(got.g) << " want " << int(want.g);
+            EXPECT_LE(std::abs(int(got.b) - int(want.b)), 3) << x << "," << y << " blue " << int(got.b) << " want " << int(want.b);
+        }
+        EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u);
+        camera.SetEnabled(false);
+    }
+}
+
+// A camera that clears nothing clears its G-buffer (or normals) colours but keeps the depth and
+// stencil its target holds. The first render leaves the floor's depth seen from nearer and a red
+// floor; the second, from farther, finds its green floor behind that depth: the deferred lighting
+// path keeps the red, and on the deferred shading path the kept stencil marks the pixels deferred
+// over a G-buffer cleared to no light, which its copy decodes as full light.
+TEST_F(DeferredShadingMesaTest, ACameraThatClearsNothingKeepsTheDepthAndStencilLeftInItsTarget)
+{
+    Quarn::Material& floor = AddFloorUnderTwoLights(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    const int32_t colorID = PropertyIDForName("_Color");
+    RenderTexture& target = MakeDeferredTarget();
+    const size_t centre = size_t(32 * kDeferredMesaSize + 32);
+    for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        SCOPED_TRACE(testing::Message() << "path " << path);
+        Camera& camera = MakeDeferredCamera(target, path);
+        Transform* transform = static_cast<Transform*>(camera.GetGameObject().FindComponentOfClass(ClassIDs::Transform));
+        transform->SetPosition(Vector3f(0.0f, 3.0f, 0.0f));
+        floor.SetColor(colorID, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+        const ColorRGBA32 first = Render(camera, target)[centre];
+        EXPECT_GT(int(first.r), 20);
+        EXPECT_EQ(int(first.g), 0);
+
+        transform->SetPosition(Vector3f(0.0f, 4.0f, 0.0f));
+        camera.SetClearFlags(kCameraClearNothing);
+        floor.SetColor(colorID, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        const ColorRGBA32 second = Render(camera, target)[centre];
+        if (path == kRenderPathDeferredLighting)
+        {
+            EXPECT_LE(std::abs(int(second.r) - int(first.r)), 3) << "the red floor stays";
+            EXPECT_EQ(int(second.g), 0) << "the green floor lies behind the kept depth";
+        }
+        else
+            EXPECT_EQ(second, ColorRGBA32(255, 255, 255, 255));
+        EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u);
+        camera.SetEnabled(false);
+    }
+}
+
+// The loops keep their light material between cameras; once something destroys it (a scene's objects
+// going), the next camera makes another instead of drawing with the freed one.
+TEST_F(DeferredShadingMesaTest, ADestroyedLightMaterialIsMadeAgain)
+{
+    AddFloorUnderTwoLights(ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f));
+    RenderTexture& target = MakeDeferredTarget();
+    const size_t centre = size_t(32 * kDeferredMesaSize + 32);
+    for (int32_t path : {kRenderPathDeferredLighting, kRenderPathDeferredShading})
+    {
+        SCOPED_TRACE(testing::Message() << "path " << path);
+        Camera& camera = MakeDeferredCamera(target, path);
+        const ColorRGBA32 before = Render(camera, target)[centre];
+        std::vector<Object*> lightMaterials;
+        for (size_t bucket = InstanceIDMapSkipFree(0); bucket < InstanceIDMapBucketCount(); bucket = InstanceIDMapSkipFree(bucket + 1))
+            if (auto* material = dynamic_cast<Quarn::Material*>(InstanceIDMapObjectAt(bucket)))
+                if (material->GetShader() == deferredShader || material->GetShader() == legacyShader)
+                    lightMaterials.push_back(material);
+        ASSERT_FALSE(lightMaterials.empty());
+        for (Object* material : lightMaterials)
+            DestroyObjectNow(material);
+        const ColorRGBA32 after = Render(camera, target)[centre];
+        EXPECT_EQ(after, before);
+        camera.SetEnabled(false);
+    }
 }

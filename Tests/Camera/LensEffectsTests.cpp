@@ -138,6 +138,10 @@ protected:
     }
     void TearDown() override
     {
+        // As a destroyed camera does, a flare layer leaves the flare manager while its camera is still
+        // there to name; the fixture then destroys the objects in no particular order.
+        if (camera != nullptr)
+            camera->GetGameObject().Deactivate(kDeactivateGameObjectDestroyed);
         SetIRaycast(m_SavedRaycast);
         SetGlobalManager(kHaloManagerSlot, nullptr);
         SetGlobalManager(kScriptMapperSlot, nullptr);

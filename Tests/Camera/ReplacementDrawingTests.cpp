@@ -11,9 +11,12 @@
 #include "CameraTestSupport.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/ReplacementShaderDrawing.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -28,6 +31,11 @@ public:
     {
         NullGfxDevice::SetBlendState(state, alphaRef);
         events.push_back("pass " + std::to_string(static_cast<int>(alphaRef * 10.0f + 0.5f)));
+    }
+    void SetExtraDepthBias(float bias, float slopeBias) override
+    {
+        NullGfxDevice::SetExtraDepthBias(bias, slopeBias);
+        events.push_back("bias " + std::to_string(static_cast<int>(bias)));
     }
     std::vector<std::string> events;
 };
@@ -45,6 +53,7 @@ public:
     int32_t GetMaterial(int32_t index) const override { return materials[static_cast<size_t>(index)]; }
     int32_t GetStaticBatchIndex() const override { return staticBatchIndex; }
     bool CanBatch() const override { return batchable; }
+    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive ? 1 : 0; }
     void Render(int32_t subset, const ChannelAssigns&) override { events.push_back(name + ":" + std::to_string(subset)); }
     void RenderBatch(const BatchedDrawList& batch, const ChannelAssigns&) override
     {
@@ -246,3 +255,68 @@ TEST(ReplacementDrawingState, SortKeyPacksSubshaderBatchDepthAndMaterial)
     EXPECT_LT(MakeReplacementSortKey(0, 5, 100.0f, 0), MakeReplacementSortKey(1, 0, 0.0f, 0));
 }
 } // namespace
+
+// The deferred loops draw their forward leftovers' depth with the shadow-caster passes: only those
+// that receive shadows and have a forward subshader, unless the camera's depth texture wants them all;
+// with the device's leftover depth bias around the draws.
+TEST_F(ReplacementDrawing, DeferredLoopsDrawTheLeftoversDepthThatShadowsAndDepthTexturesRead)
+{
+    constexpr const char* forwardShader = R"(Shader "Test/LeftoverForward" { SubShader {
+        Pass { Tags { "LightMode"="ForwardBase" } AlphaTest Greater 0.1 }
+        Pass { Tags { "LightMode"="ShadowCaster" } AlphaTest Greater 0.2 } } })";
+    constexpr const char* prepassShader = R"(Shader "Test/LeftoverPrepass" { SubShader {
+        Pass { Tags { "LightMode"="PrePassBase" } AlphaTest Greater 0.1 }
+        Pass { Tags { "LightMode"="ShadowCaster" } AlphaTest Greater 0.4 } } })";
+    Shader* forward = MakeShader(forwardShader);
+    Shader* prepass = MakeShader(prepassShader);
+    const int32_t forwardMaterial = MakeMaterial(forward);
+    AddRenderer("receiver", {forwardMaterial});
+    AddRenderer("nonreceiver", {forwardMaterial}).SetReceiveShadows(false);
+    AddRenderer("noforward", {MakeMaterial(prepass)});
+    dynamic_array<RenderObjectItem> leftovers = ItemsOfNodes();
+    for (RenderObjectItem& item : leftovers)
+    {
+        item.subshaderIndex = kSubshaderNotChosen;
+        item.material = static_cast<Material*>(InstanceIDMapFind(item.node->renderer->GetMaterial(0)));
+        item.shader = item.material->GetShader();
+    }
+    RenderTexture& target = MakeRenderTexture(16, 16);
+    target.Create();
+
+    const struct
+    {
+        bool wholeList;
+        bool bias;
+        std::vector<std::string> draws;
+    } cases[] = {
+        {false, false, {"receiver:0"}},
+        {true, false, {"noforward:0", "nonreceiver:0", "receiver:0"}},
+        {false, true, {"bias 1", "receiver:0", "bias 0"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.wholeList << c.bias);
+        GetGraphicsCaps().leftoverDepthBias = c.bias;
+        gfx->events.clear();
+        RenderLeftoverDepth(leftovers, &target, target.GetDepthSurface(), c.wholeList, GetGlobalShaderState());
+        std::vector<std::string> draws = Draws();
+        if (!c.bias)
+        {
+            draws.erase(std::remove(draws.begin(), draws.end(), "bias 0"), draws.end());
+            std::sort(draws.begin(), draws.end());
+        }
+        EXPECT_EQ(draws, c.draws);
+        EXPECT_EQ(gfx->GetActiveRenderTexture(), &target) << "drawn into the loop's target";
+    }
+    GetGraphicsCaps().leftoverDepthBias = false;
+
+    // Nothing to draw: the targets stay as they are.
+    RenderTexture::SetActive(nullptr);
+    gfx->events.clear();
+    dynamic_array<RenderObjectItem> none;
+    RenderLeftoverDepth(none, &target, target.GetDepthSurface(), true, GetGlobalShaderState());
+    leftovers.erase(leftovers.begin());
+    RenderLeftoverDepth(leftovers, &target, target.GetDepthSurface(), false, GetGlobalShaderState());
+    EXPECT_TRUE(Draws().empty());
+    EXPECT_EQ(gfx->GetActiveRenderTexture(), nullptr);
+}

@@ -231,3 +231,100 @@ TEST_F(ShadowMesaTest, ACubeDarkensThePlaneExactlyInsideItsShadowFootprint)
     EXPECT_EQ(changedWithoutShadows, 0) << "without shadows the plane is lit everywhere";
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the shadow map went back to the pool";
 }
+
+// A shadowed point light draws its casters into the six faces of its cube map and the additive pass
+// reads the distances back: the floor keeps 1 - strength of the light exactly where the box stands
+// between it and the light. Overhead the shadow comes through the face below the light; low beside
+// the box, through the face looking along +x. A spot light drawn before leaves its caster bias in
+// the device, which must not push the cube faces' casters out of their depth range.
+TEST_F(ShadowMesaTest, APointLightsCubeShadowDarkensTheFloorBehindTheBox)
+{
+    ASSERT_TRUE(DeviceSupportsShadows());
+    const AABB box(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    Material* floor = MakeLitMaterial(ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    AddBox(Vector3f(0.0f, -0.05f, 0.0f), Vector3f(12.0f, 0.05f, 12.0f), floor);
+    AddBox(box.center, box.extent, MakeLitMaterial(ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f)));
+    QualitySetting& level = quality->GetLevelsForEditing()[size_t(quality->GetCurrentIndex())];
+    RenderTexture& target = MakeRenderTexture(kShadowMesaSize, kShadowMesaSize);
+
+    const struct
+    {
+        Vector3f light;
+        Vector3f camera;
+        bool spotFirst;
+    } cases[] = {
+        {Vector3f(0.6f, 5.0f, 0.0f), Vector3f(-1.5f, 5.0f, 0.0f), false},
+        {Vector3f(0.6f, 5.0f, 0.0f), Vector3f(-1.5f, 5.0f, 0.0f), true},
+        {Vector3f(-3.0f, 1.6f, 0.0f), Vector3f(2.5f, 6.0f, 0.0f), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "light at " << c.light.x << "," << c.light.y << " spot first " << c.spotFirst);
+        GameObject& lightObject = MakeObject("Bulb");
+        static_cast<Transform*>(lightObject.FindComponentOfClass(ClassIDs::Transform))->SetPosition(c.light);
+        auto* light = static_cast<Light*>(CreateAndAttachComponent(lightObject, ClassIDs::Light, nullptr, nullptr));
+        light->SetType(kLightPoint);
+        light->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+        light->SetIntensity(1.0f);
+        light->SetRange(30.0f);
+        light->SetShadows(kShadowHard);
+        light->SetShadowStrength(0.5f);
+
+        Camera& camera = MakeCamera();
+        Transform* cameraTransform = static_cast<Transform*>(camera.GetGameObject().FindComponentOfClass(ClassIDs::Transform));
+        cameraTransform->SetPosition(c.camera);
+        cameraTransform->SetRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 3.14159265f / 2.0f));
+        camera.SetRenderingPath(kRenderPathForward);
+        camera.SetClearFlags(kCameraClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+        camera.SetTargetTexture(&target);
+        level.shadows = 1;
+        level.shadowDistance = 40.0f;
+        level.shadowResolution = 1;
+        if (c.spotFirst)
+        {
+            // A frame with a shadowed spot light alone, so its bias is what the device holds.
+            light->SetType(kLightSpot);
+            light->SetSpotAngle(120.0f);
+            static_cast<Transform*>(lightObject.FindComponentOfClass(ClassIDs::Transform))
+                ->SetRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 3.14159265f / 2.0f));
+            Render(camera, target);
+            light->SetType(kLightPoint);
+        }
+        const std::vector<ColorRGBA32> shadowed = Render(camera, target);
+        level.shadows = 0;
+        const std::vector<ColorRGBA32> plain = Render(camera, target);
+
+        auto shade = [&](float x, float y) {
+            Vector3f origin, direction;
+            camera.ScreenPointToRay(x, y, origin, direction);
+            float t = 0.0f;
+            if (IntersectRayAABB(Ray(origin, direction), box, t))
+                return 2;
+            const Vector3f point = origin + direction * (-origin.y / direction.y);
+            const Vector3f toLight = c.light - point;
+            return IntersectRayAABB(Ray(point, Normalize(toLight)), box, t) && t < Magnitude(toLight) ? 1 : 0;
+        };
+        int inside = 0, outside = 0, wrong = 0;
+        for (int y = 0; y < kShadowMesaSize; ++y)
+            for (int x = 0; x < kShadowMesaSize; ++x)
+            {
+                const int kind = shade(float(x), float(y));
+                if (kind == 2 || shade(float(x + 1), float(y)) != kind || shade(float(x), float(y + 1)) != kind ||
+                    shade(float(x + 1), float(y + 1)) != kind)
+                    continue;
+                const size_t i = size_t(y * kShadowMesaSize + x);
+                const int expected = kind == 1 ? int(std::lround(plain[i].r * 0.5f)) : int(plain[i].r);
+                if (std::abs(int(shadowed[i].r) - expected) > 3)
+                    ++wrong;
+                (kind == 1 ? inside : outside)++;
+            }
+        EXPECT_GT(inside, 50) << "the shadow lies in view";
+        EXPECT_GT(outside, 500);
+        EXPECT_GT(int(plain[size_t(2 * kShadowMesaSize + 2)].r), 100) << "the light reaches the floor";
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(GetTemporaryRenderTexturePool()->GetInUseCount(), 0u) << "the cube map went back to the pool";
+        camera.SetEnabled(false);
+        light->SetEnabled(false);
+    }
+}

@@ -101,7 +101,7 @@ TEST(TreeBillboardBatch, InstancesExpandIntoVerticesAndOffsetIndexPairs)
     record(instances, 3.0f, 0, 50.0f);
 
     std::vector<TreeBillboardBatchVertex> vertices(11);
-    std::vector<uint32_t> indices(8, 0xFFFFFFFFu);
+    std::vector<uint16_t> indices(16, 0xFFFFu);
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     const int written = AppendBillboardInstances(vertices.data(), indices.data(), 100, table, 3, instances.data(), instances.size(),
@@ -109,9 +109,12 @@ TEST(TreeBillboardBatch, InstancesExpandIntoVerticesAndOffsetIndexPairs)
     EXPECT_EQ(written, 3);
     EXPECT_EQ(vertexCount, 11u);
     EXPECT_EQ(indexCount, 16u);
-    const auto pairOf = [](uint32_t a, uint32_t b) { return a | (b << 16); };
-    const std::vector<uint32_t> expected = {pairOf(100, 101), pairOf(102, 100), pairOf(102, 103), pairOf(104, 105), pairOf(106, 106),
-                                            pairOf(107, 108), pairOf(109, 107), pairOf(109, 110)};
+    uint32_t countedVertices = 0;
+    uint32_t countedIndices = 0;
+    EXPECT_EQ(CountBillboardInstances(table, 3, instances.data(), instances.size(), countedVertices, countedIndices), 3);
+    EXPECT_EQ(countedVertices, 11u);
+    EXPECT_EQ(countedIndices, 16u);
+    const std::vector<uint16_t> expected = {100, 101, 102, 100, 102, 103, 104, 105, 106, 106, 107, 108, 109, 107, 109, 110};
     EXPECT_EQ(indices, expected);
     EXPECT_EQ(vertices[0].position[0], 1.0f);
     EXPECT_EQ(vertices[2].texCoord[0], 1.0f);

@@ -44,7 +44,11 @@ protected:
         standard = GetScriptMapper()->LookupShaderByName("Standard");
         ASSERT_NE(standard, nullptr);
     }
-    void TearDown() override { harness.Stop(); }
+    void TearDown() override
+    {
+        ReleaseMesaBackBuffer(g_MetaMesaBackBuffer);
+        harness.Stop();
+    }
 
     // A unit quad whose real-time lightmap coordinates span 0..1; the record squeezes it into the left
     // half of the image.

@@ -21,6 +21,9 @@ namespace pelkaritest
 {
 namespace
 {
+// Background loads run on the loader thread: on a busy machine they take more frames, so waits stop
+// when the load is done, within this many frames.
+constexpr int kLoadFrames = 3000;
 using namespace PelLevelManager;
 namespace Texts = PelLevelFlowTexts;
 using scripting::MakeRef;
@@ -158,7 +161,7 @@ TEST_F(PelkariLevelApi, NeighboursFirstLevelsAndGroupsFollowTheOrder)
     Ref<QuarnEngine::AsyncOperation> operation = PelLevel::LoadLevelByNameAsync("C1");
     ASSERT_TRUE(operation);
     EXPECT_EQ(PelLevel::get_currentLevelName(), "C1");
-    for (int frame = 0; frame < 20 && !operation->get_isDone(); ++frame)
+    for (int frame = 0; frame < kLoadFrames && !operation->get_isDone(); ++frame)
         harness.StepFrame();
     EXPECT_TRUE(operation->get_isDone());
     EXPECT_EQ(LoadedScene(), "C1");
@@ -306,11 +309,11 @@ TEST_F(PelkariLevelApi, AnExtensionPlaysItsScenesAroundTheLevelOneContinueAtATim
     // Reloading in the background reloads the scene that is there, not the level.
     Ref<QuarnEngine::AsyncOperation> reload = PelLevel::ReloadCurrentLevelAsync();
     ASSERT_TRUE(reload);
-    for (int frame = 0; frame < 20 && !reload->get_isDone(); ++frame)
+    for (int frame = 0; frame < kLoadFrames && !reload->get_isDone(); ++frame)
         harness.StepFrame();
     EXPECT_EQ(LoadedScene(), "After");
     EXPECT_EQ(PelLevel::get_currentExtensionProgress(), 3);
-    for (int frame = 0; frame < 20 && QuarnEngine::Application::get_isLoadingLevel(); ++frame)
+    for (int frame = 0; frame < kLoadFrames && QuarnEngine::Application::get_isLoadingLevel(); ++frame)
         harness.StepFrame();
 
     // Without before-scenes the level itself comes first; the asynchronous start records the same.
@@ -319,7 +322,7 @@ TEST_F(PelkariLevelApi, AnExtensionPlaysItsScenesAroundTheLevelOneContinueAtATim
     EXPECT_EQ(PelLevel::get_lastPlayedLevelName(), "Quest");
     EXPECT_EQ(PelLevel::get_currentLevelName(), "Plain");
     EXPECT_EQ(PelLevel::get_currentExtensionProgress(), 0);
-    for (int frame = 0; frame < 20 && !start->get_isDone(); ++frame)
+    for (int frame = 0; frame < kLoadFrames && !start->get_isDone(); ++frame)
         harness.StepFrame();
     EXPECT_EQ(LoadedScene(), "Level");
     harness.Log().ExpectError(Texts::kLevelNotConfigured);

@@ -185,6 +185,19 @@ protected:
         }
     }
 
+    // A scene load whose progress the level's probes note as they are read. The loader thread reads the
+    // level under the stream lock, so holding it here keeps the reads from starting before the probes
+    // know the operation.
+    static LoadSceneOperation* WatchedLoad(const std::string& level, const std::string& sharedAssets, int32_t index, int mode, bool mustComplete)
+    {
+        PersistentManager& manager = GetPersistentManager();
+        manager.Lock();
+        LoadSceneOperation* operation = CreateLoadSceneOperation(level, sharedAssets, index, mode, mustComplete);
+        LoadProbe::s_Watched.store(operation);
+        manager.Unlock();
+        return operation;
+    }
+
     static void WaitUntilRead(PreloadManagerOperation& operation)
     {
         GetPreloadManager().IntegrateFrontOperation(0);
@@ -652,8 +665,7 @@ TEST_F(LevelLoadTest, ALoadThatMustCompleteFinishesAHeldSceneWithItInOneFrame)
 TEST_F(LevelLoadTest, WithoutSharedAssetsOnlyTheLevelFileIsReadAndCountsForProgress)
 {
     const std::string level = WriteProbeLevel("probes", 4);
-    LoadSceneOperation* operation = CreateLoadSceneOperation(level, "", 1, kLoadAdditiveScene, false);
-    LoadProbe::s_Watched.store(operation);
+    LoadSceneOperation* operation = WatchedLoad(level, "", 1, kLoadAdditiveScene, false);
     WaitUntilRead(*operation);
     ASSERT_EQ(LoadProbe::s_SeenProgress.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
@@ -694,8 +706,7 @@ TEST_F(LevelLoadTest, PreloadDataListsWhatIsReadBeforeTheScene)
     }
     const std::string level = WriteProbeLevel("probes", 2);
 
-    LoadSceneOperation* operation = CreateLoadSceneOperation(level, sharedPath, 1, kLoadAdditiveScene, false);
-    LoadProbe::s_Watched.store(operation);
+    LoadSceneOperation* operation = WatchedLoad(level, sharedPath, 1, kLoadAdditiveScene, false);
     WaitUntilRead(*operation);
     // One listed asset, then the shared file's one object (its count joins the total), then two probes.
     ASSERT_EQ(LoadProbe::s_SeenProgress.size(), 3u);

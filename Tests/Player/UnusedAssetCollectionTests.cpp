@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
@@ -129,6 +130,29 @@ TEST_F(UnusedAssetCollectionTest, AnAssetUsedOnlyByASceneComponentGoesWithItsGam
     EXPECT_FALSE(Alive(materialID));
     EXPECT_FALSE(Alive(textureID));
     EXPECT_NE(log.printed.find(UnloadedLine(2, before - 2)), std::string::npos) << log.printed;
+}
+
+// Unloaded, not destroyed: an asset read from a file keeps its identity, so a later reference to it
+// (its instance ID, or its file and path ID) reads it again; a destroyed one stays gone.
+TEST_F(UnusedAssetCollectionTest, AnUnloadedFileAssetIsReadAgainWhenReferencedWhileADestroyedOneStaysGone)
+{
+    const std::vector<Object*> loaded =
+        LoadedCopies("unload.assets", {Make<settingsstandins::Texture2D>(), Make<settingsstandins::Texture2D>()});
+    const int32_t unloadedID = loaded[0]->GetInstanceID(), destroyedID = loaded[1]->GetInstanceID();
+    DestroyObjectNow(loaded[1]);
+    {
+        LogCapture log;
+        CollectUnusedAssets();
+    }
+    WaitForBatchDeletes();
+    ASSERT_FALSE(Alive(unloadedID));
+    EXPECT_TRUE(CanResolveInstanceID(unloadedID)) << "still on disk under its ID";
+    Object* again = ResolvePPtr(unloadedID);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInstanceID(), unloadedID);
+    EXPECT_TRUE(again->IsPersistent());
+    EXPECT_EQ(GetPersistentManager().PathAndPathIDToInstanceID(m_Folder.Path("unload.assets"), 1), unloadedID);
+    EXPECT_EQ(ResolvePPtr(destroyedID), nullptr) << "a destroyed asset is not read back";
 }
 
 TEST_F(UnusedAssetCollectionTest, KeepFlagHoldsTheObjectAndEverythingItReaches)

@@ -52,6 +52,9 @@ void RendererTest::TearDown()
     DestroyAllLiveObjects();
     Renderer::FlushPendingSceneUpdates();
     EXPECT_EQ(GetRenderScene()->GetNodeCount(), 0u) << "no node outlives its renderer";
+    // As at a frame's end: the bounds queued for recomputation (entries of removed nodes among them)
+    // are drained, so the next test starts with none queued.
+    GetRenderScene()->UpdateDirtyBounds();
 }
 
 GameObject& RendererTest::MakeObject(const char* name) { return *CreateGameObject(name, "Transform", nullptr); }

@@ -1,8 +1,8 @@
 // The level-selection screen the player starts on: the icons of the demo's level configuration as the
 // player sees them (read back from the screen), taps and keys that load only unlocked levels, the
-// parallax background, the demo level's coin completing the level and leading back to the screen with
-// the next level open, and the profile kept in the preferences file between runs, also by the player
-// program itself.
+// loading scene before the demo level, the pointer beside the frontier icon, the parallax background,
+// the demo level's coin completing the level and leading back to the screen with the next level open,
+// and the profile kept in the preferences file between runs, also by the player program itself.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Sprite.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevel.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
@@ -21,9 +22,11 @@
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelProfile.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelPagedGridLayout.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelPropertyAnims.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelSceneLoader.h"
 #include "Scripts/Kits/Pelkari/PelPanel.h"
 #include "Scripts/Kits/Pelkari/PelSprite.h"
 #include "Scripts/Kits/Pelkari/PelText.h"
+#include "Scripts/Kits/Wobblix/QuarnWobblix.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DemoLevel/DemoSelectScreen.h"
@@ -93,6 +96,24 @@ protected:
         harness.TouchUp(0, static_cast<float>(x), static_cast<float>(y));
         Frames(1);
     }
+    // The frontier pointer's place relative to the icon's centre, in world units.
+    QuarnEngine::Vector3 PointerFromIcon(int number) const
+    {
+        const Ref<QuarnEngine::GameObject> pointer = Object(Select::kPointerName);
+        const Ref<Pel::PelLevelIcon> icon = Icon(number);
+        if (!pointer || !icon)
+            return QuarnEngine::Vector3(1000.0f, 1000.0f, 1000.0f);
+        const QuarnEngine::Vector3 at = pointer->get_transform()->get_position();
+        const QuarnEngine::Vector3 iconAt = icon->get_transform()->get_position();
+        return QuarnEngine::Vector3(at.x - iconAt.x, at.y - iconAt.y, at.z - iconAt.z);
+    }
+    ::testing::AssertionResult PointerBeside(int number) const
+    {
+        const QuarnEngine::Vector3 offset = PointerFromIcon(number);
+        if (std::fabs(offset.x - 0.37f) <= 0.021f && std::fabs(offset.y) < 1e-4f)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the pointer is at " << offset.x << "," << offset.y << " from icon " << number;
+    }
     // Steps frames until the scene is loaded; false when it is not within the count.
     bool FramesUntilScene(const std::string& scene, int most)
     {
@@ -127,8 +148,30 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
     EXPECT_TRUE(Icon(1)->get_hasFocus());
     Frames(100);
     EXPECT_EQ(SelectLoadedScene(), Select::kSceneName) << "a focused icon waits for its second tap";
+    EXPECT_TRUE(PointerBeside(1)) << "the open level is the frontier";
     TapIcon(1);
-    ASSERT_TRUE(FramesUntilScene(Select::kDemoLevelScene, 120)) << "the demo level did not load";
+    // The loading scene comes first; its bar follows the level's background load.
+    ASSERT_TRUE(FramesUntilScene(Select::kLoadingSceneName, 120)) << "the loading scene did not come";
+    int loadingFrames = 0;
+    float lastFill = 0.0f;
+    // The level loads on the loader thread: the frames it takes follow the machine's speed.
+    while (SelectLoadedScene() == Select::kLoadingSceneName && loadingFrames < kMostLoadingFrames)
+    {
+        EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kDemoLevelName);
+        const Ref<QuarnEngine::GameObject> barObject = Object(Select::kBarName);
+        const Ref<QuarnEngine::GameObject> loaderObject = Object(Select::kLoaderName);
+        ASSERT_TRUE(barObject && loaderObject);
+        const Ref<Pel::PelSprite> bar = barObject->GetComponent<Pel::PelSprite>();
+        const Ref<Pel::PelSceneLoader> loader = loaderObject->GetComponent<Pel::PelSceneLoader>();
+        ASSERT_TRUE(bar && loader);
+        EXPECT_GE(bar->fillValue, lastFill);
+        EXPECT_LE(bar->fillValue, loader->get_progress()) << "the fill is the load's progress of its frame";
+        lastFill = bar->fillValue;
+        Frames(1);
+        ++loadingFrames;
+    }
+    EXPECT_GE(loadingFrames, 1);
+    ASSERT_EQ(SelectLoadedScene(), Select::kDemoLevelScene) << "the level did not follow the loading scene";
     EXPECT_EQ(Pel::PelLevel::get_currentLevelName(), Select::kDemoLevelName);
 
     // D rolls the ball over the coin, which completes the level and, after its pause, leads back.
@@ -148,6 +191,7 @@ TEST_F(LevelSelect, OnlyTheOpenLevelLoadsAndItsCoinOpensTheNextLevelForThisRunAn
     EXPECT_FALSE(Icon(2)->get_isLocked());
     EXPECT_TRUE(ShowsLocked(2, false));
     EXPECT_TRUE(ShowsLocked(3, true));
+    EXPECT_TRUE(PointerBeside(2)) << "the next level is the frontier now";
 
     // A second run on the same preferences file reads the profile back: the completed first level
     // opens the second.
@@ -205,7 +249,7 @@ TEST_F(LevelSelect, TheArrowsMoveTheFocusReturnStartsOnlyAnOpenLevelAndTheBackgr
     press(kLeftArrow);
     EXPECT_TRUE(Icon(1)->get_hasFocus());
     press(kReturn);
-    ASSERT_TRUE(FramesUntilScene(Select::kDemoLevelScene, 150)) << "return on the open icon loads its level";
+    ASSERT_TRUE(FramesUntilScene(Select::kDemoLevelScene, kMostLoadingFrames)) << "return on the open icon loads its level";
     EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 
@@ -260,5 +304,28 @@ TEST(LevelSelectPlayer, TheProgramKeepsTheProfileAsVersionThreeLinesAndKeepsADam
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find(key), std::string::npos) << "the error names the data key\n" << second.output;
     EXPECT_NE(stored().find(damaged), std::string::npos) << stored();
+}
+// The demo level's pictures are shared assets of the first scene that only script fields name; the
+// unused-asset pass after a scene without them unloads them, and each later load of the level reads
+// them again.
+TEST_F(LevelSelect, AssetsOnlyScriptFieldsNameAreReadAgainWhenTheLevelLoadsAfterAnotherScene)
+{
+    Frames(3);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        QuarnEngine::Application::LoadLevel(std::string(Select::kOtherScenes[2]));
+        Frames(3);
+        QuarnEngine::Application::LoadLevel(std::string(Select::kDemoLevelScene));
+        Frames(2);
+        ASSERT_EQ(SelectLoadedScene(), Select::kDemoLevelScene);
+        const Ref<QuarnEngine::GameObject> player = Object(Layout::kPlayerName);
+        ASSERT_TRUE(player);
+        const Ref<Wobblix::QuarnWobblix> body = player->GetComponent<Wobblix::QuarnWobblix>();
+        ASSERT_TRUE(body);
+        ASSERT_TRUE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(body->sprite))) << "the body's picture";
+        EXPECT_TRUE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(body->sprite->get_texture())));
+    }
+    EXPECT_TRUE(harness.Log().CheckErrors()) << harness.Log().Printed();
 }
 } // namespace runninggame

@@ -22,6 +22,7 @@
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellApplication.h"
+#include "Scripts/Engine/Application.h"
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -102,15 +103,20 @@ std::unordered_set<uint32_t> ImageColours(DemoImage image)
     // The bundle is the folder that holds the build's data folder.
     QuarnAppController controller(std::filesystem::path(QUARN_DEMO_DATA_FOLDER).parent_path().string());
     ShellApplication application(windows, controller);
-    application.SetMaxFrames(30);
+    // Enough frames for the level's background load behind the loading scene, then 20 of the level.
+    constexpr int kMostLoadingSteps = 3000;
+    application.SetMaxFrames(kMostLoadingSteps + 30);
     if (!application.Launch())
     {
         std::fprintf(stderr, "no launch: %s\n", application.LastError());
         std::exit(3);
     }
-    // The player starts on the level-selection screen; the level API takes it to the demo level.
+    // The player starts on the level-selection screen; the level API takes it to the demo level
+    // through the loading scene, whose load runs on the loader thread.
     application.Step();
     PelLevelManager::PelLevel::LoadLevelByName(DemoSelectLayout::kDemoLevelName);
+    for (int step = 0; step < kMostLoadingSteps && QuarnEngine::Application::get_loadedLevelName() != DemoSelectLayout::kDemoLevelScene; ++step)
+        application.Step();
     for (int frame = 0; frame < 20; ++frame)
         application.Step();
     GfxDevice* device = GetGfxDevicePtr();

@@ -86,10 +86,11 @@ void RunningGameTest::StartLevelFrom(const std::string& dataFolder)
 
 bool EnterDemoLevel(SceneHarness& harness)
 {
-    // One frame of the selection screen, then the level API's load, as a player's choice makes it.
+    // One frame of the selection screen, then the level API's load, as a player's choice makes it: the
+    // loading scene first, which loads the level in the background.
     harness.StepFrame();
     PelLevelManager::PelLevel::LoadLevelByName(DemoSelectLayout::kDemoLevelName);
-    for (int frame = 0; frame < 10 && QuarnEngine::Application::get_loadedLevelName() != DemoSelectLayout::kDemoLevelScene; ++frame)
+    for (int frame = 0; frame < kMostLoadingFrames && QuarnEngine::Application::get_loadedLevelName() != DemoSelectLayout::kDemoLevelScene; ++frame)
         harness.StepFrame();
     return QuarnEngine::Application::get_loadedLevelName() == DemoSelectLayout::kDemoLevelScene;
 }

@@ -94,8 +94,11 @@ private:
     std::string m_PreviousPrefsPath;
 };
 
-// From the selection screen the player starts on to the demo level, through the level API; false when
-// the level did not load within ten frames.
+// The most frames a background load of the demo level is waited for: it runs on the loader thread, so
+// the frames it takes depend on the machine's speed, not on the frame time.
+constexpr int kMostLoadingFrames = 3000;
+// From the selection screen the player starts on to the demo level, through the level API and the
+// loading scene before it; false when the level did not load within kMostLoadingFrames frames.
 bool EnterDemoLevel(SceneHarness& harness);
 bool SameColor(ColorRGBA32 actual, ColorRGBA32 expected, int tolerance = 2);
 // Some texel of the level's image, drawn over the background with its own alpha, shows as the pixel.

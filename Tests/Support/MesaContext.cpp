@@ -80,3 +80,14 @@ GfxDevice* MakeMesaDeviceWithBackBuffer(int width, int height, MesaBackBuffer& b
     SetEngineBackBuffer(buffer.color, buffer.depth);
     return device;
 }
+
+void ReleaseMesaBackBuffer(MesaBackBuffer& buffer)
+{
+    if (GfxDevice* device = GetGfxDevicePtr(); device != nullptr && buffer.color != nullptr)
+    {
+        device->RestoreBackBufferTargets();
+        device->DestroyTargetSurface(buffer.color);
+        device->DestroyTargetSurface(buffer.depth);
+    }
+    buffer.color = buffer.depth = nullptr;
+}

@@ -60,3 +60,6 @@ struct MesaBackBuffer
 // A harness graphics-device maker's work: starts a GLES device as the player does, makes it the current
 // device and gives the engine a back buffer of width x height; nullptr when the device does not start.
 GfxDevice* MakeMesaDeviceWithBackBuffer(int width, int height, MesaBackBuffer& buffer);
+// Destroys the back buffer's targets on the current device (which does not free them when it stops)
+// and forgets them: a fixture's TearDown, before the harness stops the device.
+void ReleaseMesaBackBuffer(MesaBackBuffer& buffer);

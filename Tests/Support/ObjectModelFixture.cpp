@@ -1,7 +1,9 @@
 #include "Tests/Support/ObjectModelFixture.h"
 
+#include <cstdint>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -28,8 +30,16 @@ void EnsureObjectModelReady(const std::vector<RegistrationFunction>& classes,
 
 void DestroyAllLiveObjects()
 {
-    std::vector<Object*> objects;
-    FindObjectsOfClass(ClassIDs::Object, &objects, false);
-    for (Object* object : objects)
-        DestroyObjectNow(object);
+    // Components first, then their game objects, then the rest: a component leaving its managers as it
+    // goes reads its game object (the flare layer looks for its camera, say), and destroying one object
+    // here leaves the objects that point to it as they are. The map's order follows the instance IDs,
+    // so another order would hold in one process and not in the next.
+    for (int32_t classID : {static_cast<int32_t>(ClassIDs::Component), static_cast<int32_t>(ClassIDs::GameObject),
+                            static_cast<int32_t>(ClassIDs::Object)})
+    {
+        std::vector<Object*> objects;
+        FindObjectsOfClass(classID, &objects, false);
+        for (Object* object : objects)
+            DestroyObjectNow(object);
+    }
 }

@@ -3,6 +3,8 @@
 // runs with a home folder of its own (IsolatedHome.h).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Runtime/Core/EngineCore.h"
 #include "Tests/Support/IsolatedHome.h"
 
@@ -39,5 +41,11 @@ int main(int argc, char** argv)
     ::testing::AddGlobalTestEnvironment(new UserFoldersUntouched(home));
     int result = RUN_ALL_TESTS();
     StopEngineCore();
+    // Under ctest, a run whose every test skipped (no GL context, say) ends with the code ctest's
+    // registration counts as skipped (cmake/QuarnTestSuites.cmake); a suite in which some tests ran
+    // and others skipped passes.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0 && std::getenv("QUARN_TEST") != nullptr)
+        return 77;
     return result;
 }

@@ -33,6 +33,9 @@
 #include "Scripts/Kits/Pelkari/LevelFlow/PelIconLayout.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLayoutInputControl.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelConfiguration.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelExtension.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelLevelScene.h"
+#include "Scripts/Kits/Pelkari/LevelFlow/PelSceneLoader.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowLibrary.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelFlowTexts.h"
 #include "Scripts/Kits/Pelkari/LevelFlow/PelLevelIcon.h"
@@ -203,6 +206,13 @@ bool DemoSelectAddConfiguration(DataFolderWriter& data, std::string& error)
     };
     add(Select::kMenuLevelName, Select::kSceneName, Pel::PelLevelType::Other, false);
     add(Select::kDemoLevelName, Select::kDemoLevelScene, Pel::PelLevelType::Level, false);
+    // The demo level plays behind the loading scene.
+    const Ref<Pel::PelLevelExtension> extension = scripting::MakeRef<Pel::PelLevelExtension>(Select::kExtensionName);
+    const Ref<Pel::PelLevelScene> loading = scripting::MakeRef<Pel::PelLevelScene>();
+    loading->sceneName = Select::kLoadingSceneName;
+    extension->scenesBefore->Add(loading);
+    configuration->extensions->Add(extension);
+    configuration->FindLevelByName(Select::kDemoLevelName)->extensionId = extension->id;
     for (int i = 2; i <= Select::kPlayableLevels; ++i)
         add(Select::kLevelPrefix + std::to_string(i), Select::kOtherScenes[(i - 2) % 3], Pel::PelLevelType::Level, true);
     if (!data.AddResource(Select::kConfigurationResource, asset))
@@ -213,9 +223,7 @@ bool DemoSelectAddConfiguration(DataFolderWriter& data, std::string& error)
 // ---- The screen ----
 
 // The screen's pictures and its font's material are stored in the screen's own scene file and read
-// again with it whenever it is loaded. Only the script fields of its sprites name them; kept among the
-// first scene's shared assets, a level load unloads them, and those fields do not get them back when
-// the screen is loaded a second time in the run.
+// again with it whenever it is loaded (only the script fields of its sprites name them).
 bool DemoSelectKeep(SceneWriter& scene, Object* object, std::string& error)
 {
     if (object == nullptr)
@@ -475,5 +483,66 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
         layer->repeatY = true;
         layer->followSpeed = entry.followSpeed;
     }
+
+    // The pointer beside the frontier icon, drawn over the icons.
+    GameObject& pointerObject = DemoSelectObject(scene, Select::kPointerName, &panelObject, Select::kTemplateAt[0], Select::kTemplateAt[1]);
+    auto* pointerSprite = DemoSelectSprite<Pel::PelSprite>(parts, pointerObject, parts.Flat("Frontier Pointer", Select::kPointerColor), Select::kPointerSize,
+                                                           Select::kPointerSize);
+    if (pointerSprite == nullptr || scene.AddScript(pointerObject, flow.assembly, flow.nameSpace, "PelIconPointer") == nullptr)
+        return DemoSelectFail(error, "the frontier pointer cannot be made: " + scene.GetError());
+    pointerSprite->depth = 5;
+    return true;
+}
+
+bool AddDemoLoadingScene(DataFolderWriter& data, const std::string& scenePath, std::string& error)
+{
+    DemoSelectScriptScope scripts(data);
+    if (!scripts.IsReady())
+        return DemoSelectFail(error, "the data folder has no script manager");
+    SceneWriter& scene = data.AddScene(scenePath);
+    const scripting::ScriptLibrary& gui = Pel::kPelLibrary;
+    const scripting::ScriptLibrary& flow = Pel::kPelLevelFlowLibrary;
+
+    // The camera and the GUI as on the selection screen.
+    GameObject& cameraObject = scene.AddGameObject(Select::kCameraName);
+    SceneWriter::TransformOf(cameraObject).SetLocalPosition(Vector3f(0.0f, 0.0f, Select::kCameraZ));
+    auto* camera = dynamic_cast<Camera*>(scene.AddComponent(cameraObject, "Camera"));
+    if (camera == nullptr)
+        return DemoSelectFail(error, scene.GetError());
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetNear(0.1f);
+    camera->SetFar(100.0f);
+    camera->SetClearFlags(kCameraClearSolidColor);
+    const ColorRGBA32 back = Select::kBackgroundColor;
+    camera->SetBackgroundColor(ColorRGBAf(back.r / 255.0f, back.g / 255.0f, back.b / 255.0f, 1.0f));
+    GameObject& rootObject = scene.AddGameObject(Select::kRootName);
+    GameObject& panelObject = scene.AddGameObject(Select::kPanelName, &rootObject);
+    if (scene.AddScript(rootObject, gui.assembly, gui.nameSpace, "PelGuiRoot") == nullptr)
+        return DemoSelectFail(error, scene.GetError());
+    auto* panel = DemoSelectInstance<Pel::PelPanel>(scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelPanel"));
+    if (panel == nullptr || scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMaterialCache") == nullptr ||
+        scene.AddScript(panelObject, gui.assembly, gui.nameSpace, "PelMeshBatcher") == nullptr)
+        return DemoSelectFail(error, "the panel cannot be added: " + scene.GetError());
+    // The bar's pictures are kept in this scene's own file, like the selection screen's, and read with
+    // it each time the demo level starts.
+    DemoSelectParts parts{data, scene, Ref<Pel::PelPanel>(panel), error};
+
+    GameObject& barBackObject = DemoSelectObject(scene, Select::kBarBackName, &panelObject, 0.0f, 0.0f);
+    auto* barBack = DemoSelectSprite<Pel::PelSprite>(parts, barBackObject, parts.Flat("Loading Bar Back", Select::kBarBackColor), Select::kBarSize[0],
+                                                     Select::kBarSize[1]);
+    GameObject& barObject = DemoSelectObject(scene, Select::kBarName, &panelObject, 0.0f, 0.0f);
+    auto* bar = DemoSelectSprite<Pel::PelSprite>(parts, barObject, parts.Flat("Loading Bar", Select::kBarColor), Select::kBarSize[0], Select::kBarSize[1]);
+    if (barBack == nullptr || bar == nullptr || scene.AddScript(barObject, flow.assembly, flow.nameSpace, "PelSceneLoaderBar") == nullptr)
+        return DemoSelectFail(error, "the loading bar cannot be made: " + scene.GetError());
+    bar->depth = 1;
+    bar->fillType = Pel::PelFillType::LeftToRight;
+    bar->fillValue = 0.0f;
+
+    GameObject& loaderObject = scene.AddGameObject(Select::kLoaderName);
+    auto* loader = DemoSelectInstance<Pel::PelSceneLoader>(scene.AddScript(loaderObject, flow.assembly, flow.nameSpace, "PelSceneLoader"));
+    if (loader == nullptr)
+        return DemoSelectFail(error, "the scene loader cannot be added: " + scene.GetError());
+    loader->loadAsynchronously = true;
     return true;
 }

@@ -90,6 +90,25 @@ struct DemoSelectLayout
 
     // After the demo level's coin marks the level completed, the level goes back to this screen.
     static constexpr float kBackToMenuSeconds = 8.0f;
+
+    // A pointer bobs beside the icon of the frontier level (the last unlocked one): a small square in
+    // the pointer colour, the icon pointer's default offset to the right of the icon's centre.
+    static constexpr const char* kPointerName = "Frontier Pointer";
+    static constexpr float kPointerSize = 36.0f;
+    static constexpr ColorRGBA32 kPointerColor{250, 200, 60, 255};
+
+    // The demo level is played in an extension whose before-scene is the loading scene: a bar (its
+    // back and, over it, its fill growing left to right with the background load) on a sprite GUI of
+    // its own, and the scene loader that loads the level in the background from its start.
+    static constexpr const char* kExtensionName = "Demo Level Loading";
+    static constexpr const char* kLoadingSceneName = "Loading";
+    static constexpr const char* kLoadingScenePath = "Assets/Scenes/Loading.scene";
+    static constexpr const char* kLoaderName = "Scene Loader";
+    static constexpr const char* kBarBackName = "Loading Bar Back";
+    static constexpr const char* kBarName = "Loading Bar";
+    static constexpr float kBarSize[2] = {600.0f, 40.0f};
+    static constexpr ColorRGBA32 kBarBackColor{50, 54, 80, 255};
+    static constexpr ColorRGBA32 kBarColor{240, 240, 250, 255};
 };
 
 // Adds the selection screen as the data folder's next scene (the first, for the player to start on)
@@ -97,3 +116,6 @@ struct DemoSelectLayout
 // first (its sprites draw with the sprite GUI's shaders). False, with the reason, when something it
 // needs is missing.
 bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, std::string& error);
+// Adds the loading scene the demo level is played behind as the data folder's next scene, under the
+// path (whose scene name the configuration's extension names). Needs what the selection screen needs.
+bool AddDemoLoadingScene(DataFolderWriter& data, const std::string& scenePath, std::string& error);

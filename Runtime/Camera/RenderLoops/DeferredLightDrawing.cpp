@@ -54,13 +54,6 @@ const DeferredLightPropertyIDs& DeferredLightProperties()
     return g_DeferredLightProperties;
 }
 
-void DeferredSetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int index = -1;
-    if (FindBuiltinVectorParam(name, &index))
-        device.GetBuiltinParamValues().SetVector(index, value);
-}
-
 // The volume meshes by instance ID, looked up again when they no longer resolve; -1 for one the
 // filled table could not load.
 int32_t g_LightVolumeMeshes[3] = {0, 0, 0};
@@ -320,8 +313,12 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
     bool shadowStored = false;
     if (pass.workingSetup != nullptr && pass.cleanSetup != nullptr)
         *pass.workingSetup = *pass.cleanSetup;
-    const bool shadowed = active.shadowedLight != nullptr && pass.receiversExist && pass.shadowsQuality != 0 && pass.workingSetup != nullptr &&
-                          light.GetType() != kLightPoint;
+    // Point lights render their map into the six faces of a cube and sample it by direction.
+    const bool shadowed = active.shadowedLight != nullptr && pass.receiversExist && pass.shadowsQuality != 0 && pass.workingSetup != nullptr;
+    // Both eyes of a stereo camera read one shadow map: it stays in the cache for the second eye, and
+    // the screen-space mask gathered from it goes back after the light.
+    const bool stereo = pass.camera->IsRenderingStereo();
+    RenderTexture* stereoMask = nullptr;
     if (shadowed)
     {
         int32_t shadowType = light.GetShadows();
@@ -353,21 +350,31 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
         else
         {
             DeferredSetBuiltinVector(device, "_LightShadowData", Vector4f(1.0f - light.GetShadowStrength(), 0.0f, 0.0f, 0.0f));
-            device.GetBuiltinParamValues().SetMatrix(kShaderMatWorld2Shadow, record.worldToShadow[0]);
+            if (light.GetType() != kLightPoint)
+                device.GetBuiltinParamValues().SetMatrix(kShaderMatWorld2Shadow, record.worldToShadow[0]);
+            // The texture the light samples: the map, or a directional light's screen-space mask.
+            RenderTexture* sampled = shadowTexture;
             if (light.GetType() == kLightDirectional)
             {
                 SetCascadeShaderParams(record.worldToShadow, *pass.workingSetup, context);
-                if (shadowRenderedNow)
-                    shadowTexture = GatherScreenShadows(*pass.camera, active, shadowTexture, shadowType, context);
+                if (shadowRenderedNow || stereo)
+                {
+                    sampled = GatherScreenShadows(*pass.camera, active, shadowTexture, shadowType, context);
+                    if (stereo)
+                        stereoMask = sampled;
+                    else
+                        shadowTexture = sampled;
+                }
                 SetLightShadowKeywords(context, active.lightType, shadowType, true, true);
             }
-            if (shadowTexture != nullptr)
+            if (sampled != nullptr)
             {
-                if (shadowRenderedNow)
+                if (shadowRenderedNow && shadowTexture != nullptr)
                 {
                     // The forward loop that draws the leftovers later reads what is cached.
-                    const bool dropped = (!GetGraphicsCaps().screenSpaceShadowCollection && light.GetType() == kLightDirectional) ||
-                                         !pass.anyLeftoverReceiver;
+                    const bool dropped = ((!GetGraphicsCaps().screenSpaceShadowCollection && light.GetType() == kLightDirectional) ||
+                                          !pass.anyLeftoverReceiver) &&
+                                         !stereo;
                     if (!dropped && cache != nullptr)
                     {
                         record.shadowMap = shadowTexture;
@@ -379,21 +386,22 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
                         shadowStored = cache->Insert(record, &light);
                     }
                 }
-                const float w = float(shadowTexture->GetGpuWidth());
-                const float h = float(shadowTexture->GetGpuHeight());
+                const float w = float(sampled->GetGpuWidth());
+                const float h = float(sampled->GetGpuHeight());
                 const char* offsetNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
                 const Vector4f offsets[4] = {Vector4f(-0.5f / w, -0.5f / h, 0.0f, 0.0f), Vector4f(0.5f / w, -0.5f / h, 0.0f, 0.0f),
                                              Vector4f(-0.5f / w, 0.5f / h, 0.0f, 0.0f), Vector4f(0.5f / w, 0.5f / h, 0.0f, 0.0f)};
                 for (int i = 0; i < 4; ++i)
                     DeferredSetBuiltinVector(device, offsetNames[i], offsets[i]);
-                material.SetTexture(GetShadowMapTexturePropertyID(), shadowTexture);
+                material.SetTexture(GetShadowMapTexturePropertyID(), sampled);
             }
             else
                 ClearShadowKeywords(context);
         }
-        // Back to the lighting target and the camera's matrices.
+        // Back to the lighting target, which drawing the map or the mask replaced, and the camera's
+        // matrices.
         RenderTexture* target = pass.lightTarget != nullptr ? pass.lightTarget : pass.cameraTarget;
-        if (target != nullptr && pass.cameraTarget != nullptr)
+        if ((shadowRenderedNow || stereo) && target != nullptr && pass.cameraTarget != nullptr)
         {
             RenderSurfaceBase* color = target->GetColorSurface();
             SetRenderTargets(1, &color, pass.cameraTarget->GetDepthSurface(), target, 0, -1, 0);
@@ -490,8 +498,12 @@ void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& active)
         if (DrawLightGeometry(*pass.camera, active, lightMatrix, asQuad, *channels))
             ++pass.draws;
     }
-    if (shadowTexture != nullptr && shadowRenderedNow && !shadowStored)
-        if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+    if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+    {
+        if (shadowTexture != nullptr && shadowRenderedNow && !shadowStored)
             pool->ReleaseTemporary(shadowTexture);
+        if (stereoMask != nullptr)
+            pool->ReleaseTemporary(stereoMask);
+    }
     ++pass.lightsDrawn;
 }

@@ -95,7 +95,8 @@ struct DeferredLightPass
 // Draws one light into the pass's lighting target: its parameters, the volume mark in the stencil
 // for lights clear of both clip planes, then one or two draws confined by the stencil to the deferred
 // pixels of its lit layers. A shadowed light renders (or takes from the loop's cache) its shadow map
-// first: spot lights sample it, directional lights its screen-space mask; point lights draw unshadowed.
+// first: spot lights sample it, point lights the cube map around them, directional lights its
+// screen-space mask (for a stereo camera gathered anew for each eye from the map the cache keeps).
 void DrawDeferredLight(DeferredLightPass& pass, const ActiveLight& light);
 // The three light-volume meshes; null where the default resources have none.
 Mesh* GetLightVolumeMesh(DeferredLightGeometry geometry);

@@ -6,11 +6,36 @@
 // geometry pass), 8..1 its layer is one of the first four layers some light does not light.
 #include <cstdint>
 
+#include "Runtime/Utilities/dynamic_array.h"
+
 struct RenderLoop;
 struct RenderObjectItem;
 class RenderTexture;
+struct RenderSurfaceBase;
 class Matrix4x4f;
+class Camera;
+class GfxDevice;
+class BaseRenderer;
+struct AABB;
+struct AABBMinMax;
+struct DrawBatcher;
+struct ReflectionProbeBlendData;
+struct ReflectionProbeState;
+struct ActiveLights;
+struct DeferredLightPass;
+struct DeviceStencilState;
+struct GlobalShaderState;
+struct ShadowMapSetup;
 struct Vector3f;
+struct Vector4f;
+namespace Quarn
+{
+class Material;
+}
+namespace ShaderLang
+{
+class SubShader;
+}
 
 // The stencil bit of each layer that lights exclude: the four lowest excluded layers get bits 3, 2,
 // 1 and 0 in that order; other layers none (-1).
@@ -50,3 +75,63 @@ int32_t DeferredBaseStencilValue(uint32_t lightmapIndices, bool usesLightProbes,
 // from its depth and normals textures with "Hidden/Internal-CombineDepthNormals" and bound as
 // "_CameraDepthNormalsTexture"; null without that shader.
 RenderTexture* RenderCombinedDepthNormals(RenderLoop& loop);
+
+// The set-up both deferred loops share.
+
+// Forgets a cached light material that has been destroyed since it was made (the cache holds its
+// instance ID beside the pointer), so that GetBuiltinShaderMaterial makes another.
+void ForgetDestroyedDeferredMaterial(Quarn::Material*& cached, int32_t cachedID);
+
+// One colour channel from sRGB to linear as the loops convert the ambient colour (alpha stays).
+float DeferredSRGBToLinear(float c);
+// Sets the built-in vector of that name; names the device does not know are ignored.
+void DeferredSetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value);
+// Sorts the items by DeferredItemLess (front to back unless the camera or a hidden-surface-removal GPU
+// says otherwise) and gives the drawing order 0..n-1.
+void SortDeferredItems(const Camera& camera, dynamic_array<RenderObjectItem>& objects, bool distanceOrderTieBreak,
+                       dynamic_array<int32_t>& order);
+// Sets "quarn_ShadowFadeCenterAndType" and "quarn_Ambient" (the scaled ambient sky colour, linear in a
+// linear project) and returns the lights' shadow fade.
+Vector4f SetupDeferredShadowFadeAndAmbient(Camera& camera, GfxDevice& device);
+// The item's chosen subshader, else its shader's for the path (3 deferred lighting, 4 deferred
+// shading, 2 forward); -1 for none. The second form resolves it, null when there is none.
+int32_t DeferredItemSubShader(const RenderObjectItem& item, int path);
+const ShaderLang::SubShader* DeferredItemGetSubShader(const RenderObjectItem& item, int32_t index);
+// Grows the bounds by the box.
+void DeferredGrowBounds(AABBMinMax& bounds, const AABB& box);
+// A point-filtered, created temporary render texture with that name; null when the pool has none.
+RenderTexture* DeferredTemporary(int width, int height, int depthFormat, int format, int options, int readWrite, const char* name);
+// The copy of the camera target's depth the lights read while the depth buffer stays bound ("Deferred
+// Depth", loop temporary 5), bound as "_CameraDepthTexture"; only on OpenGL ES 3 with native depth
+// textures, else null.
+RenderTexture* MakeDeferredDepthCopy(RenderLoop& loop, RenderTexture* cameraTarget, GlobalShaderState& passContext);
+// Whether the loops draw the forward leftovers' depth into the camera's depth: on devices that sample
+// the depth buffer, when the main light is a shadowed directional light or the camera wants its depth
+// texture.
+bool DeferredNeedsLeftoverDepth(const Camera& camera, const ActiveLights& lights);
+// Draws the leftovers' depth (their shadow-caster passes) into the colour surface of the texture and
+// the depth surface: every leftover with wholeList, else those that receive shadows and have a
+// forward subshader.
+void RenderLeftoverDepth(dynamic_array<RenderObjectItem>& leftovers, RenderTexture* colorTexture, RenderSurfaceBase* depthSurface,
+                         bool wholeList, GlobalShaderState& passContext);
+// Fills the light pass of a loop: the material, layer map, shadow fade, targets and shadow state,
+// with the receivers' bounds padded by 0.01. The two set-ups hold the camera's shadow data each light
+// starts from and the working copy; they must outlive the pass.
+void InitDeferredLightPass(DeferredLightPass& pass, RenderLoop& loop, Quarn::Material* material, const LightLayerStencilMap& layerMap,
+                           const Vector4f& shadowFade, bool deferredShading, RenderTexture* cameraTarget, const DeviceStencilState* stencilOff,
+                           GlobalShaderState& passContext, ShadowMapSetup& cleanSetup, ShadowMapSetup& workingSetup,
+                           const AABBMinMax& receiverBounds, bool anyLeftoverReceiver);
+// Every on-screen light but the main light in list order, then the main light whatever its flag.
+void DrawDeferredLights(DeferredLightPass& pass, const ActiveLights& lights);
+// The geometry pass's stencil state: written with Replace, every bit but the volume mark.
+const DeviceStencilState* CreateDeferredBaseStencil(GfxDevice& device);
+// The reflection-probe data the geometry passes start from: the probe manager's defaults, and a
+// cleared record for each object's.
+void InitDeferredProbeData(ReflectionProbeBlendData& defaults, ReflectionProbeBlendData& objectProbes);
+// The object's probes into objectProbes; written through the batcher when they differ from the last.
+void UpdateDeferredObjectProbes(ReflectionProbeState& state, DrawBatcher& batcher, const BaseRenderer& renderer, const AABB& bounds,
+                                const ReflectionProbeBlendData& defaults, ReflectionProbeBlendData& objectProbes);
+// An item without a deferred subshader goes to the forward leftovers; one that receives shadows grows
+// the receivers' bounds and says a leftover receives.
+void AddDeferredLeftover(dynamic_array<RenderObjectItem>& leftovers, const RenderObjectItem& item, bool receives, AABBMinMax& receiverBounds,
+                         bool& anyLeftoverReceiver);

@@ -47,6 +47,7 @@ namespace
 {
 // The light material of the legacy deferred setting, made on first use for the rest of the process.
 Material* g_DeferredLightingMaterial = nullptr;
+int32_t g_DeferredLightingMaterialID = 0;
 
 struct DeferredLightingPropertyIDs
 {
@@ -66,22 +67,6 @@ const DeferredLightingPropertyIDs& DeferredLightingProperties()
     return ids;
 }
 
-void DeferredLightingSetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int index = -1;
-    if (FindBuiltinVectorParam(name, &index))
-        device.GetBuiltinParamValues().SetVector(index, value);
-}
-
-float DeferredLightingToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    return std::pow(c, 2.2f);
-}
-
 struct DeferredLightingState
 {
     RenderLoop* loop;
@@ -89,39 +74,10 @@ struct DeferredLightingState
     dynamic_array<int32_t> order;
 };
 
-// The item's subshader, else its shader's for the deferred lighting path; -1 for none.
-int32_t DeferredLightingSubShader(const RenderObjectItem& item)
-{
-    const int32_t chosen = GetItemSubshaderIndex(item);
-    if (chosen != -1)
-        return chosen;
-    const ShaderLang::RuntimeShader* runtime = item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
-    return runtime != nullptr ? runtime->bestSubShader[3] : -1;
-}
-
-const ShaderLang::SubShader* DeferredLightingGetSubShader(const RenderObjectItem& item, int32_t index)
-{
-    const ShaderLang::RuntimeShader* runtime = item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
-    return runtime != nullptr && index >= 0 && size_t(index) < runtime->subShaders.size() ? runtime->subShaders[size_t(index)] : nullptr;
-}
-
+// The lighting loop's temporaries are read and written linearly.
 RenderTexture* DeferredLightingTemporary(int width, int height, int depthFormat, int format, int options, const char* name)
 {
-    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
-    RenderTexture* texture = pool != nullptr ? pool->GetTemporary(width, height, depthFormat, format, options, kRTReadWriteLinear, 1) : nullptr;
-    if (texture == nullptr)
-        return nullptr;
-    texture->SetName(name);
-    texture->GetSettings().m_FilterMode = 0;
-    texture->ApplySamplerSettings();
-    texture->Create();
-    return texture;
-}
-
-void DeferredLightingGrow(AABBMinMax& bounds, const AABB& box)
-{
-    bounds.Encapsulate(box.center - box.extent);
-    bounds.Encapsulate(box.center + box.extent);
+    return DeferredTemporary(width, height, depthFormat, format, options, kRTReadWriteLinear, name);
 }
 
 RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTexture* cameraTarget, const LightLayerStencilMap& layerMap,
@@ -133,11 +89,7 @@ RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTextur
     GfxDevice& device = GetGfxDevice();
     device.SetTransformCullFlip(false);
 
-    GfxStencilState baseDescription;
-    baseDescription.stencilEnable = 1;
-    baseDescription.writeMask = uint8_t(kDeferredBaseStencilWriteMask);
-    baseDescription.stencilPassOpFront = baseDescription.stencilPassOpBack = kStencilOpReplace;
-    const DeviceStencilState* baseStencil = device.CreateStencilState(baseDescription);
+    const DeviceStencilState* baseStencil = CreateDeferredBaseStencil(device);
 
     RenderTexture* normals = DeferredLightingTemporary(cameraTarget->GetWidth(), cameraTarget->GetHeight(), kDepthFormatNone, kRTFormatARGB32, 0,
                                                        "Deferred NormalsSpec");
@@ -156,11 +108,8 @@ RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTextur
     ReflectionProbeState probeState;
     probeState.Init(batcher, &state);
     ReflectionProbeBlendData defaultProbes;
-    InitBlendData(defaultProbes);
-    if (const ReflectionProbes* probes = GetReflectionProbes())
-        defaultProbes = probes->GetDefaultBlendData();
     ReflectionProbeBlendData objectProbes;
-    InitBlendData(objectProbes);
+    InitDeferredProbeData(defaultProbes, objectProbes);
     const LightmapSettings* lightmapSettings = GetLightmapSettings();
     const bool probesExist = lightmapSettings != nullptr && lightmapSettings->HasLightProbes();
     const bool tetrahedraExist = probesExist && lightmapSettings->HasLightProbeTetrahedra();
@@ -183,16 +132,11 @@ RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTextur
         const AABB& bounds = node->transformInfo.worldAABB;
         const bool inShadowRange = DeferredInShadowRange(item.viewDepth, shadowDistance, loop.worldToCamera, bounds.extent);
         const PassStateKey key = MakePassStateKey(item, 0, ShaderLang::kLightModePrepassBase, nullptr, false);
-        const int32_t subShader = DeferredLightingSubShader(item);
+        const int32_t subShader = DeferredItemSubShader(item, 3);
         const bool receives = inShadowRange && renderer->GetReceiveShadows();
         if (subShader == -1)
         {
-            if (receives)
-            {
-                DeferredLightingGrow(receiverBounds, bounds);
-                anyLeftoverReceiver = true;
-            }
-            leftovers.push_back(item);
+            AddDeferredLeftover(leftovers, item, receives, receiverBounds, anyLeftoverReceiver);
             continue;
         }
         if (!SamePassState(key, previousKey))
@@ -201,15 +145,10 @@ RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTextur
             previousKey = key;
             SetLODFadeState(device, passContext, key.lodFade);
         }
-        GetObjectReflectionProbes(*renderer, bounds, defaultProbes, objectProbes);
-        if (std::memcmp(&objectProbes, &probeState.current, sizeof(objectProbes)) != 0)
-        {
-            probeState.current = objectProbes;
-            SetReflectionProbes(batcher, probeState.current);
-        }
+        UpdateDeferredObjectProbes(probeState, batcher, *renderer, bounds, defaultProbes, objectProbes);
         const bool usesProbes = ObjectUsesLightProbes(*renderer, tetrahedraExist, probesExist);
         const int32_t stencilValue = DeferredBaseStencilValue(item.lightmapIndices, usesProbes, inShadowRange, layerMap, renderer->GetLayer());
-        const ShaderLang::SubShader* sub = DeferredLightingGetSubShader(item, subShader);
+        const ShaderLang::SubShader* sub = DeferredItemGetSubShader(item, subShader);
         if (sub == nullptr)
             continue;
         for (size_t p = 0; p < sub->passes.size(); ++p)
@@ -225,7 +164,7 @@ RenderTexture* RenderDeferredBasePass(DeferredLightingState& state, RenderTextur
                 previousPass = int(p);
             }
             if (receives)
-                DeferredLightingGrow(receiverBounds, bounds);
+                DeferredGrowBounds(receiverBounds, bounds);
             if (channels != nullptr)
                 batcher.Add(renderer, node, item.subsetIndex, *channels);
         }
@@ -258,7 +197,7 @@ RenderTexture* RenderBasePassDepth(DeferredLightingState& state, GlobalShaderSta
         RenderObjectItem& item = objects[size_t(index)];
         const ShaderLang::RuntimeShader* runtime = item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
         const int32_t subShader = runtime != nullptr ? runtime->bestSubShader[3] : -1;
-        const ShaderLang::SubShader* sub = DeferredLightingGetSubShader(item, subShader);
+        const ShaderLang::SubShader* sub = DeferredItemGetSubShader(item, subShader);
         if (sub == nullptr || item.node == nullptr || item.node->renderer == nullptr || item.material == nullptr)
             continue;
         SetLODFadeState(device, passContext, item.node->lodFade);
@@ -287,7 +226,9 @@ RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLight
     GraphicsSettings* settings = GetGraphicsSettings();
     if (settings != nullptr)
         FillBuiltinShaderSlot(settings->GetLegacyDeferred(), "Hidden/Internal-PrePassLighting");
+    ForgetDestroyedDeferredMaterial(g_DeferredLightingMaterial, g_DeferredLightingMaterialID);
     Shader* shader = settings != nullptr ? GetBuiltinShaderMaterial(settings->GetLegacyDeferred(), g_DeferredLightingMaterial, 2) : nullptr;
+    g_DeferredLightingMaterialID = g_DeferredLightingMaterial != nullptr ? g_DeferredLightingMaterial->GetInstanceID() : 0;
     if (shader == nullptr || g_DeferredLightingMaterial == nullptr)
         return nullptr;
     if (normals != nullptr)
@@ -305,48 +246,14 @@ RenderTexture* RenderLightBuffer(DeferredLightingState& state, const ActiveLight
         camera.GetCommandBuffers().ExecuteEvent(kCameraEventBeforeLighting, passContext);
 
         DeferredLightPass pass;
-        pass.loop = &loop;
-        pass.camera = &camera;
-        pass.material = g_DeferredLightingMaterial;
-        pass.layerMap = &layerMap;
-        pass.shadowFade[0] = shadowFade.x;
-        pass.shadowFade[1] = shadowFade.y;
-        pass.shadowFade[2] = shadowFade.z;
-        pass.shadowFade[3] = shadowFade.w;
-        pass.deferredShading = false;
-        pass.usingHDR = camera.GetUsingHDR();
-        pass.cameraTarget = cameraTarget;
-        pass.stencilOff = stencilOff;
-        pass.passContext = &passContext;
-        // Shadows: every light starts from the camera's shadow data; the receivers' bounds are padded.
         ShadowMapSetup cleanSetup;
         ShadowMapSetup workingSetup;
-        if (loop.shadowCameraData != nullptr)
-        {
-            cleanSetup.cameraData = *loop.shadowCameraData;
-            pass.cleanSetup = &cleanSetup;
-            pass.workingSetup = &workingSetup;
-        }
-        if (!receiverBounds.IsEmpty())
-        {
-            AABBMinMax padded = receiverBounds;
-            padded.min -= Vector3f(0.01f, 0.01f, 0.01f);
-            padded.max += Vector3f(0.01f, 0.01f, 0.01f);
-            pass.receiverBounds = padded.ToAABB();
-            pass.receiversExist = true;
-        }
-        pass.anyLeftoverReceiver = anyLeftoverReceiver;
-        if (const QualitySettings* quality = GetQualitySettings())
-            pass.shadowsQuality = quality->GetCurrent().shadows;
-        const size_t count = lights.lights.size();
-        for (size_t i = lights.hasMainLight ? 1 : 0; i < count; ++i)
-            if (lights.lights[i].onScreen)
-                DrawDeferredLight(pass, lights.lights[i]);
-        if (lights.hasMainLight && count > 0)
-            DrawDeferredLight(pass, lights.lights[0]);
+        InitDeferredLightPass(pass, loop, g_DeferredLightingMaterial, layerMap, shadowFade, false, cameraTarget, stencilOff, passContext, cleanSetup,
+                              workingSetup, receiverBounds, anyLeftoverReceiver);
+        DrawDeferredLights(pass, lights);
 
         ClearShadowKeywords(passContext);
-        DeferredLightingSetBuiltinVector(device, "quarn_LightmapFade", Vector4f(shadowFade.x, shadowFade.y, 1.0f, 1.0f));
+        DeferredSetBuiltinVector(device, "quarn_LightmapFade", Vector4f(shadowFade.x, shadowFade.y, 1.0f, 1.0f));
         device.SetStencilState(stencilOff, 0);
         lightBuffer = pass.lightTarget;
         if (lightBuffer == nullptr)
@@ -408,8 +315,8 @@ void RenderDeferredFinalPass(DeferredLightingState& state, RenderTexture* camera
         RenderObjectItem& item = objects[size_t(index)];
         VisibleNode* node = item.node;
         BaseRenderer* renderer = node != nullptr ? node->renderer : nullptr;
-        const int32_t subShader = DeferredLightingSubShader(item);
-        const ShaderLang::SubShader* sub = DeferredLightingGetSubShader(item, subShader);
+        const int32_t subShader = DeferredItemSubShader(item, 3);
+        const ShaderLang::SubShader* sub = DeferredItemGetSubShader(item, subShader);
         if (renderer == nullptr || sub == nullptr)
             continue;
         bool changed = false;
@@ -498,28 +405,9 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
     const DeferredLightingPropertyIDs& ids = DeferredLightingProperties();
 
     DeferredLightingState state{&loop, &objects, dynamic_array<int32_t>(kMemDynamicArray)};
-    const int32_t sortMode = camera->GetOpaqueSortMode();
-    const bool frontToBack = sortMode == 1 || (sortMode == 0 && !GetGraphicsCaps().hiddenSurfaceRemovalGPU);
-    std::sort(objects.begin(), objects.end(),
-              [frontToBack](const RenderObjectItem& a, const RenderObjectItem& b) { return DeferredItemLess(frontToBack, true, a, b); });
-    state.order.reserve(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i)
-        state.order.push_back(int32_t(i));
-
-    Vector4f fadeCenter;
-    float shadowDistance = 0.0f, fadeDistance = 0.0f;
-    ComputeShadowFadeCenterAndType(*camera, fadeCenter, shadowDistance, fadeDistance);
-    Vector4f shadowFade;
-    ComputeLightShadowData(*camera, shadowFade, 1.0f, shadowDistance, fadeDistance);
-    DeferredLightingSetBuiltinVector(device, "quarn_ShadowFadeCenterAndType", fadeCenter);
-    DeferredLightingSetBuiltinVector(device, "quarn_LightmapFade", shadowFade);
-    if (const RenderSettings* settings = GetRenderSettings())
-    {
-        ColorRGBAf ambient = settings->GetScaledAmbientSkyColor();
-        if (GetActiveColorSpace() == 1)
-            ambient = ColorRGBAf(DeferredLightingToLinear(ambient.r), DeferredLightingToLinear(ambient.g), DeferredLightingToLinear(ambient.b), ambient.a);
-        DeferredLightingSetBuiltinVector(device, "quarn_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-    }
+    SortDeferredItems(*camera, objects, true, state.order);
+    const Vector4f shadowFade = SetupDeferredShadowFadeAndAmbient(*camera, device);
+    DeferredSetBuiltinVector(device, "quarn_LightmapFade", shadowFade);
     const LightLayerStencilMap layerMap = LightLayerStencilMap::Build(CollectLightExcludedLayers());
 
     passContext.shaderStencilEnabled = false;
@@ -528,6 +416,8 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
     RenderTexture* normals = RenderDeferredBasePass(state, cameraTarget, layerMap, forwardLeftovers, anyLeftoverReceiver, receiverBounds, passContext);
     outDepthTexture = normals;
 
+    RenderTexture* colorTexture = normals;
+    RenderSurfaceBase* depthSurface = cameraTarget->GetDepthSurface();
     const GfxDeviceRenderer renderer = device.GetRenderer();
     if (renderer == kGfxRendererOpenGLES20)
     {
@@ -535,31 +425,27 @@ void DeferredLightingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem
         {
             outDepthTexture = depth;
             outDepthHasOwnBuffer = true;
+            colorTexture = depth;
+            depthSurface = depth->GetDepthSurface();
             passContext.globalSheet.SetTextureWithScaleOffset(ids.cameraDepth, depth, 1.0f, 1.0f, 0.0f, 0.0f);
         }
     }
-    else if (GetGraphicsCaps().nativeDepthTextures && renderer == kGfxRendererOpenGLES3x)
+    // The forward objects' depth joins the deferred ones' where the screen shadows or the camera's
+    // depth texture read it.
+    if (DeferredNeedsLeftoverDepth(*camera, lights))
+        RenderLeftoverDepth(forwardLeftovers, colorTexture, depthSurface, (camera->GetDepthTextureMode() & 1) != 0, passContext);
+    if (GetGraphicsCaps().nativeDepthTextures && renderer == kGfxRendererOpenGLES3x)
     {
         // The lights read the scene's depth from a copy: the depth buffer stays bound while they draw.
+        RenderSurfaceBase* normalsSurface = normals != nullptr ? normals->GetColorSurface() : nullptr;
         if (normals != nullptr)
+            SetRenderTargets(1, &normalsSurface, depthSurface, normals, 0, -1, 0);
+        if (RenderTexture* copy = MakeDeferredDepthCopy(loop, cameraTarget, passContext))
         {
-            RenderSurfaceBase* color = normals->GetColorSurface();
-            SetRenderTargets(1, &color, cameraTarget->GetDepthSurface(), normals, 0, -1, 0);
-        }
-        RenderTexture* copy = DeferredLightingTemporary(cameraTarget->GetWidth(), cameraTarget->GetHeight(), cameraTarget->GetDepthFormat(),
-                                                        kRTFormatDepth, 4, "Deferred Depth");
-        if (copy != nullptr)
-        {
-            SetLoopTemporary(loop, 5, copy);
-            device.CopyDepthIntoTexture(copy->GetColorSurface(), copy->GetDepthSurface());
             outDepthTexture = copy;
             outDepthHasOwnBuffer = true;
-            passContext.globalSheet.SetTextureWithScaleOffset(ids.cameraDepth, copy, 1.0f, 1.0f, 0.0f, 0.0f);
             if (normals != nullptr)
-            {
-                RenderSurfaceBase* color = normals->GetColorSurface();
-                SetRenderTargets(1, &color, cameraTarget->GetDepthSurface(), normals, 0, -1, 0);
-            }
+                SetRenderTargets(1, &normalsSurface, depthSurface, normals, 0, -1, 0);
         }
     }
 

@@ -46,6 +46,7 @@ namespace
 {
 // The deferred shader's material, made on first use for the rest of the process.
 Material* g_DeferredShadingMaterial = nullptr;
+int32_t g_DeferredShadingMaterialID = 0;
 bool g_DeferredShadingMissingReported = false;
 
 struct DeferredShadingPropertyIDs
@@ -73,30 +74,16 @@ const DeferredShadingPropertyIDs& DeferredShadingProperties()
     return ids;
 }
 
-void DeferredShadingSetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int index = -1;
-    if (FindBuiltinVectorParam(name, &index))
-        device.GetBuiltinParamValues().SetVector(index, value);
-}
-
 Material* DeferredShadingMaterial()
 {
     GraphicsSettings* settings = GetGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     FillBuiltinShaderSlot(settings->GetDeferred(), "Hidden/Internal-DeferredShading");
+    ForgetDestroyedDeferredMaterial(g_DeferredShadingMaterial, g_DeferredShadingMaterialID);
     Shader* shader = GetBuiltinShaderMaterial(settings->GetDeferred(), g_DeferredShadingMaterial, 2);
+    g_DeferredShadingMaterialID = g_DeferredShadingMaterial != nullptr ? g_DeferredShadingMaterial->GetInstanceID() : 0;
     return shader != nullptr ? g_DeferredShadingMaterial : nullptr;
-}
-
-float DeferredShadingToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    return std::pow(c, 2.2f);
 }
 
 struct DeferredShadingState
@@ -106,32 +93,9 @@ struct DeferredShadingState
     dynamic_array<int32_t> order;
 };
 
-int32_t DeferredShadingSubShader(const RenderObjectItem& item)
-{
-    const int32_t chosen = GetItemSubshaderIndex(item);
-    if (chosen != -1)
-        return chosen;
-    const ShaderLang::RuntimeShader* runtime = item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
-    return runtime != nullptr ? runtime->bestSubShader[4] : -1;
-}
-
-void DeferredGrowBounds(AABBMinMax& bounds, const AABB& box)
-{
-    bounds.Encapsulate(box.center - box.extent);
-    bounds.Encapsulate(box.center + box.extent);
-}
-
 RenderTexture* DeferredShadingTemporary(int width, int height, int format, int readWrite)
 {
-    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
-    RenderTexture* texture = pool != nullptr ? pool->GetTemporary(width, height, kDepthFormatNone, format, 0, readWrite, 1) : nullptr;
-    if (texture == nullptr)
-        return nullptr;
-    texture->SetName("Deferred GBuffer");
-    texture->GetSettings().m_FilterMode = 0;
-    texture->ApplySamplerSettings();
-    texture->Create();
-    return texture;
+    return DeferredTemporary(width, height, kDepthFormatNone, format, 0, readWrite, "Deferred GBuffer");
 }
 
 void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget, const LightLayerStencilMap& layerMap,
@@ -143,13 +107,7 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
     GfxDevice& device = GetGfxDevice();
     device.SetTransformCullFlip(false);
 
-    GfxStencilState baseDescription;
-    baseDescription.stencilEnable = 1;
-    baseDescription.readMask = 255;
-    baseDescription.writeMask = uint8_t(kDeferredBaseStencilWriteMask);
-    baseDescription.stencilFuncFront = baseDescription.stencilFuncBack = kFuncAlways;
-    baseDescription.stencilPassOpFront = baseDescription.stencilPassOpBack = kStencilOpReplace;
-    const DeviceStencilState* baseStencil = device.CreateStencilState(baseDescription);
+    const DeviceStencilState* baseStencil = CreateDeferredBaseStencil(device);
 
     const int width = cameraTarget->GetWidth();
     const int height = cameraTarget->GetHeight();
@@ -197,11 +155,8 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
     LightmapSTState lightmapST;
     lightmapST.Init(batcher, &state);
     ReflectionProbeBlendData defaultProbes;
-    InitBlendData(defaultProbes);
-    if (const ReflectionProbes* probes = GetReflectionProbes())
-        defaultProbes = probes->GetDefaultBlendData();
     ReflectionProbeBlendData objectProbes;
-    InitBlendData(objectProbes);
+    InitDeferredProbeData(defaultProbes, objectProbes);
 
     dynamic_array<RenderObjectItem>& objects = *state.objects;
     leftovers.reserve(objects.size() / 16);
@@ -217,18 +172,15 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
         RenderObjectItem& item = objects[size_t(index)];
         VisibleNode* node = item.node;
         BaseRenderer* renderer = node != nullptr ? node->renderer : nullptr;
-        const int32_t subShader = DeferredShadingSubShader(item);
+        if (renderer == nullptr)
+            continue;
+        const int32_t subShader = DeferredItemSubShader(item, 4);
         const AABB& bounds = node->transformInfo.worldAABB;
         const bool inShadowRange = DeferredInShadowRange(item.viewDepth, shadowDistance, loop.worldToCamera, bounds.extent);
-        const bool receives = inShadowRange && renderer != nullptr && renderer->GetReceiveShadows();
-        if (subShader == -1 || renderer == nullptr)
+        const bool receives = inShadowRange && renderer->GetReceiveShadows();
+        if (subShader == -1)
         {
-            if (receives)
-            {
-                DeferredGrowBounds(receiverBounds, bounds);
-                anyLeftoverReceiver = true;
-            }
-            leftovers.push_back(item);
+            AddDeferredLeftover(leftovers, item, receives, receiverBounds, anyLeftoverReceiver);
             continue;
         }
         const bool usesProbes = ObjectUsesLightProbes(*renderer, tetrahedraExist, probesExist);
@@ -244,15 +196,9 @@ void RenderGBufferPass(DeferredShadingState& state, RenderTexture* cameraTarget,
             batcher.Flush();
 
         SetLightmapST(lightmapST, renderer, item.staticBatchIndex != 0);
-        GetObjectReflectionProbes(*renderer, bounds, defaultProbes, objectProbes);
-        if (std::memcmp(&objectProbes, &probeState.current, sizeof(objectProbes)) != 0)
-        {
-            probeState.current = objectProbes;
-            SetReflectionProbes(batcher, probeState.current);
-        }
+        UpdateDeferredObjectProbes(probeState, batcher, *renderer, bounds, defaultProbes, objectProbes);
 
-        const ShaderLang::RuntimeShader* runtime = item.shader->GetRuntimeShader();
-        const ShaderLang::SubShader* sub = runtime != nullptr && size_t(subShader) < runtime->subShaders.size() ? runtime->subShaders[size_t(subShader)] : nullptr;
+        const ShaderLang::SubShader* sub = DeferredItemGetSubShader(item, subShader);
         if (sub == nullptr)
             continue;
         const int32_t stencilValue = DeferredBaseStencilValue(item.lightmapIndices, usesProbes, inShadowRange, layerMap, renderer->GetLayer());
@@ -301,50 +247,15 @@ void RenderDeferredLighting(DeferredShadingState& state, const ActiveLights& lig
         camera.GetCommandBuffers().ExecuteEvent(kCameraEventBeforeLighting, passContext);
 
         DeferredLightPass pass;
-        pass.loop = &loop;
-        pass.camera = &camera;
-        pass.material = &material;
-        pass.layerMap = &layerMap;
-        pass.shadowFade[0] = shadowFade.x;
-        pass.shadowFade[1] = shadowFade.y;
-        pass.shadowFade[2] = shadowFade.z;
-        pass.shadowFade[3] = shadowFade.w;
-        pass.deferredShading = true;
-        pass.usingHDR = camera.GetUsingHDR();
-        pass.cameraTarget = cameraTarget;
-        pass.lightTarget = gbuffer[3];
-        pass.stencilOff = stencilOff;
-        pass.passContext = &passContext;
-        // Shadows: every light starts from the camera's shadow data; the receivers' bounds are padded.
         ShadowMapSetup cleanSetup;
         ShadowMapSetup workingSetup;
-        if (loop.shadowCameraData != nullptr)
-        {
-            cleanSetup.cameraData = *loop.shadowCameraData;
-            pass.cleanSetup = &cleanSetup;
-            pass.workingSetup = &workingSetup;
-        }
-        if (!receiverBounds.IsEmpty())
-        {
-            AABBMinMax padded = receiverBounds;
-            padded.min -= Vector3f(0.01f, 0.01f, 0.01f);
-            padded.max += Vector3f(0.01f, 0.01f, 0.01f);
-            pass.receiverBounds = padded.ToAABB();
-            pass.receiversExist = true;
-        }
-        pass.anyLeftoverReceiver = anyLeftoverReceiver;
-        if (const QualitySettings* quality = GetQualitySettings())
-            pass.shadowsQuality = quality->GetCurrent().shadows;
+        InitDeferredLightPass(pass, loop, &material, layerMap, shadowFade, true, cameraTarget, stencilOff, passContext, cleanSetup, workingSetup,
+                              receiverBounds, anyLeftoverReceiver);
+        pass.lightTarget = gbuffer[3];
 
         RenderSurfaceBase* color = gbuffer[3] != nullptr ? gbuffer[3]->GetColorSurface() : nullptr;
         SetRenderTargets(1, &color, cameraTarget->GetDepthSurface(), gbuffer[3], 0, -1, 0);
-        const size_t count = lights.lights.size();
-        const size_t first = lights.hasMainLight ? 1 : 0;
-        for (size_t i = first; i < count; ++i)
-            if (lights.lights[i].onScreen)
-                DrawDeferredLight(pass, lights.lights[i]);
-        if (lights.hasMainLight && count > 0)
-            DrawDeferredLight(pass, lights.lights[0]);
+        DrawDeferredLights(pass, lights);
 
         ClearShadowKeywords(passContext);
         device.SetStencilState(stencilOff, 0);
@@ -408,64 +319,41 @@ void DeferredShadingRenderLoop(RenderLoop& loop, dynamic_array<RenderObjectItem>
     const DeferredShadingPropertyIDs& ids = DeferredShadingProperties();
 
     DeferredShadingState state{&loop, &objects, dynamic_array<int32_t>(kMemDynamicArray)};
-    const int32_t sortMode = camera->GetOpaqueSortMode();
-    const bool frontToBack = sortMode == 1 || (sortMode == 0 && !GetGraphicsCaps().hiddenSurfaceRemovalGPU);
-    std::sort(objects.begin(), objects.end(),
-              [frontToBack](const RenderObjectItem& a, const RenderObjectItem& b) { return DeferredItemLess(frontToBack, false, a, b); });
-    state.order.reserve(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i)
-        state.order.push_back(int32_t(i));
-
-    Vector4f fadeCenter;
-    float shadowDistance = 0.0f, fadeDistance = 0.0f;
-    ComputeShadowFadeCenterAndType(*camera, fadeCenter, shadowDistance, fadeDistance);
-    Vector4f shadowFade;
-    ComputeLightShadowData(*camera, shadowFade, 1.0f, shadowDistance, fadeDistance);
-    DeferredShadingSetBuiltinVector(device, "quarn_ShadowFadeCenterAndType", fadeCenter);
-    if (const RenderSettings* settings = GetRenderSettings())
-    {
-        ColorRGBAf ambient = settings->GetScaledAmbientSkyColor();
-        if (GetActiveColorSpace() == 1)
-            ambient = ColorRGBAf(DeferredShadingToLinear(ambient.r), DeferredShadingToLinear(ambient.g), DeferredShadingToLinear(ambient.b), ambient.a);
-        DeferredShadingSetBuiltinVector(device, "quarn_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-    }
+    SortDeferredItems(*camera, objects, false, state.order);
+    const Vector4f shadowFade = SetupDeferredShadowFadeAndAmbient(*camera, device);
     const LightLayerStencilMap layerMap = LightLayerStencilMap::Build(CollectLightExcludedLayers());
 
     passContext.shaderStencilEnabled = false;
     const bool usingHDR = camera->GetUsingHDR();
-    DeferredShadingSetBuiltinVector(device, "quarn_LightmapFade", Vector4f(shadowFade.x, shadowFade.y, 1.0f, 1.0f));
+    DeferredSetBuiltinVector(device, "quarn_LightmapFade", Vector4f(shadowFade.x, shadowFade.y, 1.0f, 1.0f));
     AABBMinMax receiverBounds = AABBMinMax::Empty();
     bool anyLeftoverReceiver = false;
     RenderTexture* gbuffer[4] = {};
     RenderGBufferPass(state, cameraTarget, layerMap, forwardLeftovers, anyLeftoverReceiver, receiverBounds, gbuffer, usingHDR, passContext);
     outDepthTexture = gbuffer[0];
 
-    // The lights read the scene's depth from a copy: the depth buffer stays bound while they draw.
-    const GfxDeviceRenderer renderer = device.GetRenderer();
-    if (GetGraphicsCaps().nativeDepthTextures && renderer == kGfxRendererOpenGLES3x)
+    // The forward objects' depth joins the deferred ones' where the screen shadows or the camera's
+    // depth texture read it.
+    if (DeferredNeedsLeftoverDepth(*camera, lights))
     {
-        TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
-        RenderTexture* depthCopy = pool != nullptr ? pool->GetTemporary(cameraTarget->GetWidth(), cameraTarget->GetHeight(), cameraTarget->GetDepthFormat(),
-                                                                        kRTFormatDepth, 4, kRTReadWriteLinear, 1)
-                                                   : nullptr;
-        if (depthCopy != nullptr)
+        RenderLeftoverDepth(forwardLeftovers, gbuffer[0], cameraTarget->GetDepthSurface(), (camera->GetDepthTextureMode() & 1) != 0, passContext);
+        if (usingHDR)
         {
-            depthCopy->SetName("Deferred Depth");
-            depthCopy->GetSettings().m_FilterMode = 0;
-            depthCopy->ApplySamplerSettings();
-            depthCopy->Create();
-            SetLoopTemporary(loop, 5, depthCopy);
-            device.CopyDepthIntoTexture(depthCopy->GetColorSurface(), depthCopy->GetDepthSurface());
-            outDepthTexture = depthCopy;
-            outDepthHasOwnBuffer = true;
-            passContext.globalSheet.SetTextureWithScaleOffset(ids.cameraDepth, depthCopy, 1.0f, 1.0f, 0.0f, 0.0f);
+            RenderSurfaceBase* color = cameraTarget->GetColorSurface();
+            SetRenderTargets(1, &color, cameraTarget->GetDepthSurface(), cameraTarget, 0, -1, 0);
         }
+    }
+    // The lights read the scene's depth from a copy: the depth buffer stays bound while they draw.
+    if (RenderTexture* depthCopy = MakeDeferredDepthCopy(loop, cameraTarget, passContext))
+    {
+        outDepthTexture = depthCopy;
+        outDepthHasOwnBuffer = true;
     }
     for (int i = 0; i < 4; ++i)
         if (gbuffer[i] != nullptr)
             passContext.globalSheet.SetTexture(ids.gbuffer[i], gbuffer[i]);
 
-    DeferredShadingSetBuiltinVector(device, "quarn_LightmapFade", shadowFade);
+    DeferredSetBuiltinVector(device, "quarn_LightmapFade", shadowFade);
     RenderDeferredLighting(state, lights, cameraTarget, gbuffer, shadowFade, layerMap, receiverBounds, anyLeftoverReceiver, *material, passContext);
     passContext.shaderStencilEnabled = true;
 

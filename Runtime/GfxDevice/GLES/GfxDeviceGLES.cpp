@@ -65,6 +65,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_VertexDeclarations.Clear();
     // Buffers made through this device go while its GL calls still work.
     ReleaseHelperBuffers();
+    ReleaseComputeBuffers();
     WaitAllGeometryJobs();
     FreeSharedDynamicVBO();
     // The released and pooled GL buffers belong to this device's contexts.
@@ -152,10 +153,10 @@ void GfxDeviceGLES::CreateDefaultStates()
     m_State.Reset(&m_Api, true);
     for (TextureID& texture : m_RandomWriteTextures)
         texture = TextureID();
-    for (uint32_t& buffer : m_RandomWriteBuffers)
+    for (ComputeBufferID& buffer : m_RandomWriteBuffers)
         buffer = 0;
     m_HighestRandomWriteSlot = -1;
-    for (uint32_t& stamp : m_BarrierStamps)
+    for (uint64_t& stamp : m_BarrierStamps)
         stamp = 0;
     m_BarrierCounter = 1;
     m_PendingBarriers = 0;

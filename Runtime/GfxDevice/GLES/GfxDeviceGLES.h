@@ -16,6 +16,27 @@ class GlslGpuProgramGLES;
 // The OpenGL ES implementation of the graphics device. Every GL call goes through m_Api, which
 // caches GL state; m_State records what the device told GL. The device runs on the thread that owns
 // its current GL context.
+class DataBufferGLES;
+
+// A compute program of the GLES device: the linked GL program.
+class ComputeProgramHandle
+{
+public:
+    GLuint program = 0;
+};
+
+// A compute buffer: its data, the 4-byte atomic counter of buffers made with flags 2 or 4, and the
+// barrier counter value of its last write.
+struct GlesComputeBufferRecord
+{
+    DataBufferGLES* data = nullptr;
+    DataBufferGLES* counter = nullptr;
+    int count = 0;
+    int stride = 0;
+    uint32_t flags = 0;
+    uint64_t stamp = 0;
+};
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -194,8 +215,43 @@ public:
 
     const GlesDepthState* GetDepthOffState() const { return m_DepthOff; }
     const GlesBlendState* GetNoColorBlendState() const { return m_NoColorBlend; }
+    // A compute kernel from its GLSL text; null without compute or when it does not compile or link.
+    ComputeProgramHandle* BuildComputeProgram(const uint8_t* code, size_t size) override;
+    void ReleaseComputeProgram(ComputeProgramHandle** program) override;
+    // Compute buffers by handle; every call does nothing without compute.
+    void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) override;
+    void FreeComputeBuffer(ComputeBufferID buffer) override;
+    void WriteComputeBufferData(ComputeBufferID buffer, const void* data, int size) override;
+    void ReadComputeBufferData(ComputeBufferID buffer, void* destination, int size) override;
+    void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    const GlesComputeBufferRecord* FindComputeBuffer(ComputeBufferID buffer) const;
+    // Binds a compute buffer as shader storage at the binding (its counter, when it has one and the
+    // counter binding is 0 or more, as an atomic counter) and notes the barriers a reader owes it.
+    void BindRandomWriteBuffer(ComputeBufferID buffer, int binding, int counterBinding, bool resetCounter, bool markUsed,
+                               bool markWritten);
+
+    // Random-write targets: 8 texture and 8 buffer slots; a slot holds one kind at a time.
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
     int GetHighestRandomWriteSlot() const { return m_HighestRandomWriteSlot; }
-    uint32_t GetBarrierCounter() const { return m_BarrierCounter; }
+    TextureID GetRandomWriteTexture(int index) const { return m_RandomWriteTextures[index]; }
+    ComputeBufferID GetRandomWriteBuffer(int index) const { return m_RandomWriteBuffers[index]; }
+
+    // Memory barriers. A resource carries the counter value of its last shader write; a kind is owed
+    // when that stamp is above the kind's own (the counter when the kind was last issued).
+    // Issues the kind's barrier now when the resource owes it.
+    void IssueBarrierIfNeeded(uint64_t resourceStamp, int kind);
+    // Notes the kind as owed, to go with the next draw or dispatch that can observe it.
+    void AddPendingBarrier(uint64_t resourceStamp, int kind);
+    // One glMemoryBarrier for the pending kinds the next operation can observe; the others wait.
+    void IssuePendingBarriers();
+    uint64_t GetBarrierCounter() const { return m_BarrierCounter; }
+    uint64_t GetBarrierStamp(int kind) const { return m_BarrierStamps[kind]; }
+    uint32_t GetPendingBarriers() const { return m_PendingBarriers; }
+    uint32_t GetAllowedBarriers() const { return m_AllowedBarriers; }
+    // The kinds a dispatch and an indirect draw can observe, set just before them.
+    void AllowBarriers(uint32_t glBits) { m_AllowedBarriers = glBits; }
 
 private:
     struct FixedFunctionStage
@@ -247,13 +303,17 @@ private:
     const GlesBlendState* m_NoColorBlend = nullptr;
 
     // Memory-barrier bookkeeping: the counter value at which each kind was last issued.
-    uint32_t m_BarrierStamps[kBarrierKindCount] = {};
-    uint32_t m_BarrierCounter = 1;
+    uint64_t m_BarrierStamps[kBarrierKindCount] = {};
+    uint64_t m_BarrierCounter = 1;
     uint32_t m_PendingBarriers = 0;
     uint32_t m_AllowedBarriers = 0;
     TextureID m_RandomWriteTextures[kRandomWriteSlotCount];
-    uint32_t m_RandomWriteBuffers[kRandomWriteSlotCount] = {};
+    ComputeBufferID m_RandomWriteBuffers[kRandomWriteSlotCount] = {};
     int m_HighestRandomWriteSlot = -1;
+    std::map<ComputeBufferID, GlesComputeBufferRecord> m_ComputeBuffers;
+    void ReleaseComputeBuffers();
+    // The per-draw commit's binding of the random-write buffer slots.
+    void BindRandomWriteTargets();
 };
 
 // The GLES device whose Init ran last on this process (null after its destruction): the device that

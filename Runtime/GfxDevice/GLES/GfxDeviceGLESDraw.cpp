@@ -378,6 +378,9 @@ void GfxDeviceGLES::CommitPendingState()
     // World and view are uploaded; the projection bit stays, so the MVP goes up at every commit.
     m_State.matrixDirtyMask &= ~3u;
     m_ConstantBuffers.Commit(m_Api);
+    BindRandomWriteTargets();
+    // What shaders wrote before this draw becomes visible to it.
+    IssuePendingBarriers();
 }
 
 // ---- Drawing ----

@@ -1,9 +1,10 @@
 // A lit test surface for the deferred paths; each light adds colour x light colour x N.L x falloff.
 // Deferred lighting: the base pass writes the world normal, the final pass draws colour x (the light
-// buffer's light + quarn_Ambient), the buffer holding 2^-light as cameras without HDR keep it.
+// buffer's light + quarn_Ambient), the buffer holding 2^-light as cameras without HDR keep it and the
+// light itself with HDR (QUARN_HDR_ON).
 // Deferred shading: the deferred pass writes the colour as albedo into _CameraGBufferTexture0, no
-// specular, the world normal into _CameraGBufferTexture2 and 2^-(quarn_Ambient x colour) into
-// _CameraGBufferTexture3. Devices without deferred passes drop that pass; the forward pass draws the
+// specular, the world normal into _CameraGBufferTexture2 and the ambient light quarn_Ambient x colour
+// into _CameraGBufferTexture3, as 2^-light without HDR, as it stands with HDR. Devices without deferred passes drop that pass; the forward pass draws the
 // plain colour; the shadow caster pass is the forward test surface's.
 Shader "Demo/Deferred Lit" {
 Properties { _Color ("Color", Color) = (1,1,1,1) }
@@ -86,11 +87,45 @@ uniform highp sampler2D _LightBuffer;
 void main()
 {
     highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+#ifdef QUARN_HDR_ON
+    mediump vec3 light = texture2D(_LightBuffer, uv).rgb;
+#else
     mediump vec3 light = -log2(texture2D(_LightBuffer, uv).rgb);
+#endif
     gl_FragColor = vec4(_Color.rgb * (light + quarn_Ambient.rgb), 1.0);
 }
 #endif
 "
+            }
+            SubProgram "gles " {
+"!!GLES
+#define QUARN_HDR_ON
+varying highp vec4 v_ScreenPos;
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    v_ScreenPos = gl_Position;
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+uniform mediump vec4 quarn_Ambient;
+uniform highp sampler2D _LightBuffer;
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+#ifdef QUARN_HDR_ON
+    mediump vec3 light = texture2D(_LightBuffer, uv).rgb;
+#else
+    mediump vec3 light = -log2(texture2D(_LightBuffer, uv).rgb);
+#endif
+    gl_FragColor = vec4(_Color.rgb * (light + quarn_Ambient.rgb), 1.0);
+}
+#endif
+" Keywords { "QUARN_HDR_ON" }
             }
             SubProgram "gles3 " {
 "!!GLES3
@@ -115,11 +150,49 @@ layout(location = 0) out mediump vec4 fragColor;
 void main()
 {
     highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+#ifdef QUARN_HDR_ON
+    mediump vec3 light = texture(_LightBuffer, uv).rgb;
+#else
     mediump vec3 light = -log2(texture(_LightBuffer, uv).rgb);
+#endif
     fragColor = vec4(_Color.rgb * (light + quarn_Ambient.rgb), 1.0);
 }
 #endif
 "
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#define QUARN_HDR_ON
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+out highp vec4 v_ScreenPos;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    v_ScreenPos = gl_Position;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec4 v_ScreenPos;
+uniform lowp vec4 _Color;
+uniform mediump vec4 quarn_Ambient;
+uniform highp sampler2D _LightBuffer;
+layout(location = 0) out mediump vec4 fragColor;
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+#ifdef QUARN_HDR_ON
+    mediump vec3 light = texture(_LightBuffer, uv).rgb;
+#else
+    mediump vec3 light = -log2(texture(_LightBuffer, uv).rgb);
+#endif
+    fragColor = vec4(_Color.rgb * (light + quarn_Ambient.rgb), 1.0);
+}
+#endif
+" Keywords { "QUARN_HDR_ON" }
             }
         }
     }
@@ -155,10 +228,53 @@ void main()
     gbuffer0 = vec4(_Color.rgb, 1.0);
     gbuffer1 = vec4(0.0);
     gbuffer2 = vec4(normalize(v_Normal) * 0.5 + 0.5, 1.0);
+#ifdef QUARN_HDR_ON
+    gbuffer3 = vec4(quarn_Ambient.rgb * _Color.rgb, 1.0);
+#else
     gbuffer3 = vec4(exp2(-(quarn_Ambient.rgb * _Color.rgb)), 1.0);
+#endif
 }
 #endif
 "
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#define QUARN_HDR_ON
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out mediump vec3 v_Normal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    v_Normal = (_Object2World * vec4(in_NORMAL0, 0.0)).xyz;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in mediump vec3 v_Normal;
+uniform lowp vec4 _Color;
+uniform mediump vec4 quarn_Ambient;
+layout(location = 0) out mediump vec4 gbuffer0;
+layout(location = 1) out mediump vec4 gbuffer1;
+layout(location = 2) out mediump vec4 gbuffer2;
+layout(location = 3) out mediump vec4 gbuffer3;
+void main()
+{
+    gbuffer0 = vec4(_Color.rgb, 1.0);
+    gbuffer1 = vec4(0.0);
+    gbuffer2 = vec4(normalize(v_Normal) * 0.5 + 0.5, 1.0);
+#ifdef QUARN_HDR_ON
+    gbuffer3 = vec4(quarn_Ambient.rgb * _Color.rgb, 1.0);
+#else
+    gbuffer3 = vec4(exp2(-(quarn_Ambient.rgb * _Color.rgb)), 1.0);
+#endif
+}
+#endif
+" Keywords { "QUARN_HDR_ON" }
             }
         }
     }
@@ -223,7 +339,9 @@ uniform highp vec4 _LightPositionRange;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
 }
 #endif
@@ -255,7 +373,9 @@ uniform highp vec4 _LightPositionRange;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
 }
 #endif
@@ -287,7 +407,9 @@ out highp vec3 v_ToPoint;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * in_POSITION0).xyz - _LightPositionRange.xyz;
 }
 #endif
@@ -322,7 +444,9 @@ out highp vec3 v_ToPoint;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * in_POSITION0).xyz - _LightPositionRange.xyz;
 }
 #endif

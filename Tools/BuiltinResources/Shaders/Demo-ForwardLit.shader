@@ -1045,7 +1045,9 @@ uniform highp vec4 _LightPositionRange;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
 }
 #endif
@@ -1077,7 +1079,9 @@ uniform highp vec4 _LightPositionRange;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;
 }
 #endif
@@ -1109,7 +1113,9 @@ out highp vec3 v_ToPoint;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * in_POSITION0).xyz - _LightPositionRange.xyz;
 }
 #endif
@@ -1144,7 +1150,9 @@ out highp vec3 v_ToPoint;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
+#if !defined(SHADOWS_CUBE)
     gl_Position.z += quarn_LightShadowBias.x * gl_Position.w;
+#endif
     v_ToPoint = (_Object2World * in_POSITION0).xyz - _LightPositionRange.xyz;
 }
 #endif

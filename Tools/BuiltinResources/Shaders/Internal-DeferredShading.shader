@@ -53,7 +53,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -72,7 +75,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -85,7 +94,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -121,6 +130,122 @@ void main()
 }
 #endif
 " Keywords { "POINT" }
+            }
+            SubProgram "gles " {
+"!!GLES
+#define POINT
+#define SHADOWS_CUBE
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+varying highp vec3 v_Ray;
+varying highp vec4 v_ScreenPos;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    v_ScreenPos = gl_Position;
+    // A quad's corners carry the camera-space point they cover; a volume's vertices are turned into
+    // camera space with z forward.
+    highp vec3 volume = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3(1.0, 1.0, -1.0);
+    v_Ray = mix(volume, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying highp vec3 v_Ray;
+varying highp vec4 v_ScreenPos;
+uniform highp sampler2D _CameraDepthTexture;
+uniform lowp sampler2D _CameraGBufferTexture0;
+uniform lowp sampler2D _CameraGBufferTexture2;
+uniform lowp sampler2D _LightTexture0;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 quarn_ShadowFadeCenterAndType;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
+uniform highp sampler2DShadow _ShadowMapTexture;
+#elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+#if defined(SHADOWS_DEPTH)
+uniform highp mat4 quarn_World2Shadow;
+#endif
+uniform highp float _DstBlend;
+// The engine's falloff over the squared distance in units of the range.
+highp float Falloff(highp float x)
+{
+    highp float value = 1.0 / (1.0 + 25.0 * x);
+    return x < 0.64 ? value : (x > 1.0 ? 0.0 : value * (1.0 - (x - 0.64) / 0.36));
+}
+// 1 where the light reaches the point, 1 - strength where a caster shades it, fading out towards
+// the shadow distance.
+highp float ShadowTerm(highp vec3 world, highp vec2 uv)
+{
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
+    highp float shadow = texture2D(_ShadowMapTexture, uv).r;
+#elif defined(SHADOWS_DEPTH)
+    highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
+    highp vec3 c = coord.xyz / coord.w;
+#if defined(SHADOWS_NATIVE)
+    highp float shadow = mix(_LightShadowData.x, 1.0, texture2D(_ShadowMapTexture, c));
+#else
+    highp float shadow = texture2D(_ShadowMapTexture, c.xy).r < c.z ? _LightShadowData.x : 1.0;
+#endif
+#else
+    highp float shadow = 1.0;
+#endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(shadow, 1.0, fade);
+#else
+    return shadow;
+#endif
+}
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+    highp float depth = texture2D(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 view = v_Ray * (eye / v_Ray.z);
+    highp vec3 world = (_CameraToWorld * vec4(view, 1.0)).xyz;
+    mediump vec3 albedo = texture2D(_CameraGBufferTexture0, uv).rgb;
+    mediump vec3 normal = normalize(texture2D(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);
+#if defined(DIRECTIONAL)
+    highp vec3 toLight = -_LightDir.xyz;
+    highp float atten = 1.0;
+#else
+    highp vec3 offset = _LightPos.xyz - world;
+    highp vec3 toLight = normalize(offset);
+    highp float atten = Falloff(dot(offset, offset) * _LightPos.w);
+#endif
+#if defined(SPOT)
+    // The cookie matrix is a projection looking along the light: w is minus the distance ahead of it.
+    highp vec4 cookie = _LightMatrix0 * vec4(world, 1.0);
+    atten *= cookie.w < 0.0 ? texture2D(_LightTexture0, cookie.xy / cookie.w).a : 0.0;
+#endif
+    atten *= ShadowTerm(world, uv);
+    mediump vec3 light = albedo * _LightColor.rgb * max(dot(normal, toLight), 0.0) * atten;
+    // Without HDR lights multiply into the target (destination colour, zero): each stores 2^-light.
+    gl_FragColor = _DstBlend < 0.5 ? vec4(exp2(-light), 1.0) : vec4(light, 1.0);
+}
+#endif
+" Keywords { "POINT" "SHADOWS_CUBE" }
             }
             SubProgram "gles3 " {
 "!!GLES3
@@ -160,7 +285,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -180,7 +308,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -193,7 +327,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -229,6 +363,124 @@ void main()
 }
 #endif
 " Keywords { "POINT" }
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#define POINT
+#define SHADOWS_CUBE
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 v_Ray;
+out highp vec4 v_ScreenPos;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    v_ScreenPos = gl_Position;
+    // A quad's corners carry the camera-space point they cover; a volume's vertices are turned into
+    // camera space with z forward.
+    highp vec3 volume = (glstate_matrix_modelview0 * in_POSITION0).xyz * vec3(1.0, 1.0, -1.0);
+    v_Ray = mix(volume, in_NORMAL0, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec3 v_Ray;
+in highp vec4 v_ScreenPos;
+uniform highp sampler2D _CameraDepthTexture;
+uniform lowp sampler2D _CameraGBufferTexture0;
+uniform lowp sampler2D _CameraGBufferTexture2;
+uniform lowp sampler2D _LightTexture0;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 quarn_ShadowFadeCenterAndType;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
+uniform highp sampler2DShadow _ShadowMapTexture;
+#elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+#if defined(SHADOWS_DEPTH)
+uniform highp mat4 quarn_World2Shadow;
+#endif
+uniform highp float _DstBlend;
+layout(location = 0) out mediump vec4 fragColor;
+// The engine's falloff over the squared distance in units of the range.
+highp float Falloff(highp float x)
+{
+    highp float value = 1.0 / (1.0 + 25.0 * x);
+    return x < 0.64 ? value : (x > 1.0 ? 0.0 : value * (1.0 - (x - 0.64) / 0.36));
+}
+// 1 where the light reaches the point, 1 - strength where a caster shades it, fading out towards
+// the shadow distance.
+highp float ShadowTerm(highp vec3 world, highp vec2 uv)
+{
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
+    highp float shadow = texture(_ShadowMapTexture, uv).r;
+#elif defined(SHADOWS_DEPTH)
+    highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
+    highp vec3 c = coord.xyz / coord.w;
+#if defined(SHADOWS_NATIVE)
+    highp float shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, c));
+#else
+    highp float shadow = texture(_ShadowMapTexture, c.xy).r < c.z ? _LightShadowData.x : 1.0;
+#endif
+#else
+    highp float shadow = 1.0;
+#endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(shadow, 1.0, fade);
+#else
+    return shadow;
+#endif
+}
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+    highp float depth = texture(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 view = v_Ray * (eye / v_Ray.z);
+    highp vec3 world = (_CameraToWorld * vec4(view, 1.0)).xyz;
+    mediump vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
+    mediump vec3 normal = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);
+#if defined(DIRECTIONAL)
+    highp vec3 toLight = -_LightDir.xyz;
+    highp float atten = 1.0;
+#else
+    highp vec3 offset = _LightPos.xyz - world;
+    highp vec3 toLight = normalize(offset);
+    highp float atten = Falloff(dot(offset, offset) * _LightPos.w);
+#endif
+#if defined(SPOT)
+    // The cookie matrix is a projection looking along the light: w is minus the distance ahead of it.
+    highp vec4 cookie = _LightMatrix0 * vec4(world, 1.0);
+    atten *= cookie.w < 0.0 ? texture(_LightTexture0, cookie.xy / cookie.w).a : 0.0;
+#endif
+    atten *= ShadowTerm(world, uv);
+    mediump vec3 light = albedo * _LightColor.rgb * max(dot(normal, toLight), 0.0) * atten;
+    // Without HDR lights multiply into the target (destination colour, zero): each stores 2^-light.
+    fragColor = _DstBlend < 0.5 ? vec4(exp2(-light), 1.0) : vec4(light, 1.0);
+}
+#endif
+" Keywords { "POINT" "SHADOWS_CUBE" }
             }
             SubProgram "gles " {
 "!!GLES
@@ -267,7 +519,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -286,7 +541,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -299,7 +560,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -374,7 +635,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -394,7 +658,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -407,7 +677,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -481,7 +751,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -500,7 +773,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -513,7 +792,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -588,7 +867,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -608,7 +890,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -621,7 +909,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -696,7 +984,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -715,7 +1006,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -728,7 +1025,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -804,7 +1101,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -824,7 +1124,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -837,7 +1143,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -914,7 +1220,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -934,7 +1243,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -947,7 +1262,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1021,7 +1336,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1040,7 +1358,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1053,7 +1377,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1128,7 +1452,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1148,7 +1475,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1161,7 +1494,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1236,7 +1569,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1255,7 +1591,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1268,7 +1610,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1344,7 +1686,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1364,7 +1709,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1377,7 +1728,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1451,7 +1802,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1470,7 +1824,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1483,7 +1843,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1558,7 +1918,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1578,7 +1941,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1591,7 +1960,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1666,7 +2035,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1685,7 +2057,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1698,7 +2076,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1774,7 +2152,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1794,7 +2175,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1807,7 +2194,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else

@@ -49,7 +49,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -67,7 +70,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -80,7 +89,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -114,6 +123,118 @@ void main()
 }
 #endif
 " Keywords { "POINT" }
+            }
+            SubProgram "gles " {
+"!!GLES
+#define POINT
+#define SHADOWS_CUBE
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+varying highp vec3 v_Ray;
+varying highp vec4 v_ScreenPos;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    v_ScreenPos = gl_Position;
+    // A quad's corners carry the camera-space point they cover; a volume's vertices are turned into
+    // camera space with z forward.
+    highp vec3 volume = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3(1.0, 1.0, -1.0);
+    v_Ray = mix(volume, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying highp vec3 v_Ray;
+varying highp vec4 v_ScreenPos;
+uniform highp sampler2D _CameraDepthTexture;
+uniform lowp sampler2D _CameraNormalsTexture;
+uniform lowp sampler2D _LightTexture0;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 quarn_ShadowFadeCenterAndType;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
+uniform highp sampler2DShadow _ShadowMapTexture;
+#elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+#if defined(SHADOWS_DEPTH)
+uniform highp mat4 quarn_World2Shadow;
+#endif
+// The engine's falloff over the squared distance in units of the range.
+highp float Falloff(highp float x)
+{
+    highp float value = 1.0 / (1.0 + 25.0 * x);
+    return x < 0.64 ? value : (x > 1.0 ? 0.0 : value * (1.0 - (x - 0.64) / 0.36));
+}
+// 1 where the light reaches the point, 1 - strength where a caster shades it, fading out towards
+// the shadow distance.
+highp float ShadowTerm(highp vec3 world, highp vec2 uv)
+{
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
+    highp float shadow = texture2D(_ShadowMapTexture, uv).r;
+#elif defined(SHADOWS_DEPTH)
+    highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
+    highp vec3 c = coord.xyz / coord.w;
+#if defined(SHADOWS_NATIVE)
+    highp float shadow = mix(_LightShadowData.x, 1.0, texture2D(_ShadowMapTexture, c));
+#else
+    highp float shadow = texture2D(_ShadowMapTexture, c.xy).r < c.z ? _LightShadowData.x : 1.0;
+#endif
+#else
+    highp float shadow = 1.0;
+#endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(shadow, 1.0, fade);
+#else
+    return shadow;
+#endif
+}
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+    highp float depth = texture2D(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 view = v_Ray * (eye / v_Ray.z);
+    highp vec3 world = (_CameraToWorld * vec4(view, 1.0)).xyz;
+    mediump vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+#if defined(DIRECTIONAL)
+    highp vec3 toLight = -_LightDir.xyz;
+    highp float atten = 1.0;
+#else
+    highp vec3 offset = _LightPos.xyz - world;
+    highp vec3 toLight = normalize(offset);
+    highp float atten = Falloff(dot(offset, offset) * _LightPos.w);
+#endif
+#if defined(SPOT)
+    // The cookie matrix is a projection looking along the light: w is minus the distance ahead of it.
+    highp vec4 cookie = _LightMatrix0 * vec4(world, 1.0);
+    atten *= cookie.w < 0.0 ? texture2D(_LightTexture0, cookie.xy / cookie.w).a : 0.0;
+#endif
+    atten *= ShadowTerm(world, uv);
+    mediump vec3 light = _LightColor.rgb * max(dot(normal, toLight), 0.0) * atten;
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" Keywords { "POINT" "SHADOWS_CUBE" }
             }
             SubProgram "gles3 " {
 "!!GLES3
@@ -152,7 +273,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -171,7 +295,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -184,7 +314,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -218,6 +348,120 @@ void main()
 }
 #endif
 " Keywords { "POINT" }
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#define POINT
+#define SHADOWS_CUBE
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 v_Ray;
+out highp vec4 v_ScreenPos;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    v_ScreenPos = gl_Position;
+    // A quad's corners carry the camera-space point they cover; a volume's vertices are turned into
+    // camera space with z forward.
+    highp vec3 volume = (glstate_matrix_modelview0 * in_POSITION0).xyz * vec3(1.0, 1.0, -1.0);
+    v_Ray = mix(volume, in_NORMAL0, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec3 v_Ray;
+in highp vec4 v_ScreenPos;
+uniform highp sampler2D _CameraDepthTexture;
+uniform lowp sampler2D _CameraNormalsTexture;
+uniform lowp sampler2D _LightTexture0;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 quarn_ShadowFadeCenterAndType;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
+uniform highp sampler2DShadow _ShadowMapTexture;
+#elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+#if defined(SHADOWS_DEPTH)
+uniform highp mat4 quarn_World2Shadow;
+#endif
+layout(location = 0) out mediump vec4 fragColor;
+// The engine's falloff over the squared distance in units of the range.
+highp float Falloff(highp float x)
+{
+    highp float value = 1.0 / (1.0 + 25.0 * x);
+    return x < 0.64 ? value : (x > 1.0 ? 0.0 : value * (1.0 - (x - 0.64) / 0.36));
+}
+// 1 where the light reaches the point, 1 - strength where a caster shades it, fading out towards
+// the shadow distance.
+highp float ShadowTerm(highp vec3 world, highp vec2 uv)
+{
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
+    highp float shadow = texture(_ShadowMapTexture, uv).r;
+#elif defined(SHADOWS_DEPTH)
+    highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
+    highp vec3 c = coord.xyz / coord.w;
+#if defined(SHADOWS_NATIVE)
+    highp float shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, c));
+#else
+    highp float shadow = texture(_ShadowMapTexture, c.xy).r < c.z ? _LightShadowData.x : 1.0;
+#endif
+#else
+    highp float shadow = 1.0;
+#endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(shadow, 1.0, fade);
+#else
+    return shadow;
+#endif
+}
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+    highp float depth = texture(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 view = v_Ray * (eye / v_Ray.z);
+    highp vec3 world = (_CameraToWorld * vec4(view, 1.0)).xyz;
+    mediump vec3 normal = normalize(texture(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+#if defined(DIRECTIONAL)
+    highp vec3 toLight = -_LightDir.xyz;
+    highp float atten = 1.0;
+#else
+    highp vec3 offset = _LightPos.xyz - world;
+    highp vec3 toLight = normalize(offset);
+    highp float atten = Falloff(dot(offset, offset) * _LightPos.w);
+#endif
+#if defined(SPOT)
+    // The cookie matrix is a projection looking along the light: w is minus the distance ahead of it.
+    highp vec4 cookie = _LightMatrix0 * vec4(world, 1.0);
+    atten *= cookie.w < 0.0 ? texture(_LightTexture0, cookie.xy / cookie.w).a : 0.0;
+#endif
+    atten *= ShadowTerm(world, uv);
+    mediump vec3 light = _LightColor.rgb * max(dot(normal, toLight), 0.0) * atten;
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" Keywords { "POINT" "SHADOWS_CUBE" }
             }
             SubProgram "gles " {
 "!!GLES
@@ -255,7 +499,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -273,7 +520,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -286,7 +539,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -358,7 +611,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -377,7 +633,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -390,7 +652,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -461,7 +723,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -479,7 +744,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -492,7 +763,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -564,7 +835,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -583,7 +857,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -596,7 +876,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -668,7 +948,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -686,7 +969,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -699,7 +988,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -772,7 +1061,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -791,7 +1083,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -804,7 +1102,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -878,7 +1176,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -897,7 +1198,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -910,7 +1217,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -981,7 +1288,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -999,7 +1309,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1012,7 +1328,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1084,7 +1400,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1103,7 +1422,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1116,7 +1441,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1188,7 +1513,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1206,7 +1534,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1219,7 +1553,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1292,7 +1626,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1311,7 +1648,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1324,7 +1667,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1395,7 +1738,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1413,7 +1759,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1426,7 +1778,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1498,7 +1850,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1517,7 +1872,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1530,7 +1891,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1602,7 +1963,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1620,7 +1984,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1633,7 +2003,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1706,7 +2076,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1725,7 +2098,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1738,7 +2117,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1815,7 +2194,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1833,7 +2215,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1846,7 +2234,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1880,6 +2268,118 @@ void main()
 }
 #endif
 " Keywords { "POINT" }
+            }
+            SubProgram "gles " {
+"!!GLES
+#define POINT
+#define SHADOWS_CUBE
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+varying highp vec3 v_Ray;
+varying highp vec4 v_ScreenPos;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    v_ScreenPos = gl_Position;
+    // A quad's corners carry the camera-space point they cover; a volume's vertices are turned into
+    // camera space with z forward.
+    highp vec3 volume = (glstate_matrix_modelview0 * _glesVertex).xyz * vec3(1.0, 1.0, -1.0);
+    v_Ray = mix(volume, _glesNormal, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+varying highp vec3 v_Ray;
+varying highp vec4 v_ScreenPos;
+uniform highp sampler2D _CameraDepthTexture;
+uniform lowp sampler2D _CameraNormalsTexture;
+uniform lowp sampler2D _LightTexture0;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 quarn_ShadowFadeCenterAndType;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
+uniform highp sampler2DShadow _ShadowMapTexture;
+#elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+#if defined(SHADOWS_DEPTH)
+uniform highp mat4 quarn_World2Shadow;
+#endif
+// The engine's falloff over the squared distance in units of the range.
+highp float Falloff(highp float x)
+{
+    highp float value = 1.0 / (1.0 + 25.0 * x);
+    return x < 0.64 ? value : (x > 1.0 ? 0.0 : value * (1.0 - (x - 0.64) / 0.36));
+}
+// 1 where the light reaches the point, 1 - strength where a caster shades it, fading out towards
+// the shadow distance.
+highp float ShadowTerm(highp vec3 world, highp vec2 uv)
+{
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
+    highp float shadow = texture2D(_ShadowMapTexture, uv).r;
+#elif defined(SHADOWS_DEPTH)
+    highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
+    highp vec3 c = coord.xyz / coord.w;
+#if defined(SHADOWS_NATIVE)
+    highp float shadow = mix(_LightShadowData.x, 1.0, texture2D(_ShadowMapTexture, c));
+#else
+    highp float shadow = texture2D(_ShadowMapTexture, c.xy).r < c.z ? _LightShadowData.x : 1.0;
+#endif
+#else
+    highp float shadow = 1.0;
+#endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(shadow, 1.0, fade);
+#else
+    return shadow;
+#endif
+}
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+    highp float depth = texture2D(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 view = v_Ray * (eye / v_Ray.z);
+    highp vec3 world = (_CameraToWorld * vec4(view, 1.0)).xyz;
+    mediump vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+#if defined(DIRECTIONAL)
+    highp vec3 toLight = -_LightDir.xyz;
+    highp float atten = 1.0;
+#else
+    highp vec3 offset = _LightPos.xyz - world;
+    highp vec3 toLight = normalize(offset);
+    highp float atten = Falloff(dot(offset, offset) * _LightPos.w);
+#endif
+#if defined(SPOT)
+    // The cookie matrix is a projection looking along the light: w is minus the distance ahead of it.
+    highp vec4 cookie = _LightMatrix0 * vec4(world, 1.0);
+    atten *= cookie.w < 0.0 ? texture2D(_LightTexture0, cookie.xy / cookie.w).a : 0.0;
+#endif
+    atten *= ShadowTerm(world, uv);
+    mediump vec3 light = _LightColor.rgb * max(dot(normal, toLight), 0.0) * atten;
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" Keywords { "POINT" "SHADOWS_CUBE" }
             }
             SubProgram "gles3 " {
 "!!GLES3
@@ -1918,7 +2418,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -1937,7 +2440,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -1950,7 +2459,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -1984,6 +2493,120 @@ void main()
 }
 #endif
 " Keywords { "POINT" }
+            }
+            SubProgram "gles3 " {
+"!!GLES3
+#version 300 es
+#define POINT
+#define SHADOWS_CUBE
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 v_Ray;
+out highp vec4 v_ScreenPos;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    v_ScreenPos = gl_Position;
+    // A quad's corners carry the camera-space point they cover; a volume's vertices are turned into
+    // camera space with z forward.
+    highp vec3 volume = (glstate_matrix_modelview0 * in_POSITION0).xyz * vec3(1.0, 1.0, -1.0);
+    v_Ray = mix(volume, in_NORMAL0, _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec3 v_Ray;
+in highp vec4 v_ScreenPos;
+uniform highp sampler2D _CameraDepthTexture;
+uniform lowp sampler2D _CameraNormalsTexture;
+uniform lowp sampler2D _LightTexture0;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform highp vec4 _LightColor;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 quarn_ShadowFadeCenterAndType;
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
+uniform highp sampler2DShadow _ShadowMapTexture;
+#elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+#if defined(SHADOWS_DEPTH)
+uniform highp mat4 quarn_World2Shadow;
+#endif
+layout(location = 0) out mediump vec4 fragColor;
+// The engine's falloff over the squared distance in units of the range.
+highp float Falloff(highp float x)
+{
+    highp float value = 1.0 / (1.0 + 25.0 * x);
+    return x < 0.64 ? value : (x > 1.0 ? 0.0 : value * (1.0 - (x - 0.64) / 0.36));
+}
+// 1 where the light reaches the point, 1 - strength where a caster shades it, fading out towards
+// the shadow distance.
+highp float ShadowTerm(highp vec3 world, highp vec2 uv)
+{
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
+    highp float shadow = texture(_ShadowMapTexture, uv).r;
+#elif defined(SHADOWS_DEPTH)
+    highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
+    highp vec3 c = coord.xyz / coord.w;
+#if defined(SHADOWS_NATIVE)
+    highp float shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, c));
+#else
+    highp float shadow = texture(_ShadowMapTexture, c.xy).r < c.z ? _LightShadowData.x : 1.0;
+#endif
+#else
+    highp float shadow = 1.0;
+#endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return mix(shadow, 1.0, fade);
+#else
+    return shadow;
+#endif
+}
+void main()
+{
+    highp vec2 uv = v_ScreenPos.xy / v_ScreenPos.w * 0.5 + 0.5;
+    highp float depth = texture(_CameraDepthTexture, uv).r;
+    highp float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    highp vec3 view = v_Ray * (eye / v_Ray.z);
+    highp vec3 world = (_CameraToWorld * vec4(view, 1.0)).xyz;
+    mediump vec3 normal = normalize(texture(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+#if defined(DIRECTIONAL)
+    highp vec3 toLight = -_LightDir.xyz;
+    highp float atten = 1.0;
+#else
+    highp vec3 offset = _LightPos.xyz - world;
+    highp vec3 toLight = normalize(offset);
+    highp float atten = Falloff(dot(offset, offset) * _LightPos.w);
+#endif
+#if defined(SPOT)
+    // The cookie matrix is a projection looking along the light: w is minus the distance ahead of it.
+    highp vec4 cookie = _LightMatrix0 * vec4(world, 1.0);
+    atten *= cookie.w < 0.0 ? texture(_LightTexture0, cookie.xy / cookie.w).a : 0.0;
+#endif
+    atten *= ShadowTerm(world, uv);
+    mediump vec3 light = _LightColor.rgb * max(dot(normal, toLight), 0.0) * atten;
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" Keywords { "POINT" "SHADOWS_CUBE" }
             }
             SubProgram "gles " {
 "!!GLES
@@ -2021,7 +2644,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2039,7 +2665,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2052,7 +2684,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -2124,7 +2756,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2143,7 +2778,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2156,7 +2797,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -2227,7 +2868,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2245,7 +2889,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2258,7 +2908,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -2330,7 +2980,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2349,7 +3002,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2362,7 +3021,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -2434,7 +3093,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2452,7 +3114,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2465,7 +3133,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -2538,7 +3206,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2557,7 +3228,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2570,7 +3247,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -2644,7 +3321,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2663,7 +3343,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2676,7 +3362,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -2747,7 +3433,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2765,7 +3454,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2778,7 +3473,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -2850,7 +3545,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2869,7 +3567,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2882,7 +3586,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -2954,7 +3658,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -2972,7 +3679,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -2985,7 +3698,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -3058,7 +3771,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -3077,7 +3793,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -3090,7 +3812,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -3161,7 +3883,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -3179,7 +3904,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -3192,7 +3923,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -3264,7 +3995,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -3283,7 +4017,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -3296,7 +4036,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -3368,7 +4108,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -3386,7 +4129,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = textureCube(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture2D(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -3399,7 +4148,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else
@@ -3472,7 +4221,10 @@ uniform highp vec4 _LightDir;
 uniform highp vec4 _LightColor;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 quarn_ShadowFadeCenterAndType;
-#if defined(SHADOWS_NATIVE)
+#if defined(SHADOWS_CUBE)
+uniform highp samplerCube _ShadowMapTexture;
+uniform highp vec4 _LightPositionRange;
+#elif defined(SHADOWS_NATIVE)
 uniform highp sampler2DShadow _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
@@ -3491,7 +4243,13 @@ highp float Falloff(highp float x)
 // the shadow distance.
 highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 {
-#if defined(SHADOWS_SCREEN)
+#if defined(SHADOWS_CUBE)
+    // The cube map holds each direction's nearest caster distance in units of the range.
+    highp vec3 toPoint = world - _LightPositionRange.xyz;
+    highp vec4 stored = texture(_ShadowMapTexture, toPoint);
+    highp float nearest = dot(stored, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    highp float shadow = nearest < length(toPoint) * _LightPositionRange.w * 0.97 ? _LightShadowData.x : 1.0;
+#elif defined(SHADOWS_SCREEN)
     highp float shadow = texture(_ShadowMapTexture, uv).r;
 #elif defined(SHADOWS_DEPTH)
     highp vec4 coord = quarn_World2Shadow * vec4(world, 1.0);
@@ -3504,7 +4262,7 @@ highp float ShadowTerm(highp vec3 world, highp vec2 uv)
 #else
     highp float shadow = 1.0;
 #endif
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     highp float fade = clamp(length(world - quarn_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     return mix(shadow, 1.0, fade);
 #else

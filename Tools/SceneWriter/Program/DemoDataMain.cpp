@@ -81,7 +81,7 @@ int main(int argc, char** argv)
             DemoDataShipScene(data.AddScene("Assets/Scenes/Ship.scene"));
             GameObject& light = data.AddScene("Assets/Scenes/Second.scene").AddGameObject("Light");
             SceneWriter::TransformOf(light).SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
-            written = data.Write(argv[1]);
+            written = AddDemoLoadingScene(data, DemoSelectLayout::kLoadingScenePath, error) && data.Write(argv[1]);
         }
         if (error.empty())
             error = data.GetError();

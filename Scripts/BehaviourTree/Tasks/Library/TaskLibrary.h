@@ -44,6 +44,7 @@ inline constexpr scripting::ScriptLibrary kReflectionTasks{"Quarn.BehaviourTree.
 inline constexpr scripting::ScriptLibrary kParticleSystemTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.ParticleSystem"};
 inline constexpr scripting::ScriptLibrary kAnimationTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Animation"};
 inline constexpr scripting::ScriptLibrary kPhysicsQueryTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Physics"};
+inline constexpr scripting::ScriptLibrary kNetworkStatusTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Networking"};
 inline constexpr scripting::ScriptLibrary kPhysics2DTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Physics2D"};
 inline constexpr scripting::ScriptLibrary kRendererTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.Renderer"};
 inline constexpr scripting::ScriptLibrary kGameObjectTasks{"Quarn.BehaviourTree.Tasks.dll", "Quarn.BehaviourTree.Tasks.Basic.GameObject"};

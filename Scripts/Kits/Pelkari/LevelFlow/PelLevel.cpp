@@ -138,6 +138,7 @@ std::string PelLevel::get_currentGroupName()
 std::string PelLevel::get_defaultGroupName() { return RequireConfiguration()->get_defaultGroup()->name; }
 
 bool PelLevel::get_isInExtension() { return static_cast<bool>(get_currentExtension()); }
+bool PelLevel::get_isExtensionKnown() { return PelRun().extensionKnown; }
 
 Ref<PelLevelExtension> PelLevel::get_currentExtension()
 {

@@ -42,6 +42,8 @@ public:
     static std::string get_currentGroupName();
     static std::string get_defaultGroupName();
     static bool get_isInExtension();
+    // Whether the current level's extension (or that it has none) has been resolved in this run.
+    static bool get_isExtensionKnown();
     static scripting::Ref<PelLevelExtension> get_currentExtension();
     static void set_currentExtension(const scripting::Ref<PelLevelExtension>& extension);
     static int32_t get_currentExtensionProgress();

@@ -182,6 +182,20 @@ inline constexpr const char* kLoaderNoTestLevel = "The scene loader in test mode
 inline constexpr const char* kLoaderNoSuchTestLevel = "The scene loader's test level is not in the configuration: ";
 inline constexpr const char* kLoaderNextLevel = "The scene loader has no extension scene to continue with; it loads the next level";
 inline constexpr const char* kLoaderBarIncomplete = "The loading bar has no scene loader or no sprite; it shows fill 0";
+// The loading screen. Besides a sprite's fill, its bar may be a component of one of these types (full
+// script class names: the bar kit's bar, or a game's own bar class) with a float property of this name.
+inline constexpr const char* kBarTypeNames[2] = {"Quarn.Kits.Bars.VitraneBar", "PelLevelManager.PelProgressBar"};
+inline constexpr const char* kBarProperty = "Fraction";
+inline constexpr const char* kScreenTestMode = "The loading screen runs in test mode: the load is simulated";
+inline constexpr const char* kScreenNotInExtension = "The loading screen's scene is not part of an extension; the screen stays idle";
+inline constexpr const char* kScreenCannotContinue = "The loading screen cannot continue the extension; nothing is loaded";
+inline constexpr const char* kScreenTestModeOff = "The loading screen runs in an extension: test mode is switched off";
+inline constexpr const char* kScreenProgressOutsideTest = "The loading screen's progress can be set in test mode only";
+inline constexpr const char* kScreenUnusableBar =
+    "The loading screen's progress bar object has neither a sprite nor a bar component with a float Fraction; it counts as full";
+inline constexpr const char* kScreenBadLoadingMode = "Unknown loading mode of the loading screen: ";
+inline constexpr const char* kScreenBadWhenLoaded = "Unknown finishing mode of the loading screen: ";
+inline constexpr const char* kScreenBadState = "Unknown state of the loading screen: ";
 inline constexpr const char* kAnimTintWithoutSprite = "The tint animation's object has no sprite; it animates nothing";
 
 // ---- Icons and their decorations ----

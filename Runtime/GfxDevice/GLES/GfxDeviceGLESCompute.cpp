@@ -1,0 +1,326 @@
+// The GLES device's compute buffers, random-write targets and memory-barrier bookkeeping.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesTranslation.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+namespace
+{
+// After an issue, every kind a draw can observe: all but command, pixel buffer, texture update and
+// buffer update.
+constexpr uint32_t kGlesDrawBarriers = 0x3C2F;
+constexpr int kGlesComputeStage = 5;
+constexpr int kGlesBarrierCommand = 5;
+constexpr int kGlesBarrierBufferUpdate = 8;
+constexpr int kGlesBarrierShaderStorage = 12;
+constexpr uint32_t kGlesComputeBufferIndirectArguments = 256;
+
+bool GlesRandomWriteIndexValid(int index)
+{
+    if (static_cast<unsigned>(index) < static_cast<unsigned>(GfxDeviceGLES::kRandomWriteSlotCount))
+        return true;
+    ReportMessage("Random write target index out of bounds", 0, "", __LINE__, kLogModeWarning, 0);
+    return false;
+}
+} // namespace
+
+void GfxDeviceGLES::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || !GlesRandomWriteIndexValid(index))
+        return;
+    m_HighestRandomWriteSlot = std::max(m_HighestRandomWriteSlot, index);
+    m_RandomWriteTextures[index] = texture;
+    m_RandomWriteBuffers[index] = 0;
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || !GlesRandomWriteIndexValid(index))
+        return;
+    m_HighestRandomWriteSlot = std::max(m_HighestRandomWriteSlot, index);
+    m_RandomWriteBuffers[index] = buffer;
+    m_RandomWriteTextures[index] = TextureID();
+}
+
+void GfxDeviceGLES::ClearRandomWriteTargets()
+{
+    if (!GetGraphicsCaps().hasComputeShaders)
+        return;
+    for (int i = 0; i <= m_HighestRandomWriteSlot; ++i)
+    {
+        m_RandomWriteTextures[i] = TextureID();
+        m_RandomWriteBuffers[i] = 0;
+    }
+    m_HighestRandomWriteSlot = -1;
+}
+
+void GfxDeviceGLES::IssueBarrierIfNeeded(uint64_t resourceStamp, int kind)
+{
+    if (kind < 0 || kind >= kBarrierKindCount || m_BarrierStamps[kind] >= resourceStamp)
+        return;
+    if (m_Api.gl.MemoryBarrier != nullptr)
+        m_Api.gl.MemoryBarrier(kGlesMemoryBarrier[kind]);
+    m_BarrierStamps[kind] = m_BarrierCounter++;
+    m_PendingBarriers &= ~kGlesMemoryBarrier[kind];
+}
+
+void GfxDeviceGLES::AddPendingBarrier(uint64_t resourceStamp, int kind)
+{
+    if (kind >= 0 && kind < kBarrierKindCount && m_BarrierStamps[kind] < resourceStamp)
+        m_PendingBarriers |= kGlesMemoryBarrier[kind];
+}
+
+void GfxDeviceGLES::IssuePendingBarriers()
+{
+    if (m_PendingBarriers == 0)
+        return;
+    const uint32_t issued = m_PendingBarriers & m_AllowedBarriers;
+    if (issued != 0 && m_Api.gl.MemoryBarrier != nullptr)
+        m_Api.gl.MemoryBarrier(issued);
+    for (int kind = 0; kind < kBarrierKindCount; ++kind)
+        if ((issued & kGlesMemoryBarrier[kind]) != 0)
+        {
+            m_BarrierStamps[kind] = m_BarrierCounter;
+            m_PendingBarriers &= ~kGlesMemoryBarrier[kind];
+        }
+    ++m_BarrierCounter;
+    m_AllowedBarriers = kGlesDrawBarriers;
+}
+
+// ---- Compute buffers ----
+
+namespace
+{
+constexpr int kGlesUsageComputeData = 7;
+constexpr int kGlesUsageComputeCounter = 8;
+constexpr uint32_t kGlesComputeBufferCounterFlags = 2 | 4;
+
+void GlesReleaseComputeRecord(GlesComputeBufferRecord& record)
+{
+    if (record.data != nullptr)
+        record.data->Release();
+    if (record.counter != nullptr)
+        record.counter->Release();
+    record.data = nullptr;
+    record.counter = nullptr;
+}
+} // namespace
+
+const GlesComputeBufferRecord* GfxDeviceGLES::FindComputeBuffer(ComputeBufferID buffer) const
+{
+    const auto found = m_ComputeBuffers.find(buffer);
+    return found != m_ComputeBuffers.end() ? &found->second : nullptr;
+}
+
+void GfxDeviceGLES::AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || buffer == 0 || count < 0 || stride < 0)
+        return;
+    const int64_t bytes = int64_t(count) * int64_t(stride);
+    if (bytes > std::numeric_limits<int>::max())
+        return;
+    const int size = int(bytes);
+    // A handle allocated again gives up what it held.
+    if (auto found = m_ComputeBuffers.find(buffer); found != m_ComputeBuffers.end())
+    {
+        GlesReleaseComputeRecord(found->second);
+        m_ComputeBuffers.erase(found);
+    }
+    BufferManagerGLES& manager = BufferManagerGLES::Get();
+    GlesComputeBufferRecord record;
+    record.data = manager.AcquireBuffer(size, kGlesUsageComputeData);
+    record.data->EnsureStorage(size);
+    if (size > 0)
+    {
+        if (void* pointer = record.data->Map(0, size, GL_MAP_WRITE_BIT))
+        {
+            std::memset(pointer, 0, size_t(size));
+            record.data->Unmap();
+        }
+        else
+        {
+            const std::vector<uint8_t> zeros(size_t(size), 0);
+            record.data->Upload(0, size, zeros.data());
+        }
+    }
+    if ((flags & kGlesComputeBufferCounterFlags) != 0)
+    {
+        const uint32_t zero = 0;
+        record.counter = manager.AcquireBuffer(4, kGlesUsageComputeCounter);
+        record.counter->AllocateStorage(4, &zero);
+    }
+    record.count = count;
+    record.stride = stride;
+    record.flags = flags;
+    m_ComputeBuffers.emplace(buffer, record);
+}
+
+void GfxDeviceGLES::FreeComputeBuffer(ComputeBufferID buffer)
+{
+    if (!GetGraphicsCaps().hasComputeShaders)
+        return;
+    auto found = m_ComputeBuffers.find(buffer);
+    if (found == m_ComputeBuffers.end())
+        return;
+    GlesReleaseComputeRecord(found->second);
+    m_ComputeBuffers.erase(found);
+}
+
+void GfxDeviceGLES::ReleaseComputeBuffers()
+{
+    for (auto& entry : m_ComputeBuffers)
+        GlesReleaseComputeRecord(entry.second);
+    m_ComputeBuffers.clear();
+}
+
+void GfxDeviceGLES::WriteComputeBufferData(ComputeBufferID buffer, const void* data, int size)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || data == nullptr || size <= 0)
+        return;
+    auto found = m_ComputeBuffers.find(buffer);
+    if (found == m_ComputeBuffers.end())
+        return;
+    GlesComputeBufferRecord& record = found->second;
+    // A buffer the GPU may still read is not written under it: the write goes to a fresh one.
+    if (record.data == nullptr || record.data->IsInFlight() || record.data->GetSize() < size)
+    {
+        if (record.data != nullptr)
+            record.data->Release();
+        const int capacity = std::max(size, record.count * record.stride);
+        record.data = BufferManagerGLES::Get().AcquireBuffer(capacity, kGlesUsageComputeData);
+        record.data->EnsureStorage(capacity);
+    }
+    else
+        IssueBarrierIfNeeded(record.stamp, kGlesBarrierBufferUpdate);
+    record.data->Upload(0, size, data);
+    record.stamp = m_BarrierCounter;
+    AddPendingBarrier(record.stamp, kGlesBarrierBufferUpdate);
+}
+
+void GfxDeviceGLES::ReadComputeBufferData(ComputeBufferID buffer, void* destination, int size)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || destination == nullptr || size <= 0)
+        return;
+    const auto found = m_ComputeBuffers.find(buffer);
+    if (found == m_ComputeBuffers.end() || found->second.data == nullptr)
+        return;
+    const GlesComputeBufferRecord& record = found->second;
+    IssueBarrierIfNeeded(record.stamp, kGlesBarrierBufferUpdate);
+    // Never past the end of the buffer's store.
+    const int length = std::min(size, record.data->GetSize());
+    if (length <= 0)
+        return;
+    const void* mapped = record.data->Map(0, length, GL_MAP_READ_BIT);
+    if (mapped == nullptr)
+        return;
+    std::memcpy(destination, mapped, size_t(length));
+    record.data->Unmap();
+}
+
+void GfxDeviceGLES::CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
+{
+    if (!GetGraphicsCaps().hasComputeShaders)
+        return;
+    const auto from = m_ComputeBuffers.find(source);
+    const auto to = m_ComputeBuffers.find(destination);
+    if (from == m_ComputeBuffers.end() || to == m_ComputeBuffers.end())
+        return;
+    IssueBarrierIfNeeded(from->second.stamp, kGlesBarrierBufferUpdate);
+    IssueBarrierIfNeeded(to->second.stamp, kGlesBarrierBufferUpdate);
+    DataBufferGLES* counter = from->second.counter;
+    DataBufferGLES* data = to->second.data;
+    // Four bytes that must land inside the destination.
+    if (counter == nullptr || data == nullptr || uint64_t(offset) + 4 > uint64_t(data->GetSize()))
+        return;
+    data->CopyFrom(*counter, 0, int(offset), 4);
+}
+
+void GfxDeviceGLES::BindRandomWriteBuffer(ComputeBufferID buffer, int binding, int counterBinding, bool resetCounter, bool markUsed,
+                                          bool markWritten)
+{
+    if (buffer == 0)
+        return;
+    const auto found = m_ComputeBuffers.find(buffer);
+    if (found == m_ComputeBuffers.end() || found->second.data == nullptr)
+        return;
+    GlesComputeBufferRecord& record = found->second;
+    m_Api.BindShaderStorageBuffer(binding, record.data->GetName());
+    if (markUsed)
+        record.data->MarkUsed();
+    AddPendingBarrier(record.stamp, kGlesBarrierShaderStorage);
+    if ((record.flags & kGlesComputeBufferIndirectArguments) != 0)
+        AddPendingBarrier(record.stamp, kGlesBarrierCommand);
+    if (markWritten)
+    {
+        record.stamp = m_BarrierCounter + 1;
+        record.data->MarkWritten();
+    }
+    if (record.counter != nullptr && counterBinding >= 0)
+    {
+        if (resetCounter)
+        {
+            const uint32_t zero = 0;
+            record.counter->Upload(0, 4, &zero);
+        }
+        m_Api.BindAtomicCounterBuffer(counterBinding, record.counter->GetName());
+    }
+}
+
+void GfxDeviceGLES::BindRandomWriteTargets()
+{
+    if (!GetGraphicsCaps().hasComputeShaders)
+        return;
+    // A buffer slot takes its counter binding from the bound program, so buffers bind only under one.
+    const GpuProgramParameters* parameters = m_BoundProgram != nullptr ? m_BoundParameters : nullptr;
+    for (int slot = 0; slot <= m_HighestRandomWriteSlot; ++slot)
+    {
+        if (m_RandomWriteBuffers[slot] == 0 || parameters == nullptr)
+            continue;
+        const auto& buffers = parameters->GetBuffers();
+        const int counterBinding = size_t(slot) < buffers.size() ? buffers[size_t(slot)].counterBinding : -1;
+        BindRandomWriteBuffer(m_RandomWriteBuffers[slot], slot, counterBinding, true, false, true);
+    }
+}
+
+// ---- Compute programs ----
+
+ComputeProgramHandle* GfxDeviceGLES::BuildComputeProgram(const uint8_t* code, size_t size)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || code == nullptr || size == 0)
+        return nullptr;
+    const std::string source(reinterpret_cast<const char*>(code), size);
+    GLuint shader = m_Api.CreateShader(kGlesComputeStage, source.c_str());
+    // A failed compile has reported its log and deleted the shader.
+    if (!m_Api.CheckShader(shader))
+        return nullptr;
+    GLuint program = m_Api.CreateComputeProgram(shader);
+    // The program keeps what it linked; the shader object is not needed again.
+    m_Api.DeleteShader(shader);
+    if (!m_Api.CheckProgram(program))
+    {
+        ReportMessage("ERROR: Unable to link compute shader!", 0, "", __LINE__, kLogModeError, 0);
+        m_Api.DeleteProgram(program);
+        return nullptr;
+    }
+    auto* handle = new ComputeProgramHandle;
+    handle->program = program;
+    return handle;
+}
+
+void GfxDeviceGLES::ReleaseComputeProgram(ComputeProgramHandle** program)
+{
+    if (program == nullptr || *program == nullptr)
+        return;
+    m_Api.DeleteProgram((*program)->program);
+    delete *program;
+    *program = nullptr;
+}

@@ -1,0 +1,340 @@
+// The GLES device's compute buffers, random-write slots and memory-barrier bookkeeping, on the fake GL.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/GfxDeviceGLES/GlesTestSupport.h"
+#include "Tests/Support/FakeGL.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+constexpr int kComputeKindShaderStorage = 12;
+constexpr int kComputeKindTextureUpdate = 7;
+constexpr int kComputeKindBufferUpdate = 8;
+
+class ComputeGLESTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        SetGLESContextProvider(&provider);
+        fake.majorVersion = 3;
+        fake.minorVersion = 1;
+        fake.version = "OpenGL ES 3.1 Fake";
+    }
+    void TearDown() override
+    {
+        device.reset();
+        SetGLESContextProvider(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+    GfxDeviceGLES& Start(int level)
+    {
+        device = std::make_unique<GfxDeviceGLES>();
+        EXPECT_TRUE(device->Init(level, 5));
+        fake.ClearCalls();
+        return *device;
+    }
+
+    FakeContextProvider provider;
+    FakeGL fake;
+    std::unique_ptr<GfxDeviceGLES> device;
+};
+} // namespace
+
+TEST_F(ComputeGLESTest, RandomWriteSlotsTakeIndicesZeroToSevenAndOneKindEach)
+{
+    GfxDeviceGLES& gles = Start(4);
+    ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
+    EXPECT_EQ(gles.GetHighestRandomWriteSlot(), -1);
+    {
+        LogCapture log;
+        for (int index : {8, -1, 100})
+        {
+            gles.SetRandomWriteTargetTexture(index, TextureID(9));
+            gles.SetRandomWriteTargetBuffer(index, 9);
+        }
+        EXPECT_EQ(log.Count("Random write target index out of bounds"), 6u);
+        EXPECT_EQ(log.messages.size(), 6u);
+        EXPECT_EQ(gles.GetHighestRandomWriteSlot(), -1) << "nothing changed";
+    }
+    LogCapture log;
+    gles.SetRandomWriteTargetTexture(7, TextureID(3));
+    EXPECT_EQ(gles.GetHighestRandomWriteSlot(), 7);
+    EXPECT_EQ(gles.GetRandomWriteTexture(7), TextureID(3));
+    gles.SetRandomWriteTargetBuffer(7, 11);
+    EXPECT_EQ(gles.GetRandomWriteBuffer(7), 11u);
+    EXPECT_EQ(gles.GetRandomWriteTexture(7), TextureID()) << "the buffer replaced the texture";
+    gles.SetRandomWriteTargetTexture(7, TextureID(4));
+    EXPECT_EQ(gles.GetRandomWriteBuffer(7), 0u) << "and the texture the buffer";
+    EXPECT_TRUE(log.messages.empty());
+
+    gles.ClearRandomWriteTargets();
+    gles.SetRandomWriteTargetTexture(2, TextureID(5));
+    gles.SetRandomWriteTargetBuffer(5, 6);
+    EXPECT_EQ(gles.GetHighestRandomWriteSlot(), 5);
+    gles.ClearRandomWriteTargets();
+    EXPECT_EQ(gles.GetHighestRandomWriteSlot(), -1);
+    for (int i = 0; i < GfxDeviceGLES::kRandomWriteSlotCount; ++i)
+    {
+        EXPECT_EQ(gles.GetRandomWriteTexture(i), TextureID()) << i;
+        EXPECT_EQ(gles.GetRandomWriteBuffer(i), 0u) << i;
+    }
+}
+
+TEST_F(ComputeGLESTest, WithoutComputeTheRandomWriteSlotsStayEmpty)
+{
+    GfxDeviceGLES& gles = Start(2);
+    ASSERT_FALSE(GetGraphicsCaps().hasComputeShaders);
+    LogCapture log;
+    gles.SetRandomWriteTargetTexture(1, TextureID(3));
+    gles.SetRandomWriteTargetBuffer(8, 4);
+    EXPECT_EQ(gles.GetHighestRandomWriteSlot(), -1);
+    EXPECT_EQ(gles.GetRandomWriteTexture(1), TextureID());
+    EXPECT_TRUE(log.messages.empty());
+}
+
+// A kind is issued once for what was written since it last went out; the counter and stamps are
+// 64-bit, so a stamp of 2^32 still compares above.
+TEST_F(ComputeGLESTest, AnOwedBarrierIsIssuedOnceAndAResourceNotWrittenSinceGetsNone)
+{
+    GfxDeviceGLES& gles = Start(4);
+    EXPECT_EQ(gles.GetBarrierCounter(), 1u);
+    EXPECT_EQ(gles.GetAllowedBarriers(), 0u);
+    const uint64_t written = gles.GetBarrierCounter();
+    gles.AddPendingBarrier(written, kComputeKindBufferUpdate);
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_BUFFER_UPDATE_BARRIER_BIT));
+    gles.IssueBarrierIfNeeded(written, kComputeKindBufferUpdate);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"glMemoryBarrier(0x0200)"}));
+    EXPECT_EQ(gles.GetBarrierStamp(kComputeKindBufferUpdate), written);
+    EXPECT_EQ(gles.GetBarrierCounter(), written + 1);
+    EXPECT_EQ(gles.GetPendingBarriers(), 0u) << "the immediate barrier took the pending bit";
+
+    fake.ClearCalls();
+    gles.IssueBarrierIfNeeded(written, kComputeKindBufferUpdate);
+    gles.AddPendingBarrier(written, kComputeKindBufferUpdate);
+    EXPECT_TRUE(fake.calls.empty()) << "not written since";
+    EXPECT_EQ(gles.GetPendingBarriers(), 0u);
+
+    const uint64_t late = uint64_t(1) << 32;
+    gles.IssueBarrierIfNeeded(late, kComputeKindShaderStorage);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"glMemoryBarrier(0x2000)"}));
+}
+
+// Pending kinds wait for an operation that can observe them: the draw after a dispatch issues the
+// shader-storage barrier its buffer owes in one call, and a texture-update barrier (outside the draw
+// set) stays pending through it.
+TEST_F(ComputeGLESTest, TheDrawCommitIssuesThePendingKindsItCanObserveInOneCall)
+{
+    GfxDeviceGLES& gles = Start(4);
+    gles.CommitPendingState();
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 0) << "nothing pending";
+
+    // A dispatch allows its kinds and wrote a buffer and, through an image unit, a texture.
+    gles.AllowBarriers(0x382C);
+    const uint64_t written = gles.GetBarrierCounter() + 1;
+    gles.AddPendingBarrier(written, kComputeKindShaderStorage);
+    gles.AddPendingBarrier(written, kComputeKindTextureUpdate);
+    gles.AllowBarriers(0x3C2F);
+    fake.ClearCalls();
+    gles.CommitPendingState();
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 1);
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x2000)"));
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_TEXTURE_UPDATE_BARRIER_BIT));
+    EXPECT_EQ(gles.GetBarrierStamp(kComputeKindShaderStorage), written - 1);
+    EXPECT_EQ(gles.GetBarrierStamp(kComputeKindTextureUpdate), 0u);
+    EXPECT_EQ(gles.GetAllowedBarriers(), 0x3C2Fu);
+
+    fake.ClearCalls();
+    gles.CommitPendingState();
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 0) << "the texture update is not a draw's to issue";
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_TEXTURE_UPDATE_BARRIER_BIT));
+    gles.IssueBarrierIfNeeded(written, kComputeKindTextureUpdate);
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x0100)"));
+    EXPECT_EQ(gles.GetPendingBarriers(), 0u);
+}
+
+// A compute buffer starts zeroed (its counter too), takes writes and reads back what it holds, never
+// reading past its store; the counter copy lands at the offset only while four bytes fit there.
+TEST_F(ComputeGLESTest, ComputeBuffersStartZeroedAndReadBackWhatWasWritten)
+{
+    GfxDeviceGLES& gles = Start(4);
+    gles.AllocateComputeBuffer(21, 16, 4, 2);
+    gles.AllocateComputeBuffer(22, 4, 4, 0);
+    const GlesComputeBufferRecord* counted = gles.FindComputeBuffer(21);
+    const GlesComputeBufferRecord* plain = gles.FindComputeBuffer(22);
+    ASSERT_NE(counted, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(counted->data, nullptr);
+    ASSERT_NE(counted->counter, nullptr) << "flags 2 give a counter";
+    EXPECT_EQ(plain->counter, nullptr);
+    EXPECT_EQ(counted->count, 16);
+    EXPECT_EQ(counted->stride, 4);
+    const std::vector<unsigned char>& contents = fake.bufferContents[counted->data->GetName()];
+    ASSERT_GE(contents.size(), 64u);
+    EXPECT_EQ(std::count(contents.begin(), contents.begin() + 64, 0), 64);
+    EXPECT_EQ(fake.bufferContents[counted->counter->GetName()], std::vector<unsigned char>(4, 0));
+
+    std::vector<int32_t> values(16);
+    for (int i = 0; i < 16; ++i)
+        values[size_t(i)] = i * 2;
+    gles.WriteComputeBufferData(21, values.data(), 64);
+    EXPECT_EQ(counted->stamp, gles.GetBarrierCounter());
+    EXPECT_EQ(gles.GetPendingBarriers() & GL_BUFFER_UPDATE_BARRIER_BIT, uint32_t(GL_BUFFER_UPDATE_BARRIER_BIT));
+    std::vector<int32_t> back(16, -1);
+    fake.ClearCalls();
+    gles.ReadComputeBufferData(21, back.data(), 64);
+    EXPECT_EQ(back, values);
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x0200)")) << "the write is made visible before the read";
+
+    // Asking for more than the store holds reads what it holds.
+    std::vector<int32_t> wide(32, -1);
+    gles.ReadComputeBufferData(22, wide.data(), 128);
+    EXPECT_EQ(std::count(wide.begin(), wide.begin() + 4, 0), 4);
+    EXPECT_EQ(std::count(wide.begin() + 4, wide.end(), -1), 28) << "nothing written past the buffer's bytes";
+
+    fake.bufferContents[counted->counter->GetName()] = {7, 0, 0, 0};
+    gles.CopyComputeBufferCounter(21, 22, 8);
+    gles.CopyComputeBufferCounter(21, 22, 13);
+    gles.CopyComputeBufferCounter(22, 21, 0);
+    EXPECT_EQ(fake.Count("glCopyBufferSubData("), 1) << "only the copy that fits, from a buffer with a counter";
+    int32_t four[4] = {-1, -1, -1, -1};
+    gles.ReadComputeBufferData(22, four, 16);
+    EXPECT_EQ(four[2], 7);
+    EXPECT_EQ(four[0], 0);
+
+    // Released buffers wait while the GPU may read them, then join their usage's pool.
+    const BufferManagerGLES& manager = BufferManagerGLES::Get();
+    auto given = [&manager]() { return manager.GetReleasedCount() + manager.GetPooledCount(7) + manager.GetPooledCount(8); };
+    const size_t before = given();
+    gles.FreeComputeBuffer(21);
+    gles.FreeComputeBuffer(21);
+    EXPECT_EQ(gles.FindComputeBuffer(21), nullptr);
+    EXPECT_EQ(given(), before + 2) << "data and counter went back";
+}
+
+TEST_F(ComputeGLESTest, WithoutComputeNoComputeBufferIsMade)
+{
+    GfxDeviceGLES& gles = Start(2);
+    gles.AllocateComputeBuffer(21, 16, 4, 2);
+    EXPECT_EQ(gles.FindComputeBuffer(21), nullptr);
+    int32_t value = 5;
+    gles.WriteComputeBufferData(21, &value, 4);
+    gles.ReadComputeBufferData(21, &value, 4);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(fake.Count("glBufferData("), 0);
+}
+
+// A buffer a dispatch wrote owes its readers: bound again it owes shader storage, which the next draw
+// commit issues, and, holding indirect arguments, command, which waits for an indirect draw.
+TEST_F(ComputeGLESTest, ABufferWrittenThroughItsBindingOwesItsNextReader)
+{
+    GfxDeviceGLES& gles = Start(4);
+    gles.AllocateComputeBuffer(31, 4, 4, 256 | 2);
+    const GlesComputeBufferRecord* record = gles.FindComputeBuffer(31);
+    ASSERT_NE(record, nullptr);
+    const std::string data = std::to_string(record->data->GetName());
+    const std::string counter = std::to_string(record->counter->GetName());
+
+    // As a dispatch binds it: written, counter reset and bound.
+    gles.AllowBarriers(0x382C);
+    fake.ClearCalls();
+    gles.BindRandomWriteBuffer(31, 3, 1, true, true, true);
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x90D2, 3, " + data + ")"));
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x92C0, 1, " + counter + ")"));
+    EXPECT_EQ(fake.bufferContents[record->counter->GetName()], std::vector<unsigned char>(4, 0));
+    EXPECT_EQ(record->stamp, gles.GetBarrierCounter() + 1);
+    EXPECT_EQ(gles.GetPendingBarriers(), 0u) << "nothing was written before";
+
+    fake.ClearCalls();
+    gles.BindRandomWriteBuffer(31, 3, -1, false, false, false);
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x92C0"), 0) << "no counter binding";
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_SHADER_STORAGE_BARRIER_BIT | GL_COMMAND_BARRIER_BIT));
+    gles.CommitPendingState();
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 1);
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x2000)"));
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_COMMAND_BARRIER_BIT));
+    fake.ClearCalls();
+    gles.AllowBarriers(0x3C6F);
+    gles.IssuePendingBarriers();
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"glMemoryBarrier(0x0040)"}));
+
+    // A buffer slot binds only under a program, which names its counter binding.
+    gles.SetRandomWriteTargetBuffer(0, 31);
+    fake.ClearCalls();
+    gles.CommitPendingState();
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x90D2"), 0);
+    PropertyNamesScope names;
+    GpuProgramCreationRecord creation;
+    auto* program = new GlslGpuProgramGLES("#ifdef VERTEX\n_glesVertex\n#endif\n#ifdef FRAGMENT\nF\n#endif\n", creation);
+    ASSERT_TRUE(program->IsSupported());
+    std::vector<uint8_t> values(size_t(creation.parameters->GetValuesSize()) + 16, 0);
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* lists[kShaderStageCount] = {creation.parameters};
+    const uint8_t* blocks[kShaderStageCount] = {values.data()};
+    gles.SetProgramsFromRecording(programs, lists, blocks);
+    fake.ClearCalls();
+    gles.CommitPendingState();
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x90D2, 0, " + data + ")"));
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x92C0"), 0) << "the program names no counter binding";
+    gles.FreeGpuProgramObject(program);
+    creation.Destroy();
+
+    fake.ClearCalls();
+    gles.BindRandomWriteBuffer(99, 0, 0, true, true, true);
+    gles.BindRandomWriteBuffer(0, 0, 0, true, true, true);
+    EXPECT_EQ(fake.Count("glBindBufferBase("), 0) << "unknown and null handles bind nothing";
+}
+
+// A kernel is compiled at the compute stage and linked alone; one that fails to link yields no
+// handle after the link message, and one that fails to compile none either.
+TEST_F(ComputeGLESTest, ComputeProgramsBuildFromTheirTextAndFailWithoutAHandle)
+{
+    GfxDeviceGLES& gles = Start(4);
+    const std::string kernel = "#version 310 es\nlayout(local_size_x = 64) in;\nvoid main() {}\n";
+    const auto* code = reinterpret_cast<const uint8_t*>(kernel.data());
+    ComputeProgramHandle* program = gles.BuildComputeProgram(code, kernel.size());
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(program->program, 0u);
+    EXPECT_EQ(fake.Count("glCreateShader(0x91B9)"), 1) << "the compute stage";
+    EXPECT_EQ(fake.Count("glLinkProgram("), 1);
+    EXPECT_TRUE(fake.liveShaders.empty()) << "the linked program keeps what it needs";
+    EXPECT_EQ(fake.livePrograms.count(program->program), 1u);
+    const GLuint name = program->program;
+    gles.ReleaseComputeProgram(&program);
+    EXPECT_EQ(program, nullptr);
+    EXPECT_EQ(fake.livePrograms.count(name), 0u);
+    gles.ReleaseComputeProgram(&program);
+
+    {
+        fake.linkStatus = GL_FALSE;
+        LogCapture log;
+        EXPECT_EQ(gles.BuildComputeProgram(code, kernel.size()), nullptr);
+        EXPECT_EQ(log.Count("ERROR: Unable to link compute shader!"), 1u);
+        EXPECT_TRUE(fake.livePrograms.empty());
+        fake.linkStatus = GL_TRUE;
+    }
+    {
+        fake.failingStages.insert(GL_COMPUTE_SHADER);
+        LogCapture log;
+        EXPECT_EQ(gles.BuildComputeProgram(code, kernel.size()), nullptr);
+        EXPECT_EQ(log.Count("ERROR: Unable to link compute shader!"), 0u) << "it never got to the link";
+        EXPECT_TRUE(fake.liveShaders.empty());
+        fake.failingStages.clear();
+    }
+    GetGraphicsCaps().hasComputeShaders = false;
+    EXPECT_EQ(gles.BuildComputeProgram(code, kernel.size()), nullptr);
+}

@@ -1,0 +1,244 @@
+// The substance system: start-up and the player's step, the wake rule, integrating finished jobs,
+// uncommitted changes, the idle test by load stamp, the memory budget, and whole generations on the
+// worker thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "ProceduralMaterialTestSupport.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/ProceduralWriter/ProceduralPackageWriter.h"
+
+namespace
+{
+using SubstanceSystemTest = ProceduralMaterialTest;
+
+std::vector<uint8_t> SystemTestTwoPrototypes() { return ProceduralWriter::WritePackage(ProceduralWriter::MakeTwoPrototypePackage(4)); }
+
+size_t SystemTestFinishedCount(SubstanceSystem* system)
+{
+    Mutex::AutoLock lock(system->finishedLock);
+    return system->finishedJobs.size();
+}
+} // namespace
+
+TEST_F(SubstanceSystemTest, StartsOnceFromTheClassCallbacksAndWiresThePlayerStep)
+{
+    LogCapture log;
+    SubstanceSystem::Initialize();
+    EXPECT_EQ(GetSubstanceSystem(), system);
+    EXPECT_EQ(log.Count("The SubstanceSystem can only be initialized once."), 1u);
+    EXPECT_STREQ(system->worker.GetName(), "QuarnSubstanceThread");
+    EXPECT_EQ(system->worker.GetPriority(), int(kLowestPriority));
+    EXPECT_EQ(system->coreUsageMode, 1);
+
+    // The player's step is the system's Update: a finished job is integrated by the hook.
+    ASSERT_NE(GetPlayerLoopHooks().proceduralMaterialsUpdate, nullptr);
+    ProceduralMaterial* material = MakeMaterial(nullptr, "A");
+    {
+        Mutex::AutoLock lock(system->finishedLock);
+        system->finishedJobs.push_back(new SubstanceJob{material, {}, {}});
+    }
+    GetPlayerLoopHooks().proceduralMaterialsUpdate();
+    EXPECT_EQ(SystemTestFinishedCount(system), 0u);
+
+    // Shutting down clears the hook; the class's post-initialise callback starts the system again.
+    SubstanceSystem::Shutdown();
+    EXPECT_EQ(GetSubstanceSystem(), nullptr);
+    EXPECT_EQ(GetPlayerLoopHooks().proceduralMaterialsUpdate, nullptr);
+    CallClassPostInitializers();
+    system = GetSubstanceSystem();
+    ASSERT_NE(system, nullptr);
+    EXPECT_NE(GetPlayerLoopHooks().proceduralMaterialsUpdate, nullptr);
+}
+
+TEST_F(SubstanceSystemTest, UpdateWakesOnlyForWorkAndIntegratesFortyOneJobsAFrame)
+{
+    const int32_t signals = system->wakeSignals.load();
+    system->Update(false);
+    EXPECT_EQ(system->wakeSignals.load(), signals);
+    EXPECT_EQ(system->wakeFlag.load(), 0);
+
+    ProceduralMaterial* material = MakeMaterial(nullptr, "A");
+    {
+        Mutex::AutoLock lock(system->finishedLock);
+        for (int i = 0; i < 50; ++i)
+            system->finishedJobs.push_back(new SubstanceJob{material, {}, {}});
+    }
+    system->Update(false);
+    EXPECT_EQ(SystemTestFinishedCount(system), 9u);
+    EXPECT_EQ(system->wakeSignals.load(), signals + 1);
+    system->Update(false);
+    EXPECT_EQ(SystemTestFinishedCount(system), 0u);
+}
+
+TEST_F(SubstanceSystemTest, IdleFollowsTheCurrentLoadStampOnly)
+{
+    ProceduralMaterial* material = MakeMaterial(nullptr, "A");
+    material->SetLoadStamp(3);
+    EXPECT_TRUE(system->IsIdle());
+    {
+        Mutex::AutoLock lock(system->uncommittedLock);
+        system->uncommittedJobs.push_back(new SubstanceJob{material, {}, {}});
+    }
+    system->loadStamp = 3;
+    EXPECT_FALSE(system->IsIdle());
+    system->loadStamp = 4;
+    EXPECT_TRUE(system->IsIdle());
+    {
+        Mutex::AutoLock lock(system->uncommittedLock);
+        for (SubstanceJob* job : system->uncommittedJobs)
+            SubstanceSystem::DestroyJob(job);
+        system->uncommittedJobs.clear();
+        Mutex::AutoLock finished(system->finishedLock);
+        system->finishedJobs.push_back(new SubstanceJob{material, {}, {}});
+    }
+    EXPECT_TRUE(system->IsIdle());
+    system->loadStamp = 3;
+    EXPECT_FALSE(system->IsIdle());
+    system->Update(false);
+    EXPECT_TRUE(system->IsIdle());
+}
+
+TEST_F(SubstanceSystemTest, CoreBytesFollowTheUsageModeAndProcessorCount)
+{
+    struct Case
+    {
+        int mode;
+        int processors;
+        int firstOne; // the first core that gets 1 (32: none)
+    };
+    const Case cases[] = {{1, 2, 1}, {2, 6, 3}, {2, 1, 1}, {0, 8, 32}};
+    for (const Case& c : cases)
+    {
+        uint8_t cores[32];
+        FillSubstanceCoreUsage(cores, c.mode, c.processors);
+        for (int j = 0; j < 32; ++j)
+            EXPECT_EQ(cores[j], j >= c.firstOne ? 1 : 9) << "mode " << c.mode << " processors " << c.processors << " core " << j;
+    }
+}
+
+TEST_F(SubstanceSystemTest, GeneratesOnTheWorkerAndDropsUncommittedChanges)
+{
+    SubstanceArchive* package = MakePackage(SystemTestTwoPrototypes());
+    ProceduralMaterial* material = MakeMaterial(package, "A");
+    ProceduralTexture* texture = MakeTexture(10);
+    material->m_Textures[0] = PPtr<ProceduralTexture>(texture->GetInstanceID());
+    material->PostLoad(kPostLoadFromFile);
+    ASSERT_FALSE(material->IsBroken());
+    ASSERT_TRUE(PumpUntil([&] { return texture->GetUploadState() == kProceduralUploadGenerated; }));
+    ASSERT_NE(material->GetSubstanceHandle(), nullptr);
+    EXPECT_EQ(texture->GetSourceWidth(), 16);
+    ASSERT_FALSE(device->uploads.empty());
+    const std::vector<uint8_t>& bytes = device->uploads.back().bytes;
+    ASSERT_EQ(bytes.size(), 16u * 16u * 4u);
+    EXPECT_EQ(bytes[0], 255);
+    EXPECT_EQ(bytes[1], 0);
+    EXPECT_EQ(bytes[3], 255);
+
+    // A change nobody asked a generation for is dropped by the next Update.
+    SubstanceValue green;
+    green.scalar[1] = green.scalar[3] = 1.0f;
+    system->SetInputValueAsync(material, "color", green);
+    {
+        Mutex::AutoLock lock(system->uncommittedLock);
+        EXPECT_EQ(system->uncommittedJobs.size(), 1u);
+    }
+    system->Update(false);
+    {
+        Mutex::AutoLock lock(system->uncommittedLock);
+        EXPECT_TRUE(system->uncommittedJobs.empty());
+    }
+    EXPECT_EQ(material->FindInput("color")->value.scalar[0], 1.0f);
+
+    // Asked for in the same frame, it reaches the texture.
+    system->SetInputValueAsync(material, "color", green);
+    material->RebuildTextures();
+    const size_t uploads = device->uploads.size();
+    ASSERT_TRUE(PumpUntil([&] { return device->uploads.size() > uploads; }));
+    EXPECT_EQ(device->uploads.back().bytes[0], 0);
+    EXPECT_EQ(device->uploads.back().bytes[1], 255);
+    EXPECT_EQ(device->uploads.back().flags, 0u); // same size: the device texture is reused
+}
+
+TEST_F(SubstanceSystemTest, BudgetRisesThreeLevelsThenStaysAtTheTop)
+{
+    SubstanceArchive* package = MakePackage(SystemTestTwoPrototypes());
+    ProceduralMaterial* material = MakeMaterial(package, "A");
+    material->PostLoad(kPostLoadFromFile);
+    ASSERT_TRUE(PumpUntil([&] { return material->GetSubstanceHandle() != nullptr && system->IsIdle(); }));
+    system->WaitForIdle();
+    SubstanceHardwareResources resources;
+    auto budget = [&]() {
+        substanceHandleGetHardwareResources(material->GetEngineHandle(), &resources);
+        return resources.memoryBudget;
+    };
+    material->budgetLevel = 0;
+    system->SetMemoryBudget(material, true, false);
+    EXPECT_EQ(budget(), 64ull << 20);
+    EXPECT_EQ(resources.cpusUse[0], 9);
+    EXPECT_EQ(resources.cpusUse[1], 1);
+    const uint64_t expected[] = {128ull << 20, 256ull << 20, 0};
+    SubstanceJob job{material, {}, {}};
+    {
+        Mutex::AutoLock lock(system->currentJobLock);
+        system->currentJob = &job;
+    }
+    for (uint64_t value : expected)
+    {
+        SubstanceSystem::OnBudgetExceeded(material->GetEngineHandle(), system);
+        EXPECT_EQ(budget(), value);
+    }
+    SubstanceSystem::OnBudgetExceeded(material->GetEngineHandle(), system);
+    EXPECT_EQ(material->budgetLevel, 3);
+    {
+        Mutex::AutoLock lock(system->currentJobLock);
+        system->currentJob = nullptr;
+    }
+    system->SetMemoryBudget(material, false, false);
+    EXPECT_EQ(budget(), 1u);
+}
+
+TEST_F(SubstanceSystemTest, RemovingAMaterialWaitsForItsComputeAndDropsItsFinishedJobs)
+{
+    SubstanceArchive* package = MakePackage(SystemTestTwoPrototypes());
+    ProceduralMaterial* material = MakeMaterial(package, "A");
+    material->PostLoad(kPostLoadFromFile);
+    ASSERT_TRUE(PumpUntil([&] { return material->GetSubstanceHandle() != nullptr && system->IsIdle(); }));
+    system->WaitForIdle();
+    const size_t uploads = device->uploads.size();
+
+    // The material's handle is being computed; a finished job of it waits for the main thread.
+    SubstanceJob computing{material, {}, {}};
+    std::atomic<bool> computeDone{false};
+    {
+        Mutex::AutoLock lock(system->currentJobLock);
+        system->currentJob = &computing;
+        Mutex::AutoLock finished(system->finishedLock);
+        SubstanceJob* job = new SubstanceJob{material, {}, {}};
+        SubstanceTexture record{};
+        record.buffer = SubstanceSystem::OnMalloc(16 * 16 * 4, 16);
+        record.width = record.height = 16;
+        record.mipmapCount = 1;
+        job->outputs[material->GetResolvedTextures()[0]] = record;
+        system->finishedJobs.push_back(job);
+    }
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        computeDone = true;
+        Mutex::AutoLock lock(system->currentJobLock);
+        system->currentJob = nullptr;
+    });
+    system->RemoveMaterial(material);
+    EXPECT_TRUE(computeDone.load());
+    worker.join();
+    EXPECT_EQ(SystemTestFinishedCount(system), 0u);
+    EXPECT_NE(material->GetFlags() & kProceduralRemoved, 0u);
+    system->Update(false);
+    EXPECT_EQ(device->uploads.size(), uploads);
+}
