@@ -87,7 +87,7 @@ protected:
     // A machine in the state of the name on the object, started.
     Ref<PlovanFSM> Label(const Ref<QuarnEngine::GameObject>& object, const std::string& stateName, std::vector<Ref<FsmAction>> actions = {})
     {
-        Ref<FsmInstance> machine = MakeMachine("M", {{stateName, std::move(actions)}});
+        Ref<FsmInstance> machine = MakeMachine("M", {{stateName, std::move(actions), {}}});
         Ref<PlovanFSM> component = object->AddComponent<PlovanFSM>();
         component->SetMachine(machine);
         component->InitMachine();
@@ -165,7 +165,7 @@ TEST_F(PlovanGUIOverlay, TheOverlayDrawsTheCursorSkipsForwardedMachinesAndResets
     int overlayPasses = 0;
     int forwardedPasses = 0;
     Label(ObjectAt("Drawn", Vector3()), "S", {scripting::MakeRef<PlovanGuiPassCounter>(&overlayPasses), scripting::MakeRef<PlovanGuiRotator>()});
-    Ref<FsmInstance> forwarded = MakeMachine("F", {{"S", {scripting::MakeRef<PlovanGuiPassCounter>(&forwardedPasses)}}});
+    Ref<FsmInstance> forwarded = MakeMachine("F", {{"S", {scripting::MakeRef<PlovanGuiPassCounter>(&forwardedPasses)}, {}}});
     forwarded->RequestGui(true);
     Ref<PlovanFSM> component = ObjectAt("Forwarded", Vector3())->AddComponent<PlovanFSM>();
     component->SetMachine(forwarded);
@@ -212,6 +212,6 @@ TEST_F(PlovanGUIOverlay, MachineLabelsNameTheTemplateOrTheOwnerAndMachine)
     EXPECT_EQ(FsmLabels::MachineLabel(nullptr), FsmLabels::kNoMachineText);
     const Ref<PlovanFSM> component = Label(ObjectAt("Door", Vector3()), "S");
     EXPECT_EQ(FsmLabels::MachineLabel(component->GetInstance()), "Door : M");
-    Ref<FsmInstance> loose = MakeMachine("Loose", {{"S", {}}});
+    Ref<FsmInstance> loose = MakeMachine("Loose", {{"S", {}, {}}});
     EXPECT_EQ(FsmLabels::MachineLabel(loose.Get()), FsmLabels::kUnownedMachineText);
 }

@@ -115,7 +115,7 @@ TEST_F(CameraFadeMesa, AFadeToBlackHalfWayThroughShowsTheSceneAtHalfBrightness)
     PlovanGUI::Instance();
     scripting::Ref<FadeToColor> fade = scripting::MakeRef<FadeToColor>();
     fade->RestoreDefaults();
-    scripting::Ref<FsmInstance> machine = fsmtest::MakeMachine("Fade", {{"Fading", {fade}}});
+    scripting::Ref<FsmInstance> machine = fsmtest::MakeMachine("Fade", {{"Fading", {fade}, {}}});
     scripting::Ref<PlovanFSM> component = QuarnEngine::GameObject::New("Fader")->AddComponent<PlovanFSM>();
     component->SetMachine(machine);
     component->InitMachine();
