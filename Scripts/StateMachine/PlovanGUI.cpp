@@ -346,7 +346,7 @@ void PlovanGUI::Awake()
         qe::Debug::LogWarning(scripting::Value(std::string(kSecondOverlayWarning)));
 }
 
-void PlovanGUI::OnDisable()
+void PlovanGUI::OnDestroy()
 {
     PlovanGUIShared& state = PlovanGUIState();
     if (state.registered.Get() == this)
@@ -412,6 +412,6 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::PlovanGUI, FsmStoredNames::k
     c.ClassAttr<QuarnEngine::ComponentMenuPathAttribute>("Plovan/PlovanGUI");
     c.Method<&PlovanGUI::Awake>("Awake");
     c.Method<&PlovanGUI::OnGUI>("OnGUI");
-    c.Method<&PlovanGUI::OnDisable>("OnDisable");
+    c.Method<&PlovanGUI::OnDestroy>("OnDestroy");
     c.Method<&PlovanGUI::OnApplicationQuit>("OnApplicationQuit");
 }

@@ -64,7 +64,9 @@ class PlovanGUI final : public QuarnEngine::ScriptBehaviour
     // Engine messages.
     void Awake();
     void OnGUI() { DrawGuiPass(); }
-    void OnDisable();
+    // A destroyed overlay gives up its registration; a disabled one keeps it, so that switching it
+    // back on finds the same overlay.
+    void OnDestroy();
     void OnApplicationQuit();
 
     // The class-wide settings the GUI actions write.

@@ -231,7 +231,12 @@ TEST_F(GUIActionTest, GuiActionsDrawInEveryOverlayPassAndSetTheStateLaterControl
              passes = 0;
              t.Step(2);
              EXPECT_EQ(passes, 0);
-             PlovanGUI::Instance()->set_enabled(true);
+             // Switching it on again finds the same overlay.
+             const Ref<PlovanGUI> overlay = PlovanGUI::Instance();
+             t.RunGui({GuiRestored<EnablePlovanGUI>()});
+             EXPECT_TRUE(PlovanGUI::IsEnabled());
+             EXPECT_EQ(PlovanGUI::Instance().Get(), overlay.Get());
+             EXPECT_GT(passes, 0);
              t.DropMachines();
          }},
     };
