@@ -54,7 +54,10 @@ const char kUsage[] =
     "  QUARN_LOCATION           a fixed position lat,lon[,alt[,accuracy]] for the location service\n"
     "                           (default: the desktop positioning service, asked when a script starts it)\n"
     "  QUARN_ADS_FOLDER         the folder of the ad pictures banner.png, rectangle.png, interstitial.png\n"
-    "                           (default: none, every ad fails)\n";
+    "                           (default: none, every ad fails)\n"
+    "  QUARN_GAME_SERVICES      the player service: local keeps achievements and best scores in\n"
+    "                           game-services.bin beside the preferences (default: none, never signed in)\n"
+    "  QUARN_GAME_SERVICES_PLAYER  the local player's name (default: the login name)\n";
 
 bool ParseCount(const char* text, uint64_t& out)
 {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Classes/Quarn/GameCenterBridge.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
 #include "Platform/Ads/AdSource.h"
@@ -76,6 +77,8 @@ void ShellInitEngine(const std::string& bundleFolder)
     if (!PlayerInitEngineNoGraphics(dataFolder, bundleFolder))
         ShellEngineFail("engine intialization failed");
     ShellStopOnDamagedData(false);
+    // Scripts reach the player service from here on, and its answers arrive once per frame.
+    InstallGameCenterBridge();
 
     const PlayerSettings* settings = GetPlayerSettings();
     if (settings == nullptr)

@@ -119,6 +119,9 @@
     X(QuarnEngine_ScriptableObject, "QuarnEngine.ScriptableObject")                             \
     X(QuarnEngine_ScriptBehaviour, "QuarnEngine.ScriptBehaviour")                               \
     X(QuarnEngine_Shader, "QuarnEngine.Shader")                                                 \
+    X(QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform,                                 \
+      "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform")                              \
+    X(QuarnEngine_SocialPlatforms_GameCenter_GcLeaderboard, "QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard") \
     X(QuarnEngine_SphereCollider, "QuarnEngine.SphereCollider")                                 \
     X(QuarnEngine_SpringJoint, "QuarnEngine.SpringJoint")                                       \
     X(QuarnEngine_SpringJoint2D, "QuarnEngine.SpringJoint2D")                                   \

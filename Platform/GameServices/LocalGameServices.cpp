@@ -1,0 +1,415 @@
+#include "Platform/GameServices/LocalGameServices.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "Runtime/Core/Log.h"
+
+namespace
+{
+constexpr char kLocalStoreMagic[4] = {'Q', 'G', 'S', '1'};
+constexpr uint32_t kLocalStoreMaxEntries = 100000;
+const char* const kNotAuthenticated = "The local player is not authenticated.";
+
+void PutLittle(std::string& out, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+void PutText(std::string& out, const std::string& text)
+{
+    PutLittle(out, text.size(), 2);
+    out += text;
+}
+
+class LocalStoreReader
+{
+public:
+    explicit LocalStoreReader(const std::string& data) : m_Data(data) {}
+    bool Little(uint64_t& value, int bytes)
+    {
+        if (m_Data.size() - m_At < static_cast<size_t>(bytes))
+            return false;
+        value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= uint64_t(static_cast<unsigned char>(m_Data[m_At + i])) << (8 * i);
+        m_At += bytes;
+        return true;
+    }
+    bool Text(std::string& text)
+    {
+        uint64_t length = 0;
+        if (!Little(length, 2) || length == 0 || length > GameServicesProvider::kMaxIdentifierBytes || m_Data.size() - m_At < length)
+            return false;
+        text.assign(m_Data, m_At, length);
+        m_At += length;
+        return true;
+    }
+    bool Double(double& value)
+    {
+        uint64_t bits = 0;
+        if (!Little(bits, 8))
+            return false;
+        std::memcpy(&value, &bits, sizeof value);
+        return value == value; // not a NaN
+    }
+    bool AtEnd() const { return m_At == m_Data.size(); }
+
+private:
+    const std::string& m_Data;
+    size_t m_At = 0;
+};
+
+int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+bool IdentifierUsable(const std::string& identifier)
+{
+    return !identifier.empty() && identifier.size() <= GameServicesProvider::kMaxIdentifierBytes;
+}
+
+// Keeps a damaged store under the first free "<path>.corrupt", "<path>.corrupt.1", ... name.
+bool SetAsideLocalStore(const std::string& path, std::string& aside)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt)
+    {
+        aside = path + ".corrupt" + (attempt == 0 ? std::string() : "." + std::to_string(attempt));
+        if (link(path.c_str(), aside.c_str()) == 0)
+            return unlink(path.c_str()) == 0;
+        if (errno == EEXIST)
+            continue;
+        struct stat info;
+        if (lstat(aside.c_str(), &info) == 0)
+            continue;
+        return std::rename(path.c_str(), aside.c_str()) == 0;
+    }
+    return false;
+}
+
+// The store's folder and those above it, as the preferences file's folder may not exist yet.
+void MakeParentFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+bool WriteAllBytes(int file, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written = write(file, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+} // namespace
+
+std::string EncodeLocalGameServicesData(const LocalGameServicesData& data)
+{
+    std::string out(kLocalStoreMagic, sizeof kLocalStoreMagic);
+    PutLittle(out, data.achievements.size(), 4);
+    for (const auto& entry : data.achievements)
+    {
+        PutText(out, entry.first);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &entry.second.percentComplete, sizeof bits);
+        PutLittle(out, bits, 8);
+        PutLittle(out, static_cast<uint64_t>(entry.second.lastReportedDate), 8);
+    }
+    PutLittle(out, data.scores.size(), 4);
+    for (const auto& entry : data.scores)
+    {
+        PutText(out, entry.first);
+        PutLittle(out, static_cast<uint64_t>(entry.second.value), 8);
+        PutLittle(out, static_cast<uint64_t>(entry.second.date), 8);
+    }
+    return out;
+}
+
+bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData& data)
+{
+    LocalGameServicesData read;
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), kLocalStoreMagic, 4) != 0)
+        return false;
+    LocalStoreReader reader(bytes);
+    uint64_t skip = 0, count = 0;
+    if (!reader.Little(skip, 4) || !reader.Little(count, 4) || count > kLocalStoreMaxEntries)
+        return false;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        GameServicesAchievement achievement;
+        uint64_t date = 0;
+        if (!reader.Text(achievement.identifier) || !reader.Double(achievement.percentComplete) || !reader.Little(date, 8))
+            return false;
+        achievement.lastReportedDate = static_cast<int64_t>(date);
+        achievement.completed = achievement.percentComplete >= 100.0;
+        if (!read.achievements.emplace(achievement.identifier, achievement).second)
+            return false;
+    }
+    if (!reader.Little(count, 4) || count > kLocalStoreMaxEntries)
+        return false;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        std::string category;
+        uint64_t value = 0, date = 0;
+        if (!reader.Text(category) || !reader.Little(value, 8) || !reader.Little(date, 8))
+            return false;
+        if (!read.scores.emplace(category, LocalGameServicesData::Best{static_cast<int64_t>(value), static_cast<int64_t>(date)}).second)
+            return false;
+    }
+    if (!reader.AtEnd())
+        return false;
+    data = std::move(read);
+    return true;
+}
+
+LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std::string alias)
+    : m_StorePath(std::move(storePath)), m_Player{alias, "L:" + alias, false, false}
+{
+    std::ifstream in(m_StorePath, std::ios::binary);
+    if (in)
+    {
+        std::ostringstream contents;
+        contents << in.rdbuf();
+        in.close();
+        if (!DecodeLocalGameServicesData(contents.str(), m_Data))
+        {
+            std::string aside;
+            if (SetAsideLocalStore(m_StorePath, aside))
+                WarningString("The game-services store " + m_StorePath + " is damaged; it was kept as " + aside +
+                              " and an empty store is used");
+            else
+                WarningString("The game-services store " + m_StorePath + " is damaged and could not be set aside (" +
+                              std::strerror(errno) + "); an empty store is used and the file is left as it is");
+        }
+    }
+    m_Worker = std::thread([this] { Run(); });
+}
+
+LocalGameServicesProvider::~LocalGameServicesProvider()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Stop = true;
+    }
+    m_Wake.notify_all();
+    m_Worker.join();
+}
+
+void LocalGameServicesProvider::Post(std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Jobs.push_back(std::move(job));
+    }
+    m_Wake.notify_all();
+}
+
+void LocalGameServicesProvider::Run()
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    for (;;)
+    {
+        m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
+        // Requests made before the provider goes are still answered.
+        if (m_Jobs.empty())
+            return;
+        std::function<void()> job = std::move(m_Jobs.front());
+        m_Jobs.pop_front();
+        m_Busy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_Busy = false;
+        if (m_Jobs.empty())
+            m_Idle.notify_all();
+    }
+}
+
+void LocalGameServicesProvider::Drain()
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    m_Idle.wait(lock, [this] { return m_Jobs.empty() && !m_Busy; });
+}
+
+std::string LocalGameServicesProvider::Save()
+{
+    const std::string bytes = EncodeLocalGameServicesData(m_Data);
+    const std::string temporary = m_StorePath + ".tmp." + std::to_string(getpid());
+    MakeParentFolders(m_StorePath);
+    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        return "Could not write " + temporary + ": " + std::strerror(errno);
+    bool ok = WriteAllBytes(file, bytes) && fsync(file) == 0;
+    const int savedErrno = errno;
+    ok = close(file) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), m_StorePath.c_str()) == 0)
+        return std::string();
+    const std::string error = "Could not write " + m_StorePath + ": " + std::strerror(ok ? errno : savedErrno);
+    unlink(temporary.c_str());
+    return error;
+}
+
+bool LocalGameServicesProvider::IsAuthenticated() const { return m_Authenticated.load(); }
+
+GameServicesPlayer LocalGameServicesProvider::LocalPlayer() const { return m_Player; }
+
+void LocalGameServicesProvider::Authenticate(std::function<void(bool)> done)
+{
+    Post([this, done = std::move(done)] {
+        m_Authenticated = true;
+        done(true);
+    });
+}
+
+void LocalGameServicesProvider::LoadFriends(std::function<void(const std::string&, std::vector<std::string>)> done)
+{
+    Post([this, done = std::move(done)] { done(IsAuthenticated() ? "" : kNotAuthenticated, {}); });
+}
+
+void LocalGameServicesProvider::LoadPlayers(std::vector<std::string> ids,
+                                            std::function<void(const std::string&, std::vector<GameServicesPlayer>)> done)
+{
+    Post([this, ids = std::move(ids), done = std::move(done)] {
+        // The only player known here is the local one.
+        std::vector<GameServicesPlayer> players;
+        for (const std::string& id : ids)
+            if (id == m_Player.playerID)
+                players.push_back(m_Player);
+        done("", std::move(players));
+    });
+}
+
+void LocalGameServicesProvider::LoadPlayerPhoto(std::string, std::function<void(const std::string&, GameServicesPhoto)> done)
+{
+    Post([done = std::move(done)] { done("The player has no photo.", {}); });
+}
+
+void LocalGameServicesProvider::LoadAchievementDescriptions(
+    std::function<void(const std::string&, std::vector<GameServicesAchievementDescription>)> done)
+{
+    Post([this, done = std::move(done)] {
+        if (!IsAuthenticated())
+            return done(kNotAuthenticated, {});
+        std::vector<GameServicesAchievementDescription> descriptions;
+        for (const auto& entry : m_Data.achievements)
+            descriptions.push_back({entry.first, entry.first, entry.first, entry.first, false, 0});
+        done("", std::move(descriptions));
+    });
+}
+
+void LocalGameServicesProvider::LoadAchievementDescriptionImage(std::string,
+                                                                std::function<void(const std::string&, GameServicesPhoto)> done)
+{
+    Post([done = std::move(done)] { done("The achievement has no image.", {}); });
+}
+
+void LocalGameServicesProvider::LoadAchievements(std::function<void(const std::string&, std::vector<GameServicesAchievement>)> done)
+{
+    Post([this, done = std::move(done)] {
+        if (!IsAuthenticated())
+            return done(kNotAuthenticated, {});
+        std::vector<GameServicesAchievement> achievements;
+        for (const auto& entry : m_Data.achievements)
+            achievements.push_back(entry.second);
+        done("", std::move(achievements));
+    });
+}
+
+void LocalGameServicesProvider::ReportAchievement(GameServicesAchievement achievement, std::function<void(const std::string&)> done)
+{
+    Post([this, achievement = std::move(achievement), done = std::move(done)]() mutable {
+        if (!IsAuthenticated())
+            return done(kNotAuthenticated);
+        if (!IdentifierUsable(achievement.identifier))
+            return done("The achievement identifier is empty or longer than 256 bytes.");
+        if (!(achievement.percentComplete == achievement.percentComplete))
+            return done("The achievement progress is not a number.");
+        achievement.lastReportedDate = NowSeconds();
+        achievement.completed = achievement.percentComplete >= 100.0;
+        achievement.hidden = false;
+        const LocalGameServicesData before = m_Data;
+        m_Data.achievements[achievement.identifier] = achievement;
+        const std::string error = Save();
+        if (!error.empty())
+            m_Data = before;
+        done(error);
+    });
+}
+
+void LocalGameServicesProvider::ResetAchievements(std::function<void(const std::string&)> done)
+{
+    Post([this, done = std::move(done)] {
+        if (!IsAuthenticated())
+            return done(kNotAuthenticated);
+        const LocalGameServicesData before = m_Data;
+        m_Data.achievements.clear();
+        const std::string error = Save();
+        if (!error.empty())
+            m_Data = before;
+        done(error);
+    });
+}
+
+void LocalGameServicesProvider::ReportScore(std::string category, int64_t value, std::function<void(const std::string&)> done)
+{
+    Post([this, category = std::move(category), value, done = std::move(done)] {
+        if (!IsAuthenticated())
+            return done(kNotAuthenticated);
+        if (!IdentifierUsable(category))
+            return done("The leaderboard category is empty or longer than 256 bytes.");
+        auto found = m_Data.scores.find(category);
+        // Only a better score replaces the best one.
+        if (found != m_Data.scores.end() && found->second.value >= value)
+            return done("");
+        const LocalGameServicesData before = m_Data;
+        m_Data.scores[category] = LocalGameServicesData::Best{value, NowSeconds()};
+        const std::string error = Save();
+        if (!error.empty())
+            m_Data = before;
+        done(error);
+    });
+}
+
+void LocalGameServicesProvider::LoadScores(GameServicesLeaderboardQuery query,
+                                           std::function<void(const std::string&, GameServicesLeaderboard)> done)
+{
+    Post([this, query = std::move(query), done = std::move(done)] {
+        if (!IsAuthenticated())
+            return done(kNotAuthenticated, {});
+        GameServicesLeaderboard board;
+        board.title = query.category;
+        auto found = m_Data.scores.find(query.category);
+        if (found == m_Data.scores.end())
+            return done("", std::move(board));
+        GameServicesScore score{query.category, found->second.value, found->second.date, std::to_string(found->second.value),
+                                m_Player.playerID, 1};
+        board.hasLocalPlayerScore = true;
+        board.localPlayerScore = score;
+        board.maxRange = 1;
+        bool listed = false;
+        if (!query.playerIDs.empty())
+        {
+            for (const std::string& id : query.playerIDs)
+                listed = listed || id == m_Player.playerID;
+        }
+        else
+            listed = query.rangeStart <= 1 && query.rangeLength >= 1 && int64_t(query.rangeStart) + query.rangeLength > 1;
+        if (listed)
+            board.scores.push_back(score);
+        done("", std::move(board));
+    });
+}

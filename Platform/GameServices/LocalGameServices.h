@@ -1,0 +1,83 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "Platform/GameServices/GameServicesProvider.h"
+
+// The achievements and best scores the local provider keeps. The file is little-endian:
+//   "QGS1", u32 achievement count, each: u16 identifier length, identifier bytes, f64 percent,
+//   i64 date; then u32 score count, each: u16 category length, category bytes, i64 value, i64 date.
+// Nothing may follow.
+struct LocalGameServicesData
+{
+    struct Best
+    {
+        int64_t value = 0;
+        int64_t date = 0;
+    };
+    std::map<std::string, GameServicesAchievement> achievements;
+    std::map<std::string, Best> scores;
+};
+
+std::string EncodeLocalGameServicesData(const LocalGameServicesData& data);
+// False for a damaged or short file; data is then left empty.
+bool DecodeLocalGameServicesData(const std::string& bytes, LocalGameServicesData& data);
+
+// A player service on this machine alone: one player, signed in when asked, without friends; the
+// achievements and best scores it is told survive in its file. Each reported identifier is described
+// by itself with 0 points. Answers run on its one worker thread, in request order.
+class LocalGameServicesProvider : public GameServicesProvider
+{
+public:
+    // The file is read here: a damaged one is reported once, kept under "<path>.corrupt" and replaced
+    // by an empty store.
+    LocalGameServicesProvider(std::string storePath, std::string alias);
+    ~LocalGameServicesProvider() override;
+    LocalGameServicesProvider(const LocalGameServicesProvider&) = delete;
+    LocalGameServicesProvider& operator=(const LocalGameServicesProvider&) = delete;
+
+    bool IsAuthenticated() const override;
+    GameServicesPlayer LocalPlayer() const override;
+    void Authenticate(std::function<void(bool authenticated)> done) override;
+    void LoadFriends(std::function<void(const std::string& error, std::vector<std::string> ids)> done) override;
+    void LoadPlayers(std::vector<std::string> ids,
+                     std::function<void(const std::string& error, std::vector<GameServicesPlayer> players)> done) override;
+    void LoadPlayerPhoto(std::string playerID, std::function<void(const std::string& error, GameServicesPhoto photo)> done) override;
+    void LoadAchievementDescriptions(
+        std::function<void(const std::string& error, std::vector<GameServicesAchievementDescription> descriptions)> done) override;
+    void LoadAchievementDescriptionImage(std::string identifier,
+                                         std::function<void(const std::string& error, GameServicesPhoto image)> done) override;
+    void LoadAchievements(std::function<void(const std::string& error, std::vector<GameServicesAchievement> achievements)> done) override;
+    void ReportAchievement(GameServicesAchievement achievement, std::function<void(const std::string& error)> done) override;
+    void ResetAchievements(std::function<void(const std::string& error)> done) override;
+    void ReportScore(std::string category, int64_t value, std::function<void(const std::string& error)> done) override;
+    void LoadScores(GameServicesLeaderboardQuery query,
+                    std::function<void(const std::string& error, GameServicesLeaderboard leaderboard)> done) override;
+
+    // Waits until every request made so far has been answered.
+    void Drain();
+    const std::string& GetStorePath() const { return m_StorePath; }
+
+private:
+    void Post(std::function<void()> job);
+    void Run();
+    // Worker thread: writes the store through a temporary name; an error text when that fails.
+    std::string Save();
+
+    const std::string m_StorePath;
+    const GameServicesPlayer m_Player;
+    std::atomic<bool> m_Authenticated{false};
+    LocalGameServicesData m_Data; // worker thread only, after construction
+
+    std::mutex m_Lock;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Idle;
+    std::deque<std::function<void()>> m_Jobs;
+    bool m_Busy = false;
+    bool m_Stop = false;
+    std::thread m_Worker;
+};

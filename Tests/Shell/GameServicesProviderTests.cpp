@@ -1,0 +1,280 @@
+// The player-service providers: the environment's choice, and the local provider's store of
+// achievements and best scores, which survives a restart, is written through a temporary name and
+// sets a damaged file aside instead of loading part of it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Tests/Support/LogCapture.h"
+#include "Platform/Defaults/DefaultsStore.h"
+#include "Platform/GameServices/GameServicesProvider.h"
+#include "Platform/GameServices/LocalGameServices.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+std::string ReadGameServicesFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+void WriteGameServicesFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs one request to its answer.
+struct LocalProviderCalls
+{
+    LocalGameServicesProvider& provider;
+
+    void SignIn()
+    {
+        provider.Authenticate([](bool) {});
+        provider.Drain();
+    }
+    std::string ReportAchievement(const std::string& id, double percent)
+    {
+        std::string answer = "unanswered";
+        provider.ReportAchievement(GameServicesAchievement{id, percent}, [&](const std::string& error) { answer = error; });
+        provider.Drain();
+        return answer;
+    }
+    std::string ReportScore(const std::string& category, int64_t value)
+    {
+        std::string answer = "unanswered";
+        provider.ReportScore(category, value, [&](const std::string& error) { answer = error; });
+        provider.Drain();
+        return answer;
+    }
+    std::vector<GameServicesAchievement> Achievements(std::string* errorOut = nullptr)
+    {
+        std::vector<GameServicesAchievement> result;
+        provider.LoadAchievements([&](const std::string& error, std::vector<GameServicesAchievement> achievements) {
+            result = std::move(achievements);
+            if (errorOut != nullptr)
+                *errorOut = error;
+        });
+        provider.Drain();
+        return result;
+    }
+    GameServicesLeaderboard Scores(GameServicesLeaderboardQuery query)
+    {
+        GameServicesLeaderboard result;
+        provider.LoadScores(std::move(query), [&](const std::string&, GameServicesLeaderboard board) { result = std::move(board); });
+        provider.Drain();
+        return result;
+    }
+};
+
+class ScopedGameServicesVariable
+{
+public:
+    ScopedGameServicesVariable(const char* name, const char* value) : m_Name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_Old = old, m_HadOld = true;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+        ResetGameServicesProvider();
+    }
+    ~ScopedGameServicesVariable()
+    {
+        if (m_HadOld)
+            setenv(m_Name, m_Old.c_str(), 1);
+        else
+            unsetenv(m_Name);
+        ResetGameServicesProvider();
+    }
+
+private:
+    const char* m_Name;
+    std::string m_Old;
+    bool m_HadOld = false;
+};
+} // namespace
+
+TEST(GameServicesProvider, TheEnvironmentChoosesNoneByDefaultTheLocalProviderBesideThePreferencesAndReportsOtherValues)
+{
+    {
+        ScopedGameServicesVariable unset("QUARN_GAME_SERVICES", nullptr);
+        EXPECT_EQ(GetGameServicesProvider(), nullptr);
+    }
+    {
+        ScopedGameServicesVariable none("QUARN_GAME_SERVICES", "none");
+        EXPECT_EQ(GetGameServicesProvider(), nullptr);
+    }
+    {
+        LogCapture log;
+        ScopedGameServicesVariable other("QUARN_GAME_SERVICES", "online");
+        EXPECT_EQ(GetGameServicesProvider(), nullptr);
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_NE(log.messages[0].find("QUARN_GAME_SERVICES=\"online\" is not none or local; using none"), std::string::npos)
+            << log.messages[0];
+    }
+    {
+        ScopedGameServicesVariable local("QUARN_GAME_SERVICES", "local");
+        ScopedGameServicesVariable player("QUARN_GAME_SERVICES_PLAYER", "Ada");
+        auto* provider = dynamic_cast<LocalGameServicesProvider*>(GetGameServicesProvider());
+        ASSERT_NE(provider, nullptr);
+        EXPECT_EQ(GetGameServicesProvider(), provider) << "made once";
+        EXPECT_EQ(provider->GetStorePath(),
+                  (std::filesystem::path(DefaultsStore::StandardPath()).parent_path() / "game-services.bin").string())
+            << "beside the preferences file";
+        EXPECT_EQ(provider->LocalPlayer().alias, "Ada");
+        EXPECT_FALSE(provider->IsAuthenticated());
+    }
+}
+
+TEST(LocalGameServices, SignsInWhenAskedAndRefusesRequestsBeforeWithoutStoringThem)
+{
+    TemporaryFolder folder("gameservices");
+    LocalGameServicesProvider provider(folder / "game-services.bin", "Ada");
+    LocalProviderCalls calls{provider};
+    EXPECT_EQ(calls.ReportAchievement("first.win", 100.0), "The local player is not authenticated.");
+    std::string error;
+    EXPECT_TRUE(calls.Achievements(&error).empty());
+    EXPECT_EQ(error, "The local player is not authenticated.");
+    EXPECT_FALSE(std::filesystem::exists(folder / "game-services.bin"));
+
+    bool answered = false;
+    provider.Authenticate([&](bool authenticated) { answered = authenticated; });
+    provider.Drain();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(provider.IsAuthenticated());
+
+    std::vector<std::string> friends{"x"};
+    std::string friendsError = "unanswered";
+    provider.LoadFriends([&](const std::string& e, std::vector<std::string> ids) { friendsError = e, friends = std::move(ids); });
+    std::vector<GameServicesPlayer> players;
+    provider.LoadPlayers({"L:Ada", "someone"}, [&](const std::string&, std::vector<GameServicesPlayer> found) { players = std::move(found); });
+    provider.Drain();
+    EXPECT_EQ(friendsError, "");
+    EXPECT_TRUE(friends.empty()) << "no friends";
+    ASSERT_EQ(players.size(), 1u) << "only the local player is known";
+    EXPECT_EQ(players[0].alias, "Ada");
+
+    // Identifiers are length-checked and stored as given, never used as paths.
+    EXPECT_NE(calls.ReportAchievement(std::string(257, 'a'), 10.0), "");
+    EXPECT_NE(calls.ReportScore("", 5), "");
+    EXPECT_EQ(calls.ReportAchievement("../../etc/passwd", 10.0), "");
+    ASSERT_EQ(calls.Achievements().size(), 1u);
+    EXPECT_EQ(calls.Achievements()[0].identifier, "../../etc/passwd");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1)
+        << "only the store, and no temporary file left behind";
+}
+
+TEST(LocalGameServices, AchievementsAndBestScoresSurviveARestartAndEachAchievementDescribesItself)
+{
+    TemporaryFolder folder("gameservices");
+    const std::string path = folder / "prefs/game-services.bin";
+    {
+        LocalGameServicesProvider provider(path, "Ada");
+        LocalProviderCalls calls{provider};
+        calls.SignIn();
+        EXPECT_EQ(calls.ReportAchievement("first.win", 100.0), "");
+        EXPECT_EQ(calls.ReportAchievement("collector", 40.0), "");
+        EXPECT_EQ(calls.ReportScore("arena", int64_t(1) << 40), "");
+        EXPECT_EQ(calls.ReportScore("arena", 5), "") << "a lower score is no error";
+    }
+    LocalGameServicesProvider provider(path, "Ada");
+    LocalProviderCalls calls{provider};
+    calls.SignIn();
+    const std::vector<GameServicesAchievement> achievements = calls.Achievements();
+    ASSERT_EQ(achievements.size(), 2u);
+    EXPECT_EQ(achievements[0].identifier, "collector");
+    EXPECT_DOUBLE_EQ(achievements[0].percentComplete, 40.0);
+    EXPECT_FALSE(achievements[0].completed);
+    EXPECT_EQ(achievements[1].identifier, "first.win");
+    EXPECT_TRUE(achievements[1].completed);
+    EXPECT_GT(achievements[1].lastReportedDate, 0);
+
+    std::vector<GameServicesAchievementDescription> descriptions;
+    provider.LoadAchievementDescriptions(
+        [&](const std::string&, std::vector<GameServicesAchievementDescription> loaded) { descriptions = std::move(loaded); });
+    provider.Drain();
+    ASSERT_EQ(descriptions.size(), 2u);
+    EXPECT_EQ(descriptions[0].title, "collector");
+    EXPECT_EQ(descriptions[0].maximumPoints, 0);
+
+    GameServicesLeaderboard top = calls.Scores({"arena", 2, 0, 1, 1, {}});
+    ASSERT_EQ(top.scores.size(), 1u);
+    EXPECT_EQ(top.scores[0].value, int64_t(1) << 40) << "the best score is kept";
+    EXPECT_EQ(top.scores[0].rank, 1);
+    EXPECT_EQ(top.scores[0].playerID, "L:Ada");
+    EXPECT_TRUE(top.hasLocalPlayerScore);
+    EXPECT_TRUE(calls.Scores({"arena", 2, 0, 2, 10, {}}).scores.empty()) << "rank 1 lies outside a range from 2";
+    EXPECT_TRUE(calls.Scores({"arena", 2, 0, 5, 10, {"someone"}}).scores.empty()) << "a player filter without the player";
+    EXPECT_EQ(calls.Scores({"arena", 2, 0, 5, 10, {"L:Ada"}}).scores.size(), 1u) << "the filter, not the range, decides";
+    EXPECT_TRUE(calls.Scores({"unknown", 2, 0, 1, 10, {}}).scores.empty());
+
+    std::string resetError = "unanswered";
+    provider.ResetAchievements([&](const std::string& error) { resetError = error; });
+    provider.Drain();
+    EXPECT_EQ(resetError, "");
+    EXPECT_TRUE(calls.Achievements().empty());
+    LocalGameServicesProvider again(path, "Ada");
+    LocalProviderCalls againCalls{again};
+    againCalls.SignIn();
+    EXPECT_TRUE(againCalls.Achievements().empty()) << "the reset is stored";
+    EXPECT_EQ(againCalls.Scores({"arena", 2, 0, 1, 1, {}}).scores.size(), 1u) << "scores are not reset";
+}
+
+TEST(LocalGameServices, ADamagedStoreIsReportedOnceKeptAsideAndReplacedByAnEmptyOne)
+{
+    LocalGameServicesData sample;
+    sample.achievements["a"] = GameServicesAchievement{"a", 50.0, false, false, 7};
+    sample.scores["s"] = LocalGameServicesData::Best{9, 8};
+    const std::string good = EncodeLocalGameServicesData(sample);
+    LocalGameServicesData decoded;
+    ASSERT_TRUE(DecodeLocalGameServicesData(good, decoded));
+    EXPECT_EQ(decoded.scores["s"].value, 9);
+    EXPECT_DOUBLE_EQ(decoded.achievements["a"].percentComplete, 50.0);
+
+    std::string wrongMagic = good;
+    wrongMagic[0] = 'X';
+    std::string hugeCount = good;
+    hugeCount[8] = hugeCount[9] = hugeCount[10] = hugeCount[11] = '\xff';
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"short", good.substr(0, good.size() - 3)},
+        {"trailing bytes", good + "x"},
+        {"wrong magic", wrongMagic},
+        {"huge count", hugeCount},
+    };
+    for (const auto& damaged : cases)
+    {
+        SCOPED_TRACE(damaged.name);
+        TemporaryFolder folder("gameservices");
+        const std::string path = folder / "game-services.bin";
+        WriteGameServicesFile(path, damaged.bytes);
+        LogCapture log;
+        {
+            LocalGameServicesProvider provider(path, "Ada");
+            LocalProviderCalls calls{provider};
+            calls.SignIn();
+            EXPECT_TRUE(calls.Achievements().empty()) << "nothing is loaded half";
+            EXPECT_EQ(calls.ReportScore("s", 3), "");
+        }
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], "The game-services store " + path + " is damaged; it was kept as " + path +
+                                       ".corrupt and an empty store is used");
+        EXPECT_EQ(ReadGameServicesFile(path + ".corrupt"), damaged.bytes) << "the damaged file is kept as it was";
+        LocalGameServicesData rewritten;
+        EXPECT_TRUE(DecodeLocalGameServicesData(ReadGameServicesFile(path), rewritten));
+        EXPECT_EQ(rewritten.scores.size(), 1u);
+    }
+}
