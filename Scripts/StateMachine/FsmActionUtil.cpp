@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Renderer.h"
+#include "Scripts/Engine/Texture2D.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/StateMachine/FsmDebugLog.h"
@@ -26,8 +27,7 @@ namespace Quarn::StateMachine
 {
 namespace
 {
-constexpr const char* kActionUtilNoTextureText = "No solid texture: the program has no QuarnEngine.Texture2D class.";
-constexpr int32_t kActionUtilArgb32 = 5;
+constexpr const char* kActionUtilNoTextureText = "No solid texture: the engine could not make a 1 x 1 texture.";
 
 struct ActionUtilState
 {
@@ -123,26 +123,17 @@ scripting::Ref<QuarnEngine::Object> FsmActionUtil::SolidTexture()
     ActionUtilState& state = ActionUtil();
     if (FsmIsAlive(state.solidTexture.Get()))
         return state.solidTexture;
-    const scripting::ScriptClass* textureClass = ActionUtilEngineClass("QuarnEngine.Texture2D, QuarnEngine");
-    const scripting::ScriptClass* formatClass = ActionUtilEngineClass("QuarnEngine.TextureFormat, QuarnEngine");
-    const scripting::ScriptMethod* constructor =
-        textureClass != nullptr && formatClass != nullptr
-            ? textureClass->GetConstructor({scripting::ClassOf<int32_t>(), scripting::ClassOf<int32_t>(), formatClass, scripting::ClassOf<bool>()})
-            : nullptr;
-    if (constructor == nullptr)
+    scripting::Ref<QuarnEngine::Texture2D> made = QuarnEngine::Texture2D::New(1, 1, QuarnEngine::TextureFormat::ARGB32, true);
+    if (!FsmIsAlive(made.Get()))
     {
         if (!state.textureErrorLogged)
             FsmEngineLog(2, kActionUtilNoTextureText);
         state.textureErrorLogged = true;
         return nullptr;
     }
-    scripting::Value made = constructor->Invoke(nullptr, {scripting::Value(1), scripting::Value(1),
-                                                         scripting::Value::FromEnum(formatClass, kActionUtilArgb32), scripting::Value(true)});
-    scripting::Ref<QuarnEngine::Object> texture(dynamic_cast<QuarnEngine::Object*>(made.GetObject()));
-    if (const scripting::ScriptMethod* setPixel = textureClass->FindMethod("SetPixel", 3))
-        setPixel->Invoke(texture.Get(), {scripting::Value(0), scripting::Value(0), scripting::Box(QuarnEngine::Color(1.0f, 1.0f, 1.0f, 1.0f))});
-    if (const scripting::ScriptMethod* apply = textureClass->FindMethod("Apply", 2))
-        apply->Invoke(texture.Get(), {scripting::Value(true), scripting::Value(false)});
+    made->SetPixel(0, 0, QuarnEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    made->Apply(true, false);
+    scripting::Ref<QuarnEngine::Object> texture(made.Get());
     state.solidTexture = texture;
     return texture;
 }

@@ -34,7 +34,7 @@ public:
     static QuarnEngine::Rect RectAtLeastAlt(const QuarnEngine::Rect& rect, float minWidth, float minHeight);
 
     // A shared 1 x 1 white texture, made again after it was destroyed. Null, with an error logged
-    // once, while the program has no 2D texture class.
+    // once, when the engine cannot make it.
     static scripting::Ref<QuarnEngine::Object> SolidTexture();
     // The component of the class on the variable's live game object, or null. A null variable raises
     // System.NullReferenceException.

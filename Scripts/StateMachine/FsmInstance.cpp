@@ -15,6 +15,7 @@
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/Internal/FsmEngineLog.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
+#include "Scripts/StateMachine/PlovanGUI.h"
 
 namespace Quarn::StateMachine
 {
@@ -310,6 +311,9 @@ void FsmInstance::OnDestroy()
     delayedEvents->Clear();
     delayedEventsPass->Clear();
     delayedEventsDone->Clear();
+    // The editing tools' selection must not outlive the machine.
+    if (PlovanGUI::GetSelectedMachine() == this)
+        PlovanGUI::SetSelectedMachine(nullptr);
     owner = nullptr;
 }
 

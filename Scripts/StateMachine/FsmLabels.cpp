@@ -5,6 +5,9 @@
 #include "Scripts/StateMachine/FsmInstance.h"
 #include "Scripts/StateMachine/FsmStateNode.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
+#include "Scripts/StateMachine/FsmTemplate.h"
+#include "Scripts/StateMachine/Internal/FsmChecks.h"
+#include "Scripts/StateMachine/PlovanFSM.h"
 
 namespace Quarn::StateMachine
 {
@@ -17,6 +20,22 @@ std::string FsmLabels::ShortTypeName(FsmNameArg typeName)
     if (last == std::string_view::npos)
         return std::string(*typeName);
     return std::string(typeName->substr(last + separator.size()));
+}
+
+std::string FsmLabels::MachineLabel(const FsmInstance* machine)
+{
+    if (machine == nullptr)
+        return kNoMachineText;
+    if (const FsmTemplate* owningTemplate = machine->GetTemplate(); FsmIsAlive(owningTemplate))
+        return kTemplateLabelPrefix + const_cast<FsmTemplate*>(owningTemplate)->get_name();
+    if (FsmIsAlive(machine->GetOwner()))
+        return machine->GetOwnerName() + FsmInstance::kLabelSeparator + MachineName(machine);
+    return kUnownedMachineText;
+}
+
+std::string FsmLabels::MachineName(const FsmInstance* machine)
+{
+    return machine != nullptr ? machine->GetName() : std::string(kNoMachineText);
 }
 
 std::string FsmLabels::StatePath(const FsmStateNode* state)

@@ -6,6 +6,7 @@
 namespace Quarn::StateMachine
 {
 class FsmAction;
+class FsmInstance;
 class FsmStateNode;
 
 // The short texts that name machines, states and actions in error and debug-log messages.
@@ -27,7 +28,15 @@ public:
     // The action's path followed by the text and the separator.
     static std::string ActionMessage(const FsmStateNode* state, const FsmAction* action, const std::string& text);
 
+    // "Template: <name>" for a machine of a live template; otherwise "<owner> : <machine>" while its
+    // owner component is live; fixed texts for no machine and for a machine without either.
+    static std::string MachineLabel(const FsmInstance* machine);
+    // The machine's name, or a fixed text for no machine.
+    static std::string MachineName(const FsmInstance* machine);
+
     static constexpr const char* kPathSeparator = "/";
+    static constexpr const char* kTemplateLabelPrefix = "Template: ";
+    static constexpr const char* kUnownedMachineText = "[unowned machine]";
     static constexpr const char* kNoStateText = "[no state]";
     static constexpr const char* kNoMachineText = "[no machine]";
     static constexpr const char* kNoActionText = "[no action]";

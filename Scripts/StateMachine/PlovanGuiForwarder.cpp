@@ -2,10 +2,13 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/StateMachine/FsmAction.h"
 #include "Scripts/StateMachine/FsmInstance.h"
+#include "Scripts/StateMachine/FsmStateNode.h"
 #include "Scripts/StateMachine/FsmStoredNames.h"
 #include "Scripts/StateMachine/Internal/FsmChecks.h"
 #include "Scripts/StateMachine/PlovanFSM.h"
+#include "Scripts/StateMachine/PlovanGUI.h"
 
 namespace Quarn::StateMachine
 {
@@ -25,11 +28,28 @@ void PlovanGuiForwarder::Start()
         machine->RequestGui(true);
 }
 
+void PlovanGuiForwarder::PreviewSelectedGui()
+{
+    // Actions are not active outside play, so in the player this draws nothing.
+    FsmInstance* selected = PlovanGUI::GetSelectedMachine();
+    FsmStateNode* edited = selected != nullptr ? selected->GetEditState() : nullptr;
+    if (edited == nullptr)
+        return;
+    const scripting::Ref<FsmActionArray> actions = edited->GetActions();
+    if (!actions)
+        return;
+    for (int32_t i = 0; i < actions->Length(); ++i)
+        if (FsmAction* action = (*actions)[i].Get(); action != nullptr && action->GetActive())
+            action->DrawGui();
+}
+
 void PlovanGuiForwarder::OnGUI()
 {
-    // Edit-mode preview: actions are never active outside play, so there is nothing to draw here.
     if (previewInEditMode && !QuarnEngine::Application::get_isPlaying())
+    {
+        PreviewSelectedGui();
         return;
+    }
     if (!FsmIsAlive(machineComponent.Get()))
         return;
     FsmInstance* machine = machineComponent->GetInstance();

@@ -24,6 +24,9 @@ class PlovanGuiForwarder final : public QuarnEngine::ScriptBehaviour
     // Start: marks the machine (and every machine up its host chain) as needing GUI; the component
     // is set only after the engine ran the new forwarder's Awake.
     void Start();
+    // Outside play (with previewInEditMode): the active actions of the state the editing tools
+    // selected in the overlay's selected machine, instead of the machine's pass.
     void OnGUI();
+    static void PreviewSelectedGui();
 };
 } // namespace Quarn::StateMachine

@@ -154,10 +154,10 @@ TEST_F(CameraActions, CuttingBackToADestroyedCameraEnablesNothingAndNoCameraLogs
     EXPECT_FALSE(second->get_enabled());
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(QuarnEngine::Camera::get_main()));
 
-    harness.Log().ExpectError(kNoCameraToActivateText);
+    // Without a camera: the missing-component warning, and the state goes on.
     Ref<FsmInstance> missing = Run(Restored<ActivateCamera>());
-    EXPECT_EQ(harness.Log().CountContaining(kNoCameraToActivateText), 1u);
-    EXPECT_EQ(StateOf(missing.Get()), "Test");
+    EXPECT_EQ(MissingWarnings("Camera"), 1u);
+    EXPECT_TRUE(Finished(missing));
 }
 
 TEST_F(CameraActions, TheMainCameraIsReadAndHandedOverByTag)

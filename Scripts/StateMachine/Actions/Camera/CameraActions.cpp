@@ -1,5 +1,7 @@
 #include "Scripts/StateMachine/Actions/Camera/CameraActions.h"
 
+#include <string>
+
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Vector3.h"
 #include "Scripts/StateMachine/Actions/Base/ActionSteps.h"
@@ -49,7 +51,8 @@ void ActivateCamera::Enter()
 {
     if (!IsLive(camera))
     {
-        WriteError(kNoCameraToActivateText);
+        WriteWarning(std::string(kMissingComponentLeadIn) + "Camera");
+        MarkFinished();
         return;
     }
     oldCamera = QuarnEngine::Camera::get_main();

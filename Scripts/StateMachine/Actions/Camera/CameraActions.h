@@ -14,7 +14,6 @@ namespace Quarn::StateMachine::Actions
 {
 // The engine's tag of the main camera; a replaced main camera gets the default tag, kUntaggedTag.
 inline constexpr const char* kMainCameraTag = "MainCamera";
-inline constexpr const char* kNoCameraToActivateText = "Missing camera!";
 inline constexpr const char* kNoMainCameraToConvertText = "No MainCamera defined!";
 
 #define ACTIVATE_CAMERA_FIELDS(FIELD)                                                                   \
