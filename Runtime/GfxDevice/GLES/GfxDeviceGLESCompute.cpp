@@ -324,3 +324,129 @@ void GfxDeviceGLES::ReleaseComputeProgram(ComputeProgramHandle** program)
     delete *program;
     *program = nullptr;
 }
+
+// ---- Compute uniforms, constant buffers and dispatch ----
+
+namespace
+{
+// Every setter takes the same arguments; the vector setters have no transpose to pass on.
+using GlesUniformSetter = void (*)(GlesApi& api, GLuint program, GLint location, GLsizei count, GLboolean transpose, const void* values);
+
+template <auto Entry, typename T>
+void GlesSetVectorUniform(GlesApi& api, GLuint program, GLint location, GLsizei count, GLboolean, const void* values)
+{
+    (api.gl.*Entry)(program, location, count, static_cast<const T*>(values));
+}
+
+template <auto Entry>
+void GlesSetMatrixUniform(GlesApi& api, GLuint program, GLint location, GLsizei count, GLboolean transpose, const void* values)
+{
+    (api.gl.*Entry)(program, location, count, transpose, static_cast<const GLfloat*>(values));
+}
+
+// Float setters by [columns - 1][rows - 1]; matrices are named columns x rows, and a matrix of one
+// row has none.
+const GlesUniformSetter kGlesFloatUniformSetters[4][4] = {
+    {&GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform1fv, GLfloat>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform2fv, GLfloat>,
+     &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform3fv, GLfloat>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform4fv, GLfloat>},
+    {nullptr, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix2fv>, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix2x3fv>,
+     &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix2x4fv>},
+    {nullptr, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix3x2fv>, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix3fv>,
+     &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix3x4fv>},
+    {nullptr, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix4x2fv>, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix4x3fv>,
+     &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix4fv>},
+};
+
+const GlesUniformSetter kGlesSignedUniformSetters[4] = {
+    &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform1iv, GLint>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform2iv, GLint>,
+    &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform3iv, GLint>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform4iv, GLint>};
+
+const GlesUniformSetter kGlesUnsignedUniformSetters[4] = {
+    &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform1uiv, GLuint>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform2uiv, GLuint>,
+    &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform3uiv, GLuint>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform4uiv, GLuint>};
+
+GlesUniformSetter GlesPickUniformSetter(const ComputeUniformDesc& uniform)
+{
+    if (uniform.rows < 1 || uniform.rows > 4 || uniform.columns < 1 || uniform.columns > 4)
+        return nullptr;
+    if (uniform.baseType == 0)
+        return kGlesFloatUniformSetters[uniform.columns - 1][uniform.rows - 1];
+    if (uniform.baseType == 1)
+        return kGlesSignedUniformSetters[uniform.rows - 1];
+    return kGlesUnsignedUniformSetters[uniform.rows - 1];
+}
+
+constexpr int kGlesUsageConstantBuffer = 6;
+constexpr uint32_t kGlesDispatchBarriers = 0x382C;
+constexpr uint32_t kGlesIndirectDrawBarriers = 0x3C6F;
+} // namespace
+
+void GfxDeviceGLES::SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data)
+{
+    const GlesUniformSetter setter = GlesPickUniformSetter(uniform);
+    if (program == nullptr || data == nullptr || byteSize < 0 || setter == nullptr || uniform.arraySize < 1)
+        return;
+    const int elements = byteSize / 4;
+    const int64_t expected = int64_t(uniform.columns) * uniform.rows * uniform.arraySize;
+    if (elements > expected)
+        WarningString(FormatToString("ComputeShader: Trying to set uniform with %i elements whereas only %i were expected. The excess data "
+                                     "is being discarded.",
+                                     elements, int(expected)));
+    else if (elements < expected)
+    {
+        ErrorString(FormatToString("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. Could not set uniform.",
+                                   elements, int(expected)));
+        return;
+    }
+    // The count is the array size, so the setter reads only the expected elements.
+    setter(m_Api, program->program, uniform.location, uniform.arraySize, GL_FALSE, data);
+}
+
+void GfxDeviceGLES::BindComputeConstantBuffers(int count, DataBufferGLES** buffers, uint32_t dirtyMask, const uint8_t* data, const int* sizes,
+                                               const int* offsets, const int* bindings)
+{
+    if (buffers == nullptr || bindings == nullptr)
+        return;
+    BufferManagerGLES& manager = BufferManagerGLES::Get();
+    for (int i = 0; i < count; ++i)
+    {
+        if (bindings[i] < 0)
+            continue;
+        DataBufferGLES*& buffer = buffers[i];
+        if (i < 32 && (dirtyMask & (1u << i)) != 0 && data != nullptr && sizes != nullptr && offsets != nullptr)
+        {
+            // A buffer the GPU may still read is not written under it.
+            if (buffer == nullptr || buffer->IsInFlight())
+            {
+                if (buffer != nullptr)
+                    buffer->Release();
+                buffer = manager.AcquireBuffer(sizes[i], kGlesUsageConstantBuffer);
+            }
+            buffer->Upload(0, sizes[i], data + offsets[i]);
+        }
+        if (buffer != nullptr)
+            m_Api.BindUniformBuffer(bindings[i], buffer->GetName());
+    }
+}
+
+void GfxDeviceGLES::RunComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z)
+{
+    if (program == nullptr)
+        return;
+    m_State.UseProgram(program->program, false, 0);
+    m_AllowedBarriers = kGlesDispatchBarriers;
+    IssuePendingBarriers();
+    if (m_Api.gl.DispatchCompute != nullptr)
+        m_Api.gl.DispatchCompute(x, y, z);
+}
+
+void GfxDeviceGLES::DrawWithoutVertexBuffersIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset)
+{
+    const GlesComputeBufferRecord* record = buffer != 0 ? FindComputeBuffer(buffer) : nullptr;
+    if (record == nullptr || record->data == nullptr || m_Api.gl.DrawArraysIndirect == nullptr)
+        return;
+    m_AllowedBarriers = kGlesIndirectDrawBarriers;
+    CommitPendingState();
+    m_Api.BindDrawIndirectBuffer(record->data->GetName());
+    m_Api.DrawArraysIndirect(topology, offset);
+}
