@@ -508,3 +508,47 @@ TEST_F(ComputeGLESTest, DispatchAndIndirectDrawIssueTheBarriersTheyOwe)
     gles.DrawWithoutVertexBuffersIndirect(kPrimitiveTriangles, 42, 0);
     EXPECT_EQ(fake.Count("glMemoryBarrier("), 0) << "nothing written since";
 }
+
+// Through the slot, constant buffers go by handle and the data block holds their bytes one after
+// another; a buffer swapped for a pooled one stays under its handle.
+TEST_F(ComputeGLESTest, ConstantBufferHandlesTakeTheirBytesFromThePackedBlock)
+{
+    GfxDeviceGLES& gles = Start(4);
+    BufferManagerGLES& manager = BufferManagerGLES::Get();
+    const uint32_t sizes[3] = {16, 8, 4};
+    ComputeBufferID handles[3] = {};
+    gles.AllocateComputeConstantBuffers(3, sizes, handles);
+    for (ComputeBufferID handle : handles)
+        ASSERT_NE(gles.FindComputeConstantBuffer(handle), nullptr);
+    for (int i = 0; i < 4; ++i)
+        manager.AdvanceFrame();
+    std::vector<uint8_t> block(28);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(100 + i);
+    const int lengths[3] = {16, 8, 4};
+    const int bindPoints[3] = {2, -1, 5};
+    fake.ClearCalls();
+    gles.BindComputeResources(nullptr, 3, handles, bindPoints, block.data(), lengths);
+    DataBufferGLES* first = gles.FindComputeConstantBuffer(handles[0]);
+    DataBufferGLES* third = gles.FindComputeConstantBuffer(handles[2]);
+    EXPECT_EQ(fake.bufferContents[first->GetName()], std::vector<unsigned char>(block.begin(), block.begin() + 16));
+    EXPECT_EQ(fake.bufferContents[third->GetName()], std::vector<unsigned char>(block.begin() + 24, block.end())) << "after the skipped 8";
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x8A11, 2, " + std::to_string(first->GetName()) + ")"));
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x8A11, 5, " + std::to_string(third->GetName()) + ")"));
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x8A11"), 2);
+    EXPECT_TRUE(fake.bufferContents[gles.FindComputeConstantBuffer(handles[1])->GetName()].empty()) << "binding -1: not uploaded";
+
+    // In use by the GPU: the next upload goes to another buffer, kept under the same handle.
+    first->MarkUsed();
+    gles.BindComputeResources(nullptr, 1, handles, bindPoints, block.data(), lengths);
+    EXPECT_NE(gles.FindComputeConstantBuffer(handles[0]), first);
+
+    gles.FreeComputeConstantBuffers(3, handles);
+    for (ComputeBufferID handle : handles)
+        EXPECT_EQ(gles.FindComputeConstantBuffer(handle), nullptr);
+
+    GetGraphicsCaps().hasComputeShaders = false;
+    ComputeBufferID none[1] = {7};
+    gles.AllocateComputeConstantBuffers(1, sizes, none);
+    EXPECT_EQ(none[0], 0u) << "without compute the handles are zeroed";
+}

@@ -180,6 +180,10 @@ void GfxDeviceGLES::ReleaseComputeBuffers()
     for (auto& entry : m_ComputeBuffers)
         GlesReleaseComputeRecord(entry.second);
     m_ComputeBuffers.clear();
+    for (auto& entry : m_ComputeConstantBuffers)
+        if (entry.second != nullptr)
+            entry.second->Release();
+    m_ComputeConstantBuffers.clear();
 }
 
 void GfxDeviceGLES::WriteComputeBufferData(ComputeBufferID buffer, const void* data, int size)
@@ -413,10 +417,11 @@ void GfxDeviceGLES::BindComputeConstantBuffers(int count, DataBufferGLES** buffe
         if (bindings[i] < 0)
             continue;
         DataBufferGLES*& buffer = buffers[i];
-        if (i < 32 && (dirtyMask & (1u << i)) != 0 && data != nullptr && sizes != nullptr && offsets != nullptr)
+        if (i < 32 && (dirtyMask & (1u << i)) != 0 && data != nullptr && sizes != nullptr && offsets != nullptr && sizes[i] > 0 &&
+            offsets[i] >= 0)
         {
-            // A buffer the GPU may still read is not written under it.
-            if (buffer == nullptr || buffer->IsInFlight())
+            // A buffer the GPU may still read is not written under it, nor one too small for the bytes.
+            if (buffer == nullptr || buffer->IsInFlight() || buffer->GetSize() < sizes[i])
             {
                 if (buffer != nullptr)
                     buffer->Release();
@@ -449,4 +454,71 @@ void GfxDeviceGLES::DrawWithoutVertexBuffersIndirect(GfxPrimitiveType topology, 
     CommitPendingState();
     m_Api.BindDrawIndirectBuffer(record->data->GetName());
     m_Api.DrawArraysIndirect(topology, offset);
+}
+
+DataBufferGLES* GfxDeviceGLES::FindComputeConstantBuffer(ComputeBufferID buffer) const
+{
+    const auto found = m_ComputeConstantBuffers.find(buffer);
+    return found != m_ComputeConstantBuffers.end() ? found->second : nullptr;
+}
+
+void GfxDeviceGLES::AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers)
+{
+    if (buffers == nullptr || count <= 0)
+        return;
+    const bool compute = GetGraphicsCaps().hasComputeShaders;
+    for (int i = 0; i < count; ++i)
+    {
+        buffers[i] = 0;
+        if (!compute || sizes == nullptr || sizes[i] > uint32_t(std::numeric_limits<int>::max()))
+            continue;
+        buffers[i] = CreateComputeBufferID();
+        m_ComputeConstantBuffers[buffers[i]] = BufferManagerGLES::Get().AcquireBuffer(int(sizes[i]), kGlesUsageConstantBuffer);
+    }
+}
+
+void GfxDeviceGLES::FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers)
+{
+    if (buffers == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto found = m_ComputeConstantBuffers.find(buffers[i]);
+        if (found == m_ComputeConstantBuffers.end())
+            continue;
+        if (found->second != nullptr)
+            found->second->Release();
+        m_ComputeConstantBuffers.erase(found);
+    }
+}
+
+void GfxDeviceGLES::BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers,
+                                         const int* bindPoints, const uint8_t* data, const int* sizes)
+{
+    if (buffers == nullptr || bindPoints == nullptr || constantBufferCount <= 0)
+        return;
+    const int count = std::min(constantBufferCount, 32);
+    std::vector<DataBufferGLES*> records(size_t(count), nullptr);
+    std::vector<int> offsets(size_t(count), 0);
+    std::vector<int> bindings(size_t(count), -1);
+    std::vector<int> lengths(size_t(count), 0);
+    int64_t offset = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int length = sizes != nullptr && sizes[i] > 0 ? sizes[i] : 0;
+        offsets[size_t(i)] = int(offset);
+        lengths[size_t(i)] = length;
+        offset += length;
+        const auto found = m_ComputeConstantBuffers.find(buffers[i]);
+        if (found == m_ComputeConstantBuffers.end() || offset > std::numeric_limits<int>::max())
+            continue;
+        records[size_t(i)] = found->second;
+        bindings[size_t(i)] = bindPoints[i];
+    }
+    // Without a data block nothing is new: the buffers are only bound.
+    const uint32_t dirty = data != nullptr && sizes != nullptr ? ~0u : 0u;
+    BindComputeConstantBuffers(count, records.data(), dirty, data, lengths.data(), offsets.data(), bindings.data());
+    for (int i = 0; i < count; ++i)
+        if (bindings[size_t(i)] >= 0)
+            m_ComputeConstantBuffers[buffers[i]] = records[size_t(i)];
 }
