@@ -486,10 +486,11 @@ TEST_F(ComputeGLESTest, DispatchAndIndirectDrawIssueTheBarriersTheyOwe)
     // The second reads what the first wrote: one shader-storage barrier; command waits for a draw.
     gles.BindRandomWriteBuffer(41, 0, -1, false, true, false);
     gles.BindRandomWriteBuffer(42, 1, -1, false, true, false);
+    gles.AddPendingBarrier(gles.GetBarrierCounter() + 1, 0); // vertex attributes: a draw's kind only
     fake.ClearCalls();
     gles.RunComputeProgram(&program, 1, 1, 1);
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"glMemoryBarrier(0x2000)", "glDispatchCompute(1, 1, 1)"}));
-    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_COMMAND_BARRIER_BIT));
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_COMMAND_BARRIER_BIT | GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT));
     EXPECT_EQ(gles.GetAllowedBarriers(), 0x3C2Fu) << "back to a draw's kinds";
 
     fake.ClearCalls();
@@ -498,7 +499,7 @@ TEST_F(ComputeGLESTest, DispatchAndIndirectDrawIssueTheBarriersTheyOwe)
     EXPECT_TRUE(fake.calls.empty()) << "no compute buffer, no draw";
     gles.DrawWithoutVertexBuffersIndirect(kPrimitiveTriangles, 42, 16);
     EXPECT_EQ(fake.Count("glMemoryBarrier("), 1);
-    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x0040)"));
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x0041)"));
     EXPECT_TRUE(fake.Called("glBindBuffer(0x8F3F, " + arguments + ")"));
     ASSERT_FALSE(fake.calls.empty());
     EXPECT_EQ(fake.calls.back(), "glDrawArraysIndirect(0x0004, 16)");
