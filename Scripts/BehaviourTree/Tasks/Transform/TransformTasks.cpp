@@ -13,12 +13,6 @@ namespace Quarn::BehaviourTree::Tasks::TransformTasks
 namespace
 {
 constexpr const char* kTransformMissingWarning = "The target GameObject has no Transform.";
-
-// The target's Transform, or null once the missing-Transform warning has been logged.
-QuarnEngine::Transform* TransformTasksRequire(const ComponentCache& cache)
-{
-    return static_cast<QuarnEngine::Transform*>(cache.Require(kTransformMissingWarning));
-}
 }
 
 Find::~Find() = default;
@@ -37,7 +31,7 @@ void Find::RestoreDefaults()
 
 TaskStatus Find::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->Find(transformName->ReadValue()));
@@ -60,7 +54,7 @@ void FindChild::RestoreDefaults()
 
 TaskStatus FindChild::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->Find(transformName->ReadValue()));
@@ -85,7 +79,7 @@ void GetAngleToTarget::RestoreDefaults()
 
 TaskStatus GetAngleToTarget::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     // With a target object the position is taken into that object's local space, as the field has always
@@ -117,7 +111,7 @@ void GetChild::RestoreDefaults()
 
 TaskStatus GetChild::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     // The engine rejects an index outside the children; nothing is stored then.
@@ -146,7 +140,7 @@ void GetChildCount::RestoreDefaults()
 
 TaskStatus GetChildCount::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_childCount());
@@ -168,7 +162,7 @@ void GetEulerAngles::RestoreDefaults()
 
 TaskStatus GetEulerAngles::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_eulerAngles());
@@ -190,7 +184,7 @@ void GetForwardVector::RestoreDefaults()
 
 TaskStatus GetForwardVector::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_forward());
@@ -212,7 +206,7 @@ void GetLocalEulerAngles::RestoreDefaults()
 
 TaskStatus GetLocalEulerAngles::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_localEulerAngles());
@@ -234,7 +228,7 @@ void GetLocalPosition::RestoreDefaults()
 
 TaskStatus GetLocalPosition::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_localPosition());
@@ -256,7 +250,7 @@ void GetLocalRotation::RestoreDefaults()
 
 TaskStatus GetLocalRotation::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_localRotation());
@@ -278,7 +272,7 @@ void GetLocalScale::RestoreDefaults()
 
 TaskStatus GetLocalScale::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_localScale());
@@ -300,7 +294,7 @@ void GetParent::RestoreDefaults()
 
 TaskStatus GetParent::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_parent());
@@ -326,7 +320,7 @@ void GetPosition::RestoreDefaults()
 
 TaskStatus GetPosition::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_position());
@@ -348,7 +342,7 @@ void GetRightVector::RestoreDefaults()
 
 TaskStatus GetRightVector::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_right());
@@ -370,7 +364,7 @@ void GetRotation::RestoreDefaults()
 
 TaskStatus GetRotation::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_rotation());
@@ -392,7 +386,7 @@ void GetUpVector::RestoreDefaults()
 
 TaskStatus GetUpVector::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     storeResult->WriteValue(transform->get_up());
@@ -414,7 +408,7 @@ void IsChildOf::RestoreDefaults()
 
 TaskStatus IsChildOf::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     return transform->IsChildOf(interestedTransform->ReadValue()) ? TaskStatus::Success : TaskStatus::Failure;
@@ -436,7 +430,7 @@ void LookAt::RestoreDefaults()
 
 TaskStatus LookAt::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->LookAt(worldPosition->ReadValue(), worldUp);
@@ -459,7 +453,7 @@ void Rotate::RestoreDefaults()
 
 TaskStatus Rotate::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->Rotate(eulerAngles->ReadValue(), static_cast<QuarnEngine::Space>(relativeTo));
@@ -483,7 +477,7 @@ void RotateAround::RestoreDefaults()
 
 TaskStatus RotateAround::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     const QuarnEngine::Vector3 around = point->ReadValue();
@@ -507,7 +501,7 @@ void SetEulerAngles::RestoreDefaults()
 
 TaskStatus SetEulerAngles::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_eulerAngles(eulerAngles->ReadValue());
@@ -529,7 +523,7 @@ void SetForwardVector::RestoreDefaults()
 
 TaskStatus SetForwardVector::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_forward(forwardVector->ReadValue());
@@ -551,7 +545,7 @@ void SetLocalEulerAngles::RestoreDefaults()
 
 TaskStatus SetLocalEulerAngles::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_localEulerAngles(localEulerAngles->ReadValue());
@@ -573,7 +567,7 @@ void SetLocalPosition::RestoreDefaults()
 
 TaskStatus SetLocalPosition::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_localPosition(localPosition->ReadValue());
@@ -595,7 +589,7 @@ void SetLocalRotation::RestoreDefaults()
 
 TaskStatus SetLocalRotation::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_localRotation(localRotation->ReadValue());
@@ -617,7 +611,7 @@ void SetLocalScale::RestoreDefaults()
 
 TaskStatus SetLocalScale::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_localScale(localScale->ReadValue());
@@ -639,7 +633,7 @@ void SetParent::RestoreDefaults()
 
 TaskStatus SetParent::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_parent(parent->ReadValue());
@@ -661,7 +655,7 @@ void SetPosition::RestoreDefaults()
 
 TaskStatus SetPosition::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_position(position->ReadValue());
@@ -683,7 +677,7 @@ void SetRightVector::RestoreDefaults()
 
 TaskStatus SetRightVector::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_right(rightVector->ReadValue());
@@ -705,7 +699,7 @@ void SetRotation::RestoreDefaults()
 
 TaskStatus SetRotation::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_rotation(rotation->ReadValue());
@@ -727,7 +721,7 @@ void SetUpVector::RestoreDefaults()
 
 TaskStatus SetUpVector::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->set_up(upVector->ReadValue());
@@ -750,7 +744,7 @@ void Translate::RestoreDefaults()
 
 TaskStatus Translate::Step()
 {
-    QuarnEngine::Transform* transform = TransformTasksRequire(m_Cache);
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
     if (transform == nullptr)
         return TaskStatus::Failure;
     transform->Translate(translation->ReadValue(), static_cast<QuarnEngine::Space>(relativeTo));
