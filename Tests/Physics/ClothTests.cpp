@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
@@ -41,6 +42,18 @@ public:
 
 private:
     SkinnedMeshRenderer& m_Renderer;
+};
+
+// The job system's workers for one test, so that skin jobs run off the main thread as on a device.
+struct ClothTestWorkers
+{
+    ClothTestWorkers() : owned(GetJobQueue() == nullptr) { CreateWorkerPool(); }
+    ~ClothTestWorkers()
+    {
+        if (owned)
+            DestroyWorkerPool();
+    }
+    bool owned;
 };
 
 class Cloths : public PhysicsTest
@@ -196,6 +209,8 @@ TEST_F(Cloths, ThePhysicsPassHandsARenderersSkinnedVerticesToItsCloth)
     EXPECT_TRUE(prepared.empty()) << "a renderer with a cloth is not the render pass's";
 
     EnterFixedStep();
+    const ClothTestWorkers workers;
+    ASSERT_NE(GetJobQueue(), nullptr);
     for (int frame = 0; frame < 20; ++frame)
     {
         SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &prepared);
