@@ -425,13 +425,19 @@ scripting::Ref<scripting::ScriptObject> NewPlaceholderImage()
 
 scripting::Ref<scripting::ScriptObject> TextureFromPhotoResult(const std::string& error, const GameServicesPhoto& photo)
 {
-    if (!error.empty() && photo.png.empty())
+    if (photo.png.empty())
         return NewPlaceholderImage();
     Texture2D* texture = NewTexture2DObject(kPostLoadCreated, kMemTexture);
     if (texture == nullptr)
         return nullptr;
-    if (texture->ResetSizeAndFormat(76, 76, kTexFormatARGB32, 0, 1) && !photo.png.empty())
-        LoadImageIntoTexture(*texture, photo.png.data(), photo.png.size(), 0, false);
+    // Bytes the loader cannot read are a photo that failed to load: the placeholder stands for it,
+    // not the loader's error image.
+    if (!texture->ResetSizeAndFormat(76, 76, kTexFormatARGB32, 0, 1) ||
+        !LoadImageIntoTexture(*texture, photo.png.data(), photo.png.size(), 0, false))
+    {
+        DestroyObjectNow(texture);
+        return NewPlaceholderImage();
+    }
     return scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(texture));
 }
 
