@@ -97,6 +97,9 @@ scripting::Ref<scripting::ScriptObject> GcRecordArray(const scripting::ScriptCla
 
 // A new 76 x 76 ARGB32 texture without pixels written, as its script object.
 scripting::Ref<scripting::ScriptObject> NewPlaceholderImage();
+// A texture decoded from PNG (or JPEG) bytes at the image's size; null for no bytes or bytes that
+// cannot be read.
+scripting::Ref<scripting::ScriptObject> TextureFromImageBytes(const std::vector<uint8_t>& png);
 // A photo's texture: the decoded PNG, also when an error came with it; the placeholder when there is
 // no image or its bytes cannot be read.
 scripting::Ref<scripting::ScriptObject> TextureFromPhotoResult(const std::string& error, const GameServicesPhoto& photo);

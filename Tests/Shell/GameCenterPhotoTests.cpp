@@ -37,6 +37,16 @@ struct UserRecord
     int32_t isFriend = 0;
     scripting::Value image;
 };
+struct DescriptionRecord
+{
+    std::string identifier;
+    std::string title;
+    scripting::Value image;
+    std::string achievedDescription;
+    std::string unachievedDescription;
+    int32_t hidden = 0;
+    int32_t points = 0;
+};
 struct ScoreRecord
 {
     std::string category;
@@ -87,6 +97,16 @@ public:
     static void SetUser(UserRecord user, int32_t index) { Note("SetUser " + user.userID + " " + std::to_string(index)); }
     static void SetUserImage(scripting::Value image, int32_t index) { Note("SetUserImage " + DescribeImage(image) + " " + std::to_string(index)); }
     static void TriggerUsersCallbackWrapper() { Note("TriggerUsersCallbackWrapper"); }
+    static void ClearAchievementDescriptions(int32_t count) { Note("ClearAchievementDescriptions " + std::to_string(count)); }
+    static void SetAchievementDescription(DescriptionRecord record, int32_t index)
+    {
+        Note("SetAchievementDescription " + record.identifier + " image=" + DescribeImage(record.image) + " " + std::to_string(index));
+    }
+    static void SetAchievementDescriptionImage(scripting::Value image, int32_t index)
+    {
+        Note("SetAchievementDescriptionImage " + DescribeImage(image) + " " + std::to_string(index));
+    }
+    static void TriggerAchievementDescriptionCallback() { Note("TriggerAchievementDescriptionCallback"); }
     static void ProgressCallbackWrapper(int32_t result) { Note("ProgressCallbackWrapper " + std::to_string(result)); }
     static void LeaderboardCallbackWrapper(int32_t result) { Note("LeaderboardCallbackWrapper " + std::to_string(result)); }
 };
@@ -128,6 +148,17 @@ SCRIPT_REGISTER_CLASS(GameCenterPhotoTests::UserRecord, "GameCenterPhotoTests.dl
     c.Field("isFriend", &UserRecord::isFriend);
     c.Field("image", &UserRecord::image);
 }
+SCRIPT_REGISTER_CLASS(GameCenterPhotoTests::DescriptionRecord, "GameCenterPhotoTests.dll", "GameCenterPhotoTests", "DescriptionRecord")
+{
+    using GameCenterPhotoTests::DescriptionRecord;
+    c.Field("identifier", &DescriptionRecord::identifier);
+    c.Field("title", &DescriptionRecord::title);
+    c.Field("image", &DescriptionRecord::image);
+    c.Field("achievedDescription", &DescriptionRecord::achievedDescription);
+    c.Field("unachievedDescription", &DescriptionRecord::unachievedDescription);
+    c.Field("hidden", &DescriptionRecord::hidden);
+    c.Field("points", &DescriptionRecord::points);
+}
 SCRIPT_REGISTER_CLASS(GameCenterPhotoTests::ScoreRecord, "GameCenterPhotoTests.dll", "GameCenterPhotoTests", "ScoreRecord")
 {
     using GameCenterPhotoTests::ScoreRecord;
@@ -167,6 +198,10 @@ SCRIPT_REGISTER_CLASS(GameCenterPhotoTests::Platform, "GameCenterPhotoTests.dll"
     c.Method<&Platform::SetUser>("SetUser");
     c.Method<&Platform::SetUserImage>("SetUserImage");
     c.Method<&Platform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper");
+    c.Method<&Platform::ClearAchievementDescriptions>("ClearAchievementDescriptions");
+    c.Method<&Platform::SetAchievementDescription>("SetAchievementDescription");
+    c.Method<&Platform::SetAchievementDescriptionImage>("SetAchievementDescriptionImage");
+    c.Method<&Platform::TriggerAchievementDescriptionCallback>("TriggerAchievementDescriptionCallback");
     c.Method<&Platform::ProgressCallbackWrapper>("ProgressCallbackWrapper");
     c.Method<&Platform::LeaderboardCallbackWrapper>("LeaderboardCallbackWrapper");
 }
@@ -210,6 +245,8 @@ public:
     std::vector<std::string> friendIDs;
     std::map<std::string, GameServicesPlayer> players;
     std::map<std::string, Photo> photos; // a player without one fails to load
+    std::vector<GameServicesAchievementDescription> descriptions;
+    std::map<std::string, Photo> descriptionImages; // keyed by identifier; none fails to load
     bool holdPhotos = false;
     std::string scoresError;
     GameServicesLeaderboard board;
@@ -252,11 +289,16 @@ public:
     }
     void LoadAchievementDescriptions(std::function<void(const std::string&, std::vector<GameServicesAchievementDescription>)> done) override
     {
-        Post([done] { done("", {}); });
+        Post([this, done] { done("", descriptions); });
     }
-    void LoadAchievementDescriptionImage(std::string, std::function<void(const std::string&, GameServicesPhoto)> done) override
+    void LoadAchievementDescriptionImage(std::string identifier, std::function<void(const std::string&, GameServicesPhoto)> done) override
     {
-        Post([done] { done("No image", {}); });
+        Post([this, identifier, done] {
+            auto image = descriptionImages.find(identifier);
+            if (image == descriptionImages.end())
+                return done("No image for " + identifier, GameServicesPhoto{});
+            done(image->second.error, GameServicesPhoto{image->second.png});
+        });
     }
     void LoadAchievements(std::function<void(const std::string&, std::vector<GameServicesAchievement>)> done) override
     {
@@ -381,7 +423,7 @@ struct PhotoBridgeRun
         auto find = [](const char* name) {
             return scripting::ScriptRegistry::Get().FindClass("GameCenterPhotoTests.dll", "GameCenterPhotoTests", name);
         };
-        g_PhotoTestClasses = {find("Platform"), find("UserRecord"), nullptr, nullptr, find("ScoreRecord")};
+        g_PhotoTestClasses = {find("Platform"), find("UserRecord"), find("DescriptionRecord"), nullptr, find("ScoreRecord")};
         scripting::ClassOf<scripting::Array<GameCenterPhotoTests::ScoreRecord>>();
         SetGameCenterScriptClasses(&g_PhotoTestClasses);
         PhotoTestSystemVersion(systemVersion);
@@ -651,4 +693,35 @@ TEST(GameCenterPhotoDeathTest, SetScoresIsCalledOnlyWhenTheMemberTakesOneArgumen
                         "[LeaderboardCallbackWrapper 1]",
                         "frame: [OddSetLocalScore P:me] [OddSetMaxRange 7] [OddSetTitle Arena] [LeaderboardCallbackWrapper 1]",
                         "frame: [LeaderboardCallbackWrapper 0]", "loading no"})));
+}
+
+// Description images: a PNG is decoded and handed on; a failed load, an error and bytes that are no
+// image hand nothing on but still count towards the one trigger.
+namespace
+{
+[[noreturn]] void RunDescriptionImagesAreHandedOnOnlyWhenTheyDecode()
+{
+    PhotoTestProvider provider;
+    for (const char* id : {"gold", "silver", "bronze", "tin"})
+        provider.descriptions.push_back(GameServicesAchievementDescription{id, id, "", "", false, 10});
+    provider.descriptionImages["gold"] = {"", PhotoTestPng()};
+    // "silver" has none.
+    provider.descriptionImages["bronze"] = {"", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}};
+    provider.descriptionImages["tin"] = {"Server error", PhotoTestPng()};
+    PhotoBridgeRun bridge(provider);
+    PhotoTestBridge().LoadAchievementDescriptions();
+    bridge.Frames(2);
+    bridge.End();
+}
+} // namespace
+
+TEST(GameCenterPhotoDeathTest, DescriptionImagesAreHandedOnOnlyWhenTheyDecode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunDescriptionImagesAreHandedOnOnlyWhenTheyDecode(), ::testing::ExitedWithCode(0),
+                (PhotoTestTrace({"frame: [ClearAchievementDescriptions 4] [SetAchievementDescription gold image=null 0] "
+                                 "[SetAchievementDescription silver image=null 1] [SetAchievementDescription bronze image=null 2] "
+                                 "[SetAchievementDescription tin image=null 3] [SetAchievementDescriptionImage 3x2/5 200 10 20 255 0] "
+                                 "[TriggerAchievementDescriptionCallback]",
+                                 "frame:"})));
 }
