@@ -5,10 +5,12 @@
 // and a leaderboard request hears "SetScores" only through a member that takes the one array.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +27,7 @@
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
