@@ -423,16 +423,26 @@ scripting::Ref<scripting::ScriptObject> NewPlaceholderImage()
     return scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(texture));
 }
 
-scripting::Ref<scripting::ScriptObject> TextureFromPhotoResult(const std::string& error, const GameServicesPhoto& photo)
+scripting::Ref<scripting::ScriptObject> TextureFromImageBytes(const std::vector<uint8_t>& png)
 {
-    if (!error.empty() && photo.png.empty())
-        return NewPlaceholderImage();
+    if (png.empty())
+        return nullptr;
     Texture2D* texture = NewTexture2DObject(kPostLoadCreated, kMemTexture);
     if (texture == nullptr)
         return nullptr;
-    if (texture->ResetSizeAndFormat(76, 76, kTexFormatARGB32, 0, 1) && !photo.png.empty())
-        LoadImageIntoTexture(*texture, photo.png.data(), photo.png.size(), 0, false);
+    // Bytes the loader cannot read are an image that failed to load, not the loader's error image.
+    if (!texture->ResetSizeAndFormat(76, 76, kTexFormatARGB32, 0, 1) || !LoadImageIntoTexture(*texture, png.data(), png.size(), 0, false))
+    {
+        DestroyObjectNow(texture);
+        return nullptr;
+    }
     return scripting::Ref<scripting::ScriptObject>(GetOrCreateScriptingWrapper(texture));
+}
+
+scripting::Ref<scripting::ScriptObject> TextureFromPhotoResult(const std::string& error, const GameServicesPhoto& photo)
+{
+    scripting::Ref<scripting::ScriptObject> texture = TextureFromImageBytes(photo.png);
+    return texture != nullptr ? texture : NewPlaceholderImage();
 }
 
 GameCenterState& GetGameCenterState()
@@ -548,11 +558,10 @@ void AchievementWrapper::loadAchievementDescriptions()
                 continue;
             Provider()->LoadAchievementDescriptionImage(
                 description.identifier, OnMainThread([i, count, finished](std::string imageError, GameServicesPhoto image) {
-                    if (imageError.empty())
-                    {
-                        scripting::Ref<scripting::ScriptObject> texture = TextureFromPhotoResult(imageError, image);
+                    // An image that failed to load, or whose bytes cannot be read, is not handed on.
+                    scripting::Ref<scripting::ScriptObject> texture = imageError.empty() ? TextureFromImageBytes(image.png) : nullptr;
+                    if (texture != nullptr)
                         CallGameCenterCallback("SetAchievementDescriptionImage", texture.Get(), i);
-                    }
                     if (++*finished == count)
                     {
                         *finished = 0;

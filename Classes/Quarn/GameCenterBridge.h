@@ -97,7 +97,11 @@ scripting::Ref<scripting::ScriptObject> GcRecordArray(const scripting::ScriptCla
 
 // A new 76 x 76 ARGB32 texture without pixels written, as its script object.
 scripting::Ref<scripting::ScriptObject> NewPlaceholderImage();
-// A photo's texture: the placeholder when there is none, else the decoded PNG.
+// A texture decoded from PNG (or JPEG) bytes at the image's size; null for no bytes or bytes that
+// cannot be read.
+scripting::Ref<scripting::ScriptObject> TextureFromImageBytes(const std::vector<uint8_t>& png);
+// A photo's texture: the decoded PNG, also when an error came with it; the placeholder when there is
+// no image or its bytes cannot be read.
 scripting::Ref<scripting::ScriptObject> TextureFromPhotoResult(const std::string& error, const GameServicesPhoto& photo);
 
 // One per process, made on first use: whether a provider answers and the system is at least 4.1.
