@@ -9,8 +9,6 @@ inline constexpr const char* kEffectPoolName = "Effects";
 inline constexpr const char* kWatchLoopRoutine = "WatchLoop";
 inline constexpr const char* kRestartLoopRoutine = "RestartLoop";
 inline constexpr const char* kUnlockEditingMenu = "Unlock editing";
-inline constexpr const char* kNoEffectPoolPrefix = "ParticleLifetimeWatcher: no spawn pool is registered under \"";
-inline constexpr const char* kNoEffectPoolSuffix = "\"; the effect stays as it is.";
 
 // Effect preload pool.
 inline constexpr const char* kSecondPreloadPool = "A second EffectPreloadPool awoke; it replaces the current one.";
@@ -36,11 +34,6 @@ inline constexpr const char* kRuntimePoolName = "RuntimeRow";
 inline constexpr const char* kLoggedPoolName = "Logged";
 inline constexpr const char* kLoggedPrefabName = "Marker";
 inline constexpr const char* kLoggedInstanceName = "Logged marker";
-inline constexpr const char* kMissingLoggedPool = "RuntimePoolSpawner: no pool \"";
-inline constexpr const char* kMissingLoggedPoolClose = "\" with the prefab \"Marker\" is registered; no marker is spawned.";
-inline constexpr const char* kMissingSpawnerPool = "Pooled spawner: no pool is registered under \"";
-inline constexpr const char* kMissingSpawnerPoolClose = "\"; the loop ends.";
-inline constexpr const char* kMissingHookPool = "LoggingInstanceHooks: no pool is registered under \"Logged\"; only the global hooks are set.";
 inline constexpr const char* kGlobalInstantiatePrefix = "Instantiated by the global hook: ";
 inline constexpr const char* kGlobalDestroyPrefix = "Destroyed by the global hook: ";
 inline constexpr const char* kPoolInstantiatePrefix = "Instantiated by the pool's own hook: ";
