@@ -42,4 +42,21 @@ inline constexpr const char* kCreatedPoolName = "Logged";
 inline constexpr const char* kPoolCreatedPrefix = "Pool created: ";
 inline constexpr const char* kSpawnNoticeFormat = "{0} was spawned by the pool {1}.";
 inline constexpr const char* kDespawnNoticeFormat = "{0} was despawned by the pool {1}.";
+
+// Debug and screen components.
+inline constexpr const char* kDebugButtonCaption = "Send a message";
+inline constexpr const char* kDebugButtonMessage = "LogFirstMessage";
+inline constexpr const char* kDebugFirstLog = "DebugMessageButton: the first message arrived.";
+inline constexpr const char* kDebugSecondLog = "DebugMessageButton: the second message arrived.";
+inline constexpr const char* kArgumentStartMessage = "OnDemoStarted";
+inline constexpr const char* kArgumentIntegerCaption = "Send 100";
+inline constexpr const char* kArgumentIntegerMessage = "OnDemoInteger";
+inline constexpr const char* kArgumentTextCaption = "Send a text";
+inline constexpr const char* kArgumentTextMessage = "OnDemoText";
+inline constexpr const char* kArgumentFirstText = "first";
+inline constexpr const char* kArgumentSecondText = "second";
+inline constexpr const char* kArgumentSeparator = ", ";
+inline constexpr const char* kFramesPerSecondNoText = "FramesPerSecondLabel needs a screen text on its object; it switches itself off.";
+inline constexpr const char* kFramesPerSecondPrefix = "FPS: ";
+inline constexpr const char* kFramesPerSecondFormat = "F1";
 } // namespace Quarn::Game::Texts
