@@ -59,4 +59,10 @@ inline constexpr const char* kArgumentSeparator = ", ";
 inline constexpr const char* kFramesPerSecondNoText = "FramesPerSecondLabel needs a screen text on its object; it switches itself off.";
 inline constexpr const char* kFramesPerSecondPrefix = "FPS: ";
 inline constexpr const char* kFramesPerSecondFormat = "F1";
+
+// Effect browser.
+inline constexpr const char* kPruneSpawnedRoutine = "PruneSpawned";
+inline constexpr const char* kBrowserCameraAxis = "Vertical";
+inline constexpr const char* kBrowserCounterFormat = "{0} / {1}";
+inline constexpr const char* kBrowserCounterNumberFormat = "D";
 } // namespace Quarn::Game::Texts
