@@ -65,4 +65,30 @@ inline constexpr const char* kPruneSpawnedRoutine = "PruneSpawned";
 inline constexpr const char* kBrowserCameraAxis = "Vertical";
 inline constexpr const char* kBrowserCounterFormat = "{0} / {1}";
 inline constexpr const char* kBrowserCounterNumberFormat = "D";
+
+// Effect showcase panel.
+inline constexpr const char* kShowcaseDefaultInterval = "0.3";
+inline constexpr const char* kRepeatSpawnRoutine = "RepeatSpawn";
+inline constexpr const char* kShowcaseIntervalPattern = "[^0-9.]";
+inline constexpr const char* kShowcaseBadInterval = "EffectShowcase: the repeat interval \"";
+inline constexpr const char* kShowcaseBadIntervalClose = "\" is not a number; repeat mode is switched off.";
+inline constexpr const char* kShowcaseTitle = "Effect:";
+inline constexpr const char* kShowcasePrevious = "<";
+inline constexpr const char* kShowcaseNext = ">";
+inline constexpr const char* kShowcaseHint = "Click the ground to spawn";
+inline constexpr const char* kShowcaseOrbitOn = "Orbit: on";
+inline constexpr const char* kShowcaseOrbitOff = "Orbit: off";
+inline constexpr const char* kShowcaseRepeatOn = "Repeat: on";
+inline constexpr const char* kShowcaseRepeatOff = "Repeat: off";
+inline constexpr const char* kShowcaseGroundShown = "Hide ground";
+inline constexpr const char* kShowcaseGroundHidden = "Show ground";
+inline constexpr const char* kShowcaseSlowOn = "Slow motion: on";
+inline constexpr const char* kShowcaseSlowOff = "Slow motion: off";
+// Effects whose names hold one of these get the alternate ground.
+inline constexpr const char* kShowcaseAlternateA = "Water";
+inline constexpr const char* kShowcaseAlternateB = "Ice";
+// The prefixes of the spawn-height table, in lookup order; the 18th and 19th are whole effect names.
+inline constexpr const char* kSpawnHeightPrefixes[24] = {
+    "Aura", "Beam", "Blast", "Bolt", "Burst", "Cloud", "Dust", "Ember", "Flame", "Flash", "Glow", "Halo",
+    "Lightning", "Mist", "Portal", "Ring", "Shock", "Splash", "Puddle", "Spark", "Smoke", "Swirl", "Tornado", "Wave"};
 } // namespace Quarn::Game::Texts
