@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/TextFormatting.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/GUIText.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Rect.h"

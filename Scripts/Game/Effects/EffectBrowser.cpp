@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Platform/ScriptRuntime/TextFormatting.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/GUITexture.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Object.h"

@@ -7,6 +7,7 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Collider.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GUILayout.h"
