@@ -7,6 +7,8 @@
 //  - one server frame of the server hub on the headless player flushing 200 spawned objects of two
 //    dirty behaviours each to 4 ready raw clients, beside sending the same bytes, in packets of the
 //    same size, with NetworkTransport.Send alone;
+//  - one server frame of 100 moving objects, each with a NetworkTransform, to 3 ready raw clients,
+//    beside the same bytes sent with NetworkTransport.Send alone;
 //  - in host mode, one message's round trip from the host's own client through its loopback
 //    connection to the server's handler and back to the client's next update.
 #include <arpa/inet.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +31,8 @@
 #include "Scripts/Engine/NetworkTransport.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Quaternion.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Networking/ChannelBatcher.h"
 #include "Scripts/Networking/ClientWorld.h"
 #include "Scripts/Networking/LoopbackClient.h"
@@ -38,6 +43,7 @@
 #include "Scripts/Networking/NetworkDataWriter.h"
 #include "Scripts/Networking/NetworkIdentity.h"
 #include "Scripts/Networking/NetworkServerHub.h"
+#include "Scripts/Networking/NetworkTransform.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
@@ -343,16 +349,10 @@ bool HubBenchDelivered(std::vector<HubBenchClient>& clients, int64_t expected)
     return false;
 }
 
-void HubFrameBesideTransportSend(benchmark::State& state)
+// Listens with the server hub and connects count raw client hosts to it; ready holds the server's
+// connections to them once all are in.
+void HubBenchConnect(int count, std::vector<HubBenchClient>& clients, std::vector<Ref<qnet::NetworkPeerConnection>>& ready)
 {
-    SceneHarness harness;
-    if (!harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); }))
-    {
-        state.SkipWithError("the player did not start");
-        return;
-    }
-    qnet::SetNetworkClockSource([] { return g_HubBenchNow; });
-    qnet::SetBatcherTransportSend(&HubBenchSend);
     Ref<qnet::ConnectionConfig> config = MakeRef<qnet::ConnectionConfig>();
     config->AddChannel(qnet::QosType::Reliable);
     config->AddChannel(qnet::QosType::Unreliable);
@@ -362,15 +362,14 @@ void HubFrameBesideTransportSend(benchmark::State& state)
     qnet::NetworkServerHub::Configure(topology);
     qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1");
     const int32_t port = TransportLibrary::Get()->GetHostPort(qnet::NetworkServerHub::Instance().HostId());
-    std::vector<HubBenchClient> clients(kHubClients);
+    clients.resize(static_cast<size_t>(count));
     for (HubBenchClient& client : clients)
     {
         client.host = qnet::NetworkTransport::AddHost(topology, 0, "127.0.0.1");
         uint8_t error = 0;
         qnet::NetworkTransport::Connect(client.host, "127.0.0.1", port, 0, error);
     }
-    std::vector<Ref<qnet::NetworkPeerConnection>> ready;
-    for (int i = 0; i < 2000 && ready.size() < static_cast<size_t>(kHubClients); ++i)
+    for (int i = 0; i < 2000 && ready.size() < static_cast<size_t>(count); ++i)
     {
         g_HubBenchNow += 0.01f;
         qnet::NetworkServerHub::Update();
@@ -382,6 +381,74 @@ void HubFrameBesideTransportSend(benchmark::State& state)
                 ready.push_back(connection);
         usleep(1000);
     }
+}
+
+// The timed server frames: change() makes the objects' new state outside the timing, then the
+// workload is beforeUpdate(), the hub's object update and the flush of every ready connection, beside
+// sending the same packets with NetworkTransport.Send alone. frameMessages is the state messages of
+// one frame.
+void HubBenchFrames(benchmark::State& state, std::vector<HubBenchClient>& clients, const std::vector<Ref<qnet::NetworkPeerConnection>>& ready,
+                    int64_t frameMessages, const std::function<void()>& change, const std::function<void()>& beforeUpdate)
+{
+    int64_t lost = 0;
+    int64_t frameBytes = 0;
+    PairedTiming timing(true);
+    for (auto _ : state)
+    {
+        change();
+        g_HubBenchNow += 1.0f;
+        g_HubBenchPackets.clear();
+        int64_t before = 0;
+        for (HubBenchClient& client : clients)
+            before += client.bytes;
+        timing.Workload([&] {
+            g_HubBenchRecording = true;
+            beforeUpdate();
+            qnet::NetworkServerInstance& server = qnet::NetworkServerHub::Instance();
+            server.UpdateObjects();
+            for (const Ref<qnet::NetworkPeerConnection>& connection : ready)
+                connection->FlushAllChannels();
+            g_HubBenchRecording = false;
+        });
+        int64_t sent = 0;
+        for (const HubBenchPacket& packet : g_HubBenchPackets)
+            sent += packet.length;
+        if (!HubBenchDelivered(clients, before + sent))
+            ++lost;
+        frameBytes = sent;
+        before += sent;
+        timing.Baseline([&] {
+            for (const HubBenchPacket& packet : g_HubBenchPackets)
+            {
+                uint8_t error = 0;
+                qnet::NetworkTransport::Send(packet.hostId, packet.connectionId, packet.channel, packet.bytes, packet.length, error);
+            }
+        });
+        if (!HubBenchDelivered(clients, before + sent))
+            ++lost;
+    }
+    timing.Report(state);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["frame_bytes"] = static_cast<double>(frameBytes);
+    state.counters["workload_messages_per_s"] = timing.WorkloadSeconds() > 0 ? frames * static_cast<double>(frameMessages) / timing.WorkloadSeconds() : 0.0;
+    state.counters["workload_bytes_per_s"] = timing.WorkloadSeconds() > 0 ? frames * static_cast<double>(frameBytes) / timing.WorkloadSeconds() : 0.0;
+    state.counters["baseline_bytes_per_s"] = timing.BaselineSeconds() > 0 ? frames * static_cast<double>(frameBytes) / timing.BaselineSeconds() : 0.0;
+    state.counters["lost"] = static_cast<double>(lost);
+}
+
+void HubFrameBesideTransportSend(benchmark::State& state)
+{
+    SceneHarness harness;
+    if (!harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); }))
+    {
+        state.SkipWithError("the player did not start");
+        return;
+    }
+    qnet::SetNetworkClockSource([] { return g_HubBenchNow; });
+    qnet::SetBatcherTransportSend(&HubBenchSend);
+    std::vector<HubBenchClient> clients;
+    std::vector<Ref<qnet::NetworkPeerConnection>> ready;
+    HubBenchConnect(kHubClients, clients, ready);
     std::vector<Ref<MultiplayerBenchGame::BenchMover>> movers;
     for (int i = 0; i < kHubObjects; ++i)
     {
@@ -409,58 +476,17 @@ void HubFrameBesideTransportSend(benchmark::State& state)
         client.bytes = 0;
     }
 
-    int64_t lost = 0;
-    int64_t frameBytes = 0;
-    int64_t frameMessages = 0;
     int32_t step = 0;
-    PairedTiming timing(true);
-    for (auto _ : state)
-    {
-        for (const Ref<MultiplayerBenchGame::BenchMover>& mover : movers)
-        {
-            mover->x = ++step;
-            mover->y = step;
-            mover->SetDirtyBits(3);
-        }
-        g_HubBenchNow += 1.0f;
-        g_HubBenchPackets.clear();
-        int64_t before = 0;
-        for (HubBenchClient& client : clients)
-            before += client.bytes;
-        timing.Workload([&] {
-            g_HubBenchRecording = true;
-            qnet::NetworkServerInstance& server = qnet::NetworkServerHub::Instance();
-            server.UpdateObjects();
-            for (const Ref<qnet::NetworkPeerConnection>& connection : ready)
-                connection->FlushAllChannels();
-            g_HubBenchRecording = false;
-        });
-        int64_t sent = 0;
-        for (const HubBenchPacket& packet : g_HubBenchPackets)
-            sent += packet.length;
-        if (!HubBenchDelivered(clients, before + sent))
-            ++lost;
-        frameBytes = sent;
-        // One state message per object and client.
-        frameMessages = static_cast<int64_t>(kHubObjects) * kHubClients;
-        before += sent;
-        timing.Baseline([&] {
-            for (const HubBenchPacket& packet : g_HubBenchPackets)
-            {
-                uint8_t error = 0;
-                qnet::NetworkTransport::Send(packet.hostId, packet.connectionId, packet.channel, packet.bytes, packet.length, error);
-            }
-        });
-        if (!HubBenchDelivered(clients, before + sent))
-            ++lost;
-    }
-    timing.Report(state);
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["frame_bytes"] = static_cast<double>(frameBytes);
-    state.counters["workload_messages_per_s"] = timing.WorkloadSeconds() > 0 ? frames * static_cast<double>(frameMessages) / timing.WorkloadSeconds() : 0.0;
-    state.counters["workload_bytes_per_s"] = timing.WorkloadSeconds() > 0 ? frames * static_cast<double>(frameBytes) / timing.WorkloadSeconds() : 0.0;
-    state.counters["baseline_bytes_per_s"] = timing.BaselineSeconds() > 0 ? frames * static_cast<double>(frameBytes) / timing.BaselineSeconds() : 0.0;
-    state.counters["lost"] = static_cast<double>(lost);
+    HubBenchFrames(state, clients, ready, static_cast<int64_t>(kHubObjects) * kHubClients,
+                   [&] {
+                       for (const Ref<MultiplayerBenchGame::BenchMover>& mover : movers)
+                       {
+                           mover->x = ++step;
+                           mover->y = step;
+                           mover->SetDirtyBits(3);
+                       }
+                   },
+                   [] {});
     qnet::NetworkServerHub::Shutdown();
     qnet::NetworkServerHub::Objects().clear();
     for (HubBenchClient& client : clients)
@@ -468,6 +494,86 @@ void HubFrameBesideTransportSend(benchmark::State& state)
     qnet::SetBatcherTransportSend(nullptr);
     qnet::SetNetworkClockSource(&MultiplayerBenchClock);
     harness.Stop();
+}
+
+// One server frame of 100 moving objects, each with a NetworkTransform that finds its own movement,
+// to 3 ready raw clients.
+void TransformFrameToRawClients(benchmark::State& state)
+{
+    constexpr int kMovingObjects = 100;
+    constexpr int kTransformClients = 3;
+    SceneHarness harness;
+    if (!harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); }))
+    {
+        state.SkipWithError("the player did not start");
+        return;
+    }
+    qnet::SetNetworkClockSource([] { return g_HubBenchNow; });
+    qnet::SetBatcherTransportSend(&HubBenchSend);
+    std::vector<HubBenchClient> clients;
+    std::vector<Ref<qnet::NetworkPeerConnection>> ready;
+    HubBenchConnect(kTransformClients, clients, ready);
+    std::vector<Ref<qnet::NetworkTransform>> transforms;
+    for (int i = 0; i < kMovingObjects; ++i)
+    {
+        const Ref<QuarnEngine::GameObject> object = QuarnEngine::GameObject::New("Moving");
+        object->AddComponent<qnet::NetworkIdentity>();
+        transforms.push_back(object->AddComponent<qnet::NetworkTransform>());
+        transforms.back()->m_SyncKind = qnet::TransformSyncKind::Transform;
+        qnet::NetworkServerHub::Spawn(object);
+    }
+    for (const Ref<qnet::NetworkPeerConnection>& connection : ready)
+        qnet::NetworkServerHub::MarkReady(connection);
+    const auto cleanUp = [&] {
+        qnet::NetworkServerHub::Shutdown();
+        qnet::NetworkServerHub::Objects().clear();
+        for (HubBenchClient& client : clients)
+            qnet::NetworkTransport::RemoveHost(client.host);
+        qnet::SetBatcherTransportSend(nullptr);
+        qnet::SetNetworkClockSource(&MultiplayerBenchClock);
+        harness.Stop();
+    };
+    if (ready.size() != static_cast<size_t>(kTransformClients))
+    {
+        state.SkipWithError("the raw clients did not connect");
+        cleanUp();
+        return;
+    }
+    g_HubBenchNow += 1.0f;
+    qnet::NetworkServerHub::Update();
+    for (HubBenchClient& client : clients)
+    {
+        usleep(20000);
+        client.Drain();
+        client.bytes = 0;
+    }
+
+    int32_t step = 0;
+    const auto move = [&] {
+        ++step;
+        for (size_t i = 0; i < transforms.size(); ++i)
+        {
+            const Ref<QuarnEngine::Transform> moved = transforms[i]->get_transform();
+            moved->set_position(QuarnEngine::Vector3(0.5f * static_cast<float>(step), static_cast<float>(i), 0.0f));
+            moved->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 0.0f, static_cast<float>(step % 360)));
+        }
+    };
+    const auto detect = [&] {
+        for (const Ref<qnet::NetworkTransform>& transform : transforms)
+            transform->FixedUpdate();
+    };
+    // Every object must find its move, or the frame would time an idle hub.
+    move();
+    detect();
+    for (const Ref<qnet::NetworkTransform>& transform : transforms)
+        if (transform->DirtyBits() == 0)
+        {
+            state.SkipWithError("a moved transform was not marked to send");
+            cleanUp();
+            return;
+        }
+    HubBenchFrames(state, clients, ready, static_cast<int64_t>(kMovingObjects) * kTransformClients, move, detect);
+    cleanUp();
 }
 
 void HostLoopbackRoundTrip(benchmark::State& state)
@@ -511,6 +617,7 @@ void HostLoopbackRoundTrip(benchmark::State& state)
 
 BENCHMARK(ClientLinkMessagesBesideTransportSend)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HubFrameBesideTransportSend)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TransformFrameToRawClients)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClientLinkRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HostLoopbackRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -73,6 +73,16 @@ struct RenderTextureDesc;
 
 using ComputeBufferID = uint32_t;
 
+// One loose uniform of a compute program, as its parameter list describes it.
+struct ComputeUniformDesc
+{
+    int baseType = 0;  // 0 float, 1 signed integer, anything else unsigned integer
+    int location = -1; // the back end's uniform location
+    int arraySize = 1;
+    int rows = 1;    // components of a vector, 1 to 4
+    int columns = 1; // 1 for vectors, 2 to 4 for matrices
+};
+
 // A fixed-function texture-stage set-up made by CreateTextureCombiners; back ends derive from it.
 class TextureCombiners
 {
@@ -418,7 +428,7 @@ public:
     virtual void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) {}
     virtual void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) {}
     virtual void FreeComputeBuffer(ComputeBufferID buffer) {}
-    virtual void SetComputeUniform(ComputeProgramHandle* program, int location, int byteSize, const void* data) {}
+    virtual void SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data) {}
     virtual void BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers,
                                       const int* bindPoints, const uint8_t* data, const int* sizes) {}
     virtual void SetComputeTextures(ComputeProgramHandle* program, int textureCount, const TextureID* textures, const int* units,

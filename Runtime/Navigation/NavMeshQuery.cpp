@@ -423,6 +423,17 @@ dtResultCode dtNavMeshQuery::findStraightPath(const float* start, const float* e
     uint8_t leftFlag = 0;
     uint8_t rightFlag = 0;
 
+    // A corner becomes the new apex and is appended; both sides of the funnel then start again from it.
+    auto restartAtCorner = [&](const float* corner, int cornerIndex, uint8_t cornerFlag, dtPolyHandle cornerRef) {
+        NavVcopy(apex, corner);
+        apexIndex = cornerIndex;
+        const dtResultCode appended = NavAppendPathPoint(apex, cornerFlag, cornerRef, outPoints, outFlags, outRefs, count, capacity);
+        NavVcopy(left, apex);
+        NavVcopy(right, apex);
+        leftIndex = rightIndex = apexIndex;
+        return appended;
+    };
+
     for (int i = 0; i < pathSize; ++i)
     {
         float portalLeft[3];
@@ -485,17 +496,12 @@ dtResultCode dtNavMeshQuery::findStraightPath(const float* start, const float* e
             else
             {
                 // The right side crossed the left one: the left point is a corner.
-                NavVcopy(apex, left);
-                apexIndex = leftIndex;
-                status = NavAppendPathPoint(apex, leftFlag, leftRef, outPoints, outFlags, outRefs, count, capacity);
+                status = restartAtCorner(left, leftIndex, leftFlag, leftRef);
                 if (status != 0)
                 {
                     *outCount = count;
                     return status;
                 }
-                NavVcopy(left, apex);
-                NavVcopy(right, apex);
-                leftIndex = rightIndex = apexIndex;
                 i = apexIndex;
                 continue;
             }
@@ -512,17 +518,12 @@ dtResultCode dtNavMeshQuery::findStraightPath(const float* start, const float* e
             }
             else
             {
-                NavVcopy(apex, right);
-                apexIndex = rightIndex;
-                status = NavAppendPathPoint(apex, rightFlag, rightRef, outPoints, outFlags, outRefs, count, capacity);
+                status = restartAtCorner(right, rightIndex, rightFlag, rightRef);
                 if (status != 0)
                 {
                     *outCount = count;
                     return status;
                 }
-                NavVcopy(left, apex);
-                NavVcopy(right, apex);
-                leftIndex = rightIndex = apexIndex;
                 i = apexIndex;
                 continue;
             }

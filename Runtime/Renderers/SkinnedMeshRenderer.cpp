@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Crc32.h"
 #include "Runtime/Core/IAnimation.h"
+#include "Runtime/Core/IPhysics.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
@@ -840,15 +841,35 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool renderPass, dynamic_array<
             FreeWithLabel(heapRecords, kMemTempAlloc);
         return;
     }
-    // Physics pass: one job per renderer into its physics output.
+    // Physics pass: one job per renderer into its physics output, which then goes to the renderer's
+    // cloth as its skinned pose. A job frees itself, so its layout is read before it runs.
     dynamic_array<JobFence> fences(kMemTempAlloc);
+    dynamic_array<int32_t> normalOffsets(kMemTempAlloc);
+    dynamic_array<int32_t> strides(kMemTempAlloc);
     fences.resize_initialized(jobs.size());
+    normalOffsets.resize_initialized(jobs.size(), -1);
+    strides.resize_initialized(jobs.size(), 0);
     for (size_t i = 0; i < jobs.size(); ++i)
+    {
+        if (jobs[i]->info.hasNormals)
+            normalOffsets[i] = jobs[i]->info.normalOffset;
+        strides[i] = jobs[i]->info.destinationStride;
         ScheduleJob(fences[i], &SkinJobCallback, jobs[i]);
+    }
+    IPhysics* physics = GetIPhysics();
     for (size_t i = 0; i < jobs.size(); ++i)
     {
         CompleteJobFence(fences[i]);
-        renderers[i]->m_SkinnedThisFrame = true;
+        SkinnedMeshRenderer& r = *renderers[i];
+        r.m_SkinnedThisFrame = true;
+        if (physics == nullptr || r.m_Cloth == nullptr || r.m_PhysicsOutput.empty() || strides[i] <= 0)
+            continue;
+        uint8_t* output = r.m_PhysicsOutput.data();
+        ClothSkinData skin{};
+        skin.vertices = reinterpret_cast<float*>(output);
+        skin.normals = normalOffsets[i] >= 0 ? reinterpret_cast<float*>(output + normalOffsets[i]) : nullptr;
+        skin.stride = size_t(strides[i]);
+        physics->UpdateClothFromSkin(r.m_Cloth, skin, false);
     }
 }
 

@@ -679,9 +679,10 @@ void NetworkTransformVisualizer::OnRenderObject()
     if (m_NetworkTransform == nullptr || OwnsItsTransform() || m_NetworkTransform->get_lastSyncTime() == 0.0f)
         return;
     const scripting::Ref<Material> material = EnsureLineMaterial();
-    if (material == nullptr)
+    // A shader without the pass (a device that cannot run it) draws nothing rather than lines in
+    // whatever pass was last set.
+    if (material == nullptr || !material->SetPass(0))
         return;
-    material->SetPass(0);
     const Vector3 position = get_transform()->get_position();
     const Vector3 target = m_NetworkTransform->get_targetSyncPosition();
     GL::Begin(GL::LINES);

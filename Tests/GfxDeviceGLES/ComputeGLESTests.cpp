@@ -338,3 +338,218 @@ TEST_F(ComputeGLESTest, ComputeProgramsBuildFromTheirTextAndFailWithoutAHandle)
     GetGraphicsCaps().hasComputeShaders = false;
     EXPECT_EQ(gles.BuildComputeProgram(code, kernel.size()), nullptr);
 }
+
+// Loose kernel uniforms: the element count is checked against columns x rows x array size, and the
+// type picks the setter.
+TEST_F(ComputeGLESTest, ComputeUniformsCheckTheirSizeAndGoThroughTheSetterTheirTypeNames)
+{
+    GfxDeviceGLES& gles = Start(4);
+    ComputeProgramHandle program;
+    program.program = 40;
+    std::vector<float> values(33);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = float(i + 1);
+    ComputeUniformDesc matrices;
+    matrices.location = 6;
+    matrices.arraySize = 2;
+    matrices.rows = 4;
+    matrices.columns = 4;
+    const std::string setBoth = "glProgramUniformMatrix4fv(40, 6, 2, 0, 1, ..., 32)";
+    {
+        LogCapture log;
+        gles.SetComputeUniform(&program, matrices, 128, values.data());
+        EXPECT_EQ(fake.calls, (std::vector<std::string>{setBoth}));
+        EXPECT_TRUE(log.messages.empty());
+    }
+    {
+        fake.ClearCalls();
+        LogCapture log;
+        gles.SetComputeUniform(&program, matrices, 132, values.data());
+        EXPECT_EQ(log.Count("ComputeShader: Trying to set uniform with 33 elements whereas only 32 were expected. The excess data is being "
+                            "discarded."),
+                  1u);
+        EXPECT_EQ(fake.calls, (std::vector<std::string>{setBoth})) << "the expected 32 are set";
+    }
+    {
+        fake.ClearCalls();
+        LogCapture log;
+        gles.SetComputeUniform(&program, matrices, 124, values.data());
+        EXPECT_EQ(log.Count("ComputeShader: Trying to set uniform with 31 elements whereas 32 were expected. Could not set uniform."), 1u);
+        EXPECT_TRUE(fake.calls.empty());
+    }
+
+    struct Case
+    {
+        int baseType, rows, columns;
+        std::string setter; // empty: no setter
+    };
+    const Case cases[] = {
+        {0, 1, 1, "glProgramUniform1fv"},        {0, 4, 1, "glProgramUniform4fv"},
+        {0, 2, 3, "glProgramUniformMatrix3x2fv"}, {0, 3, 2, "glProgramUniformMatrix2x3fv"},
+        {0, 4, 2, "glProgramUniformMatrix2x4fv"}, {0, 3, 3, "glProgramUniformMatrix3fv"},
+        {0, 3, 4, "glProgramUniformMatrix4x3fv"}, {1, 1, 1, "glProgramUniform1iv"},
+        {1, 3, 1, "glProgramUniform3iv"},         {2, 3, 1, "glProgramUniform3uiv"},
+        {5, 2, 1, "glProgramUniform2uiv"},        {0, 1, 2, ""},
+        {0, 5, 1, ""},
+    };
+    const std::vector<int32_t> words(16, 7);
+    for (const Case& c : cases)
+    {
+        ComputeUniformDesc uniform;
+        uniform.baseType = c.baseType;
+        uniform.location = 2;
+        uniform.rows = c.rows;
+        uniform.columns = c.columns;
+        fake.ClearCalls();
+        gles.SetComputeUniform(&program, uniform, c.rows * c.columns * 4, words.data());
+        if (c.setter.empty())
+            EXPECT_TRUE(fake.calls.empty()) << c.rows << "x" << c.columns;
+        else
+        {
+            ASSERT_EQ(fake.calls.size(), 1u) << c.setter;
+            EXPECT_EQ(fake.calls[0].rfind(c.setter + "(40, 2, 1, ", 0), 0u) << fake.calls[0];
+        }
+    }
+    fake.ClearCalls();
+    gles.SetComputeUniform(nullptr, matrices, 128, values.data());
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+// Constant buffers: a negative binding is passed over even when dirty, a dirty buffer the GPU still
+// reads is swapped for another before the upload, and a clean one is only bound.
+TEST_F(ComputeGLESTest, ConstantBuffersUploadWhenDirtyIntoABufferTheGpuIsNotReading)
+{
+    GfxDeviceGLES& gles = Start(4);
+    BufferManagerGLES& manager = BufferManagerGLES::Get();
+    for (int i = 0; i < 4; ++i)
+        manager.AdvanceFrame();
+    DataBufferGLES* buffers[3] = {manager.AcquireBuffer(16, 6), manager.AcquireBuffer(16, 6), manager.AcquireBuffer(16, 6)};
+    buffers[1]->MarkUsed();
+    for (int i = 0; i < 4; ++i)
+        manager.AdvanceFrame();
+    buffers[0]->MarkUsed(); // drawn from this frame
+    DataBufferGLES* const drawn = buffers[0];
+    DataBufferGLES* const skipped = buffers[2];
+    std::vector<uint8_t> block(48);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(i);
+    const int sizes[3] = {16, 16, 16};
+    const int offsets[3] = {32, 16, 0};
+    const int bindings[3] = {1, 4, -1};
+    fake.ClearCalls();
+    gles.BindComputeConstantBuffers(3, buffers, 0x7, block.data(), sizes, offsets, bindings);
+    ASSERT_NE(buffers[0], drawn) << "swapped for a pooled one";
+    EXPECT_EQ(buffers[2], skipped);
+    const std::vector<unsigned char>& first = fake.bufferContents[buffers[0]->GetName()];
+    ASSERT_GE(first.size(), 16u);
+    EXPECT_EQ(first[0], 32);
+    EXPECT_EQ(fake.bufferContents[buffers[1]->GetName()][0], 16) << "not in flight: written in place";
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x8A11, 1, " + std::to_string(buffers[0]->GetName()) + ")"));
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x8A11, 4, " + std::to_string(buffers[1]->GetName()) + ")"));
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x8A11"), 2) << "binding -1 is not bound";
+    EXPECT_EQ(fake.bufferContents.count(skipped->GetName()) == 0 || fake.bufferContents[skipped->GetName()].empty(), true)
+        << "nor uploaded";
+
+    // Only the dirty one is uploaded; the clean one keeps its bytes.
+    const std::vector<unsigned char> before = fake.bufferContents[buffers[1]->GetName()];
+    block[16] = 99;
+    fake.ClearCalls();
+    gles.BindComputeConstantBuffers(3, buffers, 0x1, block.data(), sizes, offsets, bindings);
+    EXPECT_EQ(fake.bufferContents[buffers[1]->GetName()], before);
+    EXPECT_EQ(fake.Count("glBufferSubData(") + fake.Count("glBufferData("), 1) << "only the dirty one";
+    for (DataBufferGLES* buffer : buffers)
+        buffer->Release();
+}
+
+// A dispatch makes its kernel current and issues, in one call, the pending kinds it can observe;
+// an indirect draw also issues command and reads its arguments from the compute buffer.
+TEST_F(ComputeGLESTest, DispatchAndIndirectDrawIssueTheBarriersTheyOwe)
+{
+    GfxDeviceGLES& gles = Start(4);
+    gles.AllocateComputeBuffer(41, 64, 4, 0);
+    gles.AllocateComputeBuffer(42, 4, 4, 256);
+    const std::string arguments = std::to_string(gles.FindComputeBuffer(42)->data->GetName());
+    ComputeProgramHandle program;
+    program.program = 50;
+
+    fake.ClearCalls();
+    gles.RunComputeProgram(nullptr, 1, 1, 1);
+    EXPECT_TRUE(fake.calls.empty()) << "no program, no barrier, no dispatch";
+
+    // The first dispatch writes both buffers; nothing was written before it.
+    gles.BindRandomWriteBuffer(41, 0, -1, false, true, true);
+    gles.BindRandomWriteBuffer(42, 1, -1, false, true, true);
+    fake.ClearCalls();
+    gles.RunComputeProgram(&program, 4, 2, 1);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"glUseProgram(50)", "glDispatchCompute(4, 2, 1)"}));
+
+    // The second reads what the first wrote: one shader-storage barrier; command waits for a draw.
+    gles.BindRandomWriteBuffer(41, 0, -1, false, true, false);
+    gles.BindRandomWriteBuffer(42, 1, -1, false, true, false);
+    gles.AddPendingBarrier(gles.GetBarrierCounter() + 1, 0); // vertex attributes: a draw's kind only
+    fake.ClearCalls();
+    gles.RunComputeProgram(&program, 1, 1, 1);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"glMemoryBarrier(0x2000)", "glDispatchCompute(1, 1, 1)"}));
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_COMMAND_BARRIER_BIT | GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT));
+    EXPECT_EQ(gles.GetAllowedBarriers(), 0x3C2Fu) << "back to a draw's kinds";
+
+    fake.ClearCalls();
+    gles.DrawWithoutVertexBuffersIndirect(kPrimitiveTriangles, 0, 0);
+    gles.DrawWithoutVertexBuffersIndirect(kPrimitiveTriangles, 77, 0);
+    EXPECT_TRUE(fake.calls.empty()) << "no compute buffer, no draw";
+    gles.DrawWithoutVertexBuffersIndirect(kPrimitiveTriangles, 42, 16);
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 1);
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x0041)"));
+    EXPECT_TRUE(fake.Called("glBindBuffer(0x8F3F, " + arguments + ")"));
+    ASSERT_FALSE(fake.calls.empty());
+    EXPECT_EQ(fake.calls.back(), "glDrawArraysIndirect(0x0004, 16)");
+    EXPECT_EQ(gles.GetPendingBarriers(), 0u);
+
+    fake.ClearCalls();
+    gles.DrawWithoutVertexBuffersIndirect(kPrimitiveTriangles, 42, 0);
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 0) << "nothing written since";
+}
+
+// Through the slot, constant buffers go by handle and the data block holds their bytes one after
+// another; a buffer swapped for a pooled one stays under its handle.
+TEST_F(ComputeGLESTest, ConstantBufferHandlesTakeTheirBytesFromThePackedBlock)
+{
+    GfxDeviceGLES& gles = Start(4);
+    BufferManagerGLES& manager = BufferManagerGLES::Get();
+    const uint32_t sizes[3] = {16, 8, 4};
+    ComputeBufferID handles[3] = {};
+    gles.AllocateComputeConstantBuffers(3, sizes, handles);
+    for (ComputeBufferID handle : handles)
+        ASSERT_NE(gles.FindComputeConstantBuffer(handle), nullptr);
+    for (int i = 0; i < 4; ++i)
+        manager.AdvanceFrame();
+    std::vector<uint8_t> block(28);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(100 + i);
+    const int lengths[3] = {16, 8, 4};
+    const int bindPoints[3] = {2, -1, 5};
+    fake.ClearCalls();
+    gles.BindComputeResources(nullptr, 3, handles, bindPoints, block.data(), lengths);
+    DataBufferGLES* first = gles.FindComputeConstantBuffer(handles[0]);
+    DataBufferGLES* third = gles.FindComputeConstantBuffer(handles[2]);
+    EXPECT_EQ(fake.bufferContents[first->GetName()], std::vector<unsigned char>(block.begin(), block.begin() + 16));
+    EXPECT_EQ(fake.bufferContents[third->GetName()], std::vector<unsigned char>(block.begin() + 24, block.end())) << "after the skipped 8";
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x8A11, 2, " + std::to_string(first->GetName()) + ")"));
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x8A11, 5, " + std::to_string(third->GetName()) + ")"));
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x8A11"), 2);
+    EXPECT_TRUE(fake.bufferContents[gles.FindComputeConstantBuffer(handles[1])->GetName()].empty()) << "binding -1: not uploaded";
+
+    // In use by the GPU: the next upload goes to another buffer, kept under the same handle.
+    first->MarkUsed();
+    gles.BindComputeResources(nullptr, 1, handles, bindPoints, block.data(), lengths);
+    EXPECT_NE(gles.FindComputeConstantBuffer(handles[0]), first);
+
+    gles.FreeComputeConstantBuffers(3, handles);
+    for (ComputeBufferID handle : handles)
+        EXPECT_EQ(gles.FindComputeConstantBuffer(handle), nullptr);
+
+    GetGraphicsCaps().hasComputeShaders = false;
+    ComputeBufferID none[1] = {7};
+    gles.AllocateComputeConstantBuffers(1, sizes, none);
+    EXPECT_EQ(none[0], 0u) << "without compute the handles are zeroed";
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -404,3 +405,146 @@ TEST_F(MesaGLTest, GlslAndFixedFunctionDrawsFillTheTriangle)
     device.DestroyTargetSurface(target);
 }
 } // namespace
+
+namespace
+{
+// A kernel of 64 invocations writes its index times a loose uniform, plus one entry of a matrix
+// array, into a random-write buffer; the buffer is read back after each dispatch.
+const char* const kMesaComputeKernel = "#version 310 es\n"
+                                       "layout(local_size_x = 64) in;\n"
+                                       "layout(std430, binding = 0) buffer Values { int values[]; };\n"
+                                       "uniform uint scale;\n"
+                                       "uniform highp mat4 offsets[2];\n"
+                                       "void main() {\n"
+                                       "    uint i = gl_GlobalInvocationID.x;\n"
+                                       "    values[i] = int(i * scale) + int(offsets[1][3][3]);\n"
+                                       "}\n";
+
+// Writes the arguments of one draw of three vertices into a buffer of indirect arguments.
+const char* const kMesaArgumentsKernel = "#version 310 es\n"
+                                         "layout(local_size_x = 1) in;\n"
+                                         "layout(std430, binding = 0) buffer Arguments { uint arguments[4]; };\n"
+                                         "void main() { arguments[0] = 3u; arguments[1] = 1u; arguments[2] = 0u; arguments[3] = 0u; }\n";
+
+// Three vertices without vertex buffers: the lower-left half of the target.
+const char* const kMesaVertexIdProgram = "#version 300 es\n"
+                                         "#ifdef VERTEX\n"
+                                         "void main() {\n"
+                                         "    gl_Position = vec4(gl_VertexID == 1 ? 1.0 : -1.0, gl_VertexID == 2 ? 1.0 : -1.0, 0.0, 1.0);\n"
+                                         "}\n"
+                                         "#endif\n"
+                                         "#ifdef FRAGMENT\n"
+                                         "precision mediump float;\n"
+                                         "uniform vec4 _Color;\n"
+                                         "out vec4 fragColor;\n"
+                                         "void main() { fragColor = _Color; }\n"
+                                         "#endif\n";
+
+std::vector<int32_t> MesaRunKernel(GfxDeviceGLES& device, ComputeProgramHandle* kernel, ComputeBufferID buffer)
+{
+    device.BindRandomWriteBuffer(buffer, 0, -1, false, true, true);
+    device.RunComputeProgram(kernel, 1, 1, 1);
+    std::vector<int32_t> values(64, -1);
+    device.ReadComputeBufferData(buffer, values.data(), 256);
+    return values;
+}
+} // namespace
+
+TEST_F(MesaGLTest, KernelsWriteBuffersThatReadBackAndFeedAnIndirectDraw)
+{
+    PropertyNamesScope names;
+    GfxDeviceGLES device;
+    ASSERT_TRUE(device.Init(4, 5));
+    ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
+    ComputeProgramHandle* kernel =
+        device.BuildComputeProgram(reinterpret_cast<const uint8_t*>(kMesaComputeKernel), std::strlen(kMesaComputeKernel));
+    ASSERT_NE(kernel, nullptr);
+    GlesApi& api = device.GetApi();
+    ComputeUniformDesc scale;
+    scale.baseType = 2;
+    scale.location = api.gl.GetUniformLocation(kernel->program, "scale");
+    ComputeUniformDesc offsets;
+    offsets.location = api.gl.GetUniformLocation(kernel->program, "offsets");
+    offsets.arraySize = 2;
+    offsets.rows = 4;
+    offsets.columns = 4;
+    ASSERT_GE(scale.location, 0);
+    ASSERT_GE(offsets.location, 0);
+    const uint32_t two = 2;
+    std::vector<float> zeros(32, 0.0f);
+    device.SetComputeUniform(kernel, scale, 4, &two);
+    device.SetComputeUniform(kernel, offsets, 128, zeros.data());
+    device.AllocateComputeBuffer(60, 64, 4, 0);
+
+    std::vector<int32_t> twice(64);
+    for (int i = 0; i < 64; ++i)
+        twice[size_t(i)] = 2 * i;
+    EXPECT_EQ(MesaRunKernel(device, kernel, 60), twice);
+
+    // Too little data leaves the uniform as it was; too much sets what fits.
+    {
+        ConsoleCapture console;
+        const std::vector<float> fives(31, 5.0f);
+        device.SetComputeUniform(kernel, offsets, 124, fives.data());
+        const uint32_t none = 0;
+        device.SetComputeUniform(kernel, scale, 0, &none);
+    }
+    EXPECT_EQ(MesaRunKernel(device, kernel, 60), twice);
+    {
+        ConsoleCapture console;
+        const std::vector<float> ones(33, 1.0f);
+        device.SetComputeUniform(kernel, offsets, 132, ones.data());
+    }
+    std::vector<int32_t> shifted(twice);
+    for (int32_t& value : shifted)
+        value += 1;
+    EXPECT_EQ(MesaRunKernel(device, kernel, 60), shifted);
+    EXPECT_EQ(api.gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A kernel writes the draw's arguments; the indirect draw that reads them draws one triangle.
+    ComputeProgramHandle* arguments =
+        device.BuildComputeProgram(reinterpret_cast<const uint8_t*>(kMesaArgumentsKernel), std::strlen(kMesaArgumentsKernel));
+    ASSERT_NE(arguments, nullptr);
+    device.AllocateComputeBuffer(61, 4, 4, 256);
+    device.BindRandomWriteBuffer(61, 0, -1, false, true, true);
+    device.RunComputeProgram(arguments, 1, 1, 1);
+
+    RenderSurfaceBase* target = device.CreateColorTarget(device.AllocateTextureId(), 64, 64, 1, 1, 2, 0, 0);
+    device.ChangeRenderTargets(MesaSetup(target));
+    RectInt viewport;
+    viewport.width = 64;
+    viewport.height = 64;
+    device.SetViewport(viewport);
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncDisabled;
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()), 0.0f);
+    GpuProgramCreationRecord record;
+    auto* program = new GlslGpuProgramGLES(kMesaVertexIdProgram, record);
+    ASSERT_TRUE(program->IsSupported());
+    std::vector<uint8_t> values(static_cast<size_t>(record.parameters->GetValuesSize()), 0);
+    ASSERT_EQ(values.size(), 16u);
+    const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    std::memcpy(values.data(), color, sizeof(color));
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
+    const uint8_t* blocks[kShaderStageCount] = {values.data()};
+    device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    device.SetProgramsFromRecording(programs, lists, blocks);
+    device.DrawWithoutVertexBuffersIndirect(kPrimitiveTriangles, 61, 0);
+    EXPECT_EQ(api.gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    MesaExpectLowerLeftTriangle(device, "indirect draw");
+
+    device.FreeGpuProgramObject(program);
+    record.Destroy();
+    device.ReleaseComputeProgram(&kernel);
+    device.ReleaseComputeProgram(&arguments);
+    device.FreeComputeBuffer(60);
+    device.FreeComputeBuffer(61);
+    device.ChangeRenderTargets(device.GetGlesFramebufferState()->GetDefaultSetup());
+    device.DestroyTargetSurface(target);
+}

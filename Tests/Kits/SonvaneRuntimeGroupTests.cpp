@@ -320,3 +320,54 @@ TEST_F(SonvaneRuntimeGroups, AnAddedVariationPlaysAfterTheCurrentPool)
 }
 } // namespace
 } // namespace sonvanetest
+
+namespace sonvanetest
+{
+namespace
+{
+// A group made from an inactive group prefab: its group and variation components never wake, so they
+// never get the destroy message either. Whether the creator deletes the group first or the manager
+// goes first with its groups under it, once both are gone nothing but the test may hold the group or
+// a variation: the two must not keep each other.
+TEST_F(SonvaneRuntimeGroups, AGroupFromAnInactivePrefabAndItsVariationsLetGoOfEachOther)
+{
+    for (const bool managerFirst : {false, true})
+    {
+        SCOPED_TRACE(managerFirst ? "manager destroyed first" : "creator destroyed first");
+        StartRunningManager();
+        groupPrefab->SetActive(false);
+        Ref<RuntimeGroupCreator> creator = MakeCreator(0);
+        creator->get_gameObject()->SetActive(true);
+        Frames(1);
+        ASSERT_TRUE(creator->ItemsCreated());
+        Ref<Sonvane::SoundGroup> laser = SonvaneManager::FindGroup("Laser", false);
+        ASSERT_TRUE(laser);
+        EXPECT_FALSE(laser->get_gameObject()->get_activeSelf());
+        ASSERT_EQ(laser->groupVariations->Count(), 1) << "the manager lists the variation of a group that never woke, once by name";
+        Ref<Sonvane::SoundGroupVariation> copy = (*laser->groupVariations)[0];
+        ASSERT_TRUE(copy);
+        ASSERT_TRUE(copy->ParentGroup());
+        EXPECT_EQ(copy->ParentGroup().Get(), laser.Get());
+        SonvaneManager::PlaySound("Laser");
+        Frames(1);
+
+        GameObjectRef first = managerFirst ? manager->get_gameObject() : creator->get_gameObject();
+        GameObjectRef second = managerFirst ? creator->get_gameObject() : manager->get_gameObject();
+        QuarnEngine::Object::DestroyImmediate(first);
+        Frames(1);
+        QuarnEngine::Object::DestroyImmediate(second);
+        manager = nullptr;
+        creator = nullptr;
+        first = nullptr;
+        second = nullptr;
+        Frames(1);
+        EXPECT_FALSE(QuarnEngine::Object::OperatorBool(laser));
+        EXPECT_FALSE(QuarnEngine::Object::OperatorBool(copy));
+        // The kit's lookups are let go as at the end of a scene.
+        SonvaneManager::ResetClassState();
+        EXPECT_EQ(laser->GetRefCount(), 1) << "only the test holds the destroyed group";
+        EXPECT_EQ(copy->GetRefCount(), 1) << "only the test holds the destroyed variation";
+    }
+}
+} // namespace
+} // namespace sonvanetest

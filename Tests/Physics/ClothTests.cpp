@@ -1,13 +1,16 @@
 // Cloth over a skin source: the settings it clamps, the particles it makes of a mesh, tethers that need
 // a fixed particle, and a cloth step that lets the free particles fall while the fixed ones stay.
+#include <cstring>
 #include <vector>
 
 #include "PhysicsTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Physics/Cloth.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -25,6 +28,32 @@ public:
 private:
     Mesh* m_Mesh;
     Transform* m_Root;
+};
+
+// The skin source a cloth made in code gets from a skinned mesh renderer: its mesh, its root, and the
+// renderer's cloth link, which moves the renderer from the render pass to the physics pass.
+class RendererSkin final : public ClothSkinSource
+{
+public:
+    explicit RendererSkin(SkinnedMeshRenderer& renderer) : m_Renderer(renderer) {}
+    Mesh* GetClothMesh() override { return m_Renderer.GetMesh(); }
+    Transform* GetClothRoot() override { return m_Renderer.GetRootBoneTransform(); }
+    void SetClothLink(Cloth* cloth) override { m_Renderer.SetCloth(cloth); }
+
+private:
+    SkinnedMeshRenderer& m_Renderer;
+};
+
+// The job system's workers for one test, so that skin jobs run off the main thread as on a device.
+struct ClothTestWorkers
+{
+    ClothTestWorkers() : owned(GetJobQueue() == nullptr) { CreateWorkerPool(); }
+    ~ClothTestWorkers()
+    {
+        if (owned)
+            DestroyWorkerPool();
+    }
+    bool owned;
 };
 
 class Cloths : public PhysicsTest
@@ -152,5 +181,60 @@ TEST_F(Cloths, ASheetWithoutFixedParticlesHasNoTethersAndWithAFixedRowItHangsThe
     EXPECT_LT(vertices[7].z, 2.0f) << "and swings in towards the fixed row";
     cloth.Release();
     EXPECT_EQ(skin.linked, nullptr);
+}
+
+// A skinned mesh renderer with a cloth made in code is skinned by the physics pass, not the render pass:
+// its skin job runs on the job system into the renderer's physics output, which goes to the cloth as
+// the skinned pose, and the cloth step writes the simulated sheet back into it.
+TEST_F(Cloths, ThePhysicsPassHandsARenderersSkinnedVerticesToItsCloth)
+{
+    Mesh& sheet = Sheet();
+    sheet.RecalculateNormals();
+    GameObject& holder = MakeObject("Skinned sheet", Vector3f(0.0f, 5.0f, 0.0f));
+    auto& renderer = Add<SkinnedMeshRenderer>(holder, ClassIDs::SkinnedMeshRenderer);
+    renderer.SetMesh(&sheet);
+    ASSERT_EQ(SkinnedMeshRenderer::GetActiveCount(), 1);
+    RendererSkin skin(renderer);
+    Cloth cloth;
+    cloth.Initialize(&skin);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        cloth.GetCoefficients()[static_cast<size_t>(i)].maxDistance = 0.0f;
+    cloth.Initialize(&skin);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    EXPECT_EQ(renderer.GetCloth(), &cloth);
+
+    dynamic_array<SkinnedMeshRenderer*> prepared;
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &prepared);
+    EXPECT_TRUE(prepared.empty()) << "a renderer with a cloth is not the render pass's";
+
+    EnterFixedStep();
+    const ClothTestWorkers workers;
+    ASSERT_NE(GetJobQueue(), nullptr);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &prepared);
+        ASSERT_EQ(prepared.size(), 1u);
+        ASSERT_EQ(prepared[0], &renderer);
+        Manager().ClothStep();
+    }
+    EXPECT_TRUE(renderer.GetSkinnedThisFrame());
+    const dynamic_array<uint8_t>& output = renderer.GetPhysicsOutput();
+    const size_t stride = output.size() / 9;
+    ASSERT_EQ(output.size(), stride * 9);
+    ASSERT_GE(stride, sizeof(Vector3f));
+    const auto position = [&output, stride](size_t vertex) {
+        Vector3f p;
+        std::memcpy(&p, output.data() + vertex * stride, sizeof(p));
+        return p;
+    };
+    EXPECT_NEAR(position(1).y, 0.0f, 1e-3f) << "a fixed particle stays where the skin puts it";
+    EXPECT_LT(position(7).y, -0.1f) << "a free one falls";
+    EXPECT_LT(position(7).z, 2.0f) << "and swings in towards the fixed row";
+
+    cloth.Release();
+    EXPECT_EQ(renderer.GetCloth(), nullptr);
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &prepared);
+    EXPECT_TRUE(prepared.empty()) << "without its cloth the renderer leaves the physics pass";
 }
 } // namespace

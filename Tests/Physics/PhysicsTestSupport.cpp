@@ -11,6 +11,8 @@
 #include "Tests/Support/ScriptingEnvironment.h"
 
 void RegisterNativeClass_TimeManager();
+void RegisterNativeClass_Renderer();
+void RegisterNativeClass_SkinnedMeshRenderer();
 void RegisterNativeClass_PhysicsManager();
 void RegisterNativeClass_PhysicMaterial();
 void RegisterNativeClass_Collider();
@@ -62,7 +64,8 @@ void EnsurePhysicsReady()
                                 &RegisterNativeClass_Collider, &RegisterNativeClass_BoxCollider, &RegisterNativeClass_SphereCollider,
                                 &RegisterNativeClass_CapsuleCollider, &RegisterNativeClass_MeshCollider,
                                 &RegisterNativeClass_CharacterController, &RegisterNativeClass_Rigidbody, &RegisterNativeClass_Joint,
-                                &RegisterNativeClass_SpringJoint, &RegisterNativeClass_Mesh, &RegisterNativeClass_ContactProbe});
+                                &RegisterNativeClass_SpringJoint, &RegisterNativeClass_Mesh, &RegisterNativeClass_ContactProbe,
+                                &RegisterNativeClass_Renderer, &RegisterNativeClass_SkinnedMeshRenderer});
 }
 } // namespace
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "NetworkObjectScripts.h"
 #include "Scripts/Engine/Application.h"
@@ -18,6 +20,8 @@
 #include "Scripts/Networking/NetworkPeerConnection.h"
 #include "Scripts/Networking/NetworkProximityChecker.h"
 #include "Scripts/Networking/NetworkServerHub.h"
+#include "Tests/Harness/SceneHarness.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
 {
@@ -157,20 +161,39 @@ namespace
 {
 TEST_F(NetworkManagerTest, AClientOfAServerWithAnOnlineSceneWaitsForTheSceneLoadBeforeItIsReady)
 {
-    const Ref<qnet::NetworkManager> manager = MakeManager("Manager");
-    manager->m_PlayerPrefab = SceneIdentity("CounterPrefab")->get_gameObject();
-    // The online scene is the one loaded: the server stays in it, its clients still wait for a load.
-    manager->m_OnlineScene = QuarnEngine::Application::get_loadedLevelName();
-    ASSERT_FALSE(manager->m_OnlineScene.empty());
+    // The network scene and an online scene to change to.
+    harness->Stop();
+    harness = std::make_unique<SceneHarness>();
+    ASSERT_TRUE(harness->Start([](DataFolderWriter& data) {
+        NetTestGame::WriteNetworkScene(data);
+        data.AddScene("Assets/Online.scene").AddGameObject("OnlineMarker");
+    })) << harness->GetError();
+    const std::string offline = QuarnEngine::Application::get_loadedLevelName();
+    const Ref<qnet::NetworkManager> manager = MakeManager("Manager", true);
+    const Ref<QuarnEngine::GameObject> prefab = SceneIdentity("CounterPrefab")->get_gameObject();
+    QuarnEngine::Object::DontDestroyOnLoad(Ref<QuarnEngine::Object>(prefab));
+    manager->m_PlayerPrefab = prefab;
+    manager->m_OfflineScene = offline;
+    manager->m_OnlineScene = "Online";
     ASSERT_NE(manager->LaunchHost(), nullptr);
-    harness->StepFrames(5);
-    EXPECT_FALSE(qnet::ClientWorld::Ready());
-    EXPECT_EQ(qnet::NetworkManager::PlayerCount(), 0);
+    EXPECT_EQ(qnet::NetworkManager::CurrentSceneName(), "Online");
 
-    manager->CompleteSceneLoad();
-    EXPECT_TRUE(qnet::ClientWorld::Ready());
+    // Frames go on while the loader thread reads the scene; the host's client is connected but not
+    // ready until the load is in.
+    bool readyEarly = false;
+    for (int frame = 0; frame < 5000 && QuarnEngine::Application::get_loadedLevelName() != "Online"; ++frame)
+    {
+        readyEarly = readyEarly || qnet::ClientWorld::Ready();
+        std::this_thread::yield();
+        harness->StepFrame();
+    }
+    ASSERT_EQ(QuarnEngine::Application::get_loadedLevelName(), "Online");
+    EXPECT_FALSE(readyEarly);
+    EXPECT_NE(SceneHarness::FindGameObject("OnlineMarker"), nullptr);
     ASSERT_TRUE(PumpUntil([] { return qnet::NetworkManager::PlayerCount() == 1; }));
+    EXPECT_TRUE(qnet::ClientWorld::Ready());
     ASSERT_FALSE(qnet::ClientWorld::LocalPlayers().empty());
     EXPECT_EQ(qnet::ClientWorld::LocalPlayers()[0]->slotId, 0);
+    EXPECT_TRUE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(manager->get_gameObject())));
 }
 } // namespace

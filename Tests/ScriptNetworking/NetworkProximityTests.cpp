@@ -2,6 +2,7 @@
 // positions that markers register with the network manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsShapes.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Networking/ClientWorld.h"
+#include "Scripts/Networking/LoopbackClient.h"
+#include "Scripts/Networking/NetworkClock.h"
 #include "Scripts/Networking/NetworkIdentity.h"
 #include "Scripts/Networking/NetworkManager.h"
 #include "Scripts/Networking/NetworkPeerConnection.h"
@@ -65,6 +69,9 @@ protected:
 
     std::vector<Ref<qnet::NetworkPeerConnection>> m_Connections;
 };
+
+float g_ProximityNow = 0.0f;
+float ProximityClock() { return g_ProximityNow; }
 
 TEST_F(NetworkProximityTest, APlayerSeesAnObjectOnlyInsideTheVisibilityRange)
 {
@@ -129,6 +136,49 @@ TEST_F(NetworkProximityTest, ForceHiddenLeavesOnlyTheOwnerAndPhysicsFindsNearPla
     flat->m_CheckMethod = static_cast<qnet::ProximityCheckMethod>(5);
     qnet::NetworkConnectionSet fallback;
     EXPECT_FALSE(flat->CollectObservers(fallback, true));
+}
+
+TEST_F(NetworkProximityTest, TheServerRebuildsTheObserversOncePerUpdateIntervalFromTheFrameUpdate)
+{
+    ASSERT_TRUE(qnet::NetworkServerHub::ListenOnPort(0, "127.0.0.1"));
+    g_ProximityNow = 0.0f;
+    qnet::SetNetworkClockSource(&ProximityClock);
+    const Ref<qnet::LoopbackClient> client = qnet::ClientWorld::StartLoopbackClient();
+    const Ref<qnet::NetworkPeerConnection> connection = qnet::NetworkServerHub::Instance().Connections().Get(-1);
+    ASSERT_NE(connection, nullptr);
+    const Ref<qnet::NetworkIdentity> player = MakeNetworked("Walker", 0);
+    player->get_transform()->set_position(Vector3(50.0f, 0.0f, 0.0f));
+    player->get_gameObject()->AddComponent<QuarnEngine::SphereCollider>();
+    ASSERT_TRUE(qnet::NetworkServerHub::AttachPlayer(connection, player->get_gameObject(), 0));
+
+    const Ref<qnet::NetworkProximityChecker> checker = Checked("Watched");
+    checker->m_UpdateInterval = 1.0f;
+    qnet::NetworkServerHub::Spawn(checker->get_gameObject());
+    const auto observed = [&] {
+        const std::vector<Ref<qnet::NetworkPeerConnection>>* observers = checker->Identity()->Observers();
+        return observers != nullptr && std::find(observers->begin(), observers->end(), connection) != observers->end();
+    };
+    harness->StepFrame();
+    ASSERT_FALSE(observed());
+
+    // The player walks in, then out again; only a frame more than the interval after the last rebuild
+    // sees the change.
+    struct IntervalCase
+    {
+        float time;
+        float playerX;
+        bool observed;
+    };
+    for (const IntervalCase& item : {IntervalCase{0.5f, 3.0f, false}, IntervalCase{1.0f, 3.0f, false}, IntervalCase{1.25f, 3.0f, true},
+                                     IntervalCase{1.5f, 60.0f, true}, IntervalCase{2.25f, 60.0f, true}, IntervalCase{2.5f, 60.0f, false}})
+    {
+        g_ProximityNow = item.time;
+        player->get_transform()->set_position(Vector3(item.playerX, 0.0f, 0.0f));
+        harness->StepFrame();
+        EXPECT_EQ(observed(), item.observed) << item.time;
+    }
+
+    client->Disconnect();
 }
 
 TEST_F(NetworkProximityTest, HidingDisablesTheRenderersOfTheWholeHierarchy)

@@ -11,6 +11,9 @@
 
 #include "NetworkObjectScripts.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Shader.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Rigidbody.h"
 #include "Scripts/Engine/Rigidbody2D.h"
@@ -325,5 +328,58 @@ TEST_F(NetworkTransformTest, TheServerMarksMovedObjectsDirtyAndAnOwningClientSen
     server->FlushAllChannels();
     qnet::SetBatcherTransportSend(nullptr);
     EXPECT_EQ(std::count(g_TransformSentKinds.begin(), g_TransformSentKinds.end(), qnet::NetworkMessageKind::PlayerTransform), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NetworkTransformTest, TheVisualizerShowsTheReceivedTargetWithItsLineMaterialAndGoesWithItsObject)
+{
+    // The line material is made once, on the line shader, hidden and saved nowhere.
+    const Ref<QuarnEngine::Material> material = qnet::NetworkTransformVisualizer::EnsureLineMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(qnet::NetworkTransformVisualizer::EnsureLineMaterial(), material);
+    EXPECT_EQ(material->get_shader()->get_name(), qnet::NetworkTransformVisualizer::kLineShaderName);
+    EXPECT_EQ(static_cast<int32_t>(material->get_hideFlags()), 61);
+
+    qnet::NetworkClientLink::SetActive(true);
+    const Ref<QuarnEngine::GameObject> marker = QuarnEngine::GameObject::New("Marker");
+    marker->AddComponent<QuarnEngine::Rigidbody>()->set_useGravity(false);
+    const Ref<qnet::NetworkTransform> transform = MakeSynced("Remote", qnet::TransformSyncKind::Rigidbody3D);
+    transform->get_transform()->set_position(Vector3(1.0f, 2.0f, 3.0f));
+    const Ref<qnet::NetworkTransformVisualizer> visualizer = transform->get_gameObject()->AddComponent<qnet::NetworkTransformVisualizer>();
+    visualizer->m_VisualizerPrefab = marker;
+    transform->Identity()->MarkClientServer(true, false);
+    transform->Awake();
+    visualizer->HandleClientStart();
+    const Ref<QuarnEngine::GameObject> shown = visualizer->VisualizerObject();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, marker);
+    EXPECT_TRUE(shown->get_transform()->get_position() == Vector3(1.0f, 2.0f, 3.0f));
+    // Before any state has arrived there is nothing to draw.
+    visualizer->OnRenderObject();
+
+    // A received state moves the shown object to the target, with its velocity and rotation.
+    const Vector3 target(2.0f, 2.0f, 3.0f);
+    const Quaternion turned = Quaternion::Euler(0.0f, 90.0f, 0.0f);
+    Ref<qnet::NetworkDataWriter> state = MakeRef<qnet::NetworkDataWriter>();
+    state->WriteCompactUInt32(1);
+    state->WriteVector3(target);
+    state->WriteVector3(Vector3(0.0f, 1.0f, 0.0f));
+    qnet::NetworkTransform::WriteRotation(state, turned, qnet::RotationAxes::XYZ, qnet::AngleCompression::Uncompressed);
+    transform->ReadState(ReaderOf(state), false);
+    visualizer->FixedUpdate();
+    EXPECT_TRUE(shown->get_transform()->get_position() == target);
+    EXPECT_TRUE(shown->GetComponent<QuarnEngine::Rigidbody>()->get_velocity() == Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_LT(Quaternion::Angle(shown->get_transform()->get_rotation(), turned), 0.5f);
+    // The lines need the shader's pass, which the headless player does not have: it says so and
+    // draws nothing.
+    harness->Log().ExpectError("Trying to access pass 0");
+    visualizer->OnRenderObject();
+
+    // Destroying the object takes the shown one with it.
+    QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(transform->get_gameObject()));
+    harness->StepFrame();
+    EXPECT_FALSE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(shown)));
 }
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Runtime/GfxDevice/GLES/GlesEntryPoints.h"
@@ -625,6 +627,29 @@ void GL_APIENTRY FakeLabelObjectEXT(GLenum type, GLuint name, GLsizei, const GLc
     Rec("glLabelObjectEXT(" + Hex(type) + ", " + Num(name) + ", " + text + ")");
 }
 void GL_APIENTRY FakeMemoryBarrier(GLbitfield bits) { Rec("glMemoryBarrier(" + Hex(bits) + ")"); }
+// Program uniforms record the name they came in by, the program, location, count and the first value.
+template <int N, typename T>
+void GL_APIENTRY FakeProgramUniformv(GLuint program, GLint location, GLsizei count, const T* values)
+{
+    const char* suffix = std::is_same_v<T, GLfloat> ? "fv" : std::is_same_v<T, GLint> ? "iv" : "uiv";
+    Rec("glProgramUniform" + Num(N) + suffix + "(" + Num(program) + ", " + Num(location) + ", " + Num(count) + ", " +
+        (std::is_same_v<T, GLfloat> ? Flt(float(values[0])) : Num(static_cast<long long>(values[0]))) + ")");
+}
+template <int C, int R>
+void GL_APIENTRY FakeProgramUniformMatrixfv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* values)
+{
+    const std::string shape = C == R ? Num(C) : Num(C) + "x" + Num(R);
+    Rec("glProgramUniformMatrix" + shape + "fv(" + Num(program) + ", " + Num(location) + ", " + Num(count) + ", " + Num(transpose) +
+        ", " + Flt(values[0]) + ", ..., " + Flt(values[C * R * count - 1]) + ")");
+}
+void GL_APIENTRY FakeDispatchCompute(GLuint x, GLuint y, GLuint z)
+{
+    Rec("glDispatchCompute(" + Num(x) + ", " + Num(y) + ", " + Num(z) + ")");
+}
+void GL_APIENTRY FakeDrawArraysIndirect(GLenum mode, const void* offset)
+{
+    Rec("glDrawArraysIndirect(" + Hex(mode) + ", " + Num(static_cast<long long>(reinterpret_cast<uintptr_t>(offset))) + ")");
+}
 void GL_APIENTRY FakePatchParameteri(GLenum name, GLint value) { Rec("glPatchParameteri(" + Hex(name) + ", " + Num(value) + ")"); }
 void GL_APIENTRY FakeAlphaFuncQCOM(GLenum func, GLclampf ref) { Rec("glAlphaFuncQCOM(" + Hex(func) + ", " + Flt(ref) + ")"); }
 
@@ -797,6 +822,29 @@ const std::unordered_map<std::string, void*>& FakeEntryPoints()
         {"glDebugMessageInsertKHR", reinterpret_cast<void*>(&FakeDebugMessageInsert)},
         {"glLabelObjectEXT", reinterpret_cast<void*>(&FakeLabelObjectEXT)},
         {"glMemoryBarrier", reinterpret_cast<void*>(&FakeMemoryBarrier)},
+        {"glProgramUniform1fv", reinterpret_cast<void*>(&FakeProgramUniformv<1, GLfloat>)},
+        {"glProgramUniform1iv", reinterpret_cast<void*>(&FakeProgramUniformv<1, GLint>)},
+        {"glProgramUniform1uiv", reinterpret_cast<void*>(&FakeProgramUniformv<1, GLuint>)},
+        {"glProgramUniform2fv", reinterpret_cast<void*>(&FakeProgramUniformv<2, GLfloat>)},
+        {"glProgramUniform2iv", reinterpret_cast<void*>(&FakeProgramUniformv<2, GLint>)},
+        {"glProgramUniform2uiv", reinterpret_cast<void*>(&FakeProgramUniformv<2, GLuint>)},
+        {"glProgramUniform3fv", reinterpret_cast<void*>(&FakeProgramUniformv<3, GLfloat>)},
+        {"glProgramUniform3iv", reinterpret_cast<void*>(&FakeProgramUniformv<3, GLint>)},
+        {"glProgramUniform3uiv", reinterpret_cast<void*>(&FakeProgramUniformv<3, GLuint>)},
+        {"glProgramUniform4fv", reinterpret_cast<void*>(&FakeProgramUniformv<4, GLfloat>)},
+        {"glProgramUniform4iv", reinterpret_cast<void*>(&FakeProgramUniformv<4, GLint>)},
+        {"glProgramUniform4uiv", reinterpret_cast<void*>(&FakeProgramUniformv<4, GLuint>)},
+        {"glProgramUniformMatrix2fv", reinterpret_cast<void*>(&FakeProgramUniformMatrixfv<2, 2>)},
+        {"glProgramUniformMatrix2x3fv", reinterpret_cast<void*>(&FakeProgramUniformMatrixfv<2, 3>)},
+        {"glProgramUniformMatrix2x4fv", reinterpret_cast<void*>(&FakeProgramUniformMatrixfv<2, 4>)},
+        {"glProgramUniformMatrix3x2fv", reinterpret_cast<void*>(&FakeProgramUniformMatrixfv<3, 2>)},
+        {"glProgramUniformMatrix3fv", reinterpret_cast<void*>(&FakeProgramUniformMatrixfv<3, 3>)},
+        {"glProgramUniformMatrix3x4fv", reinterpret_cast<void*>(&FakeProgramUniformMatrixfv<3, 4>)},
+        {"glProgramUniformMatrix4x2fv", reinterpret_cast<void*>(&FakeProgramUniformMatrixfv<4, 2>)},
+        {"glProgramUniformMatrix4x3fv", reinterpret_cast<void*>(&FakeProgramUniformMatrixfv<4, 3>)},
+        {"glProgramUniformMatrix4fv", reinterpret_cast<void*>(&FakeProgramUniformMatrixfv<4, 4>)},
+        {"glDispatchCompute", reinterpret_cast<void*>(&FakeDispatchCompute)},
+        {"glDrawArraysIndirect", reinterpret_cast<void*>(&FakeDrawArraysIndirect)},
         {"glPatchParameteri", reinterpret_cast<void*>(&FakePatchParameteri)},
         {"glAlphaFuncQCOM", reinterpret_cast<void*>(&FakeAlphaFuncQCOM)},
         {"glUniform1fv", reinterpret_cast<void*>(&FakeUniformfv<1>)},

@@ -218,6 +218,24 @@ public:
     // A compute kernel from its GLSL text; null without compute or when it does not compile or link.
     ComputeProgramHandle* BuildComputeProgram(const uint8_t* code, size_t size) override;
     void ReleaseComputeProgram(ComputeProgramHandle** program) override;
+    // Sets a loose uniform of the kernel through the setter its type names; too much data warns and
+    // the excess is dropped, too little reports and sets nothing.
+    void SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data) override;
+    // Uploads the dirty constant buffers (a buffer the GPU still reads is swapped for a pooled one,
+    // stored back into the array) and binds every one with a binding point of 0 or more.
+    void BindComputeConstantBuffers(int count, DataBufferGLES** buffers, uint32_t dirtyMask, const uint8_t* data, const int* sizes,
+                                    const int* offsets, const int* bindings);
+    // Constant buffers by handle: one pooled buffer of each size. The slot's data block holds the
+    // buffers' bytes one after another, every one of them new.
+    void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) override;
+    void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
+    void BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers, const int* bindPoints,
+                              const uint8_t* data, const int* sizes) override;
+    DataBufferGLES* FindComputeConstantBuffer(ComputeBufferID buffer) const;
+    // Makes the kernel current, issues the barriers a dispatch can observe and dispatches it.
+    void RunComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z) override;
+    // Draws with the arguments a compute buffer holds at the offset; nothing for an unknown buffer.
+    void DrawWithoutVertexBuffersIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset) override;
     // Compute buffers by handle; every call does nothing without compute.
     void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) override;
     void FreeComputeBuffer(ComputeBufferID buffer) override;
@@ -311,6 +329,7 @@ private:
     ComputeBufferID m_RandomWriteBuffers[kRandomWriteSlotCount] = {};
     int m_HighestRandomWriteSlot = -1;
     std::map<ComputeBufferID, GlesComputeBufferRecord> m_ComputeBuffers;
+    std::map<ComputeBufferID, DataBufferGLES*> m_ComputeConstantBuffers;
     void ReleaseComputeBuffers();
     // The per-draw commit's binding of the random-write buffer slots.
     void BindRandomWriteTargets();

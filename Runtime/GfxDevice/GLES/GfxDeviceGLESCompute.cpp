@@ -180,6 +180,10 @@ void GfxDeviceGLES::ReleaseComputeBuffers()
     for (auto& entry : m_ComputeBuffers)
         GlesReleaseComputeRecord(entry.second);
     m_ComputeBuffers.clear();
+    for (auto& entry : m_ComputeConstantBuffers)
+        if (entry.second != nullptr)
+            entry.second->Release();
+    m_ComputeConstantBuffers.clear();
 }
 
 void GfxDeviceGLES::WriteComputeBufferData(ComputeBufferID buffer, const void* data, int size)
@@ -323,4 +327,198 @@ void GfxDeviceGLES::ReleaseComputeProgram(ComputeProgramHandle** program)
     m_Api.DeleteProgram((*program)->program);
     delete *program;
     *program = nullptr;
+}
+
+// ---- Compute uniforms, constant buffers and dispatch ----
+
+namespace
+{
+// Every setter takes the same arguments; the vector setters have no transpose to pass on.
+using GlesUniformSetter = void (*)(GlesApi& api, GLuint program, GLint location, GLsizei count, GLboolean transpose, const void* values);
+
+template <auto Entry, typename T>
+void GlesSetVectorUniform(GlesApi& api, GLuint program, GLint location, GLsizei count, GLboolean, const void* values)
+{
+    (api.gl.*Entry)(program, location, count, static_cast<const T*>(values));
+}
+
+template <auto Entry>
+void GlesSetMatrixUniform(GlesApi& api, GLuint program, GLint location, GLsizei count, GLboolean transpose, const void* values)
+{
+    (api.gl.*Entry)(program, location, count, transpose, static_cast<const GLfloat*>(values));
+}
+
+// Float setters by [columns - 1][rows - 1]; matrices are named columns x rows, and a matrix of one
+// row has none.
+const GlesUniformSetter kGlesFloatUniformSetters[4][4] = {
+    {&GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform1fv, GLfloat>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform2fv, GLfloat>,
+     &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform3fv, GLfloat>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform4fv, GLfloat>},
+    {nullptr, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix2fv>, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix2x3fv>,
+     &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix2x4fv>},
+    {nullptr, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix3x2fv>, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix3fv>,
+     &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix3x4fv>},
+    {nullptr, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix4x2fv>, &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix4x3fv>,
+     &GlesSetMatrixUniform<&GlesEntryPoints::ProgramUniformMatrix4fv>},
+};
+
+const GlesUniformSetter kGlesSignedUniformSetters[4] = {
+    &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform1iv, GLint>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform2iv, GLint>,
+    &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform3iv, GLint>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform4iv, GLint>};
+
+const GlesUniformSetter kGlesUnsignedUniformSetters[4] = {
+    &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform1uiv, GLuint>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform2uiv, GLuint>,
+    &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform3uiv, GLuint>, &GlesSetVectorUniform<&GlesEntryPoints::ProgramUniform4uiv, GLuint>};
+
+GlesUniformSetter GlesPickUniformSetter(const ComputeUniformDesc& uniform)
+{
+    if (uniform.rows < 1 || uniform.rows > 4 || uniform.columns < 1 || uniform.columns > 4)
+        return nullptr;
+    if (uniform.baseType == 0)
+        return kGlesFloatUniformSetters[uniform.columns - 1][uniform.rows - 1];
+    if (uniform.baseType == 1)
+        return kGlesSignedUniformSetters[uniform.rows - 1];
+    return kGlesUnsignedUniformSetters[uniform.rows - 1];
+}
+
+constexpr int kGlesUsageConstantBuffer = 6;
+constexpr uint32_t kGlesDispatchBarriers = 0x382C;
+constexpr uint32_t kGlesIndirectDrawBarriers = 0x3C6F;
+} // namespace
+
+void GfxDeviceGLES::SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data)
+{
+    const GlesUniformSetter setter = GlesPickUniformSetter(uniform);
+    if (program == nullptr || data == nullptr || byteSize < 0 || setter == nullptr || uniform.arraySize < 1)
+        return;
+    const int elements = byteSize / 4;
+    const int64_t expected = int64_t(uniform.columns) * uniform.rows * uniform.arraySize;
+    if (elements > expected)
+        WarningString(FormatToString("ComputeShader: Trying to set uniform with %i elements whereas only %i were expected. The excess data "
+                                     "is being discarded.",
+                                     elements, int(expected)));
+    else if (elements < expected)
+    {
+        ErrorString(FormatToString("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. Could not set uniform.",
+                                   elements, int(expected)));
+        return;
+    }
+    // The count is the array size, so the setter reads only the expected elements.
+    setter(m_Api, program->program, uniform.location, uniform.arraySize, GL_FALSE, data);
+}
+
+void GfxDeviceGLES::BindComputeConstantBuffers(int count, DataBufferGLES** buffers, uint32_t dirtyMask, const uint8_t* data, const int* sizes,
+                                               const int* offsets, const int* bindings)
+{
+    if (buffers == nullptr || bindings == nullptr)
+        return;
+    BufferManagerGLES& manager = BufferManagerGLES::Get();
+    for (int i = 0; i < count; ++i)
+    {
+        if (bindings[i] < 0)
+            continue;
+        DataBufferGLES*& buffer = buffers[i];
+        if (i < 32 && (dirtyMask & (1u << i)) != 0 && data != nullptr && sizes != nullptr && offsets != nullptr && sizes[i] > 0 &&
+            offsets[i] >= 0)
+        {
+            // A buffer the GPU may still read is not written under it, nor one too small for the bytes.
+            if (buffer == nullptr || buffer->IsInFlight() || buffer->GetSize() < sizes[i])
+            {
+                if (buffer != nullptr)
+                    buffer->Release();
+                buffer = manager.AcquireBuffer(sizes[i], kGlesUsageConstantBuffer);
+            }
+            buffer->Upload(0, sizes[i], data + offsets[i]);
+        }
+        if (buffer != nullptr)
+            m_Api.BindUniformBuffer(bindings[i], buffer->GetName());
+    }
+}
+
+void GfxDeviceGLES::RunComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z)
+{
+    if (program == nullptr)
+        return;
+    m_State.UseProgram(program->program, false, 0);
+    m_AllowedBarriers = kGlesDispatchBarriers;
+    IssuePendingBarriers();
+    if (m_Api.gl.DispatchCompute != nullptr)
+        m_Api.gl.DispatchCompute(x, y, z);
+}
+
+void GfxDeviceGLES::DrawWithoutVertexBuffersIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t offset)
+{
+    const GlesComputeBufferRecord* record = buffer != 0 ? FindComputeBuffer(buffer) : nullptr;
+    if (record == nullptr || record->data == nullptr || m_Api.gl.DrawArraysIndirect == nullptr)
+        return;
+    m_AllowedBarriers = kGlesIndirectDrawBarriers;
+    CommitPendingState();
+    m_Api.BindDrawIndirectBuffer(record->data->GetName());
+    m_Api.DrawArraysIndirect(topology, offset);
+}
+
+DataBufferGLES* GfxDeviceGLES::FindComputeConstantBuffer(ComputeBufferID buffer) const
+{
+    const auto found = m_ComputeConstantBuffers.find(buffer);
+    return found != m_ComputeConstantBuffers.end() ? found->second : nullptr;
+}
+
+void GfxDeviceGLES::AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers)
+{
+    if (buffers == nullptr || count <= 0)
+        return;
+    const bool compute = GetGraphicsCaps().hasComputeShaders;
+    for (int i = 0; i < count; ++i)
+    {
+        buffers[i] = 0;
+        if (!compute || sizes == nullptr || sizes[i] > uint32_t(std::numeric_limits<int>::max()))
+            continue;
+        buffers[i] = CreateComputeBufferID();
+        m_ComputeConstantBuffers[buffers[i]] = BufferManagerGLES::Get().AcquireBuffer(int(sizes[i]), kGlesUsageConstantBuffer);
+    }
+}
+
+void GfxDeviceGLES::FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers)
+{
+    if (buffers == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto found = m_ComputeConstantBuffers.find(buffers[i]);
+        if (found == m_ComputeConstantBuffers.end())
+            continue;
+        if (found->second != nullptr)
+            found->second->Release();
+        m_ComputeConstantBuffers.erase(found);
+    }
+}
+
+void GfxDeviceGLES::BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers,
+                                         const int* bindPoints, const uint8_t* data, const int* sizes)
+{
+    if (buffers == nullptr || bindPoints == nullptr || constantBufferCount <= 0)
+        return;
+    const int count = std::min(constantBufferCount, 32);
+    std::vector<DataBufferGLES*> records(size_t(count), nullptr);
+    std::vector<int> offsets(size_t(count), 0);
+    std::vector<int> bindings(size_t(count), -1);
+    std::vector<int> lengths(size_t(count), 0);
+    int64_t offset = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int length = sizes != nullptr && sizes[i] > 0 ? sizes[i] : 0;
+        offsets[size_t(i)] = int(offset);
+        lengths[size_t(i)] = length;
+        offset += length;
+        const auto found = m_ComputeConstantBuffers.find(buffers[i]);
+        if (found == m_ComputeConstantBuffers.end() || offset > std::numeric_limits<int>::max())
+            continue;
+        records[size_t(i)] = found->second;
+        bindings[size_t(i)] = bindPoints[i];
+    }
+    // Without a data block nothing is new: the buffers are only bound.
+    const uint32_t dirty = data != nullptr && sizes != nullptr ? ~0u : 0u;
+    BindComputeConstantBuffers(count, records.data(), dirty, data, lengths.data(), offsets.data(), bindings.data());
+    for (int i = 0; i < count; ++i)
+        if (bindings[size_t(i)] >= 0)
+            m_ComputeConstantBuffers[buffers[i]] = records[size_t(i)];
 }

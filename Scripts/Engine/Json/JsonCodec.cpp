@@ -282,67 +282,68 @@ private:
         return true;
     }
 
-    scripting::Value ReadObject()
+    // The loop both containers share: the opening token is consumed, commas anywhere between entries are
+    // passed over, and `readEntry` reads one member or element, returning false once the text has failed.
+    template <typename ReadEntry>
+    bool ReadEntries(int closeToken, ReadEntry&& readEntry)
     {
         if (!Enter())
-            return scripting::Value();
-        auto object = scripting::MakeRef<JsonObject>();
+            return false;
         Consume();
         while (true)
         {
             const int token = LookAhead();
             if (token == kJsonTokenNone)
-                return Fail();
+            {
+                Fail();
+                return false;
+            }
             if (token == kJsonTokenComma)
             {
                 Consume();
                 continue;
             }
-            if (token == kJsonTokenObjectClose)
+            if (token == closeToken)
             {
                 Consume();
                 --m_Depth;
-                return scripting::Value(object);
+                return true;
             }
+            if (!readEntry())
+                return false;
+        }
+    }
+
+    scripting::Value ReadObject()
+    {
+        auto object = scripting::MakeRef<JsonObject>();
+        const bool read = ReadEntries(kJsonTokenObjectClose, [&] {
             std::string key;
-            if (!ReadString(key))
-                return Fail();
-            if (Consume() != kJsonTokenColon)
-                return Fail();
+            if (!ReadString(key) || Consume() != kJsonTokenColon)
+            {
+                Fail();
+                return false;
+            }
             scripting::Value member = ReadValue();
             if (!m_Success)
-                return scripting::Value();
+                return false;
             object->set_Item(key, std::move(member));
-        }
+            return true;
+        });
+        return read ? scripting::Value(object) : scripting::Value();
     }
 
     scripting::Value ReadArray()
     {
-        if (!Enter())
-            return scripting::Value();
         auto array = scripting::MakeRef<JsonArray>();
-        Consume();
-        while (true)
-        {
-            const int token = LookAhead();
-            if (token == kJsonTokenNone)
-                return Fail();
-            if (token == kJsonTokenComma)
-            {
-                Consume();
-                continue;
-            }
-            if (token == kJsonTokenArrayClose)
-            {
-                Consume();
-                --m_Depth;
-                return scripting::Value(array);
-            }
+        const bool read = ReadEntries(kJsonTokenArrayClose, [&] {
             scripting::Value element = ReadValue();
             if (!m_Success)
-                return scripting::Value();
+                return false;
             array->Add(std::move(element));
-        }
+            return true;
+        });
+        return read ? scripting::Value(array) : scripting::Value();
     }
 
     // The unit at the start (after blanks) is skipped as the opening quotation mark, whatever it is.

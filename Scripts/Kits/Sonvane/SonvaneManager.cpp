@@ -405,6 +405,17 @@ void SonvaneManager::OnDisable()
 void SonvaneManager::OnDestroy()
 {
     cachedTransform = nullptr;
+    ManagerState& state = State();
+    if (state.instance.Get() != this)
+        return;
+    // The groups go with this object; those that never woke would keep their variations, and be kept
+    // by them, for good.
+    for (const std::string& name : state.groups->Keys())
+    {
+        Ref<SoundGroupRuntimeInfo> info;
+        if (state.groups->TryGetValue(name, info) && info && info->group)
+            info->group->ReleaseVariations();
+    }
 }
 
 void SonvaneManager::OnApplicationQuit() { SetIsQuitting(true); }

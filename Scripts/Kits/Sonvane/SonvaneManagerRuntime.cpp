@@ -326,6 +326,7 @@ void SonvaneManager::DeleteSoundGroup(const std::string& name)
             AudioResourceLoader::RemoveClipTarget(variation->clipUrl, variation->VariationSource());
     }
     groupTransform->set_parent(nullptr);
+    group->ReleaseVariations();
     QuarnEngine::Object::Destroy(group->get_gameObject());
 }
 

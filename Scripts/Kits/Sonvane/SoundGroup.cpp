@@ -1,6 +1,8 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Kits/Sonvane/SoundGroup.h"
 
+#include <vector>
+
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Kits/Sonvane/AudioHelpers.h"
@@ -20,6 +22,7 @@ SoundGroup::~SoundGroup() = default;
 
 void SoundGroup::Awake()
 {
+    m_Woken = true;
     m_GroupNameCache = get_gameObject()->get_name();
     PlayingVoiceIds();
     const Ref<QuarnEngine::Transform> own = OwnTransform();
@@ -52,6 +55,28 @@ void SoundGroup::OnDestroy()
     // The variations list the group and the group lists them: neither would ever go.
     if (groupVariations)
         groupVariations->Clear();
+    m_OwnTransform = nullptr;
+}
+
+void SoundGroup::ReleaseVariations()
+{
+    // A group that woke gets the destroy message, and so do its variations: each lets go there.
+    if (m_Woken)
+        return;
+    std::vector<Ref<SoundGroupVariation>> variations;
+    if (groupVariations)
+    {
+        variations = groupVariations->Items();
+        groupVariations->Clear();
+    }
+    const Ref<QuarnEngine::Transform> own = QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(this)) ? OwnTransform() : m_OwnTransform;
+    if (IsAlive(own))
+        for (int32_t i = 0; i < own->get_childCount(); ++i)
+            if (const Ref<SoundGroupVariation> variation = own->GetChild(i)->get_gameObject()->GetComponent<SoundGroupVariation>())
+                variations.push_back(variation);
+    for (const Ref<SoundGroupVariation>& variation : variations)
+        if (variation)
+            variation->ReleaseCachedReferences();
     m_OwnTransform = nullptr;
 }
 

@@ -77,6 +77,10 @@ class SoundGroup final : public QuarnEngine::ScriptBehaviour
 
     void Awake();
     void OnDestroy();
+    // Empties the variation list and drops the variations' cached links back to this group, so that
+    // the two do not keep each other alive. The destroy message does it for a group that woke; the
+    // manager does it when it deletes a group or is destroyed itself, for groups that never woke.
+    void ReleaseVariations();
 
     const scripting::Ref<VoiceIdList>& PlayingVoiceIds();
     int32_t ActiveVoices();
@@ -106,5 +110,6 @@ private:
     scripting::Ref<QuarnEngine::Transform> m_OwnTransform;
     float baseVolume = 1.0f;
     int32_t chainCount = 0;
+    bool m_Woken = false;
 };
 } // namespace Sonvane

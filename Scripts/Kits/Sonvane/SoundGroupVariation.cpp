@@ -71,6 +71,11 @@ void SoundGroupVariation::OnDisable() { StopIfNotQuitting(); }
 void SoundGroupVariation::OnDestroy()
 {
     StopIfNotQuitting();
+    ReleaseCachedReferences();
+}
+
+void SoundGroupVariation::ReleaseCachedReferences()
+{
     // The caches that could hold this component alive through the group or its listeners.
     m_SoundFinished = nullptr;
     m_ParentGroup = nullptr;

@@ -105,6 +105,9 @@ class SoundGroupVariation final : public QuarnEngine::ScriptBehaviour
     void OnDisable();
     void OnDestroy();
     void OnDrawGizmos();
+    // Drops the cached group, listeners and transforms; the destroy message does this, and the kit
+    // does it for variations that never woke (and so never get that message).
+    void ReleaseCachedReferences();
 
     void Play(std::optional<float> pitch, const std::string& groupName, std::optional<float> chainPitch,
               const scripting::Ref<QuarnEngine::Transform>& sourceTransform, bool attach, bool isChaining, bool singleListenerPlay,

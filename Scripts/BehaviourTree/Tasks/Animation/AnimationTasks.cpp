@@ -37,11 +37,10 @@ void Blend::RestoreDefaults()
 
 TaskStatus Blend::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
-    animation.Blend(animationName->ReadValue(), targetWeight, fadeLength);
+    animation->Blend(animationName->ReadValue(), targetWeight, fadeLength);
     return TaskStatus::Success;
 }
 
@@ -62,11 +61,10 @@ void CrossFade::RestoreDefaults()
 
 TaskStatus CrossFade::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
-    animation.CrossFade(animationName->ReadValue(), fadeLength, static_cast<QuarnEngine::PlayMode>(playMode));
+    animation->CrossFade(animationName->ReadValue(), fadeLength, static_cast<QuarnEngine::PlayMode>(playMode));
     return TaskStatus::Success;
 }
 
@@ -88,11 +86,10 @@ void CrossFadeQueued::RestoreDefaults()
 
 TaskStatus CrossFadeQueued::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
-    animation.CrossFadeQueued(animationName->ReadValue(), fadeLength, static_cast<QuarnEngine::QueueMode>(queueMode), static_cast<QuarnEngine::PlayMode>(playMode));
+    animation->CrossFadeQueued(animationName->ReadValue(), fadeLength, static_cast<QuarnEngine::QueueMode>(queueMode), static_cast<QuarnEngine::PlayMode>(playMode));
     return TaskStatus::Success;
 }
 
@@ -111,11 +108,10 @@ void GetAnimatePhysics::RestoreDefaults()
 
 TaskStatus GetAnimatePhysics::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
-    storeResult->WriteValue(animation.get_animatePhysics());
+    storeResult->WriteValue(animation->get_animatePhysics());
     return TaskStatus::Success;
 }
 
@@ -134,11 +130,10 @@ void IsPlaying::RestoreDefaults()
 
 TaskStatus IsPlaying::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
-    const bool playing = IsBlank(animationName) ? animation.get_isPlaying() : animation.IsPlaying(animationName->ReadValue());
+    const bool playing = IsBlank(animationName) ? animation->get_isPlaying() : animation->IsPlaying(animationName->ReadValue());
     return playing ? TaskStatus::Success : TaskStatus::Failure;
 }
 
@@ -158,14 +153,13 @@ void Play::RestoreDefaults()
 
 TaskStatus Play::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
     if (IsBlank(animationName))
-        animation.PlayDefaultAnimation(static_cast<QuarnEngine::PlayMode>(playMode));
+        animation->PlayDefaultAnimation(static_cast<QuarnEngine::PlayMode>(playMode));
     else
-        animation.Play(animationName->ReadValue(), static_cast<QuarnEngine::PlayMode>(playMode));
+        animation->Play(animationName->ReadValue(), static_cast<QuarnEngine::PlayMode>(playMode));
     return TaskStatus::Success;
 }
 
@@ -186,11 +180,10 @@ void PlayQueued::RestoreDefaults()
 
 TaskStatus PlayQueued::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
-    animation.PlayQueued(animationName->ReadValue(), static_cast<QuarnEngine::QueueMode>(queueMode), static_cast<QuarnEngine::PlayMode>(playMode));
+    animation->PlayQueued(animationName->ReadValue(), static_cast<QuarnEngine::QueueMode>(queueMode), static_cast<QuarnEngine::PlayMode>(playMode));
     return TaskStatus::Success;
 }
 
@@ -209,14 +202,13 @@ void Rewind::RestoreDefaults()
 
 TaskStatus Rewind::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
     if (IsBlank(animationName))
-        animation.Rewind();
+        animation->Rewind();
     else
-        animation.Rewind(animationName->ReadValue());
+        animation->Rewind(animationName->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -234,11 +226,10 @@ void Sample::RestoreDefaults()
 
 TaskStatus Sample::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
-    animation.Sample();
+    animation->Sample();
     return TaskStatus::Success;
 }
 
@@ -257,11 +248,10 @@ void SetAnimatePhysics::RestoreDefaults()
 
 TaskStatus SetAnimatePhysics::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
-    animation.set_animatePhysics(animatePhysics->ReadValue());
+    animation->set_animatePhysics(animatePhysics->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -280,11 +270,10 @@ void SetWrapMode::RestoreDefaults()
 
 TaskStatus SetWrapMode::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
-    animation.set_wrapMode(static_cast<QuarnEngine::WrapMode>(wrapMode));
+    animation->set_wrapMode(static_cast<QuarnEngine::WrapMode>(wrapMode));
     return TaskStatus::Success;
 }
 
@@ -303,14 +292,13 @@ void Stop::RestoreDefaults()
 
 TaskStatus Stop::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kAnimationMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Animation* animation = m_Cache.RequireAs<QuarnEngine::Animation>(kAnimationMissingWarning);
+    if (animation == nullptr)
         return TaskStatus::Failure;
-    auto& animation = static_cast<QuarnEngine::Animation&>(*component);
     if (IsBlank(animationName))
-        animation.Stop();
+        animation->Stop();
     else
-        animation.Stop(animationName->ReadValue());
+        animation->Stop(animationName->ReadValue());
     return TaskStatus::Success;
 }
 

@@ -123,6 +123,12 @@ public:
     void Refresh(const TreeTask& task, const scripting::Ref<SharedGameObject>& targetVariable, const scripting::ScriptClass* type);
     // The live cached component, or null after logging the warning.
     QuarnEngine::Component* Require(const char* missingWarning) const;
+    // The same, as the component type the cache was refreshed for.
+    template <typename T>
+    T* RequireAs(const char* missingWarning) const
+    {
+        return static_cast<T*>(Require(missingWarning));
+    }
     // How many lookups the cache has made; for tests of the caching.
     int32_t LookupCount() const { return m_Lookups; }
     const scripting::Ref<QuarnEngine::GameObject>& CachedGameObject() const { return m_GameObject; }

@@ -29,11 +29,10 @@ void GetColor::RestoreDefaults()
 
 TaskStatus GetColor::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    storeResult->WriteValue(light.get_color());
+    storeResult->WriteValue(light->get_color());
     return TaskStatus::Success;
 }
 
@@ -52,11 +51,10 @@ void GetCookieSize::RestoreDefaults()
 
 TaskStatus GetCookieSize::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    storeResult->WriteValue(light.get_cookieSize());
+    storeResult->WriteValue(light->get_cookieSize());
     return TaskStatus::Success;
 }
 
@@ -75,11 +73,10 @@ void GetIntensity::RestoreDefaults()
 
 TaskStatus GetIntensity::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    storeResult->WriteValue(light.get_intensity());
+    storeResult->WriteValue(light->get_intensity());
     return TaskStatus::Success;
 }
 
@@ -98,11 +95,10 @@ void GetRange::RestoreDefaults()
 
 TaskStatus GetRange::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    storeResult->WriteValue(light.get_range());
+    storeResult->WriteValue(light->get_range());
     return TaskStatus::Success;
 }
 
@@ -121,11 +117,10 @@ void GetShadowBias::RestoreDefaults()
 
 TaskStatus GetShadowBias::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    storeResult->WriteValue(light.get_shadowBias());
+    storeResult->WriteValue(light->get_shadowBias());
     return TaskStatus::Success;
 }
 
@@ -144,11 +139,10 @@ void GetShadowStrength::RestoreDefaults()
 
 TaskStatus GetShadowStrength::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    storeResult->WriteValue(light.get_shadowStrength());
+    storeResult->WriteValue(light->get_shadowStrength());
     return TaskStatus::Success;
 }
 
@@ -167,11 +161,10 @@ void GetSpotAngle::RestoreDefaults()
 
 TaskStatus GetSpotAngle::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    storeResult->WriteValue(light.get_spotAngle());
+    storeResult->WriteValue(light->get_spotAngle());
     return TaskStatus::Success;
 }
 
@@ -190,11 +183,10 @@ void SetColor::RestoreDefaults()
 
 TaskStatus SetColor::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_color(color->ReadValue());
+    light->set_color(color->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -213,11 +205,10 @@ void SetCookie::RestoreDefaults()
 
 TaskStatus SetCookie::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_cookie(cookie);
+    light->set_cookie(cookie);
     return TaskStatus::Success;
 }
 
@@ -236,11 +227,10 @@ void SetCookieSize::RestoreDefaults()
 
 TaskStatus SetCookieSize::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_cookieSize(cookieSize->ReadValue());
+    light->set_cookieSize(cookieSize->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -259,11 +249,10 @@ void SetCullingMask::RestoreDefaults()
 
 TaskStatus SetCullingMask::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_cullingMask(QuarnEngine::LayerMask::ToInt(cullingMask));
+    light->set_cullingMask(QuarnEngine::LayerMask::ToInt(cullingMask));
     return TaskStatus::Success;
 }
 
@@ -282,11 +271,10 @@ void SetIntensity::RestoreDefaults()
 
 TaskStatus SetIntensity::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_intensity(intensity->ReadValue());
+    light->set_intensity(intensity->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -305,11 +293,10 @@ void SetRange::RestoreDefaults()
 
 TaskStatus SetRange::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_range(range->ReadValue());
+    light->set_range(range->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -328,11 +315,10 @@ void SetShadowBias::RestoreDefaults()
 
 TaskStatus SetShadowBias::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_shadowBias(shadowBias->ReadValue());
+    light->set_shadowBias(shadowBias->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -351,11 +337,10 @@ void SetShadowStrength::RestoreDefaults()
 
 TaskStatus SetShadowStrength::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_shadowStrength(shadowStrength->ReadValue());
+    light->set_shadowStrength(shadowStrength->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -373,11 +358,10 @@ void SetShadowType::RestoreDefaults()
 
 TaskStatus SetShadowType::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_shadows(shadowType);
+    light->set_shadows(shadowType);
     return TaskStatus::Success;
 }
 
@@ -396,11 +380,10 @@ void SetSpotAngle::RestoreDefaults()
 
 TaskStatus SetSpotAngle::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_spotAngle(spotAngle->ReadValue());
+    light->set_spotAngle(spotAngle->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -418,11 +401,10 @@ void SetType::RestoreDefaults()
 
 TaskStatus SetType::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kLightMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Light* light = m_Cache.RequireAs<QuarnEngine::Light>(kLightMissingWarning);
+    if (light == nullptr)
         return TaskStatus::Failure;
-    auto& light = static_cast<QuarnEngine::Light&>(*component);
-    light.set_type(lightType);
+    light->set_type(lightType);
     return TaskStatus::Success;
 }
 

@@ -28,11 +28,10 @@ void Clear::RestoreDefaults()
 
 TaskStatus Clear::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.Clear();
+    particles->Clear();
     return TaskStatus::Success;
 }
 
@@ -51,11 +50,10 @@ void GetDuration::RestoreDefaults()
 
 TaskStatus GetDuration::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    storeResult->WriteValue(particles.get_duration());
+    storeResult->WriteValue(particles->get_duration());
     return TaskStatus::Success;
 }
 
@@ -74,11 +72,10 @@ void GetEmissionRate::RestoreDefaults()
 
 TaskStatus GetEmissionRate::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    storeResult->WriteValue(particles.get_emissionRate());
+    storeResult->WriteValue(particles->get_emissionRate());
     return TaskStatus::Success;
 }
 
@@ -97,11 +94,10 @@ void GetEnableEmission::RestoreDefaults()
 
 TaskStatus GetEnableEmission::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    storeResult->WriteValue(particles.get_enableEmission());
+    storeResult->WriteValue(particles->get_enableEmission());
     return TaskStatus::Success;
 }
 
@@ -120,11 +116,10 @@ void GetGravityModifier::RestoreDefaults()
 
 TaskStatus GetGravityModifier::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    storeResult->WriteValue(particles.get_gravityModifier());
+    storeResult->WriteValue(particles->get_gravityModifier());
     return TaskStatus::Success;
 }
 
@@ -143,11 +138,10 @@ void GetLoop::RestoreDefaults()
 
 TaskStatus GetLoop::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    storeResult->WriteValue(particles.get_loop());
+    storeResult->WriteValue(particles->get_loop());
     return TaskStatus::Success;
 }
 
@@ -166,11 +160,10 @@ void GetMaxParticles::RestoreDefaults()
 
 TaskStatus GetMaxParticles::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    storeResult->WriteValue(static_cast<float>(particles.get_maxParticles()));
+    storeResult->WriteValue(static_cast<float>(particles->get_maxParticles()));
     return TaskStatus::Success;
 }
 
@@ -189,11 +182,10 @@ void GetParticleCount::RestoreDefaults()
 
 TaskStatus GetParticleCount::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    storeResult->WriteValue(static_cast<float>(particles.get_particleCount()));
+    storeResult->WriteValue(static_cast<float>(particles->get_particleCount()));
     return TaskStatus::Success;
 }
 
@@ -212,11 +204,10 @@ void GetPlaybackSpeed::RestoreDefaults()
 
 TaskStatus GetPlaybackSpeed::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    storeResult->WriteValue(particles.get_playbackSpeed());
+    storeResult->WriteValue(particles->get_playbackSpeed());
     return TaskStatus::Success;
 }
 
@@ -235,11 +226,10 @@ void GetTime::RestoreDefaults()
 
 TaskStatus GetTime::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    storeResult->WriteValue(particles.get_time());
+    storeResult->WriteValue(particles->get_time());
     return TaskStatus::Success;
 }
 
@@ -257,11 +247,10 @@ void IsAlive::RestoreDefaults()
 
 TaskStatus IsAlive::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    return particles.IsAlive() ? TaskStatus::Success : TaskStatus::Failure;
+    return particles->IsAlive() ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 IsPaused::~IsPaused() = default;
@@ -278,11 +267,10 @@ void IsPaused::RestoreDefaults()
 
 TaskStatus IsPaused::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    return particles.get_isPaused() ? TaskStatus::Success : TaskStatus::Failure;
+    return particles->get_isPaused() ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 IsPlaying::~IsPlaying() = default;
@@ -299,11 +287,10 @@ void IsPlaying::RestoreDefaults()
 
 TaskStatus IsPlaying::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    return particles.get_isPlaying() ? TaskStatus::Success : TaskStatus::Failure;
+    return particles->get_isPlaying() ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 IsStopped::~IsStopped() = default;
@@ -320,11 +307,10 @@ void IsStopped::RestoreDefaults()
 
 TaskStatus IsStopped::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    return particles.get_isStopped() ? TaskStatus::Success : TaskStatus::Failure;
+    return particles->get_isStopped() ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 Pause::~Pause() = default;
@@ -341,11 +327,10 @@ void Pause::RestoreDefaults()
 
 TaskStatus Pause::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.Pause();
+    particles->Pause();
     return TaskStatus::Success;
 }
 
@@ -363,11 +348,10 @@ void Play::RestoreDefaults()
 
 TaskStatus Play::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.Play();
+    particles->Play();
     return TaskStatus::Success;
 }
 
@@ -386,11 +370,10 @@ void SetEmissionRate::RestoreDefaults()
 
 TaskStatus SetEmissionRate::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_emissionRate(emissionRate->ReadValue());
+    particles->set_emissionRate(emissionRate->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -409,11 +392,10 @@ void SetEnableEmission::RestoreDefaults()
 
 TaskStatus SetEnableEmission::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_enableEmission(enable->ReadValue());
+    particles->set_enableEmission(enable->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -432,11 +414,10 @@ void SetGravityModifier::RestoreDefaults()
 
 TaskStatus SetGravityModifier::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_gravityModifier(gravityModifier->ReadValue());
+    particles->set_gravityModifier(gravityModifier->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -455,11 +436,10 @@ void SetLoop::RestoreDefaults()
 
 TaskStatus SetLoop::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_loop(loop->ReadValue());
+    particles->set_loop(loop->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -478,11 +458,10 @@ void SetMaxParticles::RestoreDefaults()
 
 TaskStatus SetMaxParticles::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_maxParticles(maxParticles->ReadValue());
+    particles->set_maxParticles(maxParticles->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -501,11 +480,10 @@ void SetPlaybackSpeed::RestoreDefaults()
 
 TaskStatus SetPlaybackSpeed::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_playbackSpeed(playbackSpeed->ReadValue());
+    particles->set_playbackSpeed(playbackSpeed->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -524,11 +502,10 @@ void SetStartColor::RestoreDefaults()
 
 TaskStatus SetStartColor::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_startColor(startColor->ReadValue());
+    particles->set_startColor(startColor->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -547,11 +524,10 @@ void SetStartDelay::RestoreDefaults()
 
 TaskStatus SetStartDelay::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_startDelay(startDelay->ReadValue());
+    particles->set_startDelay(startDelay->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -570,11 +546,10 @@ void SetStartLifetime::RestoreDefaults()
 
 TaskStatus SetStartLifetime::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_startLifetime(startLifetime->ReadValue());
+    particles->set_startLifetime(startLifetime->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -593,11 +568,10 @@ void SetStartRotation::RestoreDefaults()
 
 TaskStatus SetStartRotation::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_startRotation(startRotation->ReadValue());
+    particles->set_startRotation(startRotation->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -616,11 +590,10 @@ void SetStartSize::RestoreDefaults()
 
 TaskStatus SetStartSize::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_startSize(startSize->ReadValue());
+    particles->set_startSize(startSize->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -639,11 +612,10 @@ void SetStartSpeed::RestoreDefaults()
 
 TaskStatus SetStartSpeed::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_startSpeed(startSpeed->ReadValue());
+    particles->set_startSpeed(startSpeed->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -662,11 +634,10 @@ void SetTime::RestoreDefaults()
 
 TaskStatus SetTime::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.set_time(time->ReadValue());
+    particles->set_time(time->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -685,11 +656,10 @@ void Simulate::RestoreDefaults()
 
 TaskStatus Simulate::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.Simulate(time->ReadValue());
+    particles->Simulate(time->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -707,11 +677,10 @@ void Stop::RestoreDefaults()
 
 TaskStatus Stop::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kParticleSystemMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::ParticleSystem* particles = m_Cache.RequireAs<QuarnEngine::ParticleSystem>(kParticleSystemMissingWarning);
+    if (particles == nullptr)
         return TaskStatus::Failure;
-    auto& particles = static_cast<QuarnEngine::ParticleSystem&>(*component);
-    particles.Stop();
+    particles->Stop();
     return TaskStatus::Success;
 }
 

@@ -106,10 +106,10 @@ void RestartMachine(FsmInstance* machine)
     machine->SetRestartOnEnable(restart);
 }
 
+// Each task is built with the values RestoreDefaults gives (its target is null from the start either way).
 RunFSM::RunFSM()
 {
-    fsmName = SharedString::FromString(kDefaultMachineName);
-    eventName = SharedString::FromString(kDefaultStartEventName);
+    RunFSM::RestoreDefaults();
 }
 
 RunFSM::~RunFSM() = default;
@@ -148,8 +148,7 @@ TaskStatus RunFSM::Step()
 
 SendFSMEvent::SendFSMEvent()
 {
-    fsmName = SharedString::FromString(kDefaultMachineName);
-    eventName = SharedString::FromString(kDefaultSendEventName);
+    SendFSMEvent::RestoreDefaults();
 }
 
 SendFSMEvent::~SendFSMEvent() = default;
@@ -179,15 +178,7 @@ TaskStatus SendFSMEvent::Step()
 
 StartFSM::StartFSM()
 {
-    fsmName = SharedString::FromString(kDefaultMachineName);
-    startEventName = SharedString::FromString(kDefaultStartEventName);
-    pauseEventName = SharedString::FromString("");
-    resumeEventName = SharedString::FromString("");
-    endEventName = SharedString::FromString("");
-    waitUntilComplete = SharedBool::FromBool(true);
-    resetOnComplete = SharedBool::FromBool(false);
-    synchronizeLocalVariables = SharedBool::FromBool(false);
-    synchronizeGlobalVariables = SharedBool::FromBool(false);
+    StartFSM::RestoreDefaults();
 }
 
 StartFSM::~StartFSM() = default;
@@ -261,8 +252,7 @@ void StartFSM::Conclude()
 
 StopFSM::StopFSM()
 {
-    fsmName = SharedString::FromString(kDefaultMachineName);
-    endEventName = SharedString::FromString(kDefaultEndEventName);
+    StopFSM::RestoreDefaults();
 }
 
 StopFSM::~StopFSM() = default;

@@ -28,11 +28,10 @@ void IsVisible::RestoreDefaults()
 
 TaskStatus IsVisible::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRendererMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Renderer* renderer = m_Cache.RequireAs<QuarnEngine::Renderer>(kRendererMissingWarning);
+    if (renderer == nullptr)
         return TaskStatus::Failure;
-    auto& renderer = static_cast<QuarnEngine::Renderer&>(*component);
-    return renderer.get_isVisible() ? TaskStatus::Success : TaskStatus::Failure;
+    return renderer->get_isVisible() ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 SetMaterial::~SetMaterial() = default;
@@ -50,12 +49,11 @@ void SetMaterial::RestoreDefaults()
 
 TaskStatus SetMaterial::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRendererMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Renderer* renderer = m_Cache.RequireAs<QuarnEngine::Renderer>(kRendererMissingWarning);
+    if (renderer == nullptr)
         return TaskStatus::Failure;
-    auto& renderer = static_cast<QuarnEngine::Renderer&>(*component);
     // An empty value assigns no material.
-    renderer.set_material(material->ReadValue());
+    renderer->set_material(material->ReadValue());
     return TaskStatus::Success;
 }
 

@@ -29,11 +29,10 @@ void AddForce::RestoreDefaults()
 
 TaskStatus AddForce::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.AddForce(force->ReadValue(), QuarnEngine::ForceMode2D::Force);
+    body->AddForce(force->ReadValue(), QuarnEngine::ForceMode2D::Force);
     return TaskStatus::Success;
 }
 
@@ -53,13 +52,12 @@ void AddForceAtPosition::RestoreDefaults()
 
 TaskStatus AddForceAtPosition::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
     const QuarnEngine::Vector2 applied = force->ReadValue();
     const QuarnEngine::Vector2 at = position->ReadValue();
-    body.AddForceAtPosition(applied, at, QuarnEngine::ForceMode2D::Force);
+    body->AddForceAtPosition(applied, at, QuarnEngine::ForceMode2D::Force);
     return TaskStatus::Success;
 }
 
@@ -78,11 +76,10 @@ void AddTorque::RestoreDefaults()
 
 TaskStatus AddTorque::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.AddTorque(torque->ReadValue(), QuarnEngine::ForceMode2D::Force);
+    body->AddTorque(torque->ReadValue(), QuarnEngine::ForceMode2D::Force);
     return TaskStatus::Success;
 }
 
@@ -101,11 +98,10 @@ void GetAngularDrag::RestoreDefaults()
 
 TaskStatus GetAngularDrag::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    storeResult->WriteValue(body.get_angularDrag());
+    storeResult->WriteValue(body->get_angularDrag());
     return TaskStatus::Success;
 }
 
@@ -124,11 +120,10 @@ void GetAngularVelocity::RestoreDefaults()
 
 TaskStatus GetAngularVelocity::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    storeResult->WriteValue(body.get_angularVelocity());
+    storeResult->WriteValue(body->get_angularVelocity());
     return TaskStatus::Success;
 }
 
@@ -147,11 +142,10 @@ void GetDrag::RestoreDefaults()
 
 TaskStatus GetDrag::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    storeResult->WriteValue(body.get_drag());
+    storeResult->WriteValue(body->get_drag());
     return TaskStatus::Success;
 }
 
@@ -170,11 +164,10 @@ void GetGravityScale::RestoreDefaults()
 
 TaskStatus GetGravityScale::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    storeResult->WriteValue(body.get_gravityScale());
+    storeResult->WriteValue(body->get_gravityScale());
     return TaskStatus::Success;
 }
 
@@ -193,11 +186,10 @@ void GetIsKinematic::RestoreDefaults()
 
 TaskStatus GetIsKinematic::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    storeResult->WriteValue(body.get_isKinematic());
+    storeResult->WriteValue(body->get_isKinematic());
     return TaskStatus::Success;
 }
 
@@ -216,11 +208,10 @@ void GetMass::RestoreDefaults()
 
 TaskStatus GetMass::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    storeResult->WriteValue(body.get_mass());
+    storeResult->WriteValue(body->get_mass());
     return TaskStatus::Success;
 }
 
@@ -243,11 +234,10 @@ void GetPosition::RestoreDefaults()
 
 TaskStatus GetPosition::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    storeResult->WriteValue(body.get_position());
+    storeResult->WriteValue(body->get_position());
     return TaskStatus::Success;
 }
 
@@ -266,11 +256,10 @@ void GetRotation::RestoreDefaults()
 
 TaskStatus GetRotation::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    storeResult->WriteValue(body.get_rotation());
+    storeResult->WriteValue(body->get_rotation());
     return TaskStatus::Success;
 }
 
@@ -289,11 +278,10 @@ void GetVelocity::RestoreDefaults()
 
 TaskStatus GetVelocity::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    storeResult->WriteValue(body.get_velocity());
+    storeResult->WriteValue(body->get_velocity());
     return TaskStatus::Success;
 }
 
@@ -311,11 +299,10 @@ void IsKinematic::RestoreDefaults()
 
 TaskStatus IsKinematic::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    return body.get_isKinematic() ? TaskStatus::Success : TaskStatus::Failure;
+    return body->get_isKinematic() ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 IsSleeping::~IsSleeping() = default;
@@ -332,11 +319,10 @@ void IsSleeping::RestoreDefaults()
 
 TaskStatus IsSleeping::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    return body.IsSleeping() ? TaskStatus::Success : TaskStatus::Failure;
+    return body->IsSleeping() ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 MovePosition2D::~MovePosition2D() = default;
@@ -354,11 +340,10 @@ void MovePosition2D::RestoreDefaults()
 
 TaskStatus MovePosition2D::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbodyMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbodyMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.MovePosition(position->ReadValue());
+    body->MovePosition(position->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -377,11 +362,10 @@ void MoveRotation2D::RestoreDefaults()
 
 TaskStatus MoveRotation2D::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbodyMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbodyMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.MoveRotation(rotation->ReadValue());
+    body->MoveRotation(rotation->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -400,11 +384,10 @@ void SetAngularDrag::RestoreDefaults()
 
 TaskStatus SetAngularDrag::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.set_angularDrag(angularDrag->ReadValue());
+    body->set_angularDrag(angularDrag->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -423,11 +406,10 @@ void SetAngularVelocity::RestoreDefaults()
 
 TaskStatus SetAngularVelocity::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.set_angularVelocity(angularVelocity->ReadValue());
+    body->set_angularVelocity(angularVelocity->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -446,11 +428,10 @@ void SetDrag::RestoreDefaults()
 
 TaskStatus SetDrag::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.set_drag(drag->ReadValue());
+    body->set_drag(drag->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -469,11 +450,10 @@ void SetGravityScale::RestoreDefaults()
 
 TaskStatus SetGravityScale::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.set_gravityScale(gravityScale->ReadValue());
+    body->set_gravityScale(gravityScale->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -492,11 +472,10 @@ void SetIsKinematic::RestoreDefaults()
 
 TaskStatus SetIsKinematic::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.set_isKinematic(isKinematic->ReadValue());
+    body->set_isKinematic(isKinematic->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -515,11 +494,10 @@ void SetMass::RestoreDefaults()
 
 TaskStatus SetMass::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.set_mass(mass->ReadValue());
+    body->set_mass(mass->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -538,11 +516,10 @@ void SetVelocity::RestoreDefaults()
 
 TaskStatus SetVelocity::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.set_velocity(velocity->ReadValue());
+    body->set_velocity(velocity->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -560,11 +537,10 @@ void Sleep::RestoreDefaults()
 
 TaskStatus Sleep::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.Sleep();
+    body->Sleep();
     return TaskStatus::Success;
 }
 
@@ -582,11 +558,10 @@ void WakeUp::RestoreDefaults()
 
 TaskStatus WakeUp::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kRigidbody2DMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Rigidbody2D* body = m_Cache.RequireAs<QuarnEngine::Rigidbody2D>(kRigidbody2DMissingWarning);
+    if (body == nullptr)
         return TaskStatus::Failure;
-    auto& body = static_cast<QuarnEngine::Rigidbody2D&>(*component);
-    body.WakeUp();
+    body->WakeUp();
     return TaskStatus::Success;
 }
 

@@ -31,11 +31,10 @@ void Find::RestoreDefaults()
 
 TaskStatus Find::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.Find(transformName->ReadValue()));
+    storeResult->WriteValue(transform->Find(transformName->ReadValue()));
     return TaskStatus::Success;
 }
 
@@ -55,11 +54,10 @@ void FindChild::RestoreDefaults()
 
 TaskStatus FindChild::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.Find(transformName->ReadValue()));
+    storeResult->WriteValue(transform->Find(transformName->ReadValue()));
     return TaskStatus::Success;
 }
 
@@ -81,20 +79,19 @@ void GetAngleToTarget::RestoreDefaults()
 
 TaskStatus GetAngleToTarget::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
     // With a target object the position is taken into that object's local space, as the field has always
     // been read; it is not an offset added to the object's position.
     QuarnEngine::Vector3 aim = targetPosition->ReadValue();
     const scripting::Ref<QuarnEngine::GameObject> object = targetObject->ReadValue();
     if (QuarnEngine::Object::OperatorBool(object))
         aim = object->get_transform()->InverseTransformPoint(aim);
-    const QuarnEngine::Vector3 from = transform.get_position();
+    const QuarnEngine::Vector3 from = transform->get_position();
     if (ignoreHeight->ReadValue())
         aim.y = from.y;
-    storeResult->WriteValue(QuarnEngine::Vector3::Angle(aim - from, transform.get_forward()));
+    storeResult->WriteValue(QuarnEngine::Vector3::Angle(aim - from, transform->get_forward()));
     return TaskStatus::Success;
 }
 
@@ -114,18 +111,17 @@ void GetChild::RestoreDefaults()
 
 TaskStatus GetChild::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
     // The engine rejects an index outside the children; nothing is stored then.
     const int32_t wanted = index->ReadValue();
-    if (wanted < 0 || wanted >= transform.get_childCount())
+    if (wanted < 0 || wanted >= transform->get_childCount())
     {
         QuarnEngine::Debug::LogError(scripting::Value(std::string("Transform child out of bounds")));
         return TaskStatus::Failure;
     }
-    storeResult->WriteValue(transform.GetChild(wanted));
+    storeResult->WriteValue(transform->GetChild(wanted));
     return TaskStatus::Success;
 }
 
@@ -144,11 +140,10 @@ void GetChildCount::RestoreDefaults()
 
 TaskStatus GetChildCount::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_childCount());
+    storeResult->WriteValue(transform->get_childCount());
     return TaskStatus::Success;
 }
 
@@ -167,11 +162,10 @@ void GetEulerAngles::RestoreDefaults()
 
 TaskStatus GetEulerAngles::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_eulerAngles());
+    storeResult->WriteValue(transform->get_eulerAngles());
     return TaskStatus::Success;
 }
 
@@ -190,11 +184,10 @@ void GetForwardVector::RestoreDefaults()
 
 TaskStatus GetForwardVector::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_forward());
+    storeResult->WriteValue(transform->get_forward());
     return TaskStatus::Success;
 }
 
@@ -213,11 +206,10 @@ void GetLocalEulerAngles::RestoreDefaults()
 
 TaskStatus GetLocalEulerAngles::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_localEulerAngles());
+    storeResult->WriteValue(transform->get_localEulerAngles());
     return TaskStatus::Success;
 }
 
@@ -236,11 +228,10 @@ void GetLocalPosition::RestoreDefaults()
 
 TaskStatus GetLocalPosition::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_localPosition());
+    storeResult->WriteValue(transform->get_localPosition());
     return TaskStatus::Success;
 }
 
@@ -259,11 +250,10 @@ void GetLocalRotation::RestoreDefaults()
 
 TaskStatus GetLocalRotation::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_localRotation());
+    storeResult->WriteValue(transform->get_localRotation());
     return TaskStatus::Success;
 }
 
@@ -282,11 +272,10 @@ void GetLocalScale::RestoreDefaults()
 
 TaskStatus GetLocalScale::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_localScale());
+    storeResult->WriteValue(transform->get_localScale());
     return TaskStatus::Success;
 }
 
@@ -305,11 +294,10 @@ void GetParent::RestoreDefaults()
 
 TaskStatus GetParent::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_parent());
+    storeResult->WriteValue(transform->get_parent());
     return TaskStatus::Success;
 }
 
@@ -332,11 +320,10 @@ void GetPosition::RestoreDefaults()
 
 TaskStatus GetPosition::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_position());
+    storeResult->WriteValue(transform->get_position());
     return TaskStatus::Success;
 }
 
@@ -355,11 +342,10 @@ void GetRightVector::RestoreDefaults()
 
 TaskStatus GetRightVector::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_right());
+    storeResult->WriteValue(transform->get_right());
     return TaskStatus::Success;
 }
 
@@ -378,11 +364,10 @@ void GetRotation::RestoreDefaults()
 
 TaskStatus GetRotation::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_rotation());
+    storeResult->WriteValue(transform->get_rotation());
     return TaskStatus::Success;
 }
 
@@ -401,11 +386,10 @@ void GetUpVector::RestoreDefaults()
 
 TaskStatus GetUpVector::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    storeResult->WriteValue(transform.get_up());
+    storeResult->WriteValue(transform->get_up());
     return TaskStatus::Success;
 }
 
@@ -424,11 +408,10 @@ void IsChildOf::RestoreDefaults()
 
 TaskStatus IsChildOf::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    return transform.IsChildOf(interestedTransform->ReadValue()) ? TaskStatus::Success : TaskStatus::Failure;
+    return transform->IsChildOf(interestedTransform->ReadValue()) ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 LookAt::~LookAt() = default;
@@ -447,11 +430,10 @@ void LookAt::RestoreDefaults()
 
 TaskStatus LookAt::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.LookAt(worldPosition->ReadValue(), worldUp);
+    transform->LookAt(worldPosition->ReadValue(), worldUp);
     return TaskStatus::Success;
 }
 
@@ -471,11 +453,10 @@ void Rotate::RestoreDefaults()
 
 TaskStatus Rotate::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.Rotate(eulerAngles->ReadValue(), static_cast<QuarnEngine::Space>(relativeTo));
+    transform->Rotate(eulerAngles->ReadValue(), static_cast<QuarnEngine::Space>(relativeTo));
     return TaskStatus::Success;
 }
 
@@ -496,13 +477,12 @@ void RotateAround::RestoreDefaults()
 
 TaskStatus RotateAround::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
     const QuarnEngine::Vector3 around = point->ReadValue();
     const QuarnEngine::Vector3 about = axis->ReadValue();
-    transform.RotateAround(around, about, angle->ReadValue());
+    transform->RotateAround(around, about, angle->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -521,11 +501,10 @@ void SetEulerAngles::RestoreDefaults()
 
 TaskStatus SetEulerAngles::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_eulerAngles(eulerAngles->ReadValue());
+    transform->set_eulerAngles(eulerAngles->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -544,11 +523,10 @@ void SetForwardVector::RestoreDefaults()
 
 TaskStatus SetForwardVector::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_forward(forwardVector->ReadValue());
+    transform->set_forward(forwardVector->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -567,11 +545,10 @@ void SetLocalEulerAngles::RestoreDefaults()
 
 TaskStatus SetLocalEulerAngles::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_localEulerAngles(localEulerAngles->ReadValue());
+    transform->set_localEulerAngles(localEulerAngles->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -590,11 +567,10 @@ void SetLocalPosition::RestoreDefaults()
 
 TaskStatus SetLocalPosition::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_localPosition(localPosition->ReadValue());
+    transform->set_localPosition(localPosition->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -613,11 +589,10 @@ void SetLocalRotation::RestoreDefaults()
 
 TaskStatus SetLocalRotation::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_localRotation(localRotation->ReadValue());
+    transform->set_localRotation(localRotation->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -636,11 +611,10 @@ void SetLocalScale::RestoreDefaults()
 
 TaskStatus SetLocalScale::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_localScale(localScale->ReadValue());
+    transform->set_localScale(localScale->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -659,11 +633,10 @@ void SetParent::RestoreDefaults()
 
 TaskStatus SetParent::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_parent(parent->ReadValue());
+    transform->set_parent(parent->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -682,11 +655,10 @@ void SetPosition::RestoreDefaults()
 
 TaskStatus SetPosition::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_position(position->ReadValue());
+    transform->set_position(position->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -705,11 +677,10 @@ void SetRightVector::RestoreDefaults()
 
 TaskStatus SetRightVector::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_right(rightVector->ReadValue());
+    transform->set_right(rightVector->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -728,11 +699,10 @@ void SetRotation::RestoreDefaults()
 
 TaskStatus SetRotation::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_rotation(rotation->ReadValue());
+    transform->set_rotation(rotation->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -751,11 +721,10 @@ void SetUpVector::RestoreDefaults()
 
 TaskStatus SetUpVector::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.set_up(upVector->ReadValue());
+    transform->set_up(upVector->ReadValue());
     return TaskStatus::Success;
 }
 
@@ -775,11 +744,10 @@ void Translate::RestoreDefaults()
 
 TaskStatus Translate::Step()
 {
-    QuarnEngine::Component* component = m_Cache.Require(kTransformMissingWarning);
-    if (component == nullptr)
+    QuarnEngine::Transform* transform = m_Cache.RequireAs<QuarnEngine::Transform>(kTransformMissingWarning);
+    if (transform == nullptr)
         return TaskStatus::Failure;
-    auto& transform = static_cast<QuarnEngine::Transform&>(*component);
-    transform.Translate(translation->ReadValue(), static_cast<QuarnEngine::Space>(relativeTo));
+    transform->Translate(translation->ReadValue(), static_cast<QuarnEngine::Space>(relativeTo));
     return TaskStatus::Success;
 }
 
