@@ -74,12 +74,9 @@ void LoggingInstanceHooks::Awake()
 
 void LoggingInstanceHooks::Start()
 {
-    Ref<ObjectPool::SpawnPool> pool;
-    if (!ObjectPool::Dovrim::Pools()->TryGet(Texts::kLoggedPoolName, pool) || !Object::OperatorBool(Ref<Object>(pool)))
-    {
-        QuarnEngine::Debug::Internal_Log(1, Texts::kMissingHookPool, Ref<Object>(get_gameObject()));
-        return;
-    }
+    // An unregistered name raises the registry's KeyNotFoundException: no pool hook is set, and the
+    // global hooks of awake stay.
+    const Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Get(Texts::kLoggedPoolName);
     m_HookedPool = pool;
     m_PoolInstantiate = ObjectPool::InstantiateHook::FromFunction(&InstantiateLoggedForPool);
     pool->instantiateHook = ObjectPool::InstantiateHook::Combine(pool->instantiateHook, m_PoolInstantiate);

@@ -25,14 +25,11 @@ namespace
 bool SpawnerAlive(const Ref<Object>& object) { return Object::OperatorBool(object); }
 Ref<QuarnEngine::WaitForSeconds> SpawnerWait(float seconds) { return scripting::MakeRef<QuarnEngine::WaitForSeconds>(seconds); }
 
-// The registered pool of the name; none, with a warning on the component, when there is none.
-Ref<ObjectPool::SpawnPool> SpawnerFindPool(const std::string& poolName, QuarnEngine::Component& component)
+// The registered pool of the name. An unregistered name raises the registry's KeyNotFoundException,
+// which ends the coroutine (the engine logs it with the component's object).
+Ref<ObjectPool::SpawnPool> SpawnerFindPool(const std::string& poolName)
 {
-    Ref<ObjectPool::SpawnPool> pool;
-    if (ObjectPool::Dovrim::Pools()->TryGet(poolName, pool) && SpawnerAlive(pool))
-        return pool;
-    QuarnEngine::Debug::Internal_Log(1, Texts::kMissingSpawnerPool + poolName + Texts::kMissingSpawnerPoolClose, Ref<Object>(component.get_gameObject()));
-    return nullptr;
+    return ObjectPool::Dovrim::Pools()->Get(poolName);
 }
 } // namespace
 
@@ -62,15 +59,10 @@ void RuntimePoolSpawner::Start()
     pool->CreatePrefabPool(prefabPool);
     StartCoroutine_Auto(SpawnRow());
 
-    Ref<ObjectPool::SpawnPool> logged;
-    Ref<Transform> marker;
-    if (!ObjectPool::Dovrim::Pools()->TryGet(Texts::kLoggedPoolName, logged) || !SpawnerAlive(logged) ||
-        !logged->get_prefabs()->TryGet(Texts::kLoggedPrefabName, marker) || !SpawnerAlive(marker))
-    {
-        QuarnEngine::Debug::Internal_Log(1, std::string(Texts::kMissingLoggedPool) + Texts::kLoggedPoolName + Texts::kMissingLoggedPoolClose,
-                                         Ref<Object>(get_gameObject()));
-        return;
-    }
+    // The logged pool and its marker prefab must exist: an unregistered pool or prefab name raises
+    // KeyNotFoundException here, after the row has started.
+    const Ref<ObjectPool::SpawnPool> logged = SpawnerFindPool(Texts::kLoggedPoolName);
+    const Ref<Transform> marker = logged->get_prefabs()->Get(Texts::kLoggedPrefabName);
     if (const Ref<Transform> instance = logged->Spawn(marker); SpawnerAlive(instance))
         instance->set_name(Texts::kLoggedInstanceName);
 }
@@ -107,9 +99,7 @@ void PooledSpawnCycle::Start()
 Ref<scripting::IEnumerator> PooledSpawnCycle::SpawnRow()
 {
     int32_t remaining = spawnCount;
-    const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(poolName, *this);
-    if (!pool)
-        co_return;
+    const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(poolName);
     while (remaining >= 1)
     {
         if (const Ref<Transform> instance = pool->Spawn(prefab); SpawnerAlive(instance))
@@ -123,9 +113,7 @@ Ref<scripting::IEnumerator> PooledSpawnCycle::SpawnRow()
 
 Ref<scripting::IEnumerator> PooledSpawnCycle::DespawnAll()
 {
-    const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(poolName, *this);
-    if (!pool)
-        co_return;
+    const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(poolName);
     std::vector<Ref<Transform>> copy;
     pool->ForEachSpawned([&copy](const Ref<Transform>& instance) { copy.push_back(instance); });
     QuarnEngine::Debug::Internal_Log(0, pool->ToString(), nullptr);
@@ -141,8 +129,8 @@ Ref<scripting::IEnumerator> PooledSpawnCycle::DespawnAll()
 
 Ref<scripting::IEnumerator> PooledSpawnCycle::ParticleLoop()
 {
-    const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(particlePoolName, *this);
-    if (!pool || !SpawnerAlive(particlePrefab))
+    const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(particlePoolName);
+    if (!SpawnerAlive(particlePrefab))
         co_return;
     const Vector3 position = particlePrefab->get_transform()->get_position();
     const Quaternion rotation = particlePrefab->get_transform()->get_rotation();
@@ -166,9 +154,7 @@ Ref<scripting::IEnumerator> PooledParticleEmitter::EmitLoop()
 {
     for (;;)
     {
-        const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(poolName, *this);
-        if (!pool)
-            co_return;
+        const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(poolName);
         pool->SpawnParticles(prefab, get_transform()->get_position(), get_transform()->get_rotation());
         co_yield SpawnerWait(interval);
     }
@@ -176,8 +162,8 @@ Ref<scripting::IEnumerator> PooledParticleEmitter::EmitLoop()
 
 Ref<scripting::IEnumerator> PooledParticleCycle::Start()
 {
-    const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(poolName, *this);
-    if (!pool || !SpawnerAlive(prefab))
+    const Ref<ObjectPool::SpawnPool> pool = SpawnerFindPool(poolName);
+    if (!SpawnerAlive(prefab))
         co_return;
     const Vector3 position = prefab->get_transform()->get_position();
     const Quaternion rotation = prefab->get_transform()->get_rotation();

@@ -107,7 +107,7 @@ TEST_F(EffectLifetime, TheWatcherEndsADeadEffectNoEarlierThanHalfASecondAfterEna
     EXPECT_FALSE(Alive(parent));
 }
 
-TEST_F(EffectLifetime, AWatcherThatReturnsToPoolDespawnsThereOrWarnsWithoutAPool)
+TEST_F(EffectLifetime, AWatcherThatReturnsToPoolDespawnsThereOrFailsWithoutAPool)
 {
     Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create(Texts::kEffectPoolName);
     Ref<GameObject> prefab = GameObject::New("Puff");
@@ -124,7 +124,8 @@ TEST_F(EffectLifetime, AWatcherThatReturnsToPoolDespawnsThereOrWarnsWithoutAPool
     EXPECT_FALSE(pool->IsInstanceSpawned(instance));
     EXPECT_TRUE(Alive(instance)) << "handed back, not destroyed";
 
-    // Under a name no pool has: the effect stays and the log says why.
+    // Under a name no pool has: the registry's lookup fails, the watch ends and the effect stays.
+    harness.Log().ExpectError("No pool named \"Nowhere\" is registered");
     Ref<GameObject> stray = GameObject::New("Stray");
     AddBurstSystem(stray, 0.05f);
     stray->SetActive(false);
@@ -134,7 +135,7 @@ TEST_F(EffectLifetime, AWatcherThatReturnsToPoolDespawnsThereOrWarnsWithoutAPool
     stray->SetActive(true);
     Frames(20);
     EXPECT_TRUE(Alive(stray));
-    EXPECT_EQ(harness.Log().Count(std::string(Texts::kNoEffectPoolPrefix) + "Nowhere" + Texts::kNoEffectPoolSuffix), 1u);
+    EXPECT_EQ(harness.Log().CountContaining("No pool named \"Nowhere\""), 1u);
 }
 
 TEST_F(EffectLifetime, TheRestarterReplaysActiveSystemsAFrameLaterAndLeavesInactiveChildrenAlone)

@@ -1,6 +1,7 @@
 // The pooled spawners and the pool loggers on the headless player: rows laid out and taken back,
-// particle and sound loops, refused spawns passed over, and the log lines of the hooks, the
-// created-pool callback and the notices.
+// particle and sound loops, refused spawns passed over, lookups of unregistered pools failing with
+// the registry's error, and the log lines of the hooks, the created-pool callback and the notices.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,86 @@ TEST_F(PooledSpawners, TheCycleRowRunsFromXTwoAndARefusedSpawnIsPassedOver)
     EXPECT_EQ(LocalXs(capped), (std::vector<float>{2.0f, 3.0f}));
 }
 
+// Each loop that looks a pool up by a name the registry does not hold fails there with the
+// registry's error, logged once by the engine, and spawns nothing.
+TEST_F(PooledSpawners, ALoopOverAnUnregisteredPoolEndsWithTheRegistrysError)
+{
+    Ref<GameObject> puff = GameObject::New("Puff");
+    Ref<QuarnEngine::ParticleSystem> system = AddBurstSystem(puff, 0.05f);
+    puff->SetActive(false);
+    Ref<GameObject> crate = MakePrefab("Crate");
+    struct Case
+    {
+        const char* poolName;
+        std::function<void(const Ref<GameObject>&, const std::string&)> add;
+    };
+    const Case cases[] = {
+        {"NoRow", [&](const Ref<GameObject>& owner, const std::string& name) {
+             Ref<PooledSpawnCycle> cycle = AddInactive<PooledSpawnCycle>(owner);
+             cycle->poolName = name;
+             cycle->prefab = crate->get_transform();
+         }},
+        {"NoParticles", [&](const Ref<GameObject>& owner, const std::string& name) {
+             // The row's pool exists; only the particle loop fails.
+             if (!ObjectPool::Dovrim::Pools()->Contains("Row"))
+                 ObjectPool::Dovrim::Pools()->Create("Row")->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(crate->get_transform()));
+             Ref<PooledSpawnCycle> cycle = AddInactive<PooledSpawnCycle>(owner);
+             cycle->poolName = "Row";
+             cycle->prefab = crate->get_transform();
+             cycle->particlePoolName = name;
+             cycle->particlePrefab = system;
+         }},
+        {"NoEmitter", [&](const Ref<GameObject>& owner, const std::string& name) {
+             Ref<PooledParticleEmitter> emitter = AddInactive<PooledParticleEmitter>(owner);
+             emitter->poolName = name;
+             emitter->prefab = system;
+             emitter->interval = 0.0625f;
+         }},
+        {"NoCycle", [&](const Ref<GameObject>& owner, const std::string& name) {
+             Ref<PooledParticleCycle> cycle = AddInactive<PooledParticleCycle>(owner);
+             cycle->poolName = name;
+             cycle->prefab = system;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.poolName);
+        const std::string error = std::string("No pool named \"") + c.poolName + "\" is registered";
+        harness.Log().ExpectError(error);
+        Ref<GameObject> owner = GameObject::New(std::string("Owner") + c.poolName);
+        c.add(owner, c.poolName);
+        owner->SetActive(true);
+        Frames(12);
+        EXPECT_EQ(harness.Log().CountContaining(error), 1u) << "the loop ends at its first lookup";
+        EXPECT_TRUE(harness.Log().CheckErrors());
+    }
+    EXPECT_GE(ObjectPool::Dovrim::Pools()->Get("Row")->get_Count(), 4) << "the row beside the failed particle loop goes on";
+}
+
+// The runtime row needs the logged pool and its marker prefab only for the renamed spawn: without
+// either the start fails there, after its own pool and row are under way.
+TEST_F(PooledSpawners, TheRuntimeRowRunsOnWhenTheLoggedPoolOrItsMarkerIsMissing)
+{
+    for (const bool withPool : {false, true})
+    {
+        SCOPED_TRACE(withPool ? "logged pool without its marker" : "no logged pool");
+        if (withPool)
+            ObjectPool::Dovrim::Pools()->Create(Texts::kLoggedPoolName);
+        harness.Log().ExpectError(withPool ? std::string(Texts::kLoggedPrefabName) : std::string("No pool named \"") + Texts::kLoggedPoolName + "\"");
+        Ref<GameObject> owner = GameObject::New(withPool ? "SpawnerB" : "SpawnerA");
+        Ref<RuntimePoolSpawner> spawner = AddInactive<RuntimePoolSpawner>(owner);
+        spawner->poolName = withPool ? "RowB" : "RowA";
+        spawner->prefab = MakePrefab("Crate")->get_transform();
+        spawner->spawnCount = 3;
+        spawner->spawnInterval = 0.0625f;
+        owner->SetActive(true);
+        Frames(6);
+        ASSERT_TRUE(Alive(spawner->pool));
+        EXPECT_EQ(LocalXs(spawner->pool), (std::vector<float>{0.0f, 1.0f, 2.0f}));
+        EXPECT_TRUE(harness.Log().CheckErrors());
+    }
+}
+
 TEST_F(PooledSpawners, TheParticleEmitterSpawnsWhereItIsAtEachSpawn)
 {
     Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Effects");
@@ -238,6 +319,17 @@ TEST_F(PooledSpawners, TheLoggingHooksLogEveryCreationOnceAndLeaveWithTheirCompo
     Ref<ObjectPool::PrefabPool> more = scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab("Barrel")->get_transform());
     other->CreatePrefabPool(more);
     EXPECT_EQ(harness.Log().CountContaining("Barrel"), 0u);
+}
+
+TEST_F(PooledSpawners, LoggingHooksWithoutTheLoggedPoolFailAtStartAndKeepTheGlobalHooks)
+{
+    harness.Log().ExpectError(std::string("No pool named \"") + Texts::kLoggedPoolName + "\" is registered");
+    GameObject::New("Hooks")->AddComponent<LoggingInstanceHooks>();
+    Frames(1);
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Create("Other");
+    pool->CreatePrefabPool(scripting::MakeRef<ObjectPool::PrefabPool>(MakePrefab("Crate")->get_transform()));
+    EXPECT_EQ(harness.Log().Count(std::string(Texts::kGlobalInstantiatePrefix) + "Crate" + Texts::kHookSuffix), 1u);
 }
 
 TEST_F(PooledSpawners, TwoLoggingHooksEachLogEveryCreationAndLeaveOneByOne)

@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/EngineAttributes.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Light.h"
@@ -69,12 +68,9 @@ Ref<scripting::IEnumerator> ParticleLifetimeWatcher::WatchLoop()
         LifetimeDestroyOwner(*this);
         co_return;
     }
-    Ref<ObjectPool::SpawnPool> pool;
-    if (!ObjectPool::Dovrim::Pools()->TryGet(poolName, pool) || !LifetimeAlive(pool))
-    {
-        QuarnEngine::Debug::Internal_Log(1, Texts::kNoEffectPoolPrefix + poolName + Texts::kNoEffectPoolSuffix, Ref<Object>(get_gameObject()));
-        co_return;
-    }
+    // An unregistered name raises the registry's KeyNotFoundException, which ends the watch with the
+    // effect left as it is.
+    const Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Get(poolName);
     pool->Despawn(get_transform());
 }
 
