@@ -342,6 +342,8 @@ private:
     public:
         explicit StepTask(BulletScene& scene) : m_Scene(scene) {}
         void run() override;
+        // The dispatcher's last touch of the task: from here the scene may go.
+        void release() override;
         const char* getName() const override { return "Kit Scene Step"; }
 
     private:
@@ -382,6 +384,9 @@ private:
     KitTask* m_Completion = nullptr;
     StepTask m_StepTask{*this};
     std::atomic<bool> m_StepDone{true};
+    // Steps handed to the dispatcher whose release has not come yet: a worker still holds the step
+    // task after the results are in, so the scene is not freed until this is 0.
+    std::atomic<int32_t> m_DispatchedSteps{0};
     bool m_StepPending = false;
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Configuration;

@@ -247,6 +247,9 @@ void BulletScene::release()
 {
     if (m_StepPending)
         fetchResults(true);
+    // The worker that ran the last step calls its release after the results are in.
+    while (m_DispatchedSteps.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
     delete this;
 }
 
@@ -408,7 +411,10 @@ void BulletScene::simulate(float dt, KitTask* completionTask)
     m_StepPending = true;
     m_StepDone.store(false, std::memory_order_relaxed);
     if (m_Dispatcher != nullptr && m_Dispatcher->getWorkerCount() > 0)
+    {
+        m_DispatchedSteps.fetch_add(1, std::memory_order_relaxed);
         m_Dispatcher->submitTask(m_StepTask);
+    }
     else
         m_StepTask.run();
 }
@@ -422,6 +428,8 @@ void BulletScene::StepTask::run()
     if (completion != nullptr)
         completion->run();
 }
+
+void BulletScene::StepTask::release() { m_Scene.m_DispatchedSteps.fetch_sub(1, std::memory_order_release); }
 
 bool BulletScene::fetchResults(bool block)
 {
