@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Animation.h"
 #include "Scripts/Engine/AnimationClip.h"
+#include "Scripts/Engine/AudioClip.h"
 #include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUILayout.h"
