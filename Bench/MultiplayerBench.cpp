@@ -351,6 +351,45 @@ bool HubBenchDelivered(std::vector<HubBenchClient>& clients, int64_t expected)
 
 // Listens with the server hub and connects count raw client hosts to it; ready holds the server's
 // connections to them once all are in.
+// The player and the hub's clock and sender for a hub benchmark; false (the benchmark skipped) when the
+// player does not start.
+bool HubBenchStart(benchmark::State& state, SceneHarness& harness)
+{
+    if (!harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); }))
+    {
+        state.SkipWithError("the player did not start");
+        return false;
+    }
+    qnet::SetNetworkClockSource([] { return g_HubBenchNow; });
+    qnet::SetBatcherTransportSend(&HubBenchSend);
+    return true;
+}
+
+// The spawns go out, and the clients take them in, before the timed frames.
+void HubBenchSendSpawns(std::vector<HubBenchClient>& clients)
+{
+    g_HubBenchNow += 1.0f;
+    qnet::NetworkServerHub::Update();
+    for (HubBenchClient& client : clients)
+    {
+        usleep(20000);
+        client.Drain();
+        client.bytes = 0;
+    }
+}
+
+// Undoes HubBenchStart and HubBenchConnect.
+void HubBenchStop(std::vector<HubBenchClient>& clients, SceneHarness& harness)
+{
+    qnet::NetworkServerHub::Shutdown();
+    qnet::NetworkServerHub::Objects().clear();
+    for (HubBenchClient& client : clients)
+        qnet::NetworkTransport::RemoveHost(client.host);
+    qnet::SetBatcherTransportSend(nullptr);
+    qnet::SetNetworkClockSource(&MultiplayerBenchClock);
+    harness.Stop();
+}
+
 void HubBenchConnect(int count, std::vector<HubBenchClient>& clients, std::vector<Ref<qnet::NetworkPeerConnection>>& ready)
 {
     Ref<qnet::ConnectionConfig> config = MakeRef<qnet::ConnectionConfig>();
@@ -439,13 +478,8 @@ void HubBenchFrames(benchmark::State& state, std::vector<HubBenchClient>& client
 void HubFrameBesideTransportSend(benchmark::State& state)
 {
     SceneHarness harness;
-    if (!harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); }))
-    {
-        state.SkipWithError("the player did not start");
+    if (!HubBenchStart(state, harness))
         return;
-    }
-    qnet::SetNetworkClockSource([] { return g_HubBenchNow; });
-    qnet::SetBatcherTransportSend(&HubBenchSend);
     std::vector<HubBenchClient> clients;
     std::vector<Ref<qnet::NetworkPeerConnection>> ready;
     HubBenchConnect(kHubClients, clients, ready);
@@ -463,18 +497,10 @@ void HubFrameBesideTransportSend(benchmark::State& state)
     if (ready.size() != static_cast<size_t>(kHubClients))
     {
         state.SkipWithError("the raw clients did not connect");
-        qnet::NetworkServerHub::Shutdown();
+        HubBenchStop(clients, harness);
         return;
     }
-    // The spawns go out before the timed frames.
-    g_HubBenchNow += 1.0f;
-    qnet::NetworkServerHub::Update();
-    for (HubBenchClient& client : clients)
-    {
-        usleep(20000);
-        client.Drain();
-        client.bytes = 0;
-    }
+    HubBenchSendSpawns(clients);
 
     int32_t step = 0;
     HubBenchFrames(state, clients, ready, static_cast<int64_t>(kHubObjects) * kHubClients,
@@ -487,13 +513,7 @@ void HubFrameBesideTransportSend(benchmark::State& state)
                        }
                    },
                    [] {});
-    qnet::NetworkServerHub::Shutdown();
-    qnet::NetworkServerHub::Objects().clear();
-    for (HubBenchClient& client : clients)
-        qnet::NetworkTransport::RemoveHost(client.host);
-    qnet::SetBatcherTransportSend(nullptr);
-    qnet::SetNetworkClockSource(&MultiplayerBenchClock);
-    harness.Stop();
+    HubBenchStop(clients, harness);
 }
 
 // One server frame of 100 moving objects, each with a NetworkTransform that finds its own movement,
@@ -503,13 +523,8 @@ void TransformFrameToRawClients(benchmark::State& state)
     constexpr int kMovingObjects = 100;
     constexpr int kTransformClients = 3;
     SceneHarness harness;
-    if (!harness.Start([](DataFolderWriter& data) { data.AddScene("Assets/Main.scene"); }))
-    {
-        state.SkipWithError("the player did not start");
+    if (!HubBenchStart(state, harness))
         return;
-    }
-    qnet::SetNetworkClockSource([] { return g_HubBenchNow; });
-    qnet::SetBatcherTransportSend(&HubBenchSend);
     std::vector<HubBenchClient> clients;
     std::vector<Ref<qnet::NetworkPeerConnection>> ready;
     HubBenchConnect(kTransformClients, clients, ready);
@@ -524,29 +539,14 @@ void TransformFrameToRawClients(benchmark::State& state)
     }
     for (const Ref<qnet::NetworkPeerConnection>& connection : ready)
         qnet::NetworkServerHub::MarkReady(connection);
-    const auto cleanUp = [&] {
-        qnet::NetworkServerHub::Shutdown();
-        qnet::NetworkServerHub::Objects().clear();
-        for (HubBenchClient& client : clients)
-            qnet::NetworkTransport::RemoveHost(client.host);
-        qnet::SetBatcherTransportSend(nullptr);
-        qnet::SetNetworkClockSource(&MultiplayerBenchClock);
-        harness.Stop();
-    };
+    const auto cleanUp = [&] { HubBenchStop(clients, harness); };
     if (ready.size() != static_cast<size_t>(kTransformClients))
     {
         state.SkipWithError("the raw clients did not connect");
         cleanUp();
         return;
     }
-    g_HubBenchNow += 1.0f;
-    qnet::NetworkServerHub::Update();
-    for (HubBenchClient& client : clients)
-    {
-        usleep(20000);
-        client.Drain();
-        client.bytes = 0;
-    }
+    HubBenchSendSpawns(clients);
 
     int32_t step = 0;
     const auto move = [&] {
