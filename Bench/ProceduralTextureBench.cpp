@@ -41,29 +41,57 @@ void BenchTakeOutput(SubstanceEngineHandle* handle, unsigned int outputIndex, vo
     }
 }
 
+// One graph's output linked alone into a kit handle whose outputs the benchmark takes; released with it.
+struct BenchKitCompute
+{
+    SubstanceContext* context = nullptr;
+    SubstanceLinkerContext* linkerContext = nullptr;
+    SubstanceLinkerHandle* linker = nullptr;
+    SubstanceEngineHandle* handle = nullptr;
+    uint32_t output = 0;
+
+    bool Link(const std::vector<uint8_t>& package, unsigned int format)
+    {
+        substanceContextInit(&context, nullptr, Substance_Context_Version, 0);
+        substanceContextSetCallback(context, Substance_Callback_OutputReady, reinterpret_cast<SubstanceCallbackRoutine>(&BenchTakeOutput));
+        substanceLinkerContextInit(&linkerContext, Substance_Linker_Context_Version, Substance_Linker_Context_Target);
+        substanceLinkerHandleInit(&linker, linkerContext);
+        substanceLinkerHandlePushAssemblyMemory(linker, package.data(), package.size());
+        SubstanceChannelMap map{};
+        for (int k = 0; k < 4; ++k)
+            map.channels[k] = {10, k, 0.0f, 1.0f};
+        substanceLinkerHandleShuffleOutputs(linker, &output, format, 0, Substance_Shuffle_Channels, &map);
+        const void* data = nullptr;
+        size_t size = 0;
+        return substanceLinkerHandleLink(linker, &data, &size) == 0 && substanceHandleInit(&handle, context, data, size, nullptr) == 0;
+    }
+    void Compute()
+    {
+        substanceHandleRequestOutputs(handle, Substance_Request_Outputs, &output, 1, nullptr);
+        substanceHandleCompute(handle, 0);
+        substanceHandleClearRequests(handle);
+    }
+    ~BenchKitCompute()
+    {
+        if (handle != nullptr)
+            substanceHandleRelease(handle);
+        if (linker != nullptr)
+            substanceLinkerHandleRelease(linker);
+        if (linkerContext != nullptr)
+            substanceLinkerContextRelease(linkerContext);
+        if (context != nullptr)
+            substanceContextRelease(context);
+    }
+};
+
 void BM_ProceduralCompute(benchmark::State& state)
 {
     const int32_t sizeLog2 = int32_t(state.range(0));
     const unsigned int format = unsigned(state.range(1));
     const std::vector<uint8_t> package = ProceduralWriter::WritePackage(ProceduralWriter::MakeFiveNodePackage(sizeLog2));
 
-    SubstanceContext* context = nullptr;
-    SubstanceLinkerContext* linkerContext = nullptr;
-    SubstanceLinkerHandle* linker = nullptr;
-    SubstanceEngineHandle* handle = nullptr;
-    substanceContextInit(&context, nullptr, Substance_Context_Version, 0);
-    substanceContextSetCallback(context, Substance_Callback_OutputReady, reinterpret_cast<SubstanceCallbackRoutine>(&BenchTakeOutput));
-    substanceLinkerContextInit(&linkerContext, Substance_Linker_Context_Version, Substance_Linker_Context_Target);
-    substanceLinkerHandleInit(&linker, linkerContext);
-    substanceLinkerHandlePushAssemblyMemory(linker, package.data(), package.size());
-    SubstanceChannelMap map{};
-    for (int k = 0; k < 4; ++k)
-        map.channels[k] = {10, k, 0.0f, 1.0f};
-    uint32_t output = 0;
-    substanceLinkerHandleShuffleOutputs(linker, &output, format, 0, Substance_Shuffle_Channels, &map);
-    const void* data = nullptr;
-    size_t size = 0;
-    if (substanceLinkerHandleLink(linker, &data, &size) != 0 || substanceHandleInit(&handle, context, data, size, nullptr) != 0)
+    BenchKitCompute kit;
+    if (!kit.Link(package, format))
     {
         state.SkipWithError("the package did not link");
         return;
@@ -75,9 +103,7 @@ void BM_ProceduralCompute(benchmark::State& state)
     for (auto _ : state)
     {
         timing.Workload([&] {
-            substanceHandleRequestOutputs(handle, Substance_Request_Outputs, &output, 1, nullptr);
-            substanceHandleCompute(handle, 0);
-            substanceHandleClearRequests(handle);
+            kit.Compute();
         });
         timing.Baseline([&] {
             for (size_t i = 0; i < texels; ++i)
@@ -91,10 +117,6 @@ void BM_ProceduralCompute(benchmark::State& state)
         });
     }
     timing.Report(state);
-    substanceHandleRelease(handle);
-    substanceLinkerHandleRelease(linker);
-    substanceLinkerContextRelease(linkerContext);
-    substanceContextRelease(context);
 }
 BENCHMARK(BM_ProceduralCompute)->ArgsProduct({{8, 10}, {0, 7}})->Unit(benchmark::kMillisecond);
 
@@ -163,24 +185,8 @@ void BM_ProceduralMaterialGeneration(benchmark::State& state)
         state.SkipWithError("the material was not generated");
 
     // The bare kit compute of the same graph, raw.
-    SubstanceContext* context = nullptr;
-    SubstanceLinkerContext* linkerContext = nullptr;
-    SubstanceLinkerHandle* linker = nullptr;
-    SubstanceEngineHandle* handle = nullptr;
-    substanceContextInit(&context, nullptr, Substance_Context_Version, 0);
-    substanceContextSetCallback(context, Substance_Callback_OutputReady, reinterpret_cast<SubstanceCallbackRoutine>(&BenchTakeOutput));
-    substanceLinkerContextInit(&linkerContext, Substance_Linker_Context_Version, Substance_Linker_Context_Target);
-    substanceLinkerHandleInit(&linker, linkerContext);
-    substanceLinkerHandlePushAssemblyMemory(linker, package.data(), package.size());
-    SubstanceChannelMap map{};
-    for (int k = 0; k < 4; ++k)
-        map.channels[k] = {10, k, 0.0f, 1.0f};
-    uint32_t output = 0;
-    substanceLinkerHandleShuffleOutputs(linker, &output, Substance_Format_RGBA8, 0, Substance_Shuffle_Channels, &map);
-    const void* data = nullptr;
-    size_t size = 0;
-    substanceLinkerHandleLink(linker, &data, &size);
-    substanceHandleInit(&handle, context, data, size, nullptr);
+    BenchKitCompute kit;
+    kit.Link(package, Substance_Format_RGBA8);
 
     PairedTiming timing(true);
     float seed = 1.0f;
@@ -196,16 +202,10 @@ void BM_ProceduralMaterialGeneration(benchmark::State& state)
             waitForUploads(before + 1);
         });
         timing.Baseline([&] {
-            substanceHandleRequestOutputs(handle, Substance_Request_Outputs, &output, 1, nullptr);
-            substanceHandleCompute(handle, 0);
-            substanceHandleClearRequests(handle);
+            kit.Compute();
         });
     }
     timing.Report(state);
-    substanceHandleRelease(handle);
-    substanceLinkerHandleRelease(linker);
-    substanceLinkerContextRelease(linkerContext);
-    substanceContextRelease(context);
     system->WaitForIdle();
     DestroyAllLiveObjects();
     SubstanceSystem::Shutdown();
