@@ -170,7 +170,13 @@ bool ProceduralMaterial::LoadCachedOutputs(std::set<uint32_t>& fromCache)
         all = false;
     }
     SubstanceSystem* system = GetSubstanceSystem();
-    if (system == nullptr || !system->SetCurrentJobOutputs(read))
+    bool taken = false;
+    if (system != nullptr)
+    {
+        Mutex::AutoLock lock(system->currentJobLock);
+        taken = system->currentJob != nullptr && system->currentJob->material == this && system->SetCurrentJobOutputs(read);
+    }
+    if (!taken)
     {
         // No job to take them: nothing came from the cache.
         for (auto& output : read)
