@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <thread>
@@ -60,6 +62,44 @@ public:
         uploads.emplace_back(data, data + dataSize);
     }
     std::vector<std::vector<uint8_t>> uploads;
+};
+
+// Holds the system's packing lock on a thread of its own, which takes no other lock meanwhile: the
+// worker cannot pack, so the materials queued for packing wait there.
+class LoadingPackingHold
+{
+public:
+    explicit LoadingPackingHold(Mutex& lock)
+        : m_Thread([this, &lock] {
+              lock.Lock();
+              std::unique_lock<std::mutex> guard(m_Mutex);
+              m_Held = true;
+              m_Changed.notify_all();
+              m_Changed.wait(guard, [this] { return m_Release; });
+              lock.Unlock();
+          })
+    {
+        std::unique_lock<std::mutex> guard(m_Mutex);
+        m_Changed.wait(guard, [this] { return m_Held; });
+    }
+    ~LoadingPackingHold() { Release(); }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_Mutex);
+            m_Release = true;
+        }
+        m_Changed.notify_all();
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Held = false;
+    bool m_Release = false;
+    std::thread m_Thread;
 };
 
 template<class T>
@@ -246,8 +286,8 @@ TEST_F(ProceduralLoadingTest, ALoadCompletesOnlyOnceTheMaterialsOfItsStampAreGen
         const bool scene = std::string(c.kind) == "scene load";
         const std::string path = WriteMaterialFile("materials" + std::to_string(file++), kProceduralLoadGenerate, {}, scene);
         const int32_t stampBefore = system->loadStamp.load();
-        // The worker cannot pack while the packing lock is held here: the loaded material waits.
-        system->packingLock.Lock();
+        // The worker cannot pack meanwhile: the loaded material waits.
+        LoadingPackingHold hold(system->packingLock);
         PreloadManagerOperation* operation = c.start(path);
         ASSERT_TRUE(StepUntil([&] {
             ProceduralMaterial* material = LoadedMaterial();
@@ -261,7 +301,7 @@ TEST_F(ProceduralLoadingTest, ALoadCompletesOnlyOnceTheMaterialsOfItsStampAreGen
             GetPreloadManager().IntegrateFrontOperation(0);
         EXPECT_FALSE(operation->IsDone()) << c.kind;
         EXPECT_TRUE(GetPreloadManager().HasPendingOperations()) << c.kind;
-        system->packingLock.Unlock();
+        hold.Release();
 
         // Only the preload manager's steps run: they step the system, which wakes the worker and
         // uploads what it generated.
@@ -284,7 +324,7 @@ TEST_F(ProceduralLoadingTest, AMaterialOfAnOlderStampDoesNotHoldALoad)
     first->Release();
     ProceduralMaterial* older = LoadedMaterial();
     ASSERT_NE(older, nullptr);
-    system->packingLock.Lock();
+    LoadingPackingHold hold(system->packingLock);
     older->ReleaseHandle();
     older->RebuildTextures();
     ASSERT_TRUE(Pending(older));
@@ -294,7 +334,6 @@ TEST_F(ProceduralLoadingTest, AMaterialOfAnOlderStampDoesNotHoldALoad)
     ASSERT_TRUE(StepUntil([&] { return later->IsDone(); })) << "the older material held the load";
     EXPECT_TRUE(Pending(older));
     later->Release();
-    system->packingLock.Unlock();
 }
 
 TEST_F(ProceduralLoadingTest, StoppingDropsTheQueuedGenerations)
@@ -306,7 +345,7 @@ TEST_F(ProceduralLoadingTest, StoppingDropsTheQueuedGenerations)
     ProceduralMaterial* packed = LoadedMaterial();
     // A second material waits for packing, which keeps the worker from taking the queued job.
     auto* waiting = packed->Clone();
-    system->packingLock.Lock();
+    LoadingPackingHold hold(system->packingLock);
     waiting->RebuildTextures();
     packed->RebuildTextures();
     {
@@ -318,7 +357,6 @@ TEST_F(ProceduralLoadingTest, StoppingDropsTheQueuedGenerations)
         Mutex::AutoLock lock(system->queuedLock);
         EXPECT_TRUE(system->queuedJobs.empty());
     }
-    system->packingLock.Unlock();
 }
 
 TEST_F(ProceduralLoadingTest, BakedTexturesAreReadAgainFromTheirFileWhenTheQualityChanges)
