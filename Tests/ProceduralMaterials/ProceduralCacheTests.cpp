@@ -151,6 +151,19 @@ TEST_F(ProceduralCacheTest, AGenerationIsWrittenListedMarkedAndThenReadInsteadOf
     EXPECT_EQ(second->GetFlags() & kProceduralCached, 0u) << "nothing was written";
     EXPECT_EQ(Listing(FolderOf(*second)).size(), 1u);
 
+    // An input changed since: the cache is neither read nor written until the material is stored.
+    SubstanceValue blue;
+    blue.scalar[2] = blue.scalar[3] = 1.0f;
+    system->SetInputValueAsync(second, "color", blue);
+    second->RebuildTextures();
+    ASSERT_TRUE(PumpUntil([&] { return device->uploads.back().bytes[0] == 0; }));
+    system->WaitForIdle();
+    EXPECT_EQ(device->uploads.back().bytes[2], 255);
+    EXPECT_NE(second->GetFlags() & kProceduralChangedWhileCached, 0u);
+    std::string kept;
+    ASSERT_TRUE(ReadStringFromFile(kept, JoinPath(FolderOf(*second), "10.cache")));
+    EXPECT_EQ(uint8_t(kept[20]), kCacheTestPlanted);
+
     // Behaviour 1 has no cache: the planted file is not looked at.
     ProceduralMaterial* plain = MakeCachedMaterial(kProceduralLoadGenerate, 9);
     Plant(FolderOf(*plain), {{"10.cache", CacheTestValidFile()}});
