@@ -1,7 +1,9 @@
 // The clear shader: clears parts of the current target with a quad in the clear colour where the
-// viewport does not cover the whole target. Pass k clears colour when k & 1, depth when k & 2 and
-// stencil when k & 4. The depth test always passes, and the quad lies on the far plane, so cleared
-// depth reads as the far end of the depth range; cleared stencil reads 0.
+// viewport does not cover the whole target, and on Metal every clear inside an open render pass.
+// Pass k clears colour when k & 1, depth when k & 2 and stencil when k & 4. The depth test always
+// passes, and the quad lies on the far plane, so cleared depth reads as the far end of the depth
+// range; cleared stencil reads 0. Each pass has GLSL ES 1.00 and 3.00 programs (one text for both
+// stages) and a Metal vertex and fragment function.
 Shader "Hidden/InternalClear" {
 SubShader {
     ZTest Always
@@ -60,6 +62,55 @@ void main()
 #endif
 "
             }
+            SubProgram "metal " {
+"metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  float4 _glesVertex [[attribute(0)]];
+  float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+  float4 gl_Position [[position]];
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderUniform {
+  float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);
+  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+  _mtl_o.gl_Position.z = _mtl_o.gl_Position.w;
+  return _mtl_o;
+}
+"
+                Bind "vertex" Vertex
+                Bind "color" Color
+                ConstBuffer "$Globals" 64
+                Matrix 0 [glstate_matrix_mvp]
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+"metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderOutput {
+  half4 _glesFragData_0 [[color(0)]];
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;
+  return _mtl_o;
+}
+"
+            }
         }
     }
     // 1: colour
@@ -114,6 +165,55 @@ void main()
     fragColor = v_Color;
 }
 #endif
+"
+            }
+            SubProgram "metal " {
+"metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  float4 _glesVertex [[attribute(0)]];
+  float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+  float4 gl_Position [[position]];
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderUniform {
+  float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);
+  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+  _mtl_o.gl_Position.z = _mtl_o.gl_Position.w;
+  return _mtl_o;
+}
+"
+                Bind "vertex" Vertex
+                Bind "color" Color
+                ConstBuffer "$Globals" 64
+                Matrix 0 [glstate_matrix_mvp]
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+"metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderOutput {
+  half4 _glesFragData_0 [[color(0)]];
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;
+  return _mtl_o;
+}
 "
             }
         }
@@ -172,6 +272,55 @@ void main()
 #endif
 "
             }
+            SubProgram "metal " {
+"metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  float4 _glesVertex [[attribute(0)]];
+  float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+  float4 gl_Position [[position]];
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderUniform {
+  float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);
+  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+  _mtl_o.gl_Position.z = _mtl_o.gl_Position.w;
+  return _mtl_o;
+}
+"
+                Bind "vertex" Vertex
+                Bind "color" Color
+                ConstBuffer "$Globals" 64
+                Matrix 0 [glstate_matrix_mvp]
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+"metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderOutput {
+  half4 _glesFragData_0 [[color(0)]];
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;
+  return _mtl_o;
+}
+"
+            }
         }
     }
     // 3: colour, depth
@@ -226,6 +375,55 @@ void main()
     fragColor = v_Color;
 }
 #endif
+"
+            }
+            SubProgram "metal " {
+"metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  float4 _glesVertex [[attribute(0)]];
+  float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+  float4 gl_Position [[position]];
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderUniform {
+  float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);
+  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+  _mtl_o.gl_Position.z = _mtl_o.gl_Position.w;
+  return _mtl_o;
+}
+"
+                Bind "vertex" Vertex
+                Bind "color" Color
+                ConstBuffer "$Globals" 64
+                Matrix 0 [glstate_matrix_mvp]
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+"metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderOutput {
+  half4 _glesFragData_0 [[color(0)]];
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;
+  return _mtl_o;
+}
 "
             }
         }
@@ -285,6 +483,55 @@ void main()
 #endif
 "
             }
+            SubProgram "metal " {
+"metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  float4 _glesVertex [[attribute(0)]];
+  float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+  float4 gl_Position [[position]];
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderUniform {
+  float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);
+  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+  _mtl_o.gl_Position.z = _mtl_o.gl_Position.w;
+  return _mtl_o;
+}
+"
+                Bind "vertex" Vertex
+                Bind "color" Color
+                ConstBuffer "$Globals" 64
+                Matrix 0 [glstate_matrix_mvp]
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+"metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderOutput {
+  half4 _glesFragData_0 [[color(0)]];
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;
+  return _mtl_o;
+}
+"
+            }
         }
     }
     // 5: colour, stencil
@@ -340,6 +587,55 @@ void main()
     fragColor = v_Color;
 }
 #endif
+"
+            }
+            SubProgram "metal " {
+"metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  float4 _glesVertex [[attribute(0)]];
+  float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+  float4 gl_Position [[position]];
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderUniform {
+  float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);
+  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+  _mtl_o.gl_Position.z = _mtl_o.gl_Position.w;
+  return _mtl_o;
+}
+"
+                Bind "vertex" Vertex
+                Bind "color" Color
+                ConstBuffer "$Globals" 64
+                Matrix 0 [glstate_matrix_mvp]
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+"metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderOutput {
+  half4 _glesFragData_0 [[color(0)]];
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;
+  return _mtl_o;
+}
 "
             }
         }
@@ -399,6 +695,55 @@ void main()
 #endif
 "
             }
+            SubProgram "metal " {
+"metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  float4 _glesVertex [[attribute(0)]];
+  float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+  float4 gl_Position [[position]];
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderUniform {
+  float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);
+  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+  _mtl_o.gl_Position.z = _mtl_o.gl_Position.w;
+  return _mtl_o;
+}
+"
+                Bind "vertex" Vertex
+                Bind "color" Color
+                ConstBuffer "$Globals" 64
+                Matrix 0 [glstate_matrix_mvp]
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+"metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderOutput {
+  half4 _glesFragData_0 [[color(0)]];
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;
+  return _mtl_o;
+}
+"
+            }
         }
     }
     // 7: colour, depth, stencil
@@ -454,6 +799,55 @@ void main()
     fragColor = v_Color;
 }
 #endif
+"
+            }
+            SubProgram "metal " {
+"metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  float4 _glesVertex [[attribute(0)]];
+  float4 _glesColor [[attribute(1)]];
+};
+struct xlatMtlShaderOutput {
+  float4 gl_Position [[position]];
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderUniform {
+  float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);
+  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+  _mtl_o.gl_Position.z = _mtl_o.gl_Position.w;
+  return _mtl_o;
+}
+"
+                Bind "vertex" Vertex
+                Bind "color" Color
+                ConstBuffer "$Globals" 64
+                Matrix 0 [glstate_matrix_mvp]
+            }
+        }
+        Program "fp" {
+            SubProgram "metal " {
+"metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  half4 xlv_COLOR;
+};
+struct xlatMtlShaderOutput {
+  half4 _glesFragData_0 [[color(0)]];
+};
+fragment xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;
+  return _mtl_o;
+}
 "
             }
         }
