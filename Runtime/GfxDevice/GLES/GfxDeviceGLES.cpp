@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GLES/GlesSkinning.h"
 #include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 
@@ -73,6 +74,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Contexts != nullptr)
     {
         GlesFixedFunctionProgramCache::Clear(m_Api);
+        ReleaseSkinningPrograms(m_Api);
         m_ConstantBuffers.Clear(&m_Api);
         if (GetGraphicsCaps().gles.hasSamplerObjects)
             m_State.DeleteBuiltinSamplers();
@@ -287,6 +289,7 @@ void GfxDeviceGLES::ReleaseGpuPrograms()
     for (const auto& [key, record] : m_Contexts->GetRecords())
         record->framebuffer.ForgetFramebuffers();
     GlesFixedFunctionProgramCache::Clear(m_Api);
+    ReleaseSkinningPrograms(m_Api);
     m_ConstantBuffers.Clear(&m_Api);
     m_BoundProgram = nullptr;
     m_BoundParameters = nullptr;

@@ -82,6 +82,11 @@ public:
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     GPUSkinPoseBuffer* AllocateSkinPoseBuffer() override;
     void FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    // Transform-feedback skinning: the pose goes into the pose buffer's storage; requests queue
+    // by program and run together when one asks to run now.
+    void UploadSkinPoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
+    void RunGpuSkinning(const VertexStreamSource* streams, int streamCount, VertexBuffer* influences, GPUSkinPoseBuffer* poses,
+                        VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelMask, bool runNow) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetProjectionFlipY(bool) override {}
     void BlendBarrier() override;
