@@ -281,3 +281,26 @@ TEST_F(SkinningMesaTest, ARequestWithoutAProgramIsNotQueuedAndTheQueueStillRuns)
     EXPECT_NEAR(mapped[0], 3.0f, 1e-5f);
     data->Unmap();
 }
+
+// A queued request goes with the pose buffer or vertex buffer it names, so the next run never reaches
+// a freed one.
+TEST_F(SkinningMesaTest, QueuedRequestsLeaveWithTheBuffersTheyName)
+{
+    const std::vector<float> vertices = {0, 0, 0};
+    const int32_t index = 0;
+    const Matrix4x4f bone = SkinTranslation(1, 0, 0);
+    VertexBuffer* source = Buffer(vertices.data(), 12, 0);
+    VertexBuffer* weights = Buffer(&index, 4, 0);
+    const VertexStreamSource stream{source, 12};
+    GPUSkinPoseBuffer* poses = device.AllocateSkinPoseBuffer();
+    device.UploadSkinPoses(poses, &bone, 1);
+    device.RunGpuSkinning(&stream, 1, weights, poses, Buffer(nullptr, 12, 3), 1, 1, kSkinMaskPosition, false);
+    VertexBuffer* destination = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(destination, 3, 0, 12, nullptr, 0);
+    device.RunGpuSkinning(&stream, 1, weights, poses, destination, 1, 1, kSkinMaskPosition, false);
+    EXPECT_EQ(GetQueuedSkinningCount(), 2u);
+    device.DeleteVertexBuffer(destination);
+    EXPECT_EQ(GetQueuedSkinningCount(), 1u);
+    device.FreeSkinPoseBuffer(poses);
+    EXPECT_EQ(GetQueuedSkinningCount(), 0u);
+}

@@ -66,6 +66,8 @@ void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnregisterVertexBuffer(*buffer);
+    // A skinning request still queued must not reach a deleted buffer.
+    ForgetQueuedGpuSkinning(buffer);
     delete static_cast<VertexBufferGLES*>(buffer);
 }
 
@@ -76,7 +78,13 @@ GPUSkinPoseBuffer* GfxDeviceGLES::AllocateSkinPoseBuffer()
     return new TransformFeedbackSkinPoseBuffer();
 }
 
-void GfxDeviceGLES::FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) { delete buffer; }
+void GfxDeviceGLES::FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    ForgetQueuedGpuSkinning(buffer);
+    delete buffer;
+}
 
 void GfxDeviceGLES::UploadSkinPoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount)
 {

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GLES/GlesSkinning.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -493,6 +494,18 @@ void RunQueuedGpuSkinning(GfxDeviceGLES& device)
     if (GetGraphicsCaps().gles.maxUniformBufferBindings > 0)
         api.BindUniformBuffer(0, 0);
     api.BindTransformFeedbackBuffer(0, 0);
+}
+
+void ForgetQueuedGpuSkinning(const void* object)
+{
+    auto& jobs = SkinJobs();
+    for (auto it = jobs.begin(); it != jobs.end();)
+    {
+        const SkinJob& job = it->second;
+        const bool uses = job.source.buffer == object || job.influences == object || job.destination == object ||
+                          static_cast<const void*>(static_cast<GPUSkinPoseBuffer*>(job.poses)) == object;
+        it = uses ? jobs.erase(it) : std::next(it);
+    }
 }
 
 void ReleaseSkinningPrograms(GlesApi& api)

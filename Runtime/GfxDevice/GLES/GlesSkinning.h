@@ -113,6 +113,8 @@ bool QueueGpuSkinning(GfxDeviceGLES& device, const VertexStreamSource& source, V
                       TransformFeedbackSkinPoseBuffer& poses, VertexBuffer* destination, int vertexCount, int bonesPerVertex,
                       uint32_t channelMask, bool runNow);
 void RunQueuedGpuSkinning(GfxDeviceGLES& device);
+// Drops the queued requests that read or write the object (a vertex buffer or a pose buffer).
+void ForgetQueuedGpuSkinning(const void* object);
 // Deletes the shared fragment shader and every cached program, and forgets queued requests.
 void ReleaseSkinningPrograms(GlesApi& api);
 // How many programs the cache holds and how many requests wait (for the tests).
