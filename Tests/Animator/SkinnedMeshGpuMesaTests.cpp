@@ -31,6 +31,7 @@
 #include "Runtime/Mesh/SharedMeshData.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Tools/SceneWriter/SceneWriter.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/MesaContext.h"
 
