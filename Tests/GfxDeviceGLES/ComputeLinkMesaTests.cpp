@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
+#include "Runtime/Image/ImageView.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -39,6 +42,15 @@ const char* const kScaleKernel = "#version 310 es\n"
                                  "layout(std140, binding = 0) uniform Bias { int bias; };\n"
                                  "uniform uint scale;\n"
                                  "void main() { uint i = gl_GlobalInvocationID.x; values[i] = int(i * scale) + bias; }\n";
+
+// Fills an 8 x 8 image with a colour that depends on the texel.
+const char* const kImageKernel = "#version 310 es\n"
+                                 "layout(local_size_x = 8, local_size_y = 8) in;\n"
+                                 "layout(rgba8, binding = 2) writeonly uniform highp image2D target;\n"
+                                 "void main() {\n"
+                                 "    ivec2 at = ivec2(gl_GlobalInvocationID.xy);\n"
+                                 "    imageStore(target, at, vec4(float(at.x) / 7.0, float(at.y) / 7.0, 1.0, 1.0));\n"
+                                 "}\n";
 
 const ComputeResourceBinding* LinkFind(const std::vector<ComputeResourceBinding>& list, const char* name)
 {
@@ -192,4 +204,49 @@ TEST_F(ComputeLinkMesaTest, ComputeThroughTheThreadedClientRunsAsOnTheDevice)
     delete client;
     RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
     SetSelectedRenderingApi(0);
+}
+
+// A kernel writes a colour target through an image unit bound as a random-write target; the target
+// reads back what it wrote.
+TEST_F(ComputeLinkMesaTest, AKernelWritesAColourTargetThroughAnImageUnit)
+{
+    GfxDeviceGLES device;
+    ASSERT_TRUE(device.Init(4, 5));
+    ComputeProgramHandle* kernel = device.BuildComputeProgram(reinterpret_cast<const uint8_t*>(kImageKernel), std::strlen(kImageKernel));
+    ASSERT_NE(kernel, nullptr);
+    const TextureID texture = device.AllocateTextureId();
+    RenderSurfaceBase* target = device.CreateColorTarget(texture, 8, 8, 1, 1, 2, 0, 0);
+    ASSERT_NE(target, nullptr);
+    const TextureID textures[1] = {texture};
+    const ComputeBufferID none[1] = {0};
+    const uint32_t bindings[1] = {0x80000000u | 2u};
+    const int counters[1] = {-1};
+    ComputeResourceBindings bound;
+    bound.randomWriteCount = 1;
+    bound.randomWriteBuffers = none;
+    bound.randomWriteTextures = textures;
+    bound.randomWriteBindings = bindings;
+    bound.randomWriteCounterBindings = counters;
+    device.SetComputeTextures(bound);
+    device.RunComputeProgram(kernel, 1, 1, 1);
+    // Reading pixels owes no barrier of the device's own; the reader issues the framebuffer one.
+    device.GetApi().gl.MemoryBarrier(GL_FRAMEBUFFER_BARRIER_BIT);
+    RenderTargetSetup setup;
+    InitRenderTargetSetup(setup, target, nullptr);
+    device.ChangeRenderTargets(setup);
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    ImageView image(8, 8, 8 * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device.ReadPixels(image, 0, 0, 8, 8, 0, 0));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const uint8_t* pixel = &pixels[size_t((y * 8 + x) * 4)];
+            EXPECT_NEAR(pixel[0], x * 255 / 7, 1) << x << ", " << y;
+            EXPECT_NEAR(pixel[1], y * 255 / 7, 1) << x << ", " << y;
+            EXPECT_EQ(pixel[2], 255);
+        }
+    EXPECT_EQ(device.GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    device.ChangeRenderTargets(device.GetGlesFramebufferState()->GetDefaultSetup());
+    device.DestroyTargetSurface(target);
+    device.ReleaseComputeProgram(&kernel);
 }
