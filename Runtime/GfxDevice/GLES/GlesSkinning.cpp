@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Runtime/Core/Log.h"
+#include "Runtime/Core/StartupTable.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -49,18 +50,44 @@ struct SkinJob
     uint32_t channelMask = 0;
 };
 
-// Process-wide, touched only by the thread that owns the GL context.
-std::map<uint64_t, SkinProgram>& SkinPrograms()
+// Process-wide, made by the start-up pass (or on first use before it) and freed by the clean-up
+// pass; touched only by the thread that owns the GL context. Jobs are ordered by program, a new job
+// after those of its program.
+std::map<uint64_t, SkinProgram>* g_SkinPrograms = nullptr;
+std::multimap<GLuint, SkinJob>* g_SkinJobs = nullptr;
+
+void StartGlesSkinning(void*)
 {
-    static std::map<uint64_t, SkinProgram> programs;
-    return programs;
+    if (g_SkinPrograms == nullptr)
+        g_SkinPrograms = new std::map<uint64_t, SkinProgram>();
+    if (g_SkinJobs == nullptr)
+        g_SkinJobs = new std::multimap<GLuint, SkinJob>();
 }
 
-// Ordered by program; a new job goes after those of its program.
+// The GL names are the device's to delete (ReleaseSkinningPrograms); only the records go here.
+void StopGlesSkinning(void*)
+{
+    delete g_SkinPrograms;
+    g_SkinPrograms = nullptr;
+    delete g_SkinJobs;
+    g_SkinJobs = nullptr;
+}
+
+struct GlesSkinningStartupEntry
+{
+    GlesSkinningStartupEntry() { RegisterStartupCleanupCallbacks(&StartGlesSkinning, &StopGlesSkinning, 0, nullptr); }
+} g_GlesSkinningStartupEntry;
+
+std::map<uint64_t, SkinProgram>& SkinPrograms()
+{
+    StartGlesSkinning(nullptr);
+    return *g_SkinPrograms;
+}
+
 std::multimap<GLuint, SkinJob>& SkinJobs()
 {
-    static std::multimap<GLuint, SkinJob> jobs;
-    return jobs;
+    StartGlesSkinning(nullptr);
+    return *g_SkinJobs;
 }
 
 GLuint g_SkinFragmentShader = 0;
