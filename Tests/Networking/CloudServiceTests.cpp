@@ -143,6 +143,7 @@ TEST(CloudDownloads, EntityTagsDecideWhetherTheStoredFileIsReplaced)
         // A 304 with another tag has no body to store either.
         {304, {"ETag: \"v3\""}, "\"v1\"", "file.bin|\"v3\"|0|304", "old"},
         {200, {"ETag: \"v2\""}, "\"v1\"", "file.bin|\"v2\"|1|200", "new"},
+        {200, {"etag: \"v4\""}, nullptr, "file.bin|\"v4\"|1|200", "new"},
         {200, {"ETag: \"v1\""}, "\"v1\"", "file.bin|\"v1\"|0|200", "old"},
         {200, {}, nullptr, "file.bin||1|200", "new"},
         // Failed without retries: nothing stored.

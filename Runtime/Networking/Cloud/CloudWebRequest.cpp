@@ -1,6 +1,7 @@
 #include "Runtime/Networking/Cloud/CloudWebRequest.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <limits>
 
@@ -116,5 +117,18 @@ const std::string* FindHeaderValue(const CloudHeaderMap& headers, const std::str
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     found = headers.find(upper);
-    return found != headers.end() ? &found->second : nullptr;
+    if (found != headers.end())
+        return &found->second;
+    // Field names are case-insensitive, and some servers send them in lower case.
+    for (const auto& field : headers)
+    {
+        if (field.first.size() != name.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(field.first[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same)
+            return &field.second;
+    }
+    return nullptr;
 }

@@ -30,5 +30,6 @@ public:
 // network activity meanwhile, so that a quick answer is seen on the first poll.
 std::unique_ptr<ICloudWebRequest> CreateCloudWebRequest(double pumpSeconds = 0.05);
 
-// The value of a header field: the name as given first, then the name with a to z upper-cased.
+// The value of a header field: the name as given first, then the name with a to z upper-cased, then
+// any field of that name in another case.
 const std::string* FindHeaderValue(const CloudHeaderMap& headers, const std::string& name);
