@@ -785,8 +785,8 @@ URLConnectionGroup::URLConnectionGroup() : m_Members(new Members()) {}
 
 URLConnectionGroup::~URLConnectionGroup()
 {
-    // Connections still alive are their owners' to destroy first; a group going early leaves them
-    // without transfers rather than with a freed multi handle.
+    // Its connections must be gone by now (they unlink themselves from the group); any transfer still
+    // held is released before the multi handle.
     for (URLConnection::State* state : m_Members->states)
     {
         state->ReleaseTransfer();
