@@ -321,6 +321,7 @@ TEST(CloudDispatcher, OneEventPerBatchSendsThreeRequestsAndRewritesTheEventsAfte
         EXPECT_EQ(requests[i].target, "/events");
         EXPECT_EQ(requests[i].body, bodies[i]);
         EXPECT_EQ(requests[i].Header("data_block_id"), CloudBlockId(bodies[i]));
+        EXPECT_EQ(requests[i].Header("Content-Type"), "application/json");
     }
     std::lock_guard<std::mutex> lock(seenLock);
     EXPECT_EQ(eventsAtRequest, (std::vector<std::string>{"1\n(0)(2)\n(12)3\n", "(0)(2)\n(12)3\n", "(12)3\n"}));

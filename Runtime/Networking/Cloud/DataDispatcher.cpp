@@ -74,6 +74,9 @@ void DataDispatcher::Configure(const CloudServiceConfig* serviceConfig, const st
     job.listener = this;
     job.url = url;
     job.requestHeaders = headers;
+    // A batch is JSON; the caller's headers may say otherwise.
+    if (FindHeaderValue(job.requestHeaders, "Content-Type") == nullptr)
+        job.requestHeaders["Content-Type"] = "application/json";
     job.retryDelays = &serviceConfig->retryDelays;
     job.retryIndex = 0;
     m_FailedBatchDelay = failedBatchDelaySeconds;
