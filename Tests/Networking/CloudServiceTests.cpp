@@ -19,6 +19,7 @@
 #include "Runtime/Networking/Cloud/CloudWebServicesManager.h"
 #include "Runtime/Networking/Cloud/DataDispatcher.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Time/ElapsedTime.h"
 #include "Tests/Networking/CloudTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -245,6 +246,20 @@ TEST(CloudRequestRunner, StoppingDuringARetryWaitFailsTheJobWithinAWaitStep)
     runner.scheduler = &scheduler;
     runner.request = request.get();
     runner.SetReachabilityFunction(&CloudAlwaysReachable);
+    // Real waits, counted once the stop has been asked for.
+    struct StopAwareWait
+    {
+        std::atomic<bool> stopping{false};
+        std::atomic<int> stepsAfterStop{0};
+        static void Wait(double seconds, void* self)
+        {
+            ThreadSleep(seconds);
+            auto* wait = static_cast<StopAwareWait*>(self);
+            if (wait->stopping)
+                ++wait->stepsAfterStop;
+        }
+    } wait;
+    runner.SetWaitFunction(&StopAwareWait::Wait, &wait);
     runner.state = 1;
     const std::vector<uint32_t> delays = {30};
     Listener listener;
@@ -258,12 +273,15 @@ TEST(CloudRequestRunner, StoppingDuringARetryWaitFailsTheJobWithinAWaitStep)
     ASSERT_EQ(server.Requests().size(), 1u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // well inside the 30 seconds' wait
     const auto stopped = std::chrono::steady_clock::now();
+    wait.stopping = true;
     runner.state = 0;
     while (listener.done == 0 && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
     EXPECT_EQ(listener.failed.load(), 1);
-    // One wait step is 0.25 seconds; the margin is for the sanitizers' slower threads.
+    // The wait step under way when the stop came was the last: at most 0.25 seconds (the time's
+    // margin is for the sanitizers' slower threads).
+    EXPECT_LE(wait.stepsAfterStop.load(), 1);
     EXPECT_LT(seconds, 1.0);
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(scheduler.Stop(), 1);
