@@ -134,8 +134,15 @@ TEST(CloudEventBlock, FoldersWithoutEventsOrHeaderAreUnusableAndABufferlessReadI
     uint8_t buffer[16];
     CloudEventBlock block;
     block.baseFolder = folder.Path();
-    for (const char* name : {"no-e", "empty-e", "no-s", "empty-s"})
+    for (const char* name : {"no-e", "empty-e", "no-s"})
         EXPECT_EQ(ReadEventBlock(block, name, buffer, sizeof(buffer)), kCloudBlockUnusable) << name;
+    // A store without a header writes an empty "s": its block is read and sent, not thrown away.
+    ASSERT_EQ(ReadEventBlock(block, "empty-s", buffer, sizeof(buffer)), kCloudBlockLoaded);
+    EXPECT_EQ(block.headerText, "");
+    ASSERT_EQ(block.events.size(), 1u);
+    EXPECT_EQ(block.events[0]->text, "a");
+    block.Reset();
+    block.baseFolder = folder.Path();
     EXPECT_EQ(ReadEventBlock(block, "fine", nullptr, 0), kCloudBlockNotRead);
     EXPECT_EQ(ReadEventBlock(block, "fine", buffer, 0), kCloudBlockNotRead);
     ASSERT_EQ(ReadEventBlock(block, "fine", buffer, sizeof(buffer)), kCloudBlockLoaded);

@@ -246,10 +246,9 @@ CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& f
     const std::string headerPath = JoinPath(path, "s");
     if (!FileExists(headerPath))
         return kCloudBlockUnusable;
+    // An empty "s" is the header of a store configured without one: its events are sent with none.
     if (!ReadStringFromFile(header, headerPath))
         return kCloudBlockNotRead;
-    if (header.empty())
-        return kCloudBlockUnusable;
     block.headerText = std::move(header);
     block.dirty = 0;
     return kCloudBlockLoaded;
