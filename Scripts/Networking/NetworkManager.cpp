@@ -95,6 +95,7 @@ scripting::Ref<MessageHandler> ManagerHandler(NetworkManager* manager, void (*bo
 
 NetworkManager::NetworkManager() : m_MatchHost(MatchmakingSettings::DefaultHost()) { ManagerState().live.insert(this); }
 NetworkManager::~NetworkManager() { ManagerState().live.erase(this); }
+bool NetworkManager::IsLive(const NetworkManager* manager) { return ManagerState().live.count(manager) != 0; }
 
 const std::string& NetworkManager::CurrentSceneName() { return ManagerState().currentSceneName; }
 const scripting::Ref<NetworkManager>& NetworkManager::Singleton() { return ManagerState().singleton; }

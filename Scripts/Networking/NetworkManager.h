@@ -62,6 +62,8 @@ public:
     static int32_t PlayerCount();
     // Once a frame from the library's static update.
     static void PollSceneLoad();
+    // Whether the manager still exists: handlers that outlive a destroyed manager do nothing.
+    static bool IsLive(const NetworkManager* manager);
     // Back to the start (a program that leaves the game, and tests).
     static void ResetClassState();
 
