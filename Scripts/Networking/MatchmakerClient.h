@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/List.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Platform/ScriptRuntime/Value.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/NetworkTransportTypes.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Networking/MatchmakerIdentity.h"
@@ -23,7 +24,6 @@ class IEnumerator;
 
 namespace QuarnEngine
 {
-class Coroutine;
 class JsonObject;
 class WebForm;
 class WWW;
