@@ -7,16 +7,13 @@
 #include "Platform/ScriptRuntime/Dictionary.h"
 #include "Platform/ScriptRuntime/List.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
+#include "Platform/ScriptRuntime/Uri.h"
 #include "Platform/ScriptRuntime/Value.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/NetworkTransportTypes.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Scripts/Networking/MatchmakerIdentity.h"
 
-namespace System
-{
-class Uri;
-}
 namespace scripting
 {
 class IEnumerator;
