@@ -19,6 +19,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/Json/JsonCodec.h"
 #include "Scripts/Networking/MatchmakerClient.h"
 #include "Scripts/Networking/MatchmakerIdentity.h"
@@ -262,6 +263,19 @@ TEST_F(MatchmakerTest, TheSettingsGiveTheServiceAddressAndTheManagersHost)
     EXPECT_EQ(manager->m_MatchHost, "match.example.test");
     unsetenv(qnet::MatchmakingSettings::kServiceVariable);
     unsetenv(qnet::MatchmakingSettings::kHostVariable);
+
+    // The application id comes from the preferences when it is a decimal number.
+    qnet::MatchmakerIdentity::SetApplicationId(qnet::ApplicationId::Invalid);
+    QuarnEngine::PlayerPrefs::SetString(qnet::MatchmakerClient::kApplicationIdKey, "1234");
+    QuarnEngine::GameObject::New("WithId")->AddComponent<qnet::MatchmakerClient>();
+    EXPECT_EQ(static_cast<uint64_t>(qnet::MatchmakerIdentity::GetApplicationId()), 1234u);
+    const size_t notes = harness->Log().CountContaining("no application id is stored");
+    QuarnEngine::PlayerPrefs::SetString(qnet::MatchmakerClient::kApplicationIdKey, "12x");
+    QuarnEngine::GameObject::New("BadId")->AddComponent<qnet::MatchmakerClient>();
+    EXPECT_EQ(static_cast<uint64_t>(qnet::MatchmakerIdentity::GetApplicationId()), 1234u);
+    EXPECT_EQ(harness->Log().CountContaining("no application id is stored"), notes + 1);
+    QuarnEngine::PlayerPrefs::DeleteKey(qnet::MatchmakerClient::kApplicationIdKey);
+    qnet::MatchmakerIdentity::SetApplicationId(qnet::ApplicationId::Invalid);
 }
 
 TEST_F(MatchmakerTest, ATransportFailureLogsTheErrorAndTheBodyAndCallsBackOnce)

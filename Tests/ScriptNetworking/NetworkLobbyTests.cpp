@@ -232,6 +232,36 @@ TEST_F(NetworkLobbyTest, RemovingAPlayerClearsEveryOtherReadyFlagAndTellsTheRead
     EXPECT_FALSE(QuarnEngine::Object::OperatorBool(Ref<QuarnEngine::Object>(leavingObject)));
 }
 
+TEST_F(NetworkLobbyTest, AReadyMessageMarksItsPlayerAndTellsTheReadyClientsAndAnUnknownSlotIsAnError)
+{
+    lobby->ServerLaunching();
+    const Ref<qnet::NetworkPeerConnection> first = Player(0);
+    const Ref<qnet::NetworkPeerConnection> second = Player(1);
+    qnet::NetworkServerHub::MarkReady(first);
+    qnet::NetworkServerHub::MarkReady(second);
+    const Ref<qnet::NetworkLobbyPlayer> mine = SeatPlayer(0, false);
+    const Ref<qnet::NetworkLobbyPlayer> theirs = SeatPlayer(2, false);
+    first->SetPlayerSlot(MakeRef<qnet::LocalPlayerSlot>(mine->get_gameObject(), 0));
+    second->SetPlayerSlot(MakeRef<qnet::LocalPlayerSlot>(theirs->get_gameObject(), 0));
+    DeliverToClients();
+    for (std::vector<std::string>& messages : seen)
+        messages.clear();
+
+    // The loopback connection runs the server's handler before Send returns.
+    clients[0]->Send(qnet::NetworkMessageKind::LobbyReady, MakeRef<qnet::NumberPayload>(0));
+    EXPECT_TRUE(mine->m_Ready);
+    EXPECT_FALSE(theirs->m_Ready);
+    DeliverToClients();
+    EXPECT_EQ(seen[0], std::vector<std::string>{"43 slot 0 ready"});
+    EXPECT_EQ(seen[1], std::vector<std::string>{"43 slot 0 ready"});
+    // Not everyone is ready: the game does not begin.
+    EXPECT_EQ(qnet::NetworkManager::CurrentSceneName(), "");
+
+    harness->Log().ExpectError("ready for player slot 5");
+    clients[1]->Send(qnet::NetworkMessageKind::LobbyReady, MakeRef<qnet::NumberPayload>(5));
+    EXPECT_FALSE(theirs->m_Ready);
+}
+
 TEST_F(NetworkLobbyTest, ValidationLowersThePerConnectionLimitToThePlayerLimit)
 {
     lobby->m_PlayerLimit = 2;
