@@ -395,24 +395,28 @@ void NetworkLobbyManager::ServerRemovePlayer(NetworkPeerConnection* connection, 
 
 void NetworkLobbyManager::ChangeServerScene(const std::string& sceneName)
 {
+    // Back to the lobby: each game player gives its slot back to its lobby player. A server that has
+    // halted (its way to the offline scene, which is the lobby) has no connections to swap on, and a
+    // lobby player still in its slot (no game began) stays as it is.
     if (sceneName == m_LobbyScene)
         for (const scripting::Ref<NetworkLobbyPlayer>& player : m_LobbySlots)
         {
             if (!LobbyPlayerAlive(player))
                 continue;
+            player->m_Ready = false;
             const scripting::Ref<NetworkIdentity> identity = player->get_gameObject()->GetComponent<NetworkIdentity>();
-            if (identity == nullptr)
+            if (identity == nullptr || !NetworkServerHub::Active())
                 continue;
             const scripting::Ref<NetworkPeerConnection> connection = identity->ConnectionToClient();
             const int16_t slotId = identity->PlayerSlotId();
+            if (connection == nullptr)
+                continue;
             scripting::Ref<LocalPlayerSlot> slot;
-            // The game player goes; a lobby player still in its slot (no game began) stays.
-            if (connection != nullptr && connection->TryGetPlayerSlot(slotId, slot) && LobbyAlive(scripting::Ref<Object>(slot->gameObject)) &&
-                slot->gameObject != player->get_gameObject())
+            if (connection->TryGetPlayerSlot(slotId, slot) && slot->gameObject == player->get_gameObject())
+                continue;
+            if (slot != nullptr && LobbyAlive(scripting::Ref<Object>(slot->gameObject)))
                 NetworkServerHub::Destroy(slot->gameObject);
-            player->m_Ready = false;
-            if (connection != nullptr)
-                NetworkServerHub::SwapPlayer(connection, player->get_gameObject(), slotId);
+            NetworkServerHub::SwapPlayer(connection, player->get_gameObject(), slotId);
         }
     NetworkManager::ChangeServerScene(sceneName);
 }

@@ -262,6 +262,38 @@ TEST_F(NetworkLobbyTest, AReadyMessageMarksItsPlayerAndTellsTheReadyClientsAndAn
     EXPECT_FALSE(theirs->m_Ready);
 }
 
+// A whole host: its own client connects, asks for its player, and the lobby seats it in slot 0; the
+// lobby player's ready message then marks it ready and starts the game.
+TEST_F(NetworkLobbyTest, AHostsOwnPlayerIsSeatedThroughTheMessagesAndItsReadyStateComesBack)
+{
+    qnet::NetworkServerHub::Shutdown();
+    const Ref<qnet::NetworkIdentity> prefab = MakeNetworked("LobbyTemplate", 1);
+    lobby->m_LobbyPlayerTemplate = prefab->get_gameObject()->AddComponent<qnet::NetworkLobbyPlayer>();
+    lobby->m_GamePlayerTemplate = prefab->get_gameObject();
+    lobby->m_NetworkPort = 0;
+    lobby->LobbySlots().clear();
+    ASSERT_NE(lobby->LaunchHost(), nullptr);
+    EXPECT_EQ(lobby->LobbySlots().size(), 4u);
+    for (int i = 0; i < 100 && !(lobby->LobbySlots()[0] != nullptr && lobby->LobbySlots()[0]->IsLocalPlayer()); ++i)
+        harness->StepFrame();
+    const Ref<qnet::NetworkLobbyPlayer> seated = lobby->LobbySlots()[0];
+    ASSERT_NE(seated, nullptr);
+    EXPECT_NE(seated, lobby->m_LobbyPlayerTemplate);
+    EXPECT_TRUE(seated->IsLocalPlayer());
+    EXPECT_EQ(qnet::NetworkManager::PlayerCount(), 1);
+    EXPECT_EQ(lobby->FindFreeSlot(), 1);
+
+    // The only player ready: the lobby asks for the play scene, which this lobby has none of.
+    harness->Log().ExpectError("ChangeServerScene without a scene name");
+    seated->SendLobbyReadyState();
+    for (int i = 0; i < 20 && !seated->m_Ready; ++i)
+        harness->StepFrame();
+    EXPECT_TRUE(seated->m_Ready);
+    // Halting goes to the offline scene, the lobby: nothing is swapped on the halted server's connections.
+    lobby->HaltHost();
+    EXPECT_FALSE(seated->m_Ready);
+}
+
 TEST_F(NetworkLobbyTest, ValidationLowersThePerConnectionLimitToThePlayerLimit)
 {
     lobby->m_PlayerLimit = 2;
