@@ -262,6 +262,37 @@ TEST_F(NetworkLobbyTest, AReadyMessageMarksItsPlayerAndTellsTheReadyClientsAndAn
     EXPECT_FALSE(theirs->m_Ready);
 }
 
+TEST_F(NetworkLobbyTest, ASceneLoadedMessageInTheLobbyWaitsForTheServersSceneChangeThenSwapsInTheGamePlayer)
+{
+    lobby->ServerLaunching();
+    const Ref<qnet::NetworkIdentity> gameTemplate = MakeNetworked("GameTemplate", 0);
+    lobby->m_GamePlayerTemplate = gameTemplate->get_gameObject();
+    const Ref<qnet::NetworkPeerConnection> connection = Player(0);
+    const Ref<qnet::NetworkLobbyPlayer> player = SeatPlayer(0, true);
+    ASSERT_TRUE(qnet::NetworkServerHub::AttachPlayer(connection, player->get_gameObject(), 0));
+
+    // The server still has the lobby loaded: the message is kept.
+    clients[0]->Send(qnet::NetworkMessageKind::LobbyLevelLoaded, MakeRef<qnet::NumberPayload>(0));
+    ASSERT_EQ(lobby->PendingPlayers().size(), 1u);
+    EXPECT_EQ(lobby->PendingPlayers()[0].lobbyPlayer, player->get_gameObject());
+
+    // A slot the connection does not have is an error and changes nothing.
+    harness->Log().ExpectError("scene loaded for player slot 4");
+    clients[0]->Send(qnet::NetworkMessageKind::LobbyLevelLoaded, MakeRef<qnet::NumberPayload>(4));
+    EXPECT_EQ(lobby->PendingPlayers().size(), 1u);
+
+    // The server's change to the play scene completes: the game player takes the slot.
+    lobby->set_lobbyScene("Lobby");
+    lobby->ServerSceneLoaded(QuarnEngine::Application::get_loadedLevelName());
+    EXPECT_TRUE(lobby->PendingPlayers().empty());
+    Ref<qnet::LocalPlayerSlot> slot;
+    ASSERT_TRUE(connection->TryGetPlayerSlot(0, slot));
+    ASSERT_NE(slot->gameObject, nullptr);
+    EXPECT_NE(slot->gameObject, player->get_gameObject());
+    EXPECT_NE(slot->gameObject, gameTemplate->get_gameObject());
+    EXPECT_EQ(slot->gameObject->GetComponent<qnet::NetworkLobbyPlayer>(), nullptr);
+}
+
 // A whole host: its own client connects, asks for its player, and the lobby seats it in slot 0; the
 // lobby player's ready message then marks it ready and starts the game.
 TEST_F(NetworkLobbyTest, AHostsOwnPlayerIsSeatedThroughTheMessagesAndItsReadyStateComesBack)
