@@ -24,6 +24,8 @@ namespace
 {
 Rect HudRect(int32_t x, int32_t y, int32_t width) { return Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), 20.0f); }
 bool HudKey(int32_t code) { return Input::GetKeyDown(static_cast<KeyCode>(code)); }
+// A manager that was destroyed leaves the panel with nothing to drive.
+bool HudManagerAlive(const scripting::Ref<NetworkManager>& manager) { return Object::OperatorBool(scripting::Ref<Object>(manager)); }
 } // namespace
 
 void NetworkManagerHUD::Awake() { m_Manager = get_gameObject()->GetComponent<NetworkManager>(); }
@@ -34,7 +36,7 @@ bool NetworkManagerHUD::MatchmakingOn() const { return m_Manager->Matchmaker() !
 
 void NetworkManagerHUD::Update()
 {
-    if (!m_ShowGUI || m_Manager == nullptr)
+    if (!m_ShowGUI || !HudManagerAlive(m_Manager))
         return;
     const bool connected = ClientConnected();
     const bool serving = NetworkServerHub::Active();
@@ -53,7 +55,7 @@ void NetworkManagerHUD::Update()
 
 void NetworkManagerHUD::OnGUI()
 {
-    if (!m_ShowGUI || m_Manager == nullptr)
+    if (!m_ShowGUI || !HudManagerAlive(m_Manager))
         return;
     const scripting::Ref<NetworkManager> manager = m_Manager;
     const int32_t x0 = m_OffsetX + 10;
