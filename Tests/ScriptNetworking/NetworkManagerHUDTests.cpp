@@ -6,6 +6,7 @@
 #include <string>
 
 #include "NetworkObjectScripts.h"
+#include "Platform/Net/URLConnection.h"
 #include "Platform/ScriptRuntime/HostNameResolver.h"
 #include "Platform/ScriptRuntime/Uri.h"
 #include "Platform/Shell/ShellSettings.h"
@@ -17,6 +18,7 @@
 #include "Scripts/Networking/NetworkManager.h"
 #include "Scripts/Networking/NetworkManagerHUD.h"
 #include "Scripts/Networking/NetworkServerHub.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 
 namespace
 {
@@ -71,6 +73,7 @@ protected:
         {
             if (condition())
                 return true;
+            PumpURLConnections(0.005);
             harness->StepFrame();
         }
         return condition();
@@ -146,4 +149,34 @@ TEST_F(NetworkManagerHUDTest, TheFirstServiceChoiceIsThisMachineOnPort1337Withou
     EXPECT_EQ(manager->m_MatchPort, qnet::NetworkManagerHUD::kLocalServicePort);
     EXPECT_EQ(manager->m_MatchHost, hostName);
     EXPECT_EQ(manager->Matchmaker()->get_baseUri()->ToString(), "http://" + hostName + ":1337");
+}
+
+TEST_F(NetworkManagerHUDTest, ListedMatchesBecomeJoinButtonsThatJoinThroughTheManager)
+{
+    LoopbackHttpServer service([](const LoopbackHttpServer::Request& request) {
+        const std::string body = request.target == "/match/list"
+                                     ? R"({"success":true,"info":"","matches":[{"networkId":5,"name":"one","currentSize":1,"size":3,
+                                          "isPrivate":false,"peers":[]}]})"
+                                     : R"({"success":false,"info":"full"})";
+        return LoopbackHttpServer::Reply{{LoopbackHttpServer::Response(200, "OK", body)}, false};
+    });
+    manager->SetMatchmakingHost("service.test", 443, true);
+    manager->Matchmaker()->set_baseUri(scripting::MakeRef<System::Uri>(service.Url("/")));
+    // Nothing running, matchmaking on: the list button at (10, 108).
+    Tap(60.0f, 118.0f);
+    ASSERT_TRUE(PumpUntil([this] { return manager->ListedMatches() != nullptr; }));
+    ASSERT_EQ(manager->ListedMatches()->Count(), 1);
+
+    // The one match's button takes the create button's place at (10, 50).
+    harness->Log().ExpectError("joining the match failed");
+    Tap(60.0f, 60.0f);
+    ASSERT_TRUE(PumpUntil([&service] { return service.Requests().size() == 2; }));
+    EXPECT_TRUE(PumpUntil([this] { return harness->Log().CountContaining("joining the match failed") == 1; }));
+    EXPECT_EQ(service.Requests()[1].target, "/match/join");
+    EXPECT_NE(service.Requests()[1].body.find("networkId=5"), std::string::npos) << service.Requests()[1].body;
+    EXPECT_EQ(manager->m_MatchName, "one");
+    EXPECT_EQ(manager->m_MatchSize, 3);
+    EXPECT_EQ(manager->Client(), nullptr);
+    for (int i = 0; i < 100 && GetActiveURLConnectionCount() != 0; ++i)
+        PumpURLConnections(0.05);
 }
