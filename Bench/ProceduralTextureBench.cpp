@@ -144,23 +144,17 @@ T* BenchProduce()
     return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-void BM_ProceduralMaterialGeneration(benchmark::State& state)
+// A material of the five-node graph with a raw output and the loading behaviour given.
+ProceduralMaterial* BenchFiveNodeMaterial(SubstanceArchive* archive, int32_t sizeLog2, int32_t behavior, uint8_t hashByte)
 {
-    const int32_t sizeLog2 = int32_t(state.range(0));
-    const std::vector<uint8_t> package = ProceduralWriter::WritePackage(ProceduralWriter::MakeFiveNodePackage(sizeLog2));
-    BenchCountingDevice device;
-    SetGfxDevice(&device);
-    SubstanceSystem::Initialize();
-    SubstanceSystem* system = GetSubstanceSystem();
-
-    SubstanceArchive* archive = BenchProduce<SubstanceArchive>();
-    archive->SetAssemblyData(package);
     ProceduralTexture* texture = BenchProduce<ProceduralTexture>();
     texture->m_SubstanceTextureUID = (uint64_t(10) << 32) | 10;
     texture->m_Format = 1;
     texture->ResolveFormat();
     ProceduralMaterial* material = BenchProduce<ProceduralMaterial>();
     material->m_PrototypeName = "Material";
+    material->SetLoadingBehavior(behavior);
+    material->m_Hash.bytes[0] = hashByte;
     material->m_SubstancePackage = PPtr<SubstanceArchive>(archive->GetInstanceID());
     material->m_Textures.push_back(PPtr<ProceduralTexture>(texture->GetInstanceID()));
     const char* names[3] = {"$outputsize", "$randomseed", "$time"};
@@ -176,16 +170,35 @@ void BM_ProceduralMaterialGeneration(benchmark::State& state)
         material->GetInputs().push_back(input);
     }
     material->GetInputs()[0].value.scalar[0] = material->GetInputs()[0].value.scalar[1] = float(sizeLog2);
+    return material;
+}
+
+// Pumps the system until the device has seen `count` uploads (30 s at most).
+bool BenchWaitForUploads(SubstanceSystem* system, const BenchCountingDevice& device, int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (device.uploads.load() < count && std::chrono::steady_clock::now() < deadline)
+    {
+        system->Update(false);
+        std::this_thread::yield();
+    }
+    return device.uploads.load() >= count;
+}
+
+void BM_ProceduralMaterialGeneration(benchmark::State& state)
+{
+    const int32_t sizeLog2 = int32_t(state.range(0));
+    const std::vector<uint8_t> package = ProceduralWriter::WritePackage(ProceduralWriter::MakeFiveNodePackage(sizeLog2));
+    BenchCountingDevice device;
+    SetGfxDevice(&device);
+    SubstanceSystem::Initialize();
+    SubstanceSystem* system = GetSubstanceSystem();
+
+    SubstanceArchive* archive = BenchProduce<SubstanceArchive>();
+    archive->SetAssemblyData(package);
+    ProceduralMaterial* material = BenchFiveNodeMaterial(archive, sizeLog2, kProceduralLoadGenerate, 0);
     material->PostLoad(kPostLoadFromFile);
-    auto waitForUploads = [&](int count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (device.uploads.load() < count && std::chrono::steady_clock::now() < deadline)
-        {
-            system->Update(false);
-            std::this_thread::yield();
-        }
-        return device.uploads.load() >= count;
-    };
+    auto waitForUploads = [&](int count) { return BenchWaitForUploads(system, device, count); };
     if (!waitForUploads(1))
         state.SkipWithError("the material was not generated");
 
@@ -218,35 +231,6 @@ void BM_ProceduralMaterialGeneration(benchmark::State& state)
 }
 BENCHMARK(BM_ProceduralMaterialGeneration)->Arg(8)->Unit(benchmark::kMillisecond);
 
-// A material of the five-node graph with a raw output and the loading behaviour given.
-ProceduralMaterial* BenchFiveNodeMaterial(SubstanceArchive* archive, int32_t sizeLog2, int32_t behavior, uint8_t hashByte)
-{
-    ProceduralTexture* texture = BenchProduce<ProceduralTexture>();
-    texture->m_SubstanceTextureUID = (uint64_t(10) << 32) | 10;
-    texture->m_Format = 1;
-    texture->ResolveFormat();
-    ProceduralMaterial* material = BenchProduce<ProceduralMaterial>();
-    material->m_PrototypeName = "Material";
-    material->SetLoadingBehavior(behavior);
-    material->m_Hash.bytes[0] = hashByte;
-    material->m_SubstancePackage = PPtr<SubstanceArchive>(archive->GetInstanceID());
-    material->m_Textures.push_back(PPtr<ProceduralTexture>(texture->GetInstanceID()));
-    const char* names[3] = {"$outputsize", "$randomseed", "$time"};
-    const int32_t types[3] = {8, 4, 0};
-    for (uint32_t i = 0; i < 3; ++i)
-    {
-        SubstanceInput input;
-        input.name = names[i];
-        input.internalType = types[i];
-        input.internalIndex = i;
-        input.internalIdentifier = i + 1;
-        input.alteredTexturesUID.insert(10);
-        material->GetInputs().push_back(input);
-    }
-    material->GetInputs()[0].value.scalar[0] = material->GetInputs()[0].value.scalar[1] = float(sizeLog2);
-    return material;
-}
-
 void BM_ProceduralCachedOutputs(benchmark::State& state)
 {
     const int32_t sizeLog2 = int32_t(state.range(0));
@@ -268,15 +252,7 @@ void BM_ProceduralCachedOutputs(benchmark::State& state)
     archive->SetAssemblyData(ProceduralWriter::WritePackage(ProceduralWriter::MakeFiveNodePackage(sizeLog2)));
     ProceduralMaterial* cached = BenchFiveNodeMaterial(archive, sizeLog2, 4, 1);
     ProceduralMaterial* generated = BenchFiveNodeMaterial(archive, sizeLog2, 1, 2);
-    auto waitForUploads = [&](int count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (device.uploads.load() < count && std::chrono::steady_clock::now() < deadline)
-        {
-            system->Update(false);
-            std::this_thread::yield();
-        }
-        return device.uploads.load() >= count;
-    };
+    auto waitForUploads = [&](int count) { return BenchWaitForUploads(system, device, count); };
     // The first generation of each; the behaviour-4 one writes its output to the cache.
     cached->PostLoad(kPostLoadFromFile);
     generated->PostLoad(kPostLoadFromFile);
