@@ -14,6 +14,13 @@ namespace
 {
 [[noreturn]] void ThrowConvertFormat() { throw FormatException("Input string was not in a correct format."); }
 [[noreturn]] void ThrowConvertOverflow(const char* type) { throw OverflowException(std::string("Value was either too large or too small for ") + type + "."); }
+// Structs, objects and types have no conversion to a number or a boolean.
+[[noreturn]] void ThrowConvertNotConvertible(const scripting::Value& value)
+{
+    throw InvalidCastException("Unable to cast object of type '" +
+                               std::string(value.GetClass() != nullptr ? value.GetClass()->GetName() : "object") +
+                               "' to type 'System.IConvertible'.");
+}
 
 bool ConvertBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -86,9 +93,7 @@ int64_t ConvertSigned(const scripting::Value& value, int64_t low, int64_t high, 
     case scripting::ValueKind::Struct:
     case scripting::ValueKind::Object:
     case scripting::ValueKind::Type:
-        throw InvalidCastException("Unable to cast object of type '" +
-                                   std::string(value.GetClass() != nullptr ? value.GetClass()->GetName() : "object") +
-                                   "' to type 'System.IConvertible'.");
+        ThrowConvertNotConvertible(value);
     default:
     {
         const int64_t raw = value.GetRawInteger();
@@ -187,9 +192,7 @@ bool Convert::ToBoolean(const scripting::Value& value)
     case scripting::ValueKind::Struct:
     case scripting::ValueKind::Object:
     case scripting::ValueKind::Type:
-        throw InvalidCastException("Unable to cast object of type '" +
-                                   std::string(value.GetClass() != nullptr ? value.GetClass()->GetName() : "object") +
-                                   "' to type 'System.IConvertible'.");
+        ThrowConvertNotConvertible(value);
     default:
         return value.GetRawInteger() != 0;
     }
