@@ -38,6 +38,19 @@ using QuarnEngine::GameObject;
 using QuarnEngine::Vector3;
 using scripting::Ref;
 
+// The environment of the programs a test runs: a home folder of the test's own.
+std::vector<std::string> ShowcaseProgramEnvironment(const TemporaryFolder& folder)
+{
+    std::vector<std::string> environment = {"HOME=" + folder.Path("home"), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                            "DISPLAY", "WAYLAND_DISPLAY", "QUARN_MAX_FRAMES", "QUARN_SURVEY_HOST",
+                                            "QUARN_DATA_PATH=" + folder.Path("app"), "QUARN_CACHES_PATH=" + folder.Path("caches"),
+                                            "QUARN_PREFS_PATH=" + folder.Path("prefs.bin")};
+#ifdef QUARN_SANITIZER
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+    return environment;
+}
+
 class ShowcaseBundle : public ::testing::Test
 {
 protected:
@@ -47,11 +60,7 @@ protected:
     void SetUp() override
     {
         const std::string data = m_Folder.Path("Showcase/Data");
-        std::vector<std::string> environment = {"HOME=" + m_Folder.Path("home"), "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-#ifdef QUARN_SANITIZER
-        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-#endif
-        const ProgramResult written = RunProgram(QUARN_SHOWCASE_WRITER, {data}, environment);
+        const ProgramResult written = RunProgram(QUARN_SHOWCASE_WRITER, {data}, ShowcaseProgramEnvironment(m_Folder));
         ASSERT_EQ(written.status, 0) << written.output;
         harness.SetScreen(568, 320, 2.0f);
         harness.SetFrameTime(kFrameTime);
@@ -197,5 +206,23 @@ TEST_F(ShowcaseBundle, ThePoolPuffsAndChimesAndTheLabelCountsTheFrameRate)
     const Ref<GameObject> label = GameObject::Find(Layout::kLabelName);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->GetComponent<QuarnEngine::GUIText>()->get_text(), std::string(Quarn::Game::Texts::kFramesPerSecondPrefix) + "32.0");
+}
+// The player program itself on the written bundle, named by a path relative to where it starts, as
+// "QUARN_BUNDLE_PATH=build/Classes/Showcase ./run.sh" names it: the scene plays without a message.
+TEST(ShowcaseBundleProgram, ThePlayerPlaysTheBundleNamedFromWhereItStarts)
+{
+    const TemporaryFolder folder("showcase-program");
+    const std::vector<std::string> environment = ShowcaseProgramEnvironment(folder);
+    const ProgramResult written = RunProgram(QUARN_SHOWCASE_WRITER, {folder.Path("Showcase/Data")}, environment);
+    ASSERT_EQ(written.status, 0) << written.output;
+    std::vector<std::string> relative = environment;
+    relative.push_back("QUARN_BUNDLE_PATH=Showcase");
+    const ProgramResult played =
+        RunProgram("/bin/sh", {"-c", "cd \"$0\" && exec \"$1\" -frames 90", folder.Path(), QUARN_PLAYER_PROGRAM}, relative);
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(played.output.find("bundle " + folder.Path("Showcase")), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find("Ran 90 frames"), std::string::npos) << played.output;
+    for (const char* trouble : {"is missing", "Exception", "ERROR", "WARNING", "Error:", "error:"})
+        EXPECT_EQ(played.output.find(trouble), std::string::npos) << trouble << " in:\n" << played.output;
 }
 } // namespace gametest::showcasebundletest
