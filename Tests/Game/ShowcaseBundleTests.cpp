@@ -16,6 +16,7 @@
 #include "Scripts/Engine/AudioSource.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUILayoutItem.h"
+#include "Scripts/Engine/GUIStyle.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/GUIText.h"
 #include "Scripts/Engine/GameObject.h"
