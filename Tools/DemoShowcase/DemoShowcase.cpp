@@ -134,8 +134,8 @@ T* ShowcaseAddScript(SceneWriter& scene, GameObject& holder, const scripting::Sc
     return instance;
 }
 
-// A flat square of the side on the xz plane, centred on its object, in one colour.
-Mesh* ShowcaseGroundMesh(DataFolderWriter& data, float side, ColorRGBA32 color)
+// A flat square of the side on the xz plane, centred on its object.
+Mesh* ShowcaseGroundMesh(DataFolderWriter& data, float side)
 {
     Mesh* mesh = CreateMeshObject();
     if (mesh == nullptr)
@@ -145,8 +145,6 @@ Mesh* ShowcaseGroundMesh(DataFolderWriter& data, float side, ColorRGBA32 color)
     const float half = side / 2.0f;
     const Vector3f corners[4] = {Vector3f(-half, 0.0f, -half), Vector3f(-half, 0.0f, half), Vector3f(half, 0.0f, half), Vector3f(half, 0.0f, -half)};
     mesh->SetVertices(corners, 4);
-    const ColorRGBA32 colors[4] = {color, color, color, color};
-    mesh->SetColors32(colors, 4);
     mesh->SetSubMeshCount(1, false);
     const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
     mesh->SetIndices16(triangles, 6, 0, kPrimitiveTriangles);
@@ -155,7 +153,7 @@ Mesh* ShowcaseGroundMesh(DataFolderWriter& data, float side, ColorRGBA32 color)
     return mesh;
 }
 
-// The sprite shader's material tinted, for the ground's two looks.
+// A material of one unlit colour, for the ground's two looks.
 Material* ShowcaseTintedMaterial(DataFolderWriter& data, Shader& shader, const char* name, const ColorRGBAf& tint)
 {
     Material* material = Material::NewForShader(&shader, 0);
@@ -336,9 +334,11 @@ bool ShowcaseAddScene(DataFolderWriter& data, size_t chimeBytes, std::string& er
     ShowcaseScriptScope scripts(data);
     if (!scripts.IsReady())
         return ShowcaseFail(error, "the ScriptManager class is not registered");
-    auto* spriteShader = dynamic_cast<Shader*>(ShowcaseFindNamed(ClassIDs::Shader, "Sprites/Default"));
+    // The ground is drawn opaque in one colour, before the particles, which draw with the sprite
+    // material in their start colours.
+    auto* colorShader = dynamic_cast<Shader*>(ShowcaseFindNamed(ClassIDs::Shader, "Unlit/Color"));
     auto* sparkMaterial = dynamic_cast<Material*>(ShowcaseFindNamed(ClassIDs::Material, "Sprites-Default"));
-    if (spriteShader == nullptr || sparkMaterial == nullptr)
+    if (colorShader == nullptr || sparkMaterial == nullptr)
         return ShowcaseFail(error, "the built-in resources were not added first");
     SceneWriter& scene = data.AddScene(Layout::kScenePath);
 
@@ -360,9 +360,9 @@ bool ShowcaseAddScene(DataFolderWriter& data, size_t chimeBytes, std::string& er
     auto* box = dynamic_cast<BoxCollider*>(scene.AddComponent(ground, "BoxCollider"));
     auto* filter = dynamic_cast<MeshFilter*>(scene.AddComponent(ground, "MeshFilter"));
     auto* renderer = dynamic_cast<Renderer*>(scene.AddComponent(ground, "MeshRenderer"));
-    Mesh* mesh = ShowcaseGroundMesh(data, Layout::kGroundSize, ColorRGBA32{255, 255, 255, 255});
-    Material* green = ShowcaseTintedMaterial(data, *spriteShader, "Showcase Ground", ColorRGBAf(0.25f, 0.45f, 0.25f, 1.0f));
-    Material* blue = ShowcaseTintedMaterial(data, *spriteShader, "Showcase Water", ColorRGBAf(0.2f, 0.3f, 0.6f, 1.0f));
+    Mesh* mesh = ShowcaseGroundMesh(data, Layout::kGroundSize);
+    Material* green = ShowcaseTintedMaterial(data, *colorShader, "Showcase Ground", ColorRGBAf(0.25f, 0.45f, 0.25f, 1.0f));
+    Material* blue = ShowcaseTintedMaterial(data, *colorShader, "Showcase Water", ColorRGBAf(0.2f, 0.3f, 0.6f, 1.0f));
     if (box == nullptr || filter == nullptr || renderer == nullptr || mesh == nullptr || green == nullptr || blue == nullptr)
         return ShowcaseFail(error, "the ground cannot be made: " + scene.GetError());
     box->SetSize(Vector3f(Layout::kGroundSize, 0.2f, Layout::kGroundSize));
