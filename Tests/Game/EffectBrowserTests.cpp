@@ -219,6 +219,15 @@ TEST_F(EffectBrowsing, TheAxisMovesTheCameraOneUnitAFrameWhateverItsValue)
     EXPECT_EQ(eye->get_position(), Vector3(0.0f, 0.0f, -10.0f));
     EXPECT_NEAR(std::fabs(eye->get_rotation().w), 1.0f, 1e-6f) << "turned back to the start";
     EXPECT_EQ(browser->spawned->Count(), 0);
+    // The right button is the engine's mouse button 1, no finger either.
+    harness.MouseDown(3, centre.x, centre.y);
+    Frames(1);
+    EXPECT_TRUE(QuarnEngine::Input::GetMouseButton(1));
+    EXPECT_FALSE(QuarnEngine::Input::GetMouseButton(0));
+    harness.MouseUp(3, centre.x, centre.y);
+    Frames(1);
+    EXPECT_FALSE(QuarnEngine::Input::GetMouseButton(1));
+    EXPECT_EQ(browser->spawned->Count(), 0);
 }
 
 TEST_F(EffectBrowsing, ThePublicSwitchesFlipGroundOrbitAndSlowMotion)
