@@ -4,6 +4,7 @@
 // end it; the pool's emitter and chimes run; the frame-rate label counts.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,28 +182,35 @@ TEST_F(ShowcaseBundle, TheRowStepsThroughTheEffectsAndAPressOnTheGroundSpawnsOne
 
 TEST_F(ShowcaseBundle, ThePoolPuffsAndChimesAndTheLabelCountsTheFrameRate)
 {
-    // Two and a half seconds of frames: puffs every second, a chime every two.
-    Frames(80);
-    const Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Get(Layout::kPoolName);
-    ASSERT_TRUE(pool);
-    int puffs = 0;
-    int chimes = 0;
-    const auto objects = QuarnEngine::Object::FindObjectsOfType<GameObject>();
-    for (const auto& object : *objects)
+    // Two and a half seconds of frames: puffs every second, a chime every two. A chime goes back to
+    // the pool once its sound has played, which the sound device paces in real time, so the copies
+    // are looked for after every frame rather than only at the end.
+    std::set<const GameObject*> puffSeen;
+    std::set<const GameObject*> chimeSeen;
+    for (int frame = 0; frame < 80; ++frame)
     {
-        const std::string name = object->get_name();
-        if (name.rfind(Layout::kPuffName, 0) == 0 && name != Layout::kPuffName)
-            ++puffs;
-        if (name.rfind(Layout::kChimeName, 0) == 0 && name != Layout::kChimeName)
+        Frames(1);
+        const auto objects = QuarnEngine::Object::FindObjectsOfType<GameObject>();
+        for (const auto& object : *objects)
         {
-            ++chimes;
-            const float pitch = object->GetComponent<QuarnEngine::AudioSource>()->get_pitch();
-            EXPECT_GE(pitch, 0.7f);
-            EXPECT_LE(pitch, 1.4f);
+            const std::string name = object->get_name();
+            if (name.rfind(Layout::kPuffName, 0) == 0 && name != Layout::kPuffName)
+                puffSeen.insert(object.Get());
+            if (name.rfind(Layout::kChimeName, 0) == 0 && name != Layout::kChimeName)
+            {
+                chimeSeen.insert(object.Get());
+                const float pitch = object->GetComponent<QuarnEngine::AudioSource>()->get_pitch();
+                EXPECT_GE(pitch, 0.7f);
+                EXPECT_LE(pitch, 1.4f);
+            }
         }
     }
-    EXPECT_GE(puffs, 1) << "the emitter spawns its puffs from the pool";
-    EXPECT_GE(chimes, 1) << "the sound spawner plays its chimes from the pool";
+    const Ref<ObjectPool::SpawnPool> pool = ObjectPool::Dovrim::Pools()->Get(Layout::kPoolName);
+    ASSERT_TRUE(pool);
+    const size_t puffs = puffSeen.size();
+    const size_t chimes = chimeSeen.size();
+    EXPECT_GE(puffs, 1u) << "the emitter spawns its puffs from the pool";
+    EXPECT_GE(chimes, 1u) << "the sound spawner plays its chimes from the pool";
 
     const Ref<GameObject> label = GameObject::Find(Layout::kLabelName);
     ASSERT_TRUE(label);
