@@ -79,6 +79,7 @@ bool VideoPlayer::loadVideo(const std::string& url)
 {
     if (url.empty())
         return false;
+    m_LoadFailed = false;
     m_Probe = std::make_unique<MediaProbe>(url);
     return true;
 }
@@ -89,12 +90,14 @@ void VideoPlayer::prepareAsset()
     if (!probe->Succeeded())
     {
         reportError(VideoPlayerError{probe->Error(), std::string()}, "prepareAsset");
+        m_LoadFailed = true;
         return;
     }
     const MediaTracks& tracks = probe->Tracks();
     if (!tracks.hasVideo && !tracks.hasAudio)
     {
         reportErrorWithString("Item cannot be played", "prepareAsset");
+        m_LoadFailed = true;
         return;
     }
     // A new item replaces the one before; the player is made once and plays whichever item is current.

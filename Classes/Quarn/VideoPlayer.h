@@ -102,6 +102,9 @@ public:
     void seekToTimestamp(const CMTime& time);
     bool setAudioVolume(float volume);
     bool readyToPlay() const { return m_PlayerReady; }
+    // The last load could not be prepared (reported with "[prepareAsset]Error: ..."); it never becomes
+    // ready.
+    bool loadFailed() const { return m_LoadFailed; }
     VideoSize videoSize() const { return m_VideoSize; }
     CMTime duration() const { return m_Duration; }
     float durationSeconds() const;
@@ -157,4 +160,5 @@ private:
     bool m_ItemReady = false;
     VideoPlayerView* m_View = nullptr;
     bool m_ReachedEnd = false;
+    bool m_LoadFailed = false;
 };
