@@ -2,19 +2,16 @@
 #include <memory>
 #include <string>
 
+class MovieSound;
 namespace SoundKit
 {
-class Channel;
-class Sound;
 class System;
 }
-struct MovieAudioFeed;
 
 // The clock and the sound of one playing movie, shared by the video player and the full-screen movie.
 // The clock is the audio clock while the movie's sound plays on a sound device, else the real time
 // since play (seeks and pauses included). The sound goes through the sound kit as a raw 16-bit PCM
-// stream sound whose reads decode the movie's audio track. Main thread; the kit's mixer reads the
-// sound on its own thread, under the kit's lock.
+// stream sound (MovieSound). Main thread.
 class MoviePlayback
 {
 public:
@@ -52,12 +49,7 @@ private:
     double m_Base = 0.0;      // movie time at the last play, pause or seek
     double m_RealStart = 0.0; // real-time reading at the last play or seek while playing
     float m_Volume = 1.0f;
-    std::unique_ptr<MovieAudioFeed> m_Feed;
-    SoundKit::System* m_SoundSystem = nullptr;
-    SoundKit::Sound* m_Sound = nullptr;
-    SoundKit::Channel* m_Channel = nullptr;
-    double m_SoundStart = 0.0; // movie time at the sound's first frame
-    int m_SoundRate = 0;
+    std::unique_ptr<MovieSound> m_Sound;
     mutable double m_LastAudioTime = 0.0;
     mutable double m_LastAudioReal = 0.0;
 };

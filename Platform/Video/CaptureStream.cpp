@@ -158,6 +158,7 @@ std::unique_ptr<CaptureStream> CaptureStream::Open(const CaptureDeviceInfo& devi
         error = "Unknown capture source \"" + device.inputFormat + "\".";
         return nullptr;
     }
+    QuietMediaLibraryLog();
     static const bool registered = [] {
         avdevice_register_all();
         return true;

@@ -12,6 +12,9 @@ struct AVPacket;
 struct AVStream;
 struct SwsContext;
 
+// The libraries' own log stays silent: every failure reaches the caller as a result with its text.
+void QuietMediaLibraryLog();
+
 // "<what>: <library's reason>."
 std::string MediaErrorText(int code, const char* what);
 

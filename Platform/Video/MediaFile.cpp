@@ -116,6 +116,7 @@ MediaFile::~MediaFile() = default;
 
 std::unique_ptr<MediaFile> MediaFile::Open(const std::string& location, std::string& error)
 {
+    QuietMediaLibraryLog();
     auto state = std::make_unique<State>();
     AVDictionary* options = nullptr;
     std::string url;
@@ -170,6 +171,8 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& location, std::str
         tracks.height = stream->codecpar->height;
         if (stream->avg_frame_rate.den != 0 && stream->avg_frame_rate.num > 0)
             tracks.frameRate = av_q2d(stream->avg_frame_rate);
+        else if (stream->r_frame_rate.den != 0 && stream->r_frame_rate.num > 0)
+            tracks.frameRate = av_q2d(stream->r_frame_rate);
     }
     state->audioStream = av_find_best_stream(state->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (state->audioStream >= 0)
