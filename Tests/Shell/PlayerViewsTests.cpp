@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include "Classes/UI/FullScreenMovie.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
@@ -16,6 +17,7 @@
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/ViewHandling.h"
+#include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/OnScreenKeyboard.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -36,6 +38,9 @@
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Tests/Support/TemporaryFolder.h"
+
+// A script's movie colour: opaque black.
+constexpr uint8_t kPlayerViewsMovieColour[4] = {0, 0, 0, 255};
 
 // The player over the real window system (offscreen without a display), started from a written data
 // folder: at the first activation its window is shown through the main view and the main display's
@@ -112,6 +117,12 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
                       "clear-colour");
             }
             check(controller.GetRepaintCount() >= 1, "repaints");
+            // Scripts' full-screen movies reach the shell's player, and resigning active ends one.
+            PlayFullScreenMovie("intro.ogv", kPlayerViewsMovieColour, 2, 1);
+            check(CurrentFullScreenMovie() != nullptr, "movie-player-installed");
+            application.ResignActive();
+            check(CurrentFullScreenMovie() == nullptr, "movie-ended-on-resign");
+            application.BecomeActive();
             application.Terminate();
             check(GetViewHandling() == nullptr, "views-ended");
             check(!DisplayManager::Exists(), "displays-ended");
