@@ -20,6 +20,8 @@
 #include "Classes/RenderingApiChoice.h"
 #include "Classes/UI/QuarnView.h"
 #include "Platform/Metal/MetalRecorder.h"
+#include "Platform/SoundKit/ScriptedSoundDevice.h"
+#include "Platform/SoundKit/SoundKit.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 #include "Platform/Shell/ShellSettings.h"
@@ -413,6 +415,27 @@ TEST_F(VideoTextureTest, CaptureDeliversGeneratedFramesToTheCameraTexture)
     GetTextureIdMap()->Erase(record.engineTexture);
 }
 
+// A camera that stops delivering ends capture with one report; the frames before it arrived.
+TEST_F(VideoTextureTest, ACameraThatGoesAwayStopsCaptureWithAReport)
+{
+    SetCaptureDeviceLister([] {
+        return std::vector<CaptureDeviceInfo>{CaptureDeviceInfo{"short", "lavfi", "testsrc=size=32x24:rate=10:duration=0.2", {}}};
+    });
+    const CaptureDeviceInfo device = ListCaptureDevices().front();
+    CameraTextureRecord record;
+    CameraCaptureController controller;
+    controller.setUserData(&record);
+    ASSERT_TRUE(controller.initCapture(&device, 32, 24, 10.0f));
+    controller.start();
+    LogCapture log;
+    for (int i = 0; i < 10; ++i)
+        PumpCameraCaptures();
+    EXPECT_EQ(record.frameCount, 2u);
+    EXPECT_FALSE(controller.isRunning());
+    EXPECT_NE(log.Printed().find("[CameraCapture]Error: The capture device stopped delivering"), std::string::npos)
+        << log.Printed();
+}
+
 // Without a camera, capture is not authorised and cannot be set up.
 TEST(VideoCaptureController, NoCameraMeansDeniedAndNoSetUp)
 {
@@ -528,4 +551,73 @@ TEST(VideoTextureCache, CreationFailsWithTheStatusAndMetalUsesTheRecorder)
     ClearMetalCallLog();
     SetSelectedRenderingApi(0);
     SetQuarnAssertionHandler(nullptr);
+}
+
+namespace
+{
+double g_VideoClockReal = 0.0;
+double VideoClockReal() { return g_VideoClockReal; }
+SoundKit::System* g_VideoClockSystem = nullptr;
+SoundKit::System* VideoClockSystem() { return g_VideoClockSystem; }
+} // namespace
+
+// With sound on a device the movie's clock is the sound's; without, the real time since play, with
+// pauses and seeks.
+TEST(VideoPlaybackClock, FollowsTheSoundWhileItPlaysElseRealTime)
+{
+    TemporaryFolder folder("videoclock");
+    TestMovieSpec spec;
+    spec.colors = kVideoTexColours;
+    spec.toneSeconds = 0.4;
+    std::string error;
+    const std::string path = folder / "tone.ogv";
+    ASSERT_TRUE(WriteTestMovie(path, spec, error)) << error;
+    MoviePlayback::SetClockSource(&VideoClockReal);
+    g_VideoClockReal = 10.0;
+
+    MoviePlayback::SetSoundSystemSource(&VideoClockSystem);
+    {
+        MoviePlayback silent(path, true);
+        silent.play();
+        EXPECT_FALSE(silent.usesAudioClock()) << "no sound system";
+        g_VideoClockReal = 10.5;
+        EXPECT_DOUBLE_EQ(silent.currentTime(), 0.5);
+        silent.pause();
+        g_VideoClockReal = 12.0;
+        EXPECT_DOUBLE_EQ(silent.currentTime(), 0.5);
+        silent.play();
+        silent.seekTo(2.0);
+        g_VideoClockReal = 12.25;
+        EXPECT_DOUBLE_EQ(silent.currentTime(), 2.25);
+    }
+
+    SoundKit::ScriptedSoundDevice device;
+    device.sampleRate = 22050;
+    SoundKit::SetSoundDevice(&device);
+    ASSERT_EQ(SoundKit::SystemCreate(&g_VideoClockSystem), SoundKit::kOK);
+    ASSERT_EQ(g_VideoClockSystem->SetSoftwareFormat(22050, SoundKit::kSoundFormatPCM16, 0, 8, 1), SoundKit::kOK);
+    ASSERT_EQ(g_VideoClockSystem->Init(8, 0, nullptr), SoundKit::kOK);
+    {
+        MoviePlayback playback(path, true);
+        playback.play();
+        EXPECT_TRUE(playback.usesAudioClock());
+        device.Render(4410);
+        g_VideoClockReal = 100.0; // the real clock is not what counts now
+        EXPECT_GE(playback.currentTime(), 0.2);
+        EXPECT_LT(playback.currentTime(), 0.25);
+        playback.setVolume(0.25f);
+        playback.pause();
+        EXPECT_FALSE(playback.usesAudioClock());
+        const double paused = playback.currentTime();
+        device.Render(4410);
+        EXPECT_DOUBLE_EQ(playback.currentTime(), paused);
+        playback.play();
+        EXPECT_TRUE(playback.usesAudioClock()) << "the sound starts again from the paused time";
+        EXPECT_NEAR(playback.currentTime(), paused, 1e-9);
+    }
+    g_VideoClockSystem->Release();
+    g_VideoClockSystem = nullptr;
+    SoundKit::SetSoundDevice(nullptr);
+    MoviePlayback::SetSoundSystemSource(nullptr);
+    MoviePlayback::SetClockSource(nullptr);
 }

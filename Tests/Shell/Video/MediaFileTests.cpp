@@ -12,6 +12,7 @@
 #include "Platform/Video/MediaFile.h"
 #include "Platform/Video/MovieSound.h"
 #include "Tests/Shell/Video/MovieWriter.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -46,7 +47,7 @@ std::array<int, 3> MediaCentre(const MediaFrame& frame)
 }
 } // namespace
 
-TEST(VideoMediaFile, DecodesEachFrameToBGRAWithItsTime)
+TEST(MediaFile, DecodesEachFrameToBGRAWithItsTime)
 {
     TemporaryFolder folder("video");
     TestMovieSpec spec;
@@ -80,7 +81,7 @@ TEST(VideoMediaFile, DecodesEachFrameToBGRAWithItsTime)
     EXPECT_NE(MediaFile::Open("file://" + path, error), nullptr) << error;
 }
 
-TEST(VideoMediaFile, LocationsSayWhetherTheyNameLocalFiles)
+TEST(MediaFile, LocationsSayWhetherTheyNameLocalFiles)
 {
     struct Case
     {
@@ -106,7 +107,7 @@ TEST(VideoMediaFile, LocationsSayWhetherTheyNameLocalFiles)
 }
 
 // Damaged, truncated, empty and oversized movies end in a reported failure, never a crash.
-TEST(VideoMediaFile, BadFilesAreRefusedOrEndWithAReportedFailure)
+TEST(MediaFile, BadFilesAreRefusedOrEndWithAReportedFailure)
 {
     TemporaryFolder folder("video");
     TestMovieSpec spec;
@@ -165,7 +166,7 @@ TEST(VideoMediaFile, BadFilesAreRefusedOrEndWithAReportedFailure)
     EXPECT_NE(error.find("could not be opened"), std::string::npos) << error;
 }
 
-TEST(VideoMediaFile, TheProbeOpensOnItsOwnThread)
+TEST(MediaFile, TheProbeOpensOnItsOwnThread)
 {
     TemporaryFolder folder("video");
     TestMovieSpec spec;
@@ -189,7 +190,7 @@ TEST(VideoMediaFile, TheProbeOpensOnItsOwnThread)
     { MediaProbe abandoned(path); }
 }
 
-TEST(VideoMediaFile, TheSoundTrackDecodesTo16BitSamples)
+TEST(MediaFile, TheSoundTrackDecodesTo16BitSamples)
 {
     TemporaryFolder folder("video");
     TestMovieSpec spec;
@@ -213,7 +214,7 @@ TEST(VideoMediaFile, TheSoundTrackDecodesTo16BitSamples)
 
 // The sound kit reads the movie's sound on the thread that mixes, while the main thread reads the
 // sound's clock.
-TEST(VideoMovieSound, PlaysThroughTheSoundKitAndKeepsTheAudioClock)
+TEST(MediaMovieSound, PlaysThroughTheSoundKitAndKeepsTheAudioClock)
 {
     TemporaryFolder folder("video");
     TestMovieSpec spec;
@@ -270,7 +271,7 @@ TEST(VideoMovieSound, PlaysThroughTheSoundKitAndKeepsTheAudioClock)
     SoundKit::SetSoundDevice(nullptr);
 }
 
-TEST(VideoCapture, GeneratedPicturesArriveAsFramesAndNoCameraIsNoDevice)
+TEST(MediaCapture, GeneratedPicturesArriveAsFramesAndNoCameraIsNoDevice)
 {
     CaptureDeviceInfo testsrc{"test pattern", "lavfi", "testsrc=size=64x48:rate=10", {}};
     std::string error;
@@ -303,4 +304,54 @@ TEST(VideoCapture, GeneratedPicturesArriveAsFramesAndNoCameraIsNoDevice)
         EXPECT_EQ(device.inputFormat, "video4linux2");
         EXPECT_EQ(device.location.rfind("/dev/video", 0), 0u);
     }
+}
+
+// A stream whose server stops halfway through the body: the frames that came are decoded, then the
+// read ends in a reported end or failure.
+TEST(MediaFile, AStreamThatStopsEndsTheRead)
+{
+    TemporaryFolder folder("video");
+    TestMovieSpec spec;
+    spec.colors = kMediaFourColours;
+    const std::string movie = MediaReadBytes(MediaWriteMovie(folder, "m.ogv", spec));
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        // The whole length announced, half of it sent.
+        std::string response = LoopbackHttpServer::Response(200, "OK", movie);
+        response.resize(response.size() - movie.size() / 2);
+        reply.parts.push_back(response);
+        return reply;
+    });
+    std::string error;
+    std::unique_ptr<MediaFile> file = MediaFile::Open(server.Url("/m.ogv"), error);
+    if (file == nullptr)
+    {
+        EXPECT_FALSE(error.empty());
+        return;
+    }
+    MediaFrame frame;
+    int frames = 0;
+    MediaReadResult result;
+    while ((result = file->ReadVideoFrame(frame, error)) == MediaReadResult::kFrame)
+        ++frames;
+    EXPECT_LT(frames, 4);
+    EXPECT_TRUE(result == MediaReadResult::kEnd || result == MediaReadResult::kError);
+}
+
+// A picture source that runs out is a device gone: the read reports it.
+TEST(MediaCapture, ASourceThatEndsIsReported)
+{
+    CaptureDeviceInfo shortSource{"short", "lavfi", "testsrc=size=32x24:rate=10:duration=0.2", {}};
+    std::string error;
+    std::unique_ptr<CaptureStream> stream = CaptureStream::Open(shortSource, 0, 0, 0.0, error);
+    ASSERT_NE(stream, nullptr) << error;
+    MediaFrame frame;
+    int frames = 0;
+    MediaReadResult result;
+    while ((result = stream->ReadFrame(frame, error)) != MediaReadResult::kError && frames < 50)
+        if (result == MediaReadResult::kFrame)
+            ++frames;
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(result, MediaReadResult::kError);
+    EXPECT_NE(error.find("stopped delivering"), std::string::npos) << error;
 }
