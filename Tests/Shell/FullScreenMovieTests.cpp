@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Classes/Quarn/MoviePlayback.h"
+#include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/UI/FullScreenMovie.h"
 #include "Classes/UI/QuarnView.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ViewPauseCount.h"
 #include "Classes/UI/WebViewController.h"

@@ -1,5 +1,6 @@
 #include "Tests/Shell/Video/MovieWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 extern "C" {
