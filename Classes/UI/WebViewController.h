@@ -46,8 +46,8 @@ public:
     ShellView* closeButton() const { return m_closeButton.get(); }
     const std::string& closeButtonTitle() const { return m_CloseTitle; }
 
-    // What opens a page: false with a description when it could not. The desktop's opener unless a
-    // test installs another (null restores it).
+    // What opens a page: false with a description when it could not. The desktop's opener unless
+    // another is installed (the player installs SDL's; null restores the desktop's).
     using PageOpener = bool (*)(const char* url, std::string& error);
     static void SetPageOpener(PageOpener opener);
     // The window the views go to: the application's key window unless a test sets another.

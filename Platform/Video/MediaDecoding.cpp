@@ -1,5 +1,7 @@
 #include "Platform/Video/MediaDecoding.h"
 
+#include <cstring>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -114,12 +116,20 @@ MediaReadResult MediaVideoDecoder::Receive(MediaFrame& frame, std::string& error
         error = "The video frame's pixel format cannot be converted.";
         return MediaReadResult::kError;
     }
+    // The converter's vector loops write whole blocks of pixels past a row's end: it works in a padded
+    // scratch picture, whose rows are then copied out tight.
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t paddedRow = (rowBytes + 127) & ~static_cast<size_t>(63);
+    m_Scratch.resize(paddedRow * (static_cast<size_t>(height) + 1) + 64);
+    uint8_t* planes[4] = {m_Scratch.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(paddedRow), 0, 0, 0};
+    sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, height, planes, strides);
     frame.width = width;
     frame.height = height;
-    frame.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    uint8_t* planes[4] = {frame.pixels.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {width * 4, 0, 0, 0};
-    sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, height, planes, strides);
+    frame.pixels.resize(rowBytes * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::memcpy(frame.pixels.data() + static_cast<size_t>(row) * rowBytes, m_Scratch.data() + static_cast<size_t>(row) * paddedRow,
+                    rowBytes);
     const int64_t stamp = m_Frame->best_effort_timestamp;
     if (stamp != AV_NOPTS_VALUE)
         m_LastTime = static_cast<double>(stamp - m_StartTime) * m_TimeBase;

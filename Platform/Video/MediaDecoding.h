@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Video/MediaFile.h"
 
@@ -47,4 +48,5 @@ private:
     int64_t m_StartTime = 0;
     double m_TimeBase = 0.0;
     double m_LastTime = 0.0;
+    std::vector<uint8_t> m_Scratch;
 };

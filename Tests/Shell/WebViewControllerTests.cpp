@@ -8,6 +8,7 @@
 #include "Classes/UI/ViewPauseCount.h"
 #include "Classes/UI/WebViewController.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
+#include "Platform/ShellSDL/SdlOpenURL.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 
@@ -133,4 +134,15 @@ TEST(WebViewErrorPage, EscapesMarkupCharacters)
 {
     EXPECT_EQ(WebViewErrorPage("a<b>&'\""),
               "<html><center><font size=+5 color='red'>An error occurred:<br>a&lt;b&gt;&amp;&#39;&quot;</font></center></html>");
+}
+
+// The player's opener hands only well-formed absolute URLs to SDL, and says why it refused one.
+TEST(WebViewPageOpener, TheSdlOpenerRefusesWhatIsNotAURL)
+{
+    for (const char* url : {"", "--help", "no scheme", "http://a b", "http://a\nb"})
+    {
+        std::string error;
+        EXPECT_FALSE(SdlOpenURL(url, error)) << url;
+        EXPECT_EQ(error, "The address is not a valid URL.");
+    }
 }
