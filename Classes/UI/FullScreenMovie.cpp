@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "Classes/Quarn/CameraCapture.h"
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/ShellEngine.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ViewHandling.h"
 #include "Classes/UI/ViewPauseCount.h"
@@ -139,7 +141,13 @@ void PumpFullScreenMovie()
         return;
     }
     if (movie->moviePlayer() != nullptr && movie->moviePlayer()->didFinish())
+    {
         FinishCurrentMovie();
+        return;
+    }
+    // The paused engine presents no frames: the movie's pictures are shown over the last one here.
+    if (movie->movieHolderView() != nullptr && ShellIsPaused() && DisplayManager::Exists())
+        DisplayManager::Instance().present();
 }
 
 void PumpShellVideo()

@@ -24,7 +24,8 @@ void StopFullScreenMovie();
 std::string FullScreenMovieLocation(const char* path);
 // Makes StartFullScreenMovie the engine's full-screen movie player.
 void InstallFullScreenMoviePlayer();
-// Runs what the movie left for the next pass: the start of a new movie, the end of a finished one.
+// Runs what the movie left for the next pass: the start of a new movie, the end of a finished one;
+// while the movie shows and the engine is paused, presents the displays so that its pictures are seen.
 void PumpFullScreenMovie();
 // Everything video does before a repaint: the players, the full-screen movie and the cameras.
 void PumpShellVideo();
