@@ -31,6 +31,8 @@ int MediaHexValue(char c)
 }
 
 bool MediaHasScheme(const std::string& location) { return location.find("://") != std::string::npos; }
+
+int MediaAbandoned(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_acquire) ? 1 : 0; }
 } // namespace
 
 bool IsMediaFileLocation(const std::string& location)
@@ -114,7 +116,7 @@ struct MediaFile::State
 MediaFile::MediaFile(std::unique_ptr<State> state) : m_State(std::move(state)) {}
 MediaFile::~MediaFile() = default;
 
-std::unique_ptr<MediaFile> MediaFile::Open(const std::string& location, std::string& error)
+std::unique_ptr<MediaFile> MediaFile::Open(const std::string& location, std::string& error, const std::atomic<bool>* abandon)
 {
     QuietMediaLibraryLog();
     auto state = std::make_unique<State>();
@@ -137,6 +139,19 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& location, std::str
         url = location;
         av_dict_set(&options, "protocol_whitelist", "http,https,tcp,tls,crypto,httpproxy", 0);
         av_dict_set_int(&options, "rw_timeout", kMediaNetworkTimeoutMicroseconds, 0);
+        av_dict_set_int(&options, "timeout", kMediaNetworkTimeoutMicroseconds, 0);
+    }
+    state->format = avformat_alloc_context();
+    if (state->format == nullptr)
+    {
+        av_dict_free(&options);
+        error = "Out of memory.";
+        return nullptr;
+    }
+    if (abandon != nullptr)
+    {
+        state->format->interrupt_callback.callback = &MediaAbandoned;
+        state->format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(abandon);
     }
     const int opened = avformat_open_input(&state->format, url.c_str(), nullptr, &options);
     av_dict_free(&options);
@@ -343,13 +358,17 @@ MediaProbe::MediaProbe(std::string location) : m_Location(std::move(location))
     m_Thread.StartThread(&MediaProbe::Run, this);
 }
 
-MediaProbe::~MediaProbe() { m_Thread.Join(false); }
+MediaProbe::~MediaProbe()
+{
+    m_Abandon.store(true, std::memory_order_release);
+    m_Thread.Join(false);
+}
 
 void* MediaProbe::Run(void* self)
 {
     MediaProbe& probe = *static_cast<MediaProbe*>(self);
     std::string error;
-    std::unique_ptr<MediaFile> file = MediaFile::Open(probe.m_Location, error);
+    std::unique_ptr<MediaFile> file = MediaFile::Open(probe.m_Location, error, &probe.m_Abandon);
     if (file != nullptr)
     {
         probe.m_Tracks = file->Tracks();

@@ -63,8 +63,9 @@ public:
     // Opens the location and reads what tracks it has. Null with the reason in error when it cannot
     // be opened, has neither video nor audio, or announces a frame size outside 1 to kMaxMediaFrameSide.
     // A URL is opened with the network protocols only (never local files through it), a path with the
-    // file protocol only.
-    static std::unique_ptr<MediaFile> Open(const std::string& location, std::string& error);
+    // file protocol only. While *abandon is true, opening and every later read give up at once.
+    static std::unique_ptr<MediaFile> Open(const std::string& location, std::string& error,
+                                           const std::atomic<bool>* abandon = nullptr);
     ~MediaFile();
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
@@ -88,7 +89,7 @@ private:
 };
 
 // Opens a location on a thread of its own and keeps what it found; the owner polls IsDone on its
-// thread and then reads the answer. Destruction waits for the open to end.
+// thread and then reads the answer. Destruction abandons an open still running and waits for it.
 class MediaProbe
 {
 public:
@@ -98,6 +99,8 @@ public:
     MediaProbe& operator=(const MediaProbe&) = delete;
 
     bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
+    // Gives the open up: a stream that hangs ends at once, with a failure.
+    void Abandon() { m_Abandon.store(true, std::memory_order_release); }
     // Valid once IsDone answers true.
     bool Succeeded() const { return m_Succeeded; }
     const MediaTracks& Tracks() const { return m_Tracks; }
@@ -112,6 +115,7 @@ private:
     std::string m_Error;
     bool m_Succeeded = false;
     std::atomic<bool> m_Done{false};
+    std::atomic<bool> m_Abandon{false};
     Thread m_Thread;
 };
 

@@ -357,3 +357,21 @@ TEST(MediaCapture, ASourceThatEndsIsReported)
     EXPECT_EQ(result, MediaReadResult::kError);
     EXPECT_NE(error.find("stopped delivering"), std::string::npos) << error;
 }
+
+// A server that never answers: abandoning the probe ends it at once instead of at the network timeout.
+TEST(MediaFile, AnAbandonedProbeOfAHangingStreamEnds)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.hang = true;
+        return reply;
+    });
+    MediaProbe probe(server.Url("/m.ogv"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    probe.Abandon();
+    for (int i = 0; i < 2000 && !probe.IsDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(probe.IsDone());
+    EXPECT_FALSE(probe.Succeeded());
+    EXPECT_NE(probe.Error().find("Immediate exit requested"), std::string::npos) << probe.Error();
+}
