@@ -36,10 +36,10 @@ protected:
         m_SavedBundle = BundlePath();
         SetBundlePath(bundle.Path());
         ASSERT_TRUE(MakeFolders(bundle / "Data/Raw"));
-        TestMovieSpec spec;
-        spec.colors = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+        TestMovieRecipe recipe;
+        recipe.colors = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
         std::string error;
-        ASSERT_TRUE(WriteTestMovie(bundle / "Data/Raw/intro.ogv", spec, error)) << error;
+        ASSERT_TRUE(WriteTestMovie(bundle / "Data/Raw/intro.ogv", recipe, error)) << error;
         SetFullScreenMovieRootView(&root);
         SetViewPauseHandler(&MovieRecordPause);
         g_MoviePauses.clear();

@@ -124,7 +124,7 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
             check(controller.GetRepaintCount() >= 1, "repaints");
             // Scripts' full-screen movies reach the shell's player and show over the paused game (a
             // green movie, aspect fit in the middle of the window); resigning active ends one.
-            TestMovieSpec green;
+            TestMovieRecipe green;
             green.colors.assign(20, {0, 255, 0});
             std::string movieError;
             check(MakeFolders(bundle + "/Data/Raw") && WriteTestMovie(bundle + "/Data/Raw/intro.ogv", green, movieError),

@@ -137,11 +137,11 @@ protected:
 
     std::string WriteMovie(const std::string& name)
     {
-        TestMovieSpec spec;
-        spec.colors = kVideoTexColours;
+        TestMovieRecipe recipe;
+        recipe.colors = kVideoTexColours;
         std::string error;
         const std::string path = folder / name;
-        EXPECT_TRUE(WriteTestMovie(path, spec, error)) << error;
+        EXPECT_TRUE(WriteTestMovie(path, recipe, error)) << error;
         return path;
     }
 
@@ -569,12 +569,12 @@ SoundKit::System* VideoClockSystem() { return g_VideoClockSystem; }
 TEST(VideoPlaybackClock, FollowsTheSoundWhileItPlaysElseRealTime)
 {
     TemporaryFolder folder("videoclock");
-    TestMovieSpec spec;
-    spec.colors = kVideoTexColours;
-    spec.toneSeconds = 0.4;
+    TestMovieRecipe recipe;
+    recipe.colors = kVideoTexColours;
+    recipe.toneSeconds = 0.4;
     std::string error;
     const std::string path = folder / "tone.ogv";
-    ASSERT_TRUE(WriteTestMovie(path, spec, error)) << error;
+    ASSERT_TRUE(WriteTestMovie(path, recipe, error)) << error;
     MoviePlayback::SetClockSource(&VideoClockReal);
     g_VideoClockReal = 10.0;
 

@@ -19,11 +19,11 @@ std::string g_VideoFuzzPath;
 
 void VideoFuzzWriteSeeds(const std::string& folder)
 {
-    TestMovieSpec pictures;
+    TestMovieRecipe pictures;
     pictures.width = 32;
     pictures.height = 16;
     pictures.colors = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    TestMovieSpec withTone = pictures;
+    TestMovieRecipe withTone = pictures;
     withTone.toneSeconds = 0.2;
     std::string error;
     if (!WriteTestMovie(folder + "/seed-pictures.ogv", pictures, error) || !WriteTestMovie(folder + "/seed-tone.ogv", withTone, error))

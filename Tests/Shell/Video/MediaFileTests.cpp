@@ -21,11 +21,11 @@ namespace
 {
 const std::vector<std::array<uint8_t, 3>> kMediaFourColours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
 
-std::string MediaWriteMovie(const TemporaryFolder& folder, const std::string& name, const TestMovieSpec& spec)
+std::string MediaWriteMovie(const TemporaryFolder& folder, const std::string& name, const TestMovieRecipe& recipe)
 {
     const std::string path = folder / name;
     std::string error;
-    EXPECT_TRUE(WriteTestMovie(path, spec, error)) << error;
+    EXPECT_TRUE(WriteTestMovie(path, recipe, error)) << error;
     return path;
 }
 
@@ -52,9 +52,9 @@ std::array<int, 3> MediaCentre(const MediaFrame& frame)
 TEST(MediaFile, DecodesEachFrameToBGRAWithItsTime)
 {
     TemporaryFolder folder("video");
-    TestMovieSpec spec;
-    spec.colors = kMediaFourColours;
-    const std::string path = MediaWriteMovie(folder, "four.ogv", spec);
+    TestMovieRecipe recipe;
+    recipe.colors = kMediaFourColours;
+    const std::string path = MediaWriteMovie(folder, "four.ogv", recipe);
     std::string error;
     std::unique_ptr<MediaFile> file = MediaFile::Open(path, error);
     ASSERT_NE(file, nullptr) << error;
@@ -112,9 +112,9 @@ TEST(MediaFile, LocationsSayWhetherTheyNameLocalFiles)
 TEST(MediaFile, BadFilesAreRefusedOrEndWithAReportedFailure)
 {
     TemporaryFolder folder("video");
-    TestMovieSpec spec;
-    spec.colors = kMediaFourColours;
-    const std::string good = MediaReadBytes(MediaWriteMovie(folder, "good.ogv", spec));
+    TestMovieRecipe recipe;
+    recipe.colors = kMediaFourColours;
+    const std::string good = MediaReadBytes(MediaWriteMovie(folder, "good.ogv", recipe));
     ASSERT_GT(good.size(), 200u);
 
     struct Case
@@ -171,10 +171,10 @@ TEST(MediaFile, BadFilesAreRefusedOrEndWithAReportedFailure)
 TEST(MediaFile, TheProbeOpensOnItsOwnThread)
 {
     TemporaryFolder folder("video");
-    TestMovieSpec spec;
-    spec.colors = kMediaFourColours;
-    spec.toneSeconds = 0.4;
-    const std::string path = MediaWriteMovie(folder, "probe.ogv", spec);
+    TestMovieRecipe recipe;
+    recipe.colors = kMediaFourColours;
+    recipe.toneSeconds = 0.4;
+    const std::string path = MediaWriteMovie(folder, "probe.ogv", recipe);
     MediaProbe good(path);
     MediaProbe missing(folder / "missing.ogv");
     for (int i = 0; i < 1000 && !(good.IsDone() && missing.IsDone()); ++i)
@@ -195,11 +195,11 @@ TEST(MediaFile, TheProbeOpensOnItsOwnThread)
 TEST(MediaFile, TheSoundTrackDecodesTo16BitSamples)
 {
     TemporaryFolder folder("video");
-    TestMovieSpec spec;
-    spec.colors = kMediaFourColours;
-    spec.toneSeconds = 0.4;
+    TestMovieRecipe recipe;
+    recipe.colors = kMediaFourColours;
+    recipe.toneSeconds = 0.4;
     std::string error;
-    std::unique_ptr<MediaFile> file = MediaFile::Open(MediaWriteMovie(folder, "tone.ogv", spec), error);
+    std::unique_ptr<MediaFile> file = MediaFile::Open(MediaWriteMovie(folder, "tone.ogv", recipe), error);
     ASSERT_NE(file, nullptr) << error;
     std::vector<int16_t> samples(22050);
     const size_t frames = file->ReadAudio(samples.data(), samples.size());
@@ -219,10 +219,10 @@ TEST(MediaFile, TheSoundTrackDecodesTo16BitSamples)
 TEST(MediaMovieSound, PlaysThroughTheSoundKitAndKeepsTheAudioClock)
 {
     TemporaryFolder folder("video");
-    TestMovieSpec spec;
-    spec.colors = kMediaFourColours;
-    spec.toneSeconds = 0.4;
-    const std::string path = MediaWriteMovie(folder, "tone.ogv", spec);
+    TestMovieRecipe recipe;
+    recipe.colors = kMediaFourColours;
+    recipe.toneSeconds = 0.4;
+    const std::string path = MediaWriteMovie(folder, "tone.ogv", recipe);
     SoundKit::ScriptedSoundDevice device;
     device.sampleRate = 22050;
     SoundKit::SetSoundDevice(&device);
@@ -265,9 +265,9 @@ TEST(MediaMovieSound, PlaysThroughTheSoundKitAndKeepsTheAudioClock)
         EXPECT_FALSE(sound->Time(after));
     }
     // A movie without sound, or no sound system, plays no sound.
-    TestMovieSpec silentSpec;
-    silentSpec.colors = kMediaFourColours;
-    EXPECT_EQ(MovieSound::Start(system, MediaWriteMovie(folder, "silent.ogv", silentSpec), 0.0, 1.0f), nullptr);
+    TestMovieRecipe silentRecipe;
+    silentRecipe.colors = kMediaFourColours;
+    EXPECT_EQ(MovieSound::Start(system, MediaWriteMovie(folder, "silent.ogv", silentRecipe), 0.0, 1.0f), nullptr);
     EXPECT_EQ(MovieSound::Start(nullptr, path, 0.0, 1.0f), nullptr);
     system->Release();
     SoundKit::SetSoundDevice(nullptr);
@@ -313,9 +313,9 @@ TEST(MediaCapture, GeneratedPicturesArriveAsFramesAndNoCameraIsNoDevice)
 TEST(MediaFile, AStreamThatStopsEndsTheRead)
 {
     TemporaryFolder folder("video");
-    TestMovieSpec spec;
-    spec.colors = kMediaFourColours;
-    const std::string movie = MediaReadBytes(MediaWriteMovie(folder, "m.ogv", spec));
+    TestMovieRecipe recipe;
+    recipe.colors = kMediaFourColours;
+    const std::string movie = MediaReadBytes(MediaWriteMovie(folder, "m.ogv", recipe));
     LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
         LoopbackHttpServer::Reply reply;
         // The whole length announced, half of it sent.

@@ -53,7 +53,7 @@ bool MovieWriterDrain(MovieWriterState& state, AVCodecContext* codec, AVStream* 
 }
 } // namespace
 
-bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::string& error)
+bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std::string& error)
 {
     MovieWriterState state;
     if (avformat_alloc_output_context2(&state.format, nullptr, "ogg", path.c_str()) < 0)
@@ -63,11 +63,11 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         return error = "no theora encoder", false;
     state.videoStream = avformat_new_stream(state.format, nullptr);
     state.video = avcodec_alloc_context3(theora);
-    state.video->width = spec.width;
-    state.video->height = spec.height;
+    state.video->width = recipe.width;
+    state.video->height = recipe.height;
     state.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    state.video->time_base = AVRational{1, spec.framesPerSecond};
-    state.video->framerate = AVRational{spec.framesPerSecond, 1};
+    state.video->time_base = AVRational{1, recipe.framesPerSecond};
+    state.video->framerate = AVRational{recipe.framesPerSecond, 1};
     state.video->gop_size = 1;
     state.video->bit_rate = 4000000;
     state.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -75,7 +75,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         return error = "theora did not open", false;
     avcodec_parameters_from_context(state.videoStream->codecpar, state.video);
     state.videoStream->time_base = state.video->time_base;
-    if (spec.toneSeconds > 0.0)
+    if (recipe.toneSeconds > 0.0)
     {
         const AVCodec* vorbis = avcodec_find_encoder_by_name("libvorbis");
         if (vorbis == nullptr)
@@ -99,24 +99,24 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
         return error = "header", false;
     state.frame = av_frame_alloc();
     state.packet = av_packet_alloc();
-    for (size_t i = 0; i < spec.colors.size(); ++i)
+    for (size_t i = 0; i < recipe.colors.size(); ++i)
     {
         av_frame_unref(state.frame);
         state.frame->format = AV_PIX_FMT_YUV420P;
-        state.frame->width = spec.width;
-        state.frame->height = spec.height;
+        state.frame->width = recipe.width;
+        state.frame->height = recipe.height;
         av_frame_get_buffer(state.frame, 0);
-        const double r = spec.colors[i][0], g = spec.colors[i][1], b = spec.colors[i][2];
+        const double r = recipe.colors[i][0], g = recipe.colors[i][1], b = recipe.colors[i][2];
         // Full-swing RGB to the studio-range YCbCr the decoder converts back.
         const auto y = static_cast<uint8_t>(std::lround(16.0 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0));
         const auto u = static_cast<uint8_t>(std::lround(128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0));
         const auto v = static_cast<uint8_t>(std::lround(128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0));
-        for (int row = 0; row < spec.height; ++row)
-            std::fill_n(state.frame->data[0] + row * state.frame->linesize[0], spec.width, y);
-        for (int row = 0; row < spec.height / 2; ++row)
+        for (int row = 0; row < recipe.height; ++row)
+            std::fill_n(state.frame->data[0] + row * state.frame->linesize[0], recipe.width, y);
+        for (int row = 0; row < recipe.height / 2; ++row)
         {
-            std::fill_n(state.frame->data[1] + row * state.frame->linesize[1], spec.width / 2, u);
-            std::fill_n(state.frame->data[2] + row * state.frame->linesize[2], spec.width / 2, v);
+            std::fill_n(state.frame->data[1] + row * state.frame->linesize[1], recipe.width / 2, u);
+            std::fill_n(state.frame->data[2] + row * state.frame->linesize[2], recipe.width / 2, v);
         }
         state.frame->pts = static_cast<int64_t>(i);
         if (avcodec_send_frame(state.video, state.frame) < 0 || !MovieWriterDrain(state, state.video, state.videoStream))
@@ -126,7 +126,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::str
     MovieWriterDrain(state, state.video, state.videoStream);
     if (state.audio != nullptr)
     {
-        const int total = static_cast<int>(spec.toneSeconds * 22050);
+        const int total = static_cast<int>(recipe.toneSeconds * 22050);
         const int chunk = state.audio->frame_size > 0 ? state.audio->frame_size : 1024;
         for (int done = 0; done < total; done += chunk)
         {

@@ -6,7 +6,7 @@
 
 // Writes the small movies the video tests play, at run time, with the same libraries that read them:
 // Theora pictures (every frame a key frame) and optionally a Vorbis tone, in an Ogg file.
-struct TestMovieSpec
+struct TestMovieRecipe
 {
     int width = 64;
     int height = 48;
@@ -14,4 +14,4 @@ struct TestMovieSpec
     std::vector<std::array<uint8_t, 3>> colors; // one solid RGB frame each
     double toneSeconds = 0.0;                  // > 0: a 440 Hz mono tone of that length
 };
-bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec, std::string& error);
+bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std::string& error);
