@@ -102,6 +102,7 @@ void VideoPlayer::prepareAsset()
     }
     // A new item replaces the one before; the player is made once and plays whichever item is current.
     m_ItemLocation = probe->Location();
+    m_ProbedFile = probe->TakeFile();
     m_ItemHasAudio = tracks.hasAudio;
     m_ReachedEnd = false;
     m_Player = std::make_unique<MoviePlayback>(m_ItemLocation, m_ItemHasAudio);
@@ -133,7 +134,9 @@ bool VideoPlayer::play(VideoPlayerView* view)
         // The view's pictures come from a reader of their own.
         cleanupAssetReader();
         std::string error;
-        m_Reader = MediaFile::Open(m_ItemLocation, error);
+        m_Reader = openReader(error);
+        if (m_Reader == nullptr)
+            reportError(VideoPlayerError{error, std::string()}, "playToView");
         m_ReaderReading = m_Reader != nullptr && m_Reader->Tracks().hasVideo;
     }
     else
@@ -155,7 +158,7 @@ void VideoPlayer::prepareReader()
         return;
     }
     std::string error;
-    m_Reader = MediaFile::Open(m_ItemLocation, error);
+    m_Reader = openReader(error);
     if (m_Reader == nullptr)
     {
         reportError(VideoPlayerError{error, std::string()}, "prepareReader");
@@ -170,6 +173,15 @@ void VideoPlayer::prepareReader()
     m_ReaderReading = true;
     cleanupCVTextureCache();
     VideoSamplingInit(&m_VideoSampling);
+}
+
+std::unique_ptr<MediaFile> VideoPlayer::openReader(std::string& error)
+{
+    // The probe's file has read nothing but its headers: the first reader starts from it, so a
+    // stream is not opened a second time on the main thread.
+    if (m_ProbedFile != nullptr)
+        return std::move(m_ProbedFile);
+    return MediaFile::Open(m_ItemLocation, error);
 }
 
 bool VideoPlayer::advanceReader(double now)
@@ -339,6 +351,7 @@ void VideoPlayer::cleanupAssetReader()
 
 void VideoPlayer::cleanupPlayer()
 {
+    m_ProbedFile.reset();
     if (m_Player != nullptr)
         m_Player->pause();
     m_Player.reset();

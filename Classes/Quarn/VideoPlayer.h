@@ -147,6 +147,8 @@ private:
     bool m_ItemHasAudio = false;
     std::unique_ptr<MoviePlayback> m_Player;
     std::unique_ptr<MediaFile> m_Reader;
+    std::unique_ptr<MediaFile> m_ProbedFile; // the probe's open file, the first reader's
+    std::unique_ptr<MediaFile> openReader(std::string& error);
     bool m_ReaderReading = false;
     SampleBuffer* m_CmSampleBuffer = nullptr;
     CMVideoSampling m_VideoSampling;

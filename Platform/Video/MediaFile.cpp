@@ -31,8 +31,6 @@ int MediaHexValue(char c)
 }
 
 bool MediaHasScheme(const std::string& location) { return location.find("://") != std::string::npos; }
-
-int MediaAbandoned(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_acquire) ? 1 : 0; }
 } // namespace
 
 bool IsMediaFileLocation(const std::string& location)
@@ -71,6 +69,9 @@ std::string MediaFilePath(const std::string& location)
 
 struct MediaFile::State
 {
+    // The flag reads watch; the library keeps copies of the callback in its I/O contexts, so the
+    // callback points at this record, which lives as long as they do, and reads the flag through it.
+    std::atomic<const std::atomic<bool>*> abandon{nullptr};
     AVFormatContext* format = nullptr;
     MediaVideoDecoder video;
     AVCodecContext* audioCodec = nullptr;
@@ -113,6 +114,15 @@ struct MediaFile::State
     }
 };
 
+namespace
+{
+int MediaFileInterrupted(void* opaque)
+{
+    const std::atomic<bool>* flag = static_cast<MediaFile::State*>(opaque)->abandon.load(std::memory_order_acquire);
+    return flag != nullptr && flag->load(std::memory_order_acquire) ? 1 : 0;
+}
+} // namespace
+
 MediaFile::MediaFile(std::unique_ptr<State> state) : m_State(std::move(state)) {}
 MediaFile::~MediaFile() = default;
 
@@ -148,11 +158,9 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& location, std::str
         error = "Out of memory.";
         return nullptr;
     }
-    if (abandon != nullptr)
-    {
-        state->format->interrupt_callback.callback = &MediaAbandoned;
-        state->format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(abandon);
-    }
+    state->abandon.store(abandon, std::memory_order_release);
+    state->format->interrupt_callback.callback = &MediaFileInterrupted;
+    state->format->interrupt_callback.opaque = state.get();
     const int opened = avformat_open_input(&state->format, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)
@@ -237,6 +245,8 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& location, std::str
 const MediaTracks& MediaFile::Tracks() const { return m_State->tracks; }
 
 uint64_t MediaFile::DecodedVideoFrames() const { return m_State->video.decodedFrames; }
+
+void MediaFile::ForgetAbandonFlag() { m_State->abandon.store(nullptr, std::memory_order_release); }
 
 MediaReadResult MediaFile::ReadVideoFrame(MediaFrame& frame, std::string& error)
 {
@@ -364,6 +374,14 @@ MediaProbe::~MediaProbe()
     m_Thread.Join(false);
 }
 
+std::unique_ptr<MediaFile> MediaProbe::TakeFile()
+{
+    // The file outlives the probe, whose flag it watched.
+    if (m_File != nullptr)
+        m_File->ForgetAbandonFlag();
+    return std::move(m_File);
+}
+
 void* MediaProbe::Run(void* self)
 {
     MediaProbe& probe = *static_cast<MediaProbe*>(self);
@@ -373,6 +391,7 @@ void* MediaProbe::Run(void* self)
     {
         probe.m_Tracks = file->Tracks();
         probe.m_Succeeded = true;
+        probe.m_File = std::move(file);
     }
     else
         probe.m_Error = error;

@@ -80,6 +80,8 @@ public:
     bool SeekTo(double seconds);
     // Video frames decoded so far.
     uint64_t DecodedVideoFrames() const;
+    // Reads no longer watch the flag Open was given (its owner is going away).
+    void ForgetAbandonFlag();
 
     struct State;
 
@@ -106,6 +108,9 @@ public:
     const MediaTracks& Tracks() const { return m_Tracks; }
     const std::string& Error() const { return m_Error; }
     const std::string& Location() const { return m_Location; }
+    // The opened file, handed over once (null after a failure or a second call), so the owner reads
+    // the stream without opening it again on its own thread.
+    std::unique_ptr<MediaFile> TakeFile();
 
 private:
     static void* Run(void* self);
@@ -113,6 +118,7 @@ private:
     std::string m_Location;
     MediaTracks m_Tracks;
     std::string m_Error;
+    std::unique_ptr<MediaFile> m_File;
     bool m_Succeeded = false;
     std::atomic<bool> m_Done{false};
     std::atomic<bool> m_Abandon{false};

@@ -192,6 +192,31 @@ TEST(MediaFile, TheProbeOpensOnItsOwnThread)
     { MediaProbe abandoned(path); }
 }
 
+// The probe's open file is handed to the owner once and reads on after the probe is gone.
+TEST(MediaFile, TheProbedFileOutlivesItsProbe)
+{
+    TemporaryFolder folder("video");
+    TestMovieRecipe recipe;
+    recipe.colors = kMediaFourColours;
+    const std::string path = MediaWriteMovie(folder, "probe.ogv", recipe);
+    std::unique_ptr<MediaFile> file;
+    {
+        MediaProbe probe(path);
+        for (int i = 0; i < 1000 && !probe.IsDone(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(probe.IsDone());
+        file = probe.TakeFile();
+        EXPECT_EQ(probe.TakeFile(), nullptr) << "handed over once";
+    }
+    ASSERT_NE(file, nullptr);
+    std::string error;
+    MediaFrame frame;
+    int frames = 0;
+    while (file->ReadVideoFrame(frame, error) == MediaReadResult::kFrame)
+        ++frames;
+    EXPECT_EQ(frames, 4);
+}
+
 TEST(MediaFile, TheSoundTrackDecodesTo16BitSamples)
 {
     TemporaryFolder folder("video");
