@@ -76,6 +76,11 @@ struct MediaFile::State
     MediaVideoDecoder video;
     AVCodecContext* audioCodec = nullptr;
     SwrContext* resampler = nullptr;
+    // What the resampler was set up to take; a frame that differs (a damaged or changing stream) gets
+    // a resampler of its own shape, with the same output.
+    AVChannelLayout resamplerLayout{};
+    int resamplerFormat = -1;
+    int resamplerRate = 0;
     int videoStream = -1;
     int audioStream = -1;
     MediaTracks tracks;
@@ -92,10 +97,41 @@ struct MediaFile::State
     ~State()
     {
         swr_free(&resampler);
+        av_channel_layout_uninit(&resamplerLayout);
         avcodec_free_context(&audioCodec);
         av_frame_free(&audioFrame);
         av_packet_free(&packet);
         avformat_close_input(&format);
+    }
+
+    // Sets the resampler up for frames of this shape; false when the shape cannot be converted.
+    bool ShapeResampler(const AVChannelLayout& layout, int format, int rate)
+    {
+        if (resampler != nullptr && format == resamplerFormat && rate == resamplerRate &&
+            av_channel_layout_compare(&layout, &resamplerLayout) == 0)
+            return true;
+        swr_free(&resampler);
+        av_channel_layout_uninit(&resamplerLayout);
+        resamplerFormat = -1;
+        if (layout.nb_channels <= 0 || layout.nb_channels > 64 || rate <= 0 || rate > 384000 || format < 0)
+            return false;
+        AVChannelLayout outLayout;
+        av_channel_layout_default(&outLayout, tracks.audioChannels);
+        // The library takes the input layout without const, though it only reads it.
+        const bool made = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, tracks.audioSampleRate,
+                                              const_cast<AVChannelLayout*>(&layout),
+                                              static_cast<AVSampleFormat>(format), rate, 0, nullptr) >= 0 &&
+                          swr_init(resampler) >= 0;
+        av_channel_layout_uninit(&outLayout);
+        if (!made)
+        {
+            swr_free(&resampler);
+            return false;
+        }
+        av_channel_layout_copy(&resamplerLayout, &layout);
+        resamplerFormat = format;
+        resamplerRate = rate;
+        return true;
     }
 
     // Reads packets until one of the wanted stream arrives; false at the end of the file or a read
@@ -211,12 +247,7 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& location, std::str
         {
             tracks.audioChannels = std::min(sourceChannels, 2);
             tracks.audioSampleRate = rate;
-            AVChannelLayout outLayout;
-            av_channel_layout_default(&outLayout, tracks.audioChannels);
-            ready = swr_alloc_set_opts2(&state->resampler, &outLayout, AV_SAMPLE_FMT_S16, rate, &state->audioCodec->ch_layout,
-                                        state->audioCodec->sample_fmt, rate, 0, nullptr) >= 0 &&
-                    swr_init(state->resampler) >= 0;
-            av_channel_layout_uninit(&outLayout);
+            ready = state->ShapeResampler(state->audioCodec->ch_layout, state->audioCodec->sample_fmt, rate);
         }
         else
             ready = false;
@@ -311,6 +342,11 @@ size_t MediaFile::ReadAudio(int16_t* samples, size_t frames)
         {
             const int count = state.audioFrame->nb_samples;
             if (count <= 0 || count > 1 << 20)
+            {
+                av_frame_unref(state.audioFrame);
+                continue;
+            }
+            if (!state.ShapeResampler(state.audioFrame->ch_layout, state.audioFrame->format, state.audioFrame->sample_rate))
             {
                 av_frame_unref(state.audioFrame);
                 continue;

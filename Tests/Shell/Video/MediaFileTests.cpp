@@ -239,6 +239,24 @@ TEST(MediaFile, TheSoundTrackDecodesTo16BitSamples)
     EXPECT_GT(file->ReadAudio(samples.data(), 100), 0u);
 }
 
+// A sound track whose frames change from two channels to one part way keeps coming out in the shape
+// it announced at the start (the second channel's plane is missing from the later frames).
+TEST(MediaFile, SoundWhoseFramesChangeShapeKeepsItsFirstShape)
+{
+    TemporaryFolder folder("video");
+    std::string error;
+    ASSERT_TRUE(WriteTestLayer2Tone(folder / "mono.mp2", 1, 0.5, error)) << error;
+    ASSERT_TRUE(WriteTestLayer2Tone(folder / "stereo.mp2", 2, 0.5, error)) << error;
+    MediaWriteBytes(folder / "both.mp2", MediaReadBytes(folder / "stereo.mp2") + MediaReadBytes(folder / "mono.mp2"));
+    std::unique_ptr<MediaFile> file = MediaFile::Open(folder / "both.mp2", error);
+    ASSERT_NE(file, nullptr) << error;
+    ASSERT_TRUE(file->Tracks().hasAudio);
+    EXPECT_EQ(file->Tracks().audioChannels, 2);
+    std::vector<int16_t> samples(44100 * 2);
+    const size_t frames = file->ReadAudio(samples.data(), 44100);
+    EXPECT_GT(frames, 40000u) << "both halves, as two channels";
+}
+
 // The sound kit reads the movie's sound on the thread that mixes, while the main thread reads the
 // sound's clock.
 TEST(MediaMovieSound, PlaysThroughTheSoundKitAndKeepsTheAudioClock)

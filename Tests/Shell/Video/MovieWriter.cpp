@@ -150,3 +150,53 @@ bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std:
         return error = "trailer", false;
     return true;
 }
+
+bool WriteTestLayer2Tone(const std::string& path, int channels, double seconds, std::string& error)
+{
+    MovieWriterState state;
+    if (avformat_alloc_output_context2(&state.format, nullptr, "mp2", path.c_str()) < 0)
+        return error = "no mp2 muxer", false;
+    const AVCodec* mp2 = avcodec_find_encoder_by_name("mp2");
+    if (mp2 == nullptr)
+        return error = "no mp2 encoder", false;
+    state.audioStream = avformat_new_stream(state.format, nullptr);
+    state.audio = avcodec_alloc_context3(mp2);
+    state.audio->sample_rate = 44100;
+    state.audio->sample_fmt = AV_SAMPLE_FMT_S16;
+    av_channel_layout_default(&state.audio->ch_layout, channels);
+    state.audio->time_base = AVRational{1, 44100};
+    state.audio->bit_rate = channels == 1 ? 96000 : 192000;
+    if (avcodec_open2(state.audio, mp2, nullptr) < 0)
+        return error = "mp2 did not open", false;
+    avcodec_parameters_from_context(state.audioStream->codecpar, state.audio);
+    state.audioStream->time_base = state.audio->time_base;
+    if (avio_open(&state.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+        return error = "cannot write " + path, false;
+    if (avformat_write_header(state.format, nullptr) < 0)
+        return error = "header", false;
+    state.frame = av_frame_alloc();
+    state.packet = av_packet_alloc();
+    const int total = static_cast<int>(seconds * 44100);
+    const int chunk = state.audio->frame_size;
+    for (int done = 0; done + chunk <= total; done += chunk)
+    {
+        av_frame_unref(state.frame);
+        state.frame->format = AV_SAMPLE_FMT_S16;
+        state.frame->nb_samples = chunk;
+        state.frame->sample_rate = 44100;
+        av_channel_layout_default(&state.frame->ch_layout, channels);
+        av_frame_get_buffer(state.frame, 0);
+        auto* samples = reinterpret_cast<int16_t*>(state.frame->data[0]);
+        for (int i = 0; i < chunk; ++i)
+            for (int c = 0; c < channels; ++c)
+                samples[i * channels + c] = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * (done + i) / 44100.0));
+        state.frame->pts = done;
+        if (avcodec_send_frame(state.audio, state.frame) < 0 || !MovieWriterDrain(state, state.audio, state.audioStream))
+            return error = "audio encode", false;
+    }
+    avcodec_send_frame(state.audio, nullptr);
+    MovieWriterDrain(state, state.audio, state.audioStream);
+    if (av_write_trailer(state.format) < 0)
+        return error = "trailer", false;
+    return true;
+}

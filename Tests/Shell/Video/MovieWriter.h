@@ -15,3 +15,7 @@ struct TestMovieRecipe
     double toneSeconds = 0.0;                  // > 0: a 440 Hz mono tone of that length
 };
 bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std::string& error);
+
+// Raw MPEG audio layer II frames of a tone with the channel count (1 or 2): files of different
+// counts put one after the other make a stream whose frames change shape part way.
+bool WriteTestLayer2Tone(const std::string& path, int channels, double seconds, std::string& error);
