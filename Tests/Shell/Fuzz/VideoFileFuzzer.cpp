@@ -28,6 +28,25 @@ void VideoFuzzWriteSeeds(const std::string& folder)
     std::string error;
     if (!WriteTestMovie(folder + "/seed-pictures.ogv", pictures, error) || !WriteTestMovie(folder + "/seed-tone.ogv", withTone, error))
         std::fprintf(stderr, "fuzz_video_file: seeds not written: %s\n", error.c_str());
+    // Sound whose frames change from two channels to one.
+    if (WriteTestLayer2Tone(folder + "/stereo.part", 2, 0.1, error) && WriteTestLayer2Tone(folder + "/mono.part", 1, 0.1, error))
+    {
+        std::FILE* both = std::fopen((folder + "/seed-sound.mp2").c_str(), "wb");
+        for (const char* part : {"/stereo.part", "/mono.part"})
+        {
+            if (std::FILE* in = std::fopen((folder + part).c_str(), "rb"))
+            {
+                char buffer[4096];
+                size_t got;
+                while (both != nullptr && (got = std::fread(buffer, 1, sizeof(buffer), in)) > 0)
+                    std::fwrite(buffer, 1, got, both);
+                std::fclose(in);
+            }
+            std::remove((folder + part).c_str());
+        }
+        if (both != nullptr)
+            std::fclose(both);
+    }
     // A raw picture stream: the demuxer takes its size from the header.
     std::string y4m = "YUV4MPEG2 W8 H8 F10:1 Ip A1:1 C420jpeg\n";
     for (int frame = 0; frame < 2; ++frame)
