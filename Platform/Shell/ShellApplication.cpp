@@ -313,8 +313,18 @@ void ShellApplication::SetKeySink(KeySink* sink)
     m_KeySink = sink;
 }
 
+namespace
+{
+bool (*g_ShellKeyFilter)(int32_t code) = nullptr;
+}
+
+void ShellApplication::SetKeyFilter(bool (*filter)(int32_t code)) { g_ShellKeyFilter = filter; }
+
 void ShellApplication::HandleHardwareKey(const ShellEvent& event)
 {
+    if (event.type == ShellEvent::kHardwareKeyDown && m_State == kActive && g_ShellKeyFilter != nullptr &&
+        event.key >= kShellKeyCodeFirst && event.key <= kShellKeyCodeLast && g_ShellKeyFilter(event.key))
+        return;
     if (m_KeySink == nullptr || event.key < kShellKeyCodeFirst || event.key > kShellKeyCodeLast)
         return;
     HandleKeyChange(event.key, event.type == ShellEvent::kHardwareKeyDown);
