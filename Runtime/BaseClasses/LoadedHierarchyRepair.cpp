@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
@@ -45,6 +45,86 @@ void RepairUnhook(Transform& transform)
     children.clear();
 }
 
+// Marks of transforms by address, for the hierarchy checks: open addressing over a power-of-two array
+// sized for the loaded transforms up front, so that the checks of a large load allocate once and probe
+// flat memory. A mark of 0 is the same as no entry.
+class RepairTransformMarks
+{
+public:
+    explicit RepairTransformMarks(size_t expected)
+    {
+        size_t buckets = 16;
+        while (buckets < expected * 2)
+            buckets *= 2;
+        m_Keys.assign(buckets, nullptr);
+        m_Marks.assign(buckets, 0);
+    }
+
+    // The mark of a transform, made 0 when it had none.
+    uint8_t& operator[](const Transform* key)
+    {
+        size_t bucket = Home(key);
+        while (m_Keys[bucket] != nullptr && m_Keys[bucket] != key)
+            bucket = (bucket + 1) & (m_Keys.size() - 1);
+        if (m_Keys[bucket] == nullptr)
+        {
+            if ((m_Used + 1) * 2 > m_Keys.size())
+            {
+                Grow();
+                return (*this)[key];
+            }
+            m_Keys[bucket] = key;
+            ++m_Used;
+        }
+        return m_Marks[bucket];
+    }
+
+    uint8_t Get(const Transform* key) const
+    {
+        for (size_t bucket = Home(key);; bucket = (bucket + 1) & (m_Keys.size() - 1))
+        {
+            if (m_Keys[bucket] == key)
+                return m_Marks[bucket];
+            if (m_Keys[bucket] == nullptr)
+                return 0;
+        }
+    }
+
+private:
+    size_t Home(const Transform* key) const
+    {
+        uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        return size_t(h >> 32) & (m_Keys.size() - 1);
+    }
+
+    void Grow()
+    {
+        std::vector<const Transform*> keys(m_Keys.size() * 2, nullptr);
+        std::vector<uint8_t> marks(keys.size(), 0);
+        keys.swap(m_Keys);
+        marks.swap(m_Marks);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != nullptr)
+            {
+                size_t bucket = Home(keys[i]);
+                while (m_Keys[bucket] != nullptr)
+                    bucket = (bucket + 1) & (m_Keys.size() - 1);
+                m_Keys[bucket] = keys[i];
+                m_Marks[bucket] = marks[i];
+            }
+    }
+
+    std::vector<const Transform*> m_Keys;
+    std::vector<uint8_t> m_Marks;
+    size_t m_Used = 0;
+};
+
+// The component as a transform, or null; the plain transform, by far the most common, without the cast.
+Transform* RepairAsTransform(Component* component, int32_t classID)
+{
+    return classID == ClassIDs::Transform ? static_cast<Transform*>(component) : dynamic_cast<Transform*>(component);
+}
+
 struct RepairLoaded
 {
     std::vector<GameObject*> gameObjects;
@@ -66,7 +146,7 @@ RepairLoaded RepairCollect(const AwakeFromLoadQueue& queue)
             {
                 auto* component = static_cast<Component*>(item.object);
                 loaded.components.push_back(component);
-                if (auto* transform = dynamic_cast<Transform*>(component))
+                if (auto* transform = RepairAsTransform(component, item.classID))
                     loaded.transforms.push_back(transform);
             }
         }
@@ -175,7 +255,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         for (size_t i = 0; i < list.size();)
         {
             list[i].classID = list[i].component->GetClassID();
-            auto* transform = dynamic_cast<Transform*>(list[i].component);
+            auto* transform = RepairAsTransform(list[i].component, list[i].classID);
             if (transform == nullptr || first == list.size())
             {
                 if (transform != nullptr)
@@ -205,8 +285,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     }
 
     // Parents list the children that name them, once each.
-    std::unordered_set<const Transform*> listed;
-    listed.reserve(loaded.transforms.size());
+    RepairTransformMarks listed(loaded.transforms.size());
     for (Transform* transform : loaded.transforms)
     {
         std::vector<Transform*>& children = transform->GetChildrenInternal();
@@ -218,7 +297,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
                 RepairReport("CheckConsistency: Transform child can't be loaded", transform);
             else if (child->GetParent() != transform)
                 RepairReport("CheckConsistency: Transform child has another parent", child);
-            else if (!listed.insert(child).second)
+            else if (std::exchange(listed[child], uint8_t(1)) != 0)
                 RepairReport("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
                              child);
             else
@@ -229,14 +308,14 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     for (Transform* transform : loaded.transforms)
     {
         Transform* parent = transform->GetParent();
-        if (parent != nullptr && listed.count(transform) == 0 && parent->FindChild(transform) == parent->GetChildCount())
+        if (parent != nullptr && listed.Get(transform) == 0 && parent->FindChild(transform) == parent->GetChildCount())
             parent->GetChildrenInternal().push_back(transform);
     }
 
     // Parent links that close a loop: the walk up from a transform must end at a root.
     enum : uint8_t { kOnWalk = 1, kEndsAtRoot = 2 };
-    std::unordered_map<const Transform*, uint8_t> state;
-    state.reserve(loaded.transforms.size());
+    // The walks reach parents outside the load too: room for twice the loaded transforms.
+    RepairTransformMarks state(loaded.transforms.size() * 2);
     std::vector<Transform*> walk;
     for (Transform* start : loaded.transforms)
     {
