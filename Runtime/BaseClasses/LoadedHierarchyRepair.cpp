@@ -79,6 +79,9 @@ public:
         return m_Marks[bucket];
     }
 
+    // Changes whenever the table grows, which moves every mark.
+    size_t GrowthCount() const { return m_Growths; }
+
     uint8_t Get(const Transform* key) const
     {
         for (size_t bucket = Home(key);; bucket = (bucket + 1) & (m_Keys.size() - 1))
@@ -99,6 +102,7 @@ private:
 
     void Grow()
     {
+        ++m_Growths;
         std::vector<const Transform*> keys(m_Keys.size() * 2, nullptr);
         std::vector<uint8_t> marks(keys.size(), 0);
         keys.swap(m_Keys);
@@ -117,6 +121,7 @@ private:
     std::vector<const Transform*> m_Keys;
     std::vector<uint8_t> m_Marks;
     size_t m_Used = 0;
+    size_t m_Growths = 0;
 };
 
 // The component as a transform, or null; the plain transform, by far the most common, without the cast.
@@ -135,6 +140,13 @@ struct RepairLoaded
 RepairLoaded RepairCollect(const AwakeFromLoadQueue& queue)
 {
     RepairLoaded loaded;
+    size_t queued = 0;
+    for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+        queued += queue.GetBucket(bucket).size();
+    // A load is mostly game objects and their transforms: room for all of either kind.
+    loaded.gameObjects.reserve(queued);
+    loaded.components.reserve(queued);
+    loaded.transforms.reserve(queued);
     for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
         for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
         {
@@ -316,27 +328,39 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     enum : uint8_t { kOnWalk = 1, kEndsAtRoot = 2 };
     // The walks reach parents outside the load too: room for twice the loaded transforms.
     RepairTransformMarks state(loaded.transforms.size() * 2);
-    std::vector<Transform*> walk;
+    // The marks of the walk's nodes, used while the table has not grown since they were made.
+    std::vector<uint8_t*> walk;
+    std::vector<Transform*> walkNodes;
     for (Transform* start : loaded.transforms)
     {
         walk.clear();
-        for (Transform* node = start; node != nullptr; node = node->GetParent())
+        const size_t growths = state.GrowthCount();
+        // A root ends every walk that reaches it and can itself be on no loop: it needs no mark.
+        for (Transform* node = start; node != nullptr && node->GetParent() != nullptr; node = node->GetParent())
         {
             uint8_t& mark = state[node];
             if (mark == kEndsAtRoot)
                 break;
             if (mark == kOnWalk)
             {
-                Transform* child = walk.back();
+                // The node reached again was left through its parent link on this walk: the node
+                // walked last before it is its child on the loop.
+                Transform* child = walkNodes.back();
                 RepairReport("CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed", child);
                 node->RemoveChild(child);
                 child->SetParentInternal(nullptr);
                 break;
             }
             mark = kOnWalk;
-            walk.push_back(node);
+            walk.push_back(&mark);
+            walkNodes.push_back(node);
         }
-        for (Transform* node : walk)
-            state[node] = kEndsAtRoot;
+        if (state.GrowthCount() == growths)
+            for (uint8_t* mark : walk)
+                *mark = kEndsAtRoot;
+        else
+            for (Transform* node : walkNodes)
+                state[node] = kEndsAtRoot;
+        walkNodes.clear();
     }
 }
