@@ -106,6 +106,7 @@ tsan_areas=(
   Mesh
   Web
   Player
+  PlayerProcedural
   Serialize
   Graphics
   GfxDevice

@@ -67,7 +67,10 @@ void ShellViewsGraphicsStarted()
 {
     if (g_ShellViews == nullptr)
         return;
-    InitRenderingGLES();
+    if (QuarnSelectedRenderingAPI() == kShellRenderingApiMetal)
+        InitRenderingMTL();
+    else
+        InitRenderingGLES();
     g_ShellViews->gfxInitialized = true;
     DisplayManager& displays = DisplayManager::Instance();
     if (DisplayConnection* main = displays.mainDisplay())
@@ -89,7 +92,9 @@ void ShellViewsBeginFrame()
     if (g_ShellViews->gfxInitialized)
         if (QuarnView* view = g_ShellViews->quarnView())
             view->recreateGLESSurfaceIfNeeded();
-    StartFrameOnAllDisplays();
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    QuarnDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
+    StartFrameRendering(surface != nullptr ? surface->engineColorSurface : nullptr, surface != nullptr ? surface->engineDepthSurface : nullptr);
 }
 
 void ShellViewsEndFrame()

@@ -134,6 +134,8 @@ private:
     void HandleTouch(const ShellEvent& event);
     void HandleMouse(const ShellEvent& event);
     void HandleHardwareKey(const ShellEvent& event);
+    // A key (or a mouse button other than the left) going down or up, to the key sink.
+    void HandleKeyChange(int32_t code, bool pressed);
     void ReleaseHeldKeys();
     void UpdateTouch(int64_t id, int phase, float pixelX, float pixelY, double timestamp);
     int TapCountFor(float x, float y, double timestamp);
