@@ -260,10 +260,11 @@ TEST_F(ProceduralCloneTest, InstancingClonesAMaterialThatGeneratesAndBindsTextur
     ProceduralTexture* own = clone->GetResolvedTextures()[0];
     ASSERT_NE(own, shared);
     EXPECT_EQ(own->GetOwner(), clone);
-    EXPECT_EQ(own->GetStableIdentifier(), 10u);
     EXPECT_NE(own->GetDeviceFlags() & ProceduralTexture::kRebindMaterialProperties, 0u);
     ASSERT_TRUE(PumpUntil([&] { return own->GetUploadState() == kProceduralUploadGenerated; }));
     system->WaitForIdle();
+    // Read once the worker is done: packing sets the identifier word the stable half is part of.
+    EXPECT_EQ(own->GetStableIdentifier(), 10u);
     EXPECT_EQ(own->GetDeviceFlags() & ProceduralTexture::kRebindMaterialProperties, 0u);
     EXPECT_EQ(clone->GetTexture(property), own);
     const ShaderLang::PropertySheet::TextureEntry* entry = clone->GetPropertySheet().FindTextureEntry(property);
