@@ -8,7 +8,9 @@
 #   Tools/fuzz-run.sh <build dir> [seconds per target]
 #
 # The build is a fuzz build (-DQUARN_FUZZ=ON, or clang with -DQUARN_ASAN=ON -DQUARN_FUZZ_TARGETS=ON);
-# its fuzz-targets.txt lists the targets with their programs and seed folders. Environment:
+# its fuzz-targets.txt lists the targets with their programs and seed folders. A target whose seed
+# folder is missing or empty is asked to write its seeds (QUARN_FUZZ_SEEDS) into the run's folder;
+# one that writes none fails. Environment:
 #   QUARN_FUZZ_ONLY      a regular expression: only the targets whose names match
 #   QUARN_FUZZ_TIMEOUT   seconds one input may take (default 10)
 #   QUARN_FUZZ_RSS_MB    memory limit of a target in MB (default 2560)
@@ -64,6 +66,16 @@ run_target() {
   local name=$1 program=$2 corpus=$3
   local log="$work/$name.log" artifacts="$build/fuzz-artifacts/$name" result=ok runs=- start status elapsed first input
   start=$(date +%s)
+  if [ -x "$program" ] && { [ ! -d "$corpus" ] || [ -z "$(ls -A "$corpus")" ]; }; then
+    # A target whose seeds are not kept in the tree (movies, which the libraries encode at run time)
+    # writes them itself when QUARN_FUZZ_SEEDS names a folder.
+    local written="$work/$name.seeds"
+    mkdir -p "$written"
+    (cd "$work" && QUARN_FUZZ_SEEDS="$written" "$program" -runs=0 "$written") </dev/null >"$work/$name.seeds.log" 2>&1
+    if [ -n "$(ls -A "$written")" ]; then
+      corpus=$written
+    fi
+  fi
   if [ ! -x "$program" ]; then
     result="not built ($program)"
   elif [ ! -d "$corpus" ] || [ -z "$(ls -A "$corpus")" ]; then
