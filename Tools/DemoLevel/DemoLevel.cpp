@@ -73,49 +73,23 @@ T* DemoLevelInstance(Component* component)
 // While the level is written, the folder's own script manager answers for the engine, with every
 // library the level's data names loaded: the script objects of engine assets (the player's sprite) and
 // the fields of nested classes are made and stored as the player will read them.
-class DemoLevelScriptScope
+struct DemoLevelLibraryScope : DataFolderScriptScope
 {
-public:
-    explicit DemoLevelScriptScope(DataFolderWriter& data)
+    explicit DemoLevelLibraryScope(DataFolderWriter& data)
+        : DataFolderScriptScope(data, {"QuarnEngine.dll",
+                                       QuarnEngine::UI::kUILibrary.assembly,
+                                       FsmStoredNames::kStateMachineLibrary.assembly,
+                                       FsmStoredNames::kStandardActionsLibrary.assembly,
+                                       FsmStoredNames::kAddOnActionsLibrary.assembly,
+                                       FsmStoredNames::kKitActionsLibrary.assembly,
+                                       FsmStoredNames::kGameScriptsLibrary.assembly,
+                                       FsmStoredNames::kSoftBodyKit.assembly,
+                                       FsmStoredNames::kBarsKit.assembly,
+                                       TreeStoredNames::kRuntimeLibrary.assembly,
+                                       TreeStoredNames::kTaskLibrary.assembly,
+                                       Ruskel2::kKitAssembly})
     {
-        m_Manager = static_cast<ScriptManager*>(data.GetManager(kScriptManagerSlot));
-        if (m_Manager == nullptr)
-            return;
-        std::vector<std::string> names = m_Manager->GetAssemblyNames();
-        const char* wanted[] = {"QuarnEngine.dll",
-                                QuarnEngine::UI::kUILibrary.assembly,
-                                FsmStoredNames::kStateMachineLibrary.assembly,
-                                FsmStoredNames::kStandardActionsLibrary.assembly,
-                                FsmStoredNames::kAddOnActionsLibrary.assembly,
-                                FsmStoredNames::kKitActionsLibrary.assembly,
-                                FsmStoredNames::kGameScriptsLibrary.assembly,
-                                FsmStoredNames::kSoftBodyKit.assembly,
-                                FsmStoredNames::kBarsKit.assembly,
-                                TreeStoredNames::kRuntimeLibrary.assembly,
-                                TreeStoredNames::kTaskLibrary.assembly,
-                                Ruskel2::kKitAssembly};
-        for (const char* name : wanted)
-            if (std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
-        m_Manager->SetAssemblyNames(names);
-        m_Previous = GetGlobalManager(kScriptManagerSlot);
-        SetGlobalManager(kScriptManagerSlot, m_Manager);
-        m_Manager->LoadAssemblies();
-        m_Manager->RebuildCommonClasses();
-        m_Manager->RebuildClassIDToScriptingClass();
     }
-    ~DemoLevelScriptScope()
-    {
-        if (m_Manager != nullptr && GetGlobalManager(kScriptManagerSlot) == m_Manager)
-            SetGlobalManager(kScriptManagerSlot, m_Previous);
-    }
-    DemoLevelScriptScope(const DemoLevelScriptScope&) = delete;
-    DemoLevelScriptScope& operator=(const DemoLevelScriptScope&) = delete;
-    bool IsReady() const { return m_Manager != nullptr; }
-
-private:
-    ScriptManager* m_Manager = nullptr;
-    GameManager* m_Previous = nullptr;
 };
 } // namespace
 
@@ -322,7 +296,7 @@ bool AddDemoLevel(DataFolderWriter& data, const std::string& scenePath, const st
     tags->RegisterTag(Layout::kDemoTagNumber, Layout::kDemoTag);
     tags->RegisterLayer(Layout::kGroundLayer, Layout::kGroundLayerName);
 
-    DemoLevelScriptScope scripts(data);
+    DemoLevelLibraryScope scripts(data);
     if (!scripts.IsReady())
         return DemoLevelFail(error, "the data folder has no script manager");
     SceneWriter& scene = data.AddScene(scenePath);

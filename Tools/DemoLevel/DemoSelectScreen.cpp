@@ -65,37 +65,12 @@ bool DemoSelectFail(std::string& error, const std::string& what)
 
 // While the screen is written, the folder's script manager answers for the engine with the sprite
 // GUI's libraries loaded, so that the components' fields are stored as the player reads them.
-class DemoSelectScriptScope
+struct DemoSelectLibraryScope : DataFolderScriptScope
 {
-public:
-    explicit DemoSelectScriptScope(DataFolderWriter& data)
+    explicit DemoSelectLibraryScope(DataFolderWriter& data)
+        : DataFolderScriptScope(data, {"QuarnEngine.dll", Pel::kPelLibrary.assembly, Pel::kPelLevelFlowLibrary.assembly})
     {
-        m_Manager = static_cast<ScriptManager*>(data.GetManager(kScriptManagerSlot));
-        if (m_Manager == nullptr)
-            return;
-        std::vector<std::string> names = m_Manager->GetAssemblyNames();
-        for (const char* name : {"QuarnEngine.dll", Pel::kPelLibrary.assembly, Pel::kPelLevelFlowLibrary.assembly})
-            if (std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
-        m_Manager->SetAssemblyNames(names);
-        m_Previous = GetGlobalManager(kScriptManagerSlot);
-        SetGlobalManager(kScriptManagerSlot, m_Manager);
-        m_Manager->LoadAssemblies();
-        m_Manager->RebuildCommonClasses();
-        m_Manager->RebuildClassIDToScriptingClass();
     }
-    ~DemoSelectScriptScope()
-    {
-        if (m_Manager != nullptr && GetGlobalManager(kScriptManagerSlot) == m_Manager)
-            SetGlobalManager(kScriptManagerSlot, m_Previous);
-    }
-    DemoSelectScriptScope(const DemoSelectScriptScope&) = delete;
-    DemoSelectScriptScope& operator=(const DemoSelectScriptScope&) = delete;
-    bool IsReady() const { return m_Manager != nullptr; }
-
-private:
-    ScriptManager* m_Manager = nullptr;
-    GameManager* m_Previous = nullptr;
 };
 
 template<class T>
@@ -310,7 +285,7 @@ GameObject& DemoSelectObject(SceneWriter& scene, const char* name, GameObject* p
 
 bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, std::string& error)
 {
-    DemoSelectScriptScope scripts(data);
+    DemoSelectLibraryScope scripts(data);
     if (!scripts.IsReady())
         return DemoSelectFail(error, "the data folder has no script manager");
     Shader* textured = DemoSelectFindShader(Pel::PelSprite::kTexturedShader);
@@ -496,7 +471,7 @@ bool AddDemoSelectScreen(DataFolderWriter& data, const std::string& scenePath, s
 
 bool AddDemoLoadingScene(DataFolderWriter& data, const std::string& scenePath, std::string& error)
 {
-    DemoSelectScriptScope scripts(data);
+    DemoSelectLibraryScope scripts(data);
     if (!scripts.IsReady())
         return DemoSelectFail(error, "the data folder has no script manager");
     SceneWriter& scene = data.AddScene(scenePath);

@@ -77,45 +77,6 @@ Object* ShowcaseFindNamed(int32_t classID, const char* name)
     return nullptr;
 }
 
-// While the scene is written, the folder's own script manager answers for the engine, with the game's
-// libraries loaded: the script objects of engine objects (the prefabs, materials and sources the
-// components name) are made and stored as the player will read them, and the player loads those
-// libraries.
-class ShowcaseScriptScope
-{
-public:
-    explicit ShowcaseScriptScope(DataFolderWriter& data)
-    {
-        m_Manager = static_cast<ScriptManager*>(data.GetManager(kScriptManagerSlot));
-        if (m_Manager == nullptr)
-            return;
-        std::vector<std::string> names = m_Manager->GetAssemblyNames();
-        const char* wanted[] = {"QuarnEngine.dll", FsmStoredNames::kGameScriptsLibrary.assembly, Quarn::Game::kGameDebugLibrary.assembly,
-                                ObjectPool::kObjectPoolLibrary.assembly};
-        for (const char* name : wanted)
-            if (std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
-        m_Manager->SetAssemblyNames(names);
-        m_Previous = GetGlobalManager(kScriptManagerSlot);
-        SetGlobalManager(kScriptManagerSlot, m_Manager);
-        m_Manager->LoadAssemblies();
-        m_Manager->RebuildCommonClasses();
-        m_Manager->RebuildClassIDToScriptingClass();
-    }
-    ~ShowcaseScriptScope()
-    {
-        if (m_Manager != nullptr && GetGlobalManager(kScriptManagerSlot) == m_Manager)
-            SetGlobalManager(kScriptManagerSlot, m_Previous);
-    }
-    ShowcaseScriptScope(const ShowcaseScriptScope&) = delete;
-    ShowcaseScriptScope& operator=(const ShowcaseScriptScope&) = delete;
-    bool IsReady() const { return m_Manager != nullptr; }
-
-private:
-    ScriptManager* m_Manager = nullptr;
-    GameManager* m_Previous = nullptr;
-};
-
 // The script object of an engine object the scene stores.
 template<class T>
 Ref<T> ShowcaseScriptObject(Object* object)
@@ -331,7 +292,11 @@ bool ShowcaseAddPool(DataFolderWriter& data, SceneWriter& scene, Material& spark
 
 bool ShowcaseAddScene(DataFolderWriter& data, size_t chimeBytes, std::string& error)
 {
-    ShowcaseScriptScope scripts(data);
+    // The game's libraries are loaded while the scene is written: the script objects of engine objects
+    // (the prefabs, materials and sources the components name) are stored as the player will read
+    // them, and the player loads those libraries.
+    DataFolderScriptScope scripts(data, {"QuarnEngine.dll", FsmStoredNames::kGameScriptsLibrary.assembly,
+                                         Quarn::Game::kGameDebugLibrary.assembly, ObjectPool::kObjectPoolLibrary.assembly});
     if (!scripts.IsReady())
         return ShowcaseFail(error, "the ScriptManager class is not registered");
     // The ground is drawn opaque in one colour, before the particles, which draw with the sprite

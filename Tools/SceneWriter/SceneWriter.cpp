@@ -733,3 +733,26 @@ bool DataFolderWriter::Write(const std::string& folder)
     }
     return true;
 }
+
+DataFolderScriptScope::DataFolderScriptScope(DataFolderWriter& data, std::initializer_list<const char*> libraries)
+{
+    m_Manager = static_cast<ScriptManager*>(data.GetManager(kScriptManagerSlot));
+    if (m_Manager == nullptr)
+        return;
+    std::vector<std::string> names = m_Manager->GetAssemblyNames();
+    for (const char* name : libraries)
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    m_Manager->SetAssemblyNames(names);
+    m_Previous = GetGlobalManager(kScriptManagerSlot);
+    SetGlobalManager(kScriptManagerSlot, m_Manager);
+    m_Manager->LoadAssemblies();
+    m_Manager->RebuildCommonClasses();
+    m_Manager->RebuildClassIDToScriptingClass();
+}
+
+DataFolderScriptScope::~DataFolderScriptScope()
+{
+    if (m_Manager != nullptr && GetGlobalManager(kScriptManagerSlot) == m_Manager)
+        SetGlobalManager(kScriptManagerSlot, m_Previous);
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@ class GameObject;
 class Object;
 class PlayerSettings;
 class ScriptBehaviour;
+class ScriptManager;
 class Transform;
 namespace scripting
 {
@@ -171,4 +173,25 @@ private:
     // Local IDs 0: a shared asset, with the class's shared script asset.
     ScriptBehaviour* MakeScriptableObject(const std::string& assembly, const std::string& nameSpace, const std::string& className,
                                           int64_t scriptLocalID, int64_t objectLocalID);
+};
+
+// While a writer stores scenes, the data folder's own script manager answers for the engine, with the
+// named libraries added to those it already names and loaded: the script objects of engine objects and
+// the fields of the script components are made and stored as the player will read them. The engine's
+// previous manager answers again when the scope goes. Not ready when the folder has no script manager.
+//
+//   DataFolderScriptScope scripts(data, {"QuarnEngine.dll", "Game.dll"});
+//   if (!scripts.IsReady()) ...
+class DataFolderScriptScope
+{
+public:
+    DataFolderScriptScope(DataFolderWriter& data, std::initializer_list<const char*> libraries);
+    ~DataFolderScriptScope();
+    DataFolderScriptScope(const DataFolderScriptScope&) = delete;
+    DataFolderScriptScope& operator=(const DataFolderScriptScope&) = delete;
+    bool IsReady() const { return m_Manager != nullptr; }
+
+private:
+    ScriptManager* m_Manager = nullptr;
+    GameManager* m_Previous = nullptr;
 };
