@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Shell/ScriptedScreenTestSupport.h"
 #include "Tests/Support/FakeGL.h"
 
 namespace
@@ -55,17 +56,7 @@ protected:
         fake.version = "OpenGL ES 2.0 Fake";
         fake.majorVersion = 2;
         fake.extensions = extensions;
-        m_Screen = GetScreenSettings();
-        ScreenSettings screen = m_Screen;
-        screen.width = 64;
-        screen.height = 32;
-        screen.scale = 1.0f;
-        SetScreenSettings(screen);
-        ShellWindowParams params;
-        params.width = 64;
-        params.height = 32;
-        backend.OpenWindow(params);
-        SetShellScreenBackend(&backend);
+        m_Screen = StartScriptedTestScreen(backend, 64, 32);
         GetGraphicsCaps().Reset();
         SetGLESContextProvider(&context);
         SetSelectedRenderingApi(kShellRenderingApiGLES2);
@@ -73,11 +64,7 @@ protected:
         ASSERT_TRUE(device->Init(1, 5));
         SetGfxDevice(device.get());
         InitRenderingGLES();
-        DisplayManager::Initialize();
-        view = std::make_unique<QuarnView>(ShellRect{0, 0, 64, 32}, 1.0f);
-        view->setLayer(backend.MainWindowDrawable());
-        main = DisplayManager::Instance().mainDisplay();
-        main->createWithWindow(nullptr, view.get());
+        main = &StartScriptedTestDisplays(backend, view, 64, 32);
     }
     void TearDown() override
     {
@@ -88,8 +75,7 @@ protected:
         SetGLESContextProvider(nullptr);
         SetSelectedRenderingApi(0);
         GetGraphicsCaps().Reset();
-        SetShellScreenBackend(nullptr);
-        SetScreenSettings(m_Screen);
+        EndScriptedTestScreen(m_Screen);
         GetDisplaySurfaceCaps() = DisplaySurfaceCaps();
     }
 

@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Shell/ScriptedScreenTestSupport.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/MesaContext.h"
 #include "Tests/Support/LogCapture.h"
@@ -40,17 +41,7 @@ protected:
     {
         g_SurfaceAssertions.clear();
         SetQuarnAssertionHandler(&SurfaceCaptureAssertion);
-        m_Screen = GetScreenSettings();
-        ScreenSettings screen = m_Screen;
-        screen.width = 64;
-        screen.height = 32;
-        screen.scale = 1.0f;
-        SetScreenSettings(screen);
-        ShellWindowParams params;
-        params.width = 64;
-        params.height = 32;
-        backend.OpenWindow(params);
-        SetShellScreenBackend(&backend);
+        m_Screen = StartScriptedTestScreen(backend, 64, 32);
         m_Caps = GetDisplaySurfaceCaps();
     }
     void TearDown() override
@@ -58,8 +49,7 @@ protected:
         view.reset();
         DisplayManager::Destroy();
         UninstallDisplaySurfaceBridge();
-        SetShellScreenBackend(nullptr);
-        SetScreenSettings(m_Screen);
+        EndScriptedTestScreen(m_Screen);
         SetQuarnAssertionHandler(nullptr);
         GetDisplaySurfaceCaps() = m_Caps;
         ResetScreenSizeRequests();
@@ -68,12 +58,7 @@ protected:
     // The manager with the main view over the main window's drawable.
     DisplayConnection& StartDisplays()
     {
-        DisplayManager::Initialize();
-        view = std::make_unique<QuarnView>(ShellRect{0, 0, 64, 32}, 1.0f);
-        view->setLayer(backend.MainWindowDrawable());
-        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
-        main->createWithWindow(nullptr, view.get());
-        return *main;
+        return StartScriptedTestDisplays(backend, view, 64, 32);
     }
 
     ScriptedDrawable& MainDrawable() { return *static_cast<ScriptedDrawable*>(backend.MainWindowDrawable()); }

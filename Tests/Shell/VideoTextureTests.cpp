@@ -34,6 +34,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Tests/Shell/ScriptedScreenTestSupport.h"
 #include "Tests/Shell/Video/MovieWriter.h"
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/LogCapture.h"
@@ -61,25 +62,12 @@ protected:
     {
         g_VideoTexAssertions.clear();
         SetQuarnAssertionHandler(&VideoTexCaptureAssertion);
-        m_Screen = GetScreenSettings();
-        ScreenSettings screen = m_Screen;
-        screen.width = 64;
-        screen.height = 32;
-        screen.scale = 1.0f;
-        SetScreenSettings(screen);
-        ShellWindowParams params;
-        params.width = 64;
-        params.height = 32;
-        backend.OpenWindow(params);
-        SetShellScreenBackend(&backend);
+        m_Screen = StartScriptedTestScreen(backend, 64, 32);
         if (!mesa.Open())
         {
             QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
         }
-        DisplayManager::Initialize();
-        view = std::make_unique<QuarnView>(ShellRect{0, 0, 64, 32}, 1.0f);
-        view->setLayer(backend.MainWindowDrawable());
-        DisplayManager::Instance().mainDisplay()->createWithWindow(nullptr, view.get());
+        StartScriptedTestDisplays(backend, view, 64, 32);
         InstallDisplaySurfaceBridge();
         RegisterGfxDeviceGLES();
         SetSelectedRenderingApi(kShellRenderingApiGLES3);
@@ -106,8 +94,7 @@ protected:
         mesa.Close();
         view.reset();
         UninstallDisplaySurfaceBridge();
-        SetShellScreenBackend(nullptr);
-        SetScreenSettings(m_Screen);
+        EndScriptedTestScreen(m_Screen);
         SetQuarnAssertionHandler(nullptr);
         ResetScreenSizeRequests();
     }
