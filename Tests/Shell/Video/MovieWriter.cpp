@@ -51,6 +51,41 @@ bool MovieWriterDrain(MovieWriterState& state, AVCodecContext* codec, AVStream* 
             return false;
     }
 }
+
+// Opens the encoder on the codec context the caller set up and gives its parameters and time base to
+// a new stream of the output. False when the encoder does not open.
+bool MovieWriterOpenStream(MovieWriterState& state, AVCodecContext* codec, const AVCodec* encoder, AVStream*& stream)
+{
+    stream = avformat_new_stream(state.format, nullptr);
+    if (avcodec_open2(codec, encoder, nullptr) < 0)
+        return false;
+    avcodec_parameters_from_context(stream->codecpar, codec);
+    stream->time_base = codec->time_base;
+    return true;
+}
+
+// Opens the file, writes the header and makes the frame and packet the encoders share.
+bool MovieWriterStart(MovieWriterState& state, const std::string& path, std::string& error)
+{
+    if (avio_open(&state.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+        return error = "cannot write " + path, false;
+    if (avformat_write_header(state.format, nullptr) < 0)
+        return error = "header", false;
+    state.frame = av_frame_alloc();
+    state.packet = av_packet_alloc();
+    return true;
+}
+
+// The shared frame made ready for count samples of the audio encoder's format, rate and channels.
+void MovieWriterAudioFrame(MovieWriterState& state, int count)
+{
+    av_frame_unref(state.frame);
+    state.frame->format = state.audio->sample_fmt;
+    state.frame->nb_samples = count;
+    state.frame->sample_rate = state.audio->sample_rate;
+    av_channel_layout_copy(&state.frame->ch_layout, &state.audio->ch_layout);
+    av_frame_get_buffer(state.frame, 0);
+}
 } // namespace
 
 bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std::string& error)
@@ -61,7 +96,6 @@ bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std:
     const AVCodec* theora = avcodec_find_encoder_by_name("libtheora");
     if (theora == nullptr)
         return error = "no theora encoder", false;
-    state.videoStream = avformat_new_stream(state.format, nullptr);
     state.video = avcodec_alloc_context3(theora);
     state.video->width = recipe.width;
     state.video->height = recipe.height;
@@ -71,16 +105,13 @@ bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std:
     state.video->gop_size = 1;
     state.video->bit_rate = 4000000;
     state.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(state.video, theora, nullptr) < 0)
+    if (!MovieWriterOpenStream(state, state.video, theora, state.videoStream))
         return error = "theora did not open", false;
-    avcodec_parameters_from_context(state.videoStream->codecpar, state.video);
-    state.videoStream->time_base = state.video->time_base;
     if (recipe.toneSeconds > 0.0)
     {
         const AVCodec* vorbis = avcodec_find_encoder_by_name("libvorbis");
         if (vorbis == nullptr)
             return error = "no vorbis encoder", false;
-        state.audioStream = avformat_new_stream(state.format, nullptr);
         state.audio = avcodec_alloc_context3(vorbis);
         state.audio->sample_rate = 22050;
         state.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
@@ -88,17 +119,11 @@ bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std:
         state.audio->time_base = AVRational{1, 22050};
         state.audio->bit_rate = 64000;
         state.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(state.audio, vorbis, nullptr) < 0)
+        if (!MovieWriterOpenStream(state, state.audio, vorbis, state.audioStream))
             return error = "vorbis did not open", false;
-        avcodec_parameters_from_context(state.audioStream->codecpar, state.audio);
-        state.audioStream->time_base = state.audio->time_base;
     }
-    if (avio_open(&state.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
-        return error = "cannot write " + path, false;
-    if (avformat_write_header(state.format, nullptr) < 0)
-        return error = "header", false;
-    state.frame = av_frame_alloc();
-    state.packet = av_packet_alloc();
+    if (!MovieWriterStart(state, path, error))
+        return false;
     for (size_t i = 0; i < recipe.colors.size(); ++i)
     {
         av_frame_unref(state.frame);
@@ -130,12 +155,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std:
         const int chunk = state.audio->frame_size > 0 ? state.audio->frame_size : 1024;
         for (int done = 0; done < total; done += chunk)
         {
-            av_frame_unref(state.frame);
-            state.frame->format = AV_SAMPLE_FMT_FLTP;
-            state.frame->nb_samples = std::min(chunk, total - done);
-            state.frame->sample_rate = 22050;
-            av_channel_layout_default(&state.frame->ch_layout, 1);
-            av_frame_get_buffer(state.frame, 0);
+            MovieWriterAudioFrame(state, std::min(chunk, total - done));
             auto* samples = reinterpret_cast<float*>(state.frame->data[0]);
             for (int i = 0; i < state.frame->nb_samples; ++i)
                 samples[i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * (done + i) / 22050.0));
@@ -159,33 +179,21 @@ bool WriteTestLayer2Tone(const std::string& path, int channels, double seconds, 
     const AVCodec* mp2 = avcodec_find_encoder_by_name("mp2");
     if (mp2 == nullptr)
         return error = "no mp2 encoder", false;
-    state.audioStream = avformat_new_stream(state.format, nullptr);
     state.audio = avcodec_alloc_context3(mp2);
     state.audio->sample_rate = 44100;
     state.audio->sample_fmt = AV_SAMPLE_FMT_S16;
     av_channel_layout_default(&state.audio->ch_layout, channels);
     state.audio->time_base = AVRational{1, 44100};
     state.audio->bit_rate = channels == 1 ? 96000 : 192000;
-    if (avcodec_open2(state.audio, mp2, nullptr) < 0)
+    if (!MovieWriterOpenStream(state, state.audio, mp2, state.audioStream))
         return error = "mp2 did not open", false;
-    avcodec_parameters_from_context(state.audioStream->codecpar, state.audio);
-    state.audioStream->time_base = state.audio->time_base;
-    if (avio_open(&state.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
-        return error = "cannot write " + path, false;
-    if (avformat_write_header(state.format, nullptr) < 0)
-        return error = "header", false;
-    state.frame = av_frame_alloc();
-    state.packet = av_packet_alloc();
+    if (!MovieWriterStart(state, path, error))
+        return false;
     const int total = static_cast<int>(seconds * 44100);
     const int chunk = state.audio->frame_size;
     for (int done = 0; done + chunk <= total; done += chunk)
     {
-        av_frame_unref(state.frame);
-        state.frame->format = AV_SAMPLE_FMT_S16;
-        state.frame->nb_samples = chunk;
-        state.frame->sample_rate = 44100;
-        av_channel_layout_default(&state.frame->ch_layout, channels);
-        av_frame_get_buffer(state.frame, 0);
+        MovieWriterAudioFrame(state, chunk);
         auto* samples = reinterpret_cast<int16_t*>(state.frame->data[0]);
         for (int i = 0; i < chunk; ++i)
             for (int c = 0; c < channels; ++c)
