@@ -77,26 +77,6 @@ protected:
         Frames(1);
         return showcase;
     }
-    // The controls of the GUI row in the showcase's layout, in order; empty before the first GUI pass.
-    static std::vector<Ref<QuarnEngine::GUILayoutItem>> RowOf(const scripting::ScriptObject* owner)
-    {
-        const Object* native = GetWrapperCachedPtr(owner);
-        auto& caches = QuarnEngine::GUILayoutUtility::Caches();
-        auto found = native != nullptr ? caches.find(native->GetInstanceID()) : caches.end();
-        if (found == caches.end() || !found->second)
-            return {};
-        // The area's group is kept apart from the top group; down its first items to the row.
-        const Ref<QuarnEngine::GUILayoutItemGroup> areas = found->second->freeGroups;
-        Ref<QuarnEngine::GUILayoutItemGroup> group = areas && !areas->items.empty() ? scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(areas->items[0]) : nullptr;
-        while (group && !group->items.empty())
-        {
-            auto inner = scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(group->items[0]);
-            if (!inner)
-                return group->items;
-            group = inner;
-        }
-        return {};
-    }
     // A tap on a control of the row, whose rectangle is relative to the area at (5, 20).
     void Tap(const QuarnEngine::Rect& rect)
     {
@@ -188,7 +168,7 @@ TEST_F(EffectShowcasePanel, TheRowsSwitchesFlipOrbitGroundAndSlowMotion)
 {
     Ref<EffectShowcaseWithHeights> showcase = MakeShowcase<EffectShowcaseWithHeights>({"Beam", "Bolt"});
     Frames(1);
-    std::vector<Ref<QuarnEngine::GUILayoutItem>> row = RowOf(showcase.Get());
+    std::vector<Ref<QuarnEngine::GUILayoutItem>> row = EffectShowcaseRow(showcase.Get());
     ASSERT_EQ(row.size(), 10u);
     EXPECT_FLOAT_EQ(row[2]->rect.width, 190.0f);
     Tap(row[3]->rect);

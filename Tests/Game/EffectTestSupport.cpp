@@ -1,7 +1,10 @@
 #include "EffectTestSupport.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/GUILayoutItem.h"
+#include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Game/Effects/EffectMotion.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
 #include "Scripts/Kits/Dovrim/SpawnPool.h"
@@ -49,5 +52,24 @@ Ref<QuarnEngine::ParticleSystem> EffectSceneTest::AddBurstSystem(const Ref<Quarn
 void EffectSceneTest::SetPlayOnAwake(const Ref<QuarnEngine::ParticleSystem>& system, bool playOnAwake)
 {
     static_cast<::ParticleSystem*>(GetWrapperCachedPtr(system.Get()))->GetSettings().playOnAwake = playOnAwake;
+}
+std::vector<Ref<QuarnEngine::GUILayoutItem>> EffectShowcaseRow(const scripting::ScriptObject* owner)
+{
+    const Object* native = GetWrapperCachedPtr(owner);
+    auto& caches = QuarnEngine::GUILayoutUtility::Caches();
+    auto found = native != nullptr ? caches.find(native->GetInstanceID()) : caches.end();
+    if (found == caches.end() || !found->second)
+        return {};
+    // The area's group is kept apart from the top group; down its first items to the row.
+    const Ref<QuarnEngine::GUILayoutItemGroup> areas = found->second->freeGroups;
+    Ref<QuarnEngine::GUILayoutItemGroup> group = areas && !areas->items.empty() ? scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(areas->items[0]) : nullptr;
+    while (group && !group->items.empty())
+    {
+        auto inner = scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(group->items[0]);
+        if (!inner)
+            return group->items;
+        group = inner;
+    }
+    return {};
 }
 } // namespace gametest

@@ -1,13 +1,19 @@
 #pragma once
 // Effect components on the headless player: a fixture with an empty running scene and exact frame
-// times, and particle systems made in code that burst once and die.
+// times, particle systems made in code that burst once and die, and the effect showcase's GUI row.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Tests/Harness/SceneHarness.h"
+
+namespace QuarnEngine
+{
+class GUILayoutItem;
+}
 
 namespace gametest
 {
@@ -30,4 +36,8 @@ protected:
 
     SceneHarness harness;
 };
+
+// The controls of the GUI row an effect showcase lays out, in order; empty when no row was laid out
+// (before the first GUI pass).
+std::vector<scripting::Ref<QuarnEngine::GUILayoutItem>> EffectShowcaseRow(const scripting::ScriptObject* owner);
 } // namespace gametest

@@ -28,6 +28,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
 #include "Scripts/Kits/Dovrim/SpawnPool.h"
+#include "Tests/Game/EffectTestSupport.h"
 #include "Tests/Harness/SceneHarness.h"
 #include "Tests/Support/ProgramRun.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -96,25 +97,6 @@ protected:
                 copies.push_back(object);
         return copies;
     }
-    // The controls of the showcase's GUI row, in order; empty when no row was laid out.
-    static std::vector<Ref<QuarnEngine::GUILayoutItem>> Row(const scripting::ScriptObject* owner)
-    {
-        const Object* native = GetWrapperCachedPtr(owner);
-        auto& caches = QuarnEngine::GUILayoutUtility::Caches();
-        auto found = native != nullptr ? caches.find(native->GetInstanceID()) : caches.end();
-        if (found == caches.end() || !found->second)
-            return {};
-        const Ref<QuarnEngine::GUILayoutItemGroup> areas = found->second->freeGroups;
-        Ref<QuarnEngine::GUILayoutItemGroup> group = areas && !areas->items.empty() ? scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(areas->items[0]) : nullptr;
-        while (group && !group->items.empty())
-        {
-            auto inner = scripting::RefCast<QuarnEngine::GUILayoutItemGroup>(group->items[0]);
-            if (!inner)
-                return group->items;
-            group = inner;
-        }
-        return {};
-    }
     // A tap at a screen pixel (origin bottom left).
     void Tap(float x, float y)
     {
@@ -148,7 +130,7 @@ TEST_F(ShowcaseBundle, TheRowStepsThroughTheEffectsAndAPressOnTheGroundSpawnsOne
     EXPECT_EQ(showcase->currentIndex, 0);
 
     // The row at the top: title, previous, the effect's name, next, the hint and the switches.
-    const std::vector<Ref<QuarnEngine::GUILayoutItem>> row = Row(showcase.Get());
+    const std::vector<Ref<QuarnEngine::GUILayoutItem>> row = EffectShowcaseRow(showcase.Get());
     ASSERT_EQ(row.size(), 10u);
     TapControl(row[3]->rect);
     EXPECT_EQ(showcase->currentIndex, 1) << "next";
