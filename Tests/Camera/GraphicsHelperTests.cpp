@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyNames.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
+#include "Tests/Support/BuiltinShaderTestFile.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
@@ -96,37 +97,6 @@ std::string GraphicsHelperClearShaderText(int passCount)
     return text + "} }";
 }
 
-// The built-in resource file as these tests see it: only the clear shader loads, with the text set.
-class GraphicsHelperBuiltinFile final : public PersistenceHooks
-{
-public:
-    Object* LoadObject(int32_t instanceID) override
-    {
-        if (text.empty() || instanceID != GetDefaultResourceTable().Lookup(ClassIDs::Shader, "Internal-Clear.shader"))
-            return nullptr;
-        Object* object = ProduceObject(ClassIDs::Shader, instanceID, kMemShader, kCreateObjectDefault);
-        if (auto* shader = dynamic_cast<Shader*>(object))
-            shader->SetScript(text);
-        return object;
-    }
-    Object* ReadObjectForLoadingThread(int32_t instanceID) override { return LoadObject(instanceID); }
-    bool IsObjectOnDisk(int32_t) override { return false; }
-    void MakeObjectUnpersistent(int32_t, int32_t) override {}
-    void RaiseInstanceIDFloors() override {}
-    void InstanceIDToLocalIdentifier(int32_t, int32_t& fileID, int64_t& pathID) override
-    {
-        fileID = 0;
-        pathID = 0;
-    }
-    int32_t LocalIdentifierToInstanceID(int32_t, int64_t) override { return 0; }
-    void Lock() override {}
-    void Unlock() override {}
-    void GetObjectPathIDsAndClassIDs(const std::string&, std::vector<int64_t>&, std::vector<int32_t>&) override {}
-    int32_t PathAndPathIDToInstanceID(const std::string&, int64_t pathID) override { return static_cast<int32_t>(500000 + 2 * pathID); }
-
-    std::string text = GraphicsHelperClearShaderText(8); // empty: the shader is missing
-};
-
 class GraphicsHelper : public CameraTest
 {
 protected:
@@ -191,7 +161,8 @@ protected:
     GraphicsHelperDevice* gfx = nullptr;
     RenderSurfaceBase* target = nullptr;
     PropertySheet* sheet = nullptr;
-    GraphicsHelperBuiltinFile m_File;
+    // The built-in resource file as these tests see it: only the clear shader loads, with the text set.
+    BuiltinShaderTestFile m_File{"Internal-Clear.shader", GraphicsHelperClearShaderText(8), 500000};
 
 private:
     PersistenceHooks* m_PreviousHooks = nullptr;

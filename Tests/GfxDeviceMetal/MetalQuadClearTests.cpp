@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/GfxDeviceMetal/MetalTestDevice.h"
+#include "Tests/Support/BuiltinShaderTestFile.h"
 #include "Tests/Support/ObjectModelFixture.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 
@@ -25,35 +26,6 @@ void RegisterNativeClass_Texture2D();
 
 namespace
 {
-// The built-in resource file as these tests see it: only the clear shader, with its real text.
-class MetalQuadClearBuiltinFile final : public PersistenceHooks
-{
-public:
-    Object* LoadObject(int32_t instanceID) override
-    {
-        if (instanceID != GetDefaultResourceTable().Lookup(ClassIDs::Shader, "Internal-Clear.shader"))
-            return nullptr;
-        Object* object = ProduceObject(ClassIDs::Shader, instanceID, kMemShader, kCreateObjectDefault);
-        if (auto* shader = dynamic_cast<Shader*>(object))
-            shader->SetScript(FindBuiltinShaderText("Internal-Clear.shader"));
-        return object;
-    }
-    Object* ReadObjectForLoadingThread(int32_t instanceID) override { return LoadObject(instanceID); }
-    bool IsObjectOnDisk(int32_t) override { return false; }
-    void MakeObjectUnpersistent(int32_t, int32_t) override {}
-    void RaiseInstanceIDFloors() override {}
-    void InstanceIDToLocalIdentifier(int32_t, int32_t& fileID, int64_t& pathID) override
-    {
-        fileID = 0;
-        pathID = 0;
-    }
-    int32_t LocalIdentifierToInstanceID(int32_t, int64_t) override { return 0; }
-    void Lock() override {}
-    void Unlock() override {}
-    void GetObjectPathIDsAndClassIDs(const std::string&, std::vector<int64_t>&, std::vector<int32_t>&) override {}
-    int32_t PathAndPathIDToInstanceID(const std::string&, int64_t pathID) override { return static_cast<int32_t>(600000 + 2 * pathID); }
-};
-
 class MetalQuadClear : public ::testing::Test
 {
 protected:
@@ -96,7 +68,8 @@ protected:
     std::unique_ptr<MetalTestDevice> fixture;
 
 private:
-    MetalQuadClearBuiltinFile m_File;
+    // The built-in resource file as these tests see it: only the clear shader, with its real text.
+    BuiltinShaderTestFile m_File{"Internal-Clear.shader", FindBuiltinShaderText("Internal-Clear.shader"), 600000};
     PersistenceHooks* m_PreviousHooks = nullptr;
 };
 

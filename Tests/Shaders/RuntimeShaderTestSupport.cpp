@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/BuiltinShaderTestFile.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
 void RegisterNativeClass_TextAsset();
@@ -47,34 +48,7 @@ GpuProgram* FakeShaderProgramSplitter(std::string_view text, GpuProgramCreationR
 
 // The built-in resource file as the shader tests see it: every entry has an instance ID, and only
 // the error shader can be loaded.
-class ShaderTestBuiltinFile final : public PersistenceHooks
-{
-public:
-    Object* LoadObject(int32_t instanceID) override
-    {
-        if (instanceID != GetDefaultResourceTable().Lookup(ClassIDs::Shader, "Internal-ErrorShader.shader"))
-            return nullptr;
-        Object* object = ProduceObject(ClassIDs::Shader, instanceID, kMemShader, kCreateObjectDefault);
-        if (auto* shader = dynamic_cast<Shader*>(object))
-            shader->SetScript(kTestErrorShaderText);
-        return object;
-    }
-    Object* ReadObjectForLoadingThread(int32_t instanceID) override { return LoadObject(instanceID); }
-    bool IsObjectOnDisk(int32_t) override { return false; }
-    void MakeObjectUnpersistent(int32_t, int32_t) override {}
-    void RaiseInstanceIDFloors() override {}
-    void InstanceIDToLocalIdentifier(int32_t, int32_t& fileID, int64_t& pathID) override
-    {
-        fileID = 0;
-        pathID = 0;
-    }
-    int32_t LocalIdentifierToInstanceID(int32_t, int64_t) override { return 0; }
-    void Lock() override {}
-    void Unlock() override {}
-    void GetObjectPathIDsAndClassIDs(const std::string&, std::vector<int64_t>&, std::vector<int32_t>&) override {}
-    int32_t PathAndPathIDToInstanceID(const std::string&, int64_t pathID) override { return static_cast<int32_t>(400000 + 2 * pathID); }
-};
-ShaderTestBuiltinFile g_ShaderTestBuiltinFile;
+BuiltinShaderTestFile g_ShaderTestBuiltinFile{"Internal-ErrorShader.shader", kTestErrorShaderText, 400000};
 } // namespace
 
 int FakeShaderProgramBuilds() { return g_FakeShaderProgramBuilds; }
