@@ -129,19 +129,7 @@ protected:
     // Draws the renderer's submesh with its skinned vertices into a cleared target and reads it back.
     std::vector<uint8_t> DrawRenderer(SkinnedMeshRenderer& renderer)
     {
-        RenderSurfaceBase* target = device->CreateColorTarget(device->AllocateTextureId(), kGpuSkinSize, kGpuSkinSize, 1, 1, 2, 0, 0);
-        RenderTargetSetup setup;
-        InitRenderTargetSetup(setup, target, nullptr);
-        device->ChangeRenderTargets(setup);
-        device->SetViewport(RectInt{0, 0, kGpuSkinSize, kGpuSkinSize});
-        GfxDepthState depth;
-        depth.depthWrite = 0;
-        depth.depthFunc = kFuncDisabled;
-        device->SetDepthState(device->CreateDepthState(depth));
-        GfxRasterState raster;
-        raster.cullMode = kCullOff;
-        device->SetRasterState(device->CreateRasterState(raster));
-        device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.0f);
+        RenderSurfaceBase* target = StartMesaPlainTarget(*device, kGpuSkinSize, kGpuSkinSize);
         GpuProgramCreationRecord record;
         auto* program = new GlslGpuProgramGLES(kGpuSkinProgram, record);
         std::vector<uint8_t> pixels(size_t(kGpuSkinSize * kGpuSkinSize * 4), 0x5A);

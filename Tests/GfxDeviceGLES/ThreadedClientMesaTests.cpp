@@ -203,19 +203,7 @@ TEST_F(GlesProceduralDrawMesaTest, DrawsWithoutVertexBuffersTakeTheirVerticesFro
     GfxDeviceGLES* device = new GfxDeviceGLES();
     ASSERT_TRUE(device->Init(2, 5));
     SetGfxDevice(device);
-    RenderSurfaceBase* color = device->CreateColorTarget(device->AllocateTextureId(), kSize, kSize, 1, 1, 2, 0, 0);
-    RenderTargetSetup setup;
-    InitRenderTargetSetup(setup, color, nullptr);
-    device->SetRenderTargets(setup);
-    device->SetViewport(RectInt{0, 0, kSize, kSize});
-    GfxDepthState depth;
-    depth.depthWrite = 0;
-    depth.depthFunc = kFuncDisabled;
-    device->SetDepthState(device->CreateDepthState(depth));
-    GfxRasterState raster;
-    raster.cullMode = kCullOff;
-    device->SetRasterState(device->CreateRasterState(raster));
-    device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.0f);
+    RenderSurfaceBase* color = StartMesaPlainTarget(*device, kSize, kSize);
 
     const std::string text = std::string("!!GLES3") + kVertexIdProgram;
     GpuProgramCreationRecord record;

@@ -74,19 +74,7 @@ protected:
     // the pixels that are not white inside its half or not clear outside it; -1 when nothing was read.
     int WrongPixelsOfSubMesh(int submesh)
     {
-        RenderSurfaceBase* target = device->CreateColorTarget(device->AllocateTextureId(), 32, 16, 1, 1, 2, 0, 0);
-        RenderTargetSetup setup;
-        InitRenderTargetSetup(setup, target, nullptr);
-        device->ChangeRenderTargets(setup);
-        device->SetViewport(RectInt{0, 0, 32, 16});
-        GfxDepthState depth;
-        depth.depthWrite = 0;
-        depth.depthFunc = kFuncDisabled;
-        device->SetDepthState(device->CreateDepthState(depth));
-        GfxRasterState raster;
-        raster.cullMode = kCullOff;
-        device->SetRasterState(device->CreateRasterState(raster));
-        device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.0f);
+        RenderSurfaceBase* target = StartMesaPlainTarget(*device, 32, 16);
         Matrix4x4f identity;
         identity.SetIdentity();
         device->SetProjectionMatrix(identity);

@@ -78,20 +78,7 @@ protected:
 
 TEST_F(RenderNodeBatchingMesaTest, BatchedAndSingleDrawsGiveTheSamePixels)
 {
-    RenderSurfaceBase* target =
-        device->CreateColorTarget(device->AllocateTextureId(), kBatchMesaSize, kBatchMesaSize, 1, 1, 2, 0, 0);
-    RenderTargetSetup setup;
-    InitRenderTargetSetup(setup, target, nullptr);
-    device->ChangeRenderTargets(setup);
-    device->SetViewport(RectInt{0, 0, kBatchMesaSize, kBatchMesaSize});
-    GfxDepthState depth;
-    depth.depthWrite = 0;
-    depth.depthFunc = kFuncDisabled;
-    device->SetDepthState(device->CreateDepthState(depth));
-    GfxRasterState raster;
-    raster.cullMode = kCullOff;
-    device->SetRasterState(device->CreateRasterState(raster));
-    device->SetBlendState(device->CreateBlendState(GfxBlendState()), 0.0f);
+    RenderSurfaceBase* target = StartMesaPlainTarget(*device, kBatchMesaSize, kBatchMesaSize);
     device->SetProjectionMatrix(Matrix4x4f::identity);
     device->SetViewMatrix(Matrix4x4f::identity);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/GraphicsDriverPin.h"
@@ -90,4 +91,22 @@ void ReleaseMesaBackBuffer(MesaBackBuffer& buffer)
         device->DestroyTargetSurface(buffer.depth);
     }
     buffer.color = buffer.depth = nullptr;
+}
+
+RenderSurfaceBase* StartMesaPlainTarget(GfxDeviceGLES& device, int width, int height)
+{
+    RenderSurfaceBase* target = device.CreateColorTarget(device.AllocateTextureId(), width, height, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    InitRenderTargetSetup(setup, target, nullptr);
+    device.ChangeRenderTargets(setup);
+    device.SetViewport(RectInt{0, 0, width, height});
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = kFuncDisabled;
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()), 0.0f);
+    return target;
 }

@@ -63,3 +63,8 @@ GfxDevice* MakeMesaDeviceWithBackBuffer(int width, int height, MesaBackBuffer& b
 // Destroys the back buffer's targets on the current device (which does not free them when it stops)
 // and forgets them: a fixture's TearDown, before the harness stops the device.
 void ReleaseMesaBackBuffer(MesaBackBuffer& buffer);
+
+// A colour target of width x height on the device, made its render target with the viewport over it,
+// in the plain state the drawing tests draw in: no depth test or write, no culling, no blending. The
+// caller destroys the target.
+RenderSurfaceBase* StartMesaPlainTarget(GfxDeviceGLES& device, int width, int height);
