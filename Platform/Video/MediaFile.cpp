@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/Video/MediaDecoding.h"
+#include "Runtime/Core/HexConversion.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,17 +20,6 @@ namespace
 // Network reads give up after this long without data (microseconds), so a stream that stops ends in
 // a failure instead of a wait without end.
 constexpr int64_t kMediaNetworkTimeoutMicroseconds = 5 * 1000 * 1000;
-
-int MediaHexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool MediaHasScheme(const std::string& location) { return location.find("://") != std::string::npos; }
 } // namespace
@@ -51,16 +42,12 @@ std::string MediaFilePath(const std::string& location)
     std::string path;
     for (size_t i = 0; i < encoded.size(); ++i)
     {
-        if (encoded[i] == '%' && i + 2 < encoded.size())
+        uint8_t byte = 0;
+        if (encoded[i] == '%' && i + 2 < encoded.size() && HexToBytes(encoded.c_str() + i + 1, 1, &byte))
         {
-            const int high = MediaHexValue(encoded[i + 1]);
-            const int low = MediaHexValue(encoded[i + 2]);
-            if (high >= 0 && low >= 0)
-            {
-                path.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
+            path.push_back(static_cast<char>(byte));
+            i += 2;
+            continue;
         }
         path.push_back(encoded[i]);
     }
