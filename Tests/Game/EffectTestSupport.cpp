@@ -4,6 +4,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/GUILayoutItem.h"
+#include "Scripts/Engine/GUIStyle.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Game/Effects/EffectMotion.h"
 #include "Scripts/Kits/Dovrim/PoolRegistry.h"
