@@ -84,24 +84,13 @@ protected:
             QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
         }
         main = &StartDisplays();
-        InstallDisplaySurfaceBridge();
-        RegisterGfxDeviceGLES();
-        SetSelectedRenderingApi(kShellRenderingApiGLES3);
-        ASSERT_TRUE(InitializeGfxDevice());
-        device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
+        device = StartScriptedTestGles();
         ASSERT_NE(device, nullptr);
-        InitRenderingGLES();
     }
     void TearDown() override
     {
         DisplayManager::Destroy();
-        if (GfxDevice* current = GetGfxDevicePtr())
-        {
-            SetGfxDevice(nullptr);
-            delete current;
-        }
-        RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
-        SetSelectedRenderingApi(0);
+        StopScriptedTestGles();
         mesa.Close();
         DisplayFixture::TearDown();
     }

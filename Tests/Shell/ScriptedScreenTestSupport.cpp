@@ -1,9 +1,14 @@
 #include "Tests/Shell/ScriptedScreenTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/DisplaySurfaceGLES.h"
 #include "Classes/UI/QuarnView.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
 #include "Platform/Shell/ShellScreenEvents.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 ScreenSettings StartScriptedTestScreen(ScriptedShellBackend& backend, int width, int height)
 {
@@ -35,4 +40,35 @@ DisplayConnection& StartScriptedTestDisplays(ScriptedShellBackend& backend, std:
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
     main->createWithWindow(nullptr, view.get());
     return *main;
+}
+
+GfxDeviceGLES* StartScriptedTestGles()
+{
+    InstallDisplaySurfaceBridge();
+    RegisterGfxDeviceGLES();
+    SetSelectedRenderingApi(kShellRenderingApiGLES3);
+    if (!InitializeGfxDevice())
+    {
+        ADD_FAILURE() << "the graphics device did not start";
+        return nullptr;
+    }
+    auto* device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
+    if (device == nullptr)
+    {
+        ADD_FAILURE() << "the graphics device is not the OpenGL ES one";
+        return nullptr;
+    }
+    InitRenderingGLES();
+    return device;
+}
+
+void StopScriptedTestGles()
+{
+    if (GfxDevice* current = GetGfxDevicePtr())
+    {
+        SetGfxDevice(nullptr);
+        delete current;
+    }
+    RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
+    SetSelectedRenderingApi(0);
 }

@@ -4,6 +4,7 @@
 #include "Platform/Shell/ShellSettings.h"
 
 class DisplayConnection;
+class GfxDeviceGLES;
 class QuarnView;
 class ScriptedShellBackend;
 
@@ -15,3 +16,9 @@ void EndScriptedTestScreen(const ScreenSettings& previous);
 
 // The display manager started, with the main display over a view of the main window's drawable.
 DisplayConnection& StartScriptedTestDisplays(ScriptedShellBackend& backend, std::unique_ptr<QuarnView>& view, int width, int height);
+
+// The OpenGL ES 3 device started through the display-surface bridge, as the player starts it, over an
+// open GLES context with the main display made; null, with the test failed, when it does not start.
+// StopScriptedTestGles deletes the current device and takes the GLES creator and the API choice back.
+GfxDeviceGLES* StartScriptedTestGles();
+void StopScriptedTestGles();

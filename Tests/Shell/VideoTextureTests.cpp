@@ -68,13 +68,8 @@ protected:
             QUARN_END_TEST_WITHOUT_GLES(mesa.LastError());
         }
         StartScriptedTestDisplays(backend, view, 64, 32);
-        InstallDisplaySurfaceBridge();
-        RegisterGfxDeviceGLES();
-        SetSelectedRenderingApi(kShellRenderingApiGLES3);
-        ASSERT_TRUE(InitializeGfxDevice());
-        device = dynamic_cast<GfxDeviceGLES*>(GetGfxDevicePtr());
+        device = StartScriptedTestGles();
         ASSERT_NE(device, nullptr);
-        InitRenderingGLES();
         MoviePlayback::SetClockSource(&VideoTexClock);
         g_VideoTexClock = 0.0;
     }
@@ -84,13 +79,7 @@ protected:
         SetTextureCacheSwizzleForced(false);
         SetCaptureDeviceLister(nullptr);
         DisplayManager::Destroy();
-        if (GfxDevice* current = GetGfxDevicePtr())
-        {
-            SetGfxDevice(nullptr);
-            delete current;
-        }
-        RegisterApiGfxDeviceCreator(kGfxApiFamilyGLES, nullptr);
-        SetSelectedRenderingApi(0);
+        StopScriptedTestGles();
         mesa.Close();
         view.reset();
         UninstallDisplaySurfaceBridge();
