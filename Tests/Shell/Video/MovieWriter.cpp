@@ -86,6 +86,22 @@ void MovieWriterAudioFrame(MovieWriterState& state, int count)
     av_channel_layout_copy(&state.frame->ch_layout, &state.audio->ch_layout);
     av_frame_get_buffer(state.frame, 0);
 }
+// Sends the shared frame to the encoder and writes the packets it gives back.
+bool MovieWriterEncode(MovieWriterState& state, AVCodecContext* codec, AVStream* stream)
+{
+    return avcodec_send_frame(codec, state.frame) >= 0 && MovieWriterDrain(state, codec, stream);
+}
+
+// Drains the audio encoder, when there is one, and writes the trailer.
+bool MovieWriterFinish(MovieWriterState& state)
+{
+    if (state.audio != nullptr)
+    {
+        avcodec_send_frame(state.audio, nullptr);
+        MovieWriterDrain(state, state.audio, state.audioStream);
+    }
+    return av_write_trailer(state.format) >= 0;
+}
 } // namespace
 
 bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std::string& error)
@@ -144,7 +160,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std:
             std::fill_n(state.frame->data[2] + row * state.frame->linesize[2], recipe.width / 2, v);
         }
         state.frame->pts = static_cast<int64_t>(i);
-        if (avcodec_send_frame(state.video, state.frame) < 0 || !MovieWriterDrain(state, state.video, state.videoStream))
+        if (!MovieWriterEncode(state, state.video, state.videoStream))
             return error = "video encode", false;
     }
     avcodec_send_frame(state.video, nullptr);
@@ -160,13 +176,11 @@ bool WriteTestMovie(const std::string& path, const TestMovieRecipe& recipe, std:
             for (int i = 0; i < state.frame->nb_samples; ++i)
                 samples[i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * (done + i) / 22050.0));
             state.frame->pts = done;
-            if (avcodec_send_frame(state.audio, state.frame) < 0 || !MovieWriterDrain(state, state.audio, state.audioStream))
+            if (!MovieWriterEncode(state, state.audio, state.audioStream))
                 return error = "audio encode", false;
         }
-        avcodec_send_frame(state.audio, nullptr);
-        MovieWriterDrain(state, state.audio, state.audioStream);
     }
-    if (av_write_trailer(state.format) < 0)
+    if (!MovieWriterFinish(state))
         return error = "trailer", false;
     return true;
 }
@@ -199,12 +213,10 @@ bool WriteTestLayer2Tone(const std::string& path, int channels, double seconds, 
             for (int c = 0; c < channels; ++c)
                 samples[i * channels + c] = static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * (done + i) / 44100.0));
         state.frame->pts = done;
-        if (avcodec_send_frame(state.audio, state.frame) < 0 || !MovieWriterDrain(state, state.audio, state.audioStream))
+        if (!MovieWriterEncode(state, state.audio, state.audioStream))
             return error = "audio encode", false;
     }
-    avcodec_send_frame(state.audio, nullptr);
-    MovieWriterDrain(state, state.audio, state.audioStream);
-    if (av_write_trailer(state.format) < 0)
+    if (!MovieWriterFinish(state))
         return error = "trailer", false;
     return true;
 }
