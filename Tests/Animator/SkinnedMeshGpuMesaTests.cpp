@@ -135,11 +135,8 @@ protected:
         std::vector<uint8_t> pixels(size_t(kGpuSkinSize * kGpuSkinSize * 4), 0x5A);
         if (program->IsSupported())
         {
-            GpuProgram* programs[kShaderStageCount] = {program};
-            const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
-            const uint8_t* blocks[kShaderStageCount] = {nullptr};
             device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
-            device->SetProgramsFromRecording(programs, lists, blocks);
+            BindMesaProgram(*device, program, record);
             renderer.Render(0, *record.channels);
             ImageView image(kGpuSkinSize, kGpuSkinSize, kGpuSkinSize * 4, kTexFormatRGBA32, pixels.data());
             EXPECT_TRUE(device->ReadPixels(image, 0, 0, kGpuSkinSize, kGpuSkinSize, 0, 0));

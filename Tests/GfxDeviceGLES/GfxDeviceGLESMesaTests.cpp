@@ -504,11 +504,8 @@ TEST_F(MesaGLTest, KernelsWriteBuffersThatReadBackAndFeedAnIndirectDraw)
     ASSERT_EQ(values.size(), 16u);
     const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
     std::memcpy(values.data(), color, sizeof(color));
-    GpuProgram* programs[kShaderStageCount] = {program};
-    const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
-    const uint8_t* blocks[kShaderStageCount] = {values.data()};
     device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-    device.SetProgramsFromRecording(programs, lists, blocks);
+    BindMesaProgram(device, program, record, values.data());
     device.DrawWithoutVertexBuffersIndirect(kPrimitiveTriangles, 61, 0);
     EXPECT_EQ(api.gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     MesaExpectLowerLeftTriangle(device, "indirect draw");

@@ -210,11 +210,8 @@ TEST_F(GlesProceduralDrawMesaTest, DrawsWithoutVertexBuffersTakeTheirVerticesFro
     GpuProgram* program = device->BuildGpuProgramFromSource(text.c_str(), text.size(), record);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
-    GpuProgram* programs[kShaderStageCount] = {program};
-    const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
-    const uint8_t* blocks[kShaderStageCount] = {};
     device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-    device->SetProgramsFromRecording(programs, lists, blocks);
+    BindMesaProgram(*device, program, record);
     device->DrawWithoutVertexBuffers(kPrimitiveTriangles, 3, 1);
 
     std::vector<uint8_t> pixels(static_cast<size_t>(kSize * kSize * 4), 0);

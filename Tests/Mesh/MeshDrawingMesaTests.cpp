@@ -85,11 +85,8 @@ protected:
         int wrong = -1;
         if (program->IsSupported())
         {
-            GpuProgram* programs[kShaderStageCount] = {program};
-            const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
-            const uint8_t* blocks[kShaderStageCount] = {nullptr};
             device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
-            device->SetProgramsFromRecording(programs, lists, blocks);
+            BindMesaProgram(*device, program, record);
             DrawMeshSubMesh(*record.channels, *mesh, submesh, nullptr);
             EXPECT_EQ(device->GetApi().gl.GetError(), static_cast<GLenum>(GL_NO_ERROR)) << "submesh " << submesh;
 

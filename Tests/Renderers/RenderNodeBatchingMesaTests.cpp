@@ -85,10 +85,7 @@ TEST_F(RenderNodeBatchingMesaTest, BatchedAndSingleDrawsGiveTheSamePixels)
     GpuProgramCreationRecord record;
     auto* program = new GlslGpuProgramGLES(kBatchMesaProgram, record);
     ASSERT_TRUE(program->IsSupported());
-    GpuProgram* programs[kShaderStageCount] = {program};
-    const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
-    const uint8_t* blocks[kShaderStageCount] = {nullptr};
-    device->SetProgramsFromRecording(programs, lists, blocks);
+    BindMesaProgram(*device, program, record);
 
     // 20 small meshes of two triangles in a 5 x 4 grid of clip space, each with its own uv. The
     // coordinates are multiples of 1/32, so the CPU and the GPU transform them exactly alike.

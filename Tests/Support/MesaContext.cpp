@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Platform/Shell/ShellPaths.h"
@@ -109,4 +110,12 @@ RenderSurfaceBase* StartMesaPlainTarget(GfxDeviceGLES& device, int width, int he
     device.SetRasterState(device.CreateRasterState(raster));
     device.SetBlendState(device.CreateBlendState(GfxBlendState()), 0.0f);
     return target;
+}
+
+void BindMesaProgram(GfxDeviceGLES& device, GpuProgram* program, const GpuProgramCreationRecord& record, const uint8_t* constants)
+{
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* lists[kShaderStageCount] = {record.parameters};
+    const uint8_t* blocks[kShaderStageCount] = {constants};
+    device.SetProgramsFromRecording(programs, lists, blocks);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Mesa's OpenGL ES 3 on the software rasteriser, without a window, for tests that draw for real.
+#include <cstdint>
 #include <string>
 
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 
 class GfxDevice;
 class GfxDeviceGLES;
+class GpuProgram;
+struct GpuProgramCreationRecord;
 struct RenderSurfaceBase;
 
 // Makes a headless OpenGL ES 3 context and installs it as the GLES context provider. A fixture opens
@@ -68,3 +71,6 @@ void ReleaseMesaBackBuffer(MesaBackBuffer& buffer);
 // in the plain state the drawing tests draw in: no depth test or write, no culling, no blending. The
 // caller destroys the target.
 RenderSurfaceBase* StartMesaPlainTarget(GfxDeviceGLES& device, int width, int height);
+// Binds the program, with the parameters its creation record lists and the constant block given (none
+// by default), in the first stage's slot, and no program in the others.
+void BindMesaProgram(GfxDeviceGLES& device, GpuProgram* program, const GpuProgramCreationRecord& record, const uint8_t* constants = nullptr);
