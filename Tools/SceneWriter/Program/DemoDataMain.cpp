@@ -3,26 +3,19 @@
 // scene and two small scenes follow it in build order.
 //
 //   quarn-data FOLDER
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "Platform/ScriptRuntime/ScriptRuntime.h"
-
-#include "Classes/PlayerEngineAssembly.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Core/EngineCore.h"
-#include "Runtime/Core/PlayEnvironment.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Bindings/RegistrationLists.h"
-#include "Runtime/Scripting/ScriptRuntimeStartup.h"
 #include "Runtime/Files/PathString.h"
 #include "Tools/DemoLevel/DemoLevel.h"
 #include "Tools/DemoLevel/DemoLevelArt.h"
 #include "Tools/DemoLevel/DemoSelectScreen.h"
 #include "Tools/BuiltinResources/BuiltinResources.h"
 #include "Tools/SceneWriter/DemoSpriteScene.h"
+#include "Tools/SceneWriter/Program/DataWriterMain.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace
@@ -46,54 +39,29 @@ void DemoDataShipScene(SceneWriter& scene)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '-')
-    {
-        std::fputs("usage: quarn-data FOLDER\n  writes the player's data folder (mainData, level0, shared assets, built-in resources) into FOLDER\n",
-                   argc == 2 && std::strcmp(argv[1], "--help") == 0 ? stdout : stderr);
-        return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
-    }
-    StartEngineCore(argc, argv);
-    AssemblePlayerEngine();
-    // The writer only stores objects: nothing plays, so components made without their script yet (a
-    // script component before its script is set) are not reported missing.
-    PlayEnvironment environment = GetPlayEnvironment();
-    environment.isPlaying = false;
-    SetPlayEnvironment(environment);
-    bool written = false;
-    std::string error;
-    // The level's script components hold instances of their classes while written: the runtime runs
-    // as the player runs it.
-    const char* runtimeArguments[] = {""};
-    if (!StartScriptRuntime(argv[1], argv[1], 1, runtimeArguments, &RegisterInternalCalls))
-        error = "the script runtime could not be started";
-    else
-    {
-        DataFolderWriter data;
-        // The level's pictures and sound first, into the folder's "Art", where the level imports its
-        // images from and its coin clip plays from; then the built-in resources: the scenes draw with
-        // their shaders and sprite material.
-        const std::string art = JoinPath(argv[1], DirectoryOfPath(kDemoCoinClipFile));
-        written = WriteDemoArt(art, error) && AddBuiltinResources(data, error) &&
-                  AddDemoSelectScreen(data, DemoSelectLayout::kScenePath, error) && AddDemoLevel(data, "Assets/Scenes/Level.scene", art, error) &&
-                  AddDemoSpriteScene(data, "Assets/Scenes/Sprites.scene", error);
-        if (written)
+    return RunDataWriterProgram(
+        argc, argv, "quarn-data",
+        "usage: quarn-data FOLDER\n  writes the player's data folder (mainData, level0, shared assets, built-in resources) into FOLDER\n",
+        [](const std::string& folder, std::string& error)
         {
-            DemoDataShipScene(data.AddScene("Assets/Scenes/Ship.scene"));
-            GameObject& light = data.AddScene("Assets/Scenes/Second.scene").AddGameObject("Light");
-            SceneWriter::TransformOf(light).SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
-            written = AddDemoLoadingScene(data, DemoSelectLayout::kLoadingScenePath, error) && data.Write(argv[1]);
-        }
-        if (error.empty())
-            error = data.GetError();
-    }
-    if (scripting::IsScriptRuntimeInitialized())
-        ShutdownScriptRuntime();
-    DisassemblePlayerEngine();
-    StopEngineCore();
-    if (!written)
-    {
-        std::fprintf(stderr, "quarn-data: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+            DataFolderWriter data;
+            // The level's pictures and sound first, into the folder's "Art", where the level imports its
+            // images from and its coin clip plays from; then the built-in resources: the scenes draw with
+            // their shaders and sprite material.
+            const std::string art = JoinPath(folder, DirectoryOfPath(kDemoCoinClipFile));
+            bool written = WriteDemoArt(art, error) && AddBuiltinResources(data, error) &&
+                           AddDemoSelectScreen(data, DemoSelectLayout::kScenePath, error) &&
+                           AddDemoLevel(data, "Assets/Scenes/Level.scene", art, error) &&
+                           AddDemoSpriteScene(data, "Assets/Scenes/Sprites.scene", error);
+            if (written)
+            {
+                DemoDataShipScene(data.AddScene("Assets/Scenes/Ship.scene"));
+                GameObject& light = data.AddScene("Assets/Scenes/Second.scene").AddGameObject("Light");
+                SceneWriter::TransformOf(light).SetLocalPosition(Vector3f(0.0f, 5.0f, 0.0f));
+                written = AddDemoLoadingScene(data, DemoSelectLayout::kLoadingScenePath, error) && data.Write(folder);
+            }
+            if (error.empty())
+                error = data.GetError();
+            return written;
+        });
 }
