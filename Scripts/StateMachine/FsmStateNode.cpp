@@ -36,7 +36,7 @@ void StateNodeForEachActive(FsmStateNode& state, FsmActionList& list, Call call)
 {
     for (int32_t i = 0; i < list.Count(); ++i)
     {
-        const scripting::Ref<FsmAction> action = list[i];
+        const scripting::Ref<FsmAction> action(state.ActiveActionAt(list, i));
         if (!action)
             StateNodeThrowNull();
         action->AttachToState(&state);
@@ -138,6 +138,16 @@ const scripting::Ref<FsmActionArray>& FsmStateNode::GetActionsSlow()
 void FsmStateNode::MakeActiveActions()
 {
     activeActions = FsmActionList::New();
+}
+
+void FsmStateNode::CopyActiveActions(const FsmActionList& list)
+{
+    const int32_t count = list.Count();
+    activeCopyCount = count < kActiveCopySize ? count : kActiveCopySize;
+    for (int32_t i = 0; i < activeCopyCount; ++i)
+        activeCopy[i] = list[i].Get();
+    activeCopyList = &list;
+    activeCopyVersion = list.Version();
 }
 
 void FsmStateNode::Enter()

@@ -107,6 +107,16 @@ class FsmStateNode final : public scripting::ScriptObject
     bool TriggerStay(QuarnEngine::Collider* collider);
     bool TriggerExit(QuarnEngine::Collider* collider);
 
+    // The active list's entry at the index, read from the copy the state keeps of the list's first
+    // entries while the list has not changed since the copy, so that a tick reaches its actions
+    // from the state without a step through the list's storage.
+    FsmAction* ActiveActionAt(const FsmActionList& list, int32_t index)
+    {
+        if (&list != activeCopyList || list.Version() != activeCopyVersion)
+            CopyActiveActions(list);
+        return index < activeCopyCount ? activeCopy[index] : list[index].Get();
+    }
+
     // Takes the first occurrence out of the active list; nothing when absent.
     void RemoveActiveAction(const FsmAction* action);
     void ResetLoopCount() { loopCount = 0; }
@@ -154,6 +164,7 @@ private:
     void ReportNoFsm() const;
     void ReportNullFsmGiven() const;
     void MakeActiveActions();
+    void CopyActiveActions(const FsmActionList& list);
     const scripting::Ref<FsmActionArray>& GetActionsSlow();
 
     FsmInstance& RequireFsm() const;
@@ -172,5 +183,12 @@ private:
     float realStartTime = 0.0f;
     int32_t loopCount = 0;
     int32_t maxLoopCount = 0;
+    // The first entries of the active list as of its version activeCopyVersion; not owning (the
+    // list holds them, and a tick holds the one it calls).
+    static constexpr int32_t kActiveCopySize = 6;
+    const FsmActionList* activeCopyList = nullptr;
+    uint32_t activeCopyVersion = 0;
+    int32_t activeCopyCount = 0;
+    FsmAction* activeCopy[kActiveCopySize] = {};
 };
 } // namespace Quarn::StateMachine
