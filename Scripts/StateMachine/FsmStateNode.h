@@ -107,14 +107,16 @@ class FsmStateNode final : public scripting::ScriptObject
     bool TriggerStay(QuarnEngine::Collider* collider);
     bool TriggerExit(QuarnEngine::Collider* collider);
 
-    // The active list's entry at the index, read from the copy the state keeps of the list's first
-    // entries while the list has not changed since the copy, so that a tick reaches its actions
-    // from the state without a step through the list's storage.
-    FsmAction* ActiveActionAt(const FsmActionList& list, int32_t index)
+    // The state's copy of the active list's first entries, made again when the list changed since
+    // the last copy; gives the number of entries it holds (the rest are read from the list). While
+    // the list stays unchanged, a pass reaches its actions from the state without a step through
+    // the list's storage.
+    int32_t CurrentActiveCopy(const FsmActionList& list, FsmAction* const** entries)
     {
         if (&list != activeCopyList || list.Version() != activeCopyVersion)
             CopyActiveActions(list);
-        return index < activeCopyCount ? activeCopy[index] : list[index].Get();
+        *entries = activeCopy;
+        return activeCopyCount;
     }
 
     // Takes the first occurrence out of the active list; nothing when absent.
