@@ -24,6 +24,8 @@ packages=(
   libvorbis-dev libmpg123-dev libsndfile1-dev libxmp-dev libcurl4-openssl-dev
   libxml2-dev  # the script runtime's XML texts (the custom gamepad layouts in the player preferences)
   libgeoclue-2-dev  # the location service asks the desktop positioning service (over D-Bus) when a script starts it
+  # movies, streams and cameras (Platform/Video): demuxing, decoding, conversion, V4L2 capture, generated test pictures
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavdevice-dev libavfilter-dev
 )
 
 missing=()

@@ -106,6 +106,7 @@ tsan_areas=(
   Mesh
   Web
   Player
+  PlayerProcedural
   Serialize
   Graphics
   GfxDevice
@@ -123,6 +124,12 @@ tsan_areas=(
 )
 tsan_targets=()
 for area in "${tsan_areas[@]}"; do tsan_targets+=("test_${area,,}"); done
+# Threaded programs registered under another area's prefix: the program, and its tests' pattern (the
+# video area's decoding, probe thread and movie sound under the mixer run as "Shell.Media*").
+tsan_targets+=(test_shellvideo)
+tsan_patterns="$(IFS='|'; echo "${tsan_areas[*]}")"
+tsan_patterns="^((${tsan_patterns})\\.|Shell\\.Media)"
+
 begin tsan-configure
 cmake -S . -B "$tsan_build" -G Ninja "${sanitizer_flags[@]}" "${batch_flags[@]}" \
       -DQUARN_TSAN=ON -DQUARN_BENCH=OFF >/dev/null
@@ -133,7 +140,7 @@ end
 # The player program's run (Player.PlayerStartsThroughTheRegistrationLists) is left out: the program is
 # not built here, and its run is the sanitizer build's test.
 begin tsan-tests
-(cd "$tsan_build" && ctest --output-on-failure -j"$test_jobs" -R "^($(IFS='|'; echo "${tsan_areas[*]}"))\." \
+(cd "$tsan_build" && ctest --output-on-failure -j"$test_jobs" -R "$tsan_patterns" \
                                 -E '^Player\.PlayerStartsThroughTheRegistrationLists$')
 end
 

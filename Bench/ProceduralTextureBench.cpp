@@ -2,11 +2,14 @@
 // scroll) at 256 x 256 and 1024 x 1024, its output raw (format 0) and in PVRTC (format 7), beside a
 // plain loop that writes the same number of RGBA texels; and one procedural material's path from a
 // generation request to its texture uploaded by the substance system's Update (packing done, the worker
-// computing), beside the bare kit compute of the same graph.
+// computing), beside the bare kit compute of the same graph; and a material of loading behaviour 4
+// whose outputs are all in the output cache, read from it on each request, beside the same material
+// generated.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "Platform/ProceduralTextureKit/SubstanceKit.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/EngineCore.h"
+#include "Runtime/Files/FileOperations.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -24,6 +28,7 @@
 #include "Runtime/ProceduralMaterials/ProceduralTexture.h"
 #include "Runtime/ProceduralMaterials/SubstanceArchive.h"
 #include "Runtime/ProceduralMaterials/SubstanceSystem.h"
+#include "Runtime/Web/AssetCache/AssetCache.h"
 #include "Tests/Support/ObjectModelFixture.h"
 #include "Tools/ProceduralWriter/ProceduralPackageWriter.h"
 
@@ -139,23 +144,17 @@ T* BenchProduce()
     return static_cast<T*>(ProduceObject(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-void BM_ProceduralMaterialGeneration(benchmark::State& state)
+// A material of the five-node graph with a raw output and the loading behaviour given.
+ProceduralMaterial* BenchFiveNodeMaterial(SubstanceArchive* archive, int32_t sizeLog2, int32_t behavior, uint8_t hashByte)
 {
-    const int32_t sizeLog2 = int32_t(state.range(0));
-    const std::vector<uint8_t> package = ProceduralWriter::WritePackage(ProceduralWriter::MakeFiveNodePackage(sizeLog2));
-    BenchCountingDevice device;
-    SetGfxDevice(&device);
-    SubstanceSystem::Initialize();
-    SubstanceSystem* system = GetSubstanceSystem();
-
-    SubstanceArchive* archive = BenchProduce<SubstanceArchive>();
-    archive->SetAssemblyData(package);
     ProceduralTexture* texture = BenchProduce<ProceduralTexture>();
     texture->m_SubstanceTextureUID = (uint64_t(10) << 32) | 10;
     texture->m_Format = 1;
     texture->ResolveFormat();
     ProceduralMaterial* material = BenchProduce<ProceduralMaterial>();
     material->m_PrototypeName = "Material";
+    material->SetLoadingBehavior(behavior);
+    material->m_Hash.bytes[0] = hashByte;
     material->m_SubstancePackage = PPtr<SubstanceArchive>(archive->GetInstanceID());
     material->m_Textures.push_back(PPtr<ProceduralTexture>(texture->GetInstanceID()));
     const char* names[3] = {"$outputsize", "$randomseed", "$time"};
@@ -171,16 +170,35 @@ void BM_ProceduralMaterialGeneration(benchmark::State& state)
         material->GetInputs().push_back(input);
     }
     material->GetInputs()[0].value.scalar[0] = material->GetInputs()[0].value.scalar[1] = float(sizeLog2);
+    return material;
+}
+
+// Pumps the system until the device has seen `count` uploads (30 s at most).
+bool BenchWaitForUploads(SubstanceSystem* system, const BenchCountingDevice& device, int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (device.uploads.load() < count && std::chrono::steady_clock::now() < deadline)
+    {
+        system->Update(false);
+        std::this_thread::yield();
+    }
+    return device.uploads.load() >= count;
+}
+
+void BM_ProceduralMaterialGeneration(benchmark::State& state)
+{
+    const int32_t sizeLog2 = int32_t(state.range(0));
+    const std::vector<uint8_t> package = ProceduralWriter::WritePackage(ProceduralWriter::MakeFiveNodePackage(sizeLog2));
+    BenchCountingDevice device;
+    SetGfxDevice(&device);
+    SubstanceSystem::Initialize();
+    SubstanceSystem* system = GetSubstanceSystem();
+
+    SubstanceArchive* archive = BenchProduce<SubstanceArchive>();
+    archive->SetAssemblyData(package);
+    ProceduralMaterial* material = BenchFiveNodeMaterial(archive, sizeLog2, kProceduralLoadGenerate, 0);
     material->PostLoad(kPostLoadFromFile);
-    auto waitForUploads = [&](int count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (device.uploads.load() < count && std::chrono::steady_clock::now() < deadline)
-        {
-            system->Update(false);
-            std::this_thread::yield();
-        }
-        return device.uploads.load() >= count;
-    };
+    auto waitForUploads = [&](int count) { return BenchWaitForUploads(system, device, count); };
     if (!waitForUploads(1))
         state.SkipWithError("the material was not generated");
 
@@ -212,6 +230,67 @@ void BM_ProceduralMaterialGeneration(benchmark::State& state)
     SetGfxDevice(nullptr);
 }
 BENCHMARK(BM_ProceduralMaterialGeneration)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_ProceduralCachedOutputs(benchmark::State& state)
+{
+    const int32_t sizeLog2 = int32_t(state.range(0));
+    char folderTemplate[] = "/tmp/quarn-bench-cache-XXXXXX";
+    const char* folder = mkdtemp(folderTemplate);
+    if (folder == nullptr)
+    {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    SetAssetCacheBaseFolder(folder);
+    DestroyAssetCacheManager();
+    GetAssetCacheManager().GetCurrentCache().WaitForIndex();
+    BenchCountingDevice device;
+    SetGfxDevice(&device);
+    SubstanceSystem::Initialize();
+    SubstanceSystem* system = GetSubstanceSystem();
+    SubstanceArchive* archive = BenchProduce<SubstanceArchive>();
+    archive->SetAssemblyData(ProceduralWriter::WritePackage(ProceduralWriter::MakeFiveNodePackage(sizeLog2)));
+    ProceduralMaterial* cached = BenchFiveNodeMaterial(archive, sizeLog2, 4, 1);
+    ProceduralMaterial* generated = BenchFiveNodeMaterial(archive, sizeLog2, 1, 2);
+    auto waitForUploads = [&](int count) { return BenchWaitForUploads(system, device, count); };
+    // The first generation of each; the behaviour-4 one writes its output to the cache.
+    cached->PostLoad(kPostLoadFromFile);
+    generated->PostLoad(kPostLoadFromFile);
+    if (!waitForUploads(2))
+        state.SkipWithError("the materials were not generated");
+    system->WaitForIdle();
+    if ((cached->GetFlags() & kProceduralCached) == 0)
+        state.SkipWithError("the output was not cached");
+
+    PairedTiming timing(true);
+    float seed = 1.0f;
+    for (auto _ : state)
+    {
+        timing.Workload([&] {
+            // Every output is in the cache: read, uploaded, nothing computed.
+            const int before = device.uploads.load();
+            cached->RebuildTextures();
+            waitForUploads(before + 1);
+        });
+        timing.Baseline([&] {
+            SubstanceValue value;
+            value.scalar[0] = seed;
+            seed += 1.0f;
+            const int before = device.uploads.load();
+            system->SetInputValueAsync(generated, "$randomseed", value);
+            generated->RebuildTextures();
+            waitForUploads(before + 1);
+        });
+    }
+    timing.Report(state);
+    system->WaitForIdle();
+    DestroyAllLiveObjects();
+    SubstanceSystem::Shutdown();
+    SetGfxDevice(nullptr);
+    DestroyAssetCacheManager();
+    DeletePath(folder);
+}
+BENCHMARK(BM_ProceduralCachedOutputs)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 } // namespace
 
 void RegisterNativeClass_GameManager();

@@ -14,6 +14,7 @@
 #include "Platform/Shell/ShellAssertion.h"
 #include "Platform/Shell/ShellPaths.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -57,9 +58,10 @@ void QuarnAppController::ApplicationDidFinishLaunching(ShellApplication& applica
         UsePlatformLocationSource();
     ShellInitEngine(m_BundleFolder);
     SelectRenderingAPI();
-    // Views and displays need a window system with OpenGL ES contexts; a scripted backend without
-    // one runs the player on the controller's stand-ins.
-    if (GetGLESContextProvider() != nullptr)
+    // Views and displays need a window system with OpenGL ES contexts, or Metal, whose layers the
+    // views carry themselves; a scripted backend without either runs the player on the controller's
+    // stand-ins.
+    if (GetGLESContextProvider() != nullptr || QuarnSelectedRenderingAPI() == kShellRenderingApiMetal)
     {
         StartShellViews(application, RenderingAPI());
         m_ViewsStarted = true;

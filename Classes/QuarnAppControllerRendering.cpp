@@ -1,10 +1,12 @@
 // The controller's rendering half: the rendering interface, the display link and the repaint.
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/RenderingApiChoice.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellProcessState.h"
 #include "Classes/UI/ShellViews.h"
+#include "Classes/UI/ViewHandling.h"
 #include "Platform/Net/URLConnection.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/DisplayLink.h"
@@ -13,10 +15,13 @@
 #include "Platform/Shell/ShellAssertion.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/TargetFrameRate.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Metal/MetalShellInterface.h"
+#include "Runtime/GfxDevice/Metal/MetalState.h"
+#include "Runtime/Math/Rectf.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
@@ -28,10 +33,31 @@ namespace
 int g_SelectedRenderingAPI = 0;
 
 // The Metal device's calls into the shell, installed when Metal is chosen.
-void RenderingMetalScreenSize(int* width, int* height) { GetRequestedRenderingSize(width, height); }
 std::shared_ptr<MetalDevice> RenderingMetalDevice() { return GetMetalDevice(); }
-bool RenderingNotifyPresent(const void*);
-void RenderingMetalPresent(const void* stats) { RenderingNotifyPresent(stats); }
+
+void RenderingMetalMainSurfaces(RenderSurfaceMetal** color, RenderSurfaceMetal** depth)
+{
+    DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().mainDisplay() : nullptr;
+    QuarnDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
+    *color = surface != nullptr ? static_cast<RenderSurfaceMetal*>(surface->engineColorSurface) : nullptr;
+    *depth = surface != nullptr ? static_cast<RenderSurfaceMetal*>(surface->engineDepthSurface) : nullptr;
+}
+
+// The frame is shown on every display unless the views or the controller hold it back.
+void RenderingMetalPresent(const void*)
+{
+    if (const ViewHandling* handling = GetViewHandling(); handling != nullptr && handling->suppressPresent)
+        return;
+    if (GetAppController() != nullptr && !NotifyFramePresent())
+        return;
+    DisplayManager::Instance().present();
+}
+
+void RenderingMetalWindowRect(float x, float y, float width, float height)
+{
+    if (CameraRegistry* registry = GetCameraRegistryPtr())
+        registry->SetWindowRect(Rectf(x, y, width, height));
+}
 
 // The on-screen camera pass the camera area installed, run after the clear below.
 PlayerLoopHooks::Hook g_RenderingCamerasOnscreen = nullptr;
@@ -77,9 +103,13 @@ void QuarnAppController::SelectRenderingAPI()
     if (g_SelectedRenderingAPI == kShellRenderingApiMetal)
     {
         MetalShellInterface shell;
-        shell.getScreenSize = &RenderingMetalScreenSize;
+        shell.getScreenSize = &StartMainRendering;
         shell.getMetalDevice = &RenderingMetalDevice;
+        shell.getMainDisplayCommandQueue = &GetMainDisplayCommandQueue;
+        shell.startFrameRendering = &StartFrameOnAllDisplays;
+        shell.getMainDisplaySurfaces = &RenderingMetalMainSurfaces;
         shell.callbackPresent = &RenderingMetalPresent;
+        shell.setWindowRect = &RenderingMetalWindowRect;
         SetMetalShellInterface(&shell);
     }
     if (g_SelectedRenderingAPI == kShellRenderingApiGLES2 || g_SelectedRenderingAPI == kShellRenderingApiGLES3)
@@ -134,11 +164,17 @@ void QuarnAppController::Repaint()
         ShellPlayerLoop();
     }
     ShellViewsEndFrame();
+    // With Metal the frame's command buffer goes to the GPU once the frame is over.
+    CommitMetalFrame();
     ++m_Repaints;
 }
 
 void QuarnAppController::CallbackGfxInited()
 {
+    if (g_SelectedRenderingAPI == kShellRenderingApiMetal)
+        InitRenderingMTL();
+    else if (g_SelectedRenderingAPI == kShellRenderingApiGLES2 || g_SelectedRenderingAPI == kShellRenderingApiGLES3)
+        InitRenderingGLES();
     // The shader globals (default texture records, built-in keywords, the device's property look-ups).
     InitializeShaderLangGlobals();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
@@ -187,11 +223,6 @@ void NotifyGfxInited()
 {
     if (QuarnAppController* controller = GetAppController())
         controller->CallbackGfxInited();
-}
-
-namespace
-{
-bool RenderingNotifyPresent(const void*) { return NotifyFramePresent(); }
 }
 
 bool NotifyFramePresent()

@@ -8,6 +8,7 @@
 #include "Classes/Quarn/GameCenterBridge.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/UI/FullScreenMovie.h"
 #include "Platform/Ads/AdSource.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/LocationService.h"
@@ -137,7 +138,7 @@ bool ShellIsPaused() { return GetPlayerPause() == 2; }
 void ShellSetPlayerFocus(bool focus) { SetPlayerFocus(focus); }
 void ShellWillPause() { SetWillResignActiveEvent(); }
 void ShellWillResume() { SetDidBecomeActiveEvent(); }
-void ShellStopMovie() {}
+void ShellStopMovie() { StopFullScreenMovie(); }
 
 void ShellUpdateInputState()
 {
@@ -148,12 +149,14 @@ void ShellUpdateInputState()
 }
 
 // A keyboard a script opened shows on the frame after it was asked for; what the location source
-// got since the last frame reaches the service, and the ad source answers the ad views.
+// got since the last frame reaches the service, the ad source answers the ad views, and the video
+// players, the full-screen movie and the cameras take their next step.
 void ShellBeforeRepaint()
 {
     ShowPendingKeyboard();
     PumpLocationService();
     PumpAds();
+    PumpShellVideo();
 }
 
 bool IsOrientationEnabled(int orientation)

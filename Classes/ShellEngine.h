@@ -35,7 +35,7 @@ void ShellSetPlayerFocus(bool focus);
 // The next frame sends "OnApplicationPause" with true (will pause) or false (will resume).
 void ShellWillPause();
 void ShellWillResume();
-// Ends a playing full-screen movie; there is none on this platform yet.
+// Ends a playing full-screen movie (StopFullScreenMovie).
 void ShellStopMovie();
 // While running (pause state 0): the motion sensors read, then the touch table's next frame.
 void ShellUpdateInputState();

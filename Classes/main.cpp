@@ -10,6 +10,7 @@
 #include "Classes/PlayerOptions.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/ShellProcessState.h"
+#include "Classes/UI/WebViewController.h"
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Defaults/PlayerPrefs.h"
 #include "Platform/Shell/DeviceInfo.h"
@@ -22,6 +23,7 @@
 #include "Platform/Shell/StandInMotionDevice.h"
 #include "Platform/ShellSDL/SdlGameControllerSystem.h"
 #include "Platform/ShellSDL/SdlMotionDevice.h"
+#include "Platform/ShellSDL/SdlOpenURL.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Platform/SoundKitSDL/SdlSoundDevice.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
@@ -173,6 +175,8 @@ int main(int argc, char** argv)
         InitTouches();
 
         SdlShellBackend backend;
+        // Web pages open in the desktop's browser through SDL.
+        WebViewController::SetPageOpener(&SdlOpenURL);
         // The window's OpenGL ES contexts carry the OpenGL ES device; without graphics the null
         // device takes its place and nothing is drawn. The Metal device is registered for a shell
         // that chooses Metal; this platform's framework offers no Metal device, so it never does.

@@ -4,8 +4,10 @@
 
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/QuarnWWWConnection.h"
+#include "Classes/RenderingApiChoice.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
+#include "Platform/Metal/MetalRecorder.h"
 #include "Platform/Shell/DeviceInfo.h"
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/ShellDrawable.h"
@@ -29,6 +31,24 @@ std::vector<ShellScreenInfo> DisplayScreens()
     main.height = settings.height;
     main.scale = settings.scale;
     return {main};
+}
+
+QuarnDisplaySurfaceGLES* AsSurfaceGLES(QuarnDisplaySurfaceBase* surface)
+{
+    return surface != nullptr && surface->api != apiMetal ? static_cast<QuarnDisplaySurfaceGLES*>(surface) : nullptr;
+}
+
+QuarnDisplaySurfaceMTL* AsSurfaceMTL(QuarnDisplaySurfaceBase* surface)
+{
+    return surface != nullptr && surface->api == apiMetal ? static_cast<QuarnDisplaySurfaceMTL*>(surface) : nullptr;
+}
+
+void StartFrameOfSurface(QuarnDisplaySurfaceBase* surface)
+{
+    if (QuarnDisplaySurfaceMTL* metal = AsSurfaceMTL(surface))
+        StartFrameMTL(metal);
+    else if (QuarnDisplaySurfaceGLES* gles = AsSurfaceGLES(surface))
+        StartFrameGLES(gles);
 }
 
 bool DisplayDisablesDepth()
@@ -57,12 +77,25 @@ void DisplayConnection::ReleaseSurface()
 {
     if (m_Surface == nullptr)
         return;
-    QuarnDisplaySurfaceGLES* surface = m_Surface.get();
-    ReleaseSystemSurfaceGLES(surface);
-    ReleaseTargetSurfaceGLES(surface);
-    ReleaseDepthBufferGLES(surface);
-    ReleaseEngineSurfacesGLES(surface);
-    m_Surface.reset();
+    if (QuarnDisplaySurfaceMTL* metal = AsSurfaceMTL(m_Surface))
+    {
+        ReleaseSystemSurfaceMTL(metal);
+        ReleaseTargetSurfaceMTL(metal);
+        ReleaseDepthBufferMTL(metal);
+        ReleaseEngineSurfacesMTL(metal);
+        // The frame's drawable and the device's objects go with the record.
+        delete metal;
+    }
+    else
+    {
+        QuarnDisplaySurfaceGLES* surface = AsSurfaceGLES(m_Surface);
+        ReleaseSystemSurfaceGLES(surface);
+        ReleaseTargetSurfaceGLES(surface);
+        ReleaseDepthBufferGLES(surface);
+        ReleaseEngineSurfacesGLES(surface);
+        delete surface;
+    }
+    m_Surface = nullptr;
 }
 
 void DisplayConnection::createWithWindow(ShellWindow* window, ShellView* view)
@@ -116,13 +149,22 @@ void DisplayConnection::initRendering()
     if (m_Surface != nullptr)
         return;
     const int api = QuarnSelectedRenderingAPI();
-    // Metal surfaces are not made on this platform: the OpenGL ES record serves every other choice.
     if (api == apiMetal)
+    {
+        // Over the view's layer, on the device chosen at start-up, with a command queue of its own.
+        auto* metal = new QuarnDisplaySurfaceMTL();
+        metal->layer = m_View != nullptr ? m_View->metalLayer() : nullptr;
+        metal->device = GetMetalDevice();
+        metal->commandQueue = metal->device != nullptr ? metal->device->newCommandQueue() : nullptr;
+        metal->api = api;
+        m_Surface = metal;
         return;
-    m_Surface = std::make_unique<QuarnDisplaySurfaceGLES>();
-    m_Surface->layer = m_View != nullptr ? m_View->layer() : nullptr;
-    m_Surface->context = CreateSharedContext(ShellContextGLES());
-    m_Surface->api = api;
+    }
+    auto* gles = new QuarnDisplaySurfaceGLES();
+    gles->layer = m_View != nullptr ? m_View->layer() : nullptr;
+    gles->context = CreateSharedContext(ShellContextGLES());
+    gles->api = api;
+    m_Surface = gles;
 }
 
 QuarnDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
@@ -132,15 +174,27 @@ QuarnDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
         RaiseQuarnAssertion("_surface->api != apiMetal");
         return nullptr;
     }
-    return m_Surface.get();
+    return AsSurfaceGLES(m_Surface);
+}
+
+QuarnDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
+{
+    if (m_Surface != nullptr && m_Surface->api != apiMetal)
+    {
+        RaiseQuarnAssertion("_surface->api == apiMetal");
+        return nullptr;
+    }
+    return AsSurfaceMTL(m_Surface);
 }
 
 void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
 {
     initRendering();
-    QuarnDisplaySurfaceGLES* surface = m_Surface.get();
+    QuarnDisplaySurfaceBase* surface = m_Surface;
     if (surface == nullptr)
         return;
+    QuarnDisplaySurfaceGLES* gles = AsSurfaceGLES(surface);
+    QuarnDisplaySurfaceMTL* metal = AsSurfaceMTL(surface);
     const double scale = static_cast<float>(ScreenScale(m_Screen.id));
     const ShellRect bounds = m_View != nullptr ? m_View->bounds() : ShellRect{};
     m_ScreenSize = ShellSize{bounds.width * scale, bounds.height * scale};
@@ -167,18 +221,23 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
     surface->useTextureCache = params.useTextureCache;
     surface->useSRGB = params.useSRGB;
 
+    // The Metal layer's drawables follow the view's size in pixels.
+    if (metal != nullptr && metal->layer != nullptr)
+        metal->layer->setDrawableSize(static_cast<double>(newSystemWidth), static_cast<double>(newSystemHeight));
+
     bool systemRebuilt = false;
-    if (systemChanged || surface->systemFramebuffer == 0)
+    const bool noSystemSurface = metal != nullptr ? metal->systemColorTexture == nullptr : gles->systemFramebuffer == 0;
+    if (systemChanged || noSystemSurface)
     {
-        BuildSystemSurfaceGLES(surface);
+        metal != nullptr ? BuildSystemSurfaceMTL(metal) : BuildSystemSurfaceGLES(gles);
         systemRebuilt = true;
     }
     if (systemChanged || targetChanged || cacheChanged || msaaChanged)
-        BuildTargetSurfaceGLES(surface);
+        metal != nullptr ? BuildTargetSurfaceMTL(metal) : BuildTargetSurfaceGLES(gles);
     if (systemChanged || targetChanged || depthChanged || msaaChanged)
-        BuildDepthBufferGLES(surface);
+        metal != nullptr ? BuildDepthBufferMTL(metal) : BuildDepthBufferGLES(gles);
     if (systemChanged || targetChanged || cacheChanged || msaaChanged || systemRebuilt)
-        WrapEngineSurfacesGLES(surface);
+        metal != nullptr ? WrapEngineSurfacesMTL(metal) : WrapEngineSurfacesGLES(gles);
 }
 
 void DisplayConnection::requestRenderingResolution(const ShellSize& size)
@@ -189,13 +248,22 @@ void DisplayConnection::requestRenderingResolution(const ShellSize& size)
 
 void DisplayConnection::present()
 {
-    QuarnDisplaySurfaceGLES* surface = m_Surface.get();
+    QuarnDisplaySurfaceBase* surface = m_Surface;
     if (surface == nullptr)
         return;
-    PreparePresentGLES(surface);
-    // The shell's views that show pictures of their own (an ad) go over the game.
-    DrawShellViewImagesGLES(surface, m_Window);
-    PresentSurfaceGLES(surface);
+    if (QuarnDisplaySurfaceMTL* metal = AsSurfaceMTL(surface))
+    {
+        PreparePresentMTL(metal);
+        PresentSurfaceMTL(metal);
+    }
+    else
+    {
+        QuarnDisplaySurfaceGLES* gles = AsSurfaceGLES(surface);
+        PreparePresentGLES(gles);
+        // The shell's views that show pictures of their own (an ad) go over the game.
+        DrawShellViewImagesGLES(gles, m_Window);
+        PresentSurfaceGLES(gles);
+    }
     if (!m_NeedRecreateSurface)
         return;
     RenderingSurfaceParams params;
@@ -279,12 +347,17 @@ void DisplayManager::enumerateDisplaysWithBlock(const std::function<void(Display
 
 void DisplayManager::startFrameRendering()
 {
-    enumerateDisplaysWithBlock([](DisplayConnection& display) { StartFrameGLES(display.surfaceGLES()); });
+    enumerateDisplaysWithBlock([](DisplayConnection& display) { StartFrameOfSurface(display.surface()); });
 }
 
 void DisplayManager::endFrameRendering()
 {
-    enumerateDisplaysWithBlock([](DisplayConnection& display) { EndFrameGLES(display.surfaceGLES()); });
+    enumerateDisplaysWithBlock([](DisplayConnection& display) {
+        if (QuarnDisplaySurfaceMTL* metal = AsSurfaceMTL(display.surface()))
+            EndFrameMTL(metal);
+        else
+            EndFrameGLES(AsSurfaceGLES(display.surface()));
+    });
 }
 
 void DisplayManager::present()
@@ -336,8 +409,10 @@ void EnsureDisplayReady(int screenId)
         return;
     if (connection->view() == nullptr)
         connection->createView(true);
-    QuarnDisplaySurfaceGLES* surface = connection->surfaceGLES();
-    if (surface != nullptr && surface->systemFramebuffer != 0)
+    QuarnDisplaySurfaceBase* surface = connection->surface();
+    if (const QuarnDisplaySurfaceMTL* metal = AsSurfaceMTL(surface); metal != nullptr && metal->layer != nullptr)
+        return;
+    if (const QuarnDisplaySurfaceGLES* gles = AsSurfaceGLES(surface); gles != nullptr && gles->systemFramebuffer != 0)
         return;
     RenderingSurfaceParams params;
     params.sampleCount = 0;
@@ -348,8 +423,9 @@ void EnsureDisplayReady(int screenId)
     // The build may have left another context current: the frame goes on in the main display's.
     if (void* context = MainDisplayContextGLES())
         MakeContextCurrentGLES(context);
+    // With Metal the main display takes a fresh drawable for the frame going on.
     if (DisplayConnection* main = manager.mainDisplay(); main != nullptr && main->surface() != nullptr)
-        StartFrameGLES(main->surfaceGLES());
+        StartFrameOfSurface(main->surface());
 }
 
 void GetDisplaySystemSize(int screenId, int* width, int* height)
@@ -397,11 +473,28 @@ void* MainDisplayContextGLES()
     if (!DisplayManager::Exists())
         return nullptr;
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
-    QuarnDisplaySurfaceGLES* surface = main != nullptr ? main->surfaceGLES() : nullptr;
+    QuarnDisplaySurfaceGLES* surface = main != nullptr ? AsSurfaceGLES(main->surface()) : nullptr;
     return surface != nullptr ? surface->context : nullptr;
 }
 
 void StartFrameOnAllDisplays() { DisplayManager::Instance().startFrameRendering(); }
+
+void StartMainRendering(int* width, int* height)
+{
+    TargetResolution(width, height);
+    RequestMainRenderingResolution(static_cast<unsigned>(std::max(*width, 0)), static_cast<unsigned>(std::max(*height, 0)));
+    if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
+        main->initRendering();
+}
+
+std::shared_ptr<MetalCommandQueue> GetMainDisplayCommandQueue()
+{
+    if (!DisplayManager::Exists())
+        return nullptr;
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    QuarnDisplaySurfaceMTL* surface = main != nullptr ? AsSurfaceMTL(main->surface()) : nullptr;
+    return surface != nullptr ? surface->commandQueue : nullptr;
+}
 
 bool CreateMainDisplaySurfaceGLES(int)
 {

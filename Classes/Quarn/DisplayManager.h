@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Classes/Quarn/DisplaySurfaceGLES.h"
+#include "Classes/Quarn/DisplaySurfaceMTL.h"
 #include "Classes/UI/ShellView.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellScreenEvents.h"
@@ -34,9 +35,11 @@ public:
     ShellWindow* window() const { return m_Window; }
     ShellView* view() const { return m_View; }
     const ShellSize& screenSize() const { return m_ScreenSize; }
-    QuarnDisplaySurfaceBase* surface() const { return m_Surface.get(); }
+    QuarnDisplaySurfaceBase* surface() const { return m_Surface; }
     // The record as an OpenGL ES one; null (after the assertion) for a Metal record.
     QuarnDisplaySurfaceGLES* surfaceGLES() const;
+    // The record as a Metal one; null (after the assertion) for an OpenGL ES record.
+    QuarnDisplaySurfaceMTL* surfaceMTL() const;
     bool needRecreateSurface() const { return m_NeedRecreateSurface; }
     const ShellSize& requestedRenderingSize() const { return m_RequestedRenderingSize; }
 
@@ -49,7 +52,8 @@ private:
     ShellWindow* m_Window = nullptr;
     ShellView* m_View = nullptr;
     ShellSize m_ScreenSize;
-    std::unique_ptr<QuarnDisplaySurfaceGLES> m_Surface;
+    // A QuarnDisplaySurfaceGLES or, with api apiMetal, a QuarnDisplaySurfaceMTL (owned).
+    QuarnDisplaySurfaceBase* m_Surface = nullptr;
     // A further screen's own window and view.
     std::unique_ptr<ShellWindow> m_OwnWindow;
     std::unique_ptr<ShellView> m_OwnView;
@@ -102,6 +106,11 @@ void GetDisplayRenderBuffers(int screenId, RenderSurfaceBase** color, RenderSurf
 void SetDisplayRenderingResolution(int screenId, int width, int height);
 void* MainDisplayContextGLES();
 void StartFrameOnAllDisplays();
+// The Metal device's start of rendering: the rendering size from the target resolution, requested
+// from the engine, and the main display's surface record made; the size is returned.
+void StartMainRendering(int* width, int* height);
+// The command queue of the main display's Metal surface (null without one).
+std::shared_ptr<MetalCommandQueue> GetMainDisplayCommandQueue();
 
 // The device's main-context step: the main display's surface record is made on the shell's context,
 // the initial resolution requested, and the main display's context made current.

@@ -231,7 +231,8 @@ void BuildTargetSurfaceGLES(QuarnDisplaySurfaceGLES* surface)
     const bool differentSize = surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight;
     if (differentSize || surface->useTextureCache)
     {
-        // The pixel-buffer texture cache is not available: the target is always a plain texture.
+        // The surfaces keep the pixel-buffer texture cache off (its buffers are CPU memory here): the
+        // target is always a plain texture.
         GLuint texture = 0;
         api->gl.GenTextures(1, &texture);
         surface->targetColorRT = texture;

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "Classes/Quarn/DisplayManager.h"
+
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/Shell/DeferredShellEvents.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Platform/Metal/MetalRecorder.h"
+#include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
+#include "Runtime/GfxDevice/Metal/MetalState.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Math/Rectf.h"
@@ -53,10 +58,37 @@ void ResetScreenSizeRequests() { ResetShellScreenState(); }
 
 void AfterSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    SetEngineBackBuffer(color, depth);
+    const bool metal = QuarnSelectedRenderingAPI() == kShellRenderingApiMetal;
+    if (metal && color != nullptr && depth != nullptr)
+        MetalSetBackBufferSurfaces(*static_cast<RenderSurfaceMetal*>(color), *static_cast<RenderSurfaceMetal*>(depth));
+    else if (!metal)
+        SetEngineBackBuffer(color, depth);
     if (color != nullptr)
         SetCurrentScreenSize(static_cast<unsigned>(color->width), static_cast<unsigned>(color->height));
-    SetEngineRenderTarget(color, depth);
+    if (metal)
+        SetEngineRenderTargetMetal(color, depth);
+    else
+        SetEngineRenderTarget(color, depth);
+}
+
+void StartFrameRendering(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (QuarnSelectedRenderingAPI() != kShellRenderingApiMetal)
+    {
+        StartFrameOnAllDisplays();
+        return;
+    }
+    // The device starts its frame on the pair; its begin-frame then takes every display's drawable.
+    if (color != nullptr && depth != nullptr)
+        MetalStartFrame(*static_cast<RenderSurfaceMetal*>(color), *static_cast<RenderSurfaceMetal*>(depth));
+}
+
+void CommitMetalFrame()
+{
+    if (QuarnSelectedRenderingAPI() != kShellRenderingApiMetal)
+        return;
+    if (std::shared_ptr<MetalCommandBuffer> buffer = MetalTakeFrameCommandBuffer())
+        buffer->commit();
 }
 
 void DetachSurfaceFromCameras(RenderSurfaceBase*, RenderSurfaceBase*)

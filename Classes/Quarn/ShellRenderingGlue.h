@@ -29,6 +29,12 @@ void ResetScreenSizeRequests();
 // The rebuilt main surface pair becomes the device's back buffer and render target, and its size the
 // screen's current size.
 void AfterSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The start of a repaint's frame with the main display's engine pair: with OpenGL ES every display
+// starts its frame; with Metal the Metal device starts its frame with the pair as back buffer and
+// render target (its begin-frame takes each display's drawable).
+void StartFrameRendering(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// With Metal, commits the device's command buffer of the frame, when there is one.
+void CommitMetalFrame();
 // Waits for the GPU before the pair's buffers go. Cameras keep no render targets of displays yet.
 void DetachSurfaceFromCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 

@@ -1,5 +1,7 @@
 #include "Classes/UI/QuarnView.h"
 
+#include <algorithm>
+
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/UI/OrientationSupport.h"
@@ -161,8 +163,34 @@ void QuarnView::touchesCancelled(const std::vector<ShellTouch>& changed, const s
     m_Touches.ProcessTouches(changed, all);
 }
 
+namespace
+{
+std::vector<ShellTouchInterceptor>& QuarnViewTouchInterceptors()
+{
+    static std::vector<ShellTouchInterceptor> interceptors;
+    return interceptors;
+}
+} // namespace
+
+void AddShellTouchInterceptor(ShellTouchInterceptor interceptor)
+{
+    RemoveShellTouchInterceptor(interceptor);
+    QuarnViewTouchInterceptors().push_back(interceptor);
+}
+
+void RemoveShellTouchInterceptor(ShellTouchInterceptor interceptor)
+{
+    std::vector<ShellTouchInterceptor>& interceptors = QuarnViewTouchInterceptors();
+    interceptors.erase(std::remove(interceptors.begin(), interceptors.end(), interceptor), interceptors.end());
+}
+
 void QuarnView::ProcessTouches(const std::vector<ShellTouch>& changed, const std::vector<ShellTouch>& all)
 {
+    // An interceptor may remove itself (or another) while it answers: ask a copy, newest first.
+    const std::vector<ShellTouchInterceptor> interceptors = QuarnViewTouchInterceptors();
+    for (auto it = interceptors.rbegin(); it != interceptors.rend(); ++it)
+        if ((*it)(changed, all))
+            return;
     // The shell reports one phase per callback.
     const int phase = changed.empty() ? kTouchMoved : changed.front().phase;
     switch (phase)

@@ -13,6 +13,13 @@ enum RenderingLayerClass
     kRenderingLayerMetal = 2, // a Metal drawable
 };
 
+// Views laid over the game that take the touches on them before the engine sees them (a movie, a
+// web page): each answers whether it took the callback's touches. The newest is asked first; a touch
+// one takes never reaches the touch table.
+using ShellTouchInterceptor = bool (*)(const std::vector<ShellTouch>& changed, const std::vector<ShellTouch>& all);
+void AddShellTouchInterceptor(ShellTouchInterceptor interceptor);
+void RemoveShellTouchInterceptor(ShellTouchInterceptor interceptor);
+
 // A view whose layer is the kind the selected rendering API draws into.
 class QuarnRenderingView : public ShellView
 {

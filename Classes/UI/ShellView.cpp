@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Metal/MetalRecorder.h"
 #include "Platform/Shell/ShellBackend.h"
 #include "Platform/Shell/ShellScreenEvents.h"
 
@@ -46,6 +47,13 @@ AffineTransform AffineTransform::Invert() const
 bool AffineTransform::IsIdentity() const { return a == 1.0 && b == 0.0 && c == 0.0 && d == 1.0 && tx == 0.0 && ty == 0.0; }
 
 ShellView::ShellView(const ShellRect& frame) { setFrame(frame); }
+
+const std::shared_ptr<MetalLayer>& ShellView::metalLayer()
+{
+    if (m_MetalLayer == nullptr)
+        m_MetalLayer = std::make_shared<MetalLayer>();
+    return m_MetalLayer;
+}
 
 ShellView::~ShellView()
 {

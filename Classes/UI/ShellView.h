@@ -5,6 +5,7 @@
 #include <vector>
 
 class ShellDrawable;
+class MetalLayer;
 class QuarnViewControllerBase;
 
 struct ShellSize
@@ -80,6 +81,8 @@ public:
     void setAutoresizingMask(uint32_t mask) { m_AutoresizingMask = mask; }
     ShellDrawable* layer() const { return m_Layer; }
     void setLayer(ShellDrawable* layer) { m_Layer = layer; }
+    // The view's layer as Metal sees it, made on first use: a Metal display surface draws into it.
+    const std::shared_ptr<MetalLayer>& metalLayer();
     // What the present step draws over the game frame while the view is visible, stretched over the
     // view's bounds around its centre; null for none.
     const std::shared_ptr<const ShellViewImage>& image() const { return m_Image; }
@@ -115,6 +118,7 @@ private:
     float m_ContentScaleFactor = 1.0f;
     uint32_t m_AutoresizingMask = 0;
     ShellDrawable* m_Layer = nullptr;
+    std::shared_ptr<MetalLayer> m_MetalLayer;
     std::shared_ptr<const ShellViewImage> m_Image;
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;

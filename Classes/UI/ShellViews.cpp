@@ -5,10 +5,12 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/QuarnAppController.h"
 #include "Classes/Quarn/DisplaySurfaceGLES.h"
+#include "Classes/UI/FullScreenMovie.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ViewHandling.h"
+#include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -50,6 +52,8 @@ void StartShellViews(ShellApplication& application, int renderingApi)
     host.isPaused = &ShellViewsPaused;
     host.drainGpuWork = &ShellViewsDrainGpuWork;
     g_ShellViews = std::make_unique<ViewHandling>(host);
+    // Scripts' full-screen movies play over the root view.
+    InstallFullScreenMoviePlayer();
     g_ShellViews->createWindow();
     QuarnView* view = g_ShellViews->createQuarnView();
     g_ShellViewsApplication = &application;
@@ -67,7 +71,10 @@ void ShellViewsGraphicsStarted()
 {
     if (g_ShellViews == nullptr)
         return;
-    InitRenderingGLES();
+    if (QuarnSelectedRenderingAPI() == kShellRenderingApiMetal)
+        InitRenderingMTL();
+    else
+        InitRenderingGLES();
     g_ShellViews->gfxInitialized = true;
     DisplayManager& displays = DisplayManager::Instance();
     if (DisplayConnection* main = displays.mainDisplay())
@@ -89,7 +96,9 @@ void ShellViewsBeginFrame()
     if (g_ShellViews->gfxInitialized)
         if (QuarnView* view = g_ShellViews->quarnView())
             view->recreateGLESSurfaceIfNeeded();
-    StartFrameOnAllDisplays();
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    QuarnDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
+    StartFrameRendering(surface != nullptr ? surface->engineColorSurface : nullptr, surface != nullptr ? surface->engineDepthSurface : nullptr);
 }
 
 void ShellViewsEndFrame()
@@ -106,6 +115,8 @@ void StopShellViews()
         g_ShellViewsApplication->SetTouchSink(g_ShellViewsPreviousTouchSink);
     g_ShellViewsApplication = nullptr;
     g_ShellViewsPreviousTouchSink = nullptr;
+    StopFullScreenMovie();
+    SetFullScreenMoviePlayer(nullptr);
     UninstallDisplaySurfaceBridge();
     if (GetAutorotationRecheck() == &AttemptDeviceRotation)
         SetAutorotationRecheck(nullptr);

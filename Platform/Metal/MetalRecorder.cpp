@@ -378,6 +378,7 @@ std::shared_ptr<MetalRenderPipelineState> MetalDevice::newRenderPipelineStateWit
     {
         if (error != nullptr)
         {
+            error->set = true;
             error->localizedDescription = m_FailPipelines ? "Pipeline creation refused" : "No vertex function";
             error->localizedFailureReason = "The recorder was asked to fail";
         }
@@ -395,8 +396,17 @@ std::shared_ptr<MetalLibrary> MetalDevice::newLibraryWithSource(const std::strin
     if (source.empty())
     {
         if (error != nullptr)
+        {
+            error->set = true;
             error->localizedDescription = "Empty source";
+        }
         return nullptr;
+    }
+    if (!m_WarningDescription.empty() && error != nullptr)
+    {
+        error->set = true;
+        error->localizedDescription = m_WarningDescription;
+        error->localizedFailureReason = m_WarningReason;
     }
     auto library = std::make_shared<MetalLibrary>(source);
     m_Libraries.push_back(library);

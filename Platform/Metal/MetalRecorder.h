@@ -218,9 +218,11 @@ struct MetalRenderPassDescriptor
     std::shared_ptr<MetalRenderPassAttachmentDescriptor> depthAttachment, stencilAttachment;
 };
 
-// The error a failed creation hands back.
+// The error object a creation hands back: set means one came back (a failure, or warnings beside a
+// library that was made). An empty description or reason stands for one the error does not have.
 struct MetalError
 {
+    bool set = false;
     std::string localizedDescription;
     std::string localizedFailureReason;
 };
@@ -402,12 +404,19 @@ public:
     // Fails (null, with the error filled) while a pipeline failure is asked for, or without a vertex function.
     std::shared_ptr<MetalRenderPipelineState> newRenderPipelineStateWithDescriptor(const MetalRenderPipelineDescriptor& descriptor,
                                                                                    MetalError* error);
-    // Compiles nothing: a library over the source. An empty source fails.
+    // Compiles nothing: a library over the source. An empty source fails; while a warning is asked
+    // for, the library comes back together with an error object that carries it.
     std::shared_ptr<MetalLibrary> newLibraryWithSource(const std::string& source, MetalError* error);
 
     // Test controls.
     void SetFailTextures(bool fail) { m_FailTextures = fail; }
     void SetFailPipelines(bool fail) { m_FailPipelines = fail; }
+    // Libraries compile with this warning (description and reason); an empty description stops it.
+    void SetLibraryWarning(const std::string& description, const std::string& reason)
+    {
+        m_WarningDescription = description;
+        m_WarningReason = reason;
+    }
     const std::vector<std::shared_ptr<MetalRenderPipelineState>>& pipelines() const { return m_Pipelines; }
     const std::vector<std::shared_ptr<MetalSamplerState>>& samplers() const { return m_Samplers; }
     const std::vector<std::shared_ptr<MetalDepthStencilState>>& depthStencilStates() const { return m_DepthStencilStates; }
@@ -417,6 +426,8 @@ private:
     std::string m_Name;
     bool m_FailTextures = false;
     bool m_FailPipelines = false;
+    std::string m_WarningDescription;
+    std::string m_WarningReason;
     std::vector<std::shared_ptr<MetalRenderPipelineState>> m_Pipelines;
     std::vector<std::shared_ptr<MetalSamplerState>> m_Samplers;
     std::vector<std::shared_ptr<MetalDepthStencilState>> m_DepthStencilStates;

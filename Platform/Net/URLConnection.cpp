@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -84,22 +85,41 @@ std::string TrimmedText(const char* begin, const char* end)
     return std::string(begin, end);
 }
 
-CURLM* g_NetMulti = nullptr;
-std::vector<URLConnection::State*> g_NetStates;
-uint64_t g_NetNextSerial = 1;
+// Serials are unique over every group, so a serial names one connection wherever it lives.
+std::atomic<uint64_t> g_NetNextSerial{1};
 
-void EnsureCurl()
+void EnsureCurlLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (g_NetMulti == nullptr)
-        g_NetMulti = curl_multi_init();
 }
+} // namespace
+
+// The transfers one thread pumps: the main thread's default group, or a URLConnectionGroup's.
+struct URLConnectionGroup::Members
+{
+    CURLM* multi = nullptr;
+    std::vector<URLConnection::State*> states;
+
+    CURLM* Multi()
+    {
+        EnsureCurlLibrary();
+        if (multi == nullptr)
+            multi = curl_multi_init();
+        return multi;
+    }
+};
+
+namespace
+{
+using NetGroup = URLConnectionGroup::Members;
+NetGroup g_NetMainGroup;
 } // namespace
 
 struct URLConnection::State
 {
     uint64_t serial = 0;
+    NetGroup* group = nullptr;
     URLConnection* owner = nullptr;
     URLConnectionDelegate* delegate = nullptr;
     URLRequest request;
@@ -131,7 +151,7 @@ struct URLConnection::State
     {
         if (easy != nullptr)
         {
-            curl_multi_remove_handle(g_NetMulti, easy);
+            curl_multi_remove_handle(group->Multi(), easy);
             curl_easy_cleanup(easy);
             easy = nullptr;
         }
@@ -173,9 +193,9 @@ long NetMilliseconds(double seconds)
     return static_cast<long>(std::min(seconds, 86400.0) * 1000.0);
 }
 
-URLConnection::State* FindNetState(uint64_t serial)
+URLConnection::State* FindNetState(NetGroup& group, uint64_t serial)
 {
-    for (URLConnection::State* state : g_NetStates)
+    for (URLConnection::State* state : group.states)
         if (state->serial == serial)
             return state;
     return nullptr;
@@ -331,7 +351,6 @@ bool URLConnection::State::ReachResponse()
 
 bool URLConnection::State::BeginTransfer()
 {
-    EnsureCurl();
     easy = curl_easy_init();
     if (easy == nullptr)
         return false;
@@ -399,7 +418,7 @@ bool URLConnection::State::BeginTransfer()
         curl_easy_setopt(easy, CURLOPT_PASSWORD, credentialPassword.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, credentialMethod);
     }
-    if (curl_multi_add_handle(g_NetMulti, easy) != CURLM_OK)
+    if (curl_multi_add_handle(group->Multi(), easy) != CURLM_OK)
     {
         curl_easy_cleanup(easy);
         easy = nullptr;
@@ -529,13 +548,15 @@ void URLConnectionDelegate::ConnectionWillSendRequestForAuthenticationChallenge(
         connection.CancelAuthenticationChallenge(challenge);
 }
 
-std::unique_ptr<URLConnection> URLConnection::Start(const URLRequest& request, URLConnectionDelegate* delegate)
+std::unique_ptr<URLConnection> URLConnection::Start(const URLRequest& request, URLConnectionDelegate* delegate,
+                                                    URLConnectionGroup* group)
 {
-    EnsureCurl();
+    EnsureCurlLibrary();
     std::unique_ptr<URLConnection> connection(new URLConnection());
     connection->m_State = std::make_unique<State>();
     State& state = *connection->m_State;
-    state.serial = g_NetNextSerial++;
+    state.serial = g_NetNextSerial.fetch_add(1, std::memory_order_relaxed);
+    state.group = group != nullptr ? group->m_Members : &g_NetMainGroup;
     state.owner = connection.get();
     state.delegate = delegate;
     state.request = request;
@@ -564,14 +585,15 @@ std::unique_ptr<URLConnection> URLConnection::Start(const URLRequest& request, U
         state.invalidReason = "Invalid request method; the request was not sent.";
     // Only an https transfer has a server to trust.
     state.trustAnswered = !(parts.scheme == "https");
-    g_NetStates.push_back(&state);
+    state.group->states.push_back(&state);
     return connection;
 }
 
 URLConnection::~URLConnection()
 {
     Cancel();
-    g_NetStates.erase(std::remove(g_NetStates.begin(), g_NetStates.end(), m_State.get()), g_NetStates.end());
+    std::vector<State*>& states = m_State->group->states;
+    states.erase(std::remove(states.begin(), states.end(), m_State.get()), states.end());
 }
 
 void URLConnection::Cancel()
@@ -639,9 +661,9 @@ void URLConnection::CancelAuthenticationChallenge(const URLAuthenticationChallen
 
 namespace
 {
-void StartPendingConnections()
+void StartPendingConnections(NetGroup& group)
 {
-    for (URLConnection::State* state : g_NetStates)
+    for (URLConnection::State* state : group.states)
     {
         if (state->phase != NetPhase::kPending)
             continue;
@@ -660,10 +682,10 @@ void StartPendingConnections()
     }
 }
 
-void CollectFinishedTransfers()
+void CollectFinishedTransfers(NetGroup& group)
 {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(g_NetMulti, &left))
+    while (CURLMsg* message = curl_multi_info_read(group.Multi(), &left))
     {
         if (message->msg != CURLMSG_DONE)
             continue;
@@ -712,45 +734,70 @@ void DeliverNetEvent(URLConnection::State* state, NetEvent& event)
         break;
     }
 }
-} // namespace
 
-void PumpURLConnections(double waitSeconds)
+void PumpNetGroup(NetGroup& group, double waitSeconds)
 {
-    EnsureCurl();
-    StartPendingConnections();
+    CURLM* multi = group.Multi();
+    StartPendingConnections(group);
     bool anyEvents = false;
-    for (URLConnection::State* state : g_NetStates)
+    for (URLConnection::State* state : group.states)
         anyEvents = anyEvents || !state->events.empty();
     int running = 0;
     if (waitSeconds > 0.0 && !anyEvents)
     {
         int descriptors = 0;
-        curl_multi_poll(g_NetMulti, nullptr, 0, static_cast<int>(NetMilliseconds(waitSeconds)), &descriptors);
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(NetMilliseconds(waitSeconds)), &descriptors);
     }
-    curl_multi_perform(g_NetMulti, &running);
-    CollectFinishedTransfers();
+    curl_multi_perform(multi, &running);
+    CollectFinishedTransfers(group);
 
     // A callback may destroy its own or any other connection, or start new ones: walk by serial.
     std::vector<uint64_t> serials;
-    for (URLConnection::State* state : g_NetStates)
+    for (URLConnection::State* state : group.states)
         serials.push_back(state->serial);
     for (uint64_t serial : serials)
     {
-        URLConnection::State* state = FindNetState(serial);
+        URLConnection::State* state = FindNetState(group, serial);
         while (state != nullptr && !state->events.empty())
         {
             NetEvent event = std::move(state->events.front());
             state->events.pop_front();
             DeliverNetEvent(state, event);
-            state = FindNetState(serial);
+            state = FindNetState(group, serial);
         }
     }
 }
 
-size_t GetActiveURLConnectionCount()
+size_t CountActiveNetStates(const NetGroup& group)
 {
     size_t count = 0;
-    for (URLConnection::State* state : g_NetStates)
+    for (URLConnection::State* state : group.states)
         count += state->phase != NetPhase::kEnded ? 1 : 0;
     return count;
 }
+} // namespace
+
+void PumpURLConnections(double waitSeconds) { PumpNetGroup(g_NetMainGroup, waitSeconds); }
+
+size_t GetActiveURLConnectionCount() { return CountActiveNetStates(g_NetMainGroup); }
+
+URLConnectionGroup::URLConnectionGroup() : m_Members(new Members()) {}
+
+URLConnectionGroup::~URLConnectionGroup()
+{
+    // Its connections must be gone by now (they unlink themselves from the group); any transfer still
+    // held is released before the multi handle.
+    for (URLConnection::State* state : m_Members->states)
+    {
+        state->ReleaseTransfer();
+        state->events.clear();
+        state->phase = NetPhase::kEnded;
+    }
+    if (m_Members->multi != nullptr)
+        curl_multi_cleanup(m_Members->multi);
+    delete m_Members;
+}
+
+void URLConnectionGroup::Pump(double waitSeconds) { PumpNetGroup(*m_Members, waitSeconds); }
+
+size_t URLConnectionGroup::GetActiveConnectionCount() const { return CountActiveNetStates(*m_Members); }

@@ -9,6 +9,10 @@
 // URL loading: one connection per request, all of them advanced together by PumpURLConnections on
 // the main thread. Every delegate callback is made from inside PumpURLConnections, so a connection
 // started now begins on a later pump and nothing reaches the delegate from another thread.
+// A connection started in a URLConnectionGroup belongs to that group instead: the one thread that
+// owns the group starts, pumps, cancels and destroys its connections, and its delegates hear from
+// the group's Pump on that thread. Groups share nothing but the library's one-time set-up, so
+// several threads may each run a group beside the main thread's connections.
 
 using URLHeaderList = std::vector<std::pair<std::string, std::string>>;
 
@@ -63,6 +67,30 @@ struct URLProtectionSpace
 
 class URLConnection;
 
+// Connections pumped together by one thread, apart from the main thread's. The group must outlive
+// its connections; it is used (Start, Pump, the connections' own calls) by one thread at a time, and
+// may be created and destroyed on another when that thread is not using it.
+class URLConnectionGroup
+{
+public:
+    URLConnectionGroup();
+    ~URLConnectionGroup();
+    URLConnectionGroup(const URLConnectionGroup&) = delete;
+    URLConnectionGroup& operator=(const URLConnectionGroup&) = delete;
+
+    // Advances the group's transfers and delivers their callbacks; waits up to waitSeconds for
+    // network activity first when a transfer is running (0: do not wait).
+    void Pump(double waitSeconds = 0.0);
+    // Connections of the group started and not yet ended.
+    size_t GetActiveConnectionCount() const;
+
+    struct Members;
+
+private:
+    friend class URLConnection;
+    Members* m_Members;
+};
+
 struct URLAuthenticationChallenge
 {
     URLProtectionSpace protectionSpace;
@@ -94,7 +122,9 @@ public:
     // owned and must outlive the connection or the end of its callbacks. A request that cannot be
     // sent safely (a URL with control characters, a header name or value with a line break) is not
     // sent: the delegate is told of the failure on the next pump.
-    static std::unique_ptr<URLConnection> Start(const URLRequest& request, URLConnectionDelegate* delegate);
+    // With a group the connection belongs to it (see URLConnectionGroup); without, to the main thread.
+    static std::unique_ptr<URLConnection> Start(const URLRequest& request, URLConnectionDelegate* delegate,
+                                                URLConnectionGroup* group = nullptr);
     ~URLConnection();
     URLConnection(const URLConnection&) = delete;
     URLConnection& operator=(const URLConnection&) = delete;

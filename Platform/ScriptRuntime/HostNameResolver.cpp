@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace scripting
 {
@@ -67,3 +68,11 @@ void* HostNameResolver::Run(void* self)
     return nullptr;
 }
 } // namespace scripting
+
+std::string System::Net::Dns::GetHostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0)
+        return std::string();
+    return std::string(name);
+}

@@ -35,3 +35,14 @@ private:
     int m_Error = 0;
 };
 } // namespace scripting
+
+namespace System::Net
+{
+// The class library's name queries of this machine.
+class Dns
+{
+public:
+    // The machine's host name as the operating system reports it; empty when it cannot tell.
+    static std::string GetHostName();
+};
+} // namespace System::Net

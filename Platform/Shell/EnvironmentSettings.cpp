@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include <unistd.h>
+
 #include "Runtime/Core/Log.h"
 
 namespace
@@ -48,7 +50,19 @@ bool PathSettingFromEnvironment(const char* name, const std::string& used, std::
         ReportUnusableSetting(name, value, "is longer than a path may be (" + std::to_string(value.size()) + " bytes)", used);
     else
     {
+        // A relative path names a place from where the program was started: it is made absolute now,
+        // since the player later works from inside its data folder.
         path = value;
+        if (path[0] != '/')
+        {
+            char here[PATH_MAX];
+            if (getcwd(here, sizeof(here)) == nullptr)
+            {
+                ReportUnusableSetting(name, value, "is relative and the current folder cannot be read", used);
+                return false;
+            }
+            path = std::string(here) + "/" + path;
+        }
         return true;
     }
     return false;

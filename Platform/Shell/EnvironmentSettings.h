@@ -14,5 +14,6 @@ void ReportUnusableSetting(const char* name, const std::string& value, const std
                            const std::string& used);
 
 // A path from the environment: set, not empty, absolute or relative, and shorter than the system's
-// path limit. Otherwise reported (with used as the replacement) and false.
+// path limit; a relative one is made absolute against the current folder. Otherwise reported (with
+// used as the replacement) and false.
 bool PathSettingFromEnvironment(const char* name, const std::string& used, std::string& path);

@@ -313,12 +313,28 @@ void ShellApplication::SetKeySink(KeySink* sink)
     m_KeySink = sink;
 }
 
+namespace
+{
+bool (*g_ShellKeyFilter)(int32_t code) = nullptr;
+}
+
+void ShellApplication::SetKeyFilter(bool (*filter)(int32_t code)) { g_ShellKeyFilter = filter; }
+
 void ShellApplication::HandleHardwareKey(const ShellEvent& event)
 {
+    if (event.type == ShellEvent::kHardwareKeyDown && m_State == kActive && g_ShellKeyFilter != nullptr &&
+        event.key >= kShellKeyCodeFirst && event.key <= kShellKeyCodeLast && g_ShellKeyFilter(event.key))
+        return;
     if (m_KeySink == nullptr || event.key < kShellKeyCodeFirst || event.key > kShellKeyCodeLast)
         return;
-    const int32_t code = event.key;
-    if (event.type == ShellEvent::kHardwareKeyDown)
+    HandleKeyChange(event.key, event.type == ShellEvent::kHardwareKeyDown);
+}
+
+void ShellApplication::HandleKeyChange(int32_t code, bool pressed)
+{
+    if (m_KeySink == nullptr)
+        return;
+    if (pressed)
     {
         // Only the application the user works in hears keys; a key already down is not pressed again.
         if (m_State != kActive || !m_HeldKeys.insert(code).second)
@@ -340,6 +356,13 @@ void ShellApplication::ReleaseHeldKeys()
 
 void ShellApplication::HandleMouse(const ShellEvent& event)
 {
+    // The right and middle buttons are no finger: they go to the key sink as the engine's mouse keys
+    // 1 and 2, held and released as keyboard keys are.
+    if (event.type != ShellEvent::kMouseMove && (event.button == 2 || event.button == 3))
+    {
+        HandleKeyChange(event.button == 2 ? kShellKeyCodeMouseMiddle : kShellKeyCodeMouseRight, event.type == ShellEvent::kMouseDown);
+        return;
+    }
     // The mouse is one finger: down while its left button is held.
     if (event.button != 1 && event.type != ShellEvent::kMouseMove)
         return;

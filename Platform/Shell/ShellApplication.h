@@ -71,6 +71,9 @@ public:
     // Where hardware keys go; without a sink they are dropped. Keys held when the application resigns
     // active (or the sink changes) are released first, so that none stays down unseen.
     void SetKeySink(KeySink* sink);
+    // Asked first about every hardware key going down while active (null: none); a key it takes
+    // never reaches the key sink. Views over the game use it (Escape closes a web page).
+    static void SetKeyFilter(bool (*filter)(int32_t code));
     KeySink* GetKeySink() const { return m_KeySink; }
     // Ends the run by itself after that many ticks; 0 runs until quit.
     void SetMaxFrames(uint64_t frames) { m_MaxFrames = frames; }
@@ -134,6 +137,8 @@ private:
     void HandleTouch(const ShellEvent& event);
     void HandleMouse(const ShellEvent& event);
     void HandleHardwareKey(const ShellEvent& event);
+    // A key (or a mouse button other than the left) going down or up, to the key sink.
+    void HandleKeyChange(int32_t code, bool pressed);
     void ReleaseHeldKeys();
     void UpdateTouch(int64_t id, int phase, float pixelX, float pixelY, double timestamp);
     int TapCountFor(float x, float y, double timestamp);

@@ -71,6 +71,9 @@ enum ShellKeyCode
     kShellKeyCodeFirst = 1,
     kShellKeyCodeLeftShift = 304,
     kShellKeyCodeLast = 322, // "undo", the highest keyboard key; mouse and joystick buttons come after
+    // The mouse buttons as keys: 323 the left ("mouse 0"), 324 the right, 325 the middle.
+    kShellKeyCodeMouseRight = 324,
+    kShellKeyCodeMouseMiddle = 325,
 };
 
 struct ShellWindowParams

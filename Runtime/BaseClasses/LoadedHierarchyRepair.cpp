@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
@@ -45,6 +45,91 @@ void RepairUnhook(Transform& transform)
     children.clear();
 }
 
+// Marks of transforms by address, for the hierarchy checks: open addressing over a power-of-two array
+// sized for the loaded transforms up front, so that the checks of a large load allocate once and probe
+// flat memory. A mark of 0 is the same as no entry.
+class RepairTransformMarks
+{
+public:
+    explicit RepairTransformMarks(size_t expected)
+    {
+        size_t buckets = 16;
+        while (buckets < expected * 2)
+            buckets *= 2;
+        m_Keys.assign(buckets, nullptr);
+        m_Marks.assign(buckets, 0);
+    }
+
+    // The mark of a transform, made 0 when it had none.
+    uint8_t& operator[](const Transform* key)
+    {
+        size_t bucket = Home(key);
+        while (m_Keys[bucket] != nullptr && m_Keys[bucket] != key)
+            bucket = (bucket + 1) & (m_Keys.size() - 1);
+        if (m_Keys[bucket] == nullptr)
+        {
+            if ((m_Used + 1) * 2 > m_Keys.size())
+            {
+                Grow();
+                return (*this)[key];
+            }
+            m_Keys[bucket] = key;
+            ++m_Used;
+        }
+        return m_Marks[bucket];
+    }
+
+    // Changes whenever the table grows, which moves every mark.
+    size_t GrowthCount() const { return m_Growths; }
+
+    uint8_t Get(const Transform* key) const
+    {
+        for (size_t bucket = Home(key);; bucket = (bucket + 1) & (m_Keys.size() - 1))
+        {
+            if (m_Keys[bucket] == key)
+                return m_Marks[bucket];
+            if (m_Keys[bucket] == nullptr)
+                return 0;
+        }
+    }
+
+private:
+    size_t Home(const Transform* key) const
+    {
+        uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        return size_t(h >> 32) & (m_Keys.size() - 1);
+    }
+
+    void Grow()
+    {
+        ++m_Growths;
+        std::vector<const Transform*> keys(m_Keys.size() * 2, nullptr);
+        std::vector<uint8_t> marks(keys.size(), 0);
+        keys.swap(m_Keys);
+        marks.swap(m_Marks);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != nullptr)
+            {
+                size_t bucket = Home(keys[i]);
+                while (m_Keys[bucket] != nullptr)
+                    bucket = (bucket + 1) & (m_Keys.size() - 1);
+                m_Keys[bucket] = keys[i];
+                m_Marks[bucket] = marks[i];
+            }
+    }
+
+    std::vector<const Transform*> m_Keys;
+    std::vector<uint8_t> m_Marks;
+    size_t m_Used = 0;
+    size_t m_Growths = 0;
+};
+
+// The component as a transform, or null; the plain transform, by far the most common, without the cast.
+Transform* RepairAsTransform(Component* component, int32_t classID)
+{
+    return classID == ClassIDs::Transform ? static_cast<Transform*>(component) : dynamic_cast<Transform*>(component);
+}
+
 struct RepairLoaded
 {
     std::vector<GameObject*> gameObjects;
@@ -55,6 +140,13 @@ struct RepairLoaded
 RepairLoaded RepairCollect(const AwakeFromLoadQueue& queue)
 {
     RepairLoaded loaded;
+    size_t queued = 0;
+    for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+        queued += queue.GetBucket(bucket).size();
+    // A load is mostly game objects and their transforms: room for all of either kind.
+    loaded.gameObjects.reserve(queued);
+    loaded.components.reserve(queued);
+    loaded.transforms.reserve(queued);
     for (int bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
         for (const AwakeFromLoadQueue::Item& item : queue.GetBucket(bucket))
         {
@@ -66,7 +158,7 @@ RepairLoaded RepairCollect(const AwakeFromLoadQueue& queue)
             {
                 auto* component = static_cast<Component*>(item.object);
                 loaded.components.push_back(component);
-                if (auto* transform = dynamic_cast<Transform*>(component))
+                if (auto* transform = RepairAsTransform(component, item.classID))
                     loaded.transforms.push_back(transform);
             }
         }
@@ -175,7 +267,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
         for (size_t i = 0; i < list.size();)
         {
             list[i].classID = list[i].component->GetClassID();
-            auto* transform = dynamic_cast<Transform*>(list[i].component);
+            auto* transform = RepairAsTransform(list[i].component, list[i].classID);
             if (transform == nullptr || first == list.size())
             {
                 if (transform != nullptr)
@@ -205,8 +297,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     }
 
     // Parents list the children that name them, once each.
-    std::unordered_set<const Transform*> listed;
-    listed.reserve(loaded.transforms.size());
+    RepairTransformMarks listed(loaded.transforms.size());
     for (Transform* transform : loaded.transforms)
     {
         std::vector<Transform*>& children = transform->GetChildrenInternal();
@@ -218,7 +309,7 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
                 RepairReport("CheckConsistency: Transform child can't be loaded", transform);
             else if (child->GetParent() != transform)
                 RepairReport("CheckConsistency: Transform child has another parent", child);
-            else if (!listed.insert(child).second)
+            else if (std::exchange(listed[child], uint8_t(1)) != 0)
                 RepairReport("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
                              child);
             else
@@ -229,35 +320,47 @@ void RepairLoadedHierarchy(const AwakeFromLoadQueue& queue)
     for (Transform* transform : loaded.transforms)
     {
         Transform* parent = transform->GetParent();
-        if (parent != nullptr && listed.count(transform) == 0 && parent->FindChild(transform) == parent->GetChildCount())
+        if (parent != nullptr && listed.Get(transform) == 0 && parent->FindChild(transform) == parent->GetChildCount())
             parent->GetChildrenInternal().push_back(transform);
     }
 
     // Parent links that close a loop: the walk up from a transform must end at a root.
     enum : uint8_t { kOnWalk = 1, kEndsAtRoot = 2 };
-    std::unordered_map<const Transform*, uint8_t> state;
-    state.reserve(loaded.transforms.size());
-    std::vector<Transform*> walk;
+    // The walks reach parents outside the load too: room for twice the loaded transforms.
+    RepairTransformMarks state(loaded.transforms.size() * 2);
+    // The marks of the walk's nodes, used while the table has not grown since they were made.
+    std::vector<uint8_t*> walk;
+    std::vector<Transform*> walkNodes;
     for (Transform* start : loaded.transforms)
     {
         walk.clear();
-        for (Transform* node = start; node != nullptr; node = node->GetParent())
+        const size_t growths = state.GrowthCount();
+        // A root ends every walk that reaches it and can itself be on no loop: it needs no mark.
+        for (Transform* node = start; node != nullptr && node->GetParent() != nullptr; node = node->GetParent())
         {
             uint8_t& mark = state[node];
             if (mark == kEndsAtRoot)
                 break;
             if (mark == kOnWalk)
             {
-                Transform* child = walk.back();
+                // The node reached again was left through its parent link on this walk: the node
+                // walked last before it is its child on the loop.
+                Transform* child = walkNodes.back();
                 RepairReport("CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed", child);
                 node->RemoveChild(child);
                 child->SetParentInternal(nullptr);
                 break;
             }
             mark = kOnWalk;
-            walk.push_back(node);
+            walk.push_back(&mark);
+            walkNodes.push_back(node);
         }
-        for (Transform* node : walk)
-            state[node] = kEndsAtRoot;
+        if (state.GrowthCount() == growths)
+            for (uint8_t* mark : walk)
+                *mark = kEndsAtRoot;
+        else
+            for (Transform* node : walkNodes)
+                state[node] = kEndsAtRoot;
+        walkNodes.clear();
     }
 }

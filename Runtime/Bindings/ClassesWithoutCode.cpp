@@ -5,4 +5,4 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
-QUARN_IMPLEMENT_CLASS_WITHOUT_CODE(CloudServiceHandlerBehaviour);
+// Every class of the list has its code now.

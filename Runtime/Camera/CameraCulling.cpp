@@ -101,8 +101,9 @@ void CullingParameters::SetCullingPlanes(const Plane* planes, int count)
     PlanesToBlocksOfFour(cullingPlanes, count, optimizedPlanes);
 }
 
-// The lists the gather job fills grow on a worker thread and are freed on the main thread: they take
-// their memory from the allocator that serves jobs, which any thread may free into.
+// The lists the gather job and the per-object light lists' combining job fill grow on a worker thread
+// and are freed on the main thread: they take their memory from the allocator that serves jobs, which
+// any thread may free into (a thread's temporary allocator is its own).
 CullResults::CullResults()
     : visibleNodes(kMemTempJobAlloc)
     , willRenderRenderers(kMemTempJobAlloc)
@@ -110,8 +111,8 @@ CullResults::CullResults()
     , visibleNodeSources(kMemTempJobAlloc)
     , lightBounds(kMemTempAlloc)
     , lightShadowFlags(kMemTempAlloc)
-    , objectLightCandidates(kMemTempAlloc)
-    , objectLightOffsets(kMemTempAlloc)
+    , objectLightCandidates(kMemTempJobAlloc)
+    , objectLightOffsets(kMemTempJobAlloc)
     , shadowedLights(kMemTempAlloc)
     , lodFadeData(kMemTempAlloc)
     , m_IndexStorage(kMemTempAlloc)

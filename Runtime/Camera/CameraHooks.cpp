@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Helpers/GraphicsHelper.h"
 #include "Runtime/Camera/RenderScene.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -169,6 +170,9 @@ void InstallCameraHooks()
 
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
     GetEngineHookTable()->gfxInitialized.Register(&CameraHooksWarmUp);
+    // On Metal a clear inside a render pass is drawn with the clear shader.
+    GetEngineHookTable()->gfxInitialized.Unregister(&InstallMetalQuadClear);
+    GetEngineHookTable()->gfxInitialized.Register(&InstallMetalQuadClear);
     // The sky's vertex buffers go while the device that made them still exists.
     GetEngineHookTable()->playerShutdown.Unregister(&ReleaseSkyboxBuffers);
     GetEngineHookTable()->playerShutdown.Register(&ReleaseSkyboxBuffers);
@@ -193,6 +197,8 @@ void RemoveCameraHooks()
     if (GetTemporaryTextureCameraSize() == &CameraHooksCurrentPixelSize)
         SetTemporaryTextureCameraSize(nullptr);
     GetEngineHookTable()->gfxInitialized.Unregister(&CameraHooksWarmUp);
+    GetEngineHookTable()->gfxInitialized.Unregister(&InstallMetalQuadClear);
+    RemoveMetalQuadClear();
     GetEngineHookTable()->playerShutdown.Unregister(&ReleaseSkyboxBuffers);
     CameraRegistry* registry = GetCameraRegistryPtr();
     if (registry != nullptr && ScriptBehaviour::GetRenderObjectList() == &registry->GetRenderObjectList())

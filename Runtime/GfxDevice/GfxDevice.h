@@ -83,6 +83,59 @@ struct ComputeUniformDesc
     int columns = 1; // 1 for vectors, 2 to 4 for matrices
 };
 
+// The textures, buffers and random-write targets one dispatch reads and writes. A texture unit
+// entry holds the unit in its low 16 bits and the built-in sampler index in its high 16 bits. A
+// random-write binding with bit 31 set names an image unit (in the other bits) for the texture id;
+// any other binding is a buffer binding for the buffer handle.
+struct ComputeResourceBindings
+{
+    int textureCount = 0;
+    const TextureID* textures = nullptr;
+    const int* textureDimensions = nullptr;
+    const uint32_t* textureUnits = nullptr;
+    int bufferCount = 0;
+    const ComputeBufferID* buffers = nullptr;
+    const int* bufferBindings = nullptr;
+    const int* bufferCounterBindings = nullptr;
+    int randomWriteCount = 0;
+    const ComputeBufferID* randomWriteBuffers = nullptr;
+    const TextureID* randomWriteTextures = nullptr;
+    const uint32_t* randomWriteBindings = nullptr;
+    const int* randomWriteCounterBindings = nullptr;
+};
+
+// What linking a compute program's resources fills in: the kernel's bindings by property name id.
+struct ComputeResourceBinding
+{
+    int nameId = 0;
+    int binding = 0;
+    int counterBinding = -1; // storage buffers: the atomic counter's binding, -1 for none
+};
+struct ComputeKernelResources
+{
+    std::vector<ComputeResourceBinding> constantBuffers;
+    std::vector<ComputeResourceBinding> textures; // samplers
+    std::vector<ComputeResourceBinding> buffers; // storage blocks
+    std::vector<ComputeResourceBinding> images; // random-write images
+    std::vector<int> imageDimensions; // one per image
+};
+// A loose uniform, or a member of a constant buffer (offset in bytes, or the uniform location).
+struct ComputeUniformEntry
+{
+    int nameId = 0;
+    int type = 0;
+    int offset = 0;
+    int arraySize = 1;
+    uint8_t rows = 1;
+    uint8_t columns = 1;
+};
+struct ComputeConstantBufferLayout
+{
+    int nameId = 0;
+    int size = 0;
+    std::vector<ComputeUniformEntry> members;
+};
+
 // A fixed-function texture-stage set-up made by CreateTextureCombiners; back ends derive from it.
 class TextureCombiners
 {
@@ -303,8 +356,10 @@ public:
     virtual GPUSkinPoseBuffer* AllocateSkinPoseBuffer() { return nullptr; }
     virtual void FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) {}
     virtual void UploadSkinPoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) {}
-    virtual void RunGpuSkinning(const VertexStreamSource& source, GPUSkinPoseBuffer* poses, VertexBuffer* destination,
-                                int vertexCount, int bonesPerVertex, uint32_t channelMask, bool runNow) {}
+    // Skins the vertex stream (position, normal, tangent: streams[0]) with the bone indices and
+    // weights of the influence buffer into the destination; with runNow every queued request runs.
+    virtual void RunGpuSkinning(const VertexStreamSource* streams, int streamCount, VertexBuffer* influences, GPUSkinPoseBuffer* poses,
+                                VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelMask, bool runNow) {}
 
     // Render targets.
     virtual RenderSurfaceBase* CreateColorTarget(TextureID texture, int width, int height, int samples, int volumeDepth,
@@ -423,16 +478,21 @@ public:
     virtual void ClearRandomWriteTargets() {}
     virtual ComputeProgramHandle* BuildComputeProgram(const uint8_t* code, size_t size) { return nullptr; }
     virtual void ReleaseComputeProgram(ComputeProgramHandle** program) {}
-    virtual void LinkComputeProgramResources(ComputeProgramHandle* program, const void* resources, size_t size) {}
+    // Fills the kernel's binding lists, the constant-buffer layouts and the loose uniforms from the
+    // program; updateOnly rebinds the entries the kernel already has.
+    virtual void LinkComputeProgramResources(ComputeProgramHandle* program, ComputeKernelResources& kernel,
+                                             std::vector<ComputeConstantBufferLayout>& layouts, std::vector<ComputeUniformEntry>& globals,
+                                             bool updateOnly) {}
     virtual void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) {}
     virtual void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) {}
     virtual void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) {}
     virtual void FreeComputeBuffer(ComputeBufferID buffer) {}
     virtual void SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data) {}
-    virtual void BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers,
-                                      const int* bindPoints, const uint8_t* data, const int* sizes) {}
-    virtual void SetComputeTextures(ComputeProgramHandle* program, int textureCount, const TextureID* textures, const int* units,
-                                    int bufferCount, const ComputeBufferID* buffers, const int* bufferUnits) {}
+    // Constant buffer i takes sizes[i] bytes at data + offsets[i] when bit i of the dirty mask is set,
+    // and is bound at bindPoints[i] (-1: not bound).
+    virtual void BindComputeResources(int constantBufferCount, const ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data,
+                                      const int* sizes, const int* offsets, const int* bindPoints) {}
+    virtual void SetComputeTextures(const ComputeResourceBindings& resources) {}
     virtual void ReleaseComputeHandle(ComputeProgramHandle** handle) {}
     virtual void RunComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z) {}
     virtual void DrawWithoutVertexBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) {}

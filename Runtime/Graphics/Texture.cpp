@@ -33,6 +33,8 @@ int g_TextureAnisoMode = 1;
 int g_TextureUserMinAniso = 1;
 int g_TextureUserMaxAniso = 16;
 
+ProceduralTextureReloadRoutine g_ProceduralTextureReload = nullptr;
+
 void ReuploadAllTexturesAfterContextLoss() { ReloadAllTextures(true, true, false, true); }
 
 // The texture objects, resolved by instance ID (loaded when needed), without procedural ones.
@@ -232,7 +234,12 @@ void SetTextureQualityLevel(int level, bool reloadAll)
         texture->ReleaseGpuCopy(false);
         texture->ReuploadGpuCopy();
     }
+    if (g_ProceduralTextureReload != nullptr)
+        g_ProceduralTextureReload(true, true);
 }
+
+void SetProceduralTextureReloadRoutine(ProceduralTextureReloadRoutine routine) { g_ProceduralTextureReload = routine; }
+ProceduralTextureReloadRoutine GetProceduralTextureReloadRoutine() { return g_ProceduralTextureReload; }
 
 int GetTextureQualityLevel() { return g_TextureQualityLevel; }
 
@@ -288,6 +295,8 @@ void ReloadAllTextures(bool release, bool reupload, bool force, bool keepUsers)
         if (reupload)
             texture->ReuploadGpuCopy();
     }
+    if (g_ProceduralTextureReload != nullptr)
+        g_ProceduralTextureReload(release, reupload);
     MarkAllSpritesDirty();
 }
 

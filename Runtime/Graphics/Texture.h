@@ -116,8 +116,13 @@ int GetAnisotropicFilteringMode();
 void SetAnisotropyLimits(int minimum, int maximum);
 void GetAnisotropyLimits(int& minimum, int& maximum);
 // Every texture object: the device copy released (and, unless keepUsers, its users detached), then
-// uploaded again.
+// uploaded again; procedural textures are reloaded afterwards through their module's routine.
 void ReloadAllTextures(bool release, bool reupload, bool force, bool keepUsers);
+// The procedural-material module's reload of its textures (release, regenerate), run after the other
+// textures by SetTextureQualityLevel (true, true) and ReloadAllTextures (its release and reupload).
+using ProceduralTextureReloadRoutine = void (*)(bool release, bool regenerate);
+void SetProceduralTextureReloadRoutine(ProceduralTextureReloadRoutine routine);
+ProceduralTextureReloadRoutine GetProceduralTextureReloadRoutine();
 
 // Uploads a 2D mip chain (levels back to back, largest first) to the current device, dropping
 // skipLevels levels (never below an 8-texel top mip) and any level larger than the device takes. A

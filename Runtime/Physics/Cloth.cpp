@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Log.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 
 namespace
 {
@@ -224,6 +227,50 @@ void Cloth::ComputeNormals(const dynamic_array<Vector3f>& positions, dynamic_arr
         const float length = Magnitude(n);
         n = length > 1e-5f ? n / length : Vector3f(0.0f, 0.0f, 0.0f);
     }
+}
+
+namespace
+{
+SkinnedMeshRenderer* ClothSourceRenderer(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<SkinnedMeshRenderer*>(InstanceIDMapFind(instanceID)) : nullptr;
+}
+} // namespace
+
+Mesh* SkinnedMeshClothSource::GetClothMesh()
+{
+    SkinnedMeshRenderer* renderer = ClothSourceRenderer(m_RendererInstanceID);
+    return renderer != nullptr ? renderer->GetMesh() : nullptr;
+}
+
+Transform* SkinnedMeshClothSource::GetClothRoot()
+{
+    SkinnedMeshRenderer* renderer = ClothSourceRenderer(m_RendererInstanceID);
+    return renderer != nullptr ? renderer->GetRootBoneTransform() : nullptr;
+}
+
+void SkinnedMeshClothSource::SetClothLink(Cloth* cloth)
+{
+    if (SkinnedMeshRenderer* renderer = ClothSourceRenderer(m_RendererInstanceID))
+        renderer->SetCloth(cloth);
+}
+
+void Cloth::Initialize(GameObject& gameObject)
+{
+    Component* found = gameObject.FindComponentOfClass(ClassIDs::SkinnedMeshRenderer);
+    if (found == nullptr)
+    {
+        Initialize(static_cast<ClothSkinSource*>(nullptr));
+        return;
+    }
+    if (m_RendererSource == nullptr || m_RendererSource->GetRendererInstanceID() != found->GetInstanceID())
+    {
+        // The old source lets go of its renderer before it goes.
+        Release();
+        m_Source = nullptr;
+        m_RendererSource = std::make_unique<SkinnedMeshClothSource>(found->GetInstanceID());
+    }
+    Initialize(m_RendererSource.get());
 }
 
 void Cloth::Initialize(ClothSkinSource* source)
@@ -450,6 +497,12 @@ void Cloth::ReadBack()
 {
     if (m_OutVertices == nullptr || m_Cloth == nullptr)
         return;
+    // The output lives in the source's renderer: one that is gone (no mesh to give) has none.
+    if (m_Source == nullptr || m_Source->GetClothMesh() == nullptr)
+    {
+        m_OutVertices = m_OutNormals = nullptr;
+        return;
+    }
     const KitClothParticle* particles = m_Cloth->lockParticleData();
     std::vector<KitClothSphere> constraints;
     const bool blend = m_BlendWeight != 1.0f && m_Cloth->getNbMotionConstraints() > 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class CapsuleCollider;
+class GameObject;
 class Mesh;
 class SphereCollider;
 class Transform;
@@ -21,6 +23,22 @@ public:
     virtual Mesh* GetClothMesh() = 0;
     virtual Transform* GetClothRoot() = 0;
     virtual void SetClothLink(class Cloth* cloth) = 0;
+};
+
+// The engine's skin source: a skinned mesh renderer, found by its instance ID on every call, so that a
+// renderer destroyed under its cloth gives no mesh, no root and takes no link. Setting the link moves
+// the renderer from the render pass's skinning to the physics pass's.
+class SkinnedMeshClothSource final : public ClothSkinSource
+{
+public:
+    explicit SkinnedMeshClothSource(int32_t rendererInstanceID) : m_RendererInstanceID(rendererInstanceID) {}
+    Mesh* GetClothMesh() override;
+    Transform* GetClothRoot() override;
+    void SetClothLink(class Cloth* cloth) override;
+    int32_t GetRendererInstanceID() const { return m_RendererInstanceID; }
+
+private:
+    int32_t m_RendererInstanceID;
 };
 
 // A cloth over a skinned mesh: the mesh's welded vertices become kit cloth particles in the separate
@@ -68,6 +86,10 @@ public:
 
     // Builds the kit cloth from the source's mesh; without a source reports the missing renderer.
     void Initialize(ClothSkinSource* source);
+    // The same over the game object's skinned mesh renderer, which becomes the cloth's skin source
+    // (and is skinned for it by the physics step from then on); a game object without one reports
+    // the missing renderer.
+    void Initialize(GameObject& gameObject);
     void Release();
     void UpdateFromSkinning(float* vertices, float* normals, size_t stride);
     void ReadBack();
@@ -106,6 +128,8 @@ private:
     KitCloth* m_Cloth = nullptr;
     KitScene* m_Scene = nullptr;
     ClothSkinSource* m_Source = nullptr;
+    // The source Initialize(GameObject&) made, which m_Source then points at.
+    std::unique_ptr<SkinnedMeshClothSource> m_RendererSource;
     Mesh* m_Mesh = nullptr;
     uint32_t m_ParticleCount = 0;
     uint32_t m_VertexCount = 0;

@@ -23,6 +23,7 @@
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Time/TimeManager.h"
@@ -108,7 +109,10 @@ void ManagerResetPosesHook()
 void ManagerClothHook()
 {
     if (PhysicsManager* manager = GetPhysicsManager())
+    {
         manager->ClothStep();
+        manager->FinishClothSkinning();
+    }
 }
 
 void CreateKitScene(bool adaptiveForce)
@@ -1031,6 +1035,9 @@ void PhysicsManager::ClothStep()
 {
     if (g_ClothScene == nullptr)
         return;
+    // The renderers that feed a cloth are skinned here rather than in the render pass: their skinned
+    // vertices become the cloth's pose before it steps.
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &m_ClothSkinned);
     const uint32_t count = g_ClothScene->getNbActors(kKitActorFilterCloth);
     if (count == 0)
     {
@@ -1048,4 +1055,13 @@ void PhysicsManager::ClothStep()
     for (uint32_t i = 0; i < got; ++i)
         if (auto* cloth = static_cast<Cloth*>(actors[i]->userData))
             cloth->ReadBack();
+}
+
+void PhysicsManager::FinishClothSkinning()
+{
+    // The skin jobs were waited for as their results went to the cloths.
+    if (m_ClothSkinned.empty())
+        return;
+    SkinnedMeshRenderer::UploadPhysicsSkinnedVertices(m_ClothSkinned);
+    m_ClothSkinned.clear();
 }

@@ -12,11 +12,13 @@
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferDeclarations.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class Collider;
 class MeshCollider;
 class PhysicMaterial;
 class Rigidbody;
+class SkinnedMeshRenderer;
 struct MessageDefinition;
 
 // A link of one of the manager's intrusive lists: a head node's next is the first entry; an unlinked
@@ -174,7 +176,10 @@ class PhysicsManager : public GlobalGameManager, public KitSimulationEventCallba
     void SimulateStep();
     void InterpolateRigidbodies();
     void ResetInterpolatedPoses();
+    // The cloth pass of every rendered frame: the skinned meshes that drive a cloth are skinned for it
+    // and the cloth scene steps; then the skinned (and simulated) vertices go up to their renderers.
     void ClothStep();
+    void FinishClothSkinning();
 
     // Scene queries (distances: +infinity is the largest float). The result vectors are reused: valid
     // until the next query of their kind.
@@ -235,6 +240,9 @@ private:
     std::vector<KitQueryHit> m_OverlapTouches;
     std::vector<RaycastHit> m_RaycastResults;
     std::vector<Collider*> m_OverlapResults;
+
+    // The renderers the cloth pass skinned this frame, for their upload.
+    dynamic_array<SkinnedMeshRenderer*> m_ClothSkinned;
 };
 
 // The manager of global slot 9, or null.

@@ -9,6 +9,12 @@ struct LevelLoadModules
     // Loader thread, at the start of every scene read: the procedural-material system's loading
     // generation moves on.
     void (*advanceProceduralLoadingGeneration)() = nullptr;
+    // Main thread: whether the procedural-material system has no work of the current loading
+    // generation left; a load operation completes only then.
+    bool (*proceduralLoadingIdle)() = nullptr;
+    // Main thread, from the preload manager's step while that work is left: one step of the system
+    // (stopping: the preload manager is being stopped, and queued work is dropped).
+    void (*proceduralLoadingStep)(bool stopping) = nullptr;
     // The on-screen keyboard is hidden before a single-scene switch.
     void (*hideKeyboard)() = nullptr;
     // The audio module, before the previous scene is destroyed.
@@ -29,6 +35,6 @@ struct LevelLoadModules
     void (*loadIllumination)(const std::string& levelPath) = nullptr;
 };
 
-// The process's slots; all empty at start. Main thread, except the loader-thread slot, which is set
-// before any load starts.
+// The process's slots; all empty at start. Main thread, except the loader-thread slot; the procedural
+// slots are set before any load starts.
 LevelLoadModules& GetLevelLoadModules();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Log.h"
+#include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -51,6 +52,8 @@ void LoadOperation::LoadListedObjects()
 
 void LoadOperation::RunOnLoaderThread()
 {
+    if (void (*advance)() = GetLevelLoadModules().advanceProceduralLoadingGeneration)
+        advance();
     PersistentManager& manager = GetPersistentManager();
     manager.Lock();
     LoadListedObjects();
@@ -61,7 +64,11 @@ void LoadOperation::RunOnLoaderThread()
 
 bool LoadOperation::IntegrateStep(int32_t budgetMilliseconds)
 {
-    return m_IntegrationQueue.IntegrateFor(budgetMilliseconds);
+    if (!m_IntegrationQueue.IntegrateFor(budgetMilliseconds))
+        return false;
+    // The textures the loaded procedural materials generate are part of the load.
+    bool (*idle)() = GetLevelLoadModules().proceduralLoadingIdle;
+    return idle == nullptr || idle();
 }
 
 void LoadOperation::FinishOnMainThread()

@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/Memory/AllocationRouter.h"
+#include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/Player/LoadingServices.h"
 #include "Runtime/Player/PreloadManagerOperation.h"
 
@@ -150,6 +151,9 @@ void PreloadManager::IntegrateFrontOperation(int flags)
 {
     StartThreadIfNeeded((flags & kStopping) != 0);
     UploadPendingTextures();
+    const LevelLoadModules& modules = GetLevelLoadModules();
+    if (modules.proceduralLoadingIdle != nullptr && modules.proceduralLoadingStep != nullptr && !modules.proceduralLoadingIdle())
+        modules.proceduralLoadingStep((flags & kStopping) != 0);
 
     PreloadManagerOperation* operation = nullptr;
     {

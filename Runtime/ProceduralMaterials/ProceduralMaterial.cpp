@@ -1,6 +1,7 @@
 #include "Runtime/ProceduralMaterials/ProceduralMaterial.h"
 
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,8 +9,11 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/Core/Log.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageBuffer.h"
+#include "Runtime/Image/ImageView.h"
 #include "Runtime/Memory/Allocation.h"
 #include "Runtime/ProceduralMaterials/ProceduralTexture.h"
 #include "Runtime/ProceduralMaterials/SubstanceArchive.h"
@@ -119,6 +123,7 @@ ProceduralMaterial::~ProceduralMaterial()
     for (SubstanceImageInput& image : imageInputs)
     {
         delete image.record;
+        delete image.image;
         if (image.buffer16 != nullptr)
             FreeWithLabel(image.buffer16, kMemSubstance);
     }
@@ -246,11 +251,105 @@ void ProceduralMaterial::ResolveAlphaSources()
 
 void ProceduralMaterial::RebuildTextures()
 {
-    // Clones get their own textures with the material-instancing path.
+    if ((m_Flags & kProceduralNeedsOwnTextures) != 0)
+        CloneTextures();
     if (m_LoadingBehavior == kProceduralLoadBakeAndKeep)
         return;
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->QueueGeneration(this);
+}
+
+void ProceduralMaterial::CloneTextures()
+{
+    ClearFlags(kProceduralNeedsOwnTextures);
+    if (m_LoadingBehavior == kProceduralLoadBakeAndKeep)
+        return;
+    for (PPtr<ProceduralTexture>& reference : m_Textures)
+    {
+        ProceduralTexture* source = ResolveAs<ProceduralTexture>(reference.GetInstanceID());
+        ProceduralTexture* copy = source != nullptr ? ProceduralTexture::Clone(*source, this) : nullptr;
+        reference = PPtr<ProceduralTexture>(copy != nullptr ? copy->GetInstanceID() : 0);
+    }
+    {
+        Mutex::AutoLock lock(SubstanceInputsMutex());
+        for (SubstanceInput& input : m_Inputs)
+            input.flags |= kSubstanceInputMustPush;
+    }
+    ResolveTextures();
+    if (m_LoadingBehavior == kProceduralLoadDoNothing || m_LoadingBehavior == kProceduralLoadDoNothingAndCache)
+        AddFlags(kProceduralGenerateAfterPacking);
+}
+
+ProceduralMaterial* ProceduralMaterial::Clone()
+{
+    void* memory = AllocateObjectStorage<ProceduralMaterial>(kMemBaseObject);
+    if (memory == nullptr)
+        return nullptr;
+    ProceduralMaterial* clone = ::new (memory) ProceduralMaterial(kMemBaseObject, kCreateObjectDefault);
+    AssignNewInstanceID(clone);
+    clone->ResetToDefaults();
+    clone->PostLoad(kPostLoadCreated);
+    clone->m_SubstancePackage = m_SubstancePackage;
+    clone->m_PrototypeName = m_PrototypeName;
+    clone->m_Width = m_Width;
+    clone->m_Height = m_Height;
+    clone->m_Textures = m_Textures;
+    clone->m_AnimationUpdateRate = m_AnimationUpdateRate;
+    {
+        // The worker may be applying values to the source's inputs.
+        Mutex::AutoLock lock(SubstanceInputsMutex());
+        clone->m_Inputs = m_Inputs;
+    }
+    clone->m_LoadingBehavior = m_LoadingBehavior;
+    clone->m_Flags = (m_Flags.load() & ~(kProceduralNeedsOwnTextures | kProceduralFixedSizeAndSeed | kProceduralClone)) |
+                     kProceduralNeedsOwnTextures | kProceduralClone;
+    clone->ResolveTextures();
+    return clone;
+}
+
+void ProceduralMaterial::ReloadAll(bool release, bool regenerate)
+{
+    std::vector<int32_t> ids;
+    FindObjectIDsOfClass(ClassIDs::ProceduralMaterial, &ids, false);
+    if (ids.empty())
+        return;
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system != nullptr)
+        system->WaitForIdle();
+    for (int32_t id : ids)
+    {
+        Object* object = InstanceIDMapFind(id);
+        if (object == nullptr || !IsDerivedFrom(object->GetClassID(), ClassIDs::ProceduralMaterial))
+            continue;
+        ProceduralMaterial* material = static_cast<ProceduralMaterial*>(object);
+        bool ok = regenerate;
+        if (release)
+            for (ProceduralTexture* texture : material->resolvedTextures)
+            {
+                if (texture == nullptr)
+                    continue;
+                const int32_t state = texture->GetUploadState();
+                if (state == kProceduralUploadBaked || state == kProceduralUploadGenerated)
+                {
+                    texture->ForgetUploadedSize();
+                    texture->ReleaseGpuCopy(false);
+                }
+                else
+                    ok = false;
+            }
+        if (!ok)
+            continue;
+        if (material->m_LoadingBehavior == kProceduralLoadBakeAndKeep)
+        {
+            for (ProceduralTexture* texture : material->resolvedTextures)
+                if (texture != nullptr)
+                    texture->ReuploadGpuCopy();
+        }
+        else
+            material->RebuildTextures();
+    }
+    if (system != nullptr)
+        system->WaitForIdle();
 }
 
 void ProceduralMaterial::ReleaseHandle()
@@ -377,11 +476,153 @@ void ProceduralMaterial::ApplyInputValue(const std::string& name, const Substanc
     }
 }
 
-bool ProceduralMaterial::LoadCachedOutputs(std::set<uint32_t>&) { return false; }
+void ProceduralMaterial::ApplyTextureInput(unsigned int inputIndex, const SubstanceTextureInput* request)
+{
+    size_t k = 0;
+    const SubstanceInput* input = nullptr;
+    for (const SubstanceInput& candidate : m_Inputs)
+    {
+        if (candidate.internalIndex == inputIndex)
+        {
+            input = &candidate;
+            break;
+        }
+        if (candidate.internalType == Substance_IType_Image)
+            ++k;
+    }
+    if (input == nullptr || k >= imageInputs.size() || request == nullptr)
+    {
+        ErrorStringObject("Failed to push Substance texture input", GetInstanceID());
+        return;
+    }
+    SubstanceImageInput& image = imageInputs[k];
+    const uint32_t format = request->pixelFormat;
+    int channels = 0;
+    TextureFormat imageType = kTexFormatRGBA32;
+    switch (format)
+    {
+        case 0: case 16: channels = 4; imageType = kTexFormatRGBA32; break;
+        case 8: case 24: channels = 3; imageType = kTexFormatRGB24; break;
+        case 12: case 28: channels = 1; imageType = kTexFormatRGB24; break;
+        default:
+        {
+            char message[512];
+            std::snprintf(message, sizeof(message), "Failed to push Substance texture input : unsupported format %d for input %s of material %s",
+                          int(format), input->name.c_str(), GetName());
+            ErrorString(message);
+            return;
+        }
+    }
+    const bool wide = (format & 16u) != 0;
+    const int bytesPerPixel = channels << (wide ? 1 : 0);
+    const int32_t width = request->level0Width;
+    const int32_t height = request->level0Height;
+    SubstanceTextureInput& copy = *image.record;
+    if (copy.level0Width != width || copy.level0Height != height || copy.pixelFormat != request->pixelFormat || image.image == nullptr ||
+        image.image->GetFormat() != imageType || (wide && image.buffer16 == nullptr))
+    {
+        std::memcpy(&copy, request, sizeof(SubstanceTextureInput));
+        copy.mTexture.buffer = nullptr;
+        copy.mTexture.width = uint16_t(width);
+        copy.mTexture.height = uint16_t(height);
+        copy.mTexture.pixelFormat = uint8_t(format);
+        copy.mTexture.channelsOrder = 0;
+        copy.mTexture.mipmapCount = request->mipmapCount;
+        if (image.image == nullptr)
+            image.image = new ImageBuffer();
+        image.image->Allocate(width, height, imageType);
+        if (image.buffer16 != nullptr)
+            FreeWithLabel(image.buffer16, kMemSubstance);
+        image.buffer16 = nullptr;
+        if (wide)
+        {
+            const uint64_t bytes = uint64_t(width > 0 ? width : 0) * uint64_t(height > 0 ? height : 0) * uint64_t(bytesPerPixel);
+            image.buffer16 = bytes == 0 ? nullptr
+                                        : static_cast<uint8_t*>(AllocateAlignedWithLabel(size_t(bytes), 16, kMemSubstance,
+                                                                                          kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
+            if (image.buffer16 == nullptr)
+            {
+                ErrorString("Could not allocate memory for textureInput.buffer (ApplyTextureInput)");
+                return;
+            }
+            copy.mTexture.buffer = image.buffer16;
+        }
+        else
+            copy.mTexture.buffer = image.image->GetData();
+    }
+    ImageBuffer& converted = *image.image;
+    if (!converted.HasData())
+    {
+        copy.mTexture.buffer = nullptr;
+        return;
+    }
+    bool read = false;
+    if (image.source == nullptr)
+        converted.Clear(0, 0, 0, 0, 3);
+    else if (image.source->ReadImage(converted, 0))
+        read = true;
+    else
+    {
+        ErrorStringObject("Incorrect ProceduralMaterial input", GetInstanceID());
+        ErrorStringObject(image.source->GetTextureData() != nullptr
+                              ? "ProceduralMaterial: Texture input is compressed in undecompressable format, you should switch it to RAW, then reimport the material"
+                              : "ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport",
+                          image.source->GetInstanceID());
+        converted.Clear(255, 0, 0, 255, 3);
+    }
+    if (read)
+        FlipImageView(converted);
+    // A filled image goes through the same conversion, so the engine reads the colour in its own
+    // layout rather than what the 16-bit buffer or the one-channel reading held before.
+    const int sourceBytes = ImageViewPixelBytes(converted.GetFormat());
+    const size_t pixels = size_t(width) * size_t(height);
+    const uint8_t* from = converted.GetData();
+    if (channels == 1 && wide)
+    {
+        for (size_t i = 0; i < pixels; ++i)
+        {
+            const uint8_t* pixel = from + i * size_t(sourceBytes);
+            const uint32_t value = ((uint32_t(pixel[0]) + pixel[1] + pixel[2]) << 8) / 3;
+            image.buffer16[i * 2] = uint8_t(value);
+            image.buffer16[i * 2 + 1] = uint8_t(value >> 8);
+        }
+    }
+    else if (channels == 1)
+    {
+        ImageBuffer* single = new ImageBuffer(width, height, kTexFormatAlpha8);
+        if (single->HasData())
+            for (size_t i = 0; i < pixels; ++i)
+            {
+                const uint8_t* pixel = from + i * size_t(sourceBytes);
+                single->GetData()[i] = uint8_t((uint32_t(pixel[0]) + pixel[1] + pixel[2]) / 3);
+            }
+        delete image.image;
+        image.image = single;
+        copy.mTexture.buffer = single->GetData();
+    }
+    else if (wide)
+    {
+        for (size_t i = 0; i < pixels * size_t(channels); ++i)
+        {
+            const uint32_t value = uint32_t(from[i]) * 257u;
+            image.buffer16[i * 2] = uint8_t(value);
+            image.buffer16[i * 2 + 1] = uint8_t(value >> 8);
+        }
+    }
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->RegisterHandleUser(GetEngineHandle(), this);
+}
 
-void ProceduralMaterial::StoreCachedOutputs(const SubstanceOutputMap&, const std::set<uint32_t>&) {}
-
-void ProceduralMaterial::ApplyTextureInput(unsigned int, const SubstanceTextureInput*) {}
+void ProceduralMaterial::FreeImageInputs()
+{
+    for (SubstanceImageInput& image : imageInputs)
+    {
+        if (image.image != nullptr && image.record != nullptr && image.record->mTexture.buffer == image.image->GetData())
+            image.record->mTexture.buffer = nullptr;
+        delete image.image;
+        image.image = nullptr;
+    }
+}
 
 bool ProceduralMaterial::GenerateTextures(SubstanceOutputMap& outputs)
 {

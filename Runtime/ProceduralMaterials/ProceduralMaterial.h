@@ -61,7 +61,17 @@ class ProceduralMaterial : public Material
 
     void ResolveTextures();
     void ResolveAlphaSources();
+    // Clones get their own textures first (CloneTextures), then a generation is queued.
     void RebuildTextures();
+    // A new material of the same package, prototype, inputs and textures, flagged as a clone that needs
+    // its own textures; what material instancing makes of a procedural material.
+    ProceduralMaterial* Clone();
+    // Replaces every texture by a clone owned by this material.
+    void CloneTextures();
+    // For every procedural material: waits for the system, then (release) makes textures showing baked
+    // or generated data forget their size and release their device copy, and (regenerate) re-uploads
+    // the baked data of loading behaviour 3 or queues a generation; waits again.
+    static void ReloadAll(bool release, bool regenerate);
     void ReleaseHandle();
     void UpdateAnimation(float time);
     void SetTimeInput(const SubstanceValue& value);
@@ -71,10 +81,16 @@ class ProceduralMaterial : public Material
     bool GenerateTextures(SubstanceOutputMap& outputs);
     void ApplyInputs(bool& changed, int pass, std::set<uint32_t>& wanted);
     void SelectOutputs(bool& changed, int pass, std::set<uint32_t>& wanted, const std::set<uint32_t>& fromCache);
-    // The engine asks for the image of an image input. Image inputs are not fed yet: the engine keeps
-    // the record it was given.
+    // The engine asks for the image of an image input (inside a compute): the source texture's pixels,
+    // flipped and converted into the layout the engine asked for; transparent black without a source,
+    // opaque red when the source cannot be read.
     void ApplyTextureInput(unsigned int inputIndex, const SubstanceTextureInput* request);
-    // The output cache: nothing is cached yet, so every output is computed.
+    // Destroys the converted images; the next request makes them again.
+    void FreeImageInputs();
+    std::vector<SubstanceImageInput>& GetImageInputs() { return imageInputs; }
+    // The output cache (loading behaviours 4 and 5; SubstanceCache.cpp). Load puts what it read into
+    // the current job and reports whether every output came from it.
+    std::string GetCacheFolder() const;
     bool LoadCachedOutputs(std::set<uint32_t>& fromCache);
     void StoreCachedOutputs(const SubstanceOutputMap& outputs, const std::set<uint32_t>& fromCache);
 

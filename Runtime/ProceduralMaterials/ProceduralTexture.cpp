@@ -14,6 +14,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/ProceduralMaterials/ProceduralMaterial.h"
 #include "Runtime/ProceduralMaterials/SubstanceSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
@@ -210,14 +211,35 @@ void ProceduralTexture::ForgetUploadedSize()
 
 void ProceduralTexture::ReuploadGpuCopy()
 {
-    // Baked data already uploaded is gone from memory; its texture keeps what the device has.
-    if (m_BakedParameters.width != 0 && !m_BakedData.empty())
+    if (m_BakedParameters.width == 0)
+        return;
+    if (!m_BakedData.empty())
+    {
         UploadBakedData();
+        return;
+    }
+    // Baked data leaves memory once uploaded: it is read again from the texture's file, whose post-load
+    // step uploads it.
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->RereadObject(*this, GetInstanceID());
 }
 
 void ProceduralTexture::RebindMaterialProperties()
 {
-    // Clones rebind their material's texture properties; plain textures have nothing to rebind.
+    // A clone's material still binds the textures of the material it was cloned from.
+    if (owner != nullptr && sourceTextureID.m_ID != 0)
+    {
+        ShaderLang::PropertySheet& sheet = owner->GetPropertySheet();
+        std::vector<int32_t> ids;
+        for (const auto& entry : sheet.GetTextures())
+            if (entry.second.property != nullptr && entry.second.property->textureID == sourceTextureID)
+                ids.push_back(entry.first);
+        for (int32_t id : ids)
+        {
+            sheet.SetTexture(id, this);
+            owner->SetTexture(id, this);
+        }
+    }
     deviceFlags &= ~kRebindMaterialProperties;
 }
 

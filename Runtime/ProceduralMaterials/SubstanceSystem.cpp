@@ -7,6 +7,8 @@
 
 #include "Runtime/Core/Log.h"
 #include "Runtime/Memory/Allocation.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Player/LevelLoadModules.h"
 #include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
 #include "Runtime/ProceduralMaterials/ProceduralMaterial.h"
 #include "Runtime/ProceduralMaterials/ProceduralTexture.h"
@@ -24,6 +26,32 @@ void SubstanceSystemPlayerStep()
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->Update(false);
 }
+
+// Loader thread, at the start of every load: the materials the load makes carry the new stamp.
+void SubstanceSystemAdvanceLoadStamp()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->loadStamp.fetch_add(1);
+}
+
+bool SubstanceSystemLoadingIdle()
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    return system == nullptr || system->IsIdle();
+}
+
+void SubstanceSystemLoadingStep(bool stopping)
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->Update(stopping);
+}
+
+Material* SubstanceSystemCloneMaterial(Material& source)
+{
+    return static_cast<ProceduralMaterial&>(source).Clone();
+}
+
+void SubstanceSystemReloadTextures(bool release, bool regenerate) { ProceduralMaterial::ReloadAll(release, regenerate); }
 
 template<class Routine>
 SubstanceCallbackRoutine AsSubstanceCallback(Routine routine)
@@ -80,6 +108,12 @@ void SubstanceSystem::Initialize()
     system->worker.SetPriority(kLowestPriority);
     g_SubstanceSystem.store(system, std::memory_order_release);
     GetPlayerLoopHooks().proceduralMaterialsUpdate = &SubstanceSystemPlayerStep;
+    LevelLoadModules& loading = GetLevelLoadModules();
+    loading.advanceProceduralLoadingGeneration = &SubstanceSystemAdvanceLoadStamp;
+    loading.proceduralLoadingIdle = &SubstanceSystemLoadingIdle;
+    loading.proceduralLoadingStep = &SubstanceSystemLoadingStep;
+    Material::SetProceduralCloneRoutine(&SubstanceSystemCloneMaterial);
+    SetProceduralTextureReloadRoutine(&SubstanceSystemReloadTextures);
 }
 
 void SubstanceSystem::Shutdown()
@@ -89,6 +123,17 @@ void SubstanceSystem::Shutdown()
         return;
     if (GetPlayerLoopHooks().proceduralMaterialsUpdate == &SubstanceSystemPlayerStep)
         GetPlayerLoopHooks().proceduralMaterialsUpdate = nullptr;
+    LevelLoadModules& loading = GetLevelLoadModules();
+    if (loading.advanceProceduralLoadingGeneration == &SubstanceSystemAdvanceLoadStamp)
+        loading.advanceProceduralLoadingGeneration = nullptr;
+    if (loading.proceduralLoadingIdle == &SubstanceSystemLoadingIdle)
+        loading.proceduralLoadingIdle = nullptr;
+    if (loading.proceduralLoadingStep == &SubstanceSystemLoadingStep)
+        loading.proceduralLoadingStep = nullptr;
+    if (Material::GetProceduralCloneRoutine() == &SubstanceSystemCloneMaterial)
+        Material::SetProceduralCloneRoutine(nullptr);
+    if (GetProceduralTextureReloadRoutine() == &SubstanceSystemReloadTextures)
+        SetProceduralTextureReloadRoutine(nullptr);
     system->worker.RequestQuit();
     system->wakeSemaphore.Signal();
     system->worker.Join(true);
@@ -203,6 +248,7 @@ void SubstanceSystem::ProcessStep()
     if ((material->GetFlags() & kProceduralLastOfBatch) != 0)
     {
         SetMemoryBudget(material, false, false);
+        ReleaseInputImages(material->GetEngineHandle());
         material->ClearFlags(kProceduralLastOfBatch);
     }
     if (ok)
@@ -487,6 +533,15 @@ void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
         if (lastBudgetedMaterial == material)
             lastBudgetedMaterial = nullptr;
     }
+    // After the wait above: no job of the material runs any more, so nothing lists it again.
+    {
+        Mutex::AutoLock lock(handleUsersLock);
+        for (auto it = handleUsers.begin(); it != handleUsers.end();)
+        {
+            it->second.erase(material);
+            it = it->second.empty() ? handleUsers.erase(it) : std::next(it);
+        }
+    }
     material->AddFlags(kProceduralRemoved);
 }
 
@@ -537,11 +592,38 @@ void SubstanceSystem::ActivateBudget()
     SetMemoryBudget(material, true, false);
 }
 
-void SubstanceSystem::SetCurrentJobOutputs(const SubstanceOutputMap& outputs)
+bool SubstanceSystem::SetCurrentJobOutputs(const SubstanceOutputMap& outputs)
 {
     Mutex::AutoLock lock(currentJobLock);
-    if (currentJob != nullptr)
-        currentJob->outputs = outputs;
+    if (currentJob == nullptr)
+        return false;
+    for (auto& output : currentJob->outputs)
+    {
+        auto replacement = outputs.find(output.first);
+        if (output.second.buffer != nullptr && (replacement == outputs.end() || replacement->second.buffer != output.second.buffer))
+            FreeWithLabel(output.second.buffer, kMemSubstance);
+    }
+    currentJob->outputs = outputs;
+    return true;
+}
+
+void SubstanceSystem::RegisterHandleUser(SubstanceEngineHandle* handle, ProceduralMaterial* material)
+{
+    if (handle == nullptr || material == nullptr)
+        return;
+    Mutex::AutoLock lock(handleUsersLock);
+    handleUsers[handle].insert(material);
+}
+
+void SubstanceSystem::ReleaseInputImages(SubstanceEngineHandle* handle)
+{
+    Mutex::AutoLock lock(handleUsersLock);
+    auto found = handleUsers.find(handle);
+    if (found == handleUsers.end())
+        return;
+    for (ProceduralMaterial* material : found->second)
+        material->FreeImageInputs();
+    handleUsers.erase(found);
 }
 
 void* SubstanceSystem::OnMalloc(size_t bytes, size_t alignment)

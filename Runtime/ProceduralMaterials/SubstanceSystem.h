@@ -9,7 +9,9 @@
 // Lock nesting (each list has its own recursive mutex): animated-list -> packing -> pending-packing
 // (removal); uncommitted-list -> queued-list (moving a job); queued-list -> current-job (taking a
 // job); animated-list -> the inputs mutex (SubstanceInputsMutex) -> queued, uncommitted or
-// pending-packing (animation). The worker holds the packing lock for a whole packing batch.
+// pending-packing (animation). The worker holds the packing lock for a whole packing batch. The
+// handle-users lock is taken alone. Nothing of the worker takes the object lock, which the main thread
+// holds while it destroys a material and waits in RemoveMaterial for the worker's current job.
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -58,7 +60,14 @@ public:
 
     void SetMemoryBudget(ProceduralMaterial* material, bool active, bool fromCallback);
     void ActivateBudget();
-    void SetCurrentJobOutputs(const SubstanceOutputMap& outputs);
+    // False (nothing taken) when no job is being computed; blocks the copy replaces are freed.
+    bool SetCurrentJobOutputs(const SubstanceOutputMap& outputs);
+    // The material took a texture input through the handle; ReleaseInputImages frees the converted
+    // images of every material listed for the handle and empties its list. Materials leave every list
+    // in RemoveMaterial, before they are destroyed, so the worker never needs the object lock to tell
+    // whether a listed material still exists.
+    void RegisterHandleUser(SubstanceEngineHandle* handle, ProceduralMaterial* material);
+    void ReleaseInputImages(SubstanceEngineHandle* handle);
 
     // Worker steps (public for the worker routine and for tests that drive the worker by hand).
     void ProcessStep();
@@ -102,6 +111,7 @@ public:
     std::atomic<int32_t> wakeFlag{0};
     std::atomic<int32_t> wakeSignals{0}; // signals sent so far (what the wake rule can be checked by)
     std::map<SubstanceEngineHandle*, std::set<ProceduralMaterial*>> handleUsers;
+    Mutex handleUsersLock;
 
 private:
     SubstanceSystem() = default;

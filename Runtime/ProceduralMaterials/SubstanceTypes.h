@@ -10,6 +10,7 @@
 #include "Platform/ProceduralTextureKit/SubstanceKit.h"
 #include "Runtime/Serialize/PPtr.h"
 
+class ImageBuffer;
 class ProceduralMaterial;
 class ProceduralTexture;
 class Texture2D;
@@ -87,12 +88,13 @@ bool SubstanceInputTypeIsInteger(int32_t internalType);
 // Truncates towards zero, saturating at the 32-bit range (NaN gives 0).
 int32_t SubstanceTruncate(float value);
 
-// One runtime image input of a material (its source texture; the conversion for the engine is filled
-// when the engine asks for the image).
+// One runtime image input of a material: its source texture, and what the engine reads when it asks for
+// the image: the converted image, the copy of the engine's image record (set on the engine input) and,
+// for 16-bit formats, the buffer the copy points at.
 struct SubstanceImageInput
 {
     Texture2D* source = nullptr;
-    void* image = nullptr;
+    ImageBuffer* image = nullptr;
     SubstanceTextureInput* record = nullptr;
     uint8_t* buffer16 = nullptr;
 };

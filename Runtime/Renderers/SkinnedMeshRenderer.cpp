@@ -765,8 +765,11 @@ void SkinnedMeshRenderer::SubmitSkin(SkinMeshJob* job, bool lastGPU, GfxDevice& 
         if (!job->fence.IsEmpty())
             CompleteJobFence(job->fence);
         device.UploadSkinPoses(m_PoseBuffer, job->info.boneMatrices, job->info.boneCount);
-        device.RunGpuSkinning(mesh->GetGpuVertexStream(0), m_PoseBuffer, m_SkinnedVertexBuffer, job->info.vertexCount,
-                              job->info.bonesPerVertex, m_PreparedChannels, lastGPU);
+        // Stream 0 holds position, normal and tangent; the influences come in their own buffer.
+        MeshBuffers streams;
+        mesh->GetVertexBufferStreams(streams, mesh->GetVertexData().GetStream(0).channelMask, nullptr, 0);
+        device.RunGpuSkinning(streams.streams, int(streams.streamCount), job->gpuInfluences, m_PoseBuffer, m_SkinnedVertexBuffer,
+                              job->info.vertexCount, job->info.bonesPerVertex, m_PreparedChannels, lastGPU);
         device.AddDrawStats(0, job->info.vertexCount, 1);
         m_SkinnedThisFrame = true;
         SkinMeshJob::Destroy(job);

@@ -30,6 +30,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
+#include "Runtime/Threads/Thread.h"
 
 QUARN_IMPLEMENT_OBJECT_CLASS(ScriptBehaviour, kConcreteClass, .initialize = &ScriptBehaviour::InitializeClass,
                              .cleanup = &ScriptBehaviour::CleanupClass);
@@ -47,7 +48,10 @@ constexpr const char* kDestroyInsideCallback =
 
 ScriptAsset* ResolveScript(const PPtr<ScriptAsset>& script)
 {
-    return dynamic_cast<ScriptAsset*>(ResolvePPtr(script.GetInstanceID()));
+    // A component read on the loader thread takes its script from the load under way: resolving it
+    // as the main thread does would integrate the script into the instance-ID map from the loader
+    // thread, while the main thread reads that map without the object lock.
+    return dynamic_cast<ScriptAsset*>(ResolvePPtrForLoading(script.GetInstanceID(), !IsMainThread()));
 }
 
 bool IsScriptableType(int32_t type) { return type == kScriptTypeScriptableObject || type == kScriptTypeOtherValid; }

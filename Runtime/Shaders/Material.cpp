@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/FindObjectsOfClass.h"
 #include "Runtime/Core/Crc32.h"
+#include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/LoadingServices.h"
@@ -422,6 +423,15 @@ Material* Material::NewCopy(const Material& source, uint32_t hideFlags)
     return material;
 }
 
+namespace
+{
+constexpr int32_t kMaterialProceduralClassID = 185;
+Material::ProceduralCloneRoutine g_MaterialProceduralClone = nullptr;
+} // namespace
+
+void Material::SetProceduralCloneRoutine(ProceduralCloneRoutine routine) { g_MaterialProceduralClone = routine; }
+Material::ProceduralCloneRoutine Material::GetProceduralCloneRoutine() { return g_MaterialProceduralClone; }
+
 Material* Material::Instantiate(Material* material, Object* renderer)
 {
     if (material == nullptr)
@@ -432,7 +442,17 @@ Material* Material::Instantiate(Material* material, Object* renderer)
     if (material->m_InstanceOwner == owner)
         return material;
     material->EnsureSheet();
-    Material* copy = CreateMaterialObject(kMaterialCreationMode, kMemBaseObject);
+    Material* copy = nullptr;
+    if (material->GetClassID() == kMaterialProceduralClassID)
+    {
+        if (g_MaterialProceduralClone != nullptr)
+            copy = g_MaterialProceduralClone(*material);
+        else
+            // A plain copy shows the source's textures and never generates its own.
+            ErrorStringObject("Procedural materials are not running: the instance is a plain material", material->GetInstanceID());
+    }
+    if (copy == nullptr)
+        copy = CreateMaterialObject(kMaterialCreationMode, kMemBaseObject);
     if (copy == nullptr)
         return nullptr;
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());

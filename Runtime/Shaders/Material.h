@@ -78,8 +78,12 @@ class Material : public NamedObject, public PropertySheetOwner
     static Material* NewForShader(Shader* shader, uint32_t hideFlags);
     static Material* NewCopy(const Material& source, uint32_t hideFlags);
     // The copy of the material (null: the default material) made for the renderer (null: none); asked
-    // again for the copy it made, it answers that copy.
+    // again for the copy it made, it answers that copy. A procedural material is copied by the clone
+    // routine its module installs.
     static Material* Instantiate(Material* material, Object* renderer);
+    using ProceduralCloneRoutine = Material* (*)(Material& source);
+    static void SetProceduralCloneRoutine(ProceduralCloneRoutine routine);
+    static ProceduralCloneRoutine GetProceduralCloneRoutine();
 
     // Shader and state.
     Shader* GetShader() const;

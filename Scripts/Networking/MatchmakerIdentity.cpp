@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ScriptString.h"
 #include "Scripts/Engine/SystemInfo.h"
+#include "Scripts/Networking/MatchmakerClient.h"
 #include "Scripts/Networking/NetworkNames.h"
 
 namespace QuarnEngine::Networking
@@ -87,6 +88,7 @@ SCRIPT_REGISTER_CLASS(qmatch::MatchAccessToken, kNetworkingAssembly, qmatch::kNe
 SCRIPT_REGISTER_CLASS(qmatch::MatchConnectInfo, kNetworkingAssembly, qmatch::kNetworkingNamespace, "MatchConnectInfo")
 {
     using qmatch::MatchConnectInfo;
+    c.Constructor<scripting::Ref<qmatch::MatchCreateResponse>>();
     c.Field("address", &MatchConnectInfo::address).Field("port", &MatchConnectInfo::port);
     c.Field("networkId", &MatchConnectInfo::networkId).Field("accessToken", &MatchConnectInfo::accessToken);
     c.Field("nodeId", &MatchConnectInfo::nodeId).Field("usingRelay", &MatchConnectInfo::usingRelay);

@@ -9,6 +9,8 @@
 
 namespace QuarnEngine::Networking
 {
+class MatchCreateResponse;
+
 // The program at the matchmaking service; all bits set is the invalid id.
 enum class ApplicationId : uint64_t
 {
@@ -31,11 +33,15 @@ private:
     scripting::Ref<scripting::Array<uint8_t>> m_Bytes;
 };
 
-// The connection data of one network for registering or connecting through the relay. Its
-// constructors from matchmaking responses come with the matchmaking client.
+// The connection data of one network for registering or connecting through the relay.
 class MatchConnectInfo final : public scripting::ScriptObject
 {
 public:
+    MatchConnectInfo() = default;
+    // From a create or join response (they carry the same fields); the token is made from the
+    // response's token text, so bad Base64 raises System.FormatException. Defined with the
+    // matchmaking client.
+    explicit MatchConnectInfo(const scripting::Ref<MatchCreateResponse>& response);
     std::string ToString() const;
 
     std::string address;

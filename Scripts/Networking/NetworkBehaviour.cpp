@@ -387,6 +387,6 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Networking::NetworkBehaviour, kNetworkingAsse
     c.Method<&NetworkBehaviour::SendCommand>("SendCommand").Method<&NetworkBehaviour::SendRemoteCall>("SendRemoteCall");
     c.Method<&NetworkBehaviour::SendEvent>("SendEvent").Method<&NetworkBehaviour::HasInvoker>("HasInvoker");
     c.Method<&NetworkBehaviour::HandlerName>("HandlerName").Method<&NetworkBehaviour::DumpInvokers>("DumpInvokers");
-    c.Method<&NetworkBehaviour::SetDirtyBits>("SetDirtyBits").Method<&NetworkBehaviour::ClearDirtyBits>("ClearDirtyBits");
+    c.Method<&NetworkBehaviour::SetDirtyBits>("SetDirtyBits").Method<&NetworkBehaviour::MarkDirtyBits>("MarkDirtyBits").Method<&NetworkBehaviour::ClearDirtyBits>("ClearDirtyBits");
     c.Method<&NetworkBehaviour::DirtyChannel>("DirtyChannel");
 }

@@ -130,6 +130,8 @@ public:
     static void DumpInvokers();
 
     void SetDirtyBits(uint32_t mask) { m_DirtyBits |= mask; }
+    // The script-side name of the same: ORs the mask into the dirty bits, nothing else.
+    void MarkDirtyBits(uint32_t mask) { m_DirtyBits |= mask; }
     void ClearDirtyBits();
     // The channel whose send is due, or -1.
     int32_t DirtyChannel();

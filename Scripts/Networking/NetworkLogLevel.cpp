@@ -14,6 +14,7 @@ int32_t s_NetworkLogLevel = 2;
 
 void NetworkLogLevel::SetLevel(int32_t level) { s_NetworkLogLevel = level; }
 int32_t NetworkLogLevel::GetLevel() { return s_NetworkLogLevel; }
+bool NetworkLogLevel::IsDeveloperLevel() { return s_NetworkLogLevel <= 0; }
 bool NetworkLogLevel::TraceEnabled() { return s_NetworkLogLevel <= 0; }
 bool NetworkLogLevel::DebugEnabled() { return s_NetworkLogLevel < 2; }
 bool NetworkLogLevel::WarningsEnabled() { return s_NetworkLogLevel < 4; }
@@ -28,7 +29,7 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Networking::NetworkLogLevel, QuarnEngine::Net
                       QuarnEngine::Networking::kNetworkingNamespace, "NetworkLogLevel")
 {
     using QuarnEngine::Networking::NetworkLogLevel;
-    c.Method<&NetworkLogLevel::SetLevel>("SetLevel");
+    c.Method<&NetworkLogLevel::SetLevel>("SetLevel").Method<&NetworkLogLevel::IsDeveloperLevel>("IsDeveloperLevel");
     c.Property<&NetworkLogLevel::TraceEnabled>("TraceEnabled");
     c.Property<&NetworkLogLevel::DebugEnabled>("DebugEnabled");
     c.Property<&NetworkLogLevel::WarningsEnabled>("WarningsEnabled");

@@ -14,6 +14,8 @@ public:
     // Any value is accepted.
     static void SetLevel(int32_t level);
     static int32_t GetLevel();
+    // The most verbose level (0 or below) is set.
+    static bool IsDeveloperLevel();
     static bool TraceEnabled();
     static bool DebugEnabled();
     static bool WarningsEnabled();

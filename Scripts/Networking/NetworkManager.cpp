@@ -5,6 +5,9 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/HostNameResolver.h"
+#include "Platform/ScriptRuntime/Uri.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/EngineAttributes.h"
@@ -15,6 +18,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Networking/ClientWorld.h"
 #include "Scripts/Networking/LoopbackClient.h"
+#include "Scripts/Networking/MatchmakerClient.h"
 #include "Scripts/Networking/MatchmakerIdentity.h"
 #include "Scripts/Networking/NetworkClientLink.h"
 #include "Scripts/Networking/NetworkDataReader.h"
@@ -89,8 +93,9 @@ scripting::Ref<MessageHandler> ManagerHandler(NetworkManager* manager, void (*bo
 }
 } // namespace
 
-NetworkManager::NetworkManager() { ManagerState().live.insert(this); }
+NetworkManager::NetworkManager() : m_MatchHost(MatchmakingSettings::DefaultHost()) { ManagerState().live.insert(this); }
 NetworkManager::~NetworkManager() { ManagerState().live.erase(this); }
+bool NetworkManager::IsLive(const NetworkManager* manager) { return ManagerState().live.count(manager) != 0; }
 
 const std::string& NetworkManager::CurrentSceneName() { return ManagerState().currentSceneName; }
 const scripting::Ref<NetworkManager>& NetworkManager::Singleton() { return ManagerState().singleton; }
@@ -453,6 +458,7 @@ void NetworkManager::HaltServer()
     ManagerDebug("NetworkManager: server halted");
     m_NetworkActive = false;
     NetworkServerHub::Shutdown();
+    StopMatchmaking();
     if (!m_OfflineScene.empty())
         ChangeServerScene(m_OfflineScene);
 }
@@ -469,6 +475,7 @@ void NetworkManager::HaltClient()
         client->Disconnect();
         client->Shutdown();
     }
+    StopMatchmaking();
     ClientWorld::DestroyClientObjects();
     if (!m_OfflineScene.empty())
         ChangeClientScene(m_OfflineScene, false);
@@ -554,6 +561,91 @@ void NetworkManager::CompleteSceneLoad()
         InstallClientHandlers();
         ClientSceneLoaded(m_Client->Connection().Get());
     }
+}
+
+void NetworkManager::StartMatchmaking()
+{
+    ManagerDebug("NetworkManager: matchmaking starts");
+    SetMatchmakingHost(m_MatchHost, m_MatchPort, true);
+}
+
+void NetworkManager::SetMatchmakingHost(const std::string& host, int32_t port, bool secure)
+{
+    if (!ManagerAlive(scripting::Ref<Object>(m_Matchmaker)))
+        m_Matchmaker = get_gameObject()->AddComponent<MatchmakerClient>();
+    const std::string name = host == kDefaultAddress || host == kLocalHostName ? System::Net::Dns::GetHostName() : host;
+    ManagerDebug("NetworkManager: matchmaking host " + name + ":" + std::to_string(port));
+    m_MatchHost = name;
+    m_MatchPort = port;
+    if (name.empty())
+    {
+        // No service was chosen: the client stays without an address and sends nothing.
+        NetworkLogLevel::WriteError(std::string("NetworkManager: no matchmaking host is set (") + MatchmakingSettings::kHostVariable + ")");
+        m_Matchmaker->set_baseUri(nullptr);
+        return;
+    }
+    m_Matchmaker->set_baseUri(scripting::MakeRef<System::Uri>((secure ? "https://" : "http://") + name + ":" + std::to_string(port)));
+}
+
+void NetworkManager::StopMatchmaking()
+{
+    if (m_Matchmaker != nullptr)
+    {
+        if (ManagerAlive(scripting::Ref<Object>(m_Matchmaker)))
+            Object::Destroy(scripting::Ref<Object>(m_Matchmaker));
+        m_Matchmaker = nullptr;
+    }
+    m_MatchInfo = nullptr;
+    m_ListedMatches = nullptr;
+}
+
+namespace
+{
+// The token of a reply is its Base64 text: a bad one starts nothing.
+scripting::Ref<MatchConnectInfo> ManagerConnectInfoOf(const scripting::Ref<MatchCreateResponse>& response)
+{
+    try
+    {
+        scripting::Ref<MatchConnectInfo> info = scripting::MakeRef<MatchConnectInfo>(response);
+        MatchmakerIdentity::SetAccessToken(info->networkId, info->accessToken);
+        return info;
+    }
+    catch (const System::FormatException& exception)
+    {
+        ManagerError("NetworkManager: the match's access token is not readable: " + exception.GetMessage());
+        return nullptr;
+    }
+}
+} // namespace
+
+void NetworkManager::MatchCreated(scripting::Ref<MatchCreateResponse> response)
+{
+    ManagerDebug("NetworkManager: match created " + response->ToString());
+    if (!response->success)
+    {
+        ManagerError("NetworkManager: creating the match failed: " + response->ToString());
+        return;
+    }
+    if (const scripting::Ref<MatchConnectInfo> info = ManagerConnectInfoOf(response))
+        LaunchHost(info);
+}
+
+void NetworkManager::MatchJoined(scripting::Ref<MatchJoinResponse> response)
+{
+    ManagerDebug("NetworkManager: match joined " + response->ToString());
+    if (!response->success)
+    {
+        ManagerError("NetworkManager: joining the match failed: " + response->ToString());
+        return;
+    }
+    if (const scripting::Ref<MatchConnectInfo> info = ManagerConnectInfoOf(scripting::Ref<MatchCreateResponse>(response)))
+        LaunchClient(info);
+}
+
+void NetworkManager::MatchListReceived(scripting::Ref<MatchListResponse> response)
+{
+    ManagerDebug("NetworkManager: match list " + response->ToString());
+    m_ListedMatches = response->matches;
 }
 
 void NetworkManager::ServerDisconnected(NetworkPeerConnection* connection)
@@ -649,6 +741,9 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::Networking::NetworkManager, kNetworkingAssemb
     c.Field("m_UseSimulator", &NetworkManager::m_UseSimulator).Field("m_SimulatedLatency", &NetworkManager::m_SimulatedLatency);
     c.Field("m_PacketLossPercentage", &NetworkManager::m_PacketLossPercentage).Field("m_MatchHost", &NetworkManager::m_MatchHost);
     c.Field("m_MatchPort", &NetworkManager::m_MatchPort);
+    c.Method<&NetworkManager::StartMatchmaking>("StartMatchmaking").Method<&NetworkManager::StopMatchmaking>("StopMatchmaking");
+    c.Method<&NetworkManager::SetMatchmakingHost>("SetMatchmakingHost").Method<&NetworkManager::MatchCreated>("MatchCreated");
+    c.Method<&NetworkManager::MatchJoined>("MatchJoined").Method<&NetworkManager::MatchListReceived>("MatchListReceived");
     c.Method<&NetworkManager::Awake>("Awake").Method<&NetworkManager::OnValidate>("OnValidate").Method<&NetworkManager::OnDestroy>("OnDestroy");
     c.Method<&NetworkManager::PollSceneLoad>("PollSceneLoad").Method<&NetworkManager::IsClientLinked>("IsClientLinked");
 }

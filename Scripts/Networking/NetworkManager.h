@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/List.h"
 #include "Platform/ScriptRuntime/ScriptObject.h"
 #include "Scripts/Engine/NetworkTransportConfig.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
@@ -20,6 +21,11 @@ class AddPlayerPayload;
 class ErrorCodePayload;
 class LocalPlayerSlot;
 class MatchConnectInfo;
+class MatchCreateResponse;
+class MatchJoinResponse;
+class MatchListResponse;
+class MatchListing;
+class MatchmakerClient;
 class NetworkClientLink;
 class NetworkPeerConnection;
 class RemovePlayerPayload;
@@ -38,6 +44,9 @@ class NetworkManager : public ScriptBehaviour
 {
 public:
     static constexpr const char* kDefaultAddress = "127.0.0.1";
+    // The other text that names this machine to SetMatchmakingHost.
+    static constexpr const char* kLocalHostName = "localhost";
+    static constexpr const char* kDefaultMatchName = "default";
 
     NetworkManager();
     ~NetworkManager() override;
@@ -53,6 +62,8 @@ public:
     static int32_t PlayerCount();
     // Once a frame from the library's static update.
     static void PollSceneLoad();
+    // Whether the manager still exists: handlers that outlive a destroyed manager do nothing.
+    static bool IsLive(const NetworkManager* manager);
     // Back to the start (a program that leaves the game, and tests).
     static void ResetClassState();
 
@@ -95,6 +106,21 @@ public:
     virtual void ServerHalting() {}
     virtual void ClientHalting() {}
     virtual void HostHalting() {}
+    // Stores the token and starts a host through the relay on success.
+    virtual void MatchCreated(scripting::Ref<MatchCreateResponse> response);
+    virtual void MatchListReceived(scripting::Ref<MatchListResponse> response);
+    // Stores the token and starts a client through the relay on success.
+    void MatchJoined(scripting::Ref<MatchJoinResponse> response);
+
+    // Matchmaking: the component is made on this object when asked for; a host that names this
+    // machine is replaced by its host name.
+    void StartMatchmaking();
+    void StopMatchmaking();
+    void SetMatchmakingHost(const std::string& host, int32_t port, bool secure);
+    const scripting::Ref<MatchmakerClient>& Matchmaker() const { return m_Matchmaker; }
+    const scripting::Ref<MatchConnectInfo>& MatchInfo() const { return m_MatchInfo; }
+    using ListingList = scripting::List<scripting::Ref<MatchListing>>;
+    const scripting::Ref<ListingList>& ListedMatches() const { return m_ListedMatches; }
 
     // Engine messages.
     void Awake() { SetupSingleton(); }
@@ -129,10 +155,12 @@ public:
     bool m_UseSimulator = false;
     int32_t m_SimulatedLatency = 1;
     float m_PacketLossPercentage = 0.0f;
-    // Empty until matchmaking is set up: nothing is sent off the machine by default.
+    // The matchmaking host setting, empty unless set: nothing is sent off the machine by default.
     std::string m_MatchHost;
     int32_t m_MatchPort = 443;
     scripting::Ref<scripting::Array<uint8_t>> m_EndPoint;
+    std::string m_MatchName = kDefaultMatchName;
+    int32_t m_MatchSize = 4;
 
 private:
     bool StartServer(const scripting::Ref<MatchConnectInfo>& info, const scripting::Ref<ConnectionConfig>& config, int32_t maxConnections);
@@ -144,5 +172,7 @@ private:
     bool m_NetworkActive = false;
     scripting::Ref<NetworkClientLink> m_Client;
     scripting::Ref<MatchConnectInfo> m_MatchInfo;
+    scripting::Ref<MatchmakerClient> m_Matchmaker;
+    scripting::Ref<ListingList> m_ListedMatches;
 };
 } // namespace QuarnEngine::Networking

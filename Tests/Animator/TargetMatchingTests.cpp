@@ -28,8 +28,10 @@ namespace
 class TargetMatchingTest : public AnimatorSceneTest
 {
 protected:
-    // The humanoid below "Body" with one state without motion on layer 0, looping or not, one frame played.
-    void Build(bool loop, bool withNotes = false)
+    // The humanoid below "Body" with one state without motion on layer 0, looping or not, one frame
+    // played. With a second state, the trigger "Go" starts a transition of half the state to "Walk",
+    // also without motion.
+    void Build(bool loop, bool withNotes = false, bool withSecondState = false)
     {
         avatar = static_cast<Avatar*>(ProduceObject(ClassIDs::Avatar, 0, kMemAnimation, kCreateObjectDefault));
         ASSERT_NE(avatar, nullptr);
@@ -50,6 +52,16 @@ protected:
         stand.loop = loop;
         skeletaltest::StateMachineSpec machine;
         machine.states = {stand};
+        if (withSecondState)
+        {
+            spec.parameters = {{"Go", kValueTypeTrigger}};
+            skeletaltest::TransitionSpec go{1, {skeletaltest::ConditionSpec{1, "Go", 0.0f}}, 0.5f};
+            machine.states[0].transitions = {go};
+            skeletaltest::StateSpec walk;
+            walk.name = "Walk";
+            walk.loop = true;
+            machine.states.push_back(walk);
+        }
         spec.stateMachines = {machine};
         AnimatorController& controller = MakeController(spec, {});
         if (withNotes)
@@ -293,6 +305,43 @@ TEST_F(TargetMatchingTest, TwoStillFeetGiveThePivotWeightOneHalf)
     EXPECT_GT(pivot.x, left.x);
     EXPECT_LT(pivot.x, right.x);
     EXPECT_NEAR(pivot.z, -2.0f, 1e-4f);
+}
+// A transition of layer 0 that the controller really takes: a running match is completed by the step
+// that starts it, the part put exactly on the target; while it lasts no new match starts; once the
+// next state is current, one does again.
+TEST_F(TargetMatchingTest, ATransitionOfLayerZeroCompletesARunningMatchAndRefusesNewOnes)
+{
+    Build(true, false, true);
+    LayerZero().m_CurrentStatePreviousTime = 0.05f;
+    Match(Vector3f(3.0f, 0.0f, 0.0f), 0, 0.0f, 0.9f, kPositionOnly);
+    harness.StepFrame();
+    ASSERT_TRUE(native->IsMatchingTarget());
+    ASSERT_FALSE(native->IsInTransition(0));
+    const float partWay = TransformOf(*body).GetPosition().x;
+    EXPECT_GT(partWay, 0.0f);
+    EXPECT_LT(partWay, 2.0f) << "the window has most of its way to go";
+
+    ASSERT_EQ(native->SetTrigger(Animator::StringToHash("Go")), kParameterOK);
+    harness.StepFrame();
+    ASSERT_TRUE(native->IsInTransition(0));
+    EXPECT_FALSE(native->IsMatchingTarget()) << "the transition completed the match";
+    EXPECT_NEAR(TransformOf(*body).GetPosition().x, 3.0f, 1e-3f);
+
+    Match(Vector3f(-2.0f, 0.0f, 0.0f), 0, 0.0f, 0.9f, kPositionOnly);
+    EXPECT_FALSE(native->IsMatchingTarget()) << "no match starts during the transition";
+    harness.StepFrames(3);
+    EXPECT_NEAR(TransformOf(*body).GetPosition().x, 3.0f, 1e-3f) << "and nothing moves the root";
+
+    int frames = 0;
+    while (native->IsInTransition(0) && frames < 60)
+    {
+        harness.StepFrame();
+        ++frames;
+    }
+    ASSERT_FALSE(native->IsInTransition(0));
+    Match(Vector3f(-2.0f, 0.0f, 0.0f), 0, 0.0f, 0.9f, kPositionOnly);
+    EXPECT_TRUE(native->IsMatchingTarget()) << "after the transition the next state matches";
+    native->InterruptMatchTarget(false);
 }
 } // namespace
 } // namespace animatortest

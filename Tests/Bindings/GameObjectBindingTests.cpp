@@ -199,9 +199,9 @@ TEST_F(GameObjectBindings, ScriptConstructedObjectsTakeTheConstructingScriptObje
     DestroyObjectChecked(made, false);
     EXPECT_EQ(GetWrapperCachedPtr(self.Get()), nullptr);
 
-    // A class that cannot be produced gives nothing and leaves the script object unbound.
+    // A class that cannot be produced (an abstract one) gives nothing and leaves the script object unbound.
     auto other = scripting::MakeRef<QuarnEngine::Object>();
-    EXPECT_EQ(CreateNativeObjectForScript(other.Get(), ClassIDs::CloudServiceHandlerBehaviour, kMemBaseObject), nullptr);
+    EXPECT_EQ(CreateNativeObjectForScript(other.Get(), ClassIDs::Behaviour, kMemBaseObject), nullptr);
     EXPECT_EQ(GetWrapperInstanceID(other.Get()), 0);
 }
 } // namespace

@@ -334,12 +334,12 @@ TEST(NativeClassList, EveryClassResolvesToItsNameAndBaseAfterRegistration)
     EXPECT_STREQ(ClassIDToName(ClassIDs::Object), "Object");
 }
 
-TEST(NativeClassList, ClassesWithoutCodeProduceNothingWhileBuiltClassesKeepTheirFactories)
+TEST(NativeClassList, BuiltClassesKeepTheirFactories)
 {
     RegisterEveryClassOnce();
-    // CloudServiceHandlerBehaviour's entry has no code behind it; its bases must still come from their own entries.
-    EXPECT_EQ(LookupClassRTTI(ClassIDs::CloudServiceHandlerBehaviour)->factory, nullptr);
-    EXPECT_EQ(ProduceObject(ClassIDs::CloudServiceHandlerBehaviour, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
+    // The cloud classes are produced: services are handlers created like any behaviour.
+    EXPECT_NE(LookupClassRTTI(ClassIDs::CloudServiceHandlerBehaviour)->factory, nullptr);
+    EXPECT_NE(LookupClassRTTI(ClassIDs::CloudWebServicesManager)->factory, nullptr);
     // The procedural classes are produced: stored materials reference their textures and package.
     EXPECT_NE(LookupClassRTTI(ClassIDs::ProceduralMaterial)->factory, nullptr);
     EXPECT_NE(LookupClassRTTI(ClassIDs::ProceduralTexture)->factory, nullptr);

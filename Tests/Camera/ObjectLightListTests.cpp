@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -422,14 +424,22 @@ TEST_F(ObjectLightListCullTest, CameraCullingBuildsTheListsOfItsVisibleObjects)
     for (int workers : {0, 3})
     {
         CullingWorkerPool pool(workers);
-        CullResults results;
-        camera.Cull(results);
-        CompleteJobFence(results.objectLightsFence);
-        ASSERT_EQ(results.visibleNodes.size(), 2u) << "the one behind the camera is culled";
-        ASSERT_EQ(results.objectLightOffsets.size(), 3u);
-        ASSERT_EQ(results.objectLightCandidates.size(), 2u);
-        EXPECT_EQ(results.objectLightCandidates[0].lightIndex, 0u);
-        EXPECT_EQ(results.objectLightOffsets[2], 2);
+        LogCapture log;
+        {
+            CullResults results;
+            camera.Cull(results);
+            // With workers the calling thread only waits: a worker combines the lists, and they are
+            // freed here when the results go.
+            while (workers != 0 && !IsJobFenceDone(results.objectLightsFence))
+                std::this_thread::yield();
+            CompleteJobFence(results.objectLightsFence);
+            ASSERT_EQ(results.visibleNodes.size(), 2u) << "the one behind the camera is culled";
+            ASSERT_EQ(results.objectLightOffsets.size(), 3u);
+            ASSERT_EQ(results.objectLightCandidates.size(), 2u);
+            EXPECT_EQ(results.objectLightCandidates[0].lightIndex, 0u);
+            EXPECT_EQ(results.objectLightOffsets[2], 2);
+        }
+        EXPECT_TRUE(log.messages.empty()) << workers << " workers: " << (log.messages.empty() ? "" : log.messages[0]);
 
         // A cull that needs no lights makes no lists.
         CullResults unlit;

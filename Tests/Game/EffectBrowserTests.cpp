@@ -1,6 +1,7 @@
 // The effect browser and the screen-texture buttons on the headless player: name-ordered browsing,
 // the counter, clicks on the ground, the camera axis, clearing and pruning of spawned copies, and
 // the buttons' edges, tints and messages.
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/MeshRenderer.h"
 #include "Scripts/Engine/PhysicsShapes.h"
+#include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Effects/EffectBrowser.h"
@@ -93,8 +95,7 @@ protected:
         harness.ReleaseKey(code);
         Frames(1);
     }
-    // A left click at the screen point (pixels from the bottom left); the player's mouse is its
-    // left button only.
+    // A left click at the screen point (pixels from the bottom left).
     void Click(Vector3 screen)
     {
         harness.MouseDown(1, screen.x, screen.y);
@@ -203,6 +204,30 @@ TEST_F(EffectBrowsing, TheAxisMovesTheCameraOneUnitAFrameWhateverItsValue)
     Frames(1);
     EXPECT_FLOAT_EQ(eye->get_position().z, settled);
     EXPECT_EQ(browser->cameraStartPosition.z, -10.0f) << "where the middle button puts it back";
+
+    // The middle button, which is no finger: the camera goes back to where it started, turned as it
+    // was, and nothing is spawned on the ground under the pointer.
+    eye->set_rotation(QuarnEngine::Quaternion::Euler(0.0f, 30.0f, 0.0f));
+    const Vector3 centre = camera->WorldToScreenPoint(Vector3(0.0f, 0.0f, -0.5f));
+    harness.MouseDown(2, centre.x, centre.y);
+    Frames(1);
+    EXPECT_TRUE(QuarnEngine::Input::GetMouseButton(2));
+    EXPECT_FALSE(QuarnEngine::Input::GetMouseButton(0)) << "the middle button is not the left";
+    harness.MouseUp(2, centre.x, centre.y);
+    Frames(1);
+    EXPECT_FALSE(QuarnEngine::Input::GetMouseButton(2));
+    EXPECT_EQ(eye->get_position(), Vector3(0.0f, 0.0f, -10.0f));
+    EXPECT_NEAR(std::fabs(eye->get_rotation().w), 1.0f, 1e-6f) << "turned back to the start";
+    EXPECT_EQ(browser->spawned->Count(), 0);
+    // The right button is the engine's mouse button 1, no finger either.
+    harness.MouseDown(3, centre.x, centre.y);
+    Frames(1);
+    EXPECT_TRUE(QuarnEngine::Input::GetMouseButton(1));
+    EXPECT_FALSE(QuarnEngine::Input::GetMouseButton(0));
+    harness.MouseUp(3, centre.x, centre.y);
+    Frames(1);
+    EXPECT_FALSE(QuarnEngine::Input::GetMouseButton(1));
+    EXPECT_EQ(browser->spawned->Count(), 0);
 }
 
 TEST_F(EffectBrowsing, ThePublicSwitchesFlipGroundOrbitAndSlowMotion)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureFormats.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -23,6 +26,21 @@ namespace
 constexpr int kComputeKindShaderStorage = 12;
 constexpr int kComputeKindTextureUpdate = 7;
 constexpr int kComputeKindBufferUpdate = 8;
+
+std::string ComputeCallsText(const FakeGL& fake)
+{
+    std::string text;
+    for (const std::string& call : fake.calls)
+        text += call + "\n";
+    return text;
+}
+
+std::string ComputeHex(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%04X", value);
+    return text;
+}
 
 class ComputeGLESTest : public ::testing::Test
 {
@@ -527,9 +545,10 @@ TEST_F(ComputeGLESTest, ConstantBufferHandlesTakeTheirBytesFromThePackedBlock)
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = uint8_t(100 + i);
     const int lengths[3] = {16, 8, 4};
+    const int offsets[3] = {0, 16, 24};
     const int bindPoints[3] = {2, -1, 5};
     fake.ClearCalls();
-    gles.BindComputeResources(nullptr, 3, handles, bindPoints, block.data(), lengths);
+    gles.BindComputeResources(3, handles, 0x7, block.data(), lengths, offsets, bindPoints);
     DataBufferGLES* first = gles.FindComputeConstantBuffer(handles[0]);
     DataBufferGLES* third = gles.FindComputeConstantBuffer(handles[2]);
     EXPECT_EQ(fake.bufferContents[first->GetName()], std::vector<unsigned char>(block.begin(), block.begin() + 16));
@@ -541,8 +560,15 @@ TEST_F(ComputeGLESTest, ConstantBufferHandlesTakeTheirBytesFromThePackedBlock)
 
     // In use by the GPU: the next upload goes to another buffer, kept under the same handle.
     first->MarkUsed();
-    gles.BindComputeResources(nullptr, 1, handles, bindPoints, block.data(), lengths);
+    gles.BindComputeResources(1, handles, 0x1, block.data(), lengths, offsets, bindPoints);
     EXPECT_NE(gles.FindComputeConstantBuffer(handles[0]), first);
+    // Not dirty: nothing uploaded, the buffer stays.
+    DataBufferGLES* second = gles.FindComputeConstantBuffer(handles[0]);
+    second->MarkUsed();
+    fake.bufferContents[second->GetName()].clear();
+    gles.BindComputeResources(1, handles, 0x0, block.data(), lengths, offsets, bindPoints);
+    EXPECT_TRUE(fake.bufferContents[second->GetName()].empty());
+    EXPECT_EQ(gles.FindComputeConstantBuffer(handles[0]), second);
 
     gles.FreeComputeConstantBuffers(3, handles);
     for (ComputeBufferID handle : handles)
@@ -552,4 +578,127 @@ TEST_F(ComputeGLESTest, ConstantBufferHandlesTakeTheirBytesFromThePackedBlock)
     ComputeBufferID none[1] = {7};
     gles.AllocateComputeConstantBuffers(1, sizes, none);
     EXPECT_EQ(none[0], 0u) << "without compute the handles are zeroed";
+}
+
+// A colour target written through an image unit by a draw, then uploaded into from the CPU, owes the
+// texture-update barrier, which no draw issues; sampling it owes texture fetch, which the next draw
+// issues once. A render format without an image equivalent binds nothing.
+TEST_F(ComputeGLESTest, TexturesWrittenThroughImageUnitsOweTheirReadersBarriers)
+{
+    GfxDeviceGLES& gles = Start(4);
+    const TextureID target(40);
+    RenderSurfaceBase* surface = gles.CreateColorTarget(target, 4, 4, 1, 1, 2, 0, 0);
+    ASSERT_NE(surface, nullptr);
+    GlesTextureRecord* record = FindGlesTextureRecord(target);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->name, 0u);
+    EXPECT_EQ(record->writeStamp, 0u);
+
+    gles.SetRandomWriteTargetTexture(1, target);
+    fake.ClearCalls();
+    gles.CommitPendingState();
+    const std::string bind = "glBindImageTexture(1, " + std::to_string(record->name) + ", 0, 1, 0, 0x88BA, " +
+                             ComputeHex(RenderTextureFormatToGLES(0)) + ")";
+    EXPECT_TRUE(fake.Called(bind)) << ComputeCallsText(fake);
+    EXPECT_EQ(record->writeStamp, gles.GetBarrierCounter() + 1);
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 0) << "never written before: nothing owed";
+    gles.ClearRandomWriteTargets();
+
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 7);
+    gles.UploadTexture2D(target, 2, pixels.data(), int(pixels.size()), 4, 4, 4, 1, 0, 0, 0);
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_TEXTURE_UPDATE_BARRIER_BIT));
+    fake.ClearCalls();
+    gles.CommitPendingState();
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 0) << "texture update is outside the draw set";
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_TEXTURE_UPDATE_BARRIER_BIT));
+
+    gles.SetTexture(1, 0, 0, target, 2, 0.0f);
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_TEXTURE_UPDATE_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT));
+    fake.ClearCalls();
+    gles.CommitPendingState();
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x0008)")) << ComputeCallsText(fake);
+    EXPECT_EQ(fake.Count("glMemoryBarrier("), 1);
+    gles.SetTexture(1, 0, 0, target, 2, 0.0f);
+    EXPECT_EQ(gles.GetPendingBarriers(), uint32_t(GL_TEXTURE_UPDATE_BARRIER_BIT)) << "fetched since the write: none owed";
+
+    // Written again and now bound while still owed: image access is added; a depth copy into a
+    // written texture issues the framebuffer barrier at once.
+    gles.BindRandomWriteTexture(target, 2);
+    gles.BindRandomWriteTexture(target, 2);
+    EXPECT_NE(gles.GetPendingBarriers() & GL_SHADER_IMAGE_ACCESS_BARRIER_BIT, 0u);
+    RenderSurfaceBase* depth = gles.CreateDepthTarget(TextureID(41), 4, 4, 1, 2, 1, 0);
+    ASSERT_NE(depth, nullptr);
+    GlesTextureRecord* depthRecord = FindGlesTextureRecord(TextureID(41));
+    ASSERT_NE(depthRecord, nullptr);
+    depthRecord->writeStamp = gles.GetBarrierCounter() + 1;
+    fake.ClearCalls();
+    gles.CopyDepthIntoTexture(nullptr, depth);
+    EXPECT_TRUE(fake.Called("glMemoryBarrier(0x0400)")) << ComputeCallsText(fake);
+
+    // Format 8 has no image-unit equivalent on OpenGL ES.
+    RenderSurfaceBase* wide = gles.CreateColorTarget(TextureID(42), 4, 4, 1, 1, 2, 8, 0);
+    LogCapture log;
+    fake.ClearCalls();
+    gles.BindRandomWriteTexture(TextureID(42), 0);
+    EXPECT_EQ(log.Count("Bad render texture format for random writes: Not supported as GL image unit format."), 1u);
+    EXPECT_EQ(fake.Count("glBindImageTexture("), 0);
+    gles.DestroyTargetSurface(wide);
+    gles.DestroyTargetSurface(depth);
+    gles.DestroyTargetSurface(surface);
+}
+
+// A kernel's textures bind at the unit of the low 16 bits with the sampler of the high ones, its
+// buffers as reads, and its random-write targets as images (bit 31) or written buffers.
+TEST_F(ComputeGLESTest, ComputeTexturesBindTexturesBuffersAndRandomWriteTargets)
+{
+    GfxDeviceGLES& gles = Start(4);
+    const TextureID image(50);
+    RenderSurfaceBase* surface = gles.CreateColorTarget(image, 4, 4, 1, 1, 2, 0, 0);
+    const GLuint imageName = FindGlesTextureName(image);
+    gles.BindOutsideTexture(TextureID(51), 77);
+    EXPECT_EQ(gles.GetNativeTextureName(TextureID(51)), 77);
+    gles.AllocateComputeBuffer(5, 16, 4, 0);
+    gles.AllocateComputeBuffer(6, 16, 4, 2);
+    const GLuint read = gles.FindComputeBuffer(5)->data->GetName();
+    const GLuint written = gles.FindComputeBuffer(6)->data->GetName();
+
+    const TextureID textures[1] = {TextureID(51)};
+    const int dimensions[1] = {2};
+    const uint32_t units[1] = {3u | (uint32_t(GlesDeviceState::kNoBuiltinSampler) << 16)};
+    const ComputeBufferID buffers[1] = {5};
+    const int bufferBindings[1] = {1};
+    const int counters[1] = {-1};
+    const ComputeBufferID writeBuffers[2] = {0, 6};
+    const TextureID writeTextures[2] = {image, TextureID()};
+    const uint32_t writeBindings[2] = {0x80000000u | 3u, 4u};
+    const int writeCounters[2] = {-1, 2};
+    ComputeResourceBindings resources;
+    resources.textureCount = 1;
+    resources.textures = textures;
+    resources.textureDimensions = dimensions;
+    resources.textureUnits = units;
+    resources.bufferCount = 1;
+    resources.buffers = buffers;
+    resources.bufferBindings = bufferBindings;
+    resources.bufferCounterBindings = counters;
+    resources.randomWriteCount = 2;
+    resources.randomWriteBuffers = writeBuffers;
+    resources.randomWriteTextures = writeTextures;
+    resources.randomWriteBindings = writeBindings;
+    resources.randomWriteCounterBindings = writeCounters;
+    const uint64_t before = gles.GetBarrierCounter();
+    fake.ClearCalls();
+    gles.SetComputeTextures(resources);
+    EXPECT_TRUE(fake.Called("glBindTexture(0x0DE1, 77)")) << ComputeCallsText(fake);
+    EXPECT_TRUE(fake.Called("glActiveTexture(0x84C3)")) << ComputeCallsText(fake);
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x90D2, 1, " + std::to_string(read) + ")"));
+    EXPECT_EQ(fake.Count("glBindImageTexture(3, " + std::to_string(imageName) + ", 0, 1, 0, 0x88BA, "), 1) << ComputeCallsText(fake);
+    EXPECT_TRUE(fake.Called("glBindBufferBase(0x90D2, 4, " + std::to_string(written) + ")"));
+    EXPECT_EQ(fake.Count("glBindBufferBase(0x92C0, 2, "), 1) << "the written buffer's counter";
+    EXPECT_EQ(gles.FindComputeBuffer(5)->stamp, 0u) << "a read does not mark the buffer written";
+    EXPECT_EQ(gles.FindComputeBuffer(6)->stamp, before + 1);
+    EXPECT_EQ(FindGlesTextureRecord(image)->writeStamp, before + 1);
+    gles.UnbindOutsideTexture(TextureID(51));
+    EXPECT_EQ(gles.GetNativeTextureName(TextureID(51)), 0);
+    gles.DestroyTargetSurface(surface);
 }

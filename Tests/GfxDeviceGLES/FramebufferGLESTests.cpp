@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -88,8 +89,7 @@ protected:
     }
     GLuint TextureName(const RenderSurfaceBase* surface) const
     {
-        const uintptr_t* found = GetTextureIdMap()->Find(surface->textureID);
-        return found != nullptr ? static_cast<GLuint>(*found) : 0;
+        return FindGlesTextureName(surface->textureID);
     }
 
     FakeContextProvider provider;

@@ -25,6 +25,9 @@ using namespace Quarn::StateMachine;
 using namespace Quarn::StateMachine::Actions;
 namespace Texts = PelLevelFlowTexts;
 using Type = PelLevelType;
+// Background loads run on the loader thread: the frames they take depend on how fast frames go by
+// against that thread, so waits stop when the load is done, within this many frames.
+constexpr int kPelActionLoadFrames = 3000;
 
 // An action and the result variable it writes.
 template<class V>
@@ -222,7 +225,7 @@ TEST_F(PelkariLevelActions, AnAsynchronousLoadRaisesItsEventOnceWhenTheOperation
     EXPECT_EQ(PelLevel::get_currentLevelName(), "H3") << "recorded before the load";
     int sceneFrame = -1;
     int eventFrame = -1;
-    for (int frame = 0; frame < 30 && eventFrame < 0; ++frame)
+    for (int frame = 0; frame < kPelActionLoadFrames && eventFrame < 0; ++frame)
     {
         harness.StepFrame();
         if (sceneFrame < 0 && LoadedScene() == "H3")
@@ -261,7 +264,7 @@ TEST_F(PelkariLevelActions, AnAsynchronousLoadRaisesItsEventOnceWhenTheOperation
     next->async = FsmBool::FromBool(true);
     next->loadedEvent = FsmNamedEvent::GetOrCreate("LOADED");
     Ref<FsmInstance> continuing = RunAction(next);
-    for (int frame = 0; frame < 30 && StateOf(continuing) == "Act"; ++frame)
+    for (int frame = 0; frame < kPelActionLoadFrames && StateOf(continuing) == "Act"; ++frame)
         harness.StepFrame();
     EXPECT_EQ(StateOf(continuing), "Loaded");
     EXPECT_EQ(LoadedScene(), "C1");

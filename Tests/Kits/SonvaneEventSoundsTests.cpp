@@ -1,13 +1,26 @@
 // The event-sounds component: a response's retrigger limit by seconds or frames, silenced sounds that
 // still record their play, the contact filters, custom events answered by every response of the name,
-// and the group commands, slider fades and saved settings of its entries.
+// and the group commands, slider fades, saved settings, playlist commands, sound placement of going
+// objects and snapshot blends of its entries.
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerConstant.h"
+#include "Runtime/Audio/mixer/audiomixerruntime.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/AudioMixer.h"
 #include "Scripts/Engine/PhysicsShapes.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Kits/Sonvane/Internal/SonvaneTexts.h"
+#include "Scripts/Kits/Sonvane/Playlist.h"
 #include "Scripts/Kits/Sonvane/EventSounds.h"
 #include "Scripts/Kits/Sonvane/SavedAudioSettings.h"
 #include "SonvaneTestSupport.h"
@@ -290,6 +303,177 @@ TEST_F(SonvaneEventSounds, SavedSettingEntriesStoreVolumesAndToggleMutes)
     ASSERT_FALSE(Sonvane::SavedAudioSettings::SavedMusicMuted().has_value());
     perform(6, EventKind::Start, 0.0f);
     EXPECT_EQ(Sonvane::SavedAudioSettings::SavedMusicMuted(), std::optional<bool>(true));
+}
+// Playlist entries: an empty controller name is stored back as the single controller's no-name text,
+// which reaches the scene's one controller; the reserved none name reaches nothing.
+TEST_F(SonvaneEventSounds, AnEmptyControllerNameBecomesTheSingleControllerInTheEntry)
+{
+    Ref<Sonvane::Playlist> tune = scripting::MakeRef<Sonvane::Playlist>();
+    tune->playlistName = "Tune";
+    Ref<Sonvane::PlaylistClip> song = scripting::MakeRef<Sonvane::PlaylistClip>();
+    song->clip = Clip(20.0f);
+    tune->clips->Add(song);
+    SonvaneManager::InstanceOrNull()->playlists->Add(tune);
+    Ref<Sonvane::PlaylistController> music = AddController("Music", "Tune");
+    Frames(2);
+    ASSERT_EQ(music->State(), Sonvane::ControllerState::Playing);
+
+    Ref<Sonvane::EventResponseAction> pause = scripting::MakeRef<Sonvane::EventResponseAction>();
+    pause->function = static_cast<int32_t>(Sonvane::ResponseFunction::PlaylistCommand);
+    pause->playlistOperation = 6;
+    ASSERT_TRUE(pause->playlistControllerName.empty());
+    sounds->PerformResponseAction(nullptr, pause, EventKind::Start);
+    EXPECT_EQ(pause->playlistControllerName, Sonvane::Texts::kSingleControllerName) << "stored back in the entry";
+    EXPECT_EQ(music->State(), Sonvane::ControllerState::Paused);
+
+    Ref<Sonvane::EventResponseAction> unpause = scripting::MakeRef<Sonvane::EventResponseAction>();
+    unpause->function = static_cast<int32_t>(Sonvane::ResponseFunction::PlaylistCommand);
+    unpause->playlistOperation = 7;
+    unpause->playlistControllerName = Sonvane::Texts::kNoneName;
+    sounds->PerformResponseAction(nullptr, unpause, EventKind::Start);
+    EXPECT_EQ(unpause->playlistControllerName, Sonvane::Texts::kNoneName);
+    EXPECT_EQ(music->State(), Sonvane::ControllerState::Paused) << "no controller was chosen";
+}
+
+// Where a played sound goes: the component's placement, except for an object being disabled (or
+// despawned), whose sound stays where the object was instead of following it away.
+TEST_F(SonvaneEventSounds, AGoingObjectsSoundStaysAtItsPlaceInsteadOfFollowing)
+{
+    struct Case
+    {
+        const char* name;
+        EventKind kind;
+        bool follows;
+    };
+    const Case cases[] = {
+        {"started, following", EventKind::Start, true},
+        {"disabled", EventKind::Disabled, false},
+        {"despawned", EventKind::Despawned, false},
+    };
+    ASSERT_EQ(sounds->spawnMode, static_cast<int32_t>(Sonvane::SoundPlacement::FollowTransform));
+    const Ref<QuarnEngine::Transform> own = sounds->get_transform();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        own->set_position(QuarnEngine::Vector3(3.0f, 1.0f, 0.0f));
+        Ref<Sonvane::EventResponseAction> play = scripting::MakeRef<Sonvane::EventResponseAction>();
+        play->soundGroupName = "Bang";
+        sounds->PerformResponseAction(nullptr, play, c.kind);
+        Frames(1);
+        const Ref<Sonvane::SoundGroupVariation> bang = VariationNamed("Bang", "B1");
+        ASSERT_TRUE(bang && bang->IsPlaying());
+        EXPECT_EQ(QuarnEngine::Object::OperatorBool(bang->GetFollowTarget()), c.follows);
+        EXPECT_TRUE(QuarnEngine::Vector3::OperatorEqual(bang->OwnTransform()->get_position(), QuarnEngine::Vector3(3.0f, 1.0f, 0.0f)));
+        own->set_position(QuarnEngine::Vector3(-4.0f, 0.0f, 0.0f));
+        Frames(1);
+        const QuarnEngine::Vector3 heard = bang->OwnTransform()->get_position();
+        EXPECT_EQ(heard.x, c.follows ? -4.0f : 3.0f);
+        SonvaneManager::StopAllOfSoundGroup("Bang");
+        Frames(1);
+    }
+}
+
+namespace
+{
+void SonvaneBlendAddName(MixerVector<char>& buffer, const char* name) { buffer.insert(buffer.end(), name, name + std::strlen(name) + 1); }
+
+// A mixer of one group (value 0 its volume, value 1 its pitch) with snapshots of these names, the
+// n-th at pitch n + 1; starts on the first.
+AudioMixer* SonvaneBlendMixer(const char* name, std::initializer_list<const char*> snapshotNames, std::vector<AudioMixerSnapshot*>& made,
+                              std::vector<Object*>& groups)
+{
+    AudioMixerConstant* constant = NewAudioMixerConstant();
+    GroupConstant master;
+    master.volumeIndex = 0;
+    master.pitchIndex = 1;
+    constant->groups = {master};
+    constant->groupGUIDs.resize(1);
+    constant->groupGUIDs[0].value.data[0] = 7;
+    SonvaneBlendAddName(constant->groupNameBuffer, "Master");
+    float pitch = 1.0f;
+    for (const char* snapshotName : snapshotNames)
+    {
+        SnapshotConstant snapshot;
+        snapshot.nameHash = MixerNameHash(snapshotName);
+        snapshot.values.assign({0.0f, pitch});
+        constant->snapshots.push_back(snapshot);
+        SonvaneBlendAddName(constant->snapshotNameBuffer, snapshotName);
+        pitch += 1.0f;
+    }
+    constant->snapshotGUIDs.resize(constant->snapshots.size());
+    auto* mixer = static_cast<AudioMixer*>(ProduceObject(ClassIDs::AudioMixer, 0, kMemBaseObject, kCreateObjectDefault));
+    mixer->SetName(name);
+    mixer->SetConstant(constant);
+    auto* group = static_cast<AudioMixerGroup*>(ProduceObject(ClassIDs::AudioMixerGroup, 0, kMemBaseObject, kCreateObjectDefault));
+    group->SetName("Master");
+    group->SetAudioMixer(mixer);
+    GUID guid;
+    guid.data[0] = 7;
+    group->SetGroupID(guid);
+    groups.push_back(group);
+    std::vector<AudioMixerSnapshot*> snapshots;
+    for (const char* snapshotName : snapshotNames)
+    {
+        auto* snapshot = static_cast<AudioMixerSnapshot*>(ProduceObject(ClassIDs::AudioMixerSnapshot, 0, kMemBaseObject, kCreateObjectDefault));
+        snapshot->SetName(snapshotName);
+        snapshot->SetAudioMixer(mixer);
+        snapshots.push_back(snapshot);
+        made.push_back(snapshot);
+    }
+    mixer->SetMasterGroup(group);
+    mixer->SetSnapshots(snapshots, snapshots[0]);
+    mixer->PostLoad(0);
+    return mixer;
+}
+
+Ref<QuarnEngine::Audio::AudioMixerSnapshot> SonvaneBlendScriptSnapshot(AudioMixerSnapshot* snapshot)
+{
+    return Ref<QuarnEngine::Audio::AudioMixerSnapshot>(dynamic_cast<QuarnEngine::Audio::AudioMixerSnapshot*>(GetOrCreateScriptingWrapper(snapshot)));
+}
+} // namespace
+
+// A blend of snapshots goes to the first snapshot's mixer with the weights of the entries before the
+// first snapshot of another mixer, which is reported by name; entries without a snapshot are skipped.
+TEST_F(SonvaneEventSounds, ASnapshotBlendStopsAtTheFirstSnapshotOfAnotherMixer)
+{
+    std::vector<AudioMixerSnapshot*> snapshots;
+    std::vector<Object*> groups;
+    AudioMixer* music = SonvaneBlendMixer("Music mix", {"Calm", "Battle"}, snapshots, groups);
+    AudioMixer* effects = SonvaneBlendMixer("Effects mix", {"Loud"}, snapshots, groups);
+    ASSERT_TRUE(music->EnsureRuntime() && effects->EnsureRuntime());
+    auto entry = [](AudioMixerSnapshot* snapshot, float weight) {
+        Ref<Sonvane::SnapshotWeight> weighted = scripting::MakeRef<Sonvane::SnapshotWeight>();
+        weighted->snapshot = snapshot != nullptr ? SonvaneBlendScriptSnapshot(snapshot) : nullptr;
+        weighted->weight = weight;
+        return weighted;
+    };
+    Ref<Sonvane::EventResponseAction> blend = scripting::MakeRef<Sonvane::EventResponseAction>();
+    blend->function = static_cast<int32_t>(Sonvane::ResponseFunction::MixerSnapshot);
+    blend->snapshotOperation = 2;
+    blend->snapshotTransitionTime = 0.0f;
+    blend->snapshotBlend->Clear();
+    blend->snapshotBlend->Add(entry(snapshots[0], 3.0f)); // Calm
+    blend->snapshotBlend->Add(entry(nullptr, 50.0f));     // skipped
+    blend->snapshotBlend->Add(entry(snapshots[1], 1.0f)); // Battle
+    blend->snapshotBlend->Add(entry(snapshots[2], 1.0f)); // Loud, of the other mixer: the walk ends
+    blend->snapshotBlend->Add(entry(snapshots[0], 100.0f));
+    sounds->PerformResponseAction(nullptr, blend, EventKind::Start);
+    music->Update(0.0f);
+    effects->Update(0.0f);
+    // Pitch 1 for Calm and 2 for Battle, three to one.
+    EXPECT_FLOAT_EQ(music->GetRuntime()->currentValues[1], 1.25f);
+    EXPECT_FLOAT_EQ(effects->GetRuntime()->currentValues[1], 1.0f) << "the other mixer is left alone";
+    EXPECT_EQ(harness.Log().CountContaining("\"Loud\""), 1u);
+    EXPECT_EQ(harness.Log().CountContaining("\"Prop\""), 1u) << "the error names the object";
+    EXPECT_EQ(harness.Log().Count("Sonvane transitions the mixer to a blend of snapshots."), 1u);
+    harness.Log().ExpectError("belongs to another mixer");
+    EXPECT_TRUE(harness.Log().CheckErrors());
+    for (AudioMixerSnapshot* snapshot : snapshots)
+        DestroyObjectNow(snapshot);
+    for (Object* group : groups)
+        DestroyObjectNow(group);
+    DestroyObjectNow(music);
+    DestroyObjectNow(effects);
 }
 } // namespace
 } // namespace sonvanetest

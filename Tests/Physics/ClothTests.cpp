@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/PlayerLifecycle/PlayerLoopHooks.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Tests/Support/LogCapture.h"
@@ -28,20 +30,6 @@ public:
 private:
     Mesh* m_Mesh;
     Transform* m_Root;
-};
-
-// The skin source a cloth made in code gets from a skinned mesh renderer: its mesh, its root, and the
-// renderer's cloth link, which moves the renderer from the render pass to the physics pass.
-class RendererSkin final : public ClothSkinSource
-{
-public:
-    explicit RendererSkin(SkinnedMeshRenderer& renderer) : m_Renderer(renderer) {}
-    Mesh* GetClothMesh() override { return m_Renderer.GetMesh(); }
-    Transform* GetClothRoot() override { return m_Renderer.GetRootBoneTransform(); }
-    void SetClothLink(Cloth* cloth) override { m_Renderer.SetCloth(cloth); }
-
-private:
-    SkinnedMeshRenderer& m_Renderer;
 };
 
 // The job system's workers for one test, so that skin jobs run off the main thread as on a device.
@@ -183,24 +171,32 @@ TEST_F(Cloths, ASheetWithoutFixedParticlesHasNoTethersAndWithAFixedRowItHangsThe
     EXPECT_EQ(skin.linked, nullptr);
 }
 
-// A skinned mesh renderer with a cloth made in code is skinned by the physics pass, not the render pass:
-// its skin job runs on the job system into the renderer's physics output, which goes to the cloth as
-// the skinned pose, and the cloth step writes the simulated sheet back into it.
-TEST_F(Cloths, ThePhysicsPassHandsARenderersSkinnedVerticesToItsCloth)
+// A cloth made over a game object takes the object's skinned mesh renderer as its skin source: the
+// renderer leaves the render pass, and the player loop's cloth pass skins it on the job system into
+// its physics output, hands that to the cloth as the skinned pose and steps the cloth, which writes
+// the simulated sheet back into it. A game object without the renderer is reported.
+TEST_F(Cloths, TheEnginesClothPassSkinsARenderersSheetForItsClothEveryFrame)
 {
     Mesh& sheet = Sheet();
     sheet.RecalculateNormals();
+    {
+        LogCapture log;
+        Cloth bare;
+        bare.Initialize(MakeObject("No renderer", Vector3f(0.0f, 0.0f, 0.0f)));
+        EXPECT_EQ(log.Count("Cannot initialize Cloth: Missing SkinnedMeshRenderer component"), 1u);
+        EXPECT_EQ(bare.GetKitCloth(), nullptr);
+    }
     GameObject& holder = MakeObject("Skinned sheet", Vector3f(0.0f, 5.0f, 0.0f));
     auto& renderer = Add<SkinnedMeshRenderer>(holder, ClassIDs::SkinnedMeshRenderer);
     renderer.SetMesh(&sheet);
     ASSERT_EQ(SkinnedMeshRenderer::GetActiveCount(), 1);
-    RendererSkin skin(renderer);
     Cloth cloth;
-    cloth.Initialize(&skin);
+    cloth.Initialize(holder);
     ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    EXPECT_EQ(renderer.GetCloth(), &cloth);
     for (int i = 0; i < 3; ++i)
         cloth.GetCoefficients()[static_cast<size_t>(i)].maxDistance = 0.0f;
-    cloth.Initialize(&skin);
+    cloth.Initialize(holder);
     ASSERT_NE(cloth.GetKitCloth(), nullptr);
     EXPECT_EQ(renderer.GetCloth(), &cloth);
 
@@ -208,16 +204,14 @@ TEST_F(Cloths, ThePhysicsPassHandsARenderersSkinnedVerticesToItsCloth)
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &prepared);
     EXPECT_TRUE(prepared.empty()) << "a renderer with a cloth is not the render pass's";
 
+    // The pass the player loop runs once a rendered frame, as the physics module installed it.
+    void (*const clothPass)() = GetPlayerLoopHooks().physicsFrameUpdate;
+    ASSERT_NE(clothPass, nullptr);
     EnterFixedStep();
     const ClothTestWorkers workers;
     ASSERT_NE(GetJobQueue(), nullptr);
     for (int frame = 0; frame < 20; ++frame)
-    {
-        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &prepared);
-        ASSERT_EQ(prepared.size(), 1u);
-        ASSERT_EQ(prepared[0], &renderer);
-        Manager().ClothStep();
-    }
+        clothPass();
     EXPECT_TRUE(renderer.GetSkinnedThisFrame());
     const dynamic_array<uint8_t>& output = renderer.GetPhysicsOutput();
     const size_t stride = output.size() / 9;
@@ -236,5 +230,28 @@ TEST_F(Cloths, ThePhysicsPassHandsARenderersSkinnedVerticesToItsCloth)
     EXPECT_EQ(renderer.GetCloth(), nullptr);
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &prepared);
     EXPECT_TRUE(prepared.empty()) << "without its cloth the renderer leaves the physics pass";
+}
+
+// A renderer destroyed under its cloth leaves the cloth without a source to skin or write into: the
+// cloth pass goes on without touching the renderer's freed output.
+TEST_F(Cloths, ARendererDestroyedUnderItsClothIsNoLongerWrittenInto)
+{
+    Mesh& sheet = Sheet();
+    GameObject& holder = MakeObject("Short-lived sheet", Vector3f(0.0f, 5.0f, 0.0f));
+    auto& renderer = Add<SkinnedMeshRenderer>(holder, ClassIDs::SkinnedMeshRenderer);
+    renderer.SetMesh(&sheet);
+    Cloth cloth;
+    cloth.Initialize(holder);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    void (*const clothPass)() = GetPlayerLoopHooks().physicsFrameUpdate;
+    ASSERT_NE(clothPass, nullptr);
+    EnterFixedStep();
+    const ClothTestWorkers workers;
+    clothPass();
+    ASSERT_FALSE(renderer.GetPhysicsOutput().empty());
+    DestroyObjectChecked(&renderer, false);
+    for (int frame = 0; frame < 3; ++frame)
+        clothPass();
+    cloth.Release();
 }
 } // namespace

@@ -6,12 +6,25 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Log.h"
 #include "Tests/Support/ScriptingEnvironment.h"
+#include "Scripts/Engine/Animation.h"
 #include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/Component.h"
+#include "Scripts/Engine/LayerMask.h"
 
 // The engine's script classes are found by name, and this program links their library as a plain
-// archive: the behaviour base's registration, which every script component's class builds on, joins it
-// through a member of the class.
-[[gnu::used]] static bool (QuarnEngine::Behaviour::*const kLinkBehaviourRegistration)() = &QuarnEngine::Behaviour::get_enabled;
+// archive (it stands classes of its own in for some of the engine's). A class registers itself from the
+// file that defines it, and an archive member joins the program only when something names one of its
+// symbols: each file whose classes the tests use joins through a member named here. With batching on,
+// neighbouring files in one unit would bring them; with it off, nothing else does.
+[[gnu::used]] static constexpr auto kLinkBehaviourRegistration = &QuarnEngine::Behaviour::get_enabled;
+[[gnu::used]] static constexpr auto kLinkScriptBehaviourRegistration = &QuarnEngine::ScriptBehaviour::CancelInvoke;
+[[gnu::used]] static constexpr auto kLinkComponentRegistration = &QuarnEngine::Component::get_gameObject;
+[[gnu::used]] static constexpr auto kLinkScriptableObjectRegistration =
+    static_cast<scripting::Ref<QuarnEngine::ScriptableObject> (*)(const std::string&)>(&QuarnEngine::ScriptableObject::CreateInstance);
+[[gnu::used]] static constexpr auto kLinkGameObjectRegistration = &QuarnEngine::GameObject::get_active;
+[[gnu::used]] static constexpr auto kLinkTransformRegistration = &QuarnEngine::Transform::get_parent;
+[[gnu::used]] static constexpr auto kLinkLayerMaskRegistration = &QuarnEngine::LayerMask::GetMask;
+[[gnu::used]] static constexpr auto kLinkAnimationStateRegistration = &QuarnEngine::AnimationState::get_length;
 
 QUARN_IMPLEMENT_OBJECT_CLASS(WrapTarget, kConcreteClass);
 

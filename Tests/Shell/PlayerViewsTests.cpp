@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <png.h>
 
+#include "Classes/ShellEngine.h"
+#include "Classes/UI/FullScreenMovie.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/ShellRenderingGlue.h"
@@ -16,6 +20,7 @@
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/ViewHandling.h"
+#include "Platform/Shell/PlatformQueries.h"
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Platform/Shell/OnScreenKeyboard.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -25,6 +30,7 @@
 #include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Tests/Shell/Video/MovieWriter.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesShellSurfaces.h"
@@ -36,6 +42,9 @@
 #include "Tests/Support/GLTestSkip.h"
 #include "Tests/Support/GraphicsDriverPin.h"
 #include "Tests/Support/TemporaryFolder.h"
+
+// A script's movie colour: opaque black.
+constexpr uint8_t kPlayerViewsMovieColour[4] = {0, 0, 0, 255};
 
 // The player over the real window system (offscreen without a display), started from a written data
 // folder: at the first activation its window is shown through the main view and the main display's
@@ -69,7 +78,8 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
                     failures += std::string(" ") + what;
             };
             SdlShellBackend backend;
-            QuarnAppController controller(playerscenario::WriteBundle(nullptr, false));
+            const std::string bundle = playerscenario::WriteBundle(nullptr, false);
+            QuarnAppController controller(bundle);
             ShellApplication application(backend, controller);
             ShellTouchInput touches;
             application.SetTouchSink(&touches);
@@ -112,6 +122,33 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
                       "clear-colour");
             }
             check(controller.GetRepaintCount() >= 1, "repaints");
+            // Scripts' full-screen movies reach the shell's player and show over the paused game (a
+            // green movie, aspect fit in the middle of the window); resigning active ends one.
+            TestMovieRecipe green;
+            green.colors.assign(20, {0, 255, 0});
+            std::string movieError;
+            check(MakeFolders(bundle + "/Data/Raw") && WriteTestMovie(bundle + "/Data/Raw/intro.ogv", green, movieError),
+                  "movie-written");
+            // Relative movie paths are looked up in the application bundle (this run's written one).
+            SetBundlePath(bundle);
+            PlayFullScreenMovie("intro.ogv", kPlayerViewsMovieColour, 2, 1);
+            check(CurrentFullScreenMovie() != nullptr, "movie-player-installed");
+            bool movieShown = false;
+            for (int step = 0; step < 400 && !movieShown; ++step)
+            {
+                application.Step();
+                uint8_t pixel[4] = {};
+                BindFramebufferCached(1, surface->systemFramebuffer);
+                device->GetApi().gl.ReadPixels(32, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                movieShown = pixel[0] < 40 && pixel[1] > 200 && pixel[2] < 40;
+                if (!movieShown)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            check(movieShown, "movie-shown");
+            check(ShellIsPaused(), "paused-for-movie");
+            application.ResignActive();
+            check(CurrentFullScreenMovie() == nullptr, "movie-ended-on-resign");
+            application.BecomeActive();
             application.Terminate();
             check(GetViewHandling() == nullptr, "views-ended");
             check(!DisplayManager::Exists(), "displays-ended");

@@ -627,6 +627,11 @@ void GL_APIENTRY FakeLabelObjectEXT(GLenum type, GLuint name, GLsizei, const GLc
     Rec("glLabelObjectEXT(" + Hex(type) + ", " + Num(name) + ", " + text + ")");
 }
 void GL_APIENTRY FakeMemoryBarrier(GLbitfield bits) { Rec("glMemoryBarrier(" + Hex(bits) + ")"); }
+void GL_APIENTRY FakeBindImageTexture(GLuint unit, GLuint texture, GLint level, GLboolean layered, GLint layer, GLenum access, GLenum format)
+{
+    Rec("glBindImageTexture(" + Num(unit) + ", " + Num(texture) + ", " + Num(level) + ", " + Num(layered) + ", " + Num(layer) + ", " +
+        Hex(access) + ", " + Hex(format) + ")");
+}
 // Program uniforms record the name they came in by, the program, location, count and the first value.
 template <int N, typename T>
 void GL_APIENTRY FakeProgramUniformv(GLuint program, GLint location, GLsizei count, const T* values)
@@ -822,6 +827,7 @@ const std::unordered_map<std::string, void*>& FakeEntryPoints()
         {"glDebugMessageInsertKHR", reinterpret_cast<void*>(&FakeDebugMessageInsert)},
         {"glLabelObjectEXT", reinterpret_cast<void*>(&FakeLabelObjectEXT)},
         {"glMemoryBarrier", reinterpret_cast<void*>(&FakeMemoryBarrier)},
+        {"glBindImageTexture", reinterpret_cast<void*>(&FakeBindImageTexture)},
         {"glProgramUniform1fv", reinterpret_cast<void*>(&FakeProgramUniformv<1, GLfloat>)},
         {"glProgramUniform1iv", reinterpret_cast<void*>(&FakeProgramUniformv<1, GLint>)},
         {"glProgramUniform1uiv", reinterpret_cast<void*>(&FakeProgramUniformv<1, GLuint>)},

@@ -14,16 +14,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/ScriptBehaviour.h"
 #include "Tests/Support/ScriptingEnvironment.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
-
-// The engine's script classes are found by name, and this program links their library as a plain
-// archive: the behaviour base's registration, which every script component's class builds on, joins it
-// through a member of the class.
-[[gnu::used]] static bool (QuarnEngine::Behaviour::*const kLinkBehaviourRegistration)() = &QuarnEngine::Behaviour::get_enabled;
 
 namespace WriterTests
 {

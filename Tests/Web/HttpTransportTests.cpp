@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "Classes/QuarnAppController.h"
 #include "Platform/Shell/ScriptedShellBackend.h"
@@ -555,4 +556,50 @@ TEST(WebTransport, SizesBeyondFourGigabytesKeepTheirValue)
     EXPECT_EQ(raw->GetProgress(), 0.0f);
     raw->DidReceiveHTTPError(500, "Internal Server Error");
     EXPECT_STREQ(raw->GetError(), "500: Internal Server Error");
+}
+
+TEST(WebConnectionGroups, AGroupPumpedOnItsOwnThreadRunsBesideTheMainThreadsConnections)
+{
+    LoopbackHttpServer server([](const Request& request) { return Whole(LoopbackHttpServer::Response(200, "OK", request.target)); });
+    struct Collect : URLConnectionDelegate
+    {
+        std::string body;
+        bool done = false;
+        void ConnectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) override
+        {
+            body.append(reinterpret_cast<const char*>(bytes), length);
+        }
+        void ConnectionDidFinishLoading(URLConnection&) override { done = true; }
+        void ConnectionDidFailWithError(URLConnection&, const std::string&) override { done = true; }
+    };
+    // Each thread owns what it starts; neither pump delivers the other's callbacks.
+    std::vector<std::string> groupBodies;
+    std::thread worker([&] {
+        URLConnectionGroup group;
+        for (int i = 0; i < 5; ++i)
+        {
+            Collect collect;
+            URLRequest request;
+            request.url = server.Url("/group" + std::to_string(i));
+            auto connection = URLConnection::Start(request, &collect, &group);
+            EXPECT_EQ(group.GetActiveConnectionCount(), 1u);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!collect.done && std::chrono::steady_clock::now() < deadline)
+                group.Pump(0.01);
+            groupBodies.push_back(collect.body);
+            EXPECT_EQ(group.GetActiveConnectionCount(), 0u);
+        }
+    });
+    for (int i = 0; i < 5; ++i)
+    {
+        Collect collect;
+        URLRequest request;
+        request.url = server.Url("/main" + std::to_string(i));
+        auto connection = URLConnection::Start(request, &collect);
+        ASSERT_TRUE(PumpWebUntil([&] { return collect.done; }));
+        EXPECT_EQ(collect.body, "/main" + std::to_string(i));
+    }
+    worker.join();
+    EXPECT_EQ(groupBodies, (std::vector<std::string>{"/group0", "/group1", "/group2", "/group3", "/group4"}));
+    EXPECT_EQ(GetActiveURLConnectionCount(), 0u);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/MatrixScopes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -38,6 +39,8 @@ ColorRGBAf GraphicsHelperResolveVector(const GfxVectorRef& value, const ShaderLa
                       GraphicsHelperResolveFloat(value.components[2], sheet, fallbackSheet),
                       GraphicsHelperResolveFloat(value.components[3], sheet, fallbackSheet));
 }
+
+void GraphicsHelperMetalQuadClear(uint32_t clearFlags, const ColorRGBAf& color) { ClearWithQuad(clearFlags, color); }
 } // namespace
 
 void ClearCurrentTarget(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil,
@@ -87,6 +90,14 @@ void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color, const ShaderLan
     device->SetProjectionMatrix(projection);
     device->SetViewMatrix(view);
     device->SetWorldMatrix(world);
+}
+
+void InstallMetalQuadClear() { SetMetalQuadClear(&GraphicsHelperMetalQuadClear); }
+
+void RemoveMetalQuadClear()
+{
+    if (GetMetalQuadClear() == &GraphicsHelperMetalQuadClear)
+        SetMetalQuadClear(nullptr);
 }
 
 void DrawBlitQuad(const ChannelAssigns* channels, bool flip, float uMax, float vMax)

@@ -30,6 +30,11 @@ void ClearCurrentTarget(uint32_t clearFlags, const ColorRGBAf& color, float dept
 // nothing without the clear shader or when its active subshader lacks the eight passes (one per flag
 // combination). Wireframe mode and the world, view and projection matrices are left as they were.
 void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color, const ShaderLang::PropertySheet* passArgument = nullptr);
+// Makes ClearWithQuad the Metal device's clear inside an open or ended render pass (the device can
+// only clear by load actions when a pass starts). The camera hooks run it at graphics start;
+// RemoveMetalQuadClear takes it away again when it is still the installed one.
+void InstallMetalQuadClear();
+void RemoveMetalQuadClear();
 
 // The unit quad of a blit, in white, with texture coordinates up to (uMax, vMax); flip puts vMax at
 // the bottom edge. The caller sets up the projection.

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesSkinning.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -45,6 +46,15 @@ void* DataBufferGLES::operator new(size_t size) { return AllocateGfxDeviceObject
 void DataBufferGLES::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
 void* TransformFeedbackSkinPoseBuffer::operator new(size_t size) { return AllocateGfxDeviceObject(size); }
 void TransformFeedbackSkinPoseBuffer::operator delete(void* memory) { FreeGfxDeviceObject(memory); }
+
+TransformFeedbackSkinPoseBuffer::~TransformFeedbackSkinPoseBuffer() { delete m_Method; }
+
+void TransformFeedbackSkinPoseBuffer::SetMethod(TFMethod* method)
+{
+    if (method != m_Method)
+        delete m_Method;
+    m_Method = method;
+}
 template <class Base, class Mapper>
 void* DrawBufferGLES<Base, Mapper>::operator new(size_t size)
 {

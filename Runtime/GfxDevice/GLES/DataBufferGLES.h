@@ -157,35 +157,27 @@ using IndexBufferGLES = DrawBufferGLES<IndexBuffer, IndexBufferUsageMapperGLES>;
 extern template class DrawBufferGLES<VertexBuffer, VertexBufferUsageMapperGLES>;
 extern template class DrawBufferGLES<IndexBuffer, IndexBufferUsageMapperGLES>;
 
-// The skin-pose buffer the GLES device hands out; the pose storage belongs to the transform-feedback
-// skinning and is destroyed with the buffer.
-class GlesSkinPoseStorage
-{
-public:
-    virtual ~GlesSkinPoseStorage() = default;
-};
+class TFMethod;
 
+// The skin-pose buffer the GLES device hands out: the rounded bone count of its last upload and the
+// storage its poses go through, destroyed with the buffer.
 class TransformFeedbackSkinPoseBuffer : public GPUSkinPoseBuffer
 {
 public:
     TransformFeedbackSkinPoseBuffer() = default;
     static void* operator new(size_t size);
     static void operator delete(void* memory);
-    ~TransformFeedbackSkinPoseBuffer() override { delete m_Storage; }
+    ~TransformFeedbackSkinPoseBuffer() override;
     TransformFeedbackSkinPoseBuffer(const TransformFeedbackSkinPoseBuffer&) = delete;
     TransformFeedbackSkinPoseBuffer& operator=(const TransformFeedbackSkinPoseBuffer&) = delete;
 
     virtual int GetBoneCount() const { return m_BoneCount; }
     void SetBoneCount(int count) { m_BoneCount = count; }
-    GlesSkinPoseStorage* GetStorage() const { return m_Storage; }
-    void SetStorage(GlesSkinPoseStorage* storage)
-    {
-        if (storage != m_Storage)
-            delete m_Storage;
-        m_Storage = storage;
-    }
+    TFMethod* GetMethod() const { return m_Method; }
+    // Takes the method over, destroying the one held before.
+    void SetMethod(TFMethod* method);
 
 private:
     int m_BoneCount = 0;
-    GlesSkinPoseStorage* m_Storage = nullptr;
+    TFMethod* m_Method = nullptr;
 };

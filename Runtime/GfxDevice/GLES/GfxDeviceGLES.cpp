@@ -15,7 +15,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GLES/GlesSkinning.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 
 namespace
@@ -73,6 +74,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Contexts != nullptr)
     {
         GlesFixedFunctionProgramCache::Clear(m_Api);
+        ReleaseSkinningPrograms(m_Api);
         m_ConstantBuffers.Clear(&m_Api);
         if (GetGraphicsCaps().gles.hasSamplerObjects)
             m_State.DeleteBuiltinSamplers();
@@ -287,6 +289,7 @@ void GfxDeviceGLES::ReleaseGpuPrograms()
     for (const auto& [key, record] : m_Contexts->GetRecords())
         record->framebuffer.ForgetFramebuffers();
     GlesFixedFunctionProgramCache::Clear(m_Api);
+    ReleaseSkinningPrograms(m_Api);
     m_ConstantBuffers.Clear(&m_Api);
     m_BoundProgram = nullptr;
     m_BoundParameters = nullptr;
@@ -566,20 +569,19 @@ void GfxDeviceGLES::DeleteTextureCombiners(TextureCombiners*& combiners)
 
 void GfxDeviceGLES::SetTexture(int, int unit, int, TextureID texture, int dimension, float)
 {
-    const TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* name = map != nullptr ? map->Find(texture) : nullptr;
-    m_State.BindTexture(name != nullptr ? static_cast<GLuint>(*name) : 0, dimension, unit, GlesDeviceState::kNoBuiltinSampler);
+    const GlesTextureRecord* record = FindGlesTextureRecord(texture);
+    // A texture written through an image unit since the last texture-fetch barrier owes one.
+    if (record != nullptr)
+        AddPendingBarrier(record->writeStamp, kGlesBarrierKindTextureFetch);
+    m_State.BindTexture(record != nullptr ? record->name : 0, dimension, unit, GlesDeviceState::kNoBuiltinSampler);
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
-    TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* found = map != nullptr ? map->Find(texture) : nullptr;
-    if (found == nullptr)
+    if (FindGlesTextureRecord(texture) == nullptr)
         return;
-    GLuint name = static_cast<GLuint>(*found);
+    GLuint name = EraseGlesTextureRecord(texture);
     m_State.ForgetTexture(name);
-    map->Erase(texture);
     m_Api.DeleteTexture(name);
 }
 
@@ -587,10 +589,8 @@ void GfxDeviceGLES::SetTextureDebugName(TextureID texture, const char* name)
 {
     if (!GetGraphicsCaps().gles.hasDebugLabel || name == nullptr)
         return;
-    const TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* found = map != nullptr ? map->Find(texture) : nullptr;
-    if (found != nullptr)
-        m_Api.SetObjectLabel(kGlesLabelTexture, static_cast<GLuint>(*found), 0, name);
+    if (const GlesTextureRecord* record = FindGlesTextureRecord(texture))
+        m_Api.SetObjectLabel(kGlesLabelTexture, record->name, 0, name);
 }
 
 void GfxDeviceGLES::FreeGpuProgramObject(GpuProgram* program)

@@ -37,6 +37,12 @@ struct GlesComputeBufferRecord
     uint64_t stamp = 0;
 };
 
+// Barrier kinds (the index into kGlesMemoryBarrier) that the device's call sites owe.
+constexpr int kGlesBarrierKindTextureFetch = 3;
+constexpr int kGlesBarrierKindImageAccess = 4;
+constexpr int kGlesBarrierKindTextureUpdate = 7;
+constexpr int kGlesBarrierKindFramebuffer = 9;
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -76,6 +82,11 @@ public:
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     GPUSkinPoseBuffer* AllocateSkinPoseBuffer() override;
     void FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    // Transform-feedback skinning: the pose goes into the pose buffer's storage; requests queue
+    // by program and run together when one asks to run now.
+    void UploadSkinPoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
+    void RunGpuSkinning(const VertexStreamSource* streams, int streamCount, VertexBuffer* influences, GPUSkinPoseBuffer* poses,
+                        VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelMask, bool runNow) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetProjectionFlipY(bool) override {}
     void BlendBarrier() override;
@@ -164,6 +175,10 @@ public:
     void* GetApiTextureHandle(TextureID texture) const override;
     int GetPreferredHDRRenderTextureFormat() const override;
     void DeleteTexture(TextureID texture) override;
+    // Textures made outside the engine: the handle is their GL name, kept in a texture record.
+    void BindOutsideTexture(TextureID texture, uintptr_t nativeHandle) override;
+    void UnbindOutsideTexture(TextureID texture) override;
+    int32_t GetNativeTextureName(TextureID texture) const override;
     void SetTextureDebugName(TextureID texture, const char* name) override;
 
     bool IsReadyForFrame() const override { return true; }
@@ -229,8 +244,13 @@ public:
     // buffers' bytes one after another, every one of them new.
     void AllocateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* buffers) override;
     void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
-    void BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers, const int* bindPoints,
-                              const uint8_t* data, const int* sizes) override;
+    void BindComputeResources(int constantBufferCount, const ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data,
+                              const int* sizes, const int* offsets, const int* bindPoints) override;
+    // Binds a kernel's textures for sampling, its buffers for reading and its random-write targets.
+    void SetComputeTextures(const ComputeResourceBindings& resources) override;
+    void LinkComputeProgramResources(ComputeProgramHandle* program, ComputeKernelResources& kernel,
+                                     std::vector<ComputeConstantBufferLayout>& layouts, std::vector<ComputeUniformEntry>& globals,
+                                     bool updateOnly) override;
     DataBufferGLES* FindComputeConstantBuffer(ComputeBufferID buffer) const;
     // Makes the kernel current, issues the barriers a dispatch can observe and dispatches it.
     void RunComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z) override;
@@ -248,6 +268,9 @@ public:
     void BindRandomWriteBuffer(ComputeBufferID buffer, int binding, int counterBinding, bool resetCounter, bool markUsed,
                                bool markWritten);
 
+    // Binds a render texture's level 0 to the image unit for reading and writing; a render format
+    // without an image-unit equivalent is reported and binds nothing.
+    void BindRandomWriteTexture(TextureID texture, int unit);
     // Random-write targets: 8 texture and 8 buffer slots; a slot holds one kind at a time.
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
@@ -284,6 +307,8 @@ private:
     void UpdateFixedFunctionValues();
     // The GL name recorded for the texture id, made (with a new record) when there is none.
     GLuint GetOrCreateTextureName(TextureID texture, int dimension);
+    // Notes the texture-update barrier an upload into the texture owes.
+    void OweTextureUpdate(TextureID texture);
     void ApplyFrontFace();
     // The current framebuffer state's targets bound, for work that draws, clears or reads now.
     GlesFramebufferState* BindCurrentTargetsForWork();
@@ -330,6 +355,8 @@ private:
     int m_HighestRandomWriteSlot = -1;
     std::map<ComputeBufferID, GlesComputeBufferRecord> m_ComputeBuffers;
     std::map<ComputeBufferID, DataBufferGLES*> m_ComputeConstantBuffers;
+    // The render format of every colour target's texture, for binding it as an image.
+    std::map<TextureID, int> m_ColorTargetFormats;
     void ReleaseComputeBuffers();
     // The per-draw commit's binding of the random-write buffer slots.
     void BindRandomWriteTargets();

@@ -2,6 +2,7 @@
 // buffer classes.
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesSkinning.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
@@ -65,6 +66,8 @@ void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnregisterVertexBuffer(*buffer);
+    // A skinning request still queued must not reach a deleted buffer.
+    ForgetQueuedGpuSkinning(buffer);
     delete static_cast<VertexBufferGLES*>(buffer);
 }
 
@@ -75,4 +78,29 @@ GPUSkinPoseBuffer* GfxDeviceGLES::AllocateSkinPoseBuffer()
     return new TransformFeedbackSkinPoseBuffer();
 }
 
-void GfxDeviceGLES::FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) { delete buffer; }
+void GfxDeviceGLES::FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    ForgetQueuedGpuSkinning(buffer);
+    delete buffer;
+}
+
+void GfxDeviceGLES::UploadSkinPoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount)
+{
+    if (buffer != nullptr && GetGraphicsCaps().hasGPUSkinning)
+        SkinPoseUpload(*this, *static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), boneMatrices, boneCount);
+}
+
+void GfxDeviceGLES::RunGpuSkinning(const VertexStreamSource* streams, int streamCount, VertexBuffer* influences, GPUSkinPoseBuffer* poses,
+                                   VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelMask, bool runNow)
+{
+    if (poses == nullptr || streams == nullptr || streamCount <= 0 || !GetGraphicsCaps().hasGPUSkinning)
+    {
+        if (runNow)
+            RunQueuedGpuSkinning(*this);
+        return;
+    }
+    QueueGpuSkinning(*this, streams[0], influences, *static_cast<TransformFeedbackSkinPoseBuffer*>(poses), destination, vertexCount,
+                     bonesPerVertex, channelMask, runNow);
+}

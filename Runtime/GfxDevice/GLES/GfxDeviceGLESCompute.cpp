@@ -1,6 +1,7 @@
 // The GLES device's compute buffers, random-write targets and memory-barrier bookkeeping.
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -9,7 +10,10 @@
 #include "Runtime/Core/Log.h"
 #include "Runtime/GfxDevice/GLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureFormats.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/GfxDevice/GLES/GlesTranslation.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -287,12 +291,38 @@ void GfxDeviceGLES::BindRandomWriteTargets()
     const GpuProgramParameters* parameters = m_BoundProgram != nullptr ? m_BoundParameters : nullptr;
     for (int slot = 0; slot <= m_HighestRandomWriteSlot; ++slot)
     {
+        if (m_RandomWriteTextures[slot].IsValid())
+        {
+            BindRandomWriteTexture(m_RandomWriteTextures[slot], slot);
+            continue;
+        }
         if (m_RandomWriteBuffers[slot] == 0 || parameters == nullptr)
             continue;
         const auto& buffers = parameters->GetBuffers();
         const int counterBinding = size_t(slot) < buffers.size() ? buffers[size_t(slot)].counterBinding : -1;
         BindRandomWriteBuffer(m_RandomWriteBuffers[slot], slot, counterBinding, true, false, true);
     }
+}
+
+void GfxDeviceGLES::BindRandomWriteTexture(TextureID texture, int unit)
+{
+    if (!texture.IsValid())
+        return;
+    GlesTextureRecord* record = FindGlesTextureRecord(texture);
+    if (record == nullptr)
+        return;
+    const auto format = m_ColorTargetFormats.find(texture);
+    const int renderFormat = format != m_ColorTargetFormats.end() ? format->second : -1;
+    if (renderFormat < 0 || renderFormat >= kGraphicsCapsRenderTextureFormatCount || !GetGraphicsCaps().supportsRandomWriteFormat[renderFormat])
+    {
+        ReportMessage("Bad render texture format for random writes: Not supported as GL image unit format.", 0, "", __LINE__,
+                      kLogModeWarning, 0);
+        return;
+    }
+    AddPendingBarrier(record->writeStamp, kGlesBarrierKindImageAccess);
+    record->writeStamp = m_BarrierCounter + 1;
+    if (m_Api.gl.BindImageTexture != nullptr)
+        m_Api.gl.BindImageTexture(GLuint(unit), record->name, 0, GL_TRUE, 0, GL_READ_WRITE, RenderTextureFormatToGLES(renderFormat));
 }
 
 // ---- Compute programs ----
@@ -492,33 +522,168 @@ void GfxDeviceGLES::FreeComputeConstantBuffers(int count, const ComputeBufferID*
     }
 }
 
-void GfxDeviceGLES::BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers,
-                                         const int* bindPoints, const uint8_t* data, const int* sizes)
+void GfxDeviceGLES::BindComputeResources(int constantBufferCount, const ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data,
+                                         const int* sizes, const int* offsets, const int* bindPoints)
 {
     if (buffers == nullptr || bindPoints == nullptr || constantBufferCount <= 0)
         return;
     const int count = std::min(constantBufferCount, 32);
     std::vector<DataBufferGLES*> records(size_t(count), nullptr);
-    std::vector<int> offsets(size_t(count), 0);
     std::vector<int> bindings(size_t(count), -1);
-    std::vector<int> lengths(size_t(count), 0);
-    int64_t offset = 0;
     for (int i = 0; i < count; ++i)
     {
-        const int length = sizes != nullptr && sizes[i] > 0 ? sizes[i] : 0;
-        offsets[size_t(i)] = int(offset);
-        lengths[size_t(i)] = length;
-        offset += length;
         const auto found = m_ComputeConstantBuffers.find(buffers[i]);
-        if (found == m_ComputeConstantBuffers.end() || offset > std::numeric_limits<int>::max())
+        if (found == m_ComputeConstantBuffers.end())
             continue;
         records[size_t(i)] = found->second;
         bindings[size_t(i)] = bindPoints[i];
     }
-    // Without a data block nothing is new: the buffers are only bound.
-    const uint32_t dirty = data != nullptr && sizes != nullptr ? ~0u : 0u;
-    BindComputeConstantBuffers(count, records.data(), dirty, data, lengths.data(), offsets.data(), bindings.data());
+    BindComputeConstantBuffers(count, records.data(), dirtyMask, data, sizes, offsets, bindings.data());
+    // A buffer swapped for a pooled one stays the handle's.
     for (int i = 0; i < count; ++i)
         if (bindings[size_t(i)] >= 0)
             m_ComputeConstantBuffers[buffers[i]] = records[size_t(i)];
+}
+
+void GfxDeviceGLES::SetComputeTextures(const ComputeResourceBindings& resources)
+{
+    if (!GetGraphicsCaps().hasComputeShaders)
+        return;
+    for (int i = 0; i < resources.textureCount && resources.textures != nullptr; ++i)
+    {
+        const TextureID texture = resources.textures[i];
+        if (!texture.IsValid())
+            continue;
+        const GlesTextureRecord* record = FindGlesTextureRecord(texture);
+        if (record != nullptr)
+            AddPendingBarrier(record->writeStamp, kGlesBarrierKindTextureFetch);
+        const uint32_t unit = resources.textureUnits != nullptr ? resources.textureUnits[i] : uint32_t(i);
+        const int dimension = resources.textureDimensions != nullptr ? resources.textureDimensions[i] : 2;
+        m_State.BindTexture(record != nullptr ? record->name : 0, dimension, int(unit & 0xFFFF), int(unit >> 16));
+    }
+    for (int i = 0; i < resources.bufferCount && resources.buffers != nullptr; ++i)
+        BindRandomWriteBuffer(resources.buffers[i], resources.bufferBindings != nullptr ? resources.bufferBindings[i] : i,
+                              resources.bufferCounterBindings != nullptr ? resources.bufferCounterBindings[i] : -1, false, true, false);
+    for (int i = 0; i < resources.randomWriteCount && resources.randomWriteBindings != nullptr; ++i)
+    {
+        const uint32_t binding = resources.randomWriteBindings[i];
+        if ((binding & 0x80000000u) != 0)
+        {
+            if (resources.randomWriteTextures != nullptr)
+                BindRandomWriteTexture(resources.randomWriteTextures[i], int(binding & 0x7FFFFFFFu));
+            continue;
+        }
+        if (resources.randomWriteBuffers != nullptr)
+            BindRandomWriteBuffer(resources.randomWriteBuffers[i], int(binding),
+                                  resources.randomWriteCounterBindings != nullptr ? resources.randomWriteCounterBindings[i] : -1, false, false,
+                                  true);
+    }
+}
+
+// ---- Linking a kernel's resources ----
+
+namespace
+{
+ComputeUniformEntry GlesComputeUniformEntry(const GpuProgramParameters::ValueParameter& value)
+{
+    // Entries use the compute-uniform convention: a vector's components are its rows.
+    ComputeUniformEntry entry;
+    entry.nameId = value.nameId;
+    entry.type = value.dataType;
+    entry.offset = value.index;
+    entry.arraySize = value.arraySize;
+    entry.rows = value.isMatrix ? value.rowCount : value.columnCount;
+    entry.columns = value.isMatrix ? value.columnCount : 1;
+    return entry;
+}
+
+// Appends the entry, or on an update gives the kernel's entry of that name the new binding.
+void GlesLinkBinding(std::vector<ComputeResourceBinding>& list, const ComputeResourceBinding& entry, bool updateOnly)
+{
+    if (updateOnly)
+    {
+        for (ComputeResourceBinding& existing : list)
+            if (existing.nameId == entry.nameId)
+            {
+                existing.binding = entry.binding;
+                if (entry.counterBinding >= 0)
+                    existing.counterBinding = entry.counterBinding;
+                return;
+            }
+        return;
+    }
+    list.push_back(entry);
+}
+} // namespace
+
+void GfxDeviceGLES::LinkComputeProgramResources(ComputeProgramHandle* program, ComputeKernelResources& kernel,
+                                                std::vector<ComputeConstantBufferLayout>& layouts, std::vector<ComputeUniformEntry>& globals,
+                                                bool updateOnly)
+{
+    if (program == nullptr || !GetGraphicsCaps().hasComputeShaders)
+        return;
+    if (!updateOnly)
+    {
+        kernel.constantBuffers.clear();
+        kernel.textures.clear();
+        kernel.buffers.clear();
+        kernel.images.clear();
+        kernel.imageDimensions.clear();
+    }
+    m_State.UseProgram(program->program, false, 0);
+    GpuProgramParameters reflected;
+    GlslDiscoverUniforms(m_Api, program->program, reflected, nullptr, true);
+
+    for (const GpuProgramParameters::ValueParameter& value : reflected.GetValues())
+    {
+        const ComputeUniformEntry entry = GlesComputeUniformEntry(value);
+        // An update replaces what an earlier link listed under the name instead of listing it twice.
+        auto same = std::find_if(globals.begin(), globals.end(), [&](const ComputeUniformEntry& e) { return e.nameId == entry.nameId; });
+        if (updateOnly && same != globals.end())
+            *same = entry;
+        else
+            globals.push_back(entry);
+    }
+    for (const GpuProgramParameters::ConstantBufferInfo& block : reflected.GetConstantBuffers())
+    {
+        const bool known = std::any_of(layouts.begin(), layouts.end(), [&](const ComputeConstantBufferLayout& layout) {
+            return layout.nameId == block.nameId && layout.size == block.size;
+        });
+        if (!known)
+        {
+            ComputeConstantBufferLayout layout;
+            layout.nameId = block.nameId;
+            layout.size = block.size;
+            for (const GpuProgramParameters::ValueParameter& member : block.values)
+                layout.members.push_back(GlesComputeUniformEntry(member));
+            layouts.push_back(std::move(layout));
+        }
+        GlesLinkBinding(kernel.constantBuffers, {block.nameId, block.bindIndex, -1}, updateOnly);
+    }
+    for (const GpuProgramParameters::BufferParameter& buffer : reflected.GetBuffers())
+        if (buffer.nameId != -1)
+            GlesLinkBinding(kernel.buffers, {buffer.nameId, buffer.index, buffer.counterBinding}, updateOnly);
+    for (const GpuProgramParameters::TextureParameter& texture : reflected.GetTextures())
+        GlesLinkBinding(kernel.textures, {texture.nameId, texture.index, -1}, updateOnly);
+    const auto& images = reflected.GetImages();
+    for (const auto& image : images)
+    {
+        GlesLinkBinding(kernel.images, {image.first, image.second, -1}, updateOnly);
+        if (!updateOnly)
+            kernel.imageDimensions.push_back(4);
+    }
+    if (updateOnly)
+    {
+        // Images the program no longer has leave the kernel, with their dimensions.
+        for (size_t i = kernel.images.size(); i-- > 0;)
+        {
+            const int nameId = kernel.images[i].nameId;
+            const bool still = std::any_of(images.begin(), images.end(), [&](const auto& image) { return image.first == nameId; });
+            if (still)
+                continue;
+            kernel.images.erase(kernel.images.begin() + std::ptrdiff_t(i));
+            if (i < kernel.imageDimensions.size())
+                kernel.imageDimensions.erase(kernel.imageDimensions.begin() + std::ptrdiff_t(i));
+        }
+    }
 }

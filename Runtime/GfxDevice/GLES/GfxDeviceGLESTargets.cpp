@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlesReadback.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/Image/ImageView.h"
 
 RenderSurfaceBase* GfxDeviceGLES::CreateColorTarget(TextureID texture, int width, int height, int samples, int volumeDepth,
@@ -17,6 +17,8 @@ RenderSurfaceBase* GfxDeviceGLES::CreateColorTarget(TextureID texture, int width
     size.height = height;
     size.depth = volumeDepth;
     size.samples = samples;
+    if (texture.IsValid())
+        m_ColorTargetFormats[texture] = format;
     return CreateColorSurfaceGLES(*this, format, texture, dimension, flags, size);
 }
 
@@ -34,6 +36,8 @@ void GfxDeviceGLES::DestroyTargetSurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
+    if (surface->colorSurface != 0 && surface->textureID.IsValid())
+        m_ColorTargetFormats.erase(surface->textureID);
     if (GlesFramebufferState* framebuffer = GetGlesFramebufferState())
         framebuffer->DestroySurface(surface, true);
     else
@@ -72,11 +76,12 @@ void GfxDeviceGLES::ResolveMultisampledColor(RenderSurfaceBase* source, RenderSu
         ReportMessage("RenderTexture: Resolving non-color surfaces.", 0, "", __LINE__, kLogModeWarning, 0);
         return;
     }
-    const TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* texture = map != nullptr ? map->Find(destination->textureID) : nullptr;
+    const GlesTextureRecord* texture = FindGlesTextureRecord(destination->textureID);
     GlesFramebufferState* framebuffer = GetGlesFramebufferState();
-    if (source->samples > 1 && texture != nullptr && *texture != 0 && framebuffer != nullptr)
+    if (source->samples > 1 && texture != nullptr && texture->name != 0 && framebuffer != nullptr)
     {
+        // Shader writes into the destination must land before the resolve overwrites it.
+        IssueBarrierIfNeeded(texture->writeStamp, kGlesBarrierKindFramebuffer);
         framebuffer->BindCurrentTargets();
         m_Api.ResolveFramebuffer(framebuffer->GetColorFramebuffer(source), framebuffer->GetColorFramebuffer(destination),
                                  destination->width, destination->height, 0);
@@ -95,6 +100,8 @@ void GfxDeviceGLES::CopyDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase* 
 {
     if (depthSurface == nullptr)
         return;
+    if (const GlesTextureRecord* texture = FindGlesTextureRecord(depthSurface->textureID))
+        IssueBarrierIfNeeded(texture->writeStamp, kGlesBarrierKindFramebuffer);
     if (GlesFramebufferState* framebuffer = BindCurrentTargetsForWork())
         CopyDepthToTextureGLES(*framebuffer, *static_cast<GlesRenderSurface*>(depthSurface));
 }

@@ -4,18 +4,15 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesTextureUpload.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/Image/TextureFormat.h"
 
 GLuint GfxDeviceGLES::GetOrCreateTextureName(TextureID texture, int dimension)
 {
-    CreateTextureIdMap();
-    TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* found = map->Find(texture);
-    if (found != nullptr && *found != 0)
-        return static_cast<GLuint>(*found);
+    if (const GlesTextureRecord* record = FindGlesTextureRecord(texture); record != nullptr && record->name != 0)
+        return record->name;
     const GLuint name = m_Api.CreateTextureName(dimension);
-    map->Insert(texture, name);
+    RecordGlesTextureName(texture, name);
     return name;
 }
 
@@ -35,6 +32,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
     if (data == nullptr)
         return;
     const GLuint name = GetOrCreateTextureName(texture, 2);
+    OweTextureUpdate(texture);
     UploadTextureGLES(m_Api, m_State, name, dimension == 0 ? 2 : dimension, format, data, static_cast<size_t>(std::max(dataSize, 0)), 0,
                       width, height, 1, mipCount, colorSpace);
 }
@@ -43,6 +41,7 @@ void GfxDeviceGLES::UpdateTexture2DRegion(TextureID texture, const uint8_t* data
                                           int format, int colorSpace)
 {
     const GLuint name = GetOrCreateTextureName(texture, 2);
+    OweTextureUpdate(texture);
     UploadTextureRegionGLES(m_Api, m_State, name, format, data, static_cast<size_t>(std::max(dataSize, 0)), x, y, width, height,
                             colorSpace);
 }
@@ -51,6 +50,7 @@ void GfxDeviceGLES::UploadCubemap(TextureID texture, const uint8_t* data, int da
                                   int mipCount, uint32_t, int colorSpace)
 {
     const GLuint name = GetOrCreateTextureName(texture, 4);
+    OweTextureUpdate(texture);
     UploadTextureGLES(m_Api, m_State, name, 4, format, data, static_cast<size_t>(std::max(dataSize, 0)),
                       static_cast<size_t>(std::max(bytesPerFace, 0)), faceSize, faceSize, 1, mipCount, colorSpace);
 }
@@ -59,15 +59,35 @@ void GfxDeviceGLES::UploadVolumeTexture(TextureID texture, const uint8_t* data, 
                                         int format, int mipCount, uint32_t)
 {
     const GLuint name = GetOrCreateTextureName(texture, 3);
+    OweTextureUpdate(texture);
     UploadTextureGLES(m_Api, m_State, name, 3, format, data, static_cast<size_t>(std::max(dataSize, 0)), 0, width, height, depth,
                       mipCount, 0);
 }
 
+void GfxDeviceGLES::OweTextureUpdate(TextureID texture)
+{
+    // An upload over what a shader wrote through an image unit waits for the texture-update barrier.
+    if (const GlesTextureRecord* record = FindGlesTextureRecord(texture))
+        AddPendingBarrier(record->writeStamp, kGlesBarrierKindTextureUpdate);
+}
+
+void GfxDeviceGLES::BindOutsideTexture(TextureID texture, uintptr_t nativeHandle)
+{
+    RecordGlesTextureName(texture, static_cast<GLuint>(nativeHandle));
+}
+
+void GfxDeviceGLES::UnbindOutsideTexture(TextureID texture)
+{
+    // The GL texture stays its owner's.
+    if (const GLuint name = EraseGlesTextureRecord(texture))
+        m_State.ForgetTexture(name);
+}
+
+int32_t GfxDeviceGLES::GetNativeTextureName(TextureID texture) const { return static_cast<int32_t>(FindGlesTextureName(texture)); }
+
 void* GfxDeviceGLES::GetApiTextureHandle(TextureID texture) const
 {
-    const TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* found = map != nullptr ? map->Find(texture) : nullptr;
-    return reinterpret_cast<void*>(found != nullptr ? *found : 0);
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(FindGlesTextureName(texture)));
 }
 
 int GfxDeviceGLES::GetPreferredHDRRenderTextureFormat() const

@@ -2,7 +2,7 @@
 
 #include "Platform/Shell/GLESContextBridge.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 
 namespace
 {
@@ -79,9 +79,7 @@ void GlesBlitProgram::Draw(GfxDeviceGLES& device, TextureID texture)
     state.UseProgram(m_Program, false, 0);
     api.EnableVertexAttribute(0, m_VertexBuffer, 0, 4, kChannelFormatFloat, 0, 0);
     api.BindElementArrayBuffer(m_IndexBuffer);
-    const TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* name = map != nullptr ? map->Find(texture) : nullptr;
-    state.BindTexture(name != nullptr ? static_cast<GLuint>(*name) : 0, 2, 0, GlesDeviceState::kNoBuiltinSampler);
+    state.BindTexture(FindGlesTextureName(texture), 2, 0, GlesDeviceState::kNoBuiltinSampler);
     api.gl.Uniform1i(m_TextureLocation, 0);
     device.SetBlendState(m_Blend, 0.0f);
     device.SetDepthState(m_Depth);

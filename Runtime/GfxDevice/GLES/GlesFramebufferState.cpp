@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 
 namespace
 {
@@ -23,9 +23,7 @@ GLuint FramebufferTextureName(const RenderSurfaceBase& surface)
 {
     if (!surface.textureID.IsValid())
         return 0;
-    const TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* found = map != nullptr ? map->Find(surface.textureID) : nullptr;
-    return found != nullptr ? static_cast<GLuint>(*found) : 0;
+    return FindGlesTextureName(surface.textureID);
 }
 
 const GlesRenderSurface* AsGles(const RenderSurfaceBase* surface) { return static_cast<const GlesRenderSurface*>(surface); }
@@ -486,12 +484,9 @@ void GlesFramebufferState::DeleteSurfaceTexture(RenderSurfaceBase& surface)
         device->DeleteTexture(surface.textureID);
         return;
     }
-    TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* found = map != nullptr ? map->Find(surface.textureID) : nullptr;
-    if (found == nullptr)
+    if (FindGlesTextureRecord(surface.textureID) == nullptr)
         return;
-    GLuint name = static_cast<GLuint>(*found);
-    map->Erase(surface.textureID);
+    GLuint name = EraseGlesTextureRecord(surface.textureID);
     if (GlesDeviceState* state = GetCurrentGlesDeviceState())
         state->ForgetTexture(name);
     m_Api->DeleteTexture(name);

@@ -6,19 +6,14 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlesTextureFormats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 #include "Runtime/Image/TextureFormat.h"
 
 namespace
 {
 GlesExternalStorageProvider g_GlesExternalStorageProvider = nullptr;
 
-GLuint RecordedTextureName(TextureID texture)
-{
-    const TextureIdMap* map = GetTextureIdMap();
-    const uintptr_t* found = map != nullptr ? map->Find(texture) : nullptr;
-    return found != nullptr ? static_cast<GLuint>(*found) : 0;
-}
+GLuint RecordedTextureName(TextureID texture) { return FindGlesTextureName(texture); }
 
 // The storage of a texture-backed surface, on the texture bound to unit 0.
 void AllocateSurfaceStorage(GlesApi& api, GlesRenderSurface& surface)
@@ -96,11 +91,8 @@ GlesRenderSurface* CreateRenderSurfaceRecordGLES(GfxDeviceGLES& device, TextureI
     surface->dimension = dimension;
     if (texture.IsValid() && surface->renderbuffer == 0)
     {
-        CreateTextureIdMap();
-        TextureIdMap* map = GetTextureIdMap();
-        const uintptr_t* found = map->Find(texture);
-        if (found == nullptr || *found == 0)
-            map->Insert(texture, device.GetApi().CreateTextureName(dimension));
+        if (FindGlesTextureName(texture) == 0)
+            RecordGlesTextureName(texture, device.GetApi().CreateTextureName(dimension));
     }
     return surface;
 }

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GLES/GlesFramebufferState.h"
 #include "Runtime/GfxDevice/GLES/GlesRenderSurface.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/GLES/GlesTextureRecords.h"
 
 namespace
 {
@@ -34,8 +34,7 @@ void ShellSurfacesForgetTexture(GlesRenderSurface& record)
 {
     if (!record.textureID.IsValid())
         return;
-    if (TextureIdMap* map = GetTextureIdMap())
-        map->Erase(record.textureID);
+    EraseGlesTextureRecord(record.textureID);
     record.textureID = TextureID();
 }
 } // namespace
@@ -55,8 +54,7 @@ RenderSurfaceBase* WrapGLESSurface(RenderSurfaceBase* surface, bool isColor, uin
     {
         if (!record->textureID.IsValid())
             record->textureID = device->AllocateTextureId();
-        CreateTextureIdMap();
-        GetTextureIdMap()->Insert(record->textureID, texture);
+        RecordGlesTextureName(record->textureID, texture);
     }
     else
         ShellSurfacesForgetTexture(*record);
@@ -155,9 +153,7 @@ uint32_t WrappedSurfaceTextureName(const RenderSurfaceBase* surface)
         return 0;
     if (surface->textureID.IsValid())
     {
-        const TextureIdMap* map = GetTextureIdMap();
-        const uintptr_t* found = map != nullptr ? map->Find(surface->textureID) : nullptr;
-        return found != nullptr ? static_cast<uint32_t>(*found) : 0;
+        return FindGlesTextureName(surface->textureID);
     }
     return static_cast<const GlesRenderSurface*>(surface)->renderbuffer;
 }

@@ -263,10 +263,13 @@ GfxDeviceMetal::GfxDeviceMetal(const std::shared_ptr<MetalDevice>& device) : m_D
     m_DefaultAttributeBuffer = MetalNewBuffer(ones, sizeof(ones));
     // Stream 4, offset 0, float, four components.
     m_DefaultChannel = 4u | (0u << 8) | (uint32_t(kChannelFormatFloat) << 16) | (4u << 24);
+    // The "metal_vs" and "metal_fs" sections of compiled shaders are built by this back end.
+    SetMetalGpuProgramCreator(&CreateGpuProgramMetalFromSection);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    SetMetalGpuProgramCreator(nullptr);
     FreeSharedDynamicVBO();
     ReleaseHelperBuffers();
     m_VertexDeclarations.Clear();
@@ -539,35 +542,4 @@ void GfxDeviceMetal::SetProgramsFromRecording(GpuProgram* const programs[kShader
     for (int slot = 0; slot < 5; ++slot)
         if (m_Stages[slot].program != nullptr && m_Stages[slot].parameters != nullptr && valueBlocks[slot] != nullptr)
             m_Stages[slot].program->ApplyParameters(*m_Stages[slot].parameters, valueBlocks[slot]);
-}
-
-void GpuProgramMetal::ApplyParameters(const GpuProgramParameters&, const uint8_t*)
-{
-    // Writing a program's value block into its constants belongs to the Metal program code, which
-    // this device does not have yet; the per-draw matrices are written at the commit.
-}
-
-std::shared_ptr<MetalLibrary> CompileMetalLibrary(const std::string& source)
-{
-    MetalState& state = GetMetalState();
-    if (state.device == nullptr)
-        return nullptr;
-    MetalError error;
-    std::shared_ptr<MetalLibrary> library = state.device->newLibraryWithSource(source, &error);
-    if (library == nullptr)
-        ErrorString("Metal: Error compiling shader library: " + error.localizedDescription);
-    return library;
-}
-
-GpuProgramMetal* CreateGpuProgramMetalFromLibrary(const std::shared_ptr<MetalLibrary>& library, const char* entry, int kind)
-{
-    if (library == nullptr)
-        return nullptr;
-    std::shared_ptr<MetalFunction> function = library->newFunctionWithName(entry);
-    if (function == nullptr)
-        return nullptr;
-    auto* program = new GpuProgramMetal();
-    program->kind = kind;
-    program->function = std::move(function);
-    return program;
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/GfxDevice/FixedFunctionKey.h"
@@ -21,17 +22,34 @@ class MetalRenderPipelineState;
 class MetalDepthStencilState;
 struct GraphicsCaps;
 
-// A Metal program: one function of a compiled library. The debug name labels pipelines made with it.
+// A Metal program: one function of a compiled library, for one stage (1 vertex, 2 fragment; the
+// base's kind is the same). The debug name labels pipelines made with it. Applying a program writes
+// the values of its list's first constant buffer into the executing device's constants for its stage
+// and binds its textures.
 class GpuProgramMetal : public GpuProgram
 {
 public:
+    explicit GpuProgramMetal(int programStage = kGpuProgramKindMetalVertex);
     void ApplyParameters(const GpuProgramParameters& parameters, const uint8_t* values) override;
+    // The first constant buffer's members straight from the built-in values (lists that name only
+    // built-ins, as the fixed-function programs' do); no textures.
+    void ApplyBuiltinValues(const GpuProgramParameters& parameters, const BuiltinParamValues& builtins);
+
     std::shared_ptr<MetalFunction> function;
+    int32_t stage = kGpuProgramKindMetalVertex;
     std::string debugName;
 };
-// A program over the function of that entry in the library (null without it); kind 1 vertex, 2 fragment.
-GpuProgramMetal* CreateGpuProgramMetalFromLibrary(const std::shared_ptr<MetalLibrary>& library, const char* entry, int kind);
+// The library compiled from the source, or null. Every error object that comes back (warnings too)
+// is printed with its description, its reason and the whole source; the library is returned all the same.
 std::shared_ptr<MetalLibrary> CompileMetalLibrary(const std::string& source);
+// The program of a "metal_vs" or "metal_fs" section: vertex for "metal_vs", else fragment, over the
+// source after the marker and one separator, with the entry "xlatMtlMain". A failed build still
+// returns the program, marked not supported. The Metal device installs it as the Metal creator.
+GpuProgram* CreateGpuProgramMetalFromSection(std::string_view text, GpuProgramCreationRecord& output);
+// A program of that stage from source text or from a compiled library; null when the library or the
+// entry point is missing.
+GpuProgramMetal* CreateGpuProgramMetalFromSource(int stage, const std::string& source, const char* entry);
+GpuProgramMetal* CreateGpuProgramMetalFromLibrary(const std::shared_ptr<MetalLibrary>& library, const char* entry, int stage);
 
 // The pipeline-cache key: zero-filled, then filled, and compared bytewise over its whole size.
 struct MetalPipelineKey
@@ -319,7 +337,9 @@ private:
 };
 
 // The engine's quad clear, which draws a clear inside an open pass (installed by the area that draws it).
-void SetMetalQuadClear(void (*clear)(uint32_t flags, const ColorRGBAf& color));
+using MetalQuadClear = void (*)(uint32_t flags, const ColorRGBAf& color);
+void SetMetalQuadClear(MetalQuadClear clear);
+MetalQuadClear GetMetalQuadClear();
 
 // The Metal capability record.
 void InitMetalCaps(GraphicsCaps& caps, const MetalDevice& device, int physicalMemoryMB);

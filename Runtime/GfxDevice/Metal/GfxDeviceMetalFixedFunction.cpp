@@ -2,7 +2,6 @@
 // generated programs that draw them.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Platform/Metal/MetalRecorder.h"
 #include "Runtime/GfxDevice/FixedFunctionMetal.h"
@@ -87,13 +86,13 @@ void GfxDeviceMetal::PrepareFixedFunction(const ChannelAssigns& channels)
     }
     else if (vertexFound == m_FixedFunctionVertexPrograms.end())
         vertexFound = m_FixedFunctionVertexPrograms
-                          .emplace(key, CreateGpuProgramMetalFromLibrary(CompileMetalLibrary(GenerateFixedFunctionMetalVertex(key)),
-                                                                         "ffpMtlVProgMain", kGpuProgramKindMetalVertex))
+                          .emplace(key, CreateGpuProgramMetalFromSource(kGpuProgramKindMetalVertex, GenerateFixedFunctionMetalVertex(key),
+                                                                        "ffpMtlVProgMain"))
                           .first;
     else if (fragmentFound == m_FixedFunctionFragmentPrograms.end())
         fragmentFound = m_FixedFunctionFragmentPrograms
-                            .emplace(key, CreateGpuProgramMetalFromLibrary(CompileMetalLibrary(GenerateFixedFunctionMetalFragment(key)),
-                                                                           "ffpMtlFShaderMain", kGpuProgramKindMetalFragment))
+                            .emplace(key, CreateGpuProgramMetalFromSource(kGpuProgramKindMetalFragment,
+                                                                          GenerateFixedFunctionMetalFragment(key), "ffpMtlFShaderMain"))
                             .first;
 
     if (m_FixedFunctionVertexParameters == nullptr)
@@ -143,20 +142,8 @@ void GfxDeviceMetal::PrepareFixedFunction(const ChannelAssigns& channels)
         values.SetVector(kShaderVecFFFogParams,
                          Vector4f(fog.density * 1.2011224f, fog.density * 1.442695f, linear ? -s : 0.0f, linear ? fog.end * s : 0.0f));
     }
-    // The constants of both stages from the built-in vectors; the matrices follow at the commit.
+    // The constants of both stages from the built-in values; the per-draw matrices follow at the commit.
     for (int slot = 0; slot < 2; ++slot)
-    {
-        uint8_t* destination = m_ConstantRing.StageConstants(slot + 1);
-        if (destination == nullptr)
-            continue;
-        for (const GpuProgramParameters::ValueParameter& value : m_Stages[slot].parameters->GetConstantBuffers()[0].values)
-        {
-            const uint32_t id = static_cast<uint32_t>(value.nameId);
-            if ((id & kShaderPropBuiltinKindMask) != kShaderPropBuiltinVector)
-                continue;
-            const uint32_t index = id & kShaderPropBuiltinIndexMask;
-            if (index < kBuiltinVectorCount)
-                std::memcpy(destination + value.index, &values.GetVector(static_cast<int>(index)), 16);
-        }
-    }
+        if (m_Stages[slot].program != nullptr)
+            m_Stages[slot].program->ApplyBuiltinValues(*m_Stages[slot].parameters, values);
 }

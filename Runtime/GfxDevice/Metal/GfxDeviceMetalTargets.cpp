@@ -10,7 +10,7 @@ namespace
 {
 // What the engine's quad clear is: installed by the area that draws it; without it a clear inside
 // an open pass draws nothing.
-void (*g_MetalQuadClear)(uint32_t flags, const ColorRGBAf& color) = nullptr;
+MetalQuadClear g_MetalQuadClear = nullptr;
 
 RenderSurfaceMetal* MetalTargetColor0()
 {
@@ -18,7 +18,8 @@ RenderSurfaceMetal* MetalTargetColor0()
 }
 } // namespace
 
-void SetMetalQuadClear(void (*clear)(uint32_t flags, const ColorRGBAf& color)) { g_MetalQuadClear = clear; }
+void SetMetalQuadClear(MetalQuadClear clear) { g_MetalQuadClear = clear; }
+MetalQuadClear GetMetalQuadClear() { return g_MetalQuadClear; }
 
 void MetalSetRenderTargetsNow(const RenderTargetSetup& setup)
 {

@@ -98,10 +98,30 @@ struct GfxCmdRunSkinning // at 8
     uint32_t sourceStride, reserved;
     uint64_t destination;
     uint64_t poses;
+    uint64_t influences; // the vertex buffer of bone indices and weights
     int32_t vertexCount, bonesPerVertex;
     uint32_t channelMask;
     uint8_t runNow, reserved2[3];
 };
+static_assert(sizeof(GfxCmdRunSkinning) == 56);
+
+struct GfxCmdSetComputeUniform // at 8
+{
+    uint64_t program;
+    int32_t baseType, location, arraySize, rows, columns;
+    int32_t byteSize;
+};
+static_assert(sizeof(GfxCmdSetComputeUniform) == 32);
+
+struct GfxCmdLinkComputeProgramResources // at 8
+{
+    uint64_t program;
+    uint64_t kernel;
+    uint64_t layouts;
+    uint64_t globals;
+    uint32_t updateOnly, reserved;
+};
+static_assert(sizeof(GfxCmdLinkComputeProgramResources) == 40);
 
 struct GfxCmdCreateColorTarget // at 8, after the /8 surface handle
 {

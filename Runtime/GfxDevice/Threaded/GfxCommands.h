@@ -145,6 +145,8 @@ enum GfxCommand : uint32_t
     kGfxCmd_RunComputeProgram = 10154,
     kGfxCmd_DrawWithoutVertexBuffers = 10155,
     kGfxCmd_DrawWithoutVertexBuffersIndirect = 10156,
+    kGfxCmd_SetComputeUniform = 10157,
+    kGfxCmd_LinkComputeProgramResources = 10158,
     kGfxCmd_SetStereoTarget = 10159,
     kGfxCmd_ModuleHookA = 10160,
     kGfxCmd_ModuleHookB = 10161,

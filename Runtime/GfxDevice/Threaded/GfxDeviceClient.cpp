@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -1643,15 +1644,18 @@ void GfxDeviceClient::UploadSkinPoses(GPUSkinPoseBuffer* buffer, const Matrix4x4
         m_RealDevice->UploadSkinPoses(handle->real, boneMatrices, boneCount);
 }
 
-void GfxDeviceClient::RunGpuSkinning(const VertexStreamSource& source, GPUSkinPoseBuffer* poses, VertexBuffer* destination,
-                                     int vertexCount, int bonesPerVertex, uint32_t channelMask, bool runNow)
+void GfxDeviceClient::RunGpuSkinning(const VertexStreamSource* streams, int streamCount, VertexBuffer* influences,
+                                     GPUSkinPoseBuffer* poses, VertexBuffer* destination, int vertexCount, int bonesPerVertex,
+                                     uint32_t channelMask, bool runNow)
 {
+    // Only the first stream (position, normal, tangent) is skinned.
+    const VertexStreamSource source = streams != nullptr && streamCount > 0 ? streams[0] : VertexStreamSource{};
     if (m_Threaded)
     {
         LiveQueueScope scope(m_CurrentStream, m_Contexts[0].stream, m_Writing);
         WriteCommand(kGfxCmd_RunGpuSkinning);
-        GfxCmdRunSkinning payload{AsWord(source.buffer), source.stride, 0, AsWord(destination), AsWord(poses), vertexCount,
-                                  bonesPerVertex, channelMask, static_cast<uint8_t>(runNow), {0, 0, 0}};
+        GfxCmdRunSkinning payload{AsWord(source.buffer), source.stride, 0, AsWord(destination), AsWord(poses), AsWord(influences),
+                                  vertexCount, bonesPerVertex, channelMask, static_cast<uint8_t>(runNow), {0, 0, 0}};
         WriteRecord(&payload, sizeof(payload), 8);
         SubmitCommands();
         return;
@@ -1659,7 +1663,8 @@ void GfxDeviceClient::RunGpuSkinning(const VertexStreamSource& source, GPUSkinPo
     if (m_RealDevice == nullptr)
         return;
     VertexStreamSource real{RealOf(source.buffer), source.stride};
-    m_RealDevice->RunGpuSkinning(real, RealOf(poses), RealOf(destination), vertexCount, bonesPerVertex, channelMask, runNow);
+    m_RealDevice->RunGpuSkinning(&real, 1, RealOf(influences), RealOf(poses), RealOf(destination), vertexCount, bonesPerVertex,
+                                 channelMask, runNow);
 }
 
 // --- render targets ---
@@ -2709,28 +2714,33 @@ void GfxDeviceClient::FreeComputeBuffer(ComputeBufferID buffer)
         m_RealDevice->FreeComputeBuffer(buffer);
 }
 
-void GfxDeviceClient::BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers,
-                                           const int* bindPoints, const uint8_t* data, const int* sizes)
+void GfxDeviceClient::BindComputeResources(int constantBufferCount, const ComputeBufferID* buffers, uint32_t dirtyMask,
+                                           const uint8_t* data, const int* sizes, const int* offsets, const int* bindPoints)
 {
     if (constantBufferCount <= 0)
         return;
     const int count = constantBufferCount > kGfxMaxComputeHandles ? kGfxMaxComputeHandles : constantBufferCount;
-    uint32_t dataSize = 0;
-    for (int i = 0; i < count; ++i)
-        dataSize += sizes != nullptr && sizes[i] > 0 ? static_cast<uint32_t>(sizes[i]) : 0u;
+    // The block travels up to the end of the furthest buffer.
+    uint64_t dataSize = 0;
+    for (int i = 0; data != nullptr && sizes != nullptr && offsets != nullptr && i < count; ++i)
+        if (sizes[i] > 0 && offsets[i] >= 0)
+            dataSize = std::max<uint64_t>(dataSize, uint64_t(offsets[i]) + uint64_t(sizes[i]));
+    if (dataSize > 0x7FFFFFFFu)
+        dataSize = 0;
     if (m_Writing)
     {
         WriteCommand(kGfxCmd_BindComputeResources);
         Write<int32_t>(count);
-        Write<uint64_t>(AsWord(program));
+        Write<uint32_t>(dirtyMask);
         for (int i = 0; i < count; ++i)
         {
             Write<uint64_t>(AsWord(FindConstantBuffer(buffers != nullptr ? buffers[i] : 0)));
-            Write<int32_t>(bindPoints != nullptr ? bindPoints[i] : -1);
             Write<int32_t>(sizes != nullptr ? sizes[i] : 0);
+            Write<int32_t>(offsets != nullptr ? offsets[i] : 0);
+            Write<int32_t>(bindPoints != nullptr ? bindPoints[i] : -1);
         }
         Write<uint64_t>(dataSize);
-        m_CurrentStream->WriteChunked(data, data != nullptr ? dataSize : 0, kGfxStreamAlignment, kGfxStreamChunkSize);
+        m_CurrentStream->WriteChunked(data, static_cast<uint32_t>(dataSize), kGfxStreamAlignment, kGfxStreamChunkSize);
         SubmitCommands();
         return;
     }
@@ -2742,34 +2752,92 @@ void GfxDeviceClient::BindComputeResources(ComputeProgramHandle* program, int co
         const ClientConstantBuffer* handle = FindConstantBuffer(buffers != nullptr ? buffers[i] : 0);
         real[i] = handle != nullptr ? handle->real : 0;
     }
-    m_RealDevice->BindComputeResources(RealOf(program), count, real, bindPoints, data, sizes);
+    m_RealDevice->BindComputeResources(count, real, dirtyMask, data, sizes, offsets, bindPoints);
 }
 
-void GfxDeviceClient::SetComputeTextures(ComputeProgramHandle* program, int textureCount, const TextureID* textures, const int* units,
-                                         int bufferCount, const ComputeBufferID* buffers, const int* bufferUnits)
+void GfxDeviceClient::SetComputeTextures(const ComputeResourceBindings& resources)
 {
-    const int texturesUsed = textureCount < 0 ? 0 : (textureCount > kGfxMaxComputeHandles ? kGfxMaxComputeHandles : textureCount);
-    const int buffersUsed = bufferCount < 0 ? 0 : (bufferCount > kGfxMaxComputeHandles ? kGfxMaxComputeHandles : bufferCount);
-    if (m_Writing)
+    const auto clampCount = [](int count) { return count < 0 ? 0 : (count > kGfxMaxComputeHandles ? kGfxMaxComputeHandles : count); };
+    ComputeResourceBindings used = resources;
+    used.textureCount = resources.textures != nullptr ? clampCount(resources.textureCount) : 0;
+    used.bufferCount = resources.buffers != nullptr ? clampCount(resources.bufferCount) : 0;
+    used.randomWriteCount = resources.randomWriteBindings != nullptr ? clampCount(resources.randomWriteCount) : 0;
+    if (!m_Writing)
     {
-        WriteCommand(kGfxCmd_SetComputeTextures);
-        Write<uint64_t>(AsWord(program));
-        Write<uint32_t>(static_cast<uint32_t>(texturesUsed));
-        for (int i = 0; i < texturesUsed; ++i)
-        {
-            Write<uint64_t>(textures != nullptr ? textures[i].m_ID : 0);
-            Write<int32_t>(units != nullptr ? units[i] : 0);
-        }
-        Write<uint32_t>(static_cast<uint32_t>(buffersUsed));
-        for (int i = 0; i < buffersUsed; ++i)
-        {
-            Write<uint64_t>(buffers != nullptr ? buffers[i] : 0);
-            Write<int32_t>(bufferUnits != nullptr ? bufferUnits[i] : 0);
-        }
+        if (m_RealDevice != nullptr)
+            m_RealDevice->SetComputeTextures(used);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetComputeTextures);
+    Write<uint32_t>(static_cast<uint32_t>(used.textureCount));
+    for (int i = 0; i < used.textureCount; ++i)
+    {
+        const uint32_t unit = used.textureUnits != nullptr ? used.textureUnits[i] : uint32_t(i);
+        Write<uint64_t>(used.textures[i].m_ID);
+        Write<int32_t>(static_cast<int32_t>(unit & 0xFFFFu));
+        Write<int32_t>(static_cast<int32_t>(unit >> 16));
+    }
+    // The texture words: one dimension per texture.
+    Write<uint32_t>(static_cast<uint32_t>(used.textureCount));
+    for (int i = 0; i < used.textureCount; ++i)
+        Write<uint32_t>(static_cast<uint32_t>(used.textureDimensions != nullptr ? used.textureDimensions[i] : 2));
+    Write<uint32_t>(static_cast<uint32_t>(used.bufferCount));
+    for (int i = 0; i < used.bufferCount; ++i)
+    {
+        Write<uint64_t>(used.buffers[i]);
+        Write<int32_t>(used.bufferBindings != nullptr ? used.bufferBindings[i] : i);
+        Write<int32_t>(used.bufferCounterBindings != nullptr ? used.bufferCounterBindings[i] : -1);
+    }
+    Write<uint32_t>(static_cast<uint32_t>(used.randomWriteCount));
+    for (int i = 0; i < used.randomWriteCount; ++i)
+    {
+        Write<uint64_t>(used.randomWriteBuffers != nullptr ? used.randomWriteBuffers[i] : 0);
+        Write<uint64_t>(used.randomWriteTextures != nullptr ? used.randomWriteTextures[i].m_ID : 0);
+        Write<int32_t>(static_cast<int32_t>(used.randomWriteBindings[i]));
+        Write<int32_t>(used.randomWriteCounterBindings != nullptr ? used.randomWriteCounterBindings[i] : -1);
+        Write<int32_t>(0);
+    }
+}
+
+void GfxDeviceClient::SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data)
+{
+    if (program == nullptr || data == nullptr || byteSize < 0)
+        return;
+    if (!m_Writing)
+    {
+        if (m_RealDevice != nullptr)
+            m_RealDevice->SetComputeUniform(RealOf(program), uniform, byteSize, data);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetComputeUniform);
+    GfxCmdSetComputeUniform payload{AsWord(program), uniform.baseType, uniform.location, uniform.arraySize, uniform.rows,
+                                    uniform.columns, byteSize};
+    WriteRecord(&payload, sizeof(payload), 8);
+    m_CurrentStream->WriteChunked(data, static_cast<uint32_t>(byteSize), kGfxStreamAlignment, kGfxStreamChunkSize);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::LinkComputeProgramResources(ComputeProgramHandle* program, ComputeKernelResources& kernel,
+                                                  std::vector<ComputeConstantBufferLayout>& layouts,
+                                                  std::vector<ComputeUniformEntry>& globals, bool updateOnly)
+{
+    if (program == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        // The records are the caller's and are read as soon as this returns: the render thread fills
+        // them before it signals, so the command goes live and is waited for, even while recording.
+        LiveQueueScope scope(m_CurrentStream, m_Contexts[0].stream, m_Writing);
+        WriteCommand(kGfxCmd_LinkComputeProgramResources);
+        GfxCmdLinkComputeProgramResources payload{AsWord(program), AsWord(&kernel), AsWord(&layouts), AsWord(&globals),
+                                                  updateOnly ? 1u : 0u, 0};
+        WriteRecord(&payload, sizeof(payload), 8);
+        SubmitCommands();
+        WaitForWorkerReply();
         return;
     }
     if (m_RealDevice != nullptr)
-        m_RealDevice->SetComputeTextures(RealOf(program), texturesUsed, textures, units, buffersUsed, buffers, bufferUnits);
+        m_RealDevice->LinkComputeProgramResources(RealOf(program), kernel, layouts, globals, updateOnly);
 }
 
 void GfxDeviceClient::ReleaseComputeHandle(ComputeProgramHandle** handle)

@@ -192,8 +192,8 @@ public:
     GPUSkinPoseBuffer* AllocateSkinPoseBuffer() override;
     void FreeSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void UploadSkinPoses(GPUSkinPoseBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
-    void RunGpuSkinning(const VertexStreamSource& source, GPUSkinPoseBuffer* poses, VertexBuffer* destination, int vertexCount,
-                        int bonesPerVertex, uint32_t channelMask, bool runNow) override;
+    void RunGpuSkinning(const VertexStreamSource* streams, int streamCount, VertexBuffer* influences, GPUSkinPoseBuffer* poses,
+                        VertexBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelMask, bool runNow) override;
 
     RenderSurfaceBase* CreateColorTarget(TextureID texture, int width, int height, int samples, int volumeDepth, int dimension,
                                          int format, uint32_t flags) override;
@@ -291,10 +291,15 @@ public:
     void FreeComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
     void AllocateComputeBuffer(ComputeBufferID buffer, int count, int stride, uint32_t flags) override;
     void FreeComputeBuffer(ComputeBufferID buffer) override;
-    void BindComputeResources(ComputeProgramHandle* program, int constantBufferCount, const ComputeBufferID* buffers,
-                              const int* bindPoints, const uint8_t* data, const int* sizes) override;
-    void SetComputeTextures(ComputeProgramHandle* program, int textureCount, const TextureID* textures, const int* units,
-                            int bufferCount, const ComputeBufferID* buffers, const int* bufferUnits) override;
+    void BindComputeResources(int constantBufferCount, const ComputeBufferID* buffers, uint32_t dirtyMask, const uint8_t* data,
+                              const int* sizes, const int* offsets, const int* bindPoints) override;
+    void SetComputeTextures(const ComputeResourceBindings& resources) override;
+    // Recorded like the other compute calls; the uniform's bytes travel with it.
+    void SetComputeUniform(ComputeProgramHandle* program, const ComputeUniformDesc& uniform, int byteSize, const void* data) override;
+    // Sent to the render thread, which fills the caller's records; returns once it has.
+    void LinkComputeProgramResources(ComputeProgramHandle* program, ComputeKernelResources& kernel,
+                                     std::vector<ComputeConstantBufferLayout>& layouts, std::vector<ComputeUniformEntry>& globals,
+                                     bool updateOnly) override;
     void ReleaseComputeHandle(ComputeProgramHandle** handle) override;
     void RunComputeProgram(ComputeProgramHandle* program, uint32_t x, uint32_t y, uint32_t z) override;
     void DrawWithoutVertexBuffers(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;

@@ -75,8 +75,6 @@ bool IsHandledCommand(uint32_t command)
         case 10008:
         case 10083:
         case 10104:
-        case 10157:
-        case 10158:
             return false;
         default:
             return !(command >= 10121 && command <= 10126) && !(command >= 10129 && command <= 10137);
@@ -594,7 +592,8 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
         {
             const auto skin = ReadRecord<GfxCmdRunSkinning>(stream, 8);
             VertexStreamSource source{RealOf(reinterpret_cast<VertexBuffer*>(static_cast<uintptr_t>(skin.sourceBuffer))), skin.sourceStride};
-            device.RunGpuSkinning(source, RealOf(reinterpret_cast<GPUSkinPoseBuffer*>(static_cast<uintptr_t>(skin.poses))),
+            device.RunGpuSkinning(&source, 1, RealOf(reinterpret_cast<VertexBuffer*>(static_cast<uintptr_t>(skin.influences))),
+                                  RealOf(reinterpret_cast<GPUSkinPoseBuffer*>(static_cast<uintptr_t>(skin.poses))),
                                   RealOf(reinterpret_cast<VertexBuffer*>(static_cast<uintptr_t>(skin.destination))), skin.vertexCount,
                                   skin.bonesPerVertex, skin.channelMask, skin.runNow != 0);
             Publish(stream);
@@ -1144,27 +1143,65 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
         case kGfxCmd_BindComputeResources:
         {
             const int32_t count = Read<int32_t>(stream);
-            auto* program = ReadPointer<ComputeProgramHandle>(stream);
+            const uint32_t dirtyMask = Read<uint32_t>(stream);
             ComputeBufferID reals[kGfxMaxComputeHandles] = {};
-            int bindPoints[kGfxMaxComputeHandles] = {};
             int sizes[kGfxMaxComputeHandles] = {};
+            int offsets[kGfxMaxComputeHandles] = {};
+            int bindPoints[kGfxMaxComputeHandles] = {};
             for (int32_t i = 0; i < count; ++i)
             {
                 auto* handle = ReadPointer<ClientConstantBuffer>(stream);
-                const int32_t bind = Read<int32_t>(stream);
                 const int32_t size = Read<int32_t>(stream);
+                const int32_t offset = Read<int32_t>(stream);
+                const int32_t bind = Read<int32_t>(stream);
                 if (i >= kGfxMaxComputeHandles)
                     continue;
                 reals[i] = handle != nullptr ? handle->real : 0;
-                bindPoints[i] = bind;
                 sizes[i] = size;
+                offsets[i] = offset;
+                bindPoints[i] = bind;
             }
             const uint32_t dataSize = static_cast<uint32_t>(Read<uint64_t>(stream));
             m_TempBuffer.resize(dataSize);
             stream.ReadChunked(m_TempBuffer.data(), dataSize, kGfxStreamAlignment, kGfxStreamChunkSize);
+            // Nothing beyond the block that came is read.
+            for (int i = 0; i < kGfxMaxComputeHandles; ++i)
+                if (sizes[i] < 0 || offsets[i] < 0 || uint64_t(offsets[i]) + uint64_t(sizes[i]) > dataSize)
+                    sizes[i] = 0;
             const int used = count > kGfxMaxComputeHandles ? kGfxMaxComputeHandles : count;
-            device.BindComputeResources(RealOf(program), used, reals, bindPoints, dataSize > 0 ? m_TempBuffer.data() : nullptr, sizes);
+            device.BindComputeResources(used, reals, dataSize > 0 ? dirtyMask : 0u, dataSize > 0 ? m_TempBuffer.data() : nullptr, sizes,
+                                        offsets, bindPoints);
             Publish(stream);
+            break;
+        }
+        case kGfxCmd_SetComputeUniform:
+        {
+            const auto uniform = ReadRecord<GfxCmdSetComputeUniform>(stream, 8);
+            const uint32_t size = uniform.byteSize > 0 ? static_cast<uint32_t>(uniform.byteSize) : 0u;
+            m_TempBuffer.resize(size);
+            stream.ReadChunked(m_TempBuffer.data(), size, kGfxStreamAlignment, kGfxStreamChunkSize);
+            ComputeUniformDesc desc;
+            desc.baseType = uniform.baseType;
+            desc.location = uniform.location;
+            desc.arraySize = uniform.arraySize;
+            desc.rows = uniform.rows;
+            desc.columns = uniform.columns;
+            device.SetComputeUniform(RealOf(reinterpret_cast<ComputeProgramHandle*>(static_cast<uintptr_t>(uniform.program))), desc,
+                                     static_cast<int>(size), m_TempBuffer.data());
+            Publish(stream);
+            break;
+        }
+        case kGfxCmd_LinkComputeProgramResources:
+        {
+            const auto link = ReadRecord<GfxCmdLinkComputeProgramResources>(stream, 8);
+            auto* kernel = reinterpret_cast<ComputeKernelResources*>(static_cast<uintptr_t>(link.kernel));
+            auto* layouts = reinterpret_cast<std::vector<ComputeConstantBufferLayout>*>(static_cast<uintptr_t>(link.layouts));
+            auto* globals = reinterpret_cast<std::vector<ComputeUniformEntry>*>(static_cast<uintptr_t>(link.globals));
+            if (kernel != nullptr && layouts != nullptr && globals != nullptr)
+                device.LinkComputeProgramResources(RealOf(reinterpret_cast<ComputeProgramHandle*>(static_cast<uintptr_t>(link.program))),
+                                                   *kernel, *layouts, *globals, link.updateOnly != 0);
+            Publish(stream);
+            m_Reply.Signal();
             break;
         }
         case kGfxCmd_ReleaseComputeHandle:
@@ -1175,35 +1212,80 @@ void GfxDeviceWorker::ExecuteCommand(uint32_t command, StreamRingBuffer& stream)
         }
         case kGfxCmd_SetComputeTextures:
         {
-            auto* program = ReadPointer<ComputeProgramHandle>(stream);
             TextureID textures[kGfxMaxComputeHandles];
-            int units[kGfxMaxComputeHandles] = {};
+            uint32_t units[kGfxMaxComputeHandles] = {};
+            int dimensions[kGfxMaxComputeHandles] = {};
             ComputeBufferID buffers[kGfxMaxComputeHandles] = {};
-            int bufferUnits[kGfxMaxComputeHandles] = {};
+            int bindings[kGfxMaxComputeHandles] = {};
+            int counterBindings[kGfxMaxComputeHandles] = {};
+            ComputeBufferID writeBuffers[kGfxMaxComputeHandles] = {};
+            TextureID writeTextures[kGfxMaxComputeHandles];
+            uint32_t writeBindings[kGfxMaxComputeHandles] = {};
+            int writeCounterBindings[kGfxMaxComputeHandles] = {};
+            const auto keep = [](uint32_t count) { return static_cast<int>(count < kGfxMaxComputeHandles ? count : kGfxMaxComputeHandles); };
+            ComputeResourceBindings resources;
             const uint32_t textureCount = Read<uint32_t>(stream);
             for (uint32_t i = 0; i < textureCount; ++i)
             {
                 const uint64_t id = Read<uint64_t>(stream);
-                const int32_t unit = Read<int32_t>(stream);
+                const uint32_t unit = Read<uint32_t>(stream);
+                const uint32_t sampler = Read<uint32_t>(stream);
                 if (i < kGfxMaxComputeHandles)
                 {
                     textures[i] = TextureID(id);
-                    units[i] = unit;
+                    units[i] = (unit & 0xFFFFu) | (sampler << 16);
                 }
+            }
+            const uint32_t wordCount = Read<uint32_t>(stream);
+            for (uint32_t i = 0; i < wordCount; ++i)
+            {
+                const uint32_t dimension = Read<uint32_t>(stream);
+                if (i < kGfxMaxComputeHandles)
+                    dimensions[i] = static_cast<int>(dimension);
             }
             const uint32_t bufferCount = Read<uint32_t>(stream);
             for (uint32_t i = 0; i < bufferCount; ++i)
             {
                 const uint64_t id = Read<uint64_t>(stream);
-                const int32_t unit = Read<int32_t>(stream);
+                const int32_t binding = Read<int32_t>(stream);
+                const int32_t counter = Read<int32_t>(stream);
                 if (i < kGfxMaxComputeHandles)
                 {
                     buffers[i] = static_cast<ComputeBufferID>(id);
-                    bufferUnits[i] = unit;
+                    bindings[i] = binding;
+                    counterBindings[i] = counter;
                 }
             }
-            device.SetComputeTextures(RealOf(program), static_cast<int>(textureCount < 16 ? textureCount : 16), textures, units,
-                                      static_cast<int>(bufferCount < 16 ? bufferCount : 16), buffers, bufferUnits);
+            const uint32_t writeCount = Read<uint32_t>(stream);
+            for (uint32_t i = 0; i < writeCount; ++i)
+            {
+                const uint64_t buffer = Read<uint64_t>(stream);
+                const uint64_t texture = Read<uint64_t>(stream);
+                const uint32_t binding = Read<uint32_t>(stream);
+                const int32_t counter = Read<int32_t>(stream);
+                Read<int32_t>(stream);
+                if (i < kGfxMaxComputeHandles)
+                {
+                    writeBuffers[i] = static_cast<ComputeBufferID>(buffer);
+                    writeTextures[i] = TextureID(texture);
+                    writeBindings[i] = binding;
+                    writeCounterBindings[i] = counter;
+                }
+            }
+            resources.textureCount = keep(textureCount);
+            resources.textures = textures;
+            resources.textureUnits = units;
+            resources.textureDimensions = dimensions;
+            resources.bufferCount = keep(bufferCount);
+            resources.buffers = buffers;
+            resources.bufferBindings = bindings;
+            resources.bufferCounterBindings = counterBindings;
+            resources.randomWriteCount = keep(writeCount);
+            resources.randomWriteBuffers = writeBuffers;
+            resources.randomWriteTextures = writeTextures;
+            resources.randomWriteBindings = writeBindings;
+            resources.randomWriteCounterBindings = writeCounterBindings;
+            device.SetComputeTextures(resources);
             Publish(stream);
             break;
         }

@@ -1,11 +1,13 @@
 #include "Runtime/Web/AssetCache/AssetCache.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <uuid/uuid.h>
 
 #include "Platform/Shell/ShellPaths.h"
@@ -22,7 +24,10 @@ const char* const kAssetCacheUrlPrefix = "url=";
 
 std::string g_AssetCacheBaseFolder;
 bool g_AssetCacheBaseFolderSet = false;
-AssetCacheManager* g_AssetCacheManager = nullptr;
+// Made on first use, which may be on a loader, web-stream or procedural worker thread as well as the
+// main thread: creation is under a lock, and a made manager is published with a release store.
+std::atomic<AssetCacheManager*> g_AssetCacheManager{nullptr};
+std::mutex g_AssetCacheManagerMutex;
 
 // SHA-1 of a text, as 20 bytes.
 void AssetCacheSha1(const std::string& text, uint8_t digest[20])
@@ -485,18 +490,23 @@ AssetCacheManager::~AssetCacheManager() { delete m_Current; }
 
 AssetCacheManager& GetAssetCacheManager()
 {
-    if (g_AssetCacheManager == nullptr)
+    if (AssetCacheManager* made = g_AssetCacheManager.load(std::memory_order_acquire))
+        return *made;
+    std::lock_guard<std::mutex> lock(g_AssetCacheManagerMutex);
+    AssetCacheManager* manager = g_AssetCacheManager.load(std::memory_order_relaxed);
+    if (manager == nullptr)
     {
-        g_AssetCacheManager = new AssetCacheManager();
-        g_AssetCacheManager->Initialize();
+        manager = new AssetCacheManager();
+        manager->Initialize();
+        g_AssetCacheManager.store(manager, std::memory_order_release);
     }
-    return *g_AssetCacheManager;
+    return *manager;
 }
 
 void DestroyAssetCacheManager()
 {
-    delete g_AssetCacheManager;
-    g_AssetCacheManager = nullptr;
+    std::lock_guard<std::mutex> lock(g_AssetCacheManagerMutex);
+    delete g_AssetCacheManager.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 namespace

@@ -1,0 +1,409 @@
+#include "Runtime/Networking/Cloud/CloudEventStore.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <new>
+
+#include "Runtime/Core/SpookyHash.h"
+#include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/PathString.h"
+#include "Runtime/Networking/Cloud/CloudJobScheduler.h"
+#include "Runtime/Time/ElapsedTime.h"
+
+using QuarnEngine::CloudWebService::kCloudFileSystemQueue;
+
+namespace
+{
+// Process-wide, so that two blocks named in the same second differ.
+std::atomic<uint16_t> g_CloudBlockSequence{0};
+
+constexpr uint64_t kCloudFolderHashSeed = 0x12345678;
+// The file flags the service's files get (backup-related bits of the file layer).
+constexpr uint32_t kCloudFileFlags = 10;
+
+bool WriteCloudFile(const std::string& path, const std::string& content)
+{
+    if (!MakeEmptyFileIfMissing(path))
+        return false;
+    ChangeFileFlags(path, kCloudFileFlags, kCloudFileFlags);
+    FileAccessor file;
+    // Written from the start with truncation, so no tail of a longer earlier content is left.
+    if (!file.Open(path.c_str(), kFileWrite))
+    {
+        file.Close();
+        return false;
+    }
+    uint64_t written = 0;
+    bool ok = content.empty() || (file.Write(content.size(), content.data(), &written) && written == content.size());
+    ok = file.Close() && ok;
+    return ok;
+}
+
+struct CloudAppendTask
+{
+    CloudEventStore* store;
+    CloudEventEntry* entry;
+};
+} // namespace
+
+CloudEventEntry* CloudEventEntry::Create(std::string text, uint32_t tag)
+{
+    CloudEventEntry* entry = new CloudEventEntry();
+    entry->text = std::move(text);
+    entry->tag = tag;
+    return entry;
+}
+
+void CloudEventEntry::Release()
+{
+    if (referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+CloudEventBlock::~CloudEventBlock()
+{
+    for (CloudEventEntry* entry : events)
+        entry->Release();
+}
+
+void CloudEventBlock::Reset()
+{
+    for (CloudEventEntry* entry : events)
+        entry->Release();
+    events.clear();
+    folderName.clear();
+    headerText.clear();
+    flaggedCount = 0;
+    inDispatch = 0;
+    dirty = 0;
+    retained = 0;
+    inUse = 0;
+    flushRequested.store(0, std::memory_order_relaxed);
+    blockId = 0;
+    creationTime = 0;
+    sequence = 0;
+}
+
+void CloudEventBlock::AddEntry(CloudEventEntry* entry)
+{
+    events.push_back(entry);
+    if ((entry->tag & 1u) != 0)
+        ++flaggedCount;
+}
+
+void CloudEventBlock::RemoveFirstEntries(size_t count)
+{
+    if (count > events.size())
+        count = events.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if ((events[i]->tag & 1u) != 0 && flaggedCount > 0)
+            --flaggedCount;
+        events[i]->Release();
+    }
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void NameEventBlock(CloudEventBlock& block)
+{
+    if (block.blockId == 0)
+    {
+        block.creationTime = static_cast<uint32_t>(std::time(nullptr));
+        block.sequence = g_CloudBlockSequence.fetch_add(1, std::memory_order_relaxed);
+        block.blockId = static_cast<uint64_t>(block.creationTime) * 100000u + block.sequence;
+    }
+    uint64_t hash1 = kCloudFolderHashSeed, hash2 = kCloudFolderHashSeed;
+    SpookyHash128(block.headerText.data(), block.headerText.size(), &hash1, &hash2);
+    char name[48];
+    std::snprintf(name, sizeof(name), "%" PRIu64 ".%08x", block.blockId, static_cast<uint32_t>(hash1));
+    block.folderName = name;
+}
+
+std::string FormatEventLine(const CloudEventEntry& entry)
+{
+    // A text that begins with "(" gets its tag written even when it is 0, so that the text is not
+    // read back as a tag of its own.
+    if (entry.tag != 0 || (!entry.text.empty() && entry.text[0] == '('))
+        return "(" + std::to_string(entry.tag) + ")" + entry.text + "\n";
+    return entry.text + "\n";
+}
+
+bool SaveEventBlock(CloudEventBlock& block)
+{
+    if (block.folderName.empty())
+        NameEventBlock(block);
+    const std::string path = JoinPath(block.baseFolder, block.folderName);
+    if (!MakeDirectoryIfMissing(path))
+        return false;
+    std::string lines;
+    for (const CloudEventEntry* entry : block.events)
+        lines += FormatEventLine(*entry);
+    const bool eventsWritten = WriteCloudFile(JoinPath(path, "e"), lines);
+    const bool headerWritten = WriteCloudFile(JoinPath(path, "s"), block.headerText);
+    if (!eventsWritten || !headerWritten)
+        return false;
+    block.dirty = 0;
+    return true;
+}
+
+void ParseEventLine(CloudEventBlock& block, const char* line, size_t length)
+{
+    uint32_t tag = 0;
+    size_t textStart = 0;
+    if (length > 0 && line[0] == '(')
+    {
+        size_t at = 1;
+        uint32_t value = 0;
+        while (at < length && line[at] >= '0' && line[at] <= '9')
+            value = value * 10u + static_cast<uint32_t>(line[at++] - '0');
+        const bool hasDigits = at > 1;
+        size_t close = 1;
+        while (close < length && line[close] != ')')
+            ++close;
+        if (hasDigits && close < length)
+        {
+            tag = value;
+            textStart = close + 1;
+        }
+    }
+    block.AddEntry(CloudEventEntry::Create(std::string(line + textStart, length - textStart), tag));
+}
+
+namespace
+{
+CloudBlockLoadResult ReadCloudEventsFile(CloudEventBlock& block, const std::string& path, uint8_t* buffer, size_t capacity)
+{
+    if (buffer == nullptr || capacity == 0)
+        return kCloudBlockNotRead;
+    block.RemoveFirstEntries(block.events.size());
+    block.flaggedCount = 0;
+    if (!FileExists(path))
+        return kCloudBlockUnusable;
+    FileAccessor file;
+    if (!file.Open(path.c_str(), kFileRead))
+    {
+        file.Close();
+        return kCloudBlockNotRead;
+    }
+    const uint64_t size = file.Size();
+    if (size == 0)
+    {
+        file.Close();
+        return kCloudBlockUnusable;
+    }
+    std::string carried;
+    uint64_t total = 0;
+    CloudBlockLoadResult result = kCloudBlockLoaded;
+    while (total < size)
+    {
+        const uint64_t want = std::min<uint64_t>(capacity, size - total);
+        uint64_t got = 0;
+        if (!file.Read(want, buffer, &got) || got == 0)
+        {
+            result = kCloudBlockNotRead;
+            break;
+        }
+        total += got;
+        size_t lineStart = 0;
+        for (size_t i = 0; i < got; ++i)
+        {
+            if (buffer[i] != '\n')
+                continue;
+            const char* piece = reinterpret_cast<const char*>(buffer) + lineStart;
+            const size_t pieceLength = i - lineStart;
+            if (!carried.empty())
+            {
+                carried.append(piece, pieceLength);
+                ParseEventLine(block, carried.data(), carried.size());
+                carried.clear();
+            }
+            else if (pieceLength != 0)
+                ParseEventLine(block, piece, pieceLength);
+            lineStart = i + 1;
+        }
+        carried.append(reinterpret_cast<const char*>(buffer) + lineStart, got - lineStart);
+    }
+    file.Close();
+    // What is left in carried is a last line without its "\n", cut short while being written: it is
+    // not an event.
+    if (result != kCloudBlockLoaded)
+        block.RemoveFirstEntries(block.events.size());
+    return result;
+}
+} // namespace
+
+CloudBlockLoadResult ReadEventBlock(CloudEventBlock& block, const std::string& folderName, uint8_t* buffer, size_t capacity)
+{
+    block.folderName = folderName;
+    const std::string path = JoinPath(block.baseFolder, folderName);
+    const CloudBlockLoadResult events = ReadCloudEventsFile(block, JoinPath(path, "e"), buffer, capacity);
+    if (events != kCloudBlockLoaded)
+        return events;
+    std::string header;
+    const std::string headerPath = JoinPath(path, "s");
+    if (!FileExists(headerPath))
+        return kCloudBlockUnusable;
+    // An empty "s" is the header of a store configured without one: its events are sent with none.
+    if (!ReadStringFromFile(header, headerPath))
+        return kCloudBlockNotRead;
+    block.headerText = std::move(header);
+    block.dirty = 0;
+    return kCloudBlockLoaded;
+}
+
+CloudEventStore::CloudEventStore()
+{
+    for (int i = 0; i < kBlockCount; ++i)
+    {
+        blocks[i].owner = this;
+        blocks[i].index = static_cast<uint16_t>(i);
+    }
+}
+
+void CloudEventStore::Configure(const std::string& storeFolder, int32_t flushIntervalSeconds, const std::string& header,
+                                QuarnEngine::CloudWebService::ICloudJobScheduler* jobScheduler,
+                                QuarnEngine::CloudWebService::IDataProducerListener* producerListener)
+{
+    folder = storeFolder;
+    flushInterval = flushIntervalSeconds;
+    headerText = header;
+    scheduler = jobScheduler;
+    listener = producerListener;
+    for (CloudEventBlock& block : blocks)
+    {
+        block.Reset();
+        block.baseFolder = storeFolder;
+    }
+    markedIndex.store(kNoBlock);
+    flushPending.store(0);
+    writePosition.store(0);
+    lastSeenWritePosition = 0;
+    timeOfLastChange = ElapsedTimeSeconds();
+}
+
+bool CloudEventStore::AddEvent(const std::string& text, uint32_t tag)
+{
+    const int32_t current = state.load(std::memory_order_acquire);
+    if ((current != 1 && current != 2) || scheduler == nullptr)
+        return false;
+    if (text.find('\n') != std::string::npos)
+        return false;
+    CloudAppendTask* task = new CloudAppendTask{this, CloudEventEntry::Create(text, tag)};
+    if (scheduler->ScheduleJob(kCloudFileSystemQueue, &AppendEventJob, task) == 0)
+    {
+        task->entry->Release();
+        delete task;
+        return false;
+    }
+    return true;
+}
+
+CloudEventBlock* CloudEventStore::BlockForWriting()
+{
+    const uint32_t current = static_cast<uint32_t>(writePosition.load(std::memory_order_relaxed) & 0xFFFFu);
+    if (current < kNoBlock && blocks[current].inUse != 0)
+        return &blocks[current];
+    for (uint32_t step = 1; step <= kNoBlock; ++step)
+    {
+        const uint32_t candidate = current < kNoBlock ? (current + step) % kNoBlock : step - 1;
+        CloudEventBlock& block = blocks[candidate];
+        if (block.inUse != 0 || block.retained != 0 || block.flushRequested.load(std::memory_order_acquire) != 0 ||
+            !block.events.empty())
+            continue;
+        block.Reset();
+        block.baseFolder = folder;
+        block.headerText = headerText;
+        block.inUse = 1;
+        NameEventBlock(block);
+        markedIndex.store(candidate, std::memory_order_release);
+        if (listener != nullptr)
+            listener->OnBlockActive(block);
+        return &block;
+    }
+    return nullptr;
+}
+
+void CloudEventStore::AppendEventJob(void* argument)
+{
+    CloudAppendTask* task = static_cast<CloudAppendTask*>(argument);
+    CloudEventStore& store = *task->store;
+    CloudEventEntry* entry = task->entry;
+    delete task;
+    const int32_t current = store.state.load(std::memory_order_acquire);
+    CloudEventBlock* block = current == 1 || current == 2 ? store.BlockForWriting() : nullptr;
+    if (block == nullptr)
+    {
+        // Stopped (the event came after the stop), or every block is busy being saved or sent.
+        entry->Release();
+        return;
+    }
+    block->AddEntry(entry);
+    block->dirty = 1;
+    const uint64_t position = store.writePosition.load(std::memory_order_relaxed);
+    store.writePosition.store((((position >> 16) + 1) << 16) | block->index, std::memory_order_release);
+    store.flushPending.store(1, std::memory_order_release);
+}
+
+void CloudEventStore::CheckIdleFlush() { CheckIdleFlush(ElapsedTimeSeconds()); }
+
+void CloudEventStore::CheckIdleFlush(double now)
+{
+    if (state.load(std::memory_order_acquire) != 1 || flushPending.load(std::memory_order_acquire) == 0)
+        return;
+    const uint64_t position = writePosition.load(std::memory_order_acquire);
+    if (position != lastSeenWritePosition)
+    {
+        timeOfLastChange = now;
+        lastSeenWritePosition = position;
+    }
+    if (static_cast<int64_t>(now - timeOfLastChange) >= flushInterval)
+        FlushCurrentBlock();
+}
+
+void CloudEventStore::FlushCurrentBlock()
+{
+    uint32_t expected = flushPending.load(std::memory_order_acquire);
+    while (!flushPending.compare_exchange_weak(expected, 0, std::memory_order_acq_rel))
+    {
+    }
+    const uint32_t index = static_cast<uint32_t>(lastSeenWritePosition & 0xFFFFu);
+    if (index >= kNoBlock || scheduler == nullptr)
+        return;
+    blocks[index].flushRequested.store(1, std::memory_order_release);
+    scheduler->ScheduleJob(kCloudFileSystemQueue, &FinishBlockJob, &blocks[index]);
+}
+
+void CloudEventStore::FinishBlockJob(void* argument)
+{
+    CloudEventBlock& block = *static_cast<CloudEventBlock*>(argument);
+    CloudEventStore& store = *block.owner;
+    const int32_t current = store.state.load(std::memory_order_acquire);
+    if (block.inUse == 0 || block.flushRequested.load(std::memory_order_acquire) == 0 || (current != 1 && current != 2))
+    {
+        // A request for a block no longer written would keep it from ever being written again.
+        if (block.inUse == 0)
+            block.flushRequested.store(0, std::memory_order_release);
+        return;
+    }
+    uint32_t marked = block.index;
+    store.markedIndex.compare_exchange_strong(marked, kNoBlock, std::memory_order_acq_rel);
+    block.inUse = 0;
+    block.flushRequested.store(0, std::memory_order_release);
+    const bool saved = block.dirty == 0 || SaveEventBlock(block);
+    if (store.listener != nullptr && (current == 1 || current == 2))
+        store.listener->OnBlockReady(block);
+    // A block whose folder could not be written keeps its events in memory (it is not written to
+    // again) until the dispatcher takes it or the stop saves it.
+    if (block.retained == 0 && saved)
+        block.Reset();
+}
+
+void CloudEventStore::SaveUnsavedBlocks()
+{
+    for (CloudEventBlock& block : blocks)
+        if (block.dirty != 0 && !block.events.empty())
+            SaveEventBlock(block);
+}

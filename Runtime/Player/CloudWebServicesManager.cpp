@@ -1,5 +1,0 @@
-#include "Runtime/Player/CloudWebServicesManager.h"
-
-#include "Runtime/BaseClasses/ClassRegistration.h"
-
-QUARN_IMPLEMENT_OBJECT_CLASS(CloudWebServicesManager, kConcreteClass);

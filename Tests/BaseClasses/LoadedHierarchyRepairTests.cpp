@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BaseClassesTestSupport.h"
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/LoadedHierarchyRepair.h"
+#include "SceneTestSupport.h"
+
+namespace
+{
+using RepairEvents = std::vector<std::string>;
+
+const char* const kRepairDuplicateChild =
+    "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent";
+const char* const kRepairOtherParent = "CheckConsistency: Transform child has another parent";
+const char* const kRepairMissingChild = "CheckConsistency: Transform child can't be loaded";
+const char* const kRepairLoop = "CheckConsistency: Transform hierarchy loops back on itself; its parent link is removed";
+
+class LoadedHierarchyRepairTest : public SceneTest
+{
+protected:
+    // Inactive game objects with a transform and nothing else, as a load produces them.
+    GameObject* MakeLoaded(const char* name, Transform* parent = nullptr) { return Make(name, parent, kNoExtra, false); }
+
+    // Queues the game objects and their transforms as a load would, and repairs them.
+    RepairEvents Repair(const std::vector<GameObject*>& gameObjects)
+    {
+        AwakeFromLoadQueue queue(kMemBaseObject);
+        for (GameObject* gameObject : gameObjects)
+        {
+            queue.Add(*gameObject);
+            queue.Add(T(gameObject));
+        }
+        LogCapture log;
+        RepairLoadedHierarchy(queue);
+        return log.messages;
+    }
+
+    using Children = std::vector<Transform*>;
+};
+
+TEST_F(LoadedHierarchyRepairTest, UndamagedHierarchyIsLeftAsItIs)
+{
+    GameObject* root = MakeLoaded("root");
+    std::vector<GameObject*> all{root};
+    Children expected;
+    for (int i = 0; i < 40; ++i)
+    {
+        GameObject* child = MakeLoaded("child", &T(root));
+        all.push_back(child);
+        all.push_back(MakeLoaded("grandchild", &T(child)));
+        expected.push_back(&T(child));
+    }
+    EXPECT_EQ(Repair(all), RepairEvents{});
+    EXPECT_EQ(T(root).GetChildren(), expected);
+    for (size_t i = 1; i < all.size(); i += 2)
+    {
+        EXPECT_EQ(T(all[i]).GetParent(), &T(root));
+        EXPECT_EQ(T(all[i + 1]).GetParent(), &T(all[i]));
+    }
+}
+
+TEST_F(LoadedHierarchyRepairTest, ChildListsKeepOnlyTheChildrenThatNameTheirParentOnce)
+{
+    GameObject* parent = MakeLoaded("parent");
+    GameObject* a = MakeLoaded("A", &T(parent));
+    GameObject* elsewhere = MakeLoaded("elsewhere");
+    GameObject* b = MakeLoaded("B", &T(elsewhere));
+    GameObject* unlisted = MakeLoaded("unlisted", &T(parent));
+    T(parent).GetChildrenInternal() = {&T(a), nullptr, &T(a), &T(b)};
+
+    EXPECT_EQ(Repair({parent, a, elsewhere, b, unlisted}), (RepairEvents{kRepairMissingChild, kRepairDuplicateChild, kRepairOtherParent}));
+    // The child that names a parent not listing it joins that parent's list.
+    EXPECT_EQ(T(parent).GetChildren(), (Children{&T(a), &T(unlisted)}));
+    EXPECT_EQ(T(elsewhere).GetChildren(), Children{&T(b)});
+    EXPECT_EQ(T(b).GetParent(), &T(elsewhere));
+}
+
+TEST_F(LoadedHierarchyRepairTest, ParentLinksThatCloseALoopAreCut)
+{
+    struct Case
+    {
+        const char* name;
+        int loopLength; // transforms on the loop
+        int leadIn;     // loaded transforms hanging below the loop, walked into it
+    };
+    const Case cases[] = {
+        {"a transform that is its own parent", 1, 0},
+        {"two transforms naming each other", 2, 0},
+        {"a long loop reached from below", 30, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<GameObject*> loop;
+        for (int i = 0; i < c.loopLength; ++i)
+            loop.push_back(MakeLoaded("loop"));
+        // The transforms below are attached while the hierarchy is still sound.
+        std::vector<GameObject*> all = loop;
+        Transform* below = &T(loop[0]);
+        for (int i = 0; i < c.leadIn; ++i)
+        {
+            GameObject* leaf = MakeLoaded("below", below);
+            all.push_back(leaf);
+            below = &T(leaf);
+        }
+        // Each names the next as its parent, the last the first.
+        for (int i = 0; i < c.loopLength; ++i)
+        {
+            Transform& child = T(loop[size_t(i)]);
+            Transform& parent = T(loop[size_t((i + 1) % c.loopLength)]);
+            child.SetParentInternal(&parent);
+            parent.GetChildrenInternal().push_back(&child);
+        }
+
+        EXPECT_EQ(Repair(all), RepairEvents{kRepairLoop});
+        // The walk from the first queued transform reaches it again through the last: that link goes.
+        Transform& last = T(loop.back());
+        EXPECT_EQ(last.GetParent(), nullptr);
+        EXPECT_EQ(T(loop[0]).FindChild(&last), T(loop[0]).GetChildCount());
+        // Every transform now reaches a root.
+        for (GameObject* gameObject : all)
+        {
+            int steps = 0;
+            for (Transform* node = &T(gameObject); node != nullptr && steps <= c.loopLength + c.leadIn; node = node->GetParent())
+                ++steps;
+            EXPECT_LE(steps, c.loopLength + c.leadIn);
+        }
+    }
+}
+
+TEST_F(LoadedHierarchyRepairTest, WalksUpThroughManyParentsOutsideTheLoadFindTheirRoot)
+{
+    // Far more ancestors outside the queue than queued transforms: the marks of the walks outgrow the
+    // room made for the load.
+    GameObject* top = MakeLoaded("top");
+    Transform* parent = &T(top);
+    for (int i = 0; i < 100; ++i)
+        parent = &T(MakeLoaded("ancestor", parent));
+    GameObject* first = MakeLoaded("first", parent);
+    GameObject* second = MakeLoaded("second", parent);
+    EXPECT_EQ(Repair({first, second}), RepairEvents{});
+    EXPECT_EQ(T(first).GetParent(), parent);
+    EXPECT_EQ(T(second).GetParent(), parent);
+    EXPECT_EQ(parent->GetChildren(), (Children{&T(first), &T(second)}));
+
+    // A loop above the queued transforms, among those outside the load, is found all the same.
+    T(top).SetParentInternal(parent);
+    parent->GetChildrenInternal().push_back(&T(top));
+    EXPECT_EQ(Repair({first, second}), RepairEvents{kRepairLoop});
+    EXPECT_EQ(T(top).GetParent(), nullptr);
+    EXPECT_EQ(parent->GetChildren(), (Children{&T(first), &T(second)}));
+}
+} // namespace

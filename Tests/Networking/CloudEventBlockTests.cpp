@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/SpookyHash.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/PathString.h"
+#include "Runtime/Networking/Cloud/CloudEventStore.h"
+#include "Tests/Networking/CloudTestSupport.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+using cloud_test::ReadWholeFile;
+using cloud_test::WriteWholeFile;
+
+namespace
+{
+struct CloudLineCase
+{
+    const char* line;
+    uint32_t tag;
+    const char* text;
+};
+
+// A block folder under `base` with the given files (a null content leaves the file out).
+void MakeCloudBlockFolder(const std::string& base, const std::string& name, const char* events, const char* header)
+{
+    const std::string path = JoinPath(base, name);
+    MakeDirectoryIfMissing(path);
+    if (events != nullptr)
+        WriteWholeFile(JoinPath(path, "e"), events);
+    if (header != nullptr)
+        WriteWholeFile(JoinPath(path, "s"), header);
+}
+} // namespace
+
+TEST(CloudEventBlock, LinesReadBackAsTagAndText)
+{
+    const CloudLineCase cases[] = {
+        {"(12)abc", 12, "abc"},   {"(12)", 12, ""},          {"(x)abc", 0, "(x)abc"},   {"(0)(x)abc", 0, "(x)abc"},
+        {"plain", 0, "plain"},    {"(7)a)b", 7, "a)b"},      {"(12", 0, "(12"},        {"()x", 0, "()x"},
+        {"{\"k\":1}", 0, "{\"k\":1}"},
+    };
+    for (const CloudLineCase& c : cases)
+    {
+        CloudEventBlock block;
+        ParseEventLine(block, c.line, std::strlen(c.line));
+        ASSERT_EQ(block.events.size(), 1u) << c.line;
+        EXPECT_EQ(block.events[0]->tag, c.tag) << c.line;
+        EXPECT_EQ(block.events[0]->text, c.text) << c.line;
+        EXPECT_EQ(block.flaggedCount, c.tag & 1u) << c.line;
+    }
+}
+
+TEST(CloudEventBlock, SavedBlockReadsBackThroughASmallBuffer)
+{
+    TemporaryFolder folder("cloudblock");
+    CloudEventBlock block;
+    block.baseFolder = folder.Path();
+    block.headerText = "{\"app\":\"demo\"}";
+    block.AddEntry(CloudEventEntry::Create("abc", 12));
+    block.AddEntry(CloudEventEntry::Create("(x)abc", 0)); // would read back as a tag without its "(0)"
+    block.AddEntry(CloudEventEntry::Create("{\"long\":\"a line longer than the buffer\"}", 3));
+    block.AddEntry(CloudEventEntry::Create("", 5));
+    block.dirty = 1;
+    ASSERT_TRUE(SaveEventBlock(block));
+    EXPECT_EQ(block.dirty, 0);
+    const std::string path = JoinPath(folder.Path(), block.folderName);
+    EXPECT_EQ(ReadWholeFile(JoinPath(path, "e")), "(12)abc\n(0)(x)abc\n(3){\"long\":\"a line longer than the buffer\"}\n(5)\n");
+    EXPECT_EQ(ReadWholeFile(JoinPath(path, "s")), "{\"app\":\"demo\"}");
+
+    uint8_t buffer[4];
+    CloudEventBlock loaded;
+    loaded.baseFolder = folder.Path();
+    loaded.dirty = 1;
+    ASSERT_TRUE(LoadEventBlock(loaded, block.folderName, buffer, sizeof(buffer)));
+    EXPECT_EQ(loaded.dirty, 0);
+    EXPECT_EQ(loaded.headerText, block.headerText);
+    ASSERT_EQ(loaded.events.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(loaded.events[i]->text, block.events[i]->text);
+        EXPECT_EQ(loaded.events[i]->tag, block.events[i]->tag);
+    }
+    EXPECT_EQ(loaded.flaggedCount, 2u); // tags 3 and 5
+
+    // Saved again with fewer events, "e" holds exactly those (no tail of the longer content).
+    block.RemoveFirstEntries(3);
+    ASSERT_TRUE(SaveEventBlock(block));
+    EXPECT_EQ(ReadWholeFile(JoinPath(path, "e")), "(5)\n");
+}
+
+TEST(CloudEventBlock, KeepsItsNameWhenSavedAgainAndBlocksOfOneSecondDiffer)
+{
+    TemporaryFolder folder("cloudblock");
+    CloudEventBlock first, second;
+    first.baseFolder = second.baseFolder = folder.Path();
+    first.headerText = second.headerText = "{}";
+    first.AddEntry(CloudEventEntry::Create("1", 0));
+    second.AddEntry(CloudEventEntry::Create("2", 0));
+    ASSERT_TRUE(SaveEventBlock(first));
+    ASSERT_TRUE(SaveEventBlock(second));
+    const std::string name = first.folderName;
+    const uint64_t id = first.blockId;
+    first.AddEntry(CloudEventEntry::Create("3", 0));
+    ASSERT_TRUE(SaveEventBlock(first));
+    EXPECT_EQ(first.folderName, name);
+    EXPECT_EQ(first.blockId, id);
+
+    EXPECT_NE(first.folderName, second.folderName);
+    EXPECT_EQ(first.blockId, uint64_t(first.creationTime) * 100000u + first.sequence);
+    if (first.creationTime == second.creationTime)
+        EXPECT_EQ(uint16_t(first.sequence + 1), second.sequence);
+    // "<id>.<low 32 bits of the header's hash, seeds 0x12345678>".
+    uint64_t h1 = 0x12345678, h2 = 0x12345678;
+    SpookyHash128("{}", 2, &h1, &h2);
+    char expected[48];
+    std::snprintf(expected, sizeof(expected), "%" PRIu64 ".%08x", id, static_cast<uint32_t>(h1));
+    EXPECT_EQ(name, expected);
+    EXPECT_EQ(cloud_test::BlockFolders(folder.Path()).size(), 2u);
+}
+
+TEST(CloudEventBlock, FoldersWithoutEventsOrHeaderAreUnusableAndABufferlessReadIsNot)
+{
+    TemporaryFolder folder("cloudblock");
+    MakeCloudBlockFolder(folder.Path(), "no-e", nullptr, "{}");
+    MakeCloudBlockFolder(folder.Path(), "empty-e", "", "{}");
+    MakeCloudBlockFolder(folder.Path(), "no-s", "a\n", nullptr);
+    MakeCloudBlockFolder(folder.Path(), "empty-s", "a\n", "");
+    MakeCloudBlockFolder(folder.Path(), "fine", "a\n(3)b\ncut", "{}");
+    uint8_t buffer[16];
+    CloudEventBlock block;
+    block.baseFolder = folder.Path();
+    for (const char* name : {"no-e", "empty-e", "no-s"})
+        EXPECT_EQ(ReadEventBlock(block, name, buffer, sizeof(buffer)), kCloudBlockUnusable) << name;
+    // A store without a header writes an empty "s": its block is read and sent, not thrown away.
+    ASSERT_EQ(ReadEventBlock(block, "empty-s", buffer, sizeof(buffer)), kCloudBlockLoaded);
+    EXPECT_EQ(block.headerText, "");
+    ASSERT_EQ(block.events.size(), 1u);
+    EXPECT_EQ(block.events[0]->text, "a");
+    block.Reset();
+    block.baseFolder = folder.Path();
+    EXPECT_EQ(ReadEventBlock(block, "fine", nullptr, 0), kCloudBlockNotRead);
+    EXPECT_EQ(ReadEventBlock(block, "fine", buffer, 0), kCloudBlockNotRead);
+    ASSERT_EQ(ReadEventBlock(block, "fine", buffer, sizeof(buffer)), kCloudBlockLoaded);
+    // The last line had no "\n": it was cut short and is not an event.
+    ASSERT_EQ(block.events.size(), 2u);
+    EXPECT_EQ(block.events[1]->text, "b");
+    EXPECT_EQ(block.events[1]->tag, 3u);
+}
