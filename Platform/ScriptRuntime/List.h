@@ -97,6 +97,9 @@ public:
         return m_Items;
     }
     const std::vector<T>& Items() const { return m_Items; }
+    // Changes with every change made through the list's operations (not with a write through the
+    // reference operator[] gives), so that a copy of the items can tell whether it is current.
+    uint32_t Version() const { return m_Version; }
 
     class Iterator
     {

@@ -20,7 +20,11 @@ AddressTableBits AddressTableSplit(const void* p)
 std::atomic<uint64_t> g_AddressTableSerial{0};
 }
 
-AddressTable::AddressTable() : m_Serial(g_AddressTableSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
+AddressTable::AddressTable(bool withTags)
+    : m_Serial(g_AddressTableSerial.fetch_add(1, std::memory_order_relaxed) + 1),
+      m_LeafBytes(sizeof(Leaf) + (withTags ? kUnitsPerLeaf * sizeof(std::atomic<uint8_t>) : 0))
+{
+}
 
 AddressTable::~AddressTable()
 {
@@ -181,16 +185,17 @@ std::atomic<AddressTable::Leaf*>* AddressTable::FindOrCreateLeafEntry(const void
 inline void AddressTable::CountAdded(Leaf& leaf)
 {
     if (leaf.count.fetch_add(1, std::memory_order_relaxed) == 0)
-        m_OverheadBytes.fetch_add(sizeof(Leaf), std::memory_order_relaxed);
+        m_OverheadBytes.fetch_add(m_LeafBytes, std::memory_order_relaxed);
 }
 
 inline void AddressTable::CountRemoved(Leaf& leaf)
 {
     if (leaf.count.fetch_sub(1, std::memory_order_relaxed) == 1)
-        m_OverheadBytes.fetch_sub(sizeof(Leaf), std::memory_order_relaxed);
+        m_OverheadBytes.fetch_sub(m_LeafBytes, std::memory_order_relaxed);
 }
 
-bool AddressTable::Add(const void* p)
+// Finds or makes p's leaf; the caller then sets the record bit.
+bool AddressTable::AddWithLeaf(const void* p, Leaf** leafOut)
 {
     std::atomic<Leaf*>* entry = FindOrCreateLeafEntry(p);
     if (entry == nullptr)
@@ -199,7 +204,7 @@ bool AddressTable::Add(const void* p)
     if (leaf == nullptr)
     {
         // Counted as overhead by its first unit, not here.
-        auto* made = static_cast<Leaf*>(LowLevelAllocator::Calloc(1, sizeof(Leaf)));
+        auto* made = static_cast<Leaf*>(LowLevelAllocator::Calloc(1, m_LeafBytes));
         if (made == nullptr)
             return false;
         if (entry->compare_exchange_strong(leaf, made, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -207,6 +212,30 @@ bool AddressTable::Add(const void* p)
         else
             LowLevelAllocator::Free(made); // another thread made the leaf first
     }
+    *leafOut = leaf;
+    return true;
+}
+
+bool AddressTable::Add(const void* p)
+{
+    Leaf* leaf = nullptr;
+    if (!AddWithLeaf(p, &leaf))
+        return false;
+    AddressTableBits bits = AddressTableSplit(p);
+    uint64_t old = leaf->words[bits.word].fetch_or(RecordBit(p), std::memory_order_acq_rel);
+    if ((old & RecordBit(p)) == 0)
+        CountAdded(*leaf);
+    return true;
+}
+
+bool AddressTable::Add(const void* p, uint8_t tag)
+{
+    Leaf* leaf = nullptr;
+    if (!AddWithLeaf(p, &leaf))
+        return false;
+    // The unit is no block of the owner's now (its last one there was freed, or there was none), so
+    // nobody reads its tag until the record bit below publishes it with the block.
+    TagOf(*leaf, p).store(tag, std::memory_order_relaxed);
     AddressTableBits bits = AddressTableSplit(p);
     uint64_t old = leaf->words[bits.word].fetch_or(RecordBit(p), std::memory_order_acq_rel);
     if ((old & RecordBit(p)) == 0)

@@ -11,6 +11,11 @@
 // stops counting when its last bit is cleared. Five regions are built in; addresses beyond them get
 // further regions, so that every block is recorded.
 //
+// A table made with tags also keeps one byte per unit beside its bits, set when the block is
+// recorded and read back when it is marked: its owner's note of what kind of block it made there
+// (the new/delete allocator's size class), which spares asking the system heap at every free. The
+// tags make each leaf 512 bytes larger, counted as overhead like the rest of the leaf.
+//
 // A recorded block may also carry a mark: its owner holds it for reuse (freed by the program, not
 // yet handed out again), and such a block is not contained. Marking answers whether the block was
 // recorded and unmarked in the same step that marks it, so of two threads freeing one block only
@@ -25,13 +30,17 @@ class AddressTable
 public:
     static constexpr int kBuiltInRegions = 5;
 
-    AddressTable();
+    static constexpr uint32_t kUnitsPerLeaf = 512;
+
+    explicit AddressTable(bool withTags = false);
     ~AddressTable();
     AddressTable(const AddressTable&) = delete;
     AddressTable& operator=(const AddressTable&) = delete;
 
     // Sets the bit of p's 16-byte unit. False when a table could not be had (nothing recorded).
     bool Add(const void* p);
+    // As Add, noting the tag for p's unit first; only for a table made with tags.
+    bool Add(const void* p, uint8_t tag);
     // Clears the bit of p's unit; answers whether it was set and unmarked (a marked block stays).
     bool Remove(const void* p);
     // Whether p's bit is set and the block is not marked.
@@ -43,6 +52,8 @@ public:
 
     // Marks a recorded, unmarked block; false (nothing changed) for any other address.
     bool Mark(const void* p);
+    // As Mark, and on success gives the tag p was recorded with; only for a table made with tags.
+    bool Mark(const void* p, uint8_t* tag);
     // Takes the mark off a block the caller marked.
     void Unmark(const void* p);
     // Clears the record and the mark of a block the caller marked.
@@ -60,6 +71,7 @@ private:
         // Units recorded; it may dip below zero for a moment while an Add and a Remove of one unit
         // race, and is exact whenever no operation is under way.
         std::atomic<uint32_t> count;
+        // A table with tags has kUnitsPerLeaf of them right after the leaf, one per unit.
     };
     struct Third
     {
@@ -96,6 +108,10 @@ private:
 
     static uint64_t RecordBit(const void* p) { return uint64_t(1) << ((reinterpret_cast<uintptr_t>(p) >> 4) & 31); }
     static uint64_t MarkBit(const void* p) { return uint64_t(1) << (((reinterpret_cast<uintptr_t>(p) >> 4) & 31) + 32); }
+    static std::atomic<uint8_t>& TagOf(Leaf& leaf, const void* p)
+    {
+        return reinterpret_cast<std::atomic<uint8_t>*>(&leaf + 1)[(reinterpret_cast<uintptr_t>(p) >> 4) & (kUnitsPerLeaf - 1)];
+    }
 
     Region* FindRegion(uint32_t high) const;
     Region* FindOrCreateRegion(uint32_t high);
@@ -103,6 +119,8 @@ private:
     std::atomic<Leaf*>* WalkToLeafEntry(const void* p) const;
     std::atomic<Leaf*>* FindOrCreateLeafEntry(const void* p);
     std::atomic<uint64_t>* FindWord(const void* p, Leaf** leaf) const;
+    bool AddWithLeaf(const void* p, Leaf** leafOut);
+    bool MarkWord(std::atomic<uint64_t>* word, const void* p);
     void CountAdded(Leaf& leaf);
     void CountRemoved(Leaf& leaf);
     template<class Table>
@@ -117,6 +135,8 @@ private:
     // Tells this table's entries in the per-thread cache of third-level tables from those of a
     // destroyed table that lived at the same address.
     uint64_t m_Serial;
+    // The bytes of one leaf: its bits and count, and the tags when the table keeps them.
+    size_t m_LeafBytes;
     Mutex m_RegionMutex; // taken only to give a region to a new high word
 };
 
@@ -157,13 +177,8 @@ inline bool AddressTable::Contains(const void* p) const
     return (value & RecordBit(p)) != 0 && (value & MarkBit(p)) == 0;
 }
 
-inline bool AddressTable::Mark(const void* p)
+inline bool AddressTable::MarkWord(std::atomic<uint64_t>* word, const void* p)
 {
-    if ((reinterpret_cast<uintptr_t>(p) & 15) != 0)
-        return false;
-    std::atomic<uint64_t>* word = FindWord(p, nullptr);
-    if (word == nullptr)
-        return false;
     const uint64_t record = RecordBit(p), mark = MarkBit(p);
     uint64_t value = word->load(std::memory_order_relaxed);
     do
@@ -171,6 +186,27 @@ inline bool AddressTable::Mark(const void* p)
         if ((value & record) == 0 || (value & mark) != 0)
             return false;
     } while (!word->compare_exchange_weak(value, value | mark, std::memory_order_acq_rel, std::memory_order_relaxed));
+    return true;
+}
+
+inline bool AddressTable::Mark(const void* p)
+{
+    if ((reinterpret_cast<uintptr_t>(p) & 15) != 0)
+        return false;
+    std::atomic<uint64_t>* word = FindWord(p, nullptr);
+    return word != nullptr && MarkWord(word, p);
+}
+
+inline bool AddressTable::Mark(const void* p, uint8_t* tag)
+{
+    if ((reinterpret_cast<uintptr_t>(p) & 15) != 0)
+        return false;
+    Leaf* leaf = nullptr;
+    std::atomic<uint64_t>* word = FindWord(p, &leaf);
+    if (word == nullptr || !MarkWord(word, p))
+        return false;
+    // Written before the record bit was set, whose setting the mark's exchange has seen.
+    *tag = TagOf(*leaf, p).load(std::memory_order_relaxed);
     return true;
 }
 

@@ -29,7 +29,7 @@ namespace
 inline size_t NewDeleteRequestClass(size_t size) { return (size + 15) >> 4; }
 }
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete")
+IphoneNewLabelAllocator::IphoneNewLabelAllocator() : BaseAllocator("IOS new_delete"), m_Table(true)
 {
     // Without the slots every freed block goes straight back to the system heap.
     constexpr int kSlots = AllocatorThreadSlots::kSlotCount;
@@ -89,11 +89,12 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
         // Every small block gets the whole of its class, so that the size a sized delete names
         // tells a class the block can serve.
         size = keepClass == 0 ? 16 : 16 * keepClass;
+        return AllocateFresh(size, alignment, static_cast<uint8_t>(keepClass));
     }
-    return AllocateFresh(size, alignment);
+    return AllocateFresh(size, alignment, kLargeBlockTag);
 }
 
-void* IphoneNewLabelAllocator::AllocateFresh(size_t size, size_t alignment)
+void* IphoneNewLabelAllocator::AllocateFresh(size_t size, size_t alignment, uint8_t keepClass)
 {
     void* p = nullptr;
     if (alignment > 16)
@@ -105,8 +106,9 @@ void* IphoneNewLabelAllocator::AllocateFresh(size_t size, size_t alignment)
     {
         p = std::malloc(size);
     }
-    // The record needs 16-byte block starts, which the system heap gives on 64-bit Linux.
-    if (p != nullptr && !m_Table.Add(p))
+    // The record needs 16-byte block starts, which the system heap gives on 64-bit Linux. Its tag
+    // is the class the block was made for, which an unsized delete reads back.
+    if (p != nullptr && !m_Table.Add(p, keepClass))
     {
         std::free(p);
         return nullptr;
@@ -143,10 +145,12 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
 bool IphoneNewLabelAllocator::DeallocateIfOwned(void* p)
 {
     // Marking a block answers whether it is a live block of this allocator and, when it is, makes
-    // it this thread's: another thread freeing the same block finds it marked and refuses it.
-    if (p == nullptr || !m_Table.Mark(p))
+    // it this thread's: another thread freeing the same block finds it marked and refuses it. The
+    // mark also gives the class the block was made for.
+    uint8_t keepClass = 0;
+    if (p == nullptr || !m_Table.Mark(p, &keepClass))
         return false;
-    Keep(p, malloc_usable_size(p) >> 4);
+    Keep(p, keepClass);
     return true;
 }
 

@@ -26,7 +26,8 @@ public:
     void Deallocate(void* p) override;
     bool DeallocateIfOwned(void* p) override;
     // As DeallocateIfOwned, for a block the caller knows was allocated with the given size (the
-    // sized delete): the size, not the system heap, tells how the block may serve again.
+    // sized delete): the size tells how the block may serve again (for the plain free, the class
+    // noted in the record when the block was made).
     bool DeallocateSizedIfOwned(void* p, size_t size);
     bool Contains(const void* p) const override;
     // The system heap's usable size of the block (at least the requested size); 0 when not ours.
@@ -45,8 +46,13 @@ public:
     struct ThreadSlot;
 
 private:
+    static constexpr uint8_t kLargeBlockTag = 255;
+    static_assert(kKeepClasses <= kLargeBlockTag, "a class must fit the record's tag");
+
     ThreadSlot* CurrentSlot() const;
-    void* AllocateFresh(size_t size, size_t alignment);
+    // A block from the system heap, recorded with the class it was made for (kLargeBlockTag for
+    // sizes beyond the kept classes).
+    void* AllocateFresh(size_t size, size_t alignment, uint8_t keepClass);
     // Keeps a block this thread marked in the class given, or lets it go when there is no room.
     void Keep(void* p, size_t keepClass);
     void ReleaseKeptBlocks(ThreadSlot& slot);

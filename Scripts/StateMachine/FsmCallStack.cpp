@@ -10,9 +10,16 @@ namespace Quarn::StateMachine
 {
 namespace
 {
+struct CallStackEntry
+{
+    FsmInstance* machine;
+    // The stack's own reference, taken by Push; null for a machine its pusher holds.
+    scripting::Ref<FsmInstance> held;
+};
+
 struct CallStackState
 {
-    std::vector<scripting::Ref<FsmInstance>> machines;
+    std::vector<CallStackEntry> machines;
     int32_t maxDepth = 0;
 };
 
@@ -29,7 +36,16 @@ CallStackState& CallStack()
 void FsmCallStack::Push(FsmInstance* machine)
 {
     CallStackState& stack = CallStack();
-    stack.machines.emplace_back(machine);
+    stack.machines.push_back(CallStackEntry{machine, scripting::Ref<FsmInstance>(machine)});
+    const int32_t depth = static_cast<int32_t>(stack.machines.size());
+    if (depth > stack.maxDepth)
+        stack.maxDepth = depth;
+}
+
+void FsmCallStack::PushHeld(FsmInstance* machine)
+{
+    CallStackState& stack = CallStack();
+    stack.machines.push_back(CallStackEntry{machine, nullptr});
     const int32_t depth = static_cast<int32_t>(stack.machines.size());
     if (depth > stack.maxDepth)
         stack.maxDepth = depth;
@@ -41,7 +57,7 @@ FsmInstance* FsmCallStack::Pop()
     if (stack.machines.empty())
         throw System::InvalidOperationException("Stack empty.");
     // The caller pushed the machine and still holds it; the stack's own reference can go.
-    FsmInstance* top = stack.machines.back().Get();
+    FsmInstance* top = stack.machines.back().machine;
     stack.machines.pop_back();
     return top;
 }
@@ -54,7 +70,7 @@ int32_t FsmCallStack::Depth()
 FsmInstance* FsmCallStack::Current()
 {
     const CallStackState& stack = CallStack();
-    return stack.machines.empty() ? nullptr : stack.machines.back().Get();
+    return stack.machines.empty() ? nullptr : stack.machines.back().machine;
 }
 
 FsmStateNode* FsmCallStack::CurrentState()

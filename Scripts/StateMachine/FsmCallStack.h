@@ -9,13 +9,15 @@ class FsmInstance;
 class FsmStateNode;
 
 // The machines being executed, innermost on top. Every entry point that runs a machine's states
-// pushes it first and pops it at the end; empty whenever no machine runs. The stack holds a
-// reference to each machine, so a machine whose owner goes away during its own processing lives
-// until it is popped. Main thread only.
+// pushes it first and pops it at the end; empty whenever no machine runs. Push holds a reference
+// to the machine, so a machine whose owner goes away during its own processing lives until it is
+// popped; PushHeld is for a caller that holds the machine itself until the pop (the call-stack
+// frame), and spares the stack a reference count change on every update. Main thread only.
 class FsmCallStack
 {
 public:
     static void Push(FsmInstance* machine);
+    static void PushHeld(FsmInstance* machine);
     // Raises System.InvalidOperationException on an empty stack.
     static FsmInstance* Pop();
     static int32_t Depth();

@@ -91,6 +91,7 @@ scripting::Ref<FsmDelayedEvent> FsmInstance::DelayedEvent(const scripting::Ref<F
 {
     scripting::Ref<FsmDelayedEvent> record = scripting::MakeRef<FsmDelayedEvent>(this, event, delay);
     delayedEvents->Add(record);
+    delayedEventsQueued = true;
     return record;
 }
 
@@ -99,6 +100,7 @@ scripting::Ref<FsmDelayedEvent> FsmInstance::DelayedEventTo(const scripting::Ref
 {
     scripting::Ref<FsmDelayedEvent> record = scripting::MakeRef<FsmDelayedEvent>(this, target, event, delay);
     delayedEvents->Add(record);
+    delayedEventsQueued = true;
     return record;
 }
 

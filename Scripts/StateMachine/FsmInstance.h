@@ -233,7 +233,12 @@ class FsmInstance : public scripting::ScriptObject
     bool GetStateEntered() const { return stateEntered; }
     bool GetInitialised() const { return initialised; }
     const std::string& GetCurrentStateName() const { return currentStateName; }
-    const scripting::Ref<FsmDelayedEventList>& GetDelayedEvents() const { return delayedEvents; }
+    // Whoever has the list may change it: from then on every update looks at it.
+    const scripting::Ref<FsmDelayedEventList>& GetDelayedEvents() const
+    {
+        delayedEventsHandedOut = true;
+        return delayedEvents;
+    }
     const scripting::Ref<QuarnEngine::Collision>& GetLastCollision() const { return lastCollision; }
     void SetLastCollision(scripting::Ref<QuarnEngine::Collision> value) { lastCollision = std::move(value); }
     const scripting::Ref<QuarnEngine::Collider>& GetLastTriggerCollider() const { return lastTriggerCollider; }
@@ -366,6 +371,11 @@ private:
     scripting::Ref<FsmDelayedEventList> delayedEvents;
     scripting::Ref<FsmDelayedEventList> delayedEventsPass;
     scripting::Ref<FsmDelayedEventList> delayedEventsDone;
+    // Whether the delayed-event lists may hold anything: set when an event is delayed, cleared by
+    // an update that finds all three empty; while it is clear, an update reads none of them. Once
+    // the list went out through GetDelayedEvents, updates always look.
+    bool delayedEventsQueued = false;
+    mutable bool delayedEventsHandedOut = false;
     bool initialised = false;
     std::string currentStateName;
     scripting::Ref<FsmStateNode> currentState;

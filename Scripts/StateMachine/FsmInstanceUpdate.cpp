@@ -17,18 +17,26 @@ namespace Quarn::StateMachine
 {
 void FsmInstance::Update()
 {
+    // Held until the update returns, taken before anything else: the count's change is an atomic
+    // step, which the processor completes before the loads after it, and here it waits only for the
+    // machine's own memory, not for the owner's too.
+    const scripting::Ref<FsmInstance> keep(this);
     FsmClock::Start();
     if (!FsmIsAlive(owner))
         return;
     const int32_t depth = FsmCallStack::Depth();
     if (GetPaused())
         return;
-    // The frame holds the machine until the update returns.
-    FsmCallStackFrame frame(this);
+    FsmCallStackFrame frame(this, FsmCallStackFrame::HeldByCaller{});
     if (!stateEntered)
         Continue();
-    if (delayedEvents->Count() != 0 || delayedEventsPass->Count() != 0 || delayedEventsDone->Count() != 0)
-        UpdateDelayedEvents();
+    if (delayedEventsQueued || delayedEventsHandedOut)
+    {
+        if (delayedEvents->Count() != 0 || delayedEventsPass->Count() != 0 || delayedEventsDone->Count() != 0)
+            UpdateDelayedEvents();
+        else
+            delayedEventsQueued = false;
+    }
     if (CurrentState() != nullptr)
         UpdateState(CurrentState());
     frame.Pop();

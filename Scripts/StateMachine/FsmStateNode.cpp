@@ -30,13 +30,17 @@ constexpr const char* kStateNodeNullStateLabel = "[no state]";
 
 // Calls the operation on each running action. The length is read again at every step: an action
 // that finishes during its call leaves the list, and the one after it moves into its place
-// without being called in this pass.
+// without being called in this pass. Entries come from the state's copy of the list until the
+// list changes during the pass, and from the list from then on.
 template<class Call>
 void StateNodeForEachActive(FsmStateNode& state, FsmActionList& list, Call call)
 {
+    FsmAction* const* copy = nullptr;
+    const int32_t copied = state.CurrentActiveCopy(list, &copy);
+    const uint32_t version = list.Version();
     for (int32_t i = 0; i < list.Count(); ++i)
     {
-        const scripting::Ref<FsmAction> action = list[i];
+        const scripting::Ref<FsmAction> action(i < copied && list.Version() == version ? copy[i] : list[i].Get());
         if (!action)
             StateNodeThrowNull();
         action->AttachToState(&state);
@@ -138,6 +142,16 @@ const scripting::Ref<FsmActionArray>& FsmStateNode::GetActionsSlow()
 void FsmStateNode::MakeActiveActions()
 {
     activeActions = FsmActionList::New();
+}
+
+void FsmStateNode::CopyActiveActions(const FsmActionList& list)
+{
+    const int32_t count = list.Count();
+    activeCopyCount = count < kActiveCopySize ? count : kActiveCopySize;
+    for (int32_t i = 0; i < activeCopyCount; ++i)
+        activeCopy[i] = list[i].Get();
+    activeCopyList = &list;
+    activeCopyVersion = list.Version();
 }
 
 void FsmStateNode::Enter()

@@ -107,6 +107,18 @@ class FsmStateNode final : public scripting::ScriptObject
     bool TriggerStay(QuarnEngine::Collider* collider);
     bool TriggerExit(QuarnEngine::Collider* collider);
 
+    // The state's copy of the active list's first entries, made again when the list changed since
+    // the last copy; gives the number of entries it holds (the rest are read from the list). While
+    // the list stays unchanged, a pass reaches its actions from the state without a step through
+    // the list's storage.
+    int32_t CurrentActiveCopy(const FsmActionList& list, FsmAction* const** entries)
+    {
+        if (&list != activeCopyList || list.Version() != activeCopyVersion)
+            CopyActiveActions(list);
+        *entries = activeCopy;
+        return activeCopyCount;
+    }
+
     // Takes the first occurrence out of the active list; nothing when absent.
     void RemoveActiveAction(const FsmAction* action);
     void ResetLoopCount() { loopCount = 0; }
@@ -154,6 +166,7 @@ private:
     void ReportNoFsm() const;
     void ReportNullFsmGiven() const;
     void MakeActiveActions();
+    void CopyActiveActions(const FsmActionList& list);
     const scripting::Ref<FsmActionArray>& GetActionsSlow();
 
     FsmInstance& RequireFsm() const;
@@ -172,5 +185,12 @@ private:
     float realStartTime = 0.0f;
     int32_t loopCount = 0;
     int32_t maxLoopCount = 0;
+    // The first entries of the active list as of its version activeCopyVersion; not owning (the
+    // list holds them, and a tick holds the one it calls).
+    static constexpr int32_t kActiveCopySize = 6;
+    const FsmActionList* activeCopyList = nullptr;
+    uint32_t activeCopyVersion = 0;
+    int32_t activeCopyCount = 0;
+    FsmAction* activeCopy[kActiveCopySize] = {};
 };
 } // namespace Quarn::StateMachine

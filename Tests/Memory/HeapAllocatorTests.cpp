@@ -340,6 +340,38 @@ TEST(AddressTable, AMarkedBlockIsHeldApartUntilItsOwnerLetsItGo)
     EXPECT_TRUE(table.Remove(p));
 }
 
+TEST(AddressTable, TagsComeBackWithTheMarkAndFollowTheBlockRecordedLast)
+{
+    AddressTable plain;
+    AddressTable table(true);
+    const void* p = FakeAddress(0x7F00, 0x1230);
+    const void* neighbour = FakeAddress(0x7F00, 0x1240);
+    const void* farther = FakeAddress(0x7F00, 0x1FF0); // the last unit of the leaf
+    ASSERT_TRUE(plain.Add(p));
+    ASSERT_TRUE(table.Add(p, 7));
+    ASSERT_TRUE(table.Add(neighbour, 200));
+    ASSERT_TRUE(table.Add(farther, 32));
+    EXPECT_EQ(table.GetOverheadBytes(), plain.GetOverheadBytes() + AddressTable::kUnitsPerLeaf) << "the tags count as overhead";
+
+    uint8_t tag = 0;
+    EXPECT_FALSE(table.Mark(FakeAddress(0x7F00, 0x1250), &tag)) << "an address never recorded";
+    ASSERT_TRUE(table.Mark(p, &tag));
+    EXPECT_EQ(tag, 7);
+    EXPECT_FALSE(table.Mark(p, &tag)) << "marked once only";
+    table.Unmark(p);
+    ASSERT_TRUE(table.Mark(p, &tag));
+    EXPECT_EQ(tag, 7) << "a block handed out again keeps its tag";
+    ASSERT_TRUE(table.Mark(farther, &tag));
+    EXPECT_EQ(tag, 32);
+
+    table.RemoveMarked(p);
+    ASSERT_TRUE(table.Add(p, 3));
+    ASSERT_TRUE(table.Mark(p, &tag));
+    EXPECT_EQ(tag, 3) << "a block recorded again at the address carries its own tag";
+    ASSERT_TRUE(table.Mark(neighbour, &tag));
+    EXPECT_EQ(tag, 200);
+}
+
 TEST(NewDeleteAllocator, FreedSmallBlocksServeTheirThreadAgainAndAreOwnedOnlyWhileLive)
 {
     IphoneNewLabelAllocator allocator;

@@ -107,6 +107,26 @@ TEST_F(FsmDelayedEventTest, KillingFromAHandlerDoesNotStopRecordsAlreadyInThePas
     EXPECT_EQ(machine->GetDelayedEvents()->Count(), 0);
 }
 
+// Updates look at the pending lists only while something may be there: a record delayed after
+// quiet frames, or put straight into the list someone holds, still fires.
+TEST_F(FsmDelayedEventTest, RecordsMadeAfterQuietFramesStillFire)
+{
+    SettleClock();
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", {}, {{"LATER", "B"}}}, {"B", {}, {{"AGAIN", "C"}}}, {"C", {}}});
+    StartMachine("Ship", machine);
+    harness.StepFrames(3);
+    machine->DelayedEvent(FsmNamedEvent::GetOrCreate("LATER"), 0.0f);
+    harness.StepFrame();
+    EXPECT_EQ(machine->GetCurrentStateName(), "B");
+
+    const Ref<FsmDelayedEventList> pending = machine->GetDelayedEvents();
+    harness.StepFrames(3);
+    pending->Add(scripting::MakeRef<FsmDelayedEvent>(machine.Get(), FsmNamedEvent::GetOrCreate("AGAIN"), 0.0f));
+    harness.StepFrame();
+    EXPECT_EQ(machine->GetCurrentStateName(), "C");
+    EXPECT_EQ(pending->Count(), 0);
+}
+
 TEST_F(FsmDelayedEventTest, ARecordMadeByNameRegistersTheNameAtOnce)
 {
     Ref<FsmInstance> machine = MakeMachine("M", {{"A", {}}});

@@ -125,6 +125,40 @@ TEST_F(FsmStateTest, WithoutSequenceEveryActionStartsInOnePass)
     EXPECT_FALSE(state->GetFinished());
 }
 
+// Each frame reaches the active list as it stands then, whoever changed it since the last frame
+// and however long it is; an action finishing in its tick leaves the rest of that frame's pass.
+TEST_F(FsmStateTest, FramesReachTheActiveListAsItStandsAtEachFrame)
+{
+    std::vector<Ref<FsmAction>> actions;
+    for (int i = 0; i < 8; ++i)
+        actions.push_back(StateTestAction(std::to_string(i), journal));
+    static_cast<ScriptedAction&>(*actions[6]).onTick = [](ScriptedAction& self) { self.MarkFinished(); };
+    Ref<FsmInstance> machine = MakeMachine("M", {{"A", actions}});
+    StartMachine("Ship", machine);
+    FsmStateNode* state = machine->CurrentState();
+    FsmActionList& active = *state->GetActiveActions();
+    auto ticked = [&] {
+        journal.clear();
+        harness.StepFrame();
+        std::vector<std::string> labels;
+        for (const std::string& entry : journal)
+            if (entry.size() > 5 && entry.compare(entry.size() - 5, 5, ".Tick") == 0)
+                labels.push_back(entry.substr(0, entry.size() - 5));
+        return labels;
+    };
+    EXPECT_EQ(ticked(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6"})) << "7 moved into 6's place";
+    EXPECT_EQ(ticked(), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "7"}));
+    active.RemoveAt(0);
+    active.Insert(2, actions[0]);
+    EXPECT_EQ(ticked(), (std::vector<std::string>{"1", "2", "0", "3", "4", "5", "7"}));
+    active.Set(1, actions[7]);
+    active.RemoveAt(6);
+    EXPECT_EQ(ticked(), (std::vector<std::string>{"1", "7", "0", "3", "4", "5"}));
+    active.Clear();
+    active.Add(actions[5]);
+    EXPECT_EQ(ticked(), (std::vector<std::string>{"5"}));
+}
+
 // In sequence mode an action that keeps running holds the ones after it; a disabled one never
 // holds the sequence.
 TEST_F(FsmStateTest, SequenceStartsTheNextActionAtTheCheckAfterTheFrameItsPredecessorFinished)

@@ -7,11 +7,17 @@ namespace Quarn::StateMachine
 {
 // One machine's stay on the call stack: pushed when made, popped by Pop or, when a failure leaves
 // the processing early, while the failure unwinds; a machine never stays on the stack after it
-// stopped executing, whatever its actions raised. Keeps the machine alive meanwhile.
+// stopped executing, whatever its actions raised. Keeps the machine alive meanwhile (so the stack
+// itself need not), unless its caller says it does.
 class FsmCallStackFrame
 {
 public:
-    explicit FsmCallStackFrame(FsmInstance* machine) : m_Machine(machine) { FsmCallStack::Push(machine); }
+    explicit FsmCallStackFrame(FsmInstance* machine) : m_Machine(machine) { FsmCallStack::PushHeld(machine); }
+    // For a caller that holds the machine itself for longer than the frame lives.
+    struct HeldByCaller
+    {
+    };
+    FsmCallStackFrame(FsmInstance* machine, HeldByCaller) { FsmCallStack::PushHeld(machine); }
     ~FsmCallStackFrame()
     {
         if (!m_Popped && FsmCallStack::Depth() > 0)
