@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Scripting/BindingFrame.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Animation.h"
 #include "Scripts/Engine/AnimationClip.h"
@@ -180,6 +181,17 @@ TEST_F(AnimationActions, PlayFinishesWhenTheClipEndsOrIsClampedAndLoopsOtherwise
         EXPECT_EQ(StateOf(machine.Get()), c.expectedState) << c.clip;
     }
 
+    // Below the smallest blend the state starts at once; a longer blend fades it in.
+    for (const float blend : {0.0005f, 0.3f})
+    {
+        AnimRef animation = Animated();
+        Ref<PlayAnimation> play = On<PlayAnimation>(animation, "Walk");
+        play->blendTime = FsmFloat::FromFloat(blend);
+        Run(play);
+        EXPECT_TRUE(animation->IsPlaying("Walk")) << blend;
+        EXPECT_EQ(NativeState(animation, "Walk").IsFading(), blend >= 0.001f) << blend;
+    }
+
     // Leaving with stopOnExit stops the state.
     AnimRef animation = Animated();
     Ref<PlayAnimation> play = On<PlayAnimation>(animation, "Walk");
@@ -251,6 +263,12 @@ TEST_F(AnimationActions, RandomPlayPicksAWeightedNameAndIgnoresWeightsBeyondTheN
     EXPECT_FALSE(animation->IsPlaying("Walk"));
     machine->RaiseEvent(Event("A"));
     EXPECT_FALSE(animation->IsPlaying("Hit")) << "the remembered state is stopped on leaving";
+
+    // No names: nothing is played and the action stays.
+    Ref<FsmInstance> empty = Run(On<PlayRandomAnimation>(animation, ""));
+    Frames(2);
+    EXPECT_EQ(StateOf(empty.Get()), "Test");
+    EXPECT_FALSE(animation->get_isPlaying());
 
     // Only the weight past the names counts: nothing is played and the action stays.
     Ref<PlayRandomAnimation> beyond = On<PlayRandomAnimation>(animation, "");
