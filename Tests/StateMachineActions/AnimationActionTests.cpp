@@ -408,6 +408,17 @@ TEST_F(AnimationActions, StopRewindAndMixingTransforms)
     remove->transform = FsmString::FromString("Upper");
     Run(remove);
     EXPECT_EQ(NativeState(animation, "Hit").GetMixingTransforms().at(upperID), true);
+
+    // A path that finds no transform adds nothing and says so.
+    Ref<AddMixingTransform> lost = On<AddMixingTransform>(animation, "Pose");
+    lost->transform = FsmString::FromString("Upper/Nowhere");
+    Ref<RemoveMixingTransform> lostRemove = On<RemoveMixingTransform>(animation, "Pose");
+    lostRemove->transform = FsmString::FromString("Nowhere");
+    Ref<FsmInstance> warned = Run(std::vector<Ref<FsmAction>>{lost, lostRemove});
+    EXPECT_TRUE(Finished(warned));
+    EXPECT_TRUE(NativeState(animation, "Pose").GetMixingTransforms().empty());
+    EXPECT_EQ(Warnings(warned), (std::vector<std::string>{std::string(kMixingTransformNotFound) + "Upper/Nowhere",
+                                                          std::string(kMixingTransformNotFound) + "Nowhere"}));
 }
 
 TEST_F(AnimationActions, CapturePoseStoresAClipOfTheDescendants)

@@ -46,6 +46,20 @@ scripting::Ref<QuarnEngine::Transform> TransformBelow(const scripting::Ref<Quarn
     return AnimIsAlive(root) ? root->Find(path) : nullptr;
 }
 
+// The mixing transform at the path; a path that finds none is warned about, since the engine takes no
+// missing transform.
+scripting::Ref<QuarnEngine::Transform> FoundMixingTransform(FsmAction& action, const scripting::Ref<QuarnEngine::GameObject>& target,
+                                                            const std::string& path)
+{
+    scripting::Ref<QuarnEngine::Transform> found = TransformBelow(target, path);
+    if (!AnimIsAlive(found))
+    {
+        action.WriteWarning(kMixingTransformNotFound + path);
+        return nullptr;
+    }
+    return found;
+}
+
 // Starts the state the way the playing actions do: at once below the smallest blend, else cross-faded.
 void StartState(Animation& animation, const std::string& name, float blendTime, QuarnEngine::PlayMode mode)
 {
@@ -160,7 +174,8 @@ void AddMixingTransform::Enter()
     const scripting::Ref<AnimationState> state = StateOf(AnimationOf(target), AnimTextOf(animationName));
     if (!state)
         return;
-    state->AddMixingTransform(TransformBelow(target, AnimTextOf(transform)), ValueOr(recursive, true));
+    if (const scripting::Ref<QuarnEngine::Transform> mix = FoundMixingTransform(*this, target, AnimTextOf(transform)))
+        state->AddMixingTransform(mix, ValueOr(recursive, true));
 }
 
 SetAnimationSettings::~SetAnimationSettings() = default;
@@ -409,7 +424,8 @@ void RemoveMixingTransform::Enter()
     if (!state)
         return;
     // The engine has no call that takes a mixing transform away; the transform is added again, recursively.
-    state->AddMixingTransform(TransformBelow(target, AnimTextOf(transform)), true);
+    if (const scripting::Ref<QuarnEngine::Transform> mix = FoundMixingTransform(*this, target, AnimTextOf(transform)))
+        state->AddMixingTransform(mix, true);
 }
 
 RewindAnimation::~RewindAnimation() = default;
