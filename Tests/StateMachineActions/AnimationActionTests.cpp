@@ -192,6 +192,22 @@ TEST_F(AnimationActions, PlayFinishesWhenTheClipEndsOrIsClampedAndLoopsOtherwise
         EXPECT_EQ(NativeState(animation, "Walk").IsFading(), blend >= 0.001f) << blend;
     }
 
+    // The component destroyed under a playing action and a resetting one: their states are gone with
+    // it, and neither the frame nor leaving touches them.
+    {
+        AnimRef doomed = Animated("Doomed");
+        Ref<PlayAnimation> playing = On<PlayAnimation>(doomed, "Walk");
+        playing->stopOnExit = true;
+        Ref<EnableAnimation> resetting = On<EnableAnimation>(doomed, "Hit");
+        resetting->resetOnExit = FsmBool::FromBool(true);
+        Ref<FsmInstance> machine = Run(std::vector<Ref<FsmAction>>{playing, resetting});
+        QuarnEngine::Object::DestroyImmediate(doomed);
+        Frames(2);
+        EXPECT_EQ(StateOf(machine.Get()), "Test");
+        machine->RaiseEvent(Event("A"));
+        EXPECT_EQ(StateOf(machine.Get()), "A");
+    }
+
     // Leaving with stopOnExit stops the state.
     AnimRef animation = Animated();
     Ref<PlayAnimation> play = On<PlayAnimation>(animation, "Walk");

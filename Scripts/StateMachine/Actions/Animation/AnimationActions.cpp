@@ -308,13 +308,15 @@ void EnableAnimation::Enter()
         return;
     }
     state = StateOf(animation, AnimTextOf(animationName));
+    stateOwner = animation;
     if (state)
         state->set_enabled(ValueOr(enable, true));
 }
 void EnableAnimation::Leave()
 {
-    // The flag before entering is not kept: leaving sets the opposite of what entering set.
-    if (ValueOr(resetOnExit, false) && state)
+    // The flag before entering is not kept: leaving sets the opposite of what entering set. A state
+    // whose component is gone is gone too.
+    if (ValueOr(resetOnExit, false) && state && AnimIsAlive(stateOwner))
         state->set_enabled(!ValueOr(enable, true));
 }
 
@@ -359,10 +361,16 @@ void StartNamed(Action& action, const std::string& name, scripting::Ref<Animatio
 }
 
 template<class Action>
-void TickPlaying(Action& action, const scripting::Ref<AnimationState>& state, float startTime)
+void TickPlaying(Action& action, scripting::Ref<AnimationState>& state, float startTime)
 {
     if (!AnimIsAlive(ResolveTarget(action, action.gameObject.Get())) || !state)
         return;
+    // A state dies with its component; reading it then would throw out of the frame.
+    if (!AnimIsAlive(action.GetCachedComponent()))
+    {
+        state = nullptr;
+        return;
+    }
     CheckPlayingState(action, state, startTime, action.finishEvent.Get(), action.loopEvent.Get());
 }
 } // namespace

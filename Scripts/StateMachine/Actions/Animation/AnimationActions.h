@@ -149,6 +149,10 @@ class EnableAnimation : public FsmAction
     void RestoreDefaults() override;
     void Enter() override;
     void Leave() override;
+
+private:
+    // The component the remembered state belongs to; run-time only.
+    scripting::Ref<QuarnEngine::Animation> stateOwner;
 };
 
 #define ANIMATION_PLAY_OPTIONS(FIELD)                                                                              \
