@@ -463,6 +463,20 @@ TEST_F(AnimationActions, CapturePoseStoresAClipOfTheDescendants)
     EXPECT_EQ(paths, (std::vector<std::string>{"Arm", "Arm/Hand"}));
     EXPECT_TRUE(native.GetPositionCurves().empty());
     EXPECT_TRUE(native.GetScaleCurves().empty());
+
+    // All three kinds, each holding the pose it found.
+    arm->get_transform()->set_localPosition(QuarnEngine::Vector3(1.0f, 2.0f, 3.0f));
+    capture->position = FsmBool::FromBool(true);
+    capture->scale = FsmBool::FromBool(true);
+    Run(capture);
+    AnimClipRef full = scripting::RefCast<QuarnEngine::AnimationClip>(capture->storeAnimationClip->ReadValue());
+    auto& fullNative = static_cast<::AnimationClip&>(UnwrapNativeObject(full.Get()));
+    EXPECT_EQ(fullNative.GetRotationCurves().size(), 2u);
+    EXPECT_EQ(fullNative.GetScaleCurves().size(), 2u);
+    ASSERT_EQ(fullNative.GetPositionCurves().size(), 2u);
+    EXPECT_EQ(fullNative.GetPositionCurves()[0].path, "Arm");
+    const Vector3f held = fullNative.GetPositionCurves()[0].curve.Evaluate(50.0f);
+    EXPECT_FLOAT_EQ(held.y, 2.0f);
 }
 } // namespace
 } // namespace actiontest
