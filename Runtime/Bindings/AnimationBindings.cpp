@@ -74,6 +74,8 @@ void AnimationClip_Create(Wrapper self)
     clip->PostLoad(kPostLoadCreated);
 }
 
+void AnimationClip_SetLegacy(Wrapper self, bool legacy) { UnwrapClip(self).SetLegacy(legacy); }
+
 void AnimationClip_SetCurve(Wrapper self, const std::string& relativePath, const scripting::ScriptClass* type, const std::string& propertyName,
                             Wrapper curve)
 {
@@ -253,6 +255,7 @@ QUARN_INTERNAL_CALLS_OF(QuarnEngine_AnimationClip)
 {
     RegisterBinding<ClipCreate>("QuarnEngine.AnimationClip::Internal_CreateAnimationClip", &AnimationClip_Create);
     RegisterBinding<ClipSetCurve>("QuarnEngine.AnimationClip::SetCurve", &AnimationClip_SetCurve);
+    RegisterBinding<ClipSetLegacy>("QuarnEngine.AnimationClip::set_legacy", &AnimationClip_SetLegacy);
 }
 
 QUARN_INTERNAL_CALLS_OF(QuarnEngine_AnimationCurve)

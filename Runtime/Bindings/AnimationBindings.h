@@ -26,6 +26,8 @@ using ClipCreate = void (*)(Wrapper self);
 // A null curve removes the property's curve; a null type raises System.NullReferenceException "(null)".
 using ClipSetCurve = void (*)(Wrapper self, const std::string& relativePath, const scripting::ScriptClass* type, const std::string& propertyName,
                               Wrapper curve);
+// Marks the clip legacy (played by the Animation component; takes curves at run time) or not.
+using ClipSetLegacy = void (*)(Wrapper self, bool legacy);
 
 // QuarnEngine.AnimationCurve. Init makes the native curve (null keys: none), Cleanup frees it.
 using CurveKeys = void (*)(Wrapper self, Wrapper keys);

@@ -16,6 +16,7 @@ struct AnimationClipWrapperSlots
     detail::WrapperSlot<ab::ClipCreate> create{"QuarnEngine.AnimationClip::Internal_CreateAnimationClip(QuarnEngine.AnimationClip)"};
     detail::WrapperSlot<ab::ClipSetCurve> setCurve{
         "QuarnEngine.AnimationClip::SetCurve(System.String,System.Type,System.String,QuarnEngine.AnimationCurve)"};
+    detail::WrapperSlot<ab::ClipSetLegacy> setLegacy{"QuarnEngine.AnimationClip::set_legacy(System.Boolean)"};
 };
 AnimationClipWrapperSlots g_AnimationClipSlots;
 } // namespace
@@ -31,6 +32,8 @@ scripting::Ref<AnimationClip> AnimationClip::New()
 
 void AnimationClip::Internal_CreateAnimationClip(const scripting::Ref<AnimationClip>& self) { g_AnimationClipSlots.create()(self.Get()); }
 
+void AnimationClip::set_legacy(bool legacy) { g_AnimationClipSlots.setLegacy()(this, legacy); }
+
 void AnimationClip::SetCurve(const std::string& relativePath, const scripting::ScriptClass* type, const std::string& propertyName,
                              const scripting::Ref<AnimationCurve>& curve)
 {
@@ -45,4 +48,5 @@ SCRIPT_REGISTER_CLASS(QuarnEngine::AnimationClip, "QuarnEngine.dll", "QuarnEngin
     c.Method<&AnimationClip::New>("New");
     c.Method<&AnimationClip::Internal_CreateAnimationClip>("Internal_CreateAnimationClip", scripting::kMethodPrivate);
     c.Method<&AnimationClip::SetCurve>("SetCurve");
+    c.Method<&AnimationClip::set_legacy>("set_legacy");
 }

@@ -16,6 +16,7 @@ public:
     static scripting::Ref<AnimationClip> New();
     static void Internal_CreateAnimationClip(const scripting::Ref<AnimationClip>& self);
     ~AnimationClip() override;
+    void set_legacy(bool legacy);
 
     // Assigns the curve to the property of the component type at the path below the animated object;
     // a null curve removes it.
