@@ -169,7 +169,7 @@ struct ExpectedBindingClass
 const ExpectedBindingClass kExpectedBindingClasses[] = {
     {"QuarnEngine.AnchoredJoint2D", 2},
     {"QuarnEngine.Animation", 20},
-    {"QuarnEngine.AnimationClip", 2},
+    {"QuarnEngine.AnimationClip", 3}, // with set_legacy, which the pose-capture action needs to store curves
     {"QuarnEngine.AnimationCurve", 10},
     {"QuarnEngine.AnimationState", 14},
     {"QuarnEngine.Animator", 82},
