@@ -137,8 +137,8 @@ TEST_F(DovrimSpawnParticles, TheWatcherWaitsOutTheStartDelayAndLeavesAnInstanceD
     EXPECT_TRUE(log.messages.empty()) << "no already-despawned error: " << (log.messages.empty() ? std::string() : log.messages.front());
 }
 
-// The warning repeats on every frame the watcher goes on waiting past the limit.
-TEST_F(DovrimSpawnParticles, ASystemAliveBeyondTheWaitLimitIsWarnedAboutOnEveryFrameItWaits)
+// A watcher waiting past the limit warns once, not on every frame it goes on waiting.
+TEST_F(DovrimSpawnParticles, ASystemAliveBeyondTheWaitLimitIsWarnedAboutOnce)
 {
     MakeParticlePrefab(0.1f, 0.1f, /*looping=*/true);
     pool->particleWaitLimit = 0.2f;
@@ -146,11 +146,10 @@ TEST_F(DovrimSpawnParticles, ASystemAliveBeyondTheWaitLimitIsWarnedAboutOnEveryF
     const Ref<ScriptSystem> system = pool->SpawnParticles(prefabSystem, Vector3(), QuarnEngine::Quaternion::get_identity());
     ASSERT_TRUE(system);
     Frames(60);
-    const auto warnings = log.Count("Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds.");
-    EXPECT_GT(warnings, 1);
-    Frames(1);
-    EXPECT_EQ(log.Count("Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds."), warnings + 1)
-        << "one more frame, one more warning";
+    EXPECT_EQ(log.Count("Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds."), 1);
+    Frames(30);
+    EXPECT_EQ(log.Count("Pool \"Effects\": a particle instance is still playing after the wait limit of 0.2 seconds."), 1)
+        << "later frames add no warning";
     EXPECT_TRUE(pool->IsInstanceSpawned(system->get_transform())) << "it keeps waiting";
     system->Stop();
     Frames(15);

@@ -40,7 +40,7 @@ std::string NameOrNone(const Ref<QuarnEngine::Object>& object)
 
 namespace
 {
-// A particle watcher that has waited past its pool's limit says so on every frame it goes on waiting.
+// A particle watcher that has waited past its pool's limit says so once, and goes on waiting.
 void WarnParticleWait(const std::string& poolName, float limit)
 {
     char seconds[32];
@@ -375,12 +375,16 @@ Ref<scripting::IEnumerator> SpawnPool::WatchParticles(Ref<QuarnEngine::ParticleS
         co_return;
     co_yield scripting::MakeRef<QuarnEngine::WaitForSeconds>(system->get_startDelay() + 0.25f);
     float elapsed = 0.0f;
+    bool warned = false;
     const Ref<GameObject> gameObject = IsAlive(system) ? system->get_gameObject() : Ref<GameObject>();
     while (IsAlive(system) && IsAlive(gameObject) && system->IsAlive(true) && gameObject->get_activeInHierarchy())
     {
         elapsed += QuarnEngine::Time::get_deltaTime();
-        if (elapsed > particleWaitLimit)
+        if (!warned && elapsed > particleWaitLimit)
+        {
             WarnParticleWait(poolName, particleWaitLimit);
+            warned = true;
+        }
         co_yield nullptr;
     }
     if (!IsAlive(system) || !IsAlive(gameObject) || !gameObject->get_activeInHierarchy())
@@ -426,12 +430,16 @@ Ref<scripting::IEnumerator> SpawnPool::WatchEmitter(Ref<QuarnEngine::ParticleEmi
     co_yield nullptr;
     co_yield scripting::MakeRef<QuarnEngine::WaitForEndOfFrame>();
     float elapsed = 0.0f;
+    bool warned = false;
     const Ref<GameObject> gameObject = IsAlive(emitter) ? emitter->get_gameObject() : Ref<GameObject>();
     while (IsAlive(emitter) && emitter->get_particleCount() > 0 && IsAlive(gameObject) && gameObject->get_activeInHierarchy())
     {
         elapsed += QuarnEngine::Time::get_deltaTime();
-        if (elapsed > particleWaitLimit)
+        if (!warned && elapsed > particleWaitLimit)
+        {
             WarnParticleWait(poolName, particleWaitLimit);
+            warned = true;
+        }
         co_yield nullptr;
     }
     if (!IsAlive(emitter))
