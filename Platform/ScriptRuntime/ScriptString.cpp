@@ -1,5 +1,7 @@
 #include "Platform/ScriptRuntime/ScriptString.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 namespace scripting
@@ -123,5 +125,24 @@ size_t Utf16Length(std::string_view text)
     while (i < text.size())
         length += DecodeOne(text, i) >= 0x10000 ? 2 : 1;
     return length;
+}
+
+int CultureCompare(std::string_view a, std::string_view b)
+{
+    const size_t length = std::min(a.size(), b.size());
+    for (size_t i = 0; i < length; ++i)
+    {
+        const int la = std::tolower(static_cast<unsigned char>(a[i]));
+        const int lb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (la != lb)
+            return la < lb ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    // Equal but for case: the first byte that differs is one letter in both cases.
+    for (size_t i = 0; i < length; ++i)
+        if (a[i] != b[i])
+            return std::islower(static_cast<unsigned char>(a[i])) ? -1 : 1;
+    return 0;
 }
 } // namespace scripting

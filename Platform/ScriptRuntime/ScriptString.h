@@ -14,4 +14,7 @@ std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 // Number of UTF-16 units of the UTF-8 text (a script string's length).
 size_t Utf16Length(std::string_view text);
+// The culture-style order of the script runtime's string comparison: letters without regard to case
+// first; on a tie, lower case before upper case. Negative, zero or positive.
+int CultureCompare(std::string_view a, std::string_view b);
 } // namespace scripting

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/DeclaredClass.h"
+#include "Platform/ScriptRuntime/ScriptString.h"
 #include "Platform/ScriptRuntime/TextFormatting.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -35,31 +36,6 @@ namespace
 {
 bool BrowserAlive(const Ref<Object>& object) { return Object::OperatorBool(object); }
 
-// Letters without regard to case first; on a tie lower case before upper case, then byte order.
-int BrowserCultureCompare(const std::string& a, const std::string& b)
-{
-    const size_t length = std::min(a.size(), b.size());
-    for (size_t i = 0; i < length; ++i)
-    {
-        const int la = std::tolower(static_cast<unsigned char>(a[i]));
-        const int lb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (la != lb)
-            return la < lb ? -1 : 1;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    for (size_t i = 0; i < length; ++i)
-        if (a[i] != b[i])
-        {
-            const bool lowerA = std::islower(static_cast<unsigned char>(a[i])) != 0;
-            const bool lowerB = std::islower(static_cast<unsigned char>(b[i])) != 0;
-            if (lowerA != lowerB)
-                return lowerA ? -1 : 1;
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
-        }
-    return 0;
-}
-
 // Whether the main camera's ray through the mouse hits the collider, and where.
 bool BrowserClickHit(const Ref<QuarnEngine::Collider>& collider, Vector3& point)
 {
@@ -87,7 +63,7 @@ void EffectBrowser::Start()
     for (int32_t i = 0; i < own->get_childCount(); ++i)
         children.push_back(own->GetChild(i)->get_gameObject());
     std::stable_sort(children.begin(), children.end(),
-                     [](const Ref<GameObject>& a, const Ref<GameObject>& b) { return BrowserCultureCompare(a->get_name(), b->get_name()) < 0; });
+                     [](const Ref<GameObject>& a, const Ref<GameObject>& b) { return scripting::CultureCompare(a->get_name(), b->get_name()) < 0; });
     effects = QuarnEngine::GameObjectArray::New(static_cast<int32_t>(children.size()));
     for (size_t i = 0; i < children.size(); ++i)
         (*effects)[static_cast<int32_t>(i)] = children[i];

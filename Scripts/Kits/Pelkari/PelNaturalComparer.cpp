@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Exception.h"
+#include "Platform/ScriptRuntime/ScriptString.h"
 #include "Scripts/Kits/Pelkari/PelLibrary.h"
 
 namespace PelLevelManager
@@ -13,24 +14,6 @@ namespace
 {
 bool PelIsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Letters without regard to case first; on a tie, lower case before upper case, then byte order.
-int PelCultureCompare(const std::string& a, const std::string& b)
-{
-    const size_t length = std::min(a.size(), b.size());
-    for (size_t i = 0; i < length; ++i)
-    {
-        const int la = std::tolower(static_cast<unsigned char>(a[i]));
-        const int lb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (la != lb)
-            return la < lb ? -1 : 1;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    for (size_t i = 0; i < length; ++i)
-        if (a[i] != b[i])
-            return std::islower(static_cast<unsigned char>(a[i])) ? -1 : 1;
-    return 0;
-}
 
 bool PelParseInt32(const std::string& text, int32_t& out)
 {
@@ -84,7 +67,7 @@ int32_t PelNaturalComparer::Compare(const std::string& a, const std::string& b)
         if (PelParseInt32(partsA[i], numberA) && PelParseInt32(partsB[i], numberB))
             result = numberA < numberB ? -1 : (numberA > numberB ? 1 : 0);
         else
-            result = PelCultureCompare(partsA[i], partsB[i]);
+            result = scripting::CultureCompare(partsA[i], partsB[i]);
         break;
     }
     if (i == partsA.size() || i == partsB.size())
