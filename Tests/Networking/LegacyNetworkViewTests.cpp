@@ -494,6 +494,9 @@ TEST(LegacyNetworkInstantiate, DestroyingAPlayersObjectsTellsThePeersEachViewsID
     std::vector<NetworkViewID> told;
     ASSERT_TRUE(scope.PumpUntil([&] {
         ViewTestHandleCalls(client);
+        // The calls received so far are read afresh on each pass: the two can arrive in
+        // different passes.
+        told.clear();
         for (const std::vector<uint8_t>& call : g_ViewTestCalls)
         {
             BitStream bits(call.data(), call.size(), true);
