@@ -136,6 +136,8 @@ TEST(JsonReading, LenientFormsReadAsTheirValues)
         {"\"\\u0041\"", "\"A\""},
         {"\"\\u 41 \"", "\"A\""},
         {"\"a\\qb\"", "\"ab\""},
+        // An escaped character beyond the first plane is dropped whole, not half of it.
+        {"\"a\\\xF0\x9F\x98\x80" "b\"", "\"ab\""},
         {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "\"\\\"\\\\/\\b\\f\\n\\r\\t\""},
         {"\"\\ud83d\\ude00\"", "\"\xF0\x9F\x98\x80\""},
         {"\"caf\xC3\xA9\"", "\"caf\xC3\xA9\""},

@@ -403,7 +403,13 @@ private:
                     units.push_back(static_cast<char16_t>(code));
                 break;
             }
-            default: break; // an unknown escape is dropped
+            default:
+                // An unknown escape is dropped, the whole character: both units of a pair, so no
+                // lone surrogate is left in the text.
+                if (unit >= 0xD800 && unit <= 0xDBFF && m_Index < m_Json.size() && m_Json[m_Index] >= 0xDC00 &&
+                    m_Json[m_Index] <= 0xDFFF)
+                    ++m_Index;
+                break;
             }
         }
         result = scripting::Utf16ToUtf8(units);
