@@ -242,6 +242,27 @@ TEST_F(Physics2dContactActions, TwoDetectActionsOfOneStateGetOnlyTheirOwnMessage
     EXPECT_EQ(proxy->CollisionListenerCount(Contact2DPhase::Stay), 0);
 }
 
+TEST_F(Physics2dContactActions, AnOwnerDestroyedInADetectingStateLetsItsSubscribedActionsGo)
+{
+    // The subscribed actions and the proxy hold each other; the state is never left, so the proxy's
+    // destruction has to let go of them.
+    AddRelay();
+    GameObjectRef host = MakeAt("Host", 0.0f, 0.0f);
+    Box(host);
+    Ref<Physics2dDetectCollision> collision = FreshAction<Physics2dDetectCollision>();
+    Ref<Physics2dDetectTrigger> trigger = FreshAction<Physics2dDetectTrigger>();
+    trigger->triggerKind = Trigger2DKind::OnTriggerStay2D;
+    Ref<FsmInstance> machine = MakeMachine("M", {{"Watch", {collision, trigger}, {}}});
+    StartLoaded(host, machine);
+    Ref<Plovan2DContactProxy> proxy = host->GetComponent<Plovan2DContactProxy>();
+    ASSERT_TRUE(proxy);
+    ASSERT_EQ(proxy->CollisionListenerCount(Contact2DPhase::Enter), 1);
+    ASSERT_EQ(proxy->TriggerListenerCount(Contact2DPhase::Stay), 1);
+    QuarnEngine::Object::DestroyImmediate(host);
+    EXPECT_EQ(proxy->CollisionListenerCount(Contact2DPhase::Enter), 0);
+    EXPECT_EQ(proxy->TriggerListenerCount(Contact2DPhase::Stay), 0);
+}
+
 TEST_F(Physics2dContactActions, CollisionInfoCopiesTheLastForwardedReport)
 {
     AddRelay();

@@ -154,6 +154,18 @@ void Plovan2DContactProxy::Start()
     StartupCheck();
 }
 
+void Plovan2DContactProxy::OnDestroy()
+{
+    // Each listener holds the action that subscribed and the action holds this proxy: an owner
+    // destroyed while a detecting state is active never leaves that state, so the lists let go here.
+    CollisionEnter2DListeners = nullptr;
+    CollisionStay2DListeners = nullptr;
+    CollisionExit2DListeners = nullptr;
+    TriggerEnter2DListeners = nullptr;
+    TriggerStay2DListeners = nullptr;
+    TriggerExit2DListeners = nullptr;
+}
+
 void Plovan2DContactProxy::CollisionMessage(Contact2DPhase phase, const scripting::Ref<QuarnEngine::Collision2D>& collision)
 {
     bool forward = false;
@@ -251,6 +263,7 @@ SCRIPT_REGISTER_DECLARED_CLASS(Quarn::StateMachine::Actions::Plovan2DContactProx
     c.Method<&Plovan2DContactProxy::RefreshForwarding>("RefreshForwarding");
     c.Method<&Plovan2DContactProxy::OnEnable>("OnEnable");
     c.Method<&Plovan2DContactProxy::Start>("Start");
+    c.Method<&Plovan2DContactProxy::OnDestroy>("OnDestroy");
     c.Method<&Plovan2DContactProxy::OnCollisionEnter2D>("OnCollisionEnter2D");
     c.Method<&Plovan2DContactProxy::OnCollisionStay2D>("OnCollisionStay2D");
     c.Method<&Plovan2DContactProxy::OnCollisionExit2D>("OnCollisionExit2D");

@@ -69,6 +69,7 @@ class Plovan2DContactProxy : public QuarnEngine::ScriptBehaviour
     // Engine messages.
     void OnEnable();
     void Start();
+    void OnDestroy();
     void OnCollisionEnter2D(scripting::Ref<QuarnEngine::Collision2D> collision);
     void OnCollisionStay2D(scripting::Ref<QuarnEngine::Collision2D> collision);
     void OnCollisionExit2D(scripting::Ref<QuarnEngine::Collision2D> collision);
