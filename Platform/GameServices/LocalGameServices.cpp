@@ -179,54 +179,9 @@ LocalGameServicesProvider::LocalGameServicesProvider(std::string storePath, std:
                               std::strerror(errno) + "); an empty store is used and the file is left as it is");
         }
     }
-    m_Worker = std::thread([this] { Run(); });
 }
 
-LocalGameServicesProvider::~LocalGameServicesProvider()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_Stop = true;
-    }
-    m_Wake.notify_all();
-    m_Worker.join();
-}
-
-void LocalGameServicesProvider::Post(std::function<void()> job)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_Jobs.push_back(std::move(job));
-    }
-    m_Wake.notify_all();
-}
-
-void LocalGameServicesProvider::Run()
-{
-    std::unique_lock<std::mutex> lock(m_Lock);
-    for (;;)
-    {
-        m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
-        // Requests made before the provider goes are still answered.
-        if (m_Jobs.empty())
-            return;
-        std::function<void()> job = std::move(m_Jobs.front());
-        m_Jobs.pop_front();
-        m_Busy = true;
-        lock.unlock();
-        job();
-        lock.lock();
-        m_Busy = false;
-        if (m_Jobs.empty())
-            m_Idle.notify_all();
-    }
-}
-
-void LocalGameServicesProvider::Drain()
-{
-    std::unique_lock<std::mutex> lock(m_Lock);
-    m_Idle.wait(lock, [this] { return m_Jobs.empty() && !m_Busy; });
-}
+LocalGameServicesProvider::~LocalGameServicesProvider() = default;
 
 std::string LocalGameServicesProvider::Save()
 {
