@@ -2,7 +2,7 @@
 // replaces that file of the writer's fuzz scene (GIWriter::MakeGIFuzzScene). The file is parsed from
 // memory by its reader, then the scene's files (the replaced one among them) are loaded from a folder
 // through the store's loaders, as a level load does; a system whose files all load is allocated in the
-// kit, added and solved once, and a probe set likewise. The seed corpus is Tests/GI/Fuzz/corpus
+// kit, added and solved once, and a probe set likewise. The seed corpus is Tests/GI/Fuzz/corpus/fuzz_gi_data
 // ("gi-writer fuzz-seeds <folder>" writes it).
 #include <cstddef>
 #include <cstdint>

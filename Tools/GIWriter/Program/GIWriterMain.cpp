@@ -1,6 +1,6 @@
 // gi-writer: writes the GI demo's data folder, or the GI fuzz target's seed corpus.
 //   gi-writer demo <folder>        the demo scene's GI files under <folder>
-//   gi-writer fuzz-seeds <folder>  one seed file per GI file kind (Tests/GI/Fuzz/corpus holds them)
+//   gi-writer fuzz-seeds <folder>  one seed file per GI file kind (Tests/GI/Fuzz/corpus/fuzz_gi_data holds them)
 #include <cstdio>
 #include <fstream>
 #include <string>
