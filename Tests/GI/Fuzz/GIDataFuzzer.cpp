@@ -128,8 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Hash128& systemHash = scene.systems[0].radiositySystemHash;
     const Hash128& probeHash = scene.probeSets[0].radiosityHash;
     RadiosityDataManager store;
-    const bool loaded = store.LoadSystemInputWorkspace(g_GIFuzzFolder, systemHash) & store.LoadSystemVisibility(g_GIFuzzFolder, systemHash) &
-                        store.LoadSystemCore(g_GIFuzzFolder, systemHash) & store.LoadSystemAlbedoWorkspace(g_GIFuzzFolder, systemHash);
+    // Every loader runs, whether or not one before it failed.
+    const bool inputLoaded = store.LoadSystemInputWorkspace(g_GIFuzzFolder, systemHash);
+    const bool visibilityLoaded = store.LoadSystemVisibility(g_GIFuzzFolder, systemHash);
+    const bool coreLoaded = store.LoadSystemCore(g_GIFuzzFolder, systemHash);
+    const bool albedoLoaded = store.LoadSystemAlbedoWorkspace(g_GIFuzzFolder, systemHash);
+    const bool loaded = inputLoaded && visibilityLoaded && coreLoaded && albedoLoaded;
     store.LoadProbeSet(g_GIFuzzFolder, probeHash);
     store.CommitLoadedProbeSets();
 
