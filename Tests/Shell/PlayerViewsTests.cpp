@@ -27,7 +27,6 @@
 #include "Platform/Shell/ShellPaths.h"
 #include "Platform/Shell/ShellSettings.h"
 #include "Platform/Shell/SystemKeyboard.h"
-#include "Platform/ShellEGL/EglHeadlessContext.h"
 #include "Platform/ShellSDL/SdlShellBackend.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Tests/Shell/Video/MovieWriter.h"
@@ -40,7 +39,7 @@
 #include "Runtime/Player/Screenshot.h"
 #include "PlayerScenario.h"
 #include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/GraphicsDriverPin.h"
+#include "Tests/Support/MesaContext.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 // A script's movie colour: opaque black.
@@ -52,14 +51,9 @@ constexpr uint8_t kPlayerViewsMovieColour[4] = {0, 0, 0, 255};
 // child process, as every player start does.
 TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    KeepGraphicsDriverLoaded();
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
     {
-        EglHeadlessContext probe;
-        if (!probe.CreateMainContext(3))
-        {
-            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
-        }
+        QUARN_END_TEST_WITHOUT_GLES(missing);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -167,14 +161,9 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
 // by the main surface's present step and written as the frame's colour, plainly and super-sized.
 TEST(PlayerViewsDeathTest, ThePresentStepTakesScreenshotsAndTheFramePumpShowsTheKeyboard)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    KeepGraphicsDriverLoaded();
+    if (const std::string missing = ProbeMesaContext(); !missing.empty())
     {
-        EglHeadlessContext probe;
-        if (!probe.CreateMainContext(3))
-        {
-            QUARN_END_TEST_WITHOUT_GLES(probe.LastError());
-        }
+        QUARN_END_TEST_WITHOUT_GLES(missing);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

@@ -41,6 +41,17 @@ void MesaContextScope::Close()
     GetGraphicsCaps().Reset();
 }
 
+std::string ProbeMesaContext()
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    KeepGraphicsDriverLoaded();
+    EglHeadlessContext probe;
+    if (probe.CreateMainContext(3))
+        return {};
+    const std::string reason = probe.LastError();
+    return reason.empty() ? "the context was not made" : reason;
+}
+
 MesaDirectDevice::~MesaDirectDevice()
 {
     Stop();

@@ -34,6 +34,11 @@ private:
     bool m_Open = false;
 };
 
+// For a test whose player makes its own contexts: points Mesa at the software rasteriser as Open does
+// and makes one context to see that it can, closing it again. Empty when it can, else the reason, with
+// which the test ends as QUARN_END_TEST_WITHOUT_GLES(reason).
+std::string ProbeMesaContext();
+
 // A GLES device made directly over an open context at the given device level and made the current
 // device, with no program binary cache folder, so programs are compiled and nothing is written.
 // Stop restores the device slot and the cache folder; the destructor stops what is still running.
