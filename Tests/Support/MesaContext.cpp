@@ -110,10 +110,13 @@ void ReleaseMesaBackBuffer(MesaBackBuffer& buffer)
 
 std::vector<ColorRGBA32> ReadMesaBackBuffer(const MesaBackBuffer& buffer, int width, int height)
 {
-    std::vector<ColorRGBA32> pixels(static_cast<size_t>(width * height));
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return {};
+    std::vector<ColorRGBA32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     SetEngineRenderTarget(buffer.color, buffer.depth);
     ImageView image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
-    if (!GetGfxDevicePtr()->ReadPixels(image, 0, 0, width, height, 0, 0))
+    if (!device->ReadPixels(image, 0, 0, width, height, 0, 0))
         pixels.clear();
     return pixels;
 }

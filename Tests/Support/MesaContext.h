@@ -74,7 +74,7 @@ GfxDevice* MakeMesaDeviceWithBackBuffer(int width, int height, MesaBackBuffer& b
 // and forgets them: a fixture's TearDown, before the harness stops the device.
 void ReleaseMesaBackBuffer(MesaBackBuffer& buffer);
 // The back buffer's width x height RGBA pixels, bottom row first, read from the current device (its
-// colour target made the render target); empty when the device cannot read them.
+// colour target made the render target); empty without a device or when it cannot read them.
 std::vector<ColorRGBA32> ReadMesaBackBuffer(const MesaBackBuffer& buffer, int width, int height);
 
 // A colour target of width x height on the device, made its render target with the viewport over it,
