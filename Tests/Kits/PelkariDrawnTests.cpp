@@ -1,6 +1,5 @@
 // The sprite GUI drawn for real: the player on the OpenGL ES device over Mesa renders the GUI camera,
 // and the back buffer is read back where the layout put a panel's sprites and a text sprite's glyphs.
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,12 +7,10 @@
 
 #include "KitDrawnTestSupport.h"
 #include "PelkariTestSupport.h"
-#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Scripts/Engine/Transform.h"
-#include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/MesaContext.h"
+#include "SpriteGuiDrawnFixture.h"
 
 namespace pelkaritest
 {
@@ -24,47 +21,8 @@ using QuarnEngine::Color;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
-MesaBackBuffer g_PelkariBackBuffer;
-
-class PelkariDrawn : public PelkariSceneTest
+class PelkariDrawn : public SpriteGuiDrawnFixture<PelkariSceneTest>
 {
-protected:
-    static GfxDevice* MakeDevice() { return MakeMesaDeviceWithBackBuffer(kScreenWidth, kScreenHeight, g_PelkariBackBuffer); }
-
-    void SetUp() override
-    {
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        PelkariSceneTest::SetUp();
-        harness.SetGraphicsDeviceMaker(&PelkariDrawn::MakeDevice);
-        StartScene();
-        camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
-        camera->set_backgroundColor(kClear);
-    }
-    void TearDown() override
-    {
-        ReleaseMesaBackBuffer(g_PelkariBackBuffer);
-        PelkariSceneTest::TearDown();
-        m_Mesa.Close();
-    }
-
-    // The back buffer's pixels, bottom row first.
-    static std::vector<ColorRGBA32> ReadBack() { return ReadMesaBackBuffer(g_PelkariBackBuffer, kScreenWidth, kScreenHeight); }
-    // The pixel under a point of the panel's GUI space.
-    ColorRGBA32 At(const std::vector<ColorRGBA32>& pixels, Vector2 guiPoint)
-    {
-        const Vector2 pixel = PixelOf(guiPoint);
-        const int x = static_cast<int>(std::floor(pixel.x));
-        const int y = static_cast<int>(std::floor(pixel.y));
-        if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight)
-            return ColorRGBA32(0, 0, 0, 0);
-        return pixels[static_cast<size_t>(y * kScreenWidth + x)];
-    }
-
-    static inline const Color kClear{0.2f, 0.3f, 0.4f, 1.0f};
-    MesaContextScope m_Mesa;
 };
 
 TEST_F(PelkariDrawn, APanelsSpritesAndATextSpriteAppearWhereTheLayoutPutsThem)

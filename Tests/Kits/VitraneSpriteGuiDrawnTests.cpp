@@ -1,17 +1,14 @@
 // A sprite-GUI bar drawn for real: the player on the OpenGL ES device over Mesa renders the bar kit's
 // GUI camera, and the back buffer is read where the bar's fill ends.
-#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "KitDrawnTestSupport.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Scripts/Kits/Vitrane/VitraneBar.h"
 #include "Scripts/Kits/Vitrane/VitraneMeshRendererFilled.h"
-#include "Tests/Support/GLTestSkip.h"
-#include "Tests/Support/MesaContext.h"
+#include "SpriteGuiDrawnFixture.h"
 #include "VitraneSpriteGuiTestSupport.h"
 
 namespace vitraneguitest
@@ -22,47 +19,8 @@ using namespace VitraneToolkit;
 using QuarnEngine::Color;
 using QuarnEngine::Vector2;
 
-MesaBackBuffer g_VitraneGuiBackBuffer;
-
-class VitraneMeshDrawn : public VitraneGuiSceneTest
+class VitraneMeshDrawn : public SpriteGuiDrawnFixture<VitraneGuiSceneTest>
 {
-protected:
-    static GfxDevice* MakeDevice() { return MakeMesaDeviceWithBackBuffer(kScreenWidth, kScreenHeight, g_VitraneGuiBackBuffer); }
-
-    void SetUp() override
-    {
-        if (!m_Mesa.Open())
-        {
-            QUARN_END_TEST_WITHOUT_GLES(m_Mesa.LastError());
-        }
-        VitraneGuiSceneTest::SetUp();
-        harness.SetGraphicsDeviceMaker(&VitraneMeshDrawn::MakeDevice);
-        StartScene();
-        camera->set_clearFlags(QuarnEngine::CameraClearFlags::SolidColor);
-        camera->set_backgroundColor(kClear);
-    }
-    void TearDown() override
-    {
-        ReleaseMesaBackBuffer(g_VitraneGuiBackBuffer);
-        VitraneGuiSceneTest::TearDown();
-        m_Mesa.Close();
-    }
-
-    // The back buffer's pixels, bottom row first.
-    static std::vector<ColorRGBA32> ReadBack() { return ReadMesaBackBuffer(g_VitraneGuiBackBuffer, kScreenWidth, kScreenHeight); }
-    // The pixel under a point of the panel's GUI space, as the panel's camera shows it.
-    ColorRGBA32 At(const std::vector<ColorRGBA32>& pixels, Vector2 guiPoint)
-    {
-        const Vector2 pixel = PixelOf(guiPoint);
-        const int x = static_cast<int>(std::floor(pixel.x));
-        const int y = static_cast<int>(std::floor(pixel.y));
-        if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight)
-            return ColorRGBA32(0, 0, 0, 0);
-        return pixels[static_cast<size_t>(y * kScreenWidth + x)];
-    }
-
-    static inline const Color kClear{0.2f, 0.3f, 0.4f, 1.0f};
-    MesaContextScope m_Mesa;
 };
 
 TEST_F(VitraneMeshDrawn, AFilledBarShowsItsColourOverTheFilledPartAndTheClearColourBeyond)
