@@ -19,6 +19,7 @@
 #include "Runtime/SkeletalAnimation/ControllerConstant.h"
 #include "Scripts/Engine/ScriptableObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Tests/Support/AnimatorControllerBuilder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace animatortest
@@ -166,25 +167,9 @@ AnimationClip& AnimatorSceneTest::DenseClip(const std::string& name, const std::
 
 AnimatorController& AnimatorSceneTest::MakeController(const skeletaltest::ControllerSpec& spec, const std::vector<AnimationClip*>& clips)
 {
-    auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassIDs::AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
+    AnimatorController* controller = skeletaltest::MakeAnimatorController(spec, clips);
     if (controller == nullptr)
         throw std::runtime_error("no AnimatorController class");
-    controller->SetControllerConstant(skeletaltest::BuildControllerConstant(spec, controller->GetAllocator()));
-    std::vector<PPtr<AnimationClip>> list;
-    for (AnimationClip* clip : clips)
-        list.emplace_back(clip != nullptr ? clip->GetInstanceID() : 0);
-    controller->SetAnimationClips(std::move(list));
-    for (const skeletaltest::ParameterSpec& parameter : spec.parameters)
-        controller->AddName(parameter.name);
-    for (const skeletaltest::LayerSpec& layer : spec.layers)
-        controller->AddName(layer.name);
-    for (const skeletaltest::StateMachineSpec& machine : spec.stateMachines)
-    {
-        controller->AddName(machine.name);
-        for (const skeletaltest::StateSpec& state : machine.states)
-            controller->AddName(state.name);
-    }
-    controller->PostLoad(kPostLoadCreated);
     return *controller;
 }
 
