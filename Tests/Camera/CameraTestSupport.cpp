@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
+#include "Runtime/Geometry/FrustumUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Platform/Shell/PlatformInfo.h"
@@ -192,6 +194,23 @@ CullingWorkerPool::~CullingWorkerPool()
 }
 
 GameObject& CameraTest::MakeObject(const char* name) { return *CreateGameObject(name, "Transform", nullptr); }
+
+CullingParameters CameraTestCullingParameters()
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 1.0f, 100.0f);
+    Matrix4x4f view;
+    view.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    Matrix4x4f worldToClip;
+    MultiplyMatrices(projection, view, worldToClip);
+    Plane planes[6];
+    ExtractProjectionPlanes(worldToClip, planes);
+    CullingParameters parameters;
+    parameters.SetCullingPlanes(planes, 6);
+    parameters.cullingMask = 0xFFFFFFFFu;
+    parameters.worldToClipMatrix = worldToClip;
+    return parameters;
+}
 
 void CameraRenderTextureTest::SetUp()
 {

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
+struct CullingParameters;
 class Mesh;
 class RenderTexture;
 class ScriptMapper;
@@ -134,6 +135,10 @@ protected:
 
     std::unique_ptr<NullGfxDevice> device;
 };
+
+// The culling parameters of a camera at the origin looking down +z, 60 degrees, square, near 1 and far
+// 100: its six planes and world-to-clip matrix, every layer in the mask.
+CullingParameters CameraTestCullingParameters();
 
 // CameraTest with render textures: caps that allow every render-texture format up to 4096 at any size,
 // a temporary render-texture pool (its own unless one is there) and a script mapper in its slot.
