@@ -20,6 +20,7 @@
 #include "Scripts/Engine/ScriptableObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tests/Support/AnimatorControllerBuilder.h"
+#include "Tests/Support/HumanoidRigBuilder.h"
 #include "Tools/SceneWriter/SceneWriter.h"
 
 namespace animatortest
@@ -163,6 +164,27 @@ AnimationClip& AnimatorSceneTest::DenseClip(const std::string& name, const std::
     if (!events.empty())
         loaded->SetEvents(std::move(events));
     return *loaded;
+}
+
+Avatar* AnimatorSceneTest::MakeHumanoidAvatar()
+{
+    auto* avatar = static_cast<Avatar*>(ProduceObject(ClassIDs::Avatar, 0, kMemAnimation, kCreateObjectDefault));
+    if (avatar != nullptr)
+        avatar->SetConstant(skeletaltest::BuildHumanoidAvatar(avatar->GetAllocator()));
+    return avatar;
+}
+
+std::vector<GameObject*> AnimatorSceneTest::MakeHumanoidBody()
+{
+    const std::vector<skeletaltest::HumanoidNode>& nodes = skeletaltest::HumanoidNodes();
+    std::vector<GameObject*> objects(nodes.size(), nullptr);
+    objects[0] = &NewObject("Body");
+    for (size_t i = 1; i < nodes.size(); ++i)
+    {
+        objects[i] = &NewObject(nodes[i].name, objects[size_t(nodes[i].parent)]);
+        TransformOf(*objects[i]).SetLocalPosition(Vector3f(nodes[i].x, nodes[i].y, nodes[i].z));
+    }
+    return objects;
 }
 
 AnimatorController& AnimatorSceneTest::MakeController(const skeletaltest::ControllerSpec& spec, const std::vector<AnimationClip*>& clips)
