@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/CreateGameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/ActiveLights.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightRegistry.h"
 #include "Runtime/Geometry/FrustumUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -210,6 +212,20 @@ CullingParameters CameraTestCullingParameters()
     parameters.cullingMask = 0xFFFFFFFFu;
     parameters.worldToClipMatrix = worldToClip;
     return parameters;
+}
+
+ActiveLight CameraTestActiveLight(Light& light, int32_t lightmapMode)
+{
+    ActiveLight entry;
+    entry.light = &light;
+    entry.lightmapMode = lightmapMode;
+    entry.cullingMask = light.GetCullingMask();
+    entry.renderMode = light.GetRenderMode();
+    entry.lightType = light.GetType();
+    entry.luminance = light.GetLuminance();
+    entry.position = light.GetWorldPosition();
+    entry.range = light.GetRange();
+    return entry;
 }
 
 void CameraRenderTextureTest::SetUp()

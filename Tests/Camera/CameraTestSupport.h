@@ -12,7 +12,9 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Tests/Support/ObjectModelFixture.h"
 
+struct ActiveLight;
 struct CullingParameters;
+class Light;
 class Mesh;
 class RenderTexture;
 class ScriptMapper;
@@ -139,6 +141,10 @@ protected:
 // The culling parameters of a camera at the origin looking down +z, 60 degrees, square, near 1 and far
 // 100: its six planes and world-to-clip matrix, every layer in the mask.
 CullingParameters CameraTestCullingParameters();
+
+// An active-light entry for the light as light culling fills one, with the lightmap mode given: the
+// light, its mask, render mode, type, luminance, world position and range.
+ActiveLight CameraTestActiveLight(Light& light, int32_t lightmapMode);
 
 // CameraTest with render textures: caps that allow every render-texture format up to 4096 at any size,
 // a temporary render-texture pool (its own unless one is there) and a script mapper in its slot.
