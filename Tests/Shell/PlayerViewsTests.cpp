@@ -42,6 +42,21 @@
 #include "Tests/Support/MesaContext.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+namespace
+{
+// The child's start: the OpenGL ES device registered and a 64 x 32 screen at a scale of 1.
+void PlayerViewsPrepareChild()
+{
+    playerscenario::PrepareChild();
+    RegisterGfxDeviceGLES();
+    ScreenSettings small = GetScreenSettings();
+    small.width = 64;
+    small.height = 32;
+    small.scale = 1.0f;
+    SetScreenSettings(small);
+}
+} // namespace
+
 // A script's movie colour: opaque black.
 constexpr uint8_t kPlayerViewsMovieColour[4] = {0, 0, 0, 255};
 
@@ -58,13 +73,7 @@ TEST(PlayerViewsDeathTest, TheWindowShowsAClearedFrameThroughTheMainView)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            playerscenario::PrepareChild();
-            RegisterGfxDeviceGLES();
-            ScreenSettings small = GetScreenSettings();
-            small.width = 64;
-            small.height = 32;
-            small.scale = 1.0f;
-            SetScreenSettings(small);
+            PlayerViewsPrepareChild();
 
             std::string failures;
             auto check = [&failures](bool ok, const char* what) {
@@ -168,13 +177,7 @@ TEST(PlayerViewsDeathTest, ThePresentStepTakesScreenshotsAndTheFramePumpShowsThe
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            playerscenario::PrepareChild();
-            RegisterGfxDeviceGLES();
-            ScreenSettings small = GetScreenSettings();
-            small.width = 64;
-            small.height = 32;
-            small.scale = 1.0f;
-            SetScreenSettings(small);
+            PlayerViewsPrepareChild();
             // Removed before the child ends: End leaves without unwinding.
             auto documents = std::make_unique<TemporaryFolder>("player-shots");
             SetApplicationDataFolder(documents->Path());
