@@ -1,22 +1,29 @@
 #include "Tests/GfxDeviceGLES/FakeGLDeviceTestSupport.h"
 
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/GlesApi.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
-FakeGLDeviceTest::FakeGLDeviceTest() = default;
-FakeGLDeviceTest::~FakeGLDeviceTest() = default;
-
-void FakeGLDeviceTest::SetUp()
+void FakeGLTest::SetUp()
 {
     GetGraphicsCaps().Reset();
     SetGLESContextProvider(&provider);
 }
 
+void FakeGLTest::TearDown()
+{
+    SetGLESContextProvider(nullptr);
+    SetCurrentGlesApi(nullptr);
+    GetGraphicsCaps().Reset();
+}
+
+FakeGLDeviceTest::FakeGLDeviceTest() = default;
+FakeGLDeviceTest::~FakeGLDeviceTest() = default;
+
 void FakeGLDeviceTest::TearDown()
 {
     device.reset();
-    SetGLESContextProvider(nullptr);
-    GetGraphicsCaps().Reset();
+    FakeGLTest::TearDown();
 }
 
 GfxDeviceGLES& FakeGLDeviceTest::Start(int level)
