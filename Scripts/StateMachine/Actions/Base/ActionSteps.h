@@ -65,6 +65,12 @@ auto ValueOr(const scripting::Ref<V>& variable, D&& fallback) -> std::decay_t<de
     return variable->ReadValue();
 }
 
+// The resetOnExit parameter of the actions that put back on leaving what they changed: off when
+// state data left it out.
+inline bool ResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
+{
+    return ValueOr(resetOnExit, false);
+}
 // A parameter that is present and not switched to a variable with none chosen.
 inline bool IsGiven(const FsmVariableBase* variable)
 {
@@ -92,6 +98,15 @@ void RaiseInMachine(FsmAction& action, FsmNamedEvent* event);
 inline bool IsLiveObject(const scripting::Ref<QuarnEngine::Object>& object)
 {
     return QuarnEngine::Object::OperatorBool(object);
+}
+// Keeps the component of the object the selector names (none when the object has none); a selector
+// that names no live object keeps the component found before.
+template<class Component>
+void CacheComponentOf(const FsmAction& action, const FsmOwnerOrObject* selector, scripting::Ref<Component>& component)
+{
+    const scripting::Ref<QuarnEngine::GameObject> resolved = ResolveTarget(action, selector);
+    if (IsLiveObject(resolved))
+        component = resolved->template GetComponent<Component>();
 }
 // A new selector of a given object whose variable is None: an optional target left empty.
 scripting::Ref<FsmOwnerOrObject> GivenObjectNone();
