@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -70,6 +71,11 @@ auto ValueOr(const scripting::Ref<V>& variable, D&& fallback) -> std::decay_t<de
 inline bool ResetsOnExit(const scripting::Ref<FsmBool>& resetOnExit)
 {
     return ValueOr(resetOnExit, false);
+}
+// The text a string parameter holds; the empty text when state data left the parameter out.
+inline std::string TextOf(const scripting::Ref<FsmString>& text)
+{
+    return text ? text->ReadValue() : std::string();
 }
 // A parameter that is present and not switched to a variable with none chosen.
 inline bool IsGiven(const FsmVariableBase* variable)
