@@ -10,6 +10,7 @@
 
 namespace Quarn::StateMachine
 {
+class FsmDelayedEvent;
 class FsmNamedEvent;
 class FsmOwnerOrObject;
 }
@@ -126,4 +127,7 @@ inline bool RaisesAtOnce(float delay)
 {
     return delay < kSmallestDelay;
 }
+// Raises the event in the action's machine and finishes the action when the delay raises at once
+// (giving none); else queues the event for the delay and gives the queued event (none for no event).
+scripting::Ref<FsmDelayedEvent> RaiseAtOnceOrQueue(FsmAction& action, const scripting::Ref<FsmNamedEvent>& event, float delay);
 } // namespace Quarn::StateMachine::Actions
