@@ -7,19 +7,17 @@
 
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Classes/Quarn/GameCenterBridge.h"
+#include "Platform/GameServices/GameServicesWorker.h"
 #include "Platform/ScriptRuntime/Array.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Shell/ShellSettings.h"
@@ -234,17 +232,6 @@ public:
         std::vector<uint8_t> png;
     };
 
-    PhotoTestProvider() : m_Worker([this] { Run(); }) {}
-    ~PhotoTestProvider() override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Lock);
-            m_Stop = true;
-        }
-        m_Wake.notify_all();
-        m_Worker.join();
-    }
-
     std::vector<std::string> friendIDs;
     std::map<std::string, GameServicesPlayer> players;
     std::map<std::string, Photo> photos; // a player without one fails to load
@@ -331,11 +318,7 @@ public:
     }
 
     // Waits until every answer let go so far has run.
-    void Drain()
-    {
-        std::unique_lock<std::mutex> lock(m_Lock);
-        m_Idle.wait(lock, [this] { return m_Jobs.empty() && !m_Busy; });
-    }
+    void Drain() { m_Worker.Drain(); }
     size_t HeldPhotos()
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -359,44 +342,13 @@ public:
     }
 
 private:
-    void Post(std::function<void()> job)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Lock);
-            m_Jobs.push_back(std::move(job));
-        }
-        m_Wake.notify_all();
-    }
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(m_Lock);
-        for (;;)
-        {
-            m_Wake.wait(lock, [this] { return m_Stop || !m_Jobs.empty(); });
-            if (m_Jobs.empty())
-                return;
-            std::function<void()> job = std::move(m_Jobs.front());
-            m_Jobs.pop_front();
-            m_Busy = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            m_Busy = false;
-            if (m_Jobs.empty())
-                m_Idle.notify_all();
-        }
-    }
+    void Post(std::function<void()> job) { m_Worker.Post(std::move(job)); }
 
     std::atomic<bool> m_Authenticated{false};
     std::mutex m_Lock;
-    std::condition_variable m_Wake;
-    std::condition_variable m_Idle;
-    std::deque<std::function<void()>> m_Jobs;
     std::vector<std::function<void()>> m_Held;
     std::vector<GameServicesAchievement> m_Reported;
-    bool m_Busy = false;
-    bool m_Stop = false;
-    std::thread m_Worker;
+    GameServicesWorker m_Worker; // last: goes first, running the answers still posted
 };
 
 GameCenterScriptClasses g_PhotoTestClasses;
