@@ -188,3 +188,17 @@ TEST_F(WriterProgramTest, FailedOverwriteLeavesTheOldFiles)
     EXPECT_EQ(FileBytes(m_Folder + "/out"), before);
     EXPECT_TRUE(FolderHoldsOnly(2));
 }
+
+// The demo's data folder is written from code on every build: two runs give the same files, byte for
+// byte, so a rebuild changes nothing a player or a package compares.
+TEST_F(WriterProgramTest, DemoDataComesOutTheSameOnEveryRun)
+{
+    for (const char* run : {"/first", "/second"})
+    {
+        ProgramResult written = RunProgram(QUARN_DATA_PROGRAM, {m_Folder + run});
+        ASSERT_EQ(written.status, 0) << written.output;
+    }
+    ProgramResult compared = RunProgram("/usr/bin/diff", {"-r", "-q", m_Folder + "/first", m_Folder + "/second"});
+    EXPECT_EQ(compared.status, 0) << compared.output;
+    EXPECT_TRUE(Exists(m_Folder + "/first/sharedassets0.assets"));
+}

@@ -183,6 +183,7 @@ bool DemoSelectAddConfiguration(DataFolderWriter& data, std::string& error)
     add(Select::kDemoLevelName, Select::kDemoLevelScene, Pel::PelLevelType::Level, false);
     // The demo level plays behind the loading scene.
     const Ref<Pel::PelLevelExtension> extension = scripting::MakeRef<Pel::PelLevelExtension>(Select::kExtensionName);
+    extension->id = Select::kExtensionId;
     const Ref<Pel::PelLevelScene> loading = scripting::MakeRef<Pel::PelLevelScene>();
     loading->sceneName = Select::kLoadingSceneName;
     extension->scenesBefore->Add(loading);

@@ -101,6 +101,9 @@ struct DemoSelectLayout
     // back and, over it, its fill growing left to right with the background load) on a sprite GUI of
     // its own, and the scene loader that loads the level in the background from its start.
     static constexpr const char* kExtensionName = "Demo Level Loading";
+    // A new extension draws a random id; the demo's keeps one of its own, so that the data folder
+    // comes out the same, byte for byte, on every build.
+    static constexpr const char* kExtensionId = "6d0c3a52-94be-4e17-8a2f-1c5b7e90d4a8";
     static constexpr const char* kLoadingSceneName = "Loading";
     static constexpr const char* kLoadingScenePath = "Assets/Scenes/Loading.scene";
     static constexpr const char* kLoaderName = "Scene Loader";
